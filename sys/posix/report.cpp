@@ -1,0 +1,29 @@
+#include "jsys/report.h"
+
+#include <stdarg.h>
+#include <stdio.h>
+
+#include "jsys/print.h"
+
+namespace {
+
+void reportToStandardError(const char* text) { fprintf(stderr, "%s\n", text); }
+
+JIF_ReportHook reportHook = reportToStandardError;
+
+}  // namespace
+
+extern "C" JIF_ReportHook JIF_SetReportHook(JIF_ReportHook hook) {
+  const JIF_ReportHook previous = reportHook;
+  reportHook = hook ? hook : reportToStandardError;
+  return previous;
+}
+
+extern "C" void JIF_Report(const char* format, ...) {
+  char text[1024];
+  va_list args;
+  va_start(args, format);
+  JIF_vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  reportHook(text);
+}
