@@ -1,0 +1,245 @@
+#include "jmaths/box.h"
+
+#include <cstdlib>
+
+#include "jmaths/matrix4f.h"
+#include "jmaths/ray.h"
+#include "jmaths/scalar.h"
+#include "jmaths/sphere3f.h"
+
+namespace Maths {
+
+namespace {
+
+// ---- Polygon clipping ----------------------------------------------------------------------------------
+
+struct ClipPoint {
+  Vec3<float> point;
+  uint32_t code;
+};
+
+struct Face {
+  uint32_t bit;
+  unsigned int axis;
+  bool maximum;
+};
+
+// The clipping order: z maximum, z minimum, x minimum, x maximum, y maximum, y minimum.
+constexpr Face kFaces[6] = {{0x20, 2, true},  {0x10, 2, false}, {0x01, 0, false},
+                            {0x02, 0, true},  {0x04, 1, true},  {0x08, 1, false}};
+
+// One clip emits each point inside the face and one point per crossing edge: at most 1.5 times its input.
+constexpr unsigned int clipCapacity(unsigned int count) {
+  for (int face = 0; face < 6; ++face) count += count / 2 + 1;
+  return count;
+}
+
+constexpr unsigned int kSharedPolygonPoints = 32;
+constexpr unsigned int kSharedCapacity = clipCapacity(kSharedPolygonPoints);
+ClipPoint sharedListA[kSharedCapacity];
+ClipPoint sharedListB[kSharedCapacity];
+
+// The minimum faces count as inside, the maximum faces as outside.
+uint32_t outcode(const Vec3<float>& p, const Box3f& box) {
+  uint32_t code = 0;
+  if (p.x < box.min.x) code |= 0x01;
+  if (p.x >= box.max.x) code |= 0x02;
+  if (p.y < box.min.y) code |= 0x08;
+  if (p.y >= box.max.y) code |= 0x04;
+  if (p.z < box.min.z) code |= 0x10;
+  if (p.z >= box.max.z) code |= 0x20;
+  return code;
+}
+
+unsigned int clipAgainst(const Face& face, const Box3f& box, const ClipPoint* in, unsigned int count,
+                         ClipPoint* out) {
+  const float plane = face.maximum ? box.max[face.axis] : box.min[face.axis];
+  unsigned int emitted = 0;
+  for (unsigned int i = 0; i < count; ++i) {
+    const ClipPoint& a = in[i];
+    const ClipPoint& b = in[(i + 1) % count];
+    const uint32_t aOutside = a.code & face.bit;
+    if (!aOutside) out[emitted++] = a;
+    if (aOutside != (b.code & face.bit)) {
+      const float ak = a.point[face.axis];
+      const float t = (ak - plane) / (ak - b.point[face.axis]);
+      const Vec3<float> crossing = a.point + (b.point - a.point) * t;
+      out[emitted++] = {crossing, outcode(crossing, box)};
+    }
+  }
+  return emitted;
+}
+
+bool clipPolygon(const Box3f& box, uint32_t faces, ClipPoint* current, ClipPoint* spare, unsigned int count) {
+  for (const Face& face : kFaces) {
+    if (!(faces & face.bit)) continue;
+    count = clipAgainst(face, box, current, count, spare);
+    if (count < 3) return false;
+    ClipPoint* swap = current;
+    current = spare;
+    spare = swap;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Box3f::valid() const { return notBelow(max.x, min.x) && notBelow(max.y, min.y) && notBelow(max.z, min.z); }
+
+void Box3f::add(const Box3f& box) {
+  for (unsigned int i = 0; i < 3; ++i) {
+    setMin(min[i], box.min[i]);
+    setMax(max[i], box.max[i]);
+  }
+}
+
+void Box3f::add(const Vec3<float>& point) {
+  for (unsigned int i = 0; i < 3; ++i) {
+    setMin(min[i], point[i]);
+    setMax(max[i], point[i]);
+  }
+}
+
+bool Box3f::contains(const Box3f& box) const {
+  for (unsigned int i = 0; i < 3; ++i) {
+    if (!notBelow(box.min[i], min[i]) || !notBelow(max[i], box.max[i])) return false;
+  }
+  return true;
+}
+
+bool Box3f::contains(const Vec3<float>& point) const {
+  for (unsigned int i = 0; i < 3; ++i) {
+    if (!(min[i] <= point[i] && point[i] <= max[i])) return false;
+  }
+  return true;
+}
+
+bool Box3f::intersects(const Box3f& box) const {
+  for (unsigned int i = 0; i < 3; ++i) {
+    if (!notBelow(box.max[i], min[i]) || !notBelow(max[i], box.min[i])) return false;
+  }
+  return true;
+}
+
+bool Box3f::intersects(const Sphere3f& sphere) const {
+  const float limit = sphere.radius * sphere.radius;
+  float distance = 0.0f;
+  for (unsigned int i = 0; i < 3; ++i) {
+    const float c = sphere.centre[i];
+    if (c < min[i]) {
+      distance += (c - min[i]) * (c - min[i]);
+    } else if (c > max[i]) {
+      distance += (c - max[i]) * (c - max[i]);
+    }
+    if (distance > limit) return false;
+  }
+  return true;
+}
+
+bool Box3f::intersects(const Rayf& ray, float& near, float& far) const {
+  float entryBound = near;
+  float exitBound = far;
+  for (unsigned int i = 0; i < 3; ++i) {
+    const float t1 = (min[i] - ray.origin()[i]) * ray.invDir()[i];
+    const float t2 = (max[i] - ray.origin()[i]) * ray.invDir()[i];
+    const float entry = t1 < t2 ? t1 : t2;
+    const float exit = t1 < t2 ? t2 : t1;
+    if (exit < exitBound) {
+      exitBound = exit;
+      if (exit < 0.0f) return false;
+    }
+    if (entry > entryBound) entryBound = entry;
+    if (exitBound < entryBound) return false;
+  }
+  near = entryBound;
+  far = exitBound;
+  return true;
+}
+
+bool Box3f::intersects(const Vec3<float>* points, unsigned int count) const {
+  uint32_t all = 0x3F;
+  uint32_t any = 0;
+  for (unsigned int i = 0; i < count; ++i) {
+    const uint32_t code = outcode(points[i], *this);
+    all &= code;
+    any |= code;
+  }
+  if (all != 0) return false;
+  if (any == 0) return true;
+
+  ClipPoint* listA = sharedListA;
+  ClipPoint* listB = sharedListB;
+  const bool ownLists = count > kSharedPolygonPoints;
+  if (ownLists) {
+    const unsigned int capacity = clipCapacity(count);
+    listA = static_cast<ClipPoint*>(std::malloc(2 * capacity * sizeof(ClipPoint)));
+    if (listA == nullptr) return false;
+    listB = listA + capacity;
+  }
+  for (unsigned int i = 0; i < count; ++i) listA[i] = {points[i], outcode(points[i], *this)};
+  const bool inside = clipPolygon(*this, any, listA, listB, count);
+  if (ownLists) std::free(listA);
+  return inside;
+}
+
+void Box3f::intersect(const Box3f& box) {
+  if (!intersects(box)) {
+    invalidate();
+    return;
+  }
+  for (unsigned int i = 0; i < 3; ++i) {
+    setMax(min[i], box.min[i]);
+    setMin(max[i], box.max[i]);
+  }
+}
+
+int Box3f::operator<=(const Box3f& other) const {
+  for (unsigned int i = 0; i < 3; ++i) {
+    if (!notBelow(other.min[i], min[i]) || !notBelow(other.max[i], max[i])) return 0;
+  }
+  return 1;
+}
+
+Box3f Box3f::expandBy(float e) const {
+  const Vec3<float> grow(e, e, e);
+  return Box3f(min - grow, max + grow);
+}
+
+bool Box3f::equal(const Box3f& other, float tolerance) const {
+  for (unsigned int i = 0; i < 3; ++i) {
+    if (!withinTolerance(min[i], other.min[i], tolerance) || !withinTolerance(max[i], other.max[i], tolerance)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Box3f::operator==(const Box3f& other) const {
+  for (unsigned int i = 0; i < 3; ++i) {
+    if (!differenceIsZero(min[i], other.min[i]) || !differenceIsZero(max[i], other.max[i])) return false;
+  }
+  return true;
+}
+
+bool Box3f::operator!=(const Box3f& other) const { return !(*this == other); }
+
+Box3f Box3f::transform(const Matrix4f& m) const {
+  Box3f result;
+  for (unsigned int corner = 0; corner < 8; ++corner) {
+    const Vec3<float> p((corner & 1 ? max : min).x, (corner & 2 ? max : min).y, (corner & 4 ? max : min).z);
+    result.add(p.transform(m));
+  }
+  return result;
+}
+
+Box3f Box3f::inverseTransform(const Matrix4f& m) const {
+  if (m.getflags() > (kTranslated | kRotated)) return transform(m.invert());
+  Box3f result;
+  for (unsigned int corner = 0; corner < 8; ++corner) {
+    const Vec3<float> p((corner & 1 ? max : min).x, (corner & 2 ? max : min).y, (corner & 4 ? max : min).z);
+    result.add(p.inverseTransform(m));
+  }
+  return result;
+}
+
+}  // namespace Maths
