@@ -1,0 +1,170 @@
+// The I/O worker: one thread, started by the first read, that takes queued reads in order, reads with pread and
+// hands each finished read back through a second queue that only the host thread empties.
+#include "posix/async_read.h"
+
+#include <errno.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+
+#include "jsys/file_test_hooks.h"
+
+namespace jsys {
+namespace {
+
+struct ReadQueue {
+  AsyncRead* head;
+  AsyncRead* tail;
+
+  void push(AsyncRead* read) {
+    read->next = nullptr;
+    (tail ? tail->next : head) = read;
+    tail = read;
+  }
+  AsyncRead* pop() {
+    AsyncRead* const read = head;
+    if (!read) return nullptr;
+    head = read->next;
+    if (!head) tail = nullptr;
+    return read;
+  }
+  bool remove(AsyncRead* read) {
+    AsyncRead* previous = nullptr;
+    for (AsyncRead* queued = head; queued; previous = queued, queued = queued->next) {
+      if (queued != read) continue;
+      (previous ? previous->next : head) = read->next;
+      if (tail == read) tail = previous;
+      return true;
+    }
+    return false;
+  }
+};
+
+// Everything below is guarded by the lock, except the read count.
+pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
+pthread_cond_t readQueued = PTHREAD_COND_INITIALIZER;
+pthread_cond_t readFinished = PTHREAD_COND_INITIALIZER;
+pthread_cond_t hookLeft = PTHREAD_COND_INITIALIZER;
+ReadQueue queued;
+ReadQueue finished;
+bool workerStarted = false;
+JIF_ReadHook readHook = nullptr;
+void* readHookData = nullptr;
+bool inReadHook = false;
+std::atomic<uint32_t> systemReads{0};
+
+class Locked {
+public:
+  Locked() { pthread_mutex_lock(&lock); }
+  ~Locked() { pthread_mutex_unlock(&lock); }
+  Locked(const Locked&) = delete;
+  Locked& operator=(const Locked&) = delete;
+};
+
+// Runs the hook, if any, with the lock released.
+void runReadHook(const AsyncRead* read) {
+  JIF_ReadHook const hook = readHook;
+  void* const data = readHookData;
+  if (!hook) return;
+  inReadHook = true;
+  pthread_mutex_unlock(&lock);
+  hook(data, read->offset, read->size);
+  pthread_mutex_lock(&lock);
+  inReadHook = false;
+  pthread_cond_broadcast(&hookLeft);
+}
+
+void* work(void*) {
+  pthread_mutex_lock(&lock);
+  for (;;) {
+    AsyncRead* read;
+    while (!(read = queued.pop())) pthread_cond_wait(&readQueued, &lock);
+    runReadHook(read);
+    pthread_mutex_unlock(&lock);
+    systemReads.fetch_add(1, std::memory_order_relaxed);
+    const int32_t result = readAt(read->fd, read->destination, read->size, read->offset);
+    pthread_mutex_lock(&lock);
+    read->result = result;
+    finished.push(read);
+    pthread_cond_broadcast(&readFinished);
+  }
+  return nullptr;
+}
+
+// The worker takes no signals: they stay with the threads of the program.
+bool startWorker() {
+  sigset_t all;
+  sigset_t previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &previous);
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+  pthread_t worker;
+  const bool started = pthread_create(&worker, &attributes, &work, nullptr) == 0;
+  pthread_attr_destroy(&attributes);
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return started;
+}
+
+}  // namespace
+
+bool startAsyncRead(AsyncRead* read) {
+  Locked locked;
+  if (!workerStarted) {
+    if (!startWorker()) return false;
+    workerStarted = true;
+  }
+  queued.push(read);
+  pthread_cond_signal(&readQueued);
+  return true;
+}
+
+void cancelAsyncRead(AsyncRead* read) {
+  Locked locked;
+  if (!queued.remove(read)) return;
+  read->result = 0;
+  finished.push(read);
+}
+
+void deliverFinishedReads() {
+  for (;;) {
+    AsyncRead* read;
+    {
+      Locked locked;
+      read = finished.pop();
+    }
+    if (!read) return;
+    read->complete(read);
+  }
+}
+
+void waitForFinishedReads() {
+  Locked locked;
+  while (!finished.head) pthread_cond_wait(&readFinished, &lock);
+}
+
+int32_t readAt(int fd, unsigned char* destination, uint32_t size, uint32_t offset) {
+  uint32_t done = 0;
+  while (done < size) {
+    const ssize_t got = pread(fd, destination + done, size - done, static_cast<off_t>(offset) + done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;
+    done += static_cast<uint32_t>(got);
+  }
+  return static_cast<int32_t>(done);
+}
+
+}  // namespace jsys
+
+extern "C" void JIF_SetReadHook(JIF_ReadHook hook, void* data) {
+  jsys::Locked locked;
+  while (jsys::inReadHook) pthread_cond_wait(&jsys::hookLeft, &jsys::lock);
+  jsys::readHook = hook;
+  jsys::readHookData = data;
+}
+
+extern "C" uint32_t JIF_SystemReadCount(void) { return jsys::systemReads.load(std::memory_order_relaxed); }

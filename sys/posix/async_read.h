@@ -1,0 +1,35 @@
+// Reads that run on the I/O worker thread while the host thread goes on. A finished read waits until the host
+// thread delivers it: its completion routine runs only there, inside deliverFinishedReads.
+#pragma once
+
+#include <stdint.h>
+
+namespace jsys {
+
+struct AsyncRead {
+  AsyncRead* next;
+  int fd;
+  uint32_t offset;
+  uint32_t size;
+  unsigned char* destination;
+  // The bytes read, or -1 when the read failed.
+  int32_t result;
+  void (*complete)(AsyncRead* read);
+  // Whoever waits for the read.
+  void* owner;
+};
+
+// Queues the read for the worker. False when the worker thread cannot be started.
+bool startAsyncRead(AsyncRead* read);
+// A read the worker has not begun yet is taken off its queue and finishes with 0 bytes; a read it has begun
+// runs to its end.
+void cancelAsyncRead(AsyncRead* read);
+// Runs the completion routines of the finished reads, one at a time.
+void deliverFinishedReads();
+// Waits until a finished read is ready for delivery.
+void waitForFinishedReads();
+
+// Reads size bytes at offset, fewer at the end of the file; -1 when the read fails.
+int32_t readAt(int fd, unsigned char* destination, uint32_t size, uint32_t offset);
+
+}  // namespace jsys
