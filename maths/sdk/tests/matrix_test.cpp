@@ -174,9 +174,9 @@ TEST(Matrix4fTest, GeneralInverseWithZeroPivotLogsAndLeavesTarget) {
     unsigned int zeroColumn;
     const char* line;
   };
-  const Case cases[] = {{0, "Can't invert matrix: in[0][0] == 0.000000 (== 0)\n"},
-                        {2, "Can't invert matrix: in[2][2] == 0.000000 (== 0)\n"},
-                        {3, "Can't invert matrix: in[3][3] == 0.000000 (== 0)\n"}};
+  const Case cases[] = {{0, "error|maths|Can't invert matrix: in[0][0] == 0.000000 (== 0)\n"},
+                        {2, "error|maths|Can't invert matrix: in[2][2] == 0.000000 (== 0)\n"},
+                        {3, "error|maths|Can't invert matrix: in[3][3] == 0.000000 (== 0)\n"}};
   for (const Case& c : cases) {
     Matrix4f singular;
     singular.setIdentity();

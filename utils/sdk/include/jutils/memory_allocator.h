@@ -1,0 +1,150 @@
+// The arena allocator of the process: boundary-tagged blocks in chunks taken from a parent allocator, two
+// small-block size classes served from lists, a weight-balanced tree of free blocks for best fit, and the
+// bytes of every colour (0-63). MemoryColor sets the colour of new blocks for the current cooperative task.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "jutils/allocator.h"
+#include "jutils/export.h"
+#include "jutils/wtree.h"
+
+namespace Utils {
+
+// The head word of a block, "sizeandcolor": bits 0-25 the block size (a multiple of 16) with bit 0 set while
+// the block is busy, bits 26-31 the colour of a busy block. The user pointer is the head + 4 and a multiple of
+// 16; the last word of a block repeats the size (plus 1 while busy). Bit 1 marks the words that bound a chunk,
+// which walks step over; bit 2 marks a small block waiting on its list.
+struct MemHeadBase {
+  uint32_t sizeandcolor;
+};
+
+// A free big block: after its head a WTreeNodeBase (weight, left, right), then the colour of its last user.
+// The node lies at a 16-aligned address, four bytes after the head.
+struct MemHead : MemHeadBase {
+  WTreeNodeBase* node() { return reinterpret_cast<WTreeNodeBase*>(reinterpret_cast<char*>(this) + 4); }
+  uint32_t* lastColor() {
+    return reinterpret_cast<uint32_t*>(reinterpret_cast<char*>(this) + 4 + sizeof(WTreeNodeBase));
+  }
+  // A free small block keeps the next block of its list where the node would be.
+  MemHead** nextSmall() { return reinterpret_cast<MemHead**>(reinterpret_cast<char*>(this) + 4); }
+};
+
+class JUTILS_API MemoryAllocator : public Allocator {
+ public:
+  static constexpr int kColors = 64;
+  // The largest block: a 64 MiB chunk less its bounds, within the 26 bits of the size field.
+  static constexpr std::size_t kMaxBlockSize = 0x3ffffe0;
+  // The largest request the arena serves; larger ones give null.
+  static constexpr std::size_t kMaxRequest = kMaxBlockSize - 8;
+
+  // An allocator over the parent, which gives it chunks; init must follow.
+  explicit MemoryAllocator(Allocator* parent);
+  MemoryAllocator(const MemoryAllocator&) = delete;
+  MemoryAllocator& operator=(const MemoryAllocator&) = delete;
+
+  // Zeroes the counters, lists and tables, sets try-hard and takes the task-local key of the default colour.
+  void init();
+
+  // A block of the current task's default colour.
+  void* alloc(std::size_t size) override;
+  // A block of the colour (taken modulo 64); null above kMaxRequest or when the parent has no memory.
+  void* alloc(std::size_t size, int color) override;
+  void free(void* block) override;
+  // The block size less 8, or 0 for anything that is not a busy block of the arena.
+  std::size_t size(const void* block) override;
+  std::size_t allocatedMemory() override;
+  std::size_t internalFree() override;
+  int color(const void* block) override;
+  // Gives a busy block of colour 0 another colour (1-63), moving its bytes to that colour.
+  unsigned int setColor(void* block, int color) override;
+  // Inside the arena, busy, and the tail matches the head.
+  bool valid(const void* block) override;
+  unsigned int setDefaultColor(int color, int* previous) override;
+  int defaultColor() override;
+  std::size_t allocatedColorMemory(int color) override;
+  std::size_t freeColorMemory(int color) override;
+  void adjustColorMemory(int color, std::ptrdiff_t delta) override;
+  // Gives the chunks back to the parent and the task-local key back to the scheduler.
+  virtual ~MemoryAllocator();
+
+  // Every block in address order, free or busy, as user pointers; null after the last.
+  void* firstBlock();
+  void* nextBlock(void* block);
+  // Walks the whole arena and checks every tail against its head.
+  void checkArena();
+  // Prints the blocks grouped by the binary order of their sizes, and the totals, to standard output.
+  void report();
+  bool tryHard() const { return tryHard_; }
+  void tryHard(bool tryHard) { tryHard_ = tryHard; }
+  // Whether the address lies in one of the arena's chunks.
+  bool contains(const void* address) const;
+
+ protected:
+  void* _alloc(std::size_t size, int color);
+  // A block of at most 64 bytes from its class list, refilled from the arena; null when there is none.
+  MemHead* allocSmall(std::size_t blockSize);
+  // Takes the least free block of at least that size out of the tree, growing the arena when there is none.
+  MemHead* allocCandidate(std::size_t blockSize);
+  // Keeps the first bytes of a free block taken out of the tree and gives the rest back, unless it is small.
+  void splitBlock(MemHead* head, std::size_t blockSize);
+  void _free(MemHead* head);
+  // The free block that the block becomes with its free neighbours, which leave the tree.
+  MemHead* coalesce(MemHead* head);
+  void freeSmall(MemHead* head);
+  // Puts a free block into the tree and counts it as free in its last colour.
+  void freeLoser(MemHead* head);
+  // Takes a free block out of the tree and out of the free counts.
+  void removeMe(MemHead* head);
+
+  static bool busy(const MemHeadBase* head);
+  static void setBusy(MemHeadBase* head);
+  static void resetBusy(MemHeadBase* head);
+
+ private:
+  struct Chunk;
+
+  Chunk* firstChunk() const;
+  Chunk* lastChunk() const;
+  bool grow(std::size_t blockSize);
+  void appendChunk(void* memory, std::size_t size);
+  void refillSmall(std::size_t classSize);
+  MemHead* firstFreeBlock(std::size_t minimumSize);
+  void carve(MemHead* region, std::size_t classSize);
+  void markBusy(MemHead* head, std::size_t blockSize, int color);
+  MemHead* busyHead(const void* block) const;
+  void printTreeSizes();
+
+  Allocator* parent_;
+  WTreeBase root_;
+  MemHeadBase* start_;
+  MemHeadBase* end_;
+  std::size_t free_;
+  MemHead* small_[7];
+  std::size_t allocated_;
+  bool tryHard_;
+  int colorKey_;
+  std::size_t colorAllocated_[kColors];
+  std::size_t colorFree_[kColors];
+  // Set once a chunk does not follow the one before it directly.
+  bool gapped_;
+};
+
+// Sets the process allocator's default colour for the current cooperative task while it lives. Scopes nest.
+class JUTILS_API MemoryColor {
+ public:
+  explicit MemoryColor(int color);
+  ~MemoryColor();
+  MemoryColor(const MemoryColor&) = delete;
+  MemoryColor& operator=(const MemoryColor&) = delete;
+
+  // Restores the colour that was current when the scope began.
+  void reset();
+  int lastColor() const { return lastColor_; }
+
+ private:
+  int lastColor_;
+};
+
+}  // namespace Utils

@@ -1,0 +1,533 @@
+// The arena. Each chunk from the parent starts with its record (the next chunk and its end), then a busy word
+// that serves as the tail before its first block, then its blocks, and ends with a busy end word; so blocks
+// never merge across chunks and no block outgrows the 26-bit size field.
+#include "jutils/memory_allocator.h"
+
+#include <stdio.h>
+
+#include "jsys/assertion.h"
+#include "jsys/coop.h"
+
+namespace Utils {
+
+struct MemoryAllocator::Chunk {
+  Chunk* next;
+  char* end;
+};
+
+namespace {
+
+constexpr uintptr_t kAlign = 16;
+constexpr uint32_t kBusyBit = 1;
+constexpr uint32_t kBoundBit = 2;
+constexpr uint32_t kListedBit = 4;
+constexpr uint32_t kSizeMask = 0x3fffff0;
+constexpr int kColorShift = 26;
+constexpr std::size_t kMinBlockSize = 32;
+constexpr std::size_t kSmallLimit = 64;
+constexpr std::size_t kSplitSlack = 65;
+constexpr std::size_t kRefillSize = 10240;
+constexpr std::size_t kRefillMargin = 20;
+// A free block that can hold its tree node and tail.
+constexpr std::size_t kMinFreeBlock = 80;
+// The chunk record and the word before the first head, and the end word.
+constexpr std::size_t kChunkPrefix = 28;
+constexpr std::size_t kChunkOverhead = 32;
+constexpr unsigned int kGenericFailure = 0x80000000;
+constexpr unsigned int kInvalidArgument = 0x80000003;
+
+[[noreturn]] void fail(const char* text, int line) { JfAssert__(text, __FILE__, line); }
+
+char* bytes(const void* address) { return static_cast<char*>(const_cast<void*>(address)); }
+
+std::size_t roundUp16(std::size_t size) { return (size + kAlign - 1) & ~(kAlign - 1); }
+
+std::size_t blockSize(const MemHeadBase* head) { return head->sizeandcolor & kSizeMask; }
+int colorBits(const MemHeadBase* head) { return static_cast<int>(head->sizeandcolor >> kColorShift); }
+bool isBound(const MemHeadBase* head) { return (head->sizeandcolor & kBoundBit) != 0; }
+bool isFree(const MemHeadBase* head) { return (head->sizeandcolor & kBusyBit) == 0; }
+
+MemHeadBase* tailOf(const MemHeadBase* head) {
+  return reinterpret_cast<MemHeadBase*>(bytes(head) + blockSize(head) - 4);
+}
+MemHead* headAt(void* address) { return static_cast<MemHead*>(static_cast<MemHeadBase*>(address)); }
+MemHead* headOf(const void* user) { return headAt(bytes(user) - 4); }
+MemHead* following(const MemHeadBase* head) { return headAt(bytes(head) + blockSize(head)); }
+void* userOf(const MemHeadBase* head) { return bytes(head) + 4; }
+MemHead* headOfNode(WTreeNodeBase* node) { return headAt(reinterpret_cast<char*>(node) - 4); }
+
+void setSize(MemHeadBase* head, std::size_t size, uint32_t flags) {
+  head->sizeandcolor = static_cast<uint32_t>(size) | flags;
+  tailOf(head)->sizeandcolor = static_cast<uint32_t>(size) | (flags & kBusyBit);
+}
+
+// The list of a small block: 5 for blocks of 32 to 63 bytes, 6 for 64.
+int smallIndex(std::size_t size) { return size < kSmallLimit ? 5 : 6; }
+int binaryOrder(std::size_t size) {
+  int order = 0;
+  while (size >>= 1) ++order;
+  return order;
+}
+
+// Free blocks are ordered by size, then by address. A probe carries the bound bit and stands before every
+// block of its size.
+struct BlockKey {
+  std::size_t size;
+  uintptr_t address;
+};
+
+BlockKey keyOf(const void* key) {
+  const char* node = static_cast<const char*>(key) - sizeof(WTreeNodeBase);
+  const MemHeadBase* head = reinterpret_cast<const MemHeadBase*>(node - 4);
+  return {blockSize(head), isBound(head) ? 0 : reinterpret_cast<uintptr_t>(head)};
+}
+
+int compareBlocks(const void* nodeKey, const void* otherKey) {
+  const BlockKey node = keyOf(nodeKey);
+  const BlockKey other = keyOf(otherKey);
+  if (other.size != node.size) return other.size < node.size ? -1 : 1;
+  if (other.address != node.address) return other.address < node.address ? -1 : 1;
+  return 0;
+}
+
+struct alignas(16) Probe {
+  uint32_t padding[3];
+  MemHeadBase head;
+  WTreeNodeBase node;
+  uint32_t color;
+
+  explicit Probe(std::size_t size) : padding(), head{static_cast<uint32_t>(size) | kBoundBit}, node(), color(0) {}
+  WTreeNodeBase* probeNode() { return static_cast<MemHead*>(&head)->node(); }
+};
+
+void printSizes(const WTreeNodeBase* node) {
+  if (!node) return;
+  printSizes(node->left_);
+  printf("%zu ", blockSize(headOfNode(const_cast<WTreeNodeBase*>(node))));
+  printSizes(node->right_);
+}
+
+}  // namespace
+
+MemoryAllocator::MemoryAllocator(Allocator* parent)
+    : parent_(parent),
+      root_(),
+      start_(nullptr),
+      end_(nullptr),
+      free_(0),
+      small_(),
+      allocated_(0),
+      tryHard_(false),
+      colorKey_(-1),
+      colorAllocated_(),
+      colorFree_(),
+      gapped_(false) {}
+
+MemoryAllocator::~MemoryAllocator() {
+  if (colorKey_ >= 0) JIF_FreeTLSCoop(colorKey_);
+  Chunk* chunk = firstChunk();
+  while (chunk) {
+    Chunk* const next = chunk->next;
+    parent_->free(chunk);
+    chunk = next;
+  }
+}
+
+void MemoryAllocator::init() {
+  free_ = 0;
+  allocated_ = 0;
+  for (MemHead*& list : small_) list = nullptr;
+  for (int color = 0; color < kColors; ++color) {
+    colorAllocated_[color] = 0;
+    colorFree_[color] = 0;
+  }
+  tryHard_ = true;
+  colorKey_ = JIF_AllocateTLSCoop();
+}
+
+// Allocation.
+
+void* MemoryAllocator::alloc(std::size_t size) { return _alloc(size, defaultColor()); }
+
+void* MemoryAllocator::alloc(std::size_t size, int color) { return _alloc(size, color); }
+
+void* MemoryAllocator::_alloc(std::size_t size, int color) {
+  if (size > kMaxRequest) return nullptr;
+  std::size_t blockBytes = roundUp16(size + 8);
+  if (blockBytes < kMinBlockSize) blockBytes = kMinBlockSize;
+  MemHead* head = nullptr;
+  if (blockBytes <= kSmallLimit) {
+    blockBytes = blockBytes <= kMinBlockSize ? kMinBlockSize : kSmallLimit;
+    head = allocSmall(blockBytes);
+  }
+  if (!head) {
+    head = allocCandidate(blockBytes);
+    if (!head) return nullptr;
+    splitBlock(head, blockBytes);
+  }
+  markBusy(head, blockSize(head), color & (kColors - 1));
+  void* const user = userOf(head);
+  if ((reinterpret_cast<uintptr_t>(user) & (kAlign - 1)) != 0) fail("((unsigned int)mem & (ALIGN - 1)) == 0", 388);
+  return user;
+}
+
+void MemoryAllocator::markBusy(MemHead* head, std::size_t blockBytes, int color) {
+  setSize(head, blockBytes, kBusyBit | static_cast<uint32_t>(color) << kColorShift);
+  allocated_ += blockBytes;
+  colorAllocated_[color] += blockBytes;
+}
+
+MemHead* MemoryAllocator::allocSmall(std::size_t classSize) {
+  const int index = smallIndex(classSize);
+  if (!small_[index]) refillSmall(classSize);
+  MemHead* const head = small_[index];
+  if (!head) return nullptr;
+  small_[index] = *head->nextSmall();
+  const std::size_t blockBytes = blockSize(head);
+  free_ -= blockBytes;
+  colorFree_[colorBits(head)] -= blockBytes;
+  return head;
+}
+
+void MemoryAllocator::refillSmall(std::size_t classSize) {
+  MemHead* region = firstFreeBlock(classSize + kRefillMargin);
+  if (region) {
+    removeMe(region);
+  } else {
+    region = allocCandidate(kRefillSize);
+    if (!region) return;
+  }
+  splitBlock(region, kRefillSize);
+  carve(region, classSize);
+}
+
+MemHead* MemoryAllocator::firstFreeBlock(std::size_t minimumSize) {
+  for (Chunk* chunk = firstChunk(); chunk; chunk = chunk->next) {
+    for (MemHead* head = headAt(reinterpret_cast<char*>(chunk) + kChunkPrefix); !isBound(head);
+         head = following(head)) {
+      if (isFree(head) && blockSize(head) >= minimumSize) return head;
+    }
+  }
+  return nullptr;
+}
+
+// Cuts the region into blocks of the class, the last one taking what is left over, and puts them on the
+// class list lowest first, as free blocks of colour 0.
+void MemoryAllocator::carve(MemHead* region, std::size_t classSize) {
+  const std::size_t regionBytes = blockSize(region);
+  const std::size_t count = regionBytes / classSize;
+  const int index = smallIndex(classSize);
+  char* const base = reinterpret_cast<char*>(region);
+  for (std::size_t i = count; i-- > 0;) {
+    const std::size_t blockBytes = i + 1 == count ? regionBytes - i * classSize : classSize;
+    MemHead* const block = headAt(base + i * classSize);
+    setSize(block, blockBytes, kBusyBit | kListedBit);
+    *block->nextSmall() = small_[index];
+    small_[index] = block;
+  }
+  free_ += regionBytes;
+  colorFree_[0] += regionBytes;
+}
+
+MemHead* MemoryAllocator::allocCandidate(std::size_t blockBytes) {
+  Probe probe(blockBytes);
+  WTreeNodeBase* node = root_.removesup(probe.probeNode(), compareBlocks);
+  if (!node) {
+    if (!grow(blockBytes)) return nullptr;
+    node = root_.removesup(probe.probeNode(), compareBlocks);
+    if (!node) return nullptr;
+  }
+  MemHead* const head = headOfNode(node);
+  free_ -= blockSize(head);
+  colorFree_[*head->lastColor()] -= blockSize(head);
+  return head;
+}
+
+void MemoryAllocator::splitBlock(MemHead* head, std::size_t blockBytes) {
+  const std::size_t total = blockSize(head);
+  if (total <= blockBytes + kSplitSlack) return;
+  const uint32_t lastColor = *head->lastColor();
+  setSize(head, blockBytes, 0);
+  MemHead* const rest = following(head);
+  setSize(rest, total - blockBytes, 0);
+  *rest->lastColor() = lastColor;
+  freeLoser(rest);
+}
+
+bool MemoryAllocator::grow(std::size_t blockBytes) {
+  if (!parent_) fail("parent_", 305);
+  const std::size_t request = (blockBytes < kMinFreeBlock ? kMinFreeBlock : blockBytes) + kChunkOverhead;
+  void* const candidate = parent_->alloc(request);
+  if (!candidate) return false;
+  if ((reinterpret_cast<uintptr_t>(candidate) & (kAlign - 1)) != 0) {
+    fail("((unsigned long)candidate & (ALIGN - 1)) == 0", 314);
+  }
+  const std::size_t chunkBytes = parent_->size(candidate) & ~(kAlign - 1);
+  if (chunkBytes < request) {
+    parent_->free(candidate);
+    return false;
+  }
+  appendChunk(candidate, chunkBytes);
+  return true;
+}
+
+// The chunk's blocks become free blocks of at most the largest block size.
+void MemoryAllocator::appendChunk(void* memory, std::size_t chunkBytes) {
+  char* const base = static_cast<char*>(memory);
+  Chunk* const chunk = reinterpret_cast<Chunk*>(base);
+  chunk->next = nullptr;
+  chunk->end = base + chunkBytes;
+  reinterpret_cast<MemHeadBase*>(base + kChunkPrefix - 4)->sizeandcolor = kBusyBit | kBoundBit;
+  MemHeadBase* const endWord = reinterpret_cast<MemHeadBase*>(base + chunkBytes - 4);
+  endWord->sizeandcolor = kBusyBit | kBoundBit;
+
+  char* block = base + kChunkPrefix;
+  std::size_t left = chunkBytes - kChunkOverhead;
+  while (left > 0) {
+    std::size_t piece = left < kMaxBlockSize ? left : kMaxBlockSize;
+    if (left - piece != 0 && left - piece < kMinFreeBlock) piece -= kMinFreeBlock;
+    MemHead* const head = headAt(block);
+    setSize(head, piece, 0);
+    *head->lastColor() = 0;
+    freeLoser(head);
+    block += piece;
+    left -= piece;
+  }
+
+  if (!start_) {
+    start_ = reinterpret_cast<MemHeadBase*>(base + kChunkPrefix);
+  } else {
+    Chunk* const last = lastChunk();
+    last->next = chunk;
+    if (last->end != base) gapped_ = true;
+  }
+  end_ = endWord;
+}
+
+MemoryAllocator::Chunk* MemoryAllocator::firstChunk() const {
+  return start_ ? reinterpret_cast<Chunk*>(bytes(start_) - kChunkPrefix) : nullptr;
+}
+
+MemoryAllocator::Chunk* MemoryAllocator::lastChunk() const {
+  Chunk* chunk = firstChunk();
+  while (chunk && chunk->next) chunk = chunk->next;
+  return chunk;
+}
+
+bool MemoryAllocator::contains(const void* address) const {
+  const char* const at = static_cast<const char*>(address);
+  Chunk* const first = firstChunk();
+  if (!first) return false;
+  if (!gapped_) return at >= reinterpret_cast<char*>(first) && at < bytes(end_) + 4;
+  for (Chunk* chunk = first; chunk; chunk = chunk->next) {
+    if (at >= reinterpret_cast<char*>(chunk) && at < chunk->end) return true;
+  }
+  return false;
+}
+
+// Freeing.
+
+void MemoryAllocator::free(void* block) {
+  if (block) _free(headOf(block));
+}
+
+void MemoryAllocator::_free(MemHead* head) {
+  if (!busy(head)) fail("busy(h)", 397);
+  const std::size_t blockBytes = blockSize(head);
+  const int color = colorBits(head);
+  allocated_ -= blockBytes;
+  colorAllocated_[color] -= blockBytes;
+  if (blockBytes <= kSmallLimit) {
+    freeSmall(head);
+    return;
+  }
+  if (blockBytes + 1 != tailOf(head)->sizeandcolor) fail("s+1 == TAIL(h)->size", 427);
+  MemHead* const merged = coalesce(head);
+  *merged->lastColor() = static_cast<uint32_t>(color);
+  freeLoser(merged);
+}
+
+MemHead* MemoryAllocator::coalesce(MemHead* head) {
+  MemHead* start = head;
+  std::size_t total = blockSize(head);
+  MemHead* const next = following(head);
+  if (isFree(next) && total + blockSize(next) <= kMaxBlockSize) {
+    removeMe(next);
+    total += blockSize(next);
+  }
+  const MemHeadBase* const previousTail = reinterpret_cast<MemHeadBase*>(bytes(head) - 4);
+  const std::size_t previousBytes = blockSize(previousTail);
+  if (isFree(previousTail) && total + previousBytes <= kMaxBlockSize) {
+    start = headAt(bytes(head) - previousBytes);
+    removeMe(start);
+    total += previousBytes;
+  }
+  setSize(start, total, 0);
+  return start;
+}
+
+void MemoryAllocator::freeSmall(MemHead* head) {
+  const std::size_t blockBytes = blockSize(head);
+  const int color = colorBits(head);
+  head->sizeandcolor |= kListedBit;
+  const int index = smallIndex(blockBytes);
+  *head->nextSmall() = small_[index];
+  small_[index] = head;
+  free_ += blockBytes;
+  colorFree_[color] += blockBytes;
+}
+
+void MemoryAllocator::freeLoser(MemHead* head) {
+  if (!root_.insert(head->node(), compareBlocks)) fail("0", 530);
+  free_ += blockSize(head);
+  colorFree_[*head->lastColor()] += blockSize(head);
+}
+
+void MemoryAllocator::removeMe(MemHead* head) {
+  WTreeNodeBase* const removed = root_.remove(head->node(), compareBlocks);
+  if (removed != head->node()) {
+    printTreeSizes();
+    if (!removed) fail("0", 530);
+    fail("n != h", 520);
+  }
+  free_ -= blockSize(head);
+  colorFree_[*head->lastColor()] -= blockSize(head);
+}
+
+void MemoryAllocator::printTreeSizes() {
+  printSizes(root_.top());
+  fflush(stdout);
+}
+
+bool MemoryAllocator::busy(const MemHeadBase* head) {
+  return (head->sizeandcolor & (kBusyBit | kBoundBit | kListedBit)) == kBusyBit;
+}
+
+void MemoryAllocator::setBusy(MemHeadBase* head) { head->sizeandcolor |= kBusyBit; }
+
+void MemoryAllocator::resetBusy(MemHeadBase* head) { head->sizeandcolor &= ~kBusyBit; }
+
+// Queries.
+
+MemHead* MemoryAllocator::busyHead(const void* block) const {
+  if (!block || (reinterpret_cast<uintptr_t>(block) & (kAlign - 1)) != 0 || !contains(bytes(block) - 4)) {
+    return nullptr;
+  }
+  MemHead* const head = headOf(block);
+  return busy(head) ? head : nullptr;
+}
+
+std::size_t MemoryAllocator::size(const void* block) {
+  const MemHead* const head = busyHead(block);
+  return head ? blockSize(head) - 8 : 0;
+}
+
+int MemoryAllocator::color(const void* block) {
+  const MemHead* const head = busyHead(block);
+  return head ? colorBits(head) : 0;
+}
+
+bool MemoryAllocator::valid(const void* block) {
+  const MemHead* const head = busyHead(block);
+  return head && tailOf(head)->sizeandcolor == blockSize(head) + 1;
+}
+
+unsigned int MemoryAllocator::setColor(void* block, int color) {
+  MemHead* const head = busyHead(block);
+  const int newColor = color & (kColors - 1);
+  if (!head || newColor == 0 || colorBits(head) != 0) return kInvalidArgument;
+  const std::size_t blockBytes = blockSize(head);
+  head->sizeandcolor |= static_cast<uint32_t>(newColor) << kColorShift;
+  colorAllocated_[0] -= blockBytes;
+  colorAllocated_[newColor] += blockBytes;
+  return 0;
+}
+
+std::size_t MemoryAllocator::allocatedMemory() { return allocated_; }
+
+std::size_t MemoryAllocator::internalFree() { return free_; }
+
+unsigned int MemoryAllocator::setDefaultColor(int color, int* previous) {
+  if (previous) *previous = defaultColor();
+  if (colorKey_ < 0) return kGenericFailure;
+  JIF_SetTLSCoop(colorKey_, reinterpret_cast<void*>(static_cast<intptr_t>(color)));
+  return 0;
+}
+
+int MemoryAllocator::defaultColor() {
+  if (colorKey_ < 0) return 0;
+  return static_cast<int>(reinterpret_cast<intptr_t>(JIF_GetTLSCoop(colorKey_)));
+}
+
+std::size_t MemoryAllocator::allocatedColorMemory(int color) { return colorAllocated_[color & (kColors - 1)]; }
+
+std::size_t MemoryAllocator::freeColorMemory(int color) { return colorFree_[color & (kColors - 1)]; }
+
+void MemoryAllocator::adjustColorMemory(int color, std::ptrdiff_t delta) {
+  colorAllocated_[color & (kColors - 1)] += static_cast<std::size_t>(delta);
+}
+
+// Walks.
+
+void* MemoryAllocator::firstBlock() { return start_ ? userOf(start_) : nullptr; }
+
+void* MemoryAllocator::nextBlock(void* block) {
+  const MemHead* const head = headOf(block);
+  MemHead* const next = following(head);
+  if (!isBound(next)) return userOf(next);
+  for (Chunk* chunk = firstChunk(); chunk; chunk = chunk->next) {
+    if (bytes(next) < chunk->end && bytes(next) >= reinterpret_cast<char*>(chunk)) {
+      return chunk->next ? reinterpret_cast<char*>(chunk->next) + kChunkPrefix + 4 : nullptr;
+    }
+  }
+  return nullptr;
+}
+
+void MemoryAllocator::checkArena() {
+  for (Chunk* chunk = firstChunk(); chunk; chunk = chunk->next) {
+    for (MemHead* head = headAt(reinterpret_cast<char*>(chunk) + kChunkPrefix); !isBound(head);
+         head = following(head)) {
+      const std::size_t blockBytes = blockSize(head);
+      if (blockBytes < kMinBlockSize || bytes(head) + blockBytes > chunk->end - 4 ||
+          blockBytes != (tailOf(head)->sizeandcolor & ~kBusyBit)) {
+        fail("size == (t->size & ~1)", 748);
+      }
+    }
+  }
+}
+
+void MemoryAllocator::report() {
+  struct Row {
+    std::size_t count;
+    std::size_t used;
+    std::size_t free;
+    std::size_t biggest;
+  };
+  Row rows[27] = {};
+  for (void* block = firstBlock(); block; block = nextBlock(block)) {
+    const MemHead* const head = headOf(block);
+    const std::size_t blockBytes = blockSize(head);
+    Row& row = rows[binaryOrder(blockBytes)];
+    ++row.count;
+    (busy(head) ? row.used : row.free) += blockBytes;
+    if (blockBytes > row.biggest) row.biggest = blockBytes;
+  }
+  printf("Arenas: \n");
+  printf("Arena Count  Used       Free Biggest\n");
+  for (int order = 0; order < 27; ++order) {
+    const Row& row = rows[order];
+    if (row.count) printf("%5d %6zu %7zu %7zu %zu\n", order, row.count, row.used, row.free, row.biggest);
+  }
+  printf("%zuk used + %zuk (free) = %zuk\n", allocated_ / 1024, free_ / 1024, (allocated_ + free_) / 1024);
+  fflush(stdout);
+}
+
+// Colour scopes.
+
+MemoryColor::MemoryColor(int color) : lastColor_(0) { Allocator::theAllocator()->setDefaultColor(color, &lastColor_); }
+
+MemoryColor::~MemoryColor() { reset(); }
+
+void MemoryColor::reset() { Allocator::theAllocator()->setDefaultColor(lastColor_, nullptr); }
+
+}  // namespace Utils

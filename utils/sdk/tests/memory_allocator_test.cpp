@@ -1,0 +1,399 @@
+// The arena allocator, used directly over a parent of the test's own in every build.
+#include "jutils/memory_allocator.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "allocator_support.h"
+#include "jutils/host_allocator.h"
+
+namespace {
+
+using Utils::MemoryAllocator;
+using UtilsTest::RegionSource;
+
+constexpr std::size_t kMiB = std::size_t{1} << 20;
+
+uint32_t headWord(const void* block) {
+  uint32_t word;
+  std::memcpy(&word, static_cast<const char*>(block) - 4, sizeof word);
+  return word;
+}
+std::size_t blockBytes(const void* block) { return headWord(block) & 0x3fffff0; }
+bool isBusy(const void* block) { return (headWord(block) & 7) == 1; }
+
+struct WalkedBlock {
+  void* block;
+  std::size_t bytes;
+  bool busy;
+};
+
+std::vector<WalkedBlock> walk(MemoryAllocator& arena) {
+  std::vector<WalkedBlock> blocks;
+  for (void* block = arena.firstBlock(); block; block = arena.nextBlock(block)) {
+    blocks.push_back({block, blockBytes(block), isBusy(block)});
+  }
+  return blocks;
+}
+
+// The bytes of every colour add up to the totals.
+void expectColourSums(MemoryAllocator& arena) {
+  std::size_t allocated = 0;
+  std::size_t free = 0;
+  for (int color = 0; color < MemoryAllocator::kColors; ++color) {
+    allocated += arena.allocatedColorMemory(color);
+    free += arena.freeColorMemory(color);
+  }
+  EXPECT_EQ(allocated, arena.allocatedMemory());
+  EXPECT_EQ(free, arena.internalFree());
+}
+
+class MemoryAllocatorTest : public ::testing::Test {
+ protected:
+  MemoryAllocatorTest() : source_(8 * kMiB, kMiB), arena_(&source_) { arena_.init(); }
+
+  RegionSource source_;
+  MemoryAllocator arena_;
+};
+
+TEST_F(MemoryAllocatorTest, SmallRequestsGetTheirClassSizes) {
+  const struct {
+    std::size_t request;
+    std::size_t usable;
+  } cases[] = {{0, 24}, {1, 24}, {24, 24}, {25, 56}, {56, 56}, {57, 72}, {72, 72}, {73, 88}};
+  for (const auto& c : cases) {
+    void* const block = arena_.alloc(c.request);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(arena_.size(block), c.usable) << "request " << c.request;
+    EXPECT_TRUE(arena_.valid(block));
+  }
+  arena_.checkArena();
+  expectColourSums(arena_);
+}
+
+TEST_F(MemoryAllocatorTest, EveryBlockIsAlignedAndUsable) {
+  std::mt19937 random(7);
+  std::vector<void*> blocks;
+  for (int i = 0; i < 2000; ++i) {
+    const std::size_t request = random() % 4 == 0 ? random() % 20000 : random() % 100;
+    void* const block = arena_.alloc(request, static_cast<int>(random() % 64));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 16, 0u);
+    EXPECT_GE(arena_.size(block), request);
+    std::memset(block, 0xab, request);
+    blocks.push_back(block);
+    if (random() % 3 == 0) {
+      const std::size_t victim = random() % blocks.size();
+      arena_.free(blocks[victim]);
+      blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(victim));
+    }
+  }
+  arena_.checkArena();
+  expectColourSums(arena_);
+  for (void* block : blocks) arena_.free(block);
+  EXPECT_EQ(arena_.allocatedMemory(), 0u);
+  arena_.checkArena();
+  expectColourSums(arena_);
+}
+
+TEST_F(MemoryAllocatorTest, SmallBlocksComeBackFromTheirList) {
+  void* const first = arena_.alloc(24);
+  void* const second = arena_.alloc(24);
+  EXPECT_EQ(static_cast<char*>(second) - static_cast<char*>(first), 32);
+  arena_.free(first);
+  EXPECT_EQ(arena_.size(first), 0u);
+  EXPECT_FALSE(arena_.valid(first));
+  EXPECT_EQ(arena_.alloc(20), first);
+}
+
+TEST_F(MemoryAllocatorTest, NeighboursMergeOnFree) {
+  // Three blocks of 1008 bytes with a busy guard after them; every order of freeing leaves one free block.
+  const std::vector<std::vector<int>> orders = {{0, 1}, {1, 0}, {0, 2, 1}, {1, 2, 0}, {2, 0, 1}};
+  for (const std::vector<int>& order : orders) {
+    void* blocks[3];
+    for (void*& block : blocks) block = arena_.alloc(1000);
+    void* const guard = arena_.alloc(1000);
+    const std::size_t freeBefore = arena_.internalFree();
+    for (int index : order) arena_.free(blocks[index]);
+    const std::size_t merged = 1008 * order.size();
+    EXPECT_EQ(arena_.internalFree(), freeBefore + merged);
+    void* const lowest = blocks[0];
+    EXPECT_EQ(blockBytes(lowest), merged);
+    EXPECT_FALSE(isBusy(lowest));
+    EXPECT_EQ(arena_.nextBlock(lowest), order.size() == 2 ? blocks[2] : guard);
+    // The merged block is the best fit for its own size.
+    EXPECT_EQ(arena_.alloc(merged - 8), lowest);
+    arena_.free(lowest);
+    if (order.size() == 2) arena_.free(blocks[2]);
+    arena_.free(guard);
+    arena_.checkArena();
+  }
+  expectColourSums(arena_);
+}
+
+TEST_F(MemoryAllocatorTest, BigRequestsTakeTheBestFit) {
+  std::vector<void*> blocks;
+  for (std::size_t request : {3000, 100, 1000, 100, 2000, 100}) blocks.push_back(arena_.alloc(request));
+  arena_.free(blocks[0]);
+  arena_.free(blocks[2]);
+  arena_.free(blocks[4]);
+  EXPECT_EQ(arena_.alloc(1500), blocks[4]);
+  EXPECT_EQ(arena_.alloc(900), blocks[2]);
+  // What is left of a block beyond 65 bytes goes back as a free block; less stays with it.
+  void* const split = arena_.alloc(2000);
+  EXPECT_EQ(split, blocks[0]);
+  EXPECT_EQ(blockBytes(split), 2016u);
+  EXPECT_FALSE(isBusy(arena_.nextBlock(split)));
+  arena_.free(split);
+  EXPECT_EQ(arena_.alloc(2950), blocks[0]);
+  EXPECT_EQ(blockBytes(blocks[0]), 3008u);
+  arena_.checkArena();
+}
+
+TEST_F(MemoryAllocatorTest, SmallBlocksAreCarvedFromTheFirstFreeBlock) {
+  void* const first = arena_.alloc(20000);
+  void* const guard = arena_.alloc(100);
+  arena_.free(first);
+  void* const small = arena_.alloc(10);
+  EXPECT_EQ(small, first);
+  // The region carved for the small class is 10240 bytes; the rest of the free block stays in the tree.
+  EXPECT_EQ(arena_.alloc(20000 - 10240 - 8), static_cast<char*>(first) + 10240);
+  EXPECT_NE(guard, nullptr);
+  arena_.checkArena();
+  expectColourSums(arena_);
+}
+
+TEST_F(MemoryAllocatorTest, WalkCoversEveryBlockInAddressOrder) {
+  for (std::size_t request : {10, 100, 1000, 50, 5000}) arena_.alloc(request);
+  const std::vector<WalkedBlock> blocks = walk(arena_);
+  ASSERT_FALSE(blocks.empty());
+  EXPECT_EQ(blocks.front().block, arena_.firstBlock());
+  std::size_t total = 0;
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    total += blocks[i].bytes;
+    if (i > 0) {
+      EXPECT_EQ(static_cast<char*>(blocks[i - 1].block) + blocks[i - 1].bytes, blocks[i].block);
+    }
+  }
+  EXPECT_EQ(total, kMiB - 32);
+  EXPECT_EQ(total, arena_.allocatedMemory() + arena_.internalFree());
+}
+
+TEST_F(MemoryAllocatorTest, ReportPrintsTheBlocksByBinaryOrder) {
+  void* const block = arena_.alloc(100);
+  ASSERT_NE(block, nullptr);
+  ::testing::internal::CaptureStdout();
+  arena_.report();
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+            "Arenas: \n"
+            "Arena Count  Used       Free Biggest\n"
+            "    6      1     112       0 112\n"
+            "   19      1       0 1048432 1048432\n"
+            "0k used + 1023k (free) = 1023k\n");
+}
+
+TEST_F(MemoryAllocatorTest, ColoursAreAccountedModulo64) {
+  void* const five = arena_.alloc(100, 5);
+  void* const wrapped = arena_.alloc(100, 69);
+  EXPECT_EQ(arena_.color(five), 5);
+  EXPECT_EQ(arena_.color(wrapped), 5);
+  EXPECT_EQ(arena_.allocatedColorMemory(5), 224u);
+  EXPECT_EQ(arena_.allocatedColorMemory(69), 224u);
+  arena_.adjustColorMemory(69, -24);
+  EXPECT_EQ(arena_.allocatedColorMemory(5), 200u);
+  arena_.adjustColorMemory(5, 24);
+  arena_.free(five);
+  arena_.free(wrapped);
+  EXPECT_EQ(arena_.allocatedColorMemory(5), 0u);
+  // The merged free block records the colour of the block freed last.
+  EXPECT_EQ(arena_.freeColorMemory(5), arena_.internalFree());
+  expectColourSums(arena_);
+}
+
+TEST_F(MemoryAllocatorTest, DefaultColourServesPlainAllocations) {
+  int previous = -1;
+  EXPECT_EQ(arena_.setDefaultColor(9, &previous), 0u);
+  EXPECT_EQ(previous, 0);
+  EXPECT_EQ(arena_.defaultColor(), 9);
+  void* const block = arena_.alloc(40);
+  EXPECT_EQ(arena_.color(block), 9);
+  EXPECT_EQ(arena_.allocatedColorMemory(9), 64u);
+  EXPECT_EQ(arena_.setDefaultColor(0, &previous), 0u);
+  EXPECT_EQ(previous, 9);
+}
+
+TEST_F(MemoryAllocatorTest, SetColorMovesTheBlockToItsNewColour) {
+  void* const block = arena_.alloc(100);
+  void* const coloured = arena_.alloc(100, 3);
+  void* const freed = arena_.alloc(100);
+  arena_.free(freed);
+  int onStack = 0;
+  const struct {
+    const char* what;
+    void* block;
+    int color;
+  } refused[] = {{"null", nullptr, 4},     {"colour 0", block, 0},       {"colour 64", block, 64},
+                 {"coloured", coloured, 4}, {"free block", freed, 4}, {"outside", &onStack, 4}};
+  for (const auto& c : refused) EXPECT_EQ(arena_.setColor(c.block, c.color), 0x80000003u) << c.what;
+
+  EXPECT_EQ(arena_.setColor(block, 71), 0u);
+  EXPECT_EQ(arena_.color(block), 7);
+  EXPECT_EQ(arena_.allocatedColorMemory(0), 0u);
+  EXPECT_EQ(arena_.allocatedColorMemory(7), 112u);
+  expectColourSums(arena_);
+  arena_.free(block);
+  EXPECT_EQ(arena_.allocatedColorMemory(7), 0u);
+  EXPECT_EQ(arena_.allocatedColorMemory(0), 0u);
+  expectColourSums(arena_);
+}
+
+TEST_F(MemoryAllocatorTest, RequestsBeyondTheLargestBlockGiveNull) {
+  for (std::size_t request : {MemoryAllocator::kMaxRequest + 1, std::size_t{0x3ffffe9}, std::size_t{0x3ffffff},
+                              std::size_t{0x4000000}, ~std::size_t{0}}) {
+    EXPECT_EQ(arena_.alloc(request), nullptr) << request;
+    EXPECT_EQ(arena_.alloc(request, 5), nullptr) << request;
+  }
+  EXPECT_EQ(source_.calls, 0);
+}
+
+TEST_F(MemoryAllocatorTest, NullAndForeignPointers) {
+  arena_.free(nullptr);
+  int onStack = 0;
+  EXPECT_EQ(arena_.size(&onStack), 0u);
+  EXPECT_EQ(arena_.color(&onStack), 0);
+  EXPECT_FALSE(arena_.valid(&onStack));
+  EXPECT_FALSE(arena_.contains(&onStack));
+  EXPECT_EQ(arena_.size(nullptr), 0u);
+  EXPECT_FALSE(arena_.valid(nullptr));
+  void* const block = arena_.alloc(10);
+  EXPECT_TRUE(arena_.contains(block));
+  // The start of a chunk is no block.
+  EXPECT_EQ(arena_.size(source_.region()), 0u);
+}
+
+TEST_F(MemoryAllocatorTest, OutOfMemoryGivesNull) {
+  source_.failing = true;
+  EXPECT_EQ(arena_.alloc(10), nullptr);
+  EXPECT_EQ(arena_.alloc(1000), nullptr);
+  EXPECT_EQ(arena_.allocatedMemory(), 0u);
+  EXPECT_EQ(arena_.firstBlock(), nullptr);
+}
+
+TEST(MemoryAllocatorChunks, ChunksNeverMerge) {
+  // Adjacent chunks and chunks with a gap between them.
+  for (std::size_t gap : {std::size_t{0}, std::size_t{4096}}) {
+    RegionSource source(8 * kMiB, kMiB, gap);
+    MemoryAllocator arena(&source);
+    arena.init();
+    void* const first = arena.alloc(600000);
+    void* const second = arena.alloc(600000);
+    EXPECT_EQ(source.calls, 2);
+    if (gap) {
+      EXPECT_FALSE(arena.contains(source.region() + kMiB + 100));
+    } else {
+      EXPECT_TRUE(arena.contains(source.region() + kMiB + 100));
+    }
+    arena.free(first);
+    arena.free(second);
+    const std::vector<WalkedBlock> blocks = walk(arena);
+    ASSERT_EQ(blocks.size(), 2u);
+    for (const WalkedBlock& block : blocks) {
+      EXPECT_EQ(block.bytes, kMiB - 32);
+      EXPECT_FALSE(block.busy);
+    }
+    EXPECT_EQ(arena.internalFree(), 2 * (kMiB - 32));
+    arena.checkArena();
+  }
+}
+
+TEST(MemoryAllocatorChunks, BlocksStayWithinTheSizeField) {
+  // A chunk larger than the largest block is cut into free blocks that never merge beyond it.
+  RegionSource source(96 * kMiB, 96 * kMiB);
+  MemoryAllocator arena(&source);
+  arena.init();
+  std::vector<void*> blocks;
+  for (int i = 0; i < 4; ++i) blocks.push_back(arena.alloc(20 * kMiB, 1));
+  for (void* block : blocks) ASSERT_NE(block, nullptr);
+  EXPECT_EQ(source.calls, 1);
+  for (void* block : blocks) arena.free(block);
+  for (const WalkedBlock& block : walk(arena)) EXPECT_LE(block.bytes, MemoryAllocator::kMaxBlockSize);
+  arena.checkArena();
+  expectColourSums(arena);
+}
+
+TEST(MemoryAllocatorChunks, TheLargestRequestFitsOneHostChunk) {
+  Utils::HostAllocator host;
+  MemoryAllocator arena(&host);
+  arena.init();
+  void* const first = arena.alloc(MemoryAllocator::kMaxRequest, 63);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(arena.size(first), MemoryAllocator::kMaxRequest);
+  EXPECT_EQ(arena.color(first), 63);
+  EXPECT_TRUE(arena.valid(first));
+  void* const second = arena.alloc(MemoryAllocator::kMaxRequest - 100);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(arena.color(second), 0);
+  EXPECT_EQ(arena.allocatedColorMemory(63), MemoryAllocator::kMaxBlockSize);
+  arena.free(first);
+  arena.free(second);
+  const std::vector<WalkedBlock> blocks = walk(arena);
+  ASSERT_EQ(blocks.size(), 2u);
+  EXPECT_EQ(blocks[0].bytes, MemoryAllocator::kMaxBlockSize);
+  EXPECT_EQ(blocks[1].bytes, MemoryAllocator::kMaxBlockSize);
+  arena.checkArena();
+}
+
+using MemoryAllocatorDeathTest = MemoryAllocatorTest;
+
+TEST_F(MemoryAllocatorDeathTest, ContractViolationsEndTheProcess) {
+  const struct {
+    const char* what;
+    std::function<void(MemoryAllocator&)> act;
+    const char* message;
+  } cases[] = {
+      {"double free",
+       [](MemoryAllocator& arena) {
+         void* const block = arena.alloc(1000);
+         arena.free(block);
+         arena.free(block);
+       },
+       "busy\\(h\\)"},
+      {"double free of a small block",
+       [](MemoryAllocator& arena) {
+         void* const block = arena.alloc(10);
+         arena.free(block);
+         arena.free(block);
+       },
+       "busy\\(h\\)"},
+      {"overwritten tail",
+       [](MemoryAllocator& arena) {
+         char* const block = static_cast<char*>(arena.alloc(1000));
+         std::memset(block + 1000, 0, 4);
+         arena.free(block);
+       },
+       "s\\+1 == TAIL\\(h\\)->size"},
+      {"overwritten tail found by the check",
+       [](MemoryAllocator& arena) {
+         char* const block = static_cast<char*>(arena.alloc(1000));
+         std::memset(block + 1000, 0, 4);
+         arena.checkArena();
+       },
+       "size == \\(t->size & ~1\\), file .*, line 748"},
+  };
+  for (const auto& c : cases) EXPECT_DEATH(c.act(arena_), c.message) << c.what;
+}
+
+TEST(MemoryAllocatorParentDeathTest, GrowingWithoutParentEndsTheProcess) {
+  MemoryAllocator arena(nullptr);
+  arena.init();
+  EXPECT_DEATH(arena.alloc(10), "parent_");
+}
+
+}  // namespace
