@@ -1,0 +1,55 @@
+// A reader-writer spin lock for cooperative tasks: many readers or one writer, who may lock again and may
+// also take read locks. Waiters yield to the other tasks between tries; nobody is queued.
+#pragma once
+
+#include <cstdint>
+
+#include "jkwheels/export.h"
+#include "jkwheels/spin_lock.h"
+
+class JKWHEELS_API JtSpinReadWrite {
+ public:
+  JtSpinReadWrite() = default;
+  JtSpinReadWrite(const JtSpinReadWrite& other) = default;
+  JtSpinReadWrite& operator=(const JtSpinReadWrite& other) = default;
+
+  void init();
+  void readLock() const;
+  void readUnlock() const;
+  // Recursive up to 255 levels. A task holding a read lock must not ask for the write lock.
+  void writeLock() const;
+  void writeUnlock() const;
+
+ private:
+  bool writtenByOther(uint32_t caller) const;
+
+  // Guards the fields below.
+  JtSpinLock guard_;
+  mutable uint16_t readers_ = 0;
+  // Recursion of the writer; the lock is written while it is not 0.
+  mutable uint8_t writeDepth_ = 0;
+  // The cooperative task that writes, meaningful while writeDepth_ is not 0.
+  mutable uint32_t writer_ = 0;
+};
+
+class JKWHEELS_API JtSpinReadLocker {
+ public:
+  explicit JtSpinReadLocker(const JtSpinReadWrite& lock);
+  ~JtSpinReadLocker();
+  JtSpinReadLocker(const JtSpinReadLocker&) = delete;
+  JtSpinReadLocker& operator=(const JtSpinReadLocker&) = delete;
+
+ private:
+  const JtSpinReadWrite* lock_;
+};
+
+class JKWHEELS_API JtSpinWriteLocker {
+ public:
+  explicit JtSpinWriteLocker(const JtSpinReadWrite& lock);
+  ~JtSpinWriteLocker();
+  JtSpinWriteLocker(const JtSpinWriteLocker&) = delete;
+  JtSpinWriteLocker& operator=(const JtSpinWriteLocker&) = delete;
+
+ private:
+  const JtSpinReadWrite* lock_;
+};
