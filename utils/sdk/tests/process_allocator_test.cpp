@@ -2,6 +2,8 @@
 // blocks it did not hand out, and requests the arena cannot serve.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <cstdint>
@@ -238,6 +240,21 @@ TEST(ProcessAllocator, OtherThreadsAllocateInColourZero) {
   EXPECT_EQ(previous, 0);
   EXPECT_EQ(colourOfBlock, 0);
   EXPECT_EQ(process()->defaultColor(), 12);
+}
+
+TEST(ProcessAllocator, AForkedChildAllocates) {
+  std::vector<int> numbers(1000, 1);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::vector<int> more(numbers);
+    more.resize(100000, 2);
+    _exit(more[99999] == 2 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // Allocates and frees blocks of mixed sizes, strings and vectors; frees the blocks handed in and hands out
