@@ -1,0 +1,119 @@
+// The typed byte stream through which persistent objects are written and read: each value is a one-byte tag
+// and its little-endian, fixed-width bytes. Writes append at the end; reads start at the read position,
+// check the tag, and fail without touching their target when the tag is wrong or the bytes run out.
+#pragma once
+
+#include <cstdint>
+
+#include "jkstore/export.h"
+#include "jkstore/oid.h"
+#include "jkwheels/long_long.h"
+#include "jutils/kernel_string.h"
+
+class OIDIndexable;
+class OIDInfo;
+
+class JKSTORE_API DStream {
+ public:
+  // The code of a corrupt or truncated stream.
+  static constexpr unsigned int kCorrupt = 0x80000000u;
+
+  DStream() : pos_(0), mIndex_(nullptr) {}
+  DStream(const DStream& other) = default;
+  DStream& operator=(const DStream& other) = default;
+  virtual ~DStream();
+
+  virtual bool isSwap() const { return false; }
+
+  unsigned int size() const { return buf_.size(); }
+  unsigned int pos() const { return pos_; }
+  void pos(unsigned int position) { pos_ = position; }
+  const String& buf() const { return buf_; }
+  const char* data() const { return buf_; }
+  OIDIndexable* mIndex() const { return mIndex_; }
+  void mIndex(OIDIndexable* index) { mIndex_ = index; }
+
+  void reset();
+  void restart() { pos_ = 0; }
+  bool eof() const { return pos_ >= size(); }
+  // Puts the other stream's bytes in front of (insert) or after (append) this one's; `pos` stays.
+  void insert(const DStream& other);
+  void append(const DStream& other);
+  void removeBeforePos();
+  // Makes the buffer exactly n bytes, padding with spaces or cutting the tail.
+  void resizeFor(unsigned int n);
+
+  // Untagged primitives. A read that would pass the end gives 0 and leaves `pos` at the end.
+  void putChar(char c);
+  char getChar();
+  virtual void putShort(uint16_t value);
+  virtual void putInt(uint32_t value);
+  virtual void putFloat(float value);
+  virtual void putDouble(double value);
+  uint16_t getShort();
+  uint32_t getInt();
+  float getFloat();
+  double getDouble();
+
+  // Tagged writers; they always return 0. `long` values are stored in 32 bits.
+  unsigned int put(char value);
+  unsigned int put(unsigned char value);
+  unsigned int put(short value);
+  unsigned int put(unsigned short value);
+  unsigned int put(int value);
+  unsigned int put(unsigned int value);
+  unsigned int put(long value);
+  unsigned int put(unsigned long value);
+  unsigned int put(float value);
+  unsigned int put(double value);
+  unsigned int put(const LongLong& value);
+  unsigned int put(const String& value);
+  unsigned int put(const char* value);
+  unsigned int put(const OID& value);
+  unsigned int writeByteArray(const char* bytes, unsigned int count);
+
+  // Tagged readers: 0, or a failure code with the target unchanged.
+  unsigned int get(char& value);
+  unsigned int get(unsigned char& value);
+  unsigned int get(short& value);
+  unsigned int get(unsigned short& value);
+  unsigned int get(int& value);
+  unsigned int get(unsigned int& value);
+  unsigned int get(long& value);
+  unsigned int get(unsigned long& value);
+  unsigned int get(float& value);
+  unsigned int get(double& value);
+  unsigned int get(LongLong& value);
+  unsigned int get(String& value);
+  unsigned int get(OID& value);
+  // Copies at most `maximum` bytes (all when 0) into `destination` when it is not null.
+  unsigned int readByteArray(char* destination, unsigned int maximum);
+  // Reads a reference's OID and finds its record through the installed resolver: null for the null OID and
+  // for an OID that nothing knows (logged as a warning). Fails only when the OID cannot be read.
+  unsigned int readReference(OIDInfo*& record);
+
+  // The CRC-32/XFER of the bytes from `pos` to the end.
+  unsigned int crc32() const;
+  // Encrypted elements are not supported: raises and returns 0x80000001.
+  unsigned int decrypt(const LongLong& key);
+
+ protected:
+  DStream(unsigned int position, const String& buffer, OIDIndexable* index)
+      : pos_(position), buf_(buffer), mIndex_(index) {}
+
+  // Takes the tag at `pos`, moves past it and fails unless it is `tag`.
+  unsigned int check(char tag);
+
+ private:
+  unsigned int corrupt();
+  bool has(unsigned int count) const { return pos_ <= size() && count <= size() - pos_; }
+  // Takes a tag, failing at the end of the stream; `tag` receives it.
+  unsigned int takeTag(char& tag);
+  // Checks `tag` and that `count` payload bytes follow it.
+  unsigned int expect(char tag, unsigned int count);
+  void appendBytes(const void* bytes, unsigned int count);
+
+  unsigned int pos_;
+  String buf_;
+  OIDIndexable* mIndex_;
+};

@@ -1,0 +1,425 @@
+#include "jkstore/dstream.h"
+
+#include <string.h>
+
+#include "jkstore/reference_resolver.h"
+#include "jutils/log.h"
+#include "jutils/result.h"
+
+using Utils::Log;
+using Utils::MessageClass;
+
+namespace {
+
+const char kTagByte = 'B';
+const char kTagShort = 's';
+const char kTagUnsigned = 'i';
+const char kTagSigned = 'I';
+const char kTagLongLong = 'K';
+const char kTagFloat = 'F';
+const char kTagDouble = 'D';
+const char kTagArray = '[';
+const char kTagOID = '@';
+
+const unsigned int kNotImplemented = 0x80000001u;
+
+void logError(int line, const char* text) {
+  Log::theLog()->print(MessageClass::Error, "database", -3, __FILE__, line, "%s", text);
+}
+
+struct CrcTable {
+  CrcTable() {
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t entry = i << 24;
+      for (int bit = 0; bit < 8; ++bit) entry = (entry & 0x80000000u) ? (entry << 1) ^ 0x000000AFu : entry << 1;
+      entries[i] = entry;
+    }
+  }
+  uint32_t entries[256];
+};
+
+const uint32_t* crcTable() {
+  static const CrcTable table;
+  return table.entries;
+}
+
+// Copies bytes into a string at a position, zero bytes included (the text operations of String stop at a
+// zero).
+void copyBytes(String& target, unsigned int position, const char* bytes, unsigned int count) {
+  target.expandTo(position + count);
+  for (unsigned int i = 0; i < count; ++i) target[position + i] = bytes[i];
+}
+
+}  // namespace
+
+DStream::~DStream() {}
+
+void DStream::reset() {
+  buf_ = String();
+  pos_ = 0;
+}
+
+void DStream::insert(const DStream& other) {
+  if (other.size() == 0) return;
+  String joined(other.buf_);
+  joined += buf_;
+  buf_ = joined;
+}
+
+void DStream::append(const DStream& other) {
+  if (other.size() == 0) return;
+  String tail(other.buf_);
+  buf_ += tail;
+}
+
+void DStream::removeBeforePos() {
+  if (pos_ >= size()) {
+    buf_ = String();
+  } else if (pos_ > 0) {
+    buf_.remove(0, pos_);
+  }
+  pos_ = 0;
+}
+
+void DStream::resizeFor(unsigned int n) {
+  if (n < size()) {
+    buf_.truncate(n);
+  } else if (n > size()) {
+    buf_.expandTo(n);
+  }
+}
+
+void DStream::appendBytes(const void* bytes, unsigned int count) {
+  copyBytes(buf_, size(), static_cast<const char*>(bytes), count);
+}
+
+void DStream::putChar(char c) { appendBytes(&c, 1); }
+
+char DStream::getChar() {
+  if (!has(1)) {
+    pos_ = size();
+    return 0;
+  }
+  return data()[pos_++];
+}
+
+void DStream::putShort(uint16_t value) {
+  unsigned char bytes[2] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8)};
+  appendBytes(bytes, 2);
+}
+
+void DStream::putInt(uint32_t value) {
+  unsigned char bytes[4];
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(value >> (8 * i));
+  appendBytes(bytes, 4);
+}
+
+void DStream::putFloat(float value) {
+  uint32_t bits;
+  memcpy(&bits, &value, sizeof bits);
+  putInt(bits);
+}
+
+void DStream::putDouble(double value) {
+  uint64_t bits;
+  memcpy(&bits, &value, sizeof bits);
+  putInt(static_cast<uint32_t>(bits));
+  putInt(static_cast<uint32_t>(bits >> 32));
+}
+
+uint16_t DStream::getShort() {
+  if (!has(2)) {
+    pos_ = size();
+    return 0;
+  }
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data()) + pos_;
+  pos_ += 2;
+  return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
+}
+
+uint32_t DStream::getInt() {
+  if (!has(4)) {
+    pos_ = size();
+    return 0;
+  }
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data()) + pos_;
+  pos_ += 4;
+  return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+         (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+}
+
+float DStream::getFloat() {
+  uint32_t bits = getInt();
+  float value;
+  memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+double DStream::getDouble() {
+  if (!has(8)) {
+    pos_ = size();
+    return 0.0;
+  }
+  uint64_t low = getInt();
+  uint64_t bits = low | (static_cast<uint64_t>(getInt()) << 32);
+  double value;
+  memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+unsigned int DStream::put(char value) {
+  putChar(kTagByte);
+  putChar(value);
+  return 0;
+}
+
+unsigned int DStream::put(unsigned char value) { return put(static_cast<char>(value)); }
+
+unsigned int DStream::put(short value) { return put(static_cast<unsigned short>(value)); }
+
+unsigned int DStream::put(unsigned short value) {
+  putChar(kTagShort);
+  putShort(value);
+  return 0;
+}
+
+unsigned int DStream::put(int value) {
+  putChar(kTagSigned);
+  putInt(static_cast<uint32_t>(value));
+  return 0;
+}
+
+unsigned int DStream::put(unsigned int value) {
+  putChar(kTagUnsigned);
+  putInt(value);
+  return 0;
+}
+
+unsigned int DStream::put(long value) { return put(static_cast<int>(value)); }
+
+unsigned int DStream::put(unsigned long value) { return put(static_cast<unsigned int>(value)); }
+
+unsigned int DStream::put(float value) {
+  putChar(kTagFloat);
+  putFloat(value);
+  return 0;
+}
+
+unsigned int DStream::put(double value) {
+  putChar(kTagDouble);
+  putDouble(value);
+  return 0;
+}
+
+unsigned int DStream::put(const LongLong& value) {
+  if (value.hi() == 0) return put(static_cast<unsigned int>(value.lo()));
+  putChar(kTagLongLong);
+  putInt(value.hi());
+  putInt(value.lo());
+  return 0;
+}
+
+unsigned int DStream::put(const String& value) { return writeByteArray(value, value.size()); }
+
+unsigned int DStream::put(const char* value) {
+  return writeByteArray(value, value ? static_cast<unsigned int>(strlen(value)) : 0);
+}
+
+unsigned int DStream::put(const OID& value) {
+  putChar(kTagOID);
+  return value.pack(*this);
+}
+
+unsigned int DStream::writeByteArray(const char* bytes, unsigned int count) {
+  putChar(kTagArray);
+  putInt(count);
+  putChar(kTagByte);
+  if (count > 0) appendBytes(bytes, count);
+  return 0;
+}
+
+unsigned int DStream::corrupt() {
+  logError(__LINE__, "corrupt file");
+  return Utils::raiseError(kCorrupt);
+}
+
+unsigned int DStream::takeTag(char& tag) {
+  if (!has(1)) return corrupt();
+  tag = data()[pos_++];
+  return 0;
+}
+
+unsigned int DStream::check(char tag) {
+  char found;
+  unsigned int result = takeTag(found);
+  if (result != 0) return result;
+  return found == tag ? 0 : corrupt();
+}
+
+unsigned int DStream::expect(char tag, unsigned int count) {
+  unsigned int result = check(tag);
+  if (result != 0) return result;
+  return has(count) ? 0 : corrupt();
+}
+
+unsigned int DStream::get(char& value) {
+  unsigned int result = expect(kTagByte, 1);
+  if (result == 0) value = getChar();
+  return result;
+}
+
+unsigned int DStream::get(unsigned char& value) {
+  unsigned int result = expect(kTagByte, 1);
+  if (result == 0) value = static_cast<unsigned char>(getChar());
+  return result;
+}
+
+unsigned int DStream::get(short& value) {
+  unsigned int result = expect(kTagShort, 2);
+  if (result == 0) value = static_cast<short>(getShort());
+  return result;
+}
+
+unsigned int DStream::get(unsigned short& value) {
+  unsigned int result = expect(kTagShort, 2);
+  if (result == 0) value = getShort();
+  return result;
+}
+
+unsigned int DStream::get(int& value) {
+  unsigned int result = expect(kTagSigned, 4);
+  if (result == 0) value = static_cast<int>(getInt());
+  return result;
+}
+
+unsigned int DStream::get(unsigned int& value) {
+  char tag;
+  unsigned int result = takeTag(tag);
+  if (result != 0) return result;
+  if (tag == kTagUnsigned && has(4)) {
+    value = getInt();
+    return 0;
+  }
+  if (tag == kTagLongLong && has(8)) {
+    uint32_t high = getInt();
+    value = getInt();
+    if (high != 0) {
+      Log::theLog()->print(MessageClass::Warning, "database", -2, __FILE__, __LINE__, "64bit value truncated");
+    }
+    return 0;
+  }
+  return corrupt();
+}
+
+unsigned int DStream::get(long& value) {
+  char tag;
+  unsigned int result = takeTag(tag);
+  if (result != 0) return result;
+  if (tag == kTagSigned && has(4)) {
+    value = static_cast<int32_t>(getInt());
+    return 0;
+  }
+  if (tag == kTagLongLong && has(8)) {
+    getInt();
+    value = static_cast<int32_t>(getInt());
+    return 0;
+  }
+  return corrupt();
+}
+
+unsigned int DStream::get(unsigned long& value) {
+  unsigned int result = expect(kTagUnsigned, 4);
+  if (result == 0) value = getInt();
+  return result;
+}
+
+unsigned int DStream::get(float& value) {
+  unsigned int result = expect(kTagFloat, 4);
+  if (result == 0) value = getFloat();
+  return result;
+}
+
+unsigned int DStream::get(double& value) {
+  unsigned int result = expect(kTagDouble, 8);
+  if (result == 0) value = getDouble();
+  return result;
+}
+
+unsigned int DStream::get(LongLong& value) {
+  char tag;
+  unsigned int result = takeTag(tag);
+  if (result != 0) return result;
+  if (tag == kTagLongLong && has(8)) {
+    uint32_t high = getInt();
+    value = LongLong(high, getInt());
+    return 0;
+  }
+  if (tag == kTagUnsigned && has(4)) {
+    value = LongLong(0u, getInt());
+    return 0;
+  }
+  return corrupt();
+}
+
+unsigned int DStream::get(String& value) {
+  unsigned int result = expect(kTagArray, 4);
+  if (result != 0) return result;
+  uint32_t count = getInt();
+  result = expect(kTagByte, count);
+  if (result != 0) return result;
+  String text;
+  copyBytes(text, 0, data() + pos_, count);
+  value = text;
+  pos_ += count;
+  return 0;
+}
+
+unsigned int DStream::get(OID& value) {
+  unsigned int result = check(kTagOID);
+  if (result != 0) return result;
+  return value.unpack(*this);
+}
+
+unsigned int DStream::readByteArray(char* destination, unsigned int maximum) {
+  char tag;
+  unsigned int result = takeTag(tag);
+  if (result != 0) return result;
+  if (tag == kTagByte && maximum == 1 && has(1)) {
+    char byte = getChar();
+    if (destination) *destination = byte;
+    return 0;
+  }
+  if (tag != kTagArray || !has(4)) return corrupt();
+  uint32_t count = getInt();
+  result = expect(kTagByte, count);
+  if (result != 0) return result;
+  unsigned int copied = (maximum == 0 || count < maximum) ? count : maximum;
+  if (destination && copied > 0) memcpy(destination, data() + pos_, copied);
+  pos_ += count;
+  return 0;
+}
+
+unsigned int DStream::readReference(OIDInfo*& record) {
+  OID oid;
+  unsigned int result = get(oid);
+  if (result != 0) return result;
+  record = nullptr;
+  if (!oid.valid()) return 0;
+  JtReferenceResolver* resolver = JtReferenceResolver::installed();
+  if (resolver) record = resolver->resolve(oid, mIndex_);
+  if (!record) {
+    Log::theLog()->print(MessageClass::Warning, "database", -2, __FILE__, __LINE__,
+                         "Could not resolve persistent reference %s", static_cast<const char*>(oid.asText()));
+  }
+  return 0;
+}
+
+unsigned int DStream::crc32() const {
+  const uint32_t* table = crcTable();
+  uint32_t crc = 0;
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data());
+  for (unsigned int i = pos_; i < size(); ++i) crc = table[(crc >> 24) ^ bytes[i]] ^ (crc << 8);
+  return crc;
+}
+
+unsigned int DStream::decrypt(const LongLong&) { return Utils::raiseError(kNotImplemented); }
