@@ -2,7 +2,10 @@
 
 #include <string.h>
 
+#include "jkstore/class_factory.h"
+#include "jkstore/oid_ref.h"
 #include "jkstore/reference_resolver.h"
+#include "jkstore/streamable.h"
 #include "jutils/log.h"
 #include "jutils/result.h"
 
@@ -423,3 +426,38 @@ unsigned int DStream::crc32() const {
 }
 
 unsigned int DStream::decrypt(const LongLong&) { return Utils::raiseError(kNotImplemented); }
+
+unsigned int DStream::put(const JtOIDRefBase& reference) { return put(reference.oid()); }
+
+unsigned int DStream::put(const JtStreamable& object) {
+  unsigned int result = put(object.meta());
+  if (result != 0) return result;
+  return object.pack(*this);
+}
+
+unsigned int DStream::get(JtOIDRefBase& reference) {
+  OIDInfo* record = nullptr;
+  unsigned int result = readReference(record);
+  if (result != 0) return result;
+  reference = JtOIDRefBase(record);
+  return 0;
+}
+
+unsigned int DStream::get(JtStreamable& object) {
+  OID meta;
+  unsigned int result = get(meta);
+  if (result != 0) return result;
+  return object.unpack(*this);
+}
+
+unsigned int DStream::get(JtStreamable*& object) {
+  OID meta;
+  unsigned int result = get(meta);
+  if (result != 0) return result;
+  object = ClassFactory::theClassFactory()->build(meta);
+  if (!object) return 0;
+  result = object->unpack(*this);
+  if (result != 0) return result;
+  object->modified(false);
+  return 0;
+}

@@ -10,6 +10,8 @@
 #include "jkwheels/long_long.h"
 #include "jutils/kernel_string.h"
 
+class JtOIDRefBase;
+class JtStreamable;
 class OIDIndexable;
 class OIDInfo;
 
@@ -70,6 +72,10 @@ class JKSTORE_API DStream {
   unsigned int put(const String& value);
   unsigned int put(const char* value);
   unsigned int put(const OID& value);
+  // The OID of the referenced record; the null OID for a null reference.
+  unsigned int put(const JtOIDRefBase& reference);
+  // The OID of the object's meta under '@', then the object's pack; the first failure, else 0.
+  unsigned int put(const JtStreamable& object);
   unsigned int writeByteArray(const char* bytes, unsigned int count);
 
   // Tagged readers: 0, or a failure code with the target unchanged.
@@ -86,6 +92,15 @@ class JKSTORE_API DStream {
   unsigned int get(LongLong& value);
   unsigned int get(String& value);
   unsigned int get(OID& value);
+  // Reads a reference's OID and resolves it as readReference does; the reference takes the record found, null
+  // when none is.
+  unsigned int get(JtOIDRefBase& reference);
+  // Reads the meta OID, ignores it and unpacks into the existing object.
+  unsigned int get(JtStreamable& object);
+  // Reads the meta OID and builds an object of that class through the class factory, then unpacks it and
+  // clears its modified flag. An unregistered class gives a null pointer and 0, its payload unread; a failed
+  // unpack returns its code and leaves the partly read object to the caller.
+  unsigned int get(JtStreamable*& object);
   // Copies at most `maximum` bytes (all when 0) into `destination` when it is not null.
   unsigned int readByteArray(char* destination, unsigned int maximum);
   // Reads a reference's OID and finds its record through the installed resolver: null for the null OID and

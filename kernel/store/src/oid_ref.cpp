@@ -1,0 +1,78 @@
+#include "jkstore/oid_ref.h"
+
+#include "jkstore/oid_info.h"
+#include "jkstore/storable.h"
+#include "jutils/result.h"
+
+namespace {
+
+const unsigned int kGenericFailure = 0x80000000u;
+
+}  // namespace
+
+void JtProtectorBase::pin(JtStorableBase* object) { object->incRef(); }
+
+void JtProtectorBase::purgeAux() {
+  JtStorableBase* object = object_;
+  OIDInfo* record = object->self().info();
+  if (!record) return;
+  if (object->decRef() != 0) return;
+  if (!record->dead()) return;
+  record->dead(false);
+  if (record->changed() && record->isInterned()) return;
+  record->invalidate();
+  delete object;
+}
+
+const OID& JtOIDRefBase::oid() const { return info_ ? info_->oid() : OID::nullOID(); }
+
+unsigned int JtOIDRefBase::pack(DStream&) const { return Utils::raiseError(kGenericFailure); }
+
+unsigned int JtOIDRefBase::unpack(DStream&) { return Utils::raiseError(kGenericFailure); }
+
+bool JtOIDRefBase::modified() const { return info_ && info_->changed(); }
+
+void JtOIDRefBase::modified(bool changed) {
+  if (info_) info_->changed(changed);
+}
+
+unsigned int JtOIDRefBase::modifyCount() const { return info_ ? info_->modifyCount() : 0; }
+
+unsigned int JtOIDRefBase::refCount() const { return info_ ? info_->refCount() : 0; }
+
+bool JtOIDRefBase::resident() const { return info_ && info_->resident(); }
+
+unsigned int JtOIDRefBase::demand(JtProtectorBase& pin) const {
+  unsigned int result = info_ ? info_->demand(pin) : kGenericFailure;
+  if (result != 0) pin.invalidate();
+  return result;
+}
+
+JtProtectorBase JtOIDRefBase::demand() const {
+  JtProtectorBase pin;
+  demand(pin);
+  return pin;
+}
+
+String JtOIDRefBase::nameString() const { return info_ ? info_->nameString() : String("undefined"); }
+
+int JtOIDRefBase::compare(const JtOIDRefBase& other) const {
+  if (info_ == other.info_) return 0;
+  return info_ > other.info_ ? -1 : 1;
+}
+
+const JtOIDRefBase& JtOIDRefBase::nullRef() {
+  static const JtOIDRefBase theNullRef;
+  return theNullRef;
+}
+
+void JtOIDRefBase::purgeAux() {
+  OIDInfo* record = info_;
+  info_ = nullptr;
+  unsigned int count = record->decRef();
+  if (count == 1) {
+    if (record->resident()) record->drop();
+  } else if (count == 0) {
+    delete record;
+  }
+}
