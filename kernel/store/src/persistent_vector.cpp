@@ -1,0 +1,9 @@
+// The vector instances the store writes: their registrations run when the library loads.
+#include "jkstore/persistent_vector.h"
+
+#include "jkstore/oid.h"
+#include "jkstore/persistent_pointer.h"
+
+template class StreamableVector<OID>;
+template class StreamableOrderedVector<OID>;
+template class StreamableOrderedVector<POS<WNMInfo>>;
