@@ -2,6 +2,7 @@
 
 #include "jkstore/oid_info.h"
 #include "jkstore/storable.h"
+#include "jkstore/store_manager.h"
 #include "jutils/result.h"
 
 namespace {
@@ -10,18 +11,26 @@ const unsigned int kGenericFailure = 0x80000000u;
 
 }  // namespace
 
-void JtProtectorBase::pin(JtStorableBase* object) { object->incRef(); }
+void JtProtectorBase::pin(JtStorableBase* object) {
+  OIDInfo* record = object->self().info();
+  if (object->refCount() == 0 && record) JtStoreManager::theStoreManager().removeFromWorkingSet(record);
+  object->incRef();
+}
 
 void JtProtectorBase::purgeAux() {
   JtStorableBase* object = object_;
   OIDInfo* record = object->self().info();
   if (!record) return;
   if (object->decRef() != 0) return;
-  if (!record->dead()) return;
-  record->dead(false);
-  if (record->changed() && record->isInterned()) return;
-  record->invalidate();
-  delete object;
+  if (record->dead()) {
+    record->dead(false);
+    if (!record->changed() || !record->isInterned()) {
+      record->invalidate();
+      delete object;
+      return;
+    }
+  }
+  if (record->isInterned()) JtStoreManager::theStoreManager().addToWorkingSet(record);
 }
 
 const OID& JtOIDRefBase::oid() const { return info_ ? info_->oid() : OID::nullOID(); }
@@ -41,6 +50,48 @@ unsigned int JtOIDRefBase::modifyCount() const { return info_ ? info_->modifyCou
 unsigned int JtOIDRefBase::refCount() const { return info_ ? info_->refCount() : 0; }
 
 bool JtOIDRefBase::resident() const { return info_ && info_->resident(); }
+
+bool JtOIDRefBase::resident(bool load) const {
+  if (!load) return resident();
+  JtProtectorBase pin;
+  return demand(pin) == 0 && pin.valid();
+}
+
+bool JtOIDRefBase::visited() const { return info_ && info_->visited(); }
+
+bool JtOIDRefBase::isGeneric() const { return info_ && info_->isGeneric(); }
+
+bool JtOIDRefBase::isInterned() const { return info_ && info_->isInterned(); }
+
+bool JtOIDRefBase::flush() const { return info_ && info_->flush(); }
+
+bool JtOIDRefBase::displace() const { return info_ && info_->displace(); }
+
+void JtOIDRefBase::kill() const {
+  if (info_) info_->kill();
+}
+
+unsigned int JtOIDRefBase::destroy() const {
+  JtProtectorBase pin;
+  if (!info_ || info_->demand(pin) != 0) return kGenericFailure;
+  return (*pin)->destroy();
+}
+
+const JtOIDRefBase& JtOIDRefBase::meta() const { return info_->metaRef(); }
+
+void JtOIDRefBase::meta(const JtOIDRefBase& reference) const { info_->metaRef(reference); }
+
+const Utils::UID& JtOIDRefBase::metaOID() const { return info_->metaOID(); }
+
+unsigned int JtOIDRefBase::probe(JtProtectorBase& pin, bool load) const {
+  if (info_) return info_->probe(load, pin);
+  pin.invalidate();
+  return 0;
+}
+
+void JtOIDRefBase::putInOIDSpace(OIDInfo* target, unsigned int space) const {
+  target->oid(info_->oid().reSpace(space));
+}
 
 unsigned int JtOIDRefBase::demand(JtProtectorBase& pin) const {
   unsigned int result = info_ ? info_->demand(pin) : kGenericFailure;

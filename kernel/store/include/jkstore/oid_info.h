@@ -2,6 +2,8 @@
 // where its stored image lies, and the object itself while it is in memory. References count records.
 #pragma once
 
+#include <cstddef>
+
 #include "jkstore/export.h"
 #include "jkstore/oid.h"
 #include "jkstore/oid_ref.h"
@@ -9,6 +11,7 @@
 #include "jkstore/streamable.h"
 #include "jkwheels/countable.h"
 #include "jkwheels/list.h"
+#include "jkwheels/lump_allocator.h"
 #include "jutils/uid.h"
 
 class JtStorableBase;
@@ -32,6 +35,12 @@ class JKSTORE_API OIDInfo : public JtStreamable, public Countable, public DListR
   OIDInfo& operator=(const OIDInfo& other);
   // Clears `object` and releases the meta reference.
   ~OIDInfo() override;
+
+  // Records come from one lump allocator of their own, made at the first allocation.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block);
+  static LumpAllocator* allocator();
+  static unsigned int instanceSize() { return sizeof(OIDInfo); }
 
   bool operator==(const OIDInfo& other) const { return oid_ == other.oid_; }
   bool operator<=(const OIDInfo& other) const { return oid_.compare(other.oid_) >= 0; }
@@ -67,6 +76,8 @@ class JKSTORE_API OIDInfo : public JtStreamable, public Countable, public DListR
 
   bool resident() const { return object_ != nullptr; }
   bool isInterned() const { return mIndex_ != nullptr; }
+  // Not in the store manager's working set.
+  bool orphan() const;
   // Forgets the object without deleting it.
   void invalidate() { object_ = nullptr; }
 
@@ -74,16 +85,40 @@ class JKSTORE_API OIDInfo : public JtStreamable, public Countable, public DListR
   const JtOIDRefBase& metaRef();
   void metaRef(const JtOIDRefBase& meta);
   const Utils::UID& metaOID();
+  // The class is described by a stored class description (its meta record is of the meta object class).
+  bool isGeneric();
+  // Resident, interned, the object swappable and of a described class: may wait in the working set.
+  bool swappable();
+  // The load size of the resident object; 0 when absent.
+  unsigned int instanceLoadSize() const;
 
-  // Pins the resident object; a record whose object is not in memory has no persistent data to load from
-  // and gives 0x80040002.
+  // Pins the object into `pin`, loading it from its volume when it is not in memory; 0 or 0x80040002.
   unsigned int demand(JtProtectorBase& pin);
-  // Kills the resident object and deletes it unless it is pinned, or changed and interned.
-  void drop();
-  // Takes an interned record out of its index (`remove`) and announces it as a light object again
-  // (`announce`); a record that is not interned needs nothing and gives true.
+  // Releases `pin`, then pins the object: loading it when `load` is true, else only when resident (an
+  // absent object gives an empty pin and 0).
+  unsigned int probe(bool load, JtProtectorBase& pin);
+  // Loads the object from this record's stored image and gives it to `donor`, pinned into `pin`.
+  unsigned int demandAndDonate(JtProtectorBase& pin, OIDInfo* donor);
+
+  // Writes a changed, interned object back to its volume; true when no further writing is needed.
+  bool flush();
+  // Writes back and kills the resident object; false when not interned, the flush failed or nothing was
+  // resident.
+  bool displace();
+  // Kills the resident object; whether one was resident.
+  bool tryDisplace();
+  // One pass that writes back and deletes unpinned objects, oldest first, until the accounted memory is at
+  // or below the low watermark (or the whole working set once, with `force`). Nested calls return at once.
+  static void swap(bool force);
+
+  // Takes an interned record out of its index (`remove`); a record that is not interned needs nothing and
+  // gives true. A refusal (no volume, no removal access, the index refusing) leaves the record as it was.
   bool unintern(bool remove, bool announce);
   String nameString() const;
+
+  // Loads and removals from an index hold the store's global lock; these two do nothing.
+  static void lockAccess() {}
+  static void unlockAccess() {}
 
   // '@' oid, '@' meta OID, 'B' flag byte (bits 16-23), 'i' pPos, 'i' pSize, 's' modify count.
   unsigned int pack(DStream& stream) const override;
@@ -94,16 +129,28 @@ class JKSTORE_API OIDInfo : public JtStreamable, public Countable, public DListR
 
  protected:
   void init();
+  unsigned int demandFull(JtProtectorBase& pin);
+  // A new unpinned object read from the volume, or null.
+  JtStorableBase* demandLoad(void* yieldCallback);
+  // Kills the resident object and deletes it unless it is pinned, or changed and interned.
+  void drop();
+  friend class JtOIDRefBase;
 
  private:
+  void givePin(JtProtectorBase& pin);
+  // Loads the object between the demand hooks and gives it to `owner`, pinned into `pin`.
+  void loadInto(OIDInfo* owner, JtProtectorBase& pin);
+  void logNoPersistentData() const;
+  bool metaIsReserved();
   void setFlag(unsigned int flag, bool value) { flags_ = value ? (flags_ | flag) : (flags_ & ~flag); }
 
+  // Four-byte fields first, so that the record has no padding on 64-bit hosts.
   uint32_t flags_;
   OID oid_;
   Utils::UID metaOID_;
-  JtOIDRefBase metaRef_;
   uint32_t pPos_;
   uint32_t pSize_;
+  JtOIDRefBase metaRef_;
   JtStorableBase* object_;
   OIDIndexable* mIndex_;
 };

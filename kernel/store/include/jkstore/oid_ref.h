@@ -87,6 +87,24 @@ class JKSTORE_API JtOIDRefBase {
   unsigned int modifyCount() const;
   unsigned int refCount() const;
   bool resident() const;
+  // With `load`, whether demanding the object gives a pin (the pin is released again).
+  bool resident(bool load) const;
+  bool visited() const;
+  bool isGeneric() const;
+  bool isInterned() const;
+  bool flush() const;
+  bool displace() const;
+  void kill() const;
+  // The object's destroy(); 0x80000000 for a null reference or an object that cannot be had.
+  unsigned int destroy() const;
+  // The record's meta reference and meta OID; not allowed on a null reference.
+  const JtOIDRefBase& meta() const;
+  void meta(const JtOIDRefBase& reference) const;
+  const Utils::UID& metaOID() const;
+  // The record's probe; for a null reference `pin` is released and emptied.
+  unsigned int probe(JtProtectorBase& pin, bool load) const;
+  // Gives `target` this record's OID re-spaced into `space`.
+  void putInOIDSpace(OIDInfo* target, unsigned int space) const;
   // Pins the object into `pin`; on failure, or for a null reference, `pin` is released and emptied.
   unsigned int demand(JtProtectorBase& pin) const;
   JtProtectorBase demand() const;
