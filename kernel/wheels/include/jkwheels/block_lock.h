@@ -5,38 +5,13 @@
 #include <cstdint>
 
 #include "jkwheels/export.h"
+#include "jutils/block_lock.h"
 
-class JKWHEELS_API JtBLock {
- public:
-  explicit JtBLock(const char*) {}
-  void lock() {}
-  void unlock() {}
-};
-
-class JKWHEELS_API JtBLocker {
- public:
-  explicit JtBLocker(JtBLock&) {}
-  void unlock() {}
-};
-
-class JKWHEELS_API JtReadWriteBLock {
- public:
-  explicit JtReadWriteBLock(const char*) {}
-  void readLock() {}
-  void readUnlock() {}
-  void writeLock() {}
-  void writeUnlock() {}
-};
-
-class JKWHEELS_API JtReadWriteBLocker {
- public:
-  explicit JtReadWriteBLocker(JtReadWriteBLock&) {}
-  void readLock() {}
-  void readUnlock() {}
-  void writeLock() {}
-  void writeUnlock() {}
-  void kill() {}
-};
+// The plain and read-write block locks are the utility library's own, which give no protection.
+using JtBLock = Utils::JtBLock;
+using JtBLocker = Utils::JtBLocker;
+using JtReadWriteBLock = Utils::JtReadWriteBLock;
+using JtReadWriteBLocker = Utils::JtReadWriteBLocker;
 
 class JKWHEELS_API JtLightBLock {
  public:
