@@ -17,6 +17,7 @@
 
 #include "common/read_cache.h"
 #include "jsys/coop.h"
+#include "jsys/file_test_hooks.h"
 #include "posix/async_read.h"
 #include "posix/case_folded_path.h"
 #include "posix/host_path.h"
@@ -29,6 +30,9 @@ constexpr uint32_t kBlockSize = 32768;
 constexpr uint32_t kNoPosition = 0xFFFFFFFF;
 // Files reach at most this size; larger ones are refused at open.
 constexpr uint64_t kLargestFile = 0xFFFFFFFF;
+// The tests' watch on writes; null in use.
+JIF_WriteHook writeHook = nullptr;
+void* writeHookData = nullptr;
 constexpr int kEmptyFlag = 2;
 constexpr int kKeepFlag = 4;
 constexpr uint32_t kBytesPerSector = 512;
@@ -388,10 +392,21 @@ int32_t JIF_Write(JIF_FileHandle* handle, const void* buffer, int32_t count) {
   const off_t at = lseek(fd, 0, SEEK_CUR);
   if (at < 0 || static_cast<uint64_t>(at) >= jsys::kLargestFile) return 0;
   const uint64_t room = jsys::kLargestFile - static_cast<uint64_t>(at);
-  const uint32_t wanted = static_cast<uint32_t>(static_cast<uint64_t>(count) < room ? count : room);
+  uint32_t wanted = static_cast<uint32_t>(static_cast<uint64_t>(count) < room ? count : room);
+  if (jsys::writeHook) {
+    const int32_t allowed = jsys::writeHook(jsys::writeHookData, handle, static_cast<uint32_t>(at), buffer,
+                                            static_cast<int32_t>(wanted));
+    if (allowed < 0) return -1;
+    if (static_cast<uint32_t>(allowed) < wanted) wanted = static_cast<uint32_t>(allowed);
+  }
   const uint32_t written = jsys::writeFromPosition(fd, static_cast<const unsigned char*>(buffer), wanted);
   handle->position += written;
   return static_cast<int32_t>(written);
+}
+
+void JIF_SetWriteHook(JIF_WriteHook hook, void* data) {
+  jsys::writeHook = hook;
+  jsys::writeHookData = data;
 }
 
 int32_t JIF_LSeek(JIF_FileHandle* handle, int32_t offset, int origin) {

@@ -1,10 +1,12 @@
 // For tests only: a look into the I/O worker thread that reads files opened read only, so that a test can see
-// which system reads a file read makes and hold a read in flight.
+// which system reads a file read makes and hold a read in flight; and a hook on every file write, so that a
+// test can watch writes and fail them or cut them short.
 #pragma once
 
 #include <stdint.h>
 
 #include "jsys/export.h"
+#include "jsys/file.h"
 
 JSYS_BEGIN_DECLS
 
@@ -15,5 +17,14 @@ typedef void (*JIF_ReadHook)(void* data, uint32_t offset, uint32_t size);
 JSYS_API void JIF_SetReadHook(JIF_ReadHook hook, void* data);
 // The number of system reads the worker has made since the process started.
 JSYS_API uint32_t JIF_SystemReadCount(void);
+
+// Runs on the writing thread before each JIF_Write that has bytes to write, with the file's write position and
+// the bytes to be written. Returns how many of the leading bytes may be written: `count` lets the write through,
+// less cuts it short (0 writes nothing); a negative value fails it, and JIF_Write returns -1.
+typedef int32_t (*JIF_WriteHook)(void* data, JIF_FileHandle* handle, uint32_t offset, const void* buffer,
+                                 int32_t count);
+
+// Installs the hook (null removes it). Writes belong to the host thread, as JIF_Write does.
+JSYS_API void JIF_SetWriteHook(JIF_WriteHook hook, void* data);
 
 JSYS_END_DECLS

@@ -1,0 +1,183 @@
+// A volume: one file of the object store. It hands out space for elements (a 16-byte head and a payload),
+// writes and reads them with their heads and CRCs, keeps the free space, the end of data and the root table
+// of named elements, and writes its header, info and root-table elements when flushed.
+#pragma once
+
+#include <cstdint>
+
+#include "jkstore/dstream.h"
+#include "jkstore/export.h"
+#include "jkstore/interval_set.h"
+#include "jkstore/persistent_vector.h"
+#include "jkstore/volume_header.h"
+#include "jkstore/volume_root_entry.h"
+#include "jkwheels/ra_media.h"
+#include "jutils/kernel_string.h"
+
+typedef StreamableOrderedVector<VolumeRootEntry> VolumeRootTable;
+
+class JKSTORE_API Volume {
+ public:
+  // The header area; the first element starts behind it.
+  static constexpr uint32_t kHeaderAreaSize = 1024;
+  static constexpr uint32_t kHeadSize = 16;
+
+  // Element kinds (the low 13 bits of a head's type word).
+  static constexpr uint32_t kKindHeader = 1;
+  static constexpr uint32_t kKindInfo = 2;
+  static constexpr uint32_t kKindRootTable = 3;
+  static constexpr uint32_t kKindData = 15;
+
+  // Bits of a head's type word.
+  static constexpr uint32_t kElementMark = 0xB10B0000u;
+  static constexpr uint32_t kDeadBit = 0x8000u;
+  static constexpr uint32_t kRootBit = 0x4000u;
+  static constexpr uint32_t kEncryptedBit = 0x2000u;
+
+  // A free interval is taken whole when less than this would remain of it.
+  static constexpr uint32_t kSmallestRemainder = 128;
+
+  // Result codes: opened read only because the writable open failed (a success), and a bad header, element
+  // or CRC.
+  static constexpr unsigned int kOpenedReadOnly = 0x00040705u;
+  static constexpr unsigned int kFileCorrupt = 0x80040004u;
+
+  // A volume on the named file with every field at its default; nothing is opened.
+  Volume();
+  explicit Volume(const String& name);
+  // A volume owns its open file: it is never copied.
+  Volume(const Volume&) = delete;
+  Volume& operator=(const Volume&) = delete;
+  // Closes the file; nothing is flushed.
+  ~Volume();
+
+  // Opens or creates the file and reads an existing one. 0, kOpenedReadOnly, the media's open failure or
+  // kFileCorrupt. A failed open leaves the file closed, so that a later open tries again. An open volume
+  // returns 0 at once. Access 2 on an existing file, like access 4 on a missing one, gives an empty volume.
+  unsigned int open();
+  // Closes the file and returns the media's result. Nothing is flushed.
+  unsigned int close();
+  // Writes the root table (when changed), a new info element and the header. 0 when the file is closed or
+  // read only. A failed write fails the flush and leaves the header of the last good flush in force. An
+  // element write that failed since the last flush fails the flush too, once, after it has written the rest.
+  unsigned int flush();
+  bool isOpen() const;
+  // The file can be opened for reading.
+  bool exists() const;
+
+  // Writes `data` (read position 0) as a new element of `kind` and returns its payload position, or 0 when
+  // the write failed (the failure is logged and raised, and its space is free again). The head bytes are
+  // put in front of the bytes of `data`, which keeps them.
+  unsigned int putElement(DStream& data, unsigned int kind);
+  // As putElement with the root bit added to `kind`, then adds the entry (name, position, payload size) to
+  // the root table, beside any entry of that name. 0 on failure, with the table unchanged.
+  unsigned int putRootElement(DStream& data, const String& name, unsigned int kind);
+  // Reads the element whose payload is at `pos` with at least `size` bytes into the empty `data`, checking
+  // its head mark, size and CRC. 0 with the read position of `data` at the first payload byte, or a failure.
+  // An encrypted element resolves its key and then fails: decryption is not available.
+  unsigned int getElement(DStream& data, unsigned int pos, unsigned int size);
+  // The payload position of the named element, its payload size in `size`; 0 and `size` untouched when no
+  // entry has that name.
+  unsigned int getRootPosition(const String& name, unsigned int& size) const;
+  // getElement at the named element; 0 and `data` untouched when no entry has that name.
+  unsigned int getRootElement(DStream& data, const String& name);
+  // Writes `data` as the new version of the element at payload position `pos` (0: none) and returns the new
+  // payload position; the old space is free, and the old head is marked dead when the new copy lies
+  // elsewhere. 0 when the write failed: the old element then keeps its space.
+  unsigned int replaceElement(DStream& data, unsigned int pos, unsigned int kind);
+  // Replaces the named element (the root bit added to `kind`) and updates its root-table entry, or adds one
+  // when the name is absent. 0 when the write failed, with the table unchanged.
+  unsigned int replaceRootElement(DStream& data, const String& name, unsigned int kind);
+  // Frees the element at payload position `pos` and marks it dead; a root element also loses the first
+  // root-table entry at that position. 0 does nothing.
+  void destroyElement(unsigned int pos);
+  // Rebuilds the free set and the end of data by walking the elements of the file.
+  void recover();
+  // The sum of the lengths of the free intervals.
+  unsigned int internalFreeSpace() const;
+
+  const VolumeHeader& head() const { return head_; }
+  const SIntervalSet<unsigned int>& freeSpace() const { return freeSpace_; }
+  const VolumeRootTable& rootTable() const { return rootTable_; }
+  uint32_t pLimit() const { return pLimit_; }
+  const String& name() const { return media_.name(); }
+  JIF_FileHandle* fileHandle() const { return media_.fileHandle(); }
+  // The access passed to the media's open: 1 reads an existing file, 2 creates or empties it for reading
+  // and writing, 4 opens or creates it for reading and writing; 0 means read only.
+  uint32_t storeAccess() const { return storeAccess_; }
+  void storeAccess(uint32_t access) { storeAccess_ = access; }
+  uint32_t storeMode() const { return storeMode_; }
+  void storeMode(uint32_t mode) { storeMode_ = mode; }
+  bool readOnly() const { return storeAccess_ == 0; }
+  // True makes the volume read only; false does nothing.
+  void readOnly(bool on);
+  // When set, space is never taken from the free set.
+  void appendStrategy(bool on) { appendStrategy_ = on; }
+  // Whether the store keeps changed objects that it cannot write to this volume.
+  bool retainChangedObjects() const { return retainChangedObjects_; }
+  void retainChangedObjects(bool on) { retainChangedObjects_ = on; }
+  // False for a version 0.904 file.
+  bool allowClumps() const { return allowClumps_; }
+  bool wrongEndian() const { return wrongEndian_; }
+
+ protected:
+  void init();
+  bool allowVersion();
+  unsigned int buildHead();
+  unsigned int buildSelf();
+  unsigned int emitSelf();
+  // Space for a payload of `size` bytes: returns the head position and sets `size` to the element's length.
+  // 0 when the volume would grow to 4 GiB or beyond.
+  unsigned int allocSpace(unsigned int& size);
+  void freeSpace(unsigned int pos, unsigned int size);
+  // Adds the element whose head is at `headPos` to the free set and returns its type word; 0 (nothing
+  // freed) when no sound head is found there.
+  unsigned int freeElement(unsigned int headPos);
+  void markDead(unsigned int headPos, unsigned int type);
+  // Writes the head and `data` at `headPos`; the payload position, or 0 when the write failed.
+  unsigned int putElementAt(DStream& data, unsigned int headPos, unsigned int size, unsigned int kind);
+  unsigned int getElementRaw(DStream& data, unsigned int pos, unsigned int length);
+  void addRoot(const VolumeRootEntry& entry);
+
+ private:
+  friend class VolumeWalker;
+
+  // The index of the entry named `name`, or -1; `lower` receives the place where such an entry goes.
+  int32_t findRoot(const String& name, int32_t& lower) const;
+  unsigned int checkElement(DStream& data, unsigned int size);
+  unsigned int resolveEncryption(DStream& data);
+  // Reads the type and size of the head at `headPos`: true when it has the element mark and its space lies
+  // between the header area and the end of data.
+  bool readSoundHead(unsigned int headPos, uint32_t& type, uint32_t& size);
+  void noteFullVolume();
+  void noteWritten(unsigned int pos, unsigned int length);
+  unsigned int emitRootTable(VolumeHeader& header, unsigned int& headPos, unsigned int& length);
+  unsigned int emitInfo(VolumeHeader& header, unsigned int extraStart, unsigned int extraEnd,
+                        unsigned int& headPos, unsigned int& length);
+  unsigned int emitHeader(const VolumeHeader& header);
+  void takeFromFreeSet(unsigned int start, unsigned int end);
+  // The state of a volume with no elements.
+  void startEmpty();
+  void forgetFailedOpen();
+
+  VolumeHeader head_;
+  RAMedia media_;
+  SIntervalSet<unsigned int> freeSpace_;
+  uint32_t pLimit_;
+  VolumeRootTable rootTable_;
+  bool rootTableChanged_;
+  uint32_t storeAccess_;
+  uint32_t storeMode_;
+  bool wrongEndian_;
+  bool appendStrategy_;
+  bool retainChangedObjects_;
+  bool allowClumps_;
+  // The info element written by this session's last flush (head position and length; 0 when none): the next
+  // flush supersedes it and frees it.
+  uint32_t sessionInfoHead_;
+  uint32_t sessionInfoLength_;
+  // The first element write that failed since the last flush; the flush reports it.
+  unsigned int pendingWriteFailure_;
+  // The file's length as last learnt: reads that would pass it learn it again.
+  uint32_t knownLength_;
+};

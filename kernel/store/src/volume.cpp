@@ -1,0 +1,585 @@
+#include "jkstore/volume.h"
+
+#include "jkstore/key.h"
+#include "jkstore/oid_info.h"
+#include "jkstore/reference_resolver.h"
+#include "jkstore/volume_walker.h"
+#include "jutils/log.h"
+#include "jutils/result.h"
+
+template class StreamableOrderedVector<VolumeRootEntry>;
+
+namespace {
+
+const char kSourceFile[] = "kernel/store/volume";
+const unsigned int kGenericFailure = 0x80000000u;
+const unsigned int kFileReadError = 0x80040002u;
+const unsigned int kFileWriteError = 0x80040003u;
+// Elements end at or below the largest position a file can reach.
+const uint64_t kLargestEnd = 0xFFFFFFFFu;
+
+#define LOG_VOLUME_ERROR(...) \
+  Utils::Log::theLog()->print(Utils::MessageClass::Error, "database", -3, kSourceFile, __LINE__, __VA_ARGS__)
+#define LOG_VOLUME_INFO(...) \
+  Utils::Log::theLog()->print(Utils::MessageClass::Info, "database", -1, kSourceFile, __LINE__, __VA_ARGS__)
+
+bool overlaps(uint32_t start, uint32_t length, uint32_t otherStart, uint32_t otherLength) {
+  return uint64_t{start} < uint64_t{otherStart} + otherLength && uint64_t{otherStart} < uint64_t{start} + length;
+}
+
+bool hasMark(uint32_t type) { return (type & Volume::kElementMark) == Volume::kElementMark; }
+
+uint32_t swapBytes(uint32_t word) {
+  return (word >> 24) | ((word >> 8) & 0xFF00u) | ((word << 8) & 0xFF0000u) | (word << 24);
+}
+
+// Every free interval lies between the header area and the end of data.
+bool freeSetFits(const SIntervalSet<unsigned int>& set, uint32_t limit) {
+  for (auto node = set.head(); node; node = node->next) {
+    if (node->start < Volume::kHeaderAreaSize || node->end > limit) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Volume::Volume() : media_() { init(); }
+
+Volume::Volume(const String& name) : media_(name) { init(); }
+
+Volume::~Volume() { media_.close(); }
+
+void Volume::init() {
+  pLimit_ = kHeaderAreaSize;
+  rootTableChanged_ = false;
+  storeAccess_ = 4;
+  storeMode_ = 1;
+  wrongEndian_ = false;
+  appendStrategy_ = false;
+  retainChangedObjects_ = true;
+  allowClumps_ = true;
+  sessionInfoHead_ = 0;
+  sessionInfoLength_ = 0;
+  pendingWriteFailure_ = 0;
+  knownLength_ = 0;
+}
+
+bool Volume::isOpen() const { return media_.isOpen(); }
+
+bool Volume::exists() const { return media_.exists(); }
+
+void Volume::readOnly(bool on) {
+  if (on) storeAccess_ = 0;
+}
+
+unsigned int Volume::internalFreeSpace() const { return freeSpace_.total(); }
+
+unsigned int Volume::open() {
+  if (media_.isOpen()) return 0;
+  unsigned int access = storeAccess_ != 0 ? storeAccess_ : 1;
+  const bool existed = media_.exists();
+  bool fellBack = false;
+  if (storeAccess_ != 0 && existed && media_.open(access, storeMode_) != 0) {
+    LOG_VOLUME_INFO("Opening volume %s only read only", static_cast<const char*>(name()));
+    storeAccess_ = 0;
+    fellBack = true;
+    access = 1;
+  }
+  unsigned int result = 0;
+  if (!media_.isOpen()) {
+    result = media_.open(access, storeMode_);
+    if (result != 0) return result;
+  }
+  startEmpty();
+  knownLength_ = media_.size();
+  // Access 2 has emptied an existing file: it starts as a new volume.
+  if (existed && access != 2) {
+    const unsigned int built = buildSelf();
+    if (built != 0) {
+      forgetFailedOpen();
+      return built;
+    }
+  }
+  return fellBack ? kOpenedReadOnly : result;
+}
+
+void Volume::startEmpty() {
+  head_ = VolumeHeader();
+  freeSpace_.clear();
+  rootTable_.clear();
+  pLimit_ = kHeaderAreaSize;
+  allowClumps_ = true;
+  sessionInfoHead_ = 0;
+  sessionInfoLength_ = 0;
+  pendingWriteFailure_ = 0;
+}
+
+void Volume::forgetFailedOpen() {
+  media_.close();
+  startEmpty();
+}
+
+unsigned int Volume::close() { return media_.close(); }
+
+unsigned int Volume::flush() {
+  if (!media_.isOpen() || storeAccess_ == 0) return 0;
+  const unsigned int earlier = pendingWriteFailure_;
+  pendingWriteFailure_ = 0;
+  const unsigned int result = emitSelf();
+  const unsigned int dead = pendingWriteFailure_;
+  pendingWriteFailure_ = 0;
+  if (result != 0) return result;
+  return earlier != 0 ? earlier : dead;
+}
+
+bool Volume::allowVersion() {
+  if (head_.versionMajor() == 0 && head_.versionMinor() == VolumeHeader::kVersionMinor) return true;
+  allowClumps_ = false;
+  return head_.versionMajor() == 0 && head_.versionMinor() == 904;
+}
+
+unsigned int Volume::buildHead() {
+  DStream data;
+  unsigned int result = getElementRaw(data, kHeadSize, kHeaderAreaSize - kHeadSize);
+  if (result == 0) result = data.get(head_);
+  if (result == 0 && head_.magic() == VolumeHeader::kMagic) wrongEndian_ = false;
+  return result;
+}
+
+unsigned int Volume::buildSelf() {
+  const char* const volumeName = name();
+  if (buildHead() != 0) {
+    LOG_VOLUME_ERROR("Failed to open database \"%s\", invalid format", volumeName);
+    return Utils::raiseError(kFileCorrupt);
+  }
+  if (head_.magic() != VolumeHeader::kMagic) {
+    LOG_VOLUME_ERROR("Failed to open database \"%s\", invalid magic header.", volumeName);
+    return Utils::raiseError(kFileCorrupt);
+  }
+  if (!allowVersion() || head_.infoPos() == 0 || head_.infoSize() == 0) {
+    if (head_.versionMajor() != VolumeHeader::kVersionMajor ||
+        head_.versionMinor() != VolumeHeader::kVersionMinor) {
+      LOG_VOLUME_ERROR("Failed to open database \"%s\", version is %d.%03d, expecting %d.%03d.", volumeName,
+                       static_cast<int>(head_.versionMajor()), static_cast<int>(head_.versionMinor()),
+                       static_cast<int>(VolumeHeader::kVersionMajor), static_cast<int>(VolumeHeader::kVersionMinor));
+    } else {
+      LOG_VOLUME_ERROR("Failed to open database \"%s\", corrupt header", volumeName);
+    }
+    return Utils::raiseError(kFileCorrupt);
+  }
+  DStream data;
+  unsigned int result = getElement(data, head_.infoPos(), head_.infoSize());
+  uint32_t limit = 0;
+  if (result == 0 && !data.eof()) {
+    result = data.get(limit);
+    if (result == 0) result = freeSpace_.unpack(data);
+    if (result == 0 && (limit < kHeaderAreaSize || !freeSetFits(freeSpace_, limit))) result = kFileCorrupt;
+  }
+  if (result == 0 && limit != 0) {
+    pLimit_ = limit;
+  } else {
+    // The info element only records the free space: a missing or damaged one is rebuilt from the elements.
+    recover();
+  }
+  if (head_.rootTablePos() != 0) {
+    data.reset();
+    result = getElement(data, head_.rootTablePos(), head_.rootTableSize());
+    if (result == 0 && data.eof()) result = kGenericFailure;
+    if (result == 0) result = data.get(rootTable_);
+    if (result != 0) {
+      LOG_VOLUME_ERROR("Failed to open database \"%s\", corrupt source", volumeName);
+      return Utils::raiseError(kFileCorrupt);
+    }
+  }
+  return 0;
+}
+
+unsigned int Volume::allocSpace(unsigned int& size) {
+  const uint64_t need = uint64_t{size} + kHeadSize;
+  if (!appendStrategy_) {
+    for (auto node = freeSpace_.head(); node; node = node->next) {
+      const uint32_t length = node->end - node->start;
+      if (length < need) continue;
+      const uint32_t start = node->start;
+      const uint32_t taken = length - need < kSmallestRemainder ? length : static_cast<uint32_t>(need);
+      takeFromFreeSet(start, start + taken);
+      size = taken;
+      return start;
+    }
+  }
+  if (pLimit_ + need > kLargestEnd) {
+    LOG_VOLUME_ERROR("Volume %s is full: an element of %u bytes would take it to 4 GiB",
+                     static_cast<const char*>(name()), size);
+    return 0;
+  }
+  const uint32_t start = pLimit_;
+  pLimit_ += static_cast<uint32_t>(need);
+  size = static_cast<uint32_t>(need);
+  return start;
+}
+
+void Volume::takeFromFreeSet(unsigned int start, unsigned int end) {
+  SIntervalSet<unsigned int> rest;
+  for (auto node = freeSpace_.head(); node; node = node->next) {
+    rest.add(node->start, node->start < start ? (node->end < start ? node->end : start) : node->start);
+    rest.add(node->end > end ? (node->start > end ? node->start : end) : node->end, node->end);
+  }
+  freeSpace_ = rest;
+}
+
+void Volume::freeSpace(unsigned int pos, unsigned int size) { freeSpace_.add(pos, pos + size); }
+
+bool Volume::readSoundHead(unsigned int headPos, uint32_t& type, uint32_t& size) {
+  DStream head;
+  if (headPos < kHeaderAreaSize || getElementRaw(head, headPos, kHeadSize) != 0) return false;
+  type = head.getInt();
+  size = head.getInt();
+  return hasMark(type) && size >= kHeadSize && uint64_t{headPos} + size <= pLimit_;
+}
+
+unsigned int Volume::freeElement(unsigned int headPos) {
+  uint32_t type = 0;
+  uint32_t size = 0;
+  if (!readSoundHead(headPos, type, size)) {
+    LOG_VOLUME_ERROR("Volume %s keeps the element at %u: its head is not sound", static_cast<const char*>(name()),
+                     headPos);
+    return 0;
+  }
+  freeSpace(headPos, size);
+  return type;
+}
+
+void Volume::markDead(unsigned int headPos, unsigned int type) {
+  uint32_t word = type | kDeadBit;
+  if (wrongEndian_) word = swapBytes(word);
+  unsigned char bytes[4];
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(word >> (8 * i));
+  unsigned int done = 0;
+  if (media_.writeAt(headPos, bytes, 4, done) != 0) {
+    if (pendingWriteFailure_ == 0) pendingWriteFailure_ = kFileWriteError;
+    return;
+  }
+  noteWritten(headPos, 4);
+}
+
+unsigned int Volume::putElementAt(DStream& data, unsigned int headPos, unsigned int size, unsigned int kind) {
+  DStream head;
+  head.putInt(kElementMark | kind);
+  head.putInt(size);
+  head.putInt(0);
+  head.putInt(data.crc32());
+  data.insert(head);
+  unsigned int done = 0;
+  const unsigned int result = media_.writeAt(headPos, data.data(), data.size(), done);
+  if (result != 0) {
+    if (pendingWriteFailure_ == 0) pendingWriteFailure_ = result;
+    return 0;
+  }
+  noteWritten(headPos, data.size());
+  return headPos + kHeadSize;
+}
+
+void Volume::noteWritten(unsigned int pos, unsigned int length) {
+  if (uint64_t{pos} + length > knownLength_) knownLength_ = pos + length;
+}
+
+void Volume::noteFullVolume() {
+  if (pendingWriteFailure_ == 0) pendingWriteFailure_ = kFileWriteError;
+  Utils::raiseError(kFileWriteError);
+}
+
+unsigned int Volume::putElement(DStream& data, unsigned int kind) {
+  unsigned int length = data.size();
+  const unsigned int headPos = allocSpace(length);
+  if (headPos == 0) {
+    noteFullVolume();
+    return 0;
+  }
+  const unsigned int pos = putElementAt(data, headPos, length, kind);
+  if (pos == 0) freeSpace(headPos, length);
+  return pos;
+}
+
+unsigned int Volume::putRootElement(DStream& data, const String& name, unsigned int kind) {
+  const unsigned int payloadSize = data.size();
+  const unsigned int pos = putElement(data, kind | kRootBit);
+  if (pos != 0) addRoot(VolumeRootEntry(name, pos, payloadSize));
+  return pos;
+}
+
+unsigned int Volume::replaceElement(DStream& data, unsigned int pos, unsigned int kind) {
+  const unsigned int oldHead = pos != 0 ? pos - kHeadSize : 0;
+  uint32_t oldType = 0;
+  uint32_t oldSize = 0;
+  if (pos != 0) {
+    oldType = freeElement(oldHead);
+    if (oldType != 0) readSoundHead(oldHead, oldType, oldSize);
+  }
+  unsigned int length = data.size();
+  const unsigned int headPos = allocSpace(length);
+  const unsigned int newPos = headPos != 0 ? putElementAt(data, headPos, length, kind) : 0;
+  if (newPos == 0) {
+    if (headPos == 0) {
+      noteFullVolume();
+    } else {
+      freeSpace(headPos, length);
+    }
+    // The old element keeps its space: its owner still names it.
+    if (oldType != 0) takeFromFreeSet(oldHead, oldHead + oldSize);
+    return 0;
+  }
+  if (oldType != 0 && headPos != oldHead) markDead(oldHead, oldType);
+  return newPos;
+}
+
+void Volume::destroyElement(unsigned int pos) {
+  if (pos == 0) return;
+  const unsigned int headPos = pos - kHeadSize;
+  const uint32_t type = freeElement(headPos);
+  if (type == 0) return;
+  markDead(headPos, type);
+  if ((type & kRootBit) == 0) return;
+  for (uint32_t i = 0; i < rootTable_.count(); ++i) {
+    if (rootTable_[i].pos() == pos) {
+      rootTable_.removeAtOrdered(i);
+      rootTableChanged_ = true;
+      return;
+    }
+  }
+}
+
+unsigned int Volume::getElementRaw(DStream& data, unsigned int pos, unsigned int length) {
+  data.reset();
+  // A length read from a damaged file may be anything: what lies past the end is never asked for.
+  if (uint64_t{pos} + length > knownLength_) knownLength_ = media_.size();
+  if (uint64_t{pos} + length > knownLength_) {
+    LOG_VOLUME_ERROR("Read %s, of %d bytes failed.", static_cast<const char*>(name()), static_cast<int>(length));
+    return Utils::raiseError(kFileReadError);
+  }
+  data.resizeFor(length);
+  if (data.size() != length) return Utils::raiseError(kGenericFailure);
+  unsigned int done = 0;
+  // The stream's buffer is its own after the resize; the read fills it in place.
+  return media_.readAt(pos, const_cast<char*>(data.data()), length, done);
+}
+
+unsigned int Volume::getElement(DStream& data, unsigned int pos, unsigned int size) {
+  if (pos < kHeadSize || uint64_t{size} + kHeadSize > kLargestEnd) {
+    LOG_VOLUME_ERROR("Corrupt file element position %u, size %u", pos, size);
+    return Utils::raiseError(kFileCorrupt);
+  }
+  const unsigned int result = getElementRaw(data, pos - kHeadSize, size + kHeadSize);
+  if (result != 0) {
+    data.reset();
+    return result;
+  }
+  return checkElement(data, size);
+}
+
+unsigned int Volume::checkElement(DStream& data, unsigned int size) {
+  const uint32_t type = data.getInt();
+  const uint32_t length = data.getInt();
+  if (!hasMark(type)) {
+    LOG_VOLUME_ERROR("Corrupt file element, invalid type %d", static_cast<int>(type));
+    data.reset();
+    return Utils::raiseError(kFileCorrupt);
+  }
+  if (length < kHeadSize || length - kHeadSize < size) {
+    LOG_VOLUME_ERROR("Corrupt file element, expected %d not %d", static_cast<int>(size),
+                     static_cast<int>(length - kHeadSize));
+    data.reset();
+    return Utils::raiseError(kFileCorrupt);
+  }
+  data.getInt();
+  const uint32_t crc = data.getInt();
+  if ((type & kEncryptedBit) != 0) {
+    const unsigned int result = resolveEncryption(data);
+    if (result != 0) return result;
+  }
+  if (data.crc32() != crc) {
+    LOG_VOLUME_ERROR("Volume data CRC fail.");
+    data.reset();
+    return Utils::raiseError(kFileCorrupt);
+  }
+  return 0;
+}
+
+unsigned int Volume::resolveEncryption(DStream& data) {
+  OID keyOID;
+  unsigned int result = data.get(keyOID);
+  if (result != 0) return result;
+  JtReferenceResolver* const resolver = JtReferenceResolver::installed();
+  const JtOIDRefBase record(resolver ? resolver->resolve(keyOID, nullptr) : nullptr);
+  JtProtectorBase pin;
+  if (record.valid()) record.info()->demand(pin);
+  JtKey* const key = pin.valid() ? dynamic_cast<JtKey*>(*pin) : nullptr;
+  if (!key) {
+    LOG_VOLUME_ERROR("Missing key %s for encrypted object.", static_cast<const char*>(keyOID.asText()));
+    return Utils::raiseError(kFileCorrupt);
+  }
+  return data.decrypt(key->keyVal());
+}
+
+int32_t Volume::findRoot(const String& name, int32_t& lower) const {
+  int32_t low = -1;
+  int32_t high = static_cast<int32_t>(rootTable_.count());
+  while (high - low > 1) {
+    const int32_t middle = low + (high - low) / 2;
+    const String key = rootTable_[static_cast<uint32_t>(middle)].key();
+    if (key == name) {
+      lower = middle;
+      return middle;
+    }
+    if (key <= name) {
+      low = middle;
+    } else {
+      high = middle;
+    }
+  }
+  lower = high;
+  return -1;
+}
+
+void Volume::addRoot(const VolumeRootEntry& entry) {
+  int32_t place = 0;
+  findRoot(entry.key(), place);
+  rootTable_.insert(entry, static_cast<uint32_t>(place));
+  rootTableChanged_ = true;
+}
+
+unsigned int Volume::getRootPosition(const String& name, unsigned int& size) const {
+  int32_t place = 0;
+  const int32_t found = findRoot(name, place);
+  if (found < 0) return 0;
+  const VolumeRootEntry& entry = rootTable_[static_cast<uint32_t>(found)];
+  size = entry.size();
+  return entry.pos();
+}
+
+unsigned int Volume::getRootElement(DStream& data, const String& name) {
+  unsigned int size = 0;
+  const unsigned int pos = getRootPosition(name, size);
+  if (pos == 0) return 0;
+  return getElement(data, pos, size);
+}
+
+unsigned int Volume::replaceRootElement(DStream& data, const String& name, unsigned int kind) {
+  int32_t place = 0;
+  const int32_t found = findRoot(name, place);
+  const unsigned int oldPos = found >= 0 ? rootTable_[static_cast<uint32_t>(found)].pos() : 0;
+  const unsigned int payloadSize = data.size();
+  const unsigned int pos = replaceElement(data, oldPos, kind | kRootBit);
+  if (pos == 0) return 0;
+  if (found >= 0) {
+    VolumeRootEntry& entry = rootTable_[static_cast<uint32_t>(found)];
+    entry.pos(pos);
+    entry.size(payloadSize);
+  } else {
+    rootTable_.insert(VolumeRootEntry(name, pos, payloadSize), static_cast<uint32_t>(place));
+  }
+  rootTableChanged_ = true;
+  return pos;
+}
+
+void Volume::recover() {
+  LOG_VOLUME_INFO("Attempt to recover volume %s", static_cast<const char*>(name()));
+  freeSpace_.clear();
+  VolumeWalker walker(*this);
+  for (; walker.valid(); walker.next()) {
+    if (walker.isFree()) freeSpace(walker.pos(), walker.vSize());
+  }
+  pLimit_ = walker.pLimit() > kHeaderAreaSize ? walker.pLimit() : kHeaderAreaSize;
+}
+
+unsigned int Volume::emitRootTable(VolumeHeader& header, unsigned int& headPos, unsigned int& length) {
+  DStream data;
+  const unsigned int result = data.put(rootTable_);
+  if (result != 0) return result;
+  const unsigned int payloadSize = data.size();
+  length = payloadSize;
+  headPos = allocSpace(length);
+  if (headPos == 0) return Utils::raiseError(kFileWriteError);
+  const unsigned int pos = putElementAt(data, headPos, length, kKindRootTable);
+  if (pos == 0) {
+    freeSpace(headPos, length);
+    headPos = 0;
+    return kFileWriteError;
+  }
+  header.rootTablePos(pos);
+  header.rootTableSize(payloadSize);
+  return 0;
+}
+
+unsigned int Volume::emitInfo(VolumeHeader& header, unsigned int extraStart, unsigned int extraEnd,
+                              unsigned int& headPos, unsigned int& length) {
+  // What is free once the new header is in force: the free set, the superseded info and root-table elements.
+  SIntervalSet<unsigned int> recorded(freeSpace_);
+  recorded.add(extraStart, extraEnd);
+  if (sessionInfoHead_ != 0) recorded.add(sessionInfoHead_, sessionInfoHead_ + sessionInfoLength_);
+  DStream data;
+  data.put(static_cast<unsigned int>(pLimit_));
+  const unsigned int result = recorded.pack(data);
+  if (result != 0) return result;
+  const unsigned int payloadSize = data.size();
+  length = payloadSize;
+  headPos = allocSpace(length);
+  if (headPos == 0) return Utils::raiseError(kFileWriteError);
+  const unsigned int pos = putElementAt(data, headPos, length, kKindInfo);
+  if (pos == 0) {
+    freeSpace(headPos, length);
+    headPos = 0;
+    return kFileWriteError;
+  }
+  header.infoPos(pos);
+  header.infoSize(payloadSize);
+  return 0;
+}
+
+unsigned int Volume::emitHeader(const VolumeHeader& header) {
+  DStream data;
+  const unsigned int result = data.put(header);
+  if (result != 0) return result;
+  return putElementAt(data, 0, kHeaderAreaSize, kKindHeader) != 0 ? 0 : kFileWriteError;
+}
+
+unsigned int Volume::emitSelf() {
+  if (storeAccess_ == 0) return Utils::raiseError(kGenericFailure);
+  // Nothing that the header on the file names is overwritten or freed before the new header is written.
+  VolumeHeader header(head_);
+  unsigned int rootHead = 0;
+  unsigned int rootLength = 0;
+  unsigned int oldRootHead = 0;
+  uint32_t oldRootType = 0;
+  uint32_t oldRootSize = 0;
+  unsigned int result = 0;
+  if (rootTableChanged_) {
+    const unsigned int head = head_.rootTablePos() - kHeadSize;
+    if (head_.rootTablePos() >= kHeadSize && readSoundHead(head, oldRootType, oldRootSize)) oldRootHead = head;
+    result = emitRootTable(header, rootHead, rootLength);
+    // A damaged file may have given the new table space that the old one still held.
+    if (overlaps(oldRootHead, oldRootSize, rootHead, rootLength)) oldRootHead = oldRootSize = 0;
+  }
+  unsigned int infoHead = 0;
+  unsigned int infoLength = 0;
+  if (result == 0) {
+    result = emitInfo(header, oldRootHead, oldRootHead + oldRootSize, infoHead, infoLength);
+  }
+  if (result == 0) result = emitHeader(header);
+  if (result != 0) {
+    if (rootHead != 0) freeSpace(rootHead, rootLength);
+    if (infoHead != 0) freeSpace(infoHead, infoLength);
+    return result;
+  }
+  head_ = header;
+  if (oldRootHead != 0 && !overlaps(oldRootHead, oldRootSize, infoHead, infoLength)) {
+    freeSpace(oldRootHead, oldRootSize);
+    markDead(oldRootHead, oldRootType);
+  }
+  if (sessionInfoHead_ != 0) {
+    freeSpace(sessionInfoHead_, sessionInfoLength_);
+    markDead(sessionInfoHead_, kElementMark | kKindInfo);
+  }
+  sessionInfoHead_ = infoHead;
+  sessionInfoLength_ = infoLength;
+  return 0;
+}

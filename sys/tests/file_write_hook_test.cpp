@@ -1,0 +1,69 @@
+// The write hook of the file layer: it sees every write with its position and bytes, and can cut a write
+// short or fail it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "jsys/file.h"
+#include "jsys/file_test_hooks.h"
+#include "temp_dir.h"
+
+namespace {
+
+struct SeenWrite {
+  uint32_t offset;
+  std::string bytes;
+};
+
+// Records every write and lets it through whole, cut to `allowed` bytes, or failed when `fail` is set.
+struct WriteWatch {
+  WriteWatch() { JIF_SetWriteHook(&WriteWatch::onWrite, this); }
+  ~WriteWatch() { JIF_SetWriteHook(nullptr, nullptr); }
+  WriteWatch(const WriteWatch&) = delete;
+  WriteWatch& operator=(const WriteWatch&) = delete;
+
+  static int32_t onWrite(void* data, JIF_FileHandle*, uint32_t offset, const void* buffer, int32_t count) {
+    WriteWatch* const watch = static_cast<WriteWatch*>(data);
+    watch->seen.push_back({offset, std::string(static_cast<const char*>(buffer), static_cast<size_t>(count))});
+    return watch->allowed < 0 || watch->allowed >= count ? (watch->fail ? -1 : count) : watch->allowed;
+  }
+
+  std::vector<SeenWrite> seen;
+  int32_t allowed = -1;
+  bool fail = false;
+};
+
+std::string contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(FileWriteHook, SeesEachWriteAndCanCutOrFailIt) {
+  TempDir dir;
+  const std::string path = dir.file("hooked");
+  JIF_FileHandle* const file = JIF_Open(path.c_str(), 2);
+  ASSERT_NE(JIF_INVALID_FILE, file);
+  {
+    WriteWatch watch;
+    EXPECT_EQ(5, JIF_Write(file, "hello", 5));
+    watch.allowed = 2;
+    EXPECT_EQ(2, JIF_Write(file, "world", 5));
+    watch.allowed = -1;
+    watch.fail = true;
+    EXPECT_EQ(-1, JIF_Write(file, "!!", 2));
+    ASSERT_EQ(3u, watch.seen.size());
+    EXPECT_EQ(0u, watch.seen[0].offset);
+    EXPECT_EQ("hello", watch.seen[0].bytes);
+    EXPECT_EQ(5u, watch.seen[1].offset);
+    EXPECT_EQ("world", watch.seen[1].bytes);
+    EXPECT_EQ(7u, watch.seen[2].offset);
+  }
+  EXPECT_EQ(3, JIF_Write(file, "end", 3));
+  JIF_Close(file);
+  EXPECT_EQ("hellowoend", contents(path));
+}
+
+}  // namespace
