@@ -3,6 +3,8 @@
 #include <string.h>
 
 #include "jkstore/class_factory.h"
+#include "jkstore/oid_indexable.h"
+#include "jkstore/oid_info.h"
 #include "jkstore/oid_ref.h"
 #include "jkstore/reference_resolver.h"
 #include "jkstore/streamable.h"
@@ -440,6 +442,16 @@ unsigned int DStream::get(JtOIDRefBase& reference) {
   unsigned int result = readReference(record);
   if (result != 0) return result;
   reference = JtOIDRefBase(record);
+  return 0;
+}
+
+unsigned int DStream::get(JtOIDRef<BTreeNode<OID, JtOIDiRef, 0>>& node) {
+  OID oid;
+  unsigned int result = get(oid);
+  if (result != 0) return result;
+  OIDInfo* record = oid.valid() && mIndex_ ? mIndex_->findNode(oid) : nullptr;
+  if (record) record->mIndex(mIndex_);
+  static_cast<JtOIDRefBase&>(node) = JtOIDRefBase(record);
   return 0;
 }
 

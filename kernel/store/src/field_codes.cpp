@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "jkstore/oid_ref.h"
 #include "jutils/log.h"
 
 using Utils::Log;
@@ -44,6 +45,8 @@ unsigned int readText(DStream& stream, char* buffer, unsigned int length) {
 
 unsigned int displaceGenericOp(DStream& stream, char code, const void* field, unsigned int length) {
   switch (code) {
+    case '@':
+      return stream.put(*static_cast<const JtOIDRefBase*>(field));
     case 'B':
     case 'b':
       if (length == 1) return stream.put(fieldAs<char>(field));
@@ -80,6 +83,8 @@ unsigned int displaceGenericOp(DStream& stream, char code, const void* field, un
 
 unsigned int restoreGenericOp(DStream& stream, char code, void* field, unsigned int length) {
   switch (code) {
+    case '@':
+      return stream.get(*static_cast<JtOIDRefBase*>(field));
     case 'B':
     case 'b':
       return stream.readByteArray(length ? static_cast<char*>(field) : nullptr, length);

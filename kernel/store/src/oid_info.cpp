@@ -4,9 +4,14 @@
 
 #include "jkstore/class_factory.h"
 #include "jkstore/dstream.h"
-#include "jkstore/oid_indexable.h"
+#include "jkstore/java_class.h"
+#include "jkstore/jt_volume.h"
+#include "jkstore/meta_object.h"
+#include "jkstore/oid_index.h"
 #include "jkstore/storable.h"
 #include "jkstore/store_manager.h"
+#include "jkstore/store_state.h"
+#include "jkstore/volume.h"
 #include "jkwheels/block_lock.h"
 #include "jutils/log.h"
 #include "jutils/memory_allocator.h"
@@ -18,10 +23,8 @@ namespace {
 
 const unsigned int kFileReadError = 0x80040002u;
 const unsigned int kPersistentFlags = 0x00FF0000u;
-const unsigned int kGenericFailure = 0x80000000u;
 const unsigned int kRemoveAccess = 4;
 const int kLoadColor = 3;
-const char* const kMetaObjectClass = "JtMetaObject";
 
 const unsigned int kFirstLumpSize = 0x100000u;
 const unsigned int kLumpSize = 0x40000u;
@@ -35,11 +38,12 @@ JtLightBLock& storeLock() {
 
 const OID& asOID(const Utils::UID& uid) { return static_cast<const OID&>(uid); }
 
+// The object index of a record that knows how to write it; null for other indexes.
+OIDIndex* writingIndex(OIDIndexable* index) { return dynamic_cast<OIDIndex*>(index); }
+
 }  // namespace
 
 JT_DEFINE_STREAMABLE(OIDInfo)
-
-OIDIndexable::~OIDIndexable() {}
 
 OIDInfo::OIDInfo() : oid_(OID::nullOID()), metaOID_(OID::nullOID()) { init(); }
 
@@ -141,12 +145,26 @@ const Utils::UID& OIDInfo::metaOID() {
   return metaOID_;
 }
 
+void OIDInfo::initMeta() {
+  if (metaRef().valid() || !metaOID_.valid()) return;
+  // A reserved meta OID names a registered class, which only the class factory knows.
+  JtOIDRefBase found;
+  if (!metaIsReserved()) JtStoreState::theStoreState().queryObject(asOID(metaOID_), found, nullptr);
+  if (!found.valid() && (mIndex_ || metaIsReserved())) found = JtOIDRefBase(asOID(metaOID_), mIndex_);
+  if (found.valid()) {
+    metaRef(found);
+  } else {
+    Log::theLog()->print(MessageClass::Error, "database", -3, __FILE__, __LINE__,
+                         "OIDInfo::loaded, failed to build meta");
+  }
+}
+
 bool OIDInfo::orphan() const { return !JtStoreManager::theStoreManager().inWorkingSet(this); }
 
 bool OIDInfo::isGeneric() {
   const JtOIDRefBase& meta = metaRef();
   if (!meta.valid()) return false;
-  return asOID(meta.info()->metaOID()) == genWellKnownOid(kMetaObjectClass);
+  return asOID(meta.info()->metaOID()) == OIDIndex::metaObjectOID();
 }
 
 bool OIDInfo::swappable() { return object_ && isInterned() && object_->swappable() && isGeneric(); }
@@ -212,19 +230,25 @@ void OIDInfo::logNoPersistentData() const {
                        static_cast<const char*>(oid_.asText()));
 }
 
-JtStorableBase* OIDInfo::demandLoad(void*) {
+JtStorableBase* OIDInfo::demandLoad(void* yieldCallback) {
   if (pPos_ == 0 || !mIndex_) return nullptr;
   DStream stream;
   stream.mIndex(mIndex_);
-  if (mIndex_->read(pPos_, pSize_, stream) != 0) return nullptr;
-  if (stream.size() == 0) {
+  if (mIndex_->read(stream, pPos_, pSize_) != 0) return nullptr;
+  if (stream.eof()) {
     Log::theLog()->print(MessageClass::Error, "database", -3, __FILE__, __LINE__, "no persistent data read for %s",
                          static_cast<const char*>(oid_.asText()));
     return nullptr;
   }
-  // Described classes are built by the field-descriptor parser, which this build does not have yet.
-  if (!metaIsReserved()) return nullptr;
   Utils::MemoryColor color(kLoadColor);
+  if (!metaIsReserved()) {
+    unsigned int loadSize = 0;
+    JtStorableBase* described = unpackGeneric(stream, yieldCallback, loadSize);
+    if (!described) return nullptr;
+    described->self(JtOIDRefBase(this));
+    described->loadSize(loadSize);
+    return described;
+  }
   JtStreamable* made = nullptr;
   if (stream.get(made) != 0 || !made) {
     delete made;
@@ -258,25 +282,26 @@ bool OIDInfo::flush() {
   if (!pin.valid()) return true;
   if (!isInterned() || !changed()) return true;
   changed(false);
-  unsigned int storeAccess = 0;
-  bool retainChanged = false;
-  if (!mIndex_->volumeAccess(storeAccess, retainChanged) || storeAccess == 0) {
-    if (!retainChanged) return true;
+  const Volume* volume = mIndex_->vol();
+  if (!volume || volume->readOnly()) {
+    if (!volume || !volume->retainChangedObjects()) return true;
     changed(true);
     return false;
   }
+  OIDIndex* index = writingIndex(mIndex_);
   object_->saving();
   DStream stream;
   stream.mIndex(mIndex_);
-  unsigned int result = metaIsReserved() ? stream.put(*object_) : kGenericFailure;
-  unsigned int position = result == 0 ? mIndex_->write(stream, pPos_) : 0;
+  unsigned int result = metaIsReserved() ? stream.put(*object_) : packGeneric(stream);
+  unsigned int size = stream.size();
+  unsigned int position = result == 0 && index ? index->write(stream, pPos_) : 0;
   if (position == 0) {
     changed(true);
     return false;
   }
-  pSize_ = stream.size();
+  pSize_ = size;
   pPos_ = position;
-  mIndex_->markNodeModified(this);
+  index->markNodeModified(oid_);
   return true;
 }
 
@@ -323,32 +348,80 @@ void OIDInfo::swap(bool force) {
   swapping = false;
 }
 
-bool OIDInfo::unintern(bool remove, bool) {
+bool OIDInfo::unintern(bool remove, bool announce) {
   if (!isInterned()) return true;
+  JtOIDRefBase keep(this);
   if (remove) {
-    unsigned int storeAccess = 0;
-    bool retainChanged = false;
-    if (!mIndex_->volumeAccess(storeAccess, retainChanged) || (storeAccess & kRemoveAccess) == 0) return false;
+    const Volume* volume = mIndex_->vol();
+    if (!volume || (volume->storeAccess() & kRemoveAccess) == 0) return false;
     JtLightBLocker locker(storeLock());
-    if (!mIndex_->remove(this)) {
+    if (!mIndex_->remove(keep)) {
       Log::theLog()->print(MessageClass::Warning, "database", -2, __FILE__, __LINE__, "Destroy failed.");
       return false;
     }
   }
   JtStoreManager::theStoreManager().removeFromWorkingSet(this);
-  OIDIndexable* index = mIndex_;
+  if (announce) JtStoreState::theStoreState().addLightObject(oid_, this);
+  OIDIndex* index = writingIndex(mIndex_);
   unsigned int oldPosition = pPos_;
   pPos_ = 0;
   pSize_ = 0;
   mIndex_ = nullptr;
   mark(true);
-  if (remove && oldPosition != 0) index->destroyElement(oldPosition);
+  if (remove && oldPosition != 0 && index) index->destroyElement(oldPosition);
   return true;
+}
+
+DStream OIDInfo::persistentImage() {
+  DStream image;
+  if (!mIndex_ || pPos_ == 0) return image;
+  if (mIndex_->read(image, pPos_, pSize_) != 0) return DStream();
+  image.removeBeforePos();
+  return image;
 }
 
 String OIDInfo::nameString() const {
   if (oid_.valid() && oid_.space() == 0) return ClassFactory::theClassFactory()->nameOf(oid_);
+  if (asOID(metaOID_) == OIDIndex::metaObjectOID()) {
+    JtProtectorBase pin;
+    const JavaClass* description =
+        const_cast<OIDInfo*>(this)->demand(pin) == 0 ? dynamic_cast<const JavaClass*>(*pin) : nullptr;
+    if (description) return description->name();
+  }
   return String("instance");
+}
+
+JtOIDRefBase OIDInfo::transplantMeta(JtVolume* target) {
+  if (!target) return JtOIDRefBase();
+  JtOIDRefBase found(asOID(metaOID()), target->index());
+  if (found.valid()) return found;
+  JtProtectorBase pin;
+  const JtMetaObject* description =
+      metaRef().demand(pin) == 0 ? dynamic_cast<const JtMetaObject*>(*pin) : nullptr;
+  if (!description) return JtOIDRefBase();
+  JtMetaObject* copy = description->clone(nullptr);
+  const JtOIDRefBase copied(copy->self());
+  if (!JtStoreState::theStoreState().intern(copied, copy->knownMeta(), target, false)) return JtOIDRefBase();
+  return copied;
+}
+
+JtOIDRefBase OIDInfo::transplantObject(const JtProtectorBase& pin, JtVolume* target) {
+  JtStorableBase* object = *pin;
+  OIDInfo* old = object && target ? object->self().info() : nullptr;
+  if (!old) return JtOIDRefBase();
+  const JtOIDRefBase& meta = old->metaRef();
+  if (!meta.valid() || meta.oid() == OIDIndex::metaObjectOID()) return JtOIDRefBase();
+  if (target->index()->find(old->oid())) return JtOIDRefBase();
+  const JtOIDRefBase movedMeta = old->transplantMeta(target);
+  if (!movedMeta.valid()) return JtOIDRefBase();
+  JtOIDRefBase fresh(new OIDInfo(old->oid()));
+  fresh.info()->metaRef(movedMeta);
+  fresh.info()->object(object);
+  old->invalidate();
+  object->self(fresh);
+  object->modified(true);
+  target->index()->intern(fresh, movedMeta);
+  return fresh;
 }
 
 unsigned int OIDInfo::pack(DStream& stream) const {

@@ -1,13 +1,23 @@
 #include "jkstore/oid_ref.h"
 
+#include "jkstore/class_factory.h"
+#include "jkstore/oid_indexable.h"
 #include "jkstore/oid_info.h"
 #include "jkstore/storable.h"
 #include "jkstore/store_manager.h"
+#include "jkstore/store_state.h"
 #include "jutils/result.h"
 
 namespace {
 
 const unsigned int kGenericFailure = 0x80000000u;
+
+// A reserved OID through the class factory, another through the index.
+OIDInfo* lookUp(const OID& oid, OIDIndexable* index, bool residentOnly) {
+  if (oid.valid() && oid.space() == 0) return ClassFactory::theClassFactory()->findRef(oid).info();
+  if (!index) return nullptr;
+  return residentOnly ? index->findIfResident(oid) : index->find(oid);
+}
 
 }  // namespace
 
@@ -32,6 +42,11 @@ void JtProtectorBase::purgeAux() {
   }
   if (record->isInterned()) JtStoreManager::theStoreManager().addToWorkingSet(record);
 }
+
+JtOIDRefBase::JtOIDRefBase(const OID& oid, OIDIndexable* index) : JtOIDRefBase(lookUp(oid, index, false)) {}
+
+JtOIDRefBase::JtOIDRefBase(const OID& oid, OIDIndexable* index, bool)
+    : JtOIDRefBase(lookUp(oid, index, true)) {}
 
 const OID& JtOIDRefBase::oid() const { return info_ ? info_->oid() : OID::nullOID(); }
 
@@ -124,6 +139,7 @@ void JtOIDRefBase::purgeAux() {
   if (count == 1) {
     if (record->resident()) record->drop();
   } else if (count == 0) {
+    JtStoreState::theStoreState().removeLightObject(record);
     delete record;
   }
 }

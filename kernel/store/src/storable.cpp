@@ -2,6 +2,7 @@
 
 #include "jkstore/class_registrar.h"
 #include "jkstore/oid_info.h"
+#include "jkstore/store_state.h"
 
 namespace {
 
@@ -17,6 +18,9 @@ JtStorableBase::JtStorableBase(JtRegBlank* blank) : loadSize_(0) {
   if (!blank) return;
   OID wanted;
   static_cast<Utils::UID&>(wanted) = blank->oid;
+  JtOIDRefBase existing;
+  JtStoreState::theStoreState().queryObject(wanted, existing, nullptr);
+  if (existing.valid()) wanted.generate();
   self_ = JtOIDRefBase(new OIDInfo(wanted));
   self_.info()->object(this);
   init();
@@ -50,6 +54,7 @@ void JtStorableBase::operator delete(void* block, unsigned int) { ::operator del
 void JtStorableBase::init() {
   loadSize_ = 0;
   modified(true);
+  JtStoreState::theStoreState().addLightObject(self_.oid(), self_.info());
 }
 
 const JtOIDRefBase& JtStorableBase::meta() const {

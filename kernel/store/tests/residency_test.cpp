@@ -1,57 +1,41 @@
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
+#include "jkstore/btree.h"
 #include "jkstore/class_registrar.h"
 #include "jkstore/dstream.h"
+#include "jkstore/oid_index.h"
 #include "jkstore/oid_indexable.h"
 #include "jkstore/oid_info.h"
+#include "jkstore/oid_iref.h"
 #include "jkstore/storable.h"
 #include "jkstore/store_manager.h"
+#include "store_files_support.h"
 #include "store_test_support.h"
 
 namespace {
 
-// An object index held in memory: elements are byte strings at positions 8, 16, ...
-class MemoryIndex : public OIDIndexable {
+// An object index on a volume file of the test's own.
+class FileIndex : private StoreTest::TempFolder, public StoreTest::IndexedVolume {
  public:
-  unsigned int read(unsigned int position, unsigned int, DStream& stream) override {
-    auto found = elements.find(position);
-    if (found == elements.end()) return 0x80040002u;
-    for (char c : found->second) stream.putChar(c);
-    return 0;
-  }
-  unsigned int write(DStream& stream, unsigned int oldPosition) override {
-    ++writes;
-    if (oldPosition) elements.erase(oldPosition);
-    nextPosition += 8;
-    elements[nextPosition] = StoreTest::bytesOf(stream);
-    return nextPosition;
-  }
-  void markNodeModified(OIDInfo* record) override { modifiedNodes.push_back(record); }
-  bool remove(OIDInfo*) override {
-    ++removals;
-    return removable;
-  }
-  void destroyElement(unsigned int position) override { destroyed.push_back(position); }
-  bool volumeAccess(unsigned int& access, bool& retain) const override {
-    access = storeAccess;
-    retain = retainChangedObjects;
-    return hasVolume;
-  }
+  FileIndex() : StoreTest::IndexedVolume(file("residency.j")) {}
+  operator OIDIndex*() { return &index; }
+};
 
-  std::map<unsigned int, std::string> elements;
-  unsigned int nextPosition = 0;
-  int writes = 0;
+// An index without a volume: it holds nothing.
+class VolumelessIndex : public OIDIndexable {
+ public:
+  OIDInfo* find(const OID&) override { return nullptr; }
+  OIDInfo* findIfResident(const OID&) override { return nullptr; }
+  bool remove(const JtOIDRefBase&) override {
+    ++removals;
+    return true;
+  }
+  JtOIDRef<JtMetaObject> findClassByName(const String&) override { return JtOIDRef<JtMetaObject>(); }
+
   int removals = 0;
-  bool removable = true;
-  std::vector<OIDInfo*> modifiedNodes;
-  std::vector<unsigned int> destroyed;
-  unsigned int storeAccess = 7;
-  bool retainChangedObjects = false;
-  bool hasVolume = true;
 };
 
 // A built-in (registered) class: its meta OID is reserved.
@@ -118,10 +102,10 @@ class ResidencyTest : public ::testing::Test {
   }
 
   // An unpinned, unchanged, interned object of a described class; `self` and the test hold its record.
-  SwapItem* makeItem(unsigned int loadSize, MemoryIndex& index) {
+  SwapItem* makeItem(unsigned int loadSize, FileIndex& index) {
     SwapItem* item = new SwapItem(&deletions_);
     OIDInfo* record = item->self().info();
-    record->mIndex(&index);
+    record->mIndex(index);
     record->metaRef(description_);
     item->loadSize(loadSize);
     item->modified(false);
@@ -155,7 +139,7 @@ TEST(StoreManagerTest, WatermarksAndSwapDecision) {
 }
 
 TEST_F(ResidencyTest, NeedToSwapOnlyAboveTheLowWatermarkWhileSwappingIsOn) {
-  MemoryIndex index;
+  FileIndex index;
   SwapItem* item = makeItem(100, index);
   release(item);
   ASSERT_EQ(manager_.memoryAllocated(), 100u);
@@ -175,7 +159,7 @@ TEST_F(ResidencyTest, NeedToSwapOnlyAboveTheLowWatermarkWhileSwappingIsOn) {
 }
 
 TEST_F(ResidencyTest, PinsTakeARecordOutOfTheWorkingSetAndTheLastReleaseAppendsIt) {
-  MemoryIndex index;
+  FileIndex index;
   SwapItem* first = makeItem(10, index);
   SwapItem* second = makeItem(20, index);
   release(first);
@@ -207,7 +191,7 @@ TEST_F(ResidencyTest, PinsTakeARecordOutOfTheWorkingSetAndTheLastReleaseAppendsI
 }
 
 TEST_F(ResidencyTest, UnqualifiedRecordsNeverEnterTheWorkingSet) {
-  MemoryIndex index;
+  FileIndex index;
   SwapItem* unswappable = makeItem(10, index);
   unswappable->swappable_ = false;
   release(unswappable);
@@ -216,7 +200,7 @@ TEST_F(ResidencyTest, UnqualifiedRecordsNeverEnterTheWorkingSet) {
   release(light);
   ResidentPart* builtIn = new ResidentPart;
   held_.push_back(builtIn->self());
-  builtIn->self().info()->mIndex(&index);
+  builtIn->self().info()->mIndex(index);
   release(builtIn);
   EXPECT_EQ(manager_.objectCount(), 0u);
   EXPECT_TRUE(unswappable->self().info()->orphan());
@@ -226,7 +210,7 @@ TEST_F(ResidencyTest, UnqualifiedRecordsNeverEnterTheWorkingSet) {
 }
 
 TEST_F(ResidencyTest, DeadChangedInternedObjectStaysAndReturnsToTheTail) {
-  MemoryIndex index;
+  FileIndex index;
   SwapItem* item = makeItem(10, index);
   item->modified(true);
   {
@@ -247,18 +231,18 @@ TEST_F(ResidencyTest, DeadChangedInternedObjectStaysAndReturnsToTheTail) {
 }
 
 TEST_F(ResidencyTest, DemandLoadsABuiltInObjectThroughTheIndexBetweenTheHooks) {
-  MemoryIndex index;
+  FileIndex index;
   DStream image;
   {
     ResidentPart original;
     original.value = 42;
     ASSERT_EQ(image.put(static_cast<const JtStreamable&>(original)), 0u);
   }
-  index.elements[8] = StoreTest::bytesOf(image);
+  const unsigned int position = index.put(image);
   OID oid;
   oid.generate();
-  JtOIDRefBase reference(new OIDInfo(oid, ResidentPart::classKnownMeta(), 8, image.size()));
-  reference.info()->mIndex(&index);
+  JtOIDRefBase reference(new OIDInfo(oid, ResidentPart::classKnownMeta(), position, image.size()));
+  reference.info()->mIndex(index);
   held_.push_back(reference);
   manager_.demandStartHook(startHook);
   manager_.demandEndHook(endHook);
@@ -281,11 +265,11 @@ TEST_F(ResidencyTest, DemandLoadsABuiltInObjectThroughTheIndexBetweenTheHooks) {
 }
 
 TEST_F(ResidencyTest, ARecordNeverWrittenHasNoPersistentData) {
-  MemoryIndex index;
+  FileIndex index;
   OID oid;
   oid.generate();
   JtOIDRefBase reference(new OIDInfo(oid, ResidentPart::classKnownMeta(), 0, 0));
-  reference.info()->mIndex(&index);
+  reference.info()->mIndex(index);
   held_.push_back(reference);
   JtProtectorBase pin;
   EXPECT_EQ(reference.info()->demand(pin), 0x80040002u);
@@ -297,7 +281,7 @@ TEST_F(ResidencyTest, ARecordNeverWrittenHasNoPersistentData) {
 }
 
 TEST_F(ResidencyTest, UnforcedSwapStopsAtTheLowWatermarkOldestFirst) {
-  MemoryIndex index;
+  FileIndex index;
   std::vector<SwapItem*> items;
   for (int i = 0; i < 4; ++i) items.push_back(makeItem(100, index));
   for (SwapItem* item : items) release(item);
@@ -315,16 +299,17 @@ TEST_F(ResidencyTest, UnforcedSwapStopsAtTheLowWatermarkOldestFirst) {
 
 TEST_F(ResidencyTest, ReadOnlyVolumeKeepsOrDropsChangedObjects) {
   for (bool retain : {true, false}) {
-    MemoryIndex index;
-    index.storeAccess = 0;
-    index.retainChangedObjects = retain;
+    FileIndex index;
+    index.volume.storeAccess(0);
+    index.volume.retainChangedObjects(retain);
+    const unsigned int end = index.volume.pLimit();
     int before = deletions_;
     SwapItem* item = makeItem(10, index);
     item->modified(true);
     release(item);
     OIDInfo::swap(true);
     OIDInfo::swap(true);
-    EXPECT_EQ(index.writes, 0);
+    EXPECT_EQ(index.volume.pLimit(), end);
     if (retain) {
       EXPECT_TRUE(held_.back().resident());
       EXPECT_TRUE(held_.back().modified());
@@ -338,7 +323,7 @@ TEST_F(ResidencyTest, ReadOnlyVolumeKeepsOrDropsChangedObjects) {
 }
 
 TEST_F(ResidencyTest, SwapPassStopsWhenItsFailedRecordLeftAnEmptySet) {
-  MemoryIndex index;
+  FileIndex index;
   SwapItem* item = makeItem(10, index);
   item->modified(true);
   item->stopSwappingWhenSaved = true;
@@ -354,26 +339,30 @@ TEST_F(ResidencyTest, SwapPassStopsWhenItsFailedRecordLeftAnEmptySet) {
 }
 
 TEST_F(ResidencyTest, FlushWritesExactlyTheInternedChangedRecords) {
-  MemoryIndex index;
+  FileIndex index;
   ResidentPart* part = new ResidentPart;
   part->value = 7;
   JtOIDRefBase reference(part->self());
   held_.push_back(reference);
   OIDInfo* record = reference.info();
+  const unsigned int emptyEnd = index.volume.pLimit();
   EXPECT_TRUE(record->flush());
-  EXPECT_EQ(index.writes, 0);
-  record->mIndex(&index);
+  EXPECT_EQ(index.volume.pLimit(), emptyEnd);
+  ASSERT_TRUE(index.index.intern(reference, ResidentPart::classKnownMeta()));
+  JtOIDRefBase node(index.index.tree().top());
+  node.modified(false);
   ASSERT_TRUE(record->changed());
   EXPECT_TRUE(record->flush());
-  EXPECT_EQ(index.writes, 1);
   EXPECT_FALSE(record->changed());
-  EXPECT_EQ(record->pPos(), 8u);
-  EXPECT_EQ(record->pSize(), index.elements[8].size());
-  EXPECT_EQ(index.modifiedNodes, std::vector<OIDInfo*>{record});
+  EXPECT_NE(record->pPos(), 0u);
+  EXPECT_TRUE(node.modified());
+  const unsigned int writtenEnd = index.volume.pLimit();
+  EXPECT_GT(writtenEnd, emptyEnd);
   EXPECT_TRUE(record->flush());
-  EXPECT_EQ(index.writes, 1);
+  EXPECT_EQ(index.volume.pLimit(), writtenEnd);
 
-  DStream stored = StoreTest::streamOf(index.elements[8]);
+  DStream stored = record->persistentImage();
+  EXPECT_EQ(stored.size(), record->pSize());
   ResidentPart copy;
   ASSERT_EQ(stored.get(static_cast<JtStreamable&>(copy)), 0u);
   EXPECT_EQ(copy.value, 7);
@@ -384,36 +373,44 @@ TEST_F(ResidencyTest, UninternClearsTheRecordOnlyWhenItIsAllowed) {
   struct Case {
     unsigned int access;
     bool hasVolume;
-    bool removable;
+    bool inIndex;
     bool remove;
     bool expected;
-  } cases[] = {{1, true, true, true, false},  {7, false, true, true, false}, {7, true, false, true, false},
-               {7, true, true, true, true},   {1, true, true, false, true}};
+  } cases[] = {{0, true, true, true, false}, {4, false, true, true, false}, {4, true, false, true, false},
+               {4, true, true, true, true},  {0, true, true, false, true}};
   for (const Case& c : cases) {
-    MemoryIndex index;
-    index.storeAccess = c.access;
-    index.hasVolume = c.hasVolume;
-    index.removable = c.removable;
+    FileIndex index;
+    VolumelessIndex volumeless;
     OID oid;
     oid.generate();
-    JtOIDRefBase reference(new OIDInfo(oid, description_, 24, 5));
-    reference.info()->mIndex(&index);
+    const unsigned int position = index.put(StoreTest::streamOf("payload"));
+    JtOIDRefBase reference(new OIDInfo(oid, description_, position, 7));
+    if (c.hasVolume && c.inIndex) {
+      ASSERT_TRUE(index.index.intern(reference, description_));
+    }
+    OIDIndexable* holder = c.hasVolume ? static_cast<OIDIndexable*>(&index.index) : &volumeless;
+    reference.info()->mIndex(holder);
+    index.volume.storeAccess(c.access);
     OIDInfo* record = reference.info();
-    EXPECT_EQ(record->unintern(c.remove, false), c.expected) << c.access << c.hasVolume << c.removable << c.remove;
+    const std::string label = std::to_string(c.access) + (c.hasVolume ? " volume" : "") +
+                              (c.inIndex ? " indexed" : "") + (c.remove ? " remove" : "");
+    EXPECT_EQ(record->unintern(c.remove, false), c.expected) << label;
     if (c.expected) {
       EXPECT_EQ(record->pPos(), 0u);
       EXPECT_EQ(record->pSize(), 0u);
       EXPECT_FALSE(record->isInterned());
       EXPECT_TRUE(record->marked());
-      EXPECT_EQ(index.destroyed, c.remove ? std::vector<unsigned int>{24} : std::vector<unsigned int>{});
+      EXPECT_EQ(index.volume.internalFreeSpace() > 0, c.remove) << label;
+      EXPECT_EQ(index.index.find(oid) == nullptr, c.remove) << label;
     } else {
-      EXPECT_EQ(record->pPos(), 24u);
-      EXPECT_EQ(record->pSize(), 5u);
-      EXPECT_EQ(record->mIndex(), &index);
+      EXPECT_EQ(record->pPos(), position);
+      EXPECT_EQ(record->pSize(), 7u);
+      EXPECT_EQ(record->mIndex(), holder);
       EXPECT_FALSE(record->marked());
-      EXPECT_TRUE(index.destroyed.empty());
+      EXPECT_EQ(index.volume.internalFreeSpace(), 0u);
     }
-    EXPECT_EQ(index.removals, c.remove && c.hasVolume && (c.access & 4) ? 1 : 0);
+    EXPECT_EQ(volumeless.removals, 0);
+    index.index.remove(reference);
     record->mIndex(nullptr);
   }
 }
@@ -423,10 +420,10 @@ TEST_F(ResidencyTest, ANestedSwapPassReturnsAtOnce) {
     using SwapItem::SwapItem;
     ~NestingItem() override { OIDInfo::swap(true); }
   };
-  MemoryIndex index;
+  FileIndex index;
   NestingItem* first = new NestingItem(&deletions_);
   OIDInfo* record = first->self().info();
-  record->mIndex(&index);
+  record->mIndex(index);
   record->metaRef(description_);
   first->loadSize(100);
   first->modified(false);
@@ -443,7 +440,7 @@ TEST_F(ResidencyTest, ANestedSwapPassReturnsAtOnce) {
 }
 
 TEST_F(ResidencyTest, NullReferenceForwardersAnswerSafely) {
-  MemoryIndex index;
+  FileIndex index;
   JtOIDRefBase null;
   JtProtectorBase pin(makeItem(1, index));
   EXPECT_EQ(null.destroy(), 0x80000000u);
@@ -464,19 +461,19 @@ TEST(OIDInfoLayoutTest, RecordsComeFromTheirAllocatorWithoutPadding) {
 }
 
 TEST_F(ResidencyTest, DonatedLoadGoesToTheDonorRecord) {
-  MemoryIndex index;
+  FileIndex index;
   DStream image;
   {
     ResidentPart original;
     original.value = 9;
     ASSERT_EQ(image.put(static_cast<const JtStreamable&>(original)), 0u);
   }
-  index.elements[8] = StoreTest::bytesOf(image);
-  index.elements[16] = "";
+  const unsigned int position = index.put(image);
+  const unsigned int emptyPosition = index.put(DStream());
   OID oid;
   oid.generate();
-  JtOIDRefBase source(new OIDInfo(oid, ResidentPart::classKnownMeta(), 8, image.size()));
-  source.info()->mIndex(&index);
+  JtOIDRefBase source(new OIDInfo(oid, ResidentPart::classKnownMeta(), position, image.size()));
+  source.info()->mIndex(index);
   JtOIDRefBase donor(new OIDInfo(oid));
   held_.push_back(source);
   held_.push_back(donor);
@@ -487,7 +484,8 @@ TEST_F(ResidencyTest, DonatedLoadGoesToTheDonorRecord) {
   EXPECT_FALSE(source.resident());
   EXPECT_TRUE(donor.resident());
 
-  source.info()->pPos(16);
+  source.info()->pPos(emptyPosition);
+  source.info()->pSize(0);
   JtProtectorBase empty;
   EXPECT_EQ(source.info()->demand(empty), 0x80040002u);
   EXPECT_TRUE(StoreTest::LogCapture::mentions(log_.errors->lines, "no persistent data read for " +

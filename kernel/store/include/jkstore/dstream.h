@@ -11,9 +11,14 @@
 #include "jutils/kernel_string.h"
 
 class JtOIDRefBase;
+class JtOIDiRef;
 class JtStreamable;
 class OIDIndexable;
 class OIDInfo;
+template <class T>
+class JtOIDRef;
+template <class K, class V, int multi>
+class BTreeNode;
 
 class JKSTORE_API DStream {
  public:
@@ -95,6 +100,9 @@ class JKSTORE_API DStream {
   // Reads a reference's OID and resolves it as readReference does; the reference takes the record found, null
   // when none is.
   unsigned int get(JtOIDRefBase& reference);
+  // A node reference of the OID index: the node is found in the node list of the stream's index, and the
+  // node's record takes that index; null when the OID is null or no node of the index has it.
+  unsigned int get(JtOIDRef<BTreeNode<OID, JtOIDiRef, 0>>& node);
   // Reads the meta OID, ignores it and unpacks into the existing object.
   unsigned int get(JtStreamable& object);
   // Reads the meta OID and builds an object of that class through the class factory, then unpacks it and

@@ -1,7 +1,8 @@
 // The stream form of one field value of a described class, chosen by the field's base type code: the
 // generic packing of objects without a pack of their own writes and reads their fields through these.
 // `length` is the field's size in bytes (the whole array for 1-byte types, the buffer for a text).
-// Reference fields ('@') are written and read by the reference operations of the store.
+// A reference field ('@') holds a JtOIDRefBase: it is written as the referenced OID and read back through
+// the store's reference resolution.
 #pragma once
 
 #include "jkstore/dstream.h"

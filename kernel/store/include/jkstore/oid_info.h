@@ -8,6 +8,7 @@
 #include "jkstore/oid.h"
 #include "jkstore/oid_ref.h"
 #include "jkstore/class_registrar.h"
+#include "jkstore/dstream.h"
 #include "jkstore/streamable.h"
 #include "jkwheels/countable.h"
 #include "jkwheels/list.h"
@@ -15,6 +16,7 @@
 #include "jutils/uid.h"
 
 class JtStorableBase;
+class JtVolume;
 class OIDIndexable;
 
 class JKSTORE_API OIDInfo : public JtStreamable, public Countable, public DListRec {
@@ -85,6 +87,9 @@ class JKSTORE_API OIDInfo : public JtStreamable, public Countable, public DListR
   const JtOIDRefBase& metaRef();
   void metaRef(const JtOIDRefBase& meta);
   const Utils::UID& metaOID();
+  // Resolves the meta reference from the meta OID: through every mounted volume, else through this record's
+  // index. Nothing happens when the reference is set or the meta OID is null.
+  void initMeta();
   // The class is described by a stored class description (its meta record is of the meta object class).
   bool isGeneric();
   // Resident, interned, the object swappable and of a described class: may wait in the working set.
@@ -114,6 +119,19 @@ class JKSTORE_API OIDInfo : public JtStreamable, public Countable, public DListR
   // Takes an interned record out of its index (`remove`); a record that is not interned needs nothing and
   // gives true. A refusal (no volume, no removal access, the index refusing) leaves the record as it was.
   bool unintern(bool remove, bool announce);
+  // The stored payload of an interned, written record, read through its index; otherwise an empty stream.
+  DStream persistentImage();
+  // Writes the object of a described class field by field through its class description, loading it when
+  // needed; 0x80000000 when the record is not generic.
+  unsigned int packGeneric(DStream& stream);
+  // The size of the object and of what it points to, from its class description (loading it when needed);
+  // 0 when the object cannot be had.
+  unsigned int objInstanceSize();
+  // Makes sure the class description of the object exists in `target`; its reference there.
+  JtOIDRefBase transplantMeta(JtVolume* target);
+  // Moves a resident object that is not a class description to a new record of the same OID, interned in
+  // `target` with its transplanted description; the new record, or null.
+  static JtOIDRefBase transplantObject(const JtProtectorBase& object, JtVolume* target);
   String nameString() const;
 
   // Loads and removals from an index hold the store's global lock; these two do nothing.
@@ -132,6 +150,8 @@ class JKSTORE_API OIDInfo : public JtStreamable, public Countable, public DListR
   unsigned int demandFull(JtProtectorBase& pin);
   // A new unpinned object read from the volume, or null.
   JtStorableBase* demandLoad(void* yieldCallback);
+  // A new object of a described class read from the stream, or null; `loadSize` receives its load size.
+  JtStorableBase* unpackGeneric(DStream& stream, void* yieldCallback, unsigned int& loadSize);
   // Kills the resident object and deletes it unless it is pinned, or changed and interned.
   void drop();
   friend class JtOIDRefBase;

@@ -10,6 +10,7 @@
 
 class DStream;
 class JtStorableBase;
+class OIDIndexable;
 class OIDInfo;
 
 class JKSTORE_API JtProtectorBase {
@@ -67,6 +68,11 @@ class JKSTORE_API JtOIDRefBase {
   // Counts the record when it is not null.
   inline explicit JtOIDRefBase(OIDInfo* info);
   inline JtOIDRefBase(const JtOIDRefBase& other);
+  // A reserved OID takes the class factory's well-known reference; another OID the record that the index
+  // finds for it (null when none, or without an index). With the extra flag only resident index nodes are
+  // searched.
+  JtOIDRefBase(const OID& oid, OIDIndexable* index);
+  JtOIDRefBase(const OID& oid, OIDIndexable* index, bool residentOnly);
   ~JtOIDRefBase() { purge(); }
   // Counts the other's record before releasing this one's, so that assigning a reference to itself is safe.
   inline JtOIDRefBase& operator=(const JtOIDRefBase& other);

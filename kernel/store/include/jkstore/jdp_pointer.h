@@ -1,0 +1,66 @@
+// The pointers that a walk of the field-descriptor parser meets: each pointed-to object is packed once
+// under an id (1, 2, ... in order of first appearance) and every pointer to it is written as that id. A
+// keeper holds the pointers of one walk and is shared, counted, by the walkers of that walk.
+#pragma once
+
+#include <cstdint>
+
+#include "jkstore/export.h"
+#include "jkstore/streamable.h"
+#include "jutils/kernel_string.h"
+#include "jutils/vector.h"
+
+class FieldInfo;
+
+class JKSTORE_API JDPPointer : public JtStreamable {
+ public:
+  JDPPointer();
+  JDPPointer(void* target, void** address, unsigned int id, const String& descriptor, unsigned int count,
+             FieldInfo* field, bool array);
+  JDPPointer(const JDPPointer& other) = default;
+  JDPPointer& operator=(const JDPPointer& other) = default;
+  ~JDPPointer() override;
+
+  // Pointers are equal when they point at the same target.
+  bool operator==(const JDPPointer& other) const { return pVal == other.pVal; }
+  bool operator<=(const JDPPointer& other) const { return pVal <= other.pVal; }
+
+  // The pointed-to object; null until it is made while unpacking.
+  void* pVal;
+  // Where the pointer lies in its object; null for the walked object itself ("self").
+  void** pAddr;
+  uint32_t id;
+  // The element descriptor, "self" for the walked object itself.
+  String descriptor;
+  uint32_t objCount;
+  // The pointer field; null for a target of a polymorphic class.
+  FieldInfo* field;
+  // A count was written in the descriptor.
+  bool array;
+};
+
+class JKSTORE_API JDPointerKeeper {
+ public:
+  JDPointerKeeper() : refCount_(1), lastId_(0) {}
+  JDPointerKeeper(const JDPointerKeeper&) = delete;
+  JDPointerKeeper& operator=(const JDPointerKeeper&) = delete;
+
+  // The id of the pointer to the same target, or the next id for a new target, which is added.
+  unsigned int intern(JDPPointer& pointer);
+  // Adds the pointer as it is.
+  void add(const JDPPointer& pointer) { pointers_.add(pointer); }
+  unsigned int size() const { return pointers_.count(); }
+  JDPPointer& at(unsigned int index) { return pointers_[index]; }
+  unsigned int nextId() { return ++lastId_; }
+
+  // Parsers that share the keeper count it; the last release deletes it.
+  void incRef() { ++refCount_; }
+  void release();
+
+ private:
+  ~JDPointerKeeper() = default;
+
+  unsigned int refCount_;
+  unsigned int lastId_;
+  Utils::Vector<JDPPointer> pointers_;
+};

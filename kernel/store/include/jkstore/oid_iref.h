@@ -1,0 +1,55 @@
+// Counted pointers to object records held by an object index. JtOIDiRef is the value type of the OID index
+// (stored as the record itself); JtOIDLiRef is a plain one without virtual operations. Both release their
+// record through a reference, so that the store's rule for dropping records applies.
+#pragma once
+
+#include "jkstore/btree_node.h"
+#include "jkstore/export.h"
+#include "jkstore/oid_info.h"
+#include "jkstore/persistent_pointer.h"
+
+class JKSTORE_API JtOIDiRef : public POS<OIDInfo> {
+ public:
+  JT_STREAMABLE_MEMBERS(JtOIDiRef)
+
+  JtOIDiRef() {}
+  JtOIDiRef(const OIDInfo* record) : POS<OIDInfo>(record) {}
+  JtOIDiRef(const JtOIDiRef& other) : POS<OIDInfo>(other) {}
+  // Counts the other's record before releasing this one's.
+  JtOIDiRef& operator=(const JtOIDiRef& other);
+  ~JtOIDiRef() override;
+
+  // Releases the record through a temporary reference on it; the pointer is null afterwards.
+  void purge() override;
+  // The record sets up its meta object.
+  void initMeta() const;
+  OIDInfo* info() const { return *this; }
+};
+
+// Entries of the OID index ascend by the OID of the record; a value loaded with its node sets up the
+// record's meta object.
+template <>
+struct BTreeEntryTraits<JtOIDiRef> {
+  static int compare(const JtOIDiRef& a, const JtOIDiRef& b) { return -a.info()->oid().compare(b.info()->oid()); }
+  static constexpr unsigned int kValueLoadSize = 20;
+  static void loaded(JtOIDiRef& value) { value.initMeta(); }
+};
+
+class JKSTORE_API JtOIDLiRef {
+ public:
+  JtOIDLiRef() : record_(nullptr) {}
+  JtOIDLiRef(OIDInfo* record);
+  JtOIDLiRef(const JtOIDLiRef& other);
+  JtOIDLiRef& operator=(const JtOIDLiRef& other);
+  ~JtOIDLiRef();
+
+  OIDInfo* info() const { return record_; }
+  bool operator==(const JtOIDLiRef& other) const { return record_ == other.record_; }
+  // By record address.
+  bool operator<=(const JtOIDLiRef& other) const { return record_ <= other.record_; }
+
+ private:
+  void purge();
+
+  OIDInfo* record_;
+};

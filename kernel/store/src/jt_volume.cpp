@@ -1,0 +1,28 @@
+#include "jkstore/jt_volume.h"
+
+namespace {
+
+const char* const kMasterRoot = "masterIndex";
+const char* const kClassNameRoot = "classNameIndex";
+
+}  // namespace
+
+JtVolume::JtVolume(const String& name, unsigned int storeAccess, unsigned int storeMode)
+    : volume_(name), accessFlags_(0), database_(nullptr) {
+  volume_.storeAccess(storeAccess);
+  volume_.storeMode(storeMode);
+  index_ = P<OIDIndex>(new OIDIndex(volume_, String(kMasterRoot), String(kClassNameRoot)));
+}
+
+JtVolume::~JtVolume() {
+  scope_.invalidate();
+  index_ = P<OIDIndex>();
+}
+
+unsigned int JtVolume::open() { return index_->open(); }
+
+void JtVolume::flush() {
+  if (accessFlags_ == kReadOnly) return;
+  index_->flush();
+  volume_.flush();
+}

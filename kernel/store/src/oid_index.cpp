@@ -1,0 +1,359 @@
+#include "jkstore/oid_index.h"
+
+#include "jkstore/btree.h"
+#include "jkstore/btree_cursor.h"
+#include "jkstore/class_factory.h"
+#include "jkstore/dstream.h"
+#include "jkstore/generic_index.h"
+#include "jkstore/index_key.h"
+#include "jkstore/meta_object.h"
+#include "jkstore/oid_info.h"
+#include "jkstore/oid_iref.h"
+#include "jkstore/persistent_vector.h"
+#include "jkstore/store_state.h"
+#include "jkstore/volume.h"
+#include "jutils/log.h"
+#include "jutils/result.h"
+
+using Utils::Log;
+using Utils::MessageClass;
+
+template class BTreeNode<OID, JtOIDiRef, 0>;
+template class BTree<OID, JtOIDiRef, 0>;
+template class BTreeCursor<OID, JtOIDiRef, 0>;
+template class StreamableVector<JtOIDRef<OIDIndexNode>>;
+
+namespace {
+
+typedef BTreeCursor<OID, JtOIDiRef, 0> Cursor;
+typedef StreamableOrderedVector<JtOIDiRef> NodeList;
+
+const unsigned int kFailureBit = 0x80000000u;
+const unsigned int kFileCorrupt = 0x80040004u;
+const char* const kMetaObjectClass = "JtMetaObject";
+
+// The nodes counted by the running swapNodes.
+unsigned int swappedNodes = 0;
+
+bool objectNotInMemory(const JtOIDiRef* value) {
+  if (!value) {
+    ++swappedNodes;
+    return true;
+  }
+  return !value->info() || !value->info()->resident();
+}
+
+void logError(int line, const char* format, const char* text) {
+  Log::theLog()->print(MessageClass::Error, "database", -3, __FILE__, line, format, text);
+}
+
+}  // namespace
+
+struct OIDIndex::Impl {
+  Impl(const String& master, const String& className)
+      : tree(static_cast<JtRegBlank*>(nullptr)), masterRoot(master), classNameRoot(className) {}
+
+  // The position of the node list entry whose record has that OID; false with the insertion place.
+  bool locateNode(const OID& oid, uint32_t& position) const {
+    uint32_t low = 0;
+    uint32_t high = nodeList.count();
+    while (low < high) {
+      const uint32_t middle = low + (high - low) / 2;
+      const int order = nodeList[middle].info()->oid().compare(oid);
+      if (order == 0) {
+        position = middle;
+        return true;
+      }
+      if (order > 0) {
+        low = middle + 1;
+      } else {
+        high = middle;
+      }
+    }
+    position = low;
+    return false;
+  }
+
+  OIDIndexTree tree;
+  NodeList nodeList;
+  JtOIDRef<JtGenericIndex> classNameIndex;
+  String masterRoot;
+  String classNameRoot;
+};
+
+OIDIndex::OIDIndex(Volume& volume, const String& masterRoot, const String& classNameRoot)
+    : OIDIndexable(&volume), impl_(new Impl(masterRoot, classNameRoot)) {}
+
+OIDIndex::OIDIndex(const OIDIndex& other) : OIDIndexable(other), impl_(new Impl(*other.impl_)) {}
+
+OIDIndex& OIDIndex::operator=(const OIDIndex& other) {
+  if (this != &other) {
+    OIDIndexable::operator=(other);
+    *impl_ = *other.impl_;
+  }
+  return *this;
+}
+
+OIDIndex::~OIDIndex() {
+  if (vol() && vol()->isOpen()) {
+    flush();
+    vol()->flush();
+  }
+  for (Cursor cursor(impl_->tree, false); cursor.valid(); cursor.step(1)) {
+    OIDInfo* record = cursor.value().info();
+    if (!record || record->mIndex() != this) continue;
+    record->unintern(false, false);
+    if (record->resident() && record->isGeneric()) record->kill();
+  }
+  impl_->masterRoot = String();
+  impl_->classNameRoot = String();
+  impl_->classNameIndex.invalidate();
+  impl_->nodeList.clear();
+  delete impl_;
+}
+
+unsigned int OIDIndex::open() {
+  impl_->tree.order(kOrder);
+  const unsigned int result = vol()->open();
+  unsigned int size = 0;
+  if ((result & kFailureBit) || vol()->getRootPosition(impl_->masterRoot, size) == 0) return result;
+  if (!readMasterRoot()) {
+    logError(__LINE__, "Failed to open database \"%s\", corrupt object index", vol()->name());
+    vol()->close();
+    return Utils::raiseError(kFileCorrupt);
+  }
+  readClassNameRoot();
+  return result;
+}
+
+bool OIDIndex::readMasterRoot() {
+  DStream stream;
+  stream.mIndex(this);
+  unsigned int topPosition = 0;
+  NodeList& nodes = impl_->nodeList;
+  if (vol()->getRootElement(stream, impl_->masterRoot) != 0) return false;
+  if (stream.get(static_cast<JtStreamable&>(nodes)) != 0 || stream.get(topPosition) != 0) return false;
+  for (uint32_t i = 0; i < nodes.count(); ++i) {
+    if (!nodes[i].info()) return false;
+    nodes[i].initMeta();
+  }
+  if (topPosition >= nodes.count()) return nodes.count() == 0;
+  OIDInfo* topRecord = nodes[topPosition].info();
+  topRecord->mIndex(this);
+  impl_->tree.top(JtOIDRef<OIDIndexNode>(topRecord));
+  JtProtector<OIDIndexNode> top(impl_->tree.top().demand());
+  if (!top.valid()) return false;
+  impl_->tree.order(top->order());
+  return true;
+}
+
+void OIDIndex::readClassNameRoot() {
+  unsigned int size = 0;
+  if (vol()->getRootPosition(impl_->classNameRoot, size) == 0) return;
+  DStream stream;
+  stream.mIndex(this);
+  if (vol()->getRootElement(stream, impl_->classNameRoot) != 0) return;
+  OID oid;
+  if (stream.get(oid) != 0) return;
+  const JtOIDRefBase reference(oid, this);
+  if (!reference.valid()) {
+    logError(__LINE__, "Failed to restore %s", impl_->classNameRoot);
+    Utils::raiseError(kFileCorrupt);
+    return;
+  }
+  impl_->classNameIndex = reference;
+}
+
+void OIDIndex::flush() {
+  if (!canWrite() || !vol()->isOpen()) return;
+  if (impl_->classNameIndex.valid() && impl_->classNameIndex.modified()) {
+    DStream stream;
+    stream.mIndex(this);
+    stream.put(static_cast<const JtOIDRefBase&>(impl_->classNameIndex));
+    writeRoot(stream, impl_->classNameRoot);
+  }
+  for (Cursor cursor(impl_->tree, false); cursor.valid(); cursor.step(1)) {
+    OIDInfo* record = cursor.value().info();
+    if (record && record->resident()) record->flush();
+  }
+  NodeList& nodes = impl_->nodeList;
+  for (uint32_t i = 0; i < nodes.count(); ++i) nodes[i].info()->flush();
+  uint32_t topPosition = 0;
+  const JtOIDRefBase& top = impl_->tree.top();
+  if (top.valid()) impl_->locateNode(top.oid(), topPosition);
+  DStream stream;
+  stream.mIndex(this);
+  stream.put(static_cast<const JtStreamable&>(nodes));
+  stream.put(static_cast<unsigned int>(topPosition));
+  writeRoot(stream, impl_->masterRoot);
+}
+
+OIDInfo* OIDIndex::find(const OID& oid) {
+  Cursor cursor(impl_->tree, true);
+  cursor.reset();
+  return cursor.seek(oid) ? cursor.value().info() : nullptr;
+}
+
+OIDInfo* OIDIndex::findIfResident(const OID& oid) {
+  Cursor cursor(impl_->tree, false);
+  cursor.reset();
+  return cursor.seek(oid) ? cursor.value().info() : nullptr;
+}
+
+OIDInfo* OIDIndex::findNode(const OID& oid) {
+  uint32_t position = 0;
+  return impl_->locateNode(oid, position) ? impl_->nodeList[position].info() : nullptr;
+}
+
+bool OIDIndex::intern(const JtOIDRefBase& object, const JtOIDRefBase& meta) {
+  if (!meta.valid() || !object.valid()) return false;
+  if (object.info()->isInterned()) return true;
+  return internNew(object, meta);
+}
+
+bool OIDIndex::internNew(const JtOIDRefBase& object, const JtOIDRefBase& meta) {
+  OIDInfo* record = object.info();
+  {
+    Cursor cursor(impl_->tree, true);
+    cursor.reset();
+    if (cursor.seek(record->oid())) return false;
+  }
+  JtStoreState::theStoreState().removeLightObject(record);
+  if (!record->metaRef().valid()) record->metaRef(meta);
+  record->mIndex(this);
+  record->mark(false);
+  const bool isDescription = record->metaRef().oid() == metaObjectOID();
+  if (isDescription) indexClassName(object);
+  OIDIndexTree::NodeList created;
+  impl_->tree.insert(record->oid(), JtOIDiRef(record), &created);
+  addNodes(created);
+  if (isDescription) return true;
+  JtProtectorBase pin;
+  object.probe(pin, false);
+  if (pin.valid() && pin->storable() && pin->loadSize() == 0) pin->loadSize(instanceSize(pin));
+  return true;
+}
+
+void OIDIndex::addNodes(const Utils::Vector<JtOIDRefBase>& created) {
+  JtStoreState& state = JtStoreState::theStoreState();
+  for (uint32_t i = 0; i < created.count(); ++i) {
+    OIDInfo* node = created[i].info();
+    state.removeLightObject(node);
+    node->mIndex(this);
+    node->initMeta();
+    impl_->nodeList.add(JtOIDiRef(node));
+  }
+}
+
+void OIDIndex::dropNodes(const Utils::Vector<JtOIDRefBase>& emptied) {
+  for (uint32_t i = 0; i < emptied.count(); ++i) {
+    OIDInfo* node = emptied[i].info();
+    uint32_t position = 0;
+    if (!impl_->locateNode(node->oid(), position)) continue;
+    destroyElement(node->pPos());
+    node->pPos(0);
+    node->pSize(0);
+    node->mIndex(nullptr);
+    impl_->nodeList.removeAtOrdered(position);
+  }
+}
+
+void OIDIndex::indexClassName(const JtOIDRefBase& description) {
+  if (!impl_->classNameIndex.valid()) {
+    JtGenericIndex* classNames = new JtGenericIndex(kClassNameIndexOrder);
+    impl_->classNameIndex = classNames->self();
+    internNew(impl_->classNameIndex, classNames->knownMeta());
+  }
+  JtProtector<JtMetaObject> meta(description.demand());
+  if (!meta.valid()) return;
+  meta->reidentify();
+  impl_->classNameIndex->intern(POS<IndexKey>(new IndexKeyString(meta->name())), description.oid());
+}
+
+bool OIDIndex::remove(const JtOIDRefBase& object) {
+  if (!object.valid()) return false;
+  OIDInfo* record = object.info();
+  if (record->metaRef().oid() == metaObjectOID() && impl_->classNameIndex.valid()) {
+    JtProtector<JtMetaObject> meta(object.demand());
+    const String name = meta.valid() ? meta->name() : String();
+    if (!impl_->classNameIndex->remove(POS<IndexKey>(new IndexKeyString(name)))) {
+      Log::theLog()->print(MessageClass::Warning, "database", -2, __FILE__, __LINE__, "Failed to remove index key %s",
+                           static_cast<const char*>(name));
+    }
+  }
+  OIDIndexTree::NodeList emptied;
+  if (!impl_->tree.remove(record->oid(), &emptied)) return false;
+  dropNodes(emptied);
+  return true;
+}
+
+JtOIDRef<JtMetaObject> OIDIndex::findClassByName(const String& name) {
+  if (!impl_->classNameIndex.valid()) return JtOIDRef<JtMetaObject>();
+  JtProtector<JtGenericIndex> classNames(impl_->classNameIndex.demand());
+  if (!classNames.valid()) return JtOIDRef<JtMetaObject>();
+  const OID* found = classNames->find(POS<IndexKey>(new IndexKeyString(name)));
+  if (!found) return JtOIDRef<JtMetaObject>();
+  return JtOIDRef<JtMetaObject>(JtOIDRefBase(*found, this));
+}
+
+bool OIDIndex::markNodeModified(const OID& oid) {
+  Cursor cursor(impl_->tree, false);
+  cursor.reset();
+  if (!cursor.seek(oid)) return false;
+  JtOIDRefBase node(cursor.node());
+  node.modified(true);
+  return true;
+}
+
+unsigned int OIDIndex::swapNodes() {
+  swappedNodes = 0;
+  impl_->tree.swapUnusedNodes(objectNotInMemory);
+  return swappedNodes;
+}
+
+OIDInfo* OIDIndex::findBruteForce(const OID& oid) { return findBruteForceAux(impl_->tree.top(), oid); }
+
+OIDInfo* OIDIndex::findBruteForceAux(const JtOIDRef<OIDIndexNode>& node, const OID& oid) {
+  JtProtector<OIDIndexNode> pin(node.demand());
+  if (!pin.valid()) return nullptr;
+  const OIDIndexNode::Keys& keys = pin->keys();
+  for (uint32_t k = 1; k < keys.count(); ++k) {
+    if (BTreeEntryTraits<OID>::compare(keys[k - 1], keys[k]) > 0) {
+      Log::theLog()->print(MessageClass::Error, "database", -3, __FILE__, __LINE__, "BTreeNode, key %d out of order!",
+                           static_cast<int>(k));
+    }
+  }
+  for (uint32_t k = 0; k < keys.count(); ++k) {
+    if (keys[k] == oid) return pin->values()[k].info();
+  }
+  for (uint32_t c = 0; c < pin->children().count(); ++c) {
+    if (!pin->children()[c].valid()) continue;
+    if (OIDInfo* found = findBruteForceAux(pin->children()[c], oid)) return found;
+  }
+  return nullptr;
+}
+
+unsigned int OIDIndex::write(DStream& stream, unsigned int oldPosition) {
+  return vol()->replaceElement(stream, oldPosition, kElementKind);
+}
+
+void OIDIndex::destroyElement(unsigned int position) { vol()->destroyElement(position); }
+
+unsigned int OIDIndex::writeRoot(DStream& stream, const String& name) {
+  return vol()->replaceRootElement(stream, name, kElementKind);
+}
+
+OIDIndexTree& OIDIndex::tree() { return impl_->tree; }
+
+const JtOIDRef<JtGenericIndex>& OIDIndex::classNameIndex() const { return impl_->classNameIndex; }
+
+const OID& OIDIndex::metaObjectOID() {
+  static OID theOID = OID::nullOID();
+  if (!theOID.valid()) {
+    void* image = nullptr;
+    unsigned int imageSize = 0;
+    const JtOIDRefBase& meta = ClassFactory::theClassFactory()->findWellKnownMeta(kMetaObjectClass, &image, &imageSize);
+    theOID = meta.valid() ? meta.oid() : genWellKnownOid(String(kMetaObjectClass));
+  }
+  return theOID;
+}

@@ -1,0 +1,330 @@
+// The object index of a volume: interning, finding through stored nodes, flushing and reopening, removal,
+// node displacement, the brute-force search, and the refusal of a volume whose index root is damaged.
+#include "jkstore/oid_index.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "jkstore/btree.h"
+#include "jkstore/class_registrar.h"
+#include "jkstore/field_codes.h"
+#include "jkstore/generic_index.h"
+#include "jkstore/meta_object.h"
+#include "jkstore/oid_info.h"
+#include "jkstore/oid_iref.h"
+#include "jkstore/reference_resolver.h"
+#include "jkstore/storable.h"
+#include "jkstore/volume.h"
+#include "jdparser_test_support.h"
+#include "store_files_support.h"
+#include "store_test_support.h"
+
+namespace {
+
+::testing::Environment* const kConfig = ::testing::AddGlobalTestEnvironment(new StoreTest::ConfigEnvironment);
+
+using StoreTest::IndexedVolume;
+using StoreTest::LogCapture;
+
+// A built-in class: it packs and unpacks itself.
+class IndexedPart : public JtStorable<IndexedPart> {
+ public:
+  IndexedPart() {}
+  explicit IndexedPart(JtRegBlank* blank) : JtStorable<IndexedPart>(blank) {}
+  unsigned int pack(DStream& stream) const override { return stream.put(value); }
+  unsigned int unpack(DStream& stream) override { return stream.get(value); }
+  unsigned int loadSize() const override { return sizeof(IndexedPart); }
+  using JtStorableBase::loadSize;
+  JT_STREAMABLE_MEMBERS(IndexedPart)
+
+  int value = 0;
+};
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+JT_DEFINE_STORABLE(IndexedPart)
+
+class OIDIndexTest : public ::testing::Test {
+ protected:
+  std::string path() const { return folder_.file("index.j"); }
+
+  // Interns `count` new parts with values 0 to count - 1 and returns references to them.
+  static std::vector<JtOIDRefBase> internParts(OIDIndex& index, int count) {
+    std::vector<JtOIDRefBase> parts;
+    for (int i = 0; i < count; ++i) {
+      IndexedPart* part = new IndexedPart;
+      part->value = i;
+      parts.push_back(part->self());
+      EXPECT_TRUE(index.intern(parts.back(), IndexedPart::classKnownMeta()));
+    }
+    return parts;
+  }
+
+  StoreTest::StoreResolverInstalled resolver_;
+  StoreTest::TempFolder folder_;
+  LogCapture log_;
+};
+
+TEST_F(OIDIndexTest, ANewVolumeOpensWithAnEmptyIndexOfOrder1020) {
+  IndexedVolume stored(path());
+  EXPECT_EQ(stored.openResult, 0u);
+  EXPECT_EQ(stored.index.tree().order(), 1020u);
+  EXPECT_FALSE(stored.index.tree().top().valid());
+  OID oid;
+  oid.generate();
+  EXPECT_EQ(stored.index.find(oid), nullptr);
+  EXPECT_EQ(stored.index.findIfResident(oid), nullptr);
+  EXPECT_EQ(stored.index.findNode(oid), nullptr);
+}
+
+TEST_F(OIDIndexTest, InterningTwiceAndInterningAKnownOid) {
+  IndexedVolume stored(path());
+  std::vector<JtOIDRefBase> parts = internParts(stored.index, 1);
+  EXPECT_TRUE(stored.index.intern(parts[0], IndexedPart::classKnownMeta()));
+  EXPECT_EQ(stored.index.find(parts[0].oid()), parts[0].info());
+  EXPECT_EQ(parts[0].info()->mIndex(), &stored.index);
+
+  JtOIDRefBase stranger(new OIDInfo(parts[0].oid()));
+  EXPECT_FALSE(stored.index.intern(stranger, IndexedPart::classKnownMeta()));
+  EXPECT_FALSE(stranger.isInterned());
+  EXPECT_FALSE(stored.index.intern(JtOIDRefBase(new OIDInfo), JtOIDRefBase()));
+}
+
+TEST_F(OIDIndexTest, FlushAndReopenKeepPositionsSizesAndContents) {
+  struct Stored {
+    OID oid;
+    unsigned int pos;
+    unsigned int size;
+  };
+  std::vector<Stored> expected;
+  {
+    IndexedVolume stored(path());
+    std::vector<JtOIDRefBase> parts = internParts(stored.index, 3000);
+    stored.index.flush();
+    ASSERT_EQ(stored.volume.flush(), 0u);
+    for (const JtOIDRefBase& part : parts) {
+      ASSERT_NE(part.info()->pPos(), 0u);
+      expected.push_back({part.oid(), part.info()->pPos(), part.info()->pSize()});
+    }
+    EXPECT_GT(stored.index.tree().top()->keyCount(), 0u);
+  }
+  IndexedVolume reopened(path());
+  ASSERT_EQ(reopened.openResult, 0u);
+  EXPECT_EQ(reopened.index.tree().order(), 1020u);
+  for (size_t i = 0; i < expected.size(); ++i) {
+    OIDInfo* record = reopened.index.find(expected[i].oid);
+    ASSERT_NE(record, nullptr) << i;
+    EXPECT_EQ(record->pPos(), expected[i].pos);
+    EXPECT_EQ(record->pSize(), expected[i].size);
+    EXPECT_FALSE(record->resident());
+    JtProtector<IndexedPart> part(JtOIDRefBase(record).demand());
+    ASSERT_TRUE(part.valid());
+    EXPECT_EQ(part->value, static_cast<int>(i));
+  }
+  EXPECT_TRUE(log_.errors->lines.empty());
+  EXPECT_TRUE(log_.warnings->lines.empty());
+}
+
+TEST_F(OIDIndexTest, FindLoadsNodesThatFindIfResidentCannotSee) {
+  std::vector<OID> oids;
+  {
+    IndexedVolume stored(path());
+    for (const JtOIDRefBase& part : internParts(stored.index, 2500)) oids.push_back(part.oid());
+    stored.index.flush();
+  }
+  IndexedVolume reopened(path());
+  ASSERT_EQ(reopened.openResult, 0u);
+  ASSERT_FALSE(reopened.index.tree().top()->isLeaf());
+  unsigned int missing = 0;
+  for (const OID& oid : oids) {
+    if (!reopened.index.findIfResident(oid)) ++missing;
+  }
+  EXPECT_GT(missing, 0u);
+  for (const OID& oid : oids) EXPECT_NE(reopened.index.find(oid), nullptr);
+  for (const OID& oid : oids) EXPECT_NE(reopened.index.findIfResident(oid), nullptr);
+}
+
+TEST_F(OIDIndexTest, SwapNodesDisplacesOnlyNodesWhoseObjectsAreGone) {
+  std::vector<OID> oids;
+  {
+    IndexedVolume stored(path());
+    std::vector<JtOIDRefBase> parts = internParts(stored.index, 2500);
+    EXPECT_EQ(stored.index.swapNodes(), 0u);
+    for (const JtOIDRefBase& part : parts) oids.push_back(part.oid());
+    stored.index.flush();
+  }
+  IndexedVolume reopened(path());
+  for (const OID& oid : oids) {
+    JtOIDRefBase record(oid, &reopened.index);
+    ASSERT_TRUE(record.resident(true));
+    record.displace();
+  }
+  const unsigned int displaced = reopened.index.swapNodes();
+  EXPECT_GT(displaced, 0u);
+  EXPECT_TRUE(reopened.index.tree().top().resident());
+  unsigned int missing = 0;
+  for (const OID& oid : oids) {
+    if (!reopened.index.findIfResident(oid)) ++missing;
+  }
+  EXPECT_GT(missing, 0u);
+  for (size_t i = 0; i < oids.size(); ++i) {
+    JtProtector<IndexedPart> part(JtOIDRefBase(oids[i], &reopened.index).demand());
+    ASSERT_TRUE(part.valid());
+    EXPECT_EQ(part->value, static_cast<int>(i));
+  }
+}
+
+TEST_F(OIDIndexTest, RemoveAnswersWhetherTheEntryWasThereAndFreesEmptiedNodes) {
+  IndexedVolume stored(path());
+  std::vector<JtOIDRefBase> parts = internParts(stored.index, 2500);
+  stored.index.flush();
+  std::vector<OID> children;
+  {
+    JtProtector<OIDIndexNode> top(stored.index.tree().top().demand());
+    for (uint32_t i = 0; i < top->children().count(); ++i) children.push_back(top->children()[i].oid());
+  }
+  ASSERT_GT(children.size(), 1u);
+  const unsigned int freeBefore = stored.volume.internalFreeSpace();
+  for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    EXPECT_TRUE(stored.index.remove(parts[i])) << i;
+    EXPECT_EQ(stored.index.find(parts[i].oid()), nullptr);
+  }
+  EXPECT_FALSE(stored.index.remove(parts[0]));
+  EXPECT_FALSE(stored.index.remove(JtOIDRefBase()));
+  EXPECT_EQ(stored.index.find(parts.back().oid()), parts.back().info());
+  unsigned int listed = 0;
+  for (const OID& child : children) {
+    if (stored.index.findNode(child)) ++listed;
+  }
+  EXPECT_LT(listed, children.size());
+  EXPECT_GT(stored.volume.internalFreeSpace(), freeBefore);
+}
+
+TEST_F(OIDIndexTest, BruteForceFindsEveryEntryOfASoundTree) {
+  IndexedVolume stored(path());
+  std::vector<JtOIDRefBase> parts = internParts(stored.index, 1500);
+  for (const JtOIDRefBase& part : parts) EXPECT_EQ(stored.index.findBruteForce(part.oid()), part.info());
+  OID stranger;
+  stranger.generate();
+  EXPECT_EQ(stored.index.findBruteForce(stranger), nullptr);
+  EXPECT_TRUE(log_.errors->lines.empty());
+}
+
+TEST_F(OIDIndexTest, ADamagedMasterIndexFailsTheOpenAndTheFileStaysAsItWas) {
+  {
+    IndexedVolume stored(path());
+    internParts(stored.index, 10);
+    stored.index.flush();
+    stored.volume.flush();
+  }
+  unsigned int size = 0;
+  unsigned int position = 0;
+  {
+    Volume volume(String(path().c_str()));
+    ASSERT_EQ(volume.open(), 0u);
+    position = volume.getRootPosition(String("masterIndex"), size);
+    ASSERT_NE(position, 0u);
+  }
+  std::string bytes = fileBytes(path());
+  bytes[position + size / 2] ^= 0x5A;
+  {
+    std::ofstream out(path(), std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+  {
+    IndexedVolume damaged(path());
+    EXPECT_EQ(damaged.openResult, 0x80040004u);
+    EXPECT_FALSE(damaged.volume.isOpen());
+    damaged.index.flush();
+  }
+  EXPECT_EQ(fileBytes(path()), bytes);
+  EXPECT_TRUE(LogCapture::mentions(log_.errors->lines, "corrupt object index"));
+}
+
+TEST_F(OIDIndexTest, AClassNameRootWithoutAReferenceIsReportedAndTheOpenGoesOn) {
+  {
+    IndexedVolume stored(path());
+    DStream stream;
+    stream.put(OID::nullOID());
+    ASSERT_NE(stored.index.writeRoot(stream, String("classNameIndex")), 0u);
+  }
+  IndexedVolume reopened(path());
+  EXPECT_EQ(reopened.openResult, 0u);
+  EXPECT_FALSE(reopened.index.classNameIndex().valid());
+  EXPECT_TRUE(LogCapture::mentions(log_.errors->lines, "Failed to restore classNameIndex"));
+}
+
+TEST_F(OIDIndexTest, AReferenceFieldIsWrittenAsItsOidAndResolvedThroughTheIndex) {
+  IndexedVolume stored(path());
+  std::vector<JtOIDRefBase> parts = internParts(stored.index, 2);
+  DStream stream;
+  stream.mIndex(&stored.index);
+  ASSERT_EQ(displaceGenericOp(stream, '@', &parts[1], sizeof(JtOIDRefBase)), 0u);
+  DStream expected;
+  expected.put(parts[1].oid());
+  EXPECT_EQ(StoreTest::bytesOf(stream), StoreTest::bytesOf(expected));
+  JtOIDRefBase field;
+  ASSERT_EQ(restoreGenericOp(stream, '@', &field, sizeof field), 0u);
+  EXPECT_EQ(field, parts[1]);
+}
+
+TEST_F(OIDIndexTest, AClassDescriptionIsFiledByNameInTheClassNameIndex) {
+  JtMetaObject* described = JdpTest::describeClass("IdxDescribed", nullptr, {{"count", "I", 0}});
+  JtMetaObject* copy = described->clone(nullptr);
+  const JtOIDRefBase description(copy->self());
+  const OID firstOid = description.oid();
+  {
+    IndexedVolume stored(path());
+    EXPECT_FALSE(stored.index.classNameIndex().valid());
+    ASSERT_TRUE(stored.index.intern(description, copy->knownMeta()));
+    ASSERT_TRUE(stored.index.classNameIndex().valid());
+    EXPECT_EQ(stored.index.classNameIndex()->order(), 120u);
+    EXPECT_TRUE(stored.index.classNameIndex().isInterned());
+    EXPECT_TRUE(description.oid().isMetaOID());
+    EXPECT_NE(description.oid(), firstOid);
+    EXPECT_EQ(description.oid(), described->oid());
+    EXPECT_EQ(stored.index.findClassByName(String("IdxDescribed")), description);
+    EXPECT_FALSE(stored.index.findClassByName(String("IdxMissing")).valid());
+    EXPECT_EQ(std::string(description.nameString()), "IdxDescribed");
+    stored.index.flush();
+  }
+  EXPECT_FALSE(description.isInterned());
+  IndexedVolume reopened(path());
+  ASSERT_EQ(reopened.openResult, 0u);
+  ASSERT_TRUE(reopened.index.classNameIndex().valid());
+  const JtOIDRef<JtMetaObject> found = reopened.index.findClassByName(String("IdxDescribed"));
+  ASSERT_TRUE(found.valid());
+  EXPECT_EQ(found.oid(), described->oid());
+  EXPECT_TRUE(reopened.index.remove(found));
+  EXPECT_FALSE(reopened.index.findClassByName(String("IdxDescribed")).valid());
+  EXPECT_TRUE(log_.warnings->lines.empty());
+}
+
+TEST_F(OIDIndexTest, BruteForceReportsMisorderedKeysAndStillFindsTheEntry) {
+  IndexedVolume stored(path());
+  std::vector<JtOIDRefBase> parts = internParts(stored.index, 5);
+  JtProtector<OIDIndexNode> top(stored.index.tree().top().demand());
+  ASSERT_EQ(top->keyCount(), 5u);
+  const OID second = top->keys()[1];
+  top->keys()[1] = top->keys()[2];
+  top->keys()[2] = second;
+  const JtOIDiRef secondValue = top->values()[1];
+  top->values()[1] = top->values()[2];
+  top->values()[2] = secondValue;
+  EXPECT_EQ(stored.index.findBruteForce(second), secondValue.info());
+  ASSERT_EQ(log_.errors->lines.size(), 1u);
+  EXPECT_TRUE(LogCapture::mentions(log_.errors->lines, "BTreeNode, key 2 out of order!"));
+  top->keys()[2] = top->keys()[1];
+  top->keys()[1] = second;
+  top->values()[2] = top->values()[1];
+  top->values()[1] = secondValue;
+}
