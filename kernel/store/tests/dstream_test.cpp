@@ -324,6 +324,7 @@ class MapResolver : public JtReferenceResolver {
 TEST(DStreamTest, ReferencesResolveThroughTheInstalledResolver) {
   LogCapture log;
   MapResolver resolver;
+  JtReferenceResolver* const previous = JtReferenceResolver::installed();
   JtReferenceResolver::install(&resolver);
   OIDIndexable* index = reinterpret_cast<OIDIndexable*>(&resolver.storage);
   DStream stream;
@@ -346,7 +347,7 @@ TEST(DStreamTest, ReferencesResolveThroughTheInstalledResolver) {
   EXPECT_EQ(0u, stream.readReference(record));
   EXPECT_EQ(nullptr, record);
   EXPECT_TRUE(LogCapture::mentions(log.warnings->lines, "Could not resolve persistent reference 000000080000000" "9A"));
-  JtReferenceResolver::install(nullptr);
+  JtReferenceResolver::install(previous);
 
   DStream bad = streamOf("x");
   record = resolver.record;

@@ -75,6 +75,7 @@ class ConfigEnvironment : public ::testing::Environment {
   void TearDown() override {
     if (dir_.empty()) return;
     unlink((dir_ + "/config").c_str());
+    unlink((dir_ + "/config.lock").c_str());
     rmdir(dir_.c_str());
   }
 
