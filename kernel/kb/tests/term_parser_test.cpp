@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "jkit_testing/config_environment.h"
 #include "jkstore/constant_info.h"
 #include "jkstore/field_info.h"
 #include "jkstore/java_class.h"
@@ -17,28 +18,7 @@
 
 namespace {
 
-// Points the configuration store at an empty file of the test run's own, before the log is first made.
-class ConfigEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/jkkb-test-XXXXXX";
-    if (mkdtemp(pattern.data())) {
-      dir_ = pattern;
-      setenv("JIF_CONFIG_FILE", (dir_ + "/config").c_str(), 1);
-    }
-  }
-  void TearDown() override {
-    if (dir_.empty()) return;
-    unlink((dir_ + "/config").c_str());
-    rmdir(dir_.c_str());
-  }
-
- private:
-  std::string dir_;
-};
-
-::testing::Environment* const kConfig = ::testing::AddGlobalTestEnvironment(new ConfigEnvironment);
+::testing::Environment* const kConfig = ::testing::AddGlobalTestEnvironment(new JkitTesting::ConfigEnvironment);
 
 class RecordingLogger : public Utils::Logger {
  public:

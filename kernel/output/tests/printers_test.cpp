@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "jkit_testing/config_environment.h"
 #include "jkstore/class_factory.h"
 #include "jkstore/dstream.h"
 #include "jkstore/generic_index.h"
@@ -27,28 +28,7 @@
 
 namespace {
 
-// Points the configuration store at an empty file of the run's own, so that the log reads no user settings.
-class ConfigEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/jkkernelout-test-XXXXXX";
-    if (mkdtemp(pattern.data())) {
-      dir_ = pattern;
-      setenv("JIF_CONFIG_FILE", (dir_ + "/config").c_str(), 1);
-    }
-  }
-  void TearDown() override {
-    if (dir_.empty()) return;
-    unlink((dir_ + "/config").c_str());
-    rmdir(dir_.c_str());
-  }
-
- private:
-  std::string dir_;
-};
-
-::testing::Environment* const kConfig = ::testing::AddGlobalTestEnvironment(new ConfigEnvironment);
+::testing::Environment* const kConfig = ::testing::AddGlobalTestEnvironment(new JkitTesting::ConfigEnvironment);
 
 // Keeps the error lines of the log for the life of the object, and leaves the error state as it found it.
 class ErrorCapture {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "jkit_testing/config_environment.h"
 #include "jkstore/dstream.h"
 #include "jsys/print.h"
 #include "jutils/log.h"
@@ -61,27 +62,7 @@ class LogCapture {
   Utils::Ref<Utils::Logger> previousWarning_;
 };
 
-// Points the configuration store at an empty file of the test run's own, before the log is first made.
-class ConfigEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/jkstore-test-XXXXXX";
-    if (mkdtemp(pattern.data())) {
-      dir_ = pattern;
-      setenv("JIF_CONFIG_FILE", (dir_ + "/config").c_str(), 1);
-    }
-  }
-  void TearDown() override {
-    if (dir_.empty()) return;
-    unlink((dir_ + "/config").c_str());
-    unlink((dir_ + "/config.lock").c_str());
-    rmdir(dir_.c_str());
-  }
-
- private:
-  std::string dir_;
-};
+using JkitTesting::ConfigEnvironment;
 
 inline DStream streamOf(const std::string& bytes) {
   DStream stream;
