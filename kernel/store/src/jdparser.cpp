@@ -10,6 +10,7 @@
 #include "jkstore/class_registrar.h"
 #include "jkstore/dstream.h"
 #include "jkstore/field_codes.h"
+#include "jkstore/jc_loader.h"
 #include "jkstore/jdp_pointer.h"
 #include "jkstore/jdparser_context.h"
 #include "jkstore/meta_object.h"
@@ -847,6 +848,7 @@ JtProtector<JtMetaObject> JDParser::findClass(const char* descriptor) {
     JtProtector<JtMetaObject> found = demanded(index->findClassByName(name));
     if (found.valid()) return found;
   }
+  if (loader_) return demanded(loader_->findClass(name));
   return JtProtector<JtMetaObject>();
 }
 

@@ -67,7 +67,8 @@ class JKSTORE_API JDParser {
   bool scalarFieldValue(const String& name, unsigned int& value, bool& negative);
   // Rounds the position up to the alignment (8, 4 or 2); false when bytes were skipped.
   bool align(unsigned int alignment);
-  // The class named by a descriptor 'L' name ';', pinned; empty when it cannot be found.
+  // The class named by a descriptor 'L' name ';' in the index that holds the walked class, else the one that
+  // the loader, when one is set, finds or loads; pinned, empty when it cannot be had.
   JtProtector<JtMetaObject> findClass(const char* descriptor);
   // The class of the current field, cached in the field.
   JtProtector<JtMetaObject> fieldMetaClass(const char* descriptor);
