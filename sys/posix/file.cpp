@@ -33,6 +33,9 @@ constexpr uint64_t kLargestFile = 0xFFFFFFFF;
 // The tests' watch on writes; null in use.
 JIF_WriteHook writeHook = nullptr;
 void* writeHookData = nullptr;
+// The tests' watch on flushes; null in use.
+JIF_FlushHook flushHook = nullptr;
+void* flushHookData = nullptr;
 constexpr int kEmptyFlag = 2;
 constexpr int kKeepFlag = 4;
 constexpr uint32_t kBytesPerSector = 512;
@@ -462,7 +465,15 @@ uint32_t JIF_FileCacheSize(void) { return jsys::kReadCacheSize; }
 
 uint32_t JIF_FileSize(JIF_FileHandle* handle) { return jsys::fileSize(handle->file->fd); }
 
-int JIF_Flush(JIF_FileHandle* handle) { return fsync(handle->file->fd) == 0 ? 0 : -1; }
+int JIF_Flush(JIF_FileHandle* handle) {
+  if (jsys::flushHook && jsys::flushHook(jsys::flushHookData, handle) < 0) return -1;
+  return fsync(handle->file->fd) == 0 ? 0 : -1;
+}
+
+void JIF_SetFlushHook(JIF_FlushHook hook, void* data) {
+  jsys::flushHook = hook;
+  jsys::flushHookData = data;
+}
 
 int32_t JIF_LastModifyTime(JIF_FileHandle* handle) {
   struct stat facts;

@@ -1,5 +1,5 @@
-// The write hook of the file layer: it sees every write with its position and bytes, and can cut a write
-// short or fail it.
+// The write and flush hooks of the file layer: the write hook sees every write with its position and bytes,
+// and can cut a write short or fail it; the flush hook sees every flush and can fail it.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -64,6 +64,37 @@ TEST(FileWriteHook, SeesEachWriteAndCanCutOrFailIt) {
   EXPECT_EQ(3, JIF_Write(file, "end", 3));
   JIF_Close(file);
   EXPECT_EQ("hellowoend", contents(path));
+}
+
+struct FlushWatch {
+  FlushWatch() { JIF_SetFlushHook(&FlushWatch::onFlush, this); }
+  ~FlushWatch() { JIF_SetFlushHook(nullptr, nullptr); }
+  FlushWatch(const FlushWatch&) = delete;
+  FlushWatch& operator=(const FlushWatch&) = delete;
+
+  static int32_t onFlush(void* data, JIF_FileHandle* handle) {
+    FlushWatch* const watch = static_cast<FlushWatch*>(data);
+    watch->seen.push_back(handle);
+    return watch->fail ? -1 : 0;
+  }
+
+  std::vector<JIF_FileHandle*> seen;
+  bool fail = false;
+};
+
+TEST(FileFlushHook, SeesEachFlushAndCanFailIt) {
+  TempDir dir;
+  JIF_FileHandle* const file = JIF_Open(dir.file("synced").c_str(), 2);
+  ASSERT_NE(JIF_INVALID_FILE, file);
+  {
+    FlushWatch watch;
+    EXPECT_EQ(0, JIF_Flush(file));
+    watch.fail = true;
+    EXPECT_EQ(-1, JIF_Flush(file));
+    EXPECT_EQ((std::vector<JIF_FileHandle*>{file, file}), watch.seen);
+  }
+  EXPECT_EQ(0, JIF_Flush(file));
+  JIF_Close(file);
 }
 
 }  // namespace

@@ -131,6 +131,31 @@ bool JtClassDescriptions::check(const JtClassDescription& description) {
   return checkLayout(metaOf(pin), description);
 }
 
+const JtClassDescription* JtClassDescriptions::tableOf(const String& name) const {
+  auto found = impl_->entries.find(std::string(static_cast<const char*>(name)));
+  return found == impl_->entries.end() ? nullptr : found->second.description;
+}
+
+Utils::Vector<String> JtClassDescriptions::childrenOf(const String& parent) const {
+  const std::string wanted = std::string("L") + static_cast<const char*>(parent) + ";";
+  Utils::Vector<String> children;
+  for (const auto& named : impl_->entries) {
+    const JtClassDescription* description = named.second.description;
+    if (!description || !description->parents) continue;
+    const std::string parents(description->parents);
+    for (std::string::size_type start = 0; start < parents.size();) {
+      std::string::size_type end = parents.find(' ', start);
+      if (end == std::string::npos) end = parents.size();
+      if (parents.compare(start, end - start, wanted) == 0) {
+        children.add(String(named.first.c_str()));
+        break;
+      }
+      start = end + 1;
+    }
+  }
+  return children;
+}
+
 unsigned int JtClassDescriptions::checkAll() {
   unsigned int mismatches = 0;
   for (auto& named : impl_->entries) {

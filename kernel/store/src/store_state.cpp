@@ -12,6 +12,7 @@
 #include "jkstore/reference_resolver.h"
 #include "jkstore/storable.h"
 #include "jkstore/store_manager.h"
+#include "jkstore/volume_descriptions.h"
 #include "jsys/root_dir.h"
 #include "jutils/log.h"
 
@@ -221,7 +222,7 @@ JtOIDRefBase JtStoreState::queryMetaObject(const char* className, JtVolume** vol
   const JtOIDRefBase& wellKnown = ClassFactory::theClassFactory()->findWellKnownMeta(className, &image, &imageSize);
   if (wellKnown.valid() && !image) return wellKnown;
   const String name(className);
-  if (volume && *volume) return (*volume)->index()->findClassByName(name);
+  if (volume && *volume) return jtVolumeDescription(name, **volume);
   for (uint32_t i = 0; i < volumes_.count(); ++i) {
     JtOIDRefBase found = volumes_[i]->index()->findClassByName(name);
     if (!found.valid()) continue;
@@ -251,6 +252,8 @@ JtOIDRefBase JtStoreState::findMetaInfo(const JtOIDRefBase& object, JtVolume*& v
     JtVolume* asked = volume;
     meta = queryMetaObject(className, &asked);
   }
+  // A volume holds its own copy of a class description before an object of the class is stored there.
+  if (volume && jtIsProcessDescription(meta)) meta = jtVolumeDescription(className, *volume);
   return meta;
 }
 

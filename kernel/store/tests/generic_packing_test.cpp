@@ -236,7 +236,7 @@ TEST(DescribedClasses, LayoutsAgreeWithTheCompiler) {
 TEST(DescribedClasses, AMismatchedTableIsReported) {
   LogCapture log;
   static const JtFieldDescription kWrong[] = {{"x", "F", 0, 0}, {"y", "D", 0, 4}};
-  const JtClassDescription wrong = {[]() { return String("JdpWrong"); }, nullptr, 0, kWrong, 2, 12};
+  static const JtClassDescription wrong = {[]() { return String("JdpWrong"); }, nullptr, 0, kWrong, 2, 12};
   JtClassDescriptions::theDescriptions().add(&wrong);
   EXPECT_FALSE(JtClassDescriptions::theDescriptions().check(wrong));
   EXPECT_TRUE(

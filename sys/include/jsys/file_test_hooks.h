@@ -27,4 +27,11 @@ typedef int32_t (*JIF_WriteHook)(void* data, JIF_FileHandle* handle, uint32_t of
 // Installs the hook (null removes it). Writes belong to the host thread, as JIF_Write does.
 JSYS_API void JIF_SetWriteHook(JIF_WriteHook hook, void* data);
 
+// Runs before each JIF_Flush. A negative result fails the flush (JIF_Flush returns -1 and nothing is synced);
+// anything else lets it through.
+typedef int32_t (*JIF_FlushHook)(void* data, JIF_FileHandle* handle);
+
+// Installs the hook (null removes it). Flushes belong to the host thread, as writes do.
+JSYS_API void JIF_SetFlushHook(JIF_FlushHook hook, void* data);
+
 JSYS_END_DECLS

@@ -11,6 +11,7 @@
 #include "jkstore/oid_indexable.h"
 #include "jkstore/oid_ref.h"
 #include "jutils/kernel_string.h"
+#include "jutils/vector.h"
 
 class JtMetaObject;
 
@@ -37,6 +38,11 @@ class JKSTORE_API JtClassDescriptions : public OIDIndexable {
   // The reference to the meta object of a class name, built on first use; the null reference when the name
   // is not described. Valid for the life of the process.
   const JtOIDRefBase& metaRef(const String& name);
+
+  // The field table registered under a class name; null when there is none.
+  const JtClassDescription* tableOf(const String& name) const;
+  // The names of the registered field tables whose parents name `parent`.
+  Utils::Vector<String> childrenOf(const String& parent) const;
 
   // Builds every registered description and checks it; the number of classes whose layout does not agree.
   unsigned int checkAll();

@@ -57,12 +57,18 @@ class JKSTORE_API OID2 {
   }
   OID2& operator=(const OID2& other) = default;
 
+  // The identifier as an OID: how a key is written to a stream and read back.
+  const OID& oid() const { return id_; }
+  operator const OID&() const { return id_; }
+  operator OID&() { return id_; }
+
   int compare(const OID2& other) const { return id_.compare(other.id_); }
   int operator==(const OID2& other) const { return compare(other) == 0; }
   int operator<=(const OID2& other) const { return compare(other) >= 0; }
+  bool operator<(const OID2& other) const { return compare(other) > 0; }
 
  private:
-  Utils::UID id_;
+  OID id_;
 };
 
 class JKSTORE_API OID3 {
@@ -76,10 +82,16 @@ class JKSTORE_API OID3 {
   }
   OID3& operator=(const OID3& other) = default;
 
+  // The identifier as an OID: how a key is written to a stream and read back.
+  const OID& oid() const { return id_; }
+  operator const OID&() const { return id_; }
+  operator OID&() { return id_; }
+
   int compare(const OID3& other) const { return id_.compare(other.id_); }
   int operator==(const OID3& other) const { return compare(other) == 0; }
   int operator<=(const OID3& other) const { return compare(other) >= 0; }
+  bool operator<(const OID3& other) const { return compare(other) > 0; }
 
  private:
-  Utils::UID id_;
+  OID id_;
 };

@@ -55,7 +55,8 @@ class JKSTORE_API JtStoreState {
   // The object only when it is in memory: the OID finder, the volumes' resident records, the light objects.
   void queryResidentObject(const OID& oid, JtOIDRefBase& ref) const;
   // The class description of a class: a well-known one without a built-in image, else the one that the
-  // given volume (or the first volume that has it) stores.
+  // given volume (or the first volume that has it) stores; a given creatable volume that has none receives
+  // the process's own description of the class (volume_descriptions.h).
   JtOIDRefBase queryMetaObject(const char* className, JtVolume** volume);
   // The class description of an object and a volume for it (among the creatable ones when asked).
   JtOIDRefBase findMetaInfo(const JtOIDRefBase& object, JtVolume*& volume, bool creatableOnly);

@@ -1,0 +1,252 @@
+// Naming objects and finding them by name: N knowable objects interned into a volume and named through the
+// knowledge base (the volume's scope, its label index and its object map), flushed once. Lookups by name run
+// against the file re-attached in the same process (a fresh mount whose scope is added again to the
+// knowledge base: no record of the file is in memory), against an SQLite table (name TEXT PRIMARY KEY, oid
+// BLOB) read through a fresh connection. Counters: names or lookups per second.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "jkkb/kb.h"
+#include "jkkb/knowable.h"
+#include "jkstore/class_registrar.h"
+#include "jkstore/dstream.h"
+#include "jkstore/store_state.h"
+
+// A small named object.
+class BenchThing : public JtKnowable<BenchThing> {
+ public:
+  BenchThing() {}
+  explicit BenchThing(JtRegBlank* blank) : JtKnowable<BenchThing>(blank) {}
+  unsigned int pack(DStream& stream) const override { return stream.put(id); }
+  unsigned int unpack(DStream& stream) override { return stream.get(id); }
+  unsigned int loadSize() const override { return sizeof(BenchThing); }
+  using JtStorableBase::loadSize;
+  JT_STREAMABLE_MEMBERS(BenchThing)
+
+  int id = 0;
+};
+
+JT_DEFINE_STORABLE(BenchThing)
+
+namespace {
+
+constexpr unsigned int kCreatable = 4;
+constexpr int kLookups = 10000;
+
+std::string nameOf(int id) { return "thing-" + std::to_string(id); }
+
+// A folder of the benchmark's own; its files are removed when it goes.
+class Scratch {
+ public:
+  Scratch() {
+    const char* base = getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/kb-bench-XXXXXX";
+    if (mkdtemp(pattern.data())) dir_ = pattern;
+  }
+  ~Scratch() {
+    for (const std::string& file : files_) unlink(file.c_str());
+    rmdir(dir_.c_str());
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+
+  std::string file(const std::string& name) {
+    files_.push_back(dir_ + "/" + name);
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) files_.push_back(files_.back() + suffix);
+    return dir_ + "/" + name;
+  }
+
+ private:
+  std::string dir_;
+  std::vector<std::string> files_;
+};
+
+std::vector<int> randomPicks(int count, int range, unsigned int seed) {
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> pick(0, range - 1);
+  std::vector<int> picks(count);
+  for (int& p : picks) p = pick(random);
+  return picks;
+}
+
+JtVolume* mount(const std::string& path) {
+  JtVolume* volume = nullptr;
+  const unsigned int result = JtStoreState::theStoreState().attachVol(path.c_str(), 4, 1, kCreatable, &volume);
+  return (result & 0x80000000u) ? nullptr : volume;
+}
+
+void unmount(JtVolume* volume) {
+  JtKB::theKB().removeScope(volume);
+  JtStoreState::theStoreState().detatchVol(volume);
+}
+
+// Interns and names `count` objects in a new volume file, flushes and unmounts it; their OIDs in `oids`.
+bool nameThings(const std::string& path, int count, std::vector<OID>& oids) {
+  JtStoreState& state = JtStoreState::theStoreState();
+  JtVolume* volume = mount(path);
+  if (!volume) return false;
+  bool ok = true;
+  {
+    std::vector<JtProtector<BenchThing>> held;
+    held.reserve(count);
+    for (int i = 0; ok && i < count; ++i) {
+      held.emplace_back(new BenchThing);
+      held.back()->id = i;
+      oids.push_back(held.back()->oid());
+      ok = state.intern(held.back()->self(), volume) && held.back()->name(nameOf(i).c_str());
+    }
+    state.flush();
+  }
+  unmount(volume);
+  return ok;
+}
+
+void BM_KBNameObjects(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    Scratch scratch;
+    const std::string path = scratch.file("named.j");
+    std::vector<OID> oids;
+    oids.reserve(count);
+    state.ResumeTiming();
+    if (!nameThings(path, count, oids)) {
+      state.SkipWithError("naming failed");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_KBNameObjects)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_KBFindByName(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  Scratch scratch;
+  const std::string path = scratch.file("named.j");
+  std::vector<OID> oids;
+  if (!nameThings(path, count, oids)) {
+    state.SkipWithError("naming failed");
+    return;
+  }
+  const std::vector<int> picks = randomPicks(kLookups, count, 11);
+  std::vector<std::string> names;
+  for (int pick : picks) names.push_back(nameOf(pick));
+  JtKB& kb = JtKB::theKB();
+  for (auto _ : state) {
+    state.PauseTiming();
+    JtVolume* volume = mount(path);
+    if (!volume || kb.addScope(volume) != 0) {
+      state.SkipWithError("re-attach failed");
+      break;
+    }
+    state.ResumeTiming();
+    for (int i = 0; i < kLookups; ++i) {
+      JtOIDRef<BenchThing> found;
+      BenchThing::findByName(names[i].c_str(), found);
+      if (!found.valid() || found.oid().compare(oids[picks[i]]) != 0) {
+        state.SkipWithError("lookup failed");
+        break;
+      }
+    }
+    state.PauseTiming();
+    unmount(volume);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kLookups);
+}
+BENCHMARK(BM_KBFindByName)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+class Database {
+ public:
+  explicit Database(const std::string& path) {
+    if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) close();
+    if (db_) exec("PRAGMA synchronous=OFF");
+  }
+  ~Database() { close(); }
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  bool ok() const { return db_ != nullptr; }
+  bool exec(const char* sql) { return db_ && sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+  sqlite3_stmt* prepare(const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    if (db_) sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr);
+    return statement;
+  }
+
+ private:
+  void close() {
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+  }
+  sqlite3* db_ = nullptr;
+};
+
+std::string keyOf(const OID& oid) {
+  const uint32_t words[3] = {oid.machineNum(), oid.timeBits(), oid.tickBits()};
+  return std::string(reinterpret_cast<const char*>(words), sizeof words);
+}
+
+bool sqliteNames(const std::string& path, int count, std::vector<std::string>& keys) {
+  Database db(path);
+  if (!db.ok() || !db.exec("CREATE TABLE names(name TEXT PRIMARY KEY, oid BLOB NOT NULL)")) return false;
+  sqlite3_stmt* insert = db.prepare("INSERT INTO names(name, oid) VALUES(?, ?)");
+  bool ok = insert && db.exec("BEGIN");
+  for (int i = 0; ok && i < count; ++i) {
+    OID oid;
+    oid.generate();
+    keys.push_back(keyOf(oid));
+    const std::string name = nameOf(i);
+    sqlite3_bind_text(insert, 1, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_blob(insert, 2, keys.back().data(), static_cast<int>(keys.back().size()), SQLITE_TRANSIENT);
+    ok = sqlite3_step(insert) == SQLITE_DONE;
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  return ok && db.exec("COMMIT");
+}
+
+void BM_SqliteFindByName(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  Scratch scratch;
+  const std::string path = scratch.file("names.db");
+  std::vector<std::string> keys;
+  if (!sqliteNames(path, count, keys)) {
+    state.SkipWithError("insert failed");
+    return;
+  }
+  const std::vector<int> picks = randomPicks(kLookups, count, 11);
+  std::vector<std::string> names;
+  for (int pick : picks) names.push_back(nameOf(pick));
+  for (auto _ : state) {
+    state.PauseTiming();
+    Database db(path);
+    sqlite3_stmt* select = db.prepare("SELECT oid FROM names WHERE name = ?");
+    state.ResumeTiming();
+    for (int i = 0; i < kLookups; ++i) {
+      sqlite3_bind_text(select, 1, names[i].c_str(), static_cast<int>(names[i].size()), SQLITE_STATIC);
+      const bool ok = sqlite3_step(select) == SQLITE_ROW &&
+                      std::string(static_cast<const char*>(sqlite3_column_blob(select, 0)),
+                                  static_cast<size_t>(sqlite3_column_bytes(select, 0))) == keys[picks[i]];
+      sqlite3_reset(select);
+      if (!ok) {
+        state.SkipWithError("lookup failed");
+        break;
+      }
+    }
+    state.PauseTiming();
+    sqlite3_finalize(select);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kLookups);
+}
+BENCHMARK(BM_SqliteFindByName)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,297 @@
+// Named objects: names in memory and in creatable volumes (whose scope is made at the first name), "$" in
+// names, names taken in one scope and free in another, derived classes named under their own class,
+// renaming and destroying without stale entries, and names read back by a fresh process.
+#include "jkkb/knowable.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "jkkb/kb.h"
+#include "jkkb/kb_object_map.h"
+#include "jkstore/dstream.h"
+#include "jkstore/store_state.h"
+#include "kb_naming_support.h"
+
+class KnGeom : public JtKnowable<KnGeom> {
+ public:
+  KnGeom() {}
+  explicit KnGeom(JtRegBlank* blank) : JtKnowable<KnGeom>(blank) {}
+  unsigned int pack(DStream& stream) const override { return stream.put(value); }
+  unsigned int unpack(DStream& stream) override { return stream.get(value); }
+  unsigned int loadSize() const override { return sizeof(KnGeom); }
+  using JtStorableBase::loadSize;
+  JT_STREAMABLE_MEMBERS(KnGeom)
+
+  int value = 0;
+};
+
+class KnMesh : public KnGeom {
+ public:
+  KnMesh() {}
+  explicit KnMesh(JtRegBlank* blank) : KnGeom(blank) {}
+  JT_STREAMABLE_MEMBERS(KnMesh)
+};
+
+JT_DEFINE_STORABLE(KnGeom)
+JT_DEFINE_STORABLE(KnMesh)
+
+namespace {
+
+using KBNamingTest::inScope;
+using KBNamingTest::labelOf;
+
+const char* const kChildVolume = "JKKB_TEST_NAMED_VOLUME";
+
+JtProtector<KnGeom> newGeom(int value) {
+  JtProtector<KnGeom> geom(new KnGeom);
+  geom->value = value;
+  return geom;
+}
+
+JtOIDRef<JtConcept> namingConcept(const JtOIDRefBase& object) {
+  JtOIDRef<JtConcept> found;
+  JtKB::theKB().findConcept(object, found);
+  return found;
+}
+
+JtOIDRef<KnGeom> geomNamed(const char* name) {
+  JtOIDRef<KnGeom> found;
+  KnGeom::findByName(name, found);
+  return found;
+}
+
+class KnowableTest : public KBNamingTest::KBFixture {
+ protected:
+  // A creatable volume with a geometry of that value interned in it.
+  JtProtector<KnGeom> storedGeom(JtVolume* volume, int value) {
+    JtProtector<KnGeom> geom = newGeom(value);
+    EXPECT_TRUE(state_.intern(geom->self(), volume));
+    return geom;
+  }
+};
+
+TEST_F(KnowableTest, NamesInMemoryGoToTheLightContext) {
+  JtProtector<KnGeom> door = newGeom(1);
+  ASSERT_TRUE(door->name("memDoor"));
+  EXPECT_EQ(std::string(door->name()), "memDoor");
+  EXPECT_EQ(geomNamed("memDoor"), door->self());
+  const JtOIDRef<JtConcept> naming = namingConcept(door->self());
+  EXPECT_EQ(labelOf(naming), "KnGeom$memDoor");
+  EXPECT_EQ(inScope(light(), "KnGeom$memDoor"), naming);
+  EXPECT_EQ(std::string(kb_.queryType(naming)), "KnGeom");
+  EXPECT_EQ(kb_.scopeCount(), scopesBefore_);
+
+  JtProtector<KnGeom> other = newGeom(2);
+  EXPECT_FALSE(other->name("memDoor"));
+  EXPECT_EQ(std::string(other->name()), "");
+  EXPECT_FALSE(other->name(""));
+  EXPECT_FALSE(other->name(nullptr));
+  JtOIDRefBase untouched = door->self();
+  kb_.queryObject("", "KnGeom", untouched);
+  EXPECT_EQ(untouched, door->self());
+}
+
+TEST_F(KnowableTest, DollarsInNamesBecomeUnderscores) {
+  JtProtector<KnGeom> geom = newGeom(3);
+  ASSERT_TRUE(geom->name("a$b"));
+  EXPECT_EQ(labelOf(namingConcept(geom->self())), "KnGeom$a_b");
+  EXPECT_EQ(std::string(geom->name()), "a_b");
+  EXPECT_EQ(geomNamed("a_b"), geom->self());
+  EXPECT_EQ(geomNamed("a$b"), geom->self());
+}
+
+TEST_F(KnowableTest, ADerivedClassIsNamedUnderItsOwnClass) {
+  JtProtector<KnMesh> mesh(new KnMesh);
+  ASSERT_TRUE(mesh->name("meshDoor"));
+  EXPECT_EQ(labelOf(namingConcept(mesh->self())), "KnMesh$meshDoor");
+  EXPECT_FALSE(geomNamed("meshDoor").valid());
+  JtOIDRefBase found;
+  kb_.queryObject("meshDoor", KnMesh::thisClassName(), found);
+  EXPECT_EQ(found, mesh->self());
+}
+
+TEST_F(KnowableTest, RenamingReplacesTheOldNameInMemory) {
+  JtProtector<KnGeom> geom = newGeom(4);
+  ASSERT_TRUE(geom->name("memOld"));
+  EXPECT_TRUE(geom->name("memOld"));
+  ASSERT_TRUE(geom->name("memNew"));
+  EXPECT_EQ(std::string(geom->name()), "memNew");
+  EXPECT_EQ(geomNamed("memNew"), geom->self());
+  EXPECT_FALSE(geomNamed("memOld").valid());
+  EXPECT_FALSE(inScope(light(), "KnGeom$memOld").valid());
+
+  // The old name is free again, and the object keeps its one name.
+  JtProtector<KnGeom> other = newGeom(5);
+  EXPECT_TRUE(other->name("memOld"));
+  EXPECT_EQ(geomNamed("memOld"), other->self());
+  EXPECT_EQ(std::string(geom->name()), "memNew");
+}
+
+TEST_F(KnowableTest, DestroyingRemovesTheNameAndLeavesUnnamedObjectsAlone) {
+  JtProtector<KnGeom> geom = newGeom(6);
+  ASSERT_TRUE(geom->name("memGone"));
+  const unsigned int lightConcepts = static_cast<JtKBContext&>(light()).conceptCount();
+  EXPECT_EQ(geom->destroy(), 0u);
+  EXPECT_FALSE(geomNamed("memGone").valid());
+  EXPECT_FALSE(inScope(light(), "KnGeom$memGone").valid());
+  EXPECT_FALSE(namingConcept(geom->self()).valid());
+  EXPECT_EQ(static_cast<JtKBContext&>(light()).conceptCount(), lightConcepts - 1);
+
+  JtProtector<KnGeom> unnamed = newGeom(7);
+  EXPECT_EQ(unnamed->destroy(), 0u);
+  EXPECT_EQ(static_cast<JtKBContext&>(light()).conceptCount(), lightConcepts - 1);
+}
+
+TEST_F(KnowableTest, AVolumeGetsItsScopeAtTheFirstNameAndNamesAreUniquePerScope) {
+  JtVolume* first = attach("first.j");
+  JtVolume* second = attach("second.j");
+  EXPECT_EQ(kb_.scopeCount(), scopesBefore_);
+  JtProtector<KnGeom> door = storedGeom(first, 10);
+  ASSERT_TRUE(door->name("door"));
+  ASSERT_TRUE(first->scope().valid());
+  const unsigned int withFirst = kb_.scopeCount();
+  EXPECT_EQ(withFirst, scopesBefore_ + 1);
+  EXPECT_EQ(kb_.scope(withFirst - 1), JtProtector<JtKBScope>(first->scope().demand()));
+  JtProtector<JtKBScope> firstScope(first->scope().demand());
+  EXPECT_TRUE(inScope(*firstScope, "KnGeom$door").valid());
+  EXPECT_FALSE(inScope(light(), "KnGeom$door").valid());
+  EXPECT_TRUE(firstScope->objectMap().valid());
+
+  JtProtector<KnGeom> twin = storedGeom(first, 11);
+  EXPECT_FALSE(twin->name("door"));
+  JtProtector<KnGeom> elsewhere = storedGeom(second, 12);
+  EXPECT_TRUE(elsewhere->name("door"));
+  EXPECT_EQ(std::string(elsewhere->name()), "door");
+  EXPECT_EQ(geomNamed("door"), door->self());
+  EXPECT_TRUE(log_.errors->lines.empty());
+}
+
+TEST_F(KnowableTest, RenamingAndDestroyingInAVolumeLeaveNoStaleEntry) {
+  JtVolume* volume = attach("rename.j");
+  JtProtector<KnGeom> geom = storedGeom(volume, 20);
+  ASSERT_TRUE(geom->name("before"));
+  const JtOIDRef<JtConcept> naming = namingConcept(geom->self());
+  ASSERT_TRUE(geom->name("after"));
+  EXPECT_EQ(namingConcept(geom->self()), naming);
+  EXPECT_EQ(labelOf(naming), "KnGeom$after");
+  EXPECT_FALSE(geomNamed("before").valid());
+  EXPECT_EQ(geomNamed("after"), geom->self());
+
+  // The object map holds exactly the one association of each end.
+  JtProtector<JtKBScope> scope(volume->scope().demand());
+  JtProtector<JtKBObjectMap> map(scope->objectMap().demand());
+  ASSERT_TRUE(map.valid());
+  EXPECT_EQ(map->size(), 2u);
+
+  JtProtector<KnGeom> taker = storedGeom(volume, 21);
+  EXPECT_TRUE(taker->name("before"));
+  EXPECT_FALSE(taker->name("after"));
+  EXPECT_EQ(std::string(taker->name()), "before");
+  EXPECT_EQ(map->size(), 4u);
+
+  EXPECT_EQ(geom->destroy(), 0u);
+  EXPECT_FALSE(geomNamed("after").valid());
+  EXPECT_FALSE(inScope(*scope, "KnGeom$after").valid());
+  EXPECT_EQ(map->size(), 2u);
+  EXPECT_TRUE(log_.errors->lines.empty());
+}
+
+TEST_F(KnowableTest, AnObjectNamedInMemoryAndInternedLaterLosesItsNameEverywhere) {
+  JtVolume* volume = attach("later.j");
+  JtProtector<KnGeom> geom = newGeom(30);
+  ASSERT_TRUE(geom->name("memLater"));
+  ASSERT_TRUE(state_.intern(geom->self(), volume));
+  EXPECT_EQ(geomNamed("memLater"), geom->self());
+
+  // A new name is made in the volume's scope and the one in memory goes.
+  ASSERT_TRUE(geom->name("memLaterRenamed"));
+  EXPECT_FALSE(inScope(light(), "KnGeom$memLater").valid());
+  JtProtector<JtKBScope> scope(volume->scope().demand());
+  ASSERT_TRUE(scope.valid());
+  EXPECT_TRUE(inScope(*scope, "KnGeom$memLaterRenamed").valid());
+
+  JtProtector<KnGeom> other = newGeom(31);
+  ASSERT_TRUE(other->name("memDangling"));
+  ASSERT_TRUE(state_.intern(other->self(), volume));
+  EXPECT_EQ(other->destroy(), 0u);
+  EXPECT_FALSE(inScope(light(), "KnGeom$memDangling").valid());
+  EXPECT_FALSE(geomNamed("memDangling").valid());
+}
+
+TEST_F(KnowableTest, AFreshProcessFindsTheNamesOfAReattachedVolume) {
+  const std::string path = file("named.j");
+  {
+    JtVolume* volume = attach("named.j");
+    JtProtector<KnGeom> door = storedGeom(volume, 40);
+    JtProtector<KnGeom> odd = storedGeom(volume, 41);
+    JtProtector<KnMesh> mesh(new KnMesh);
+    mesh->value = 42;
+    ASSERT_TRUE(state_.intern(mesh->self(), volume));
+    ASSERT_TRUE(door->name("door"));
+    ASSERT_TRUE(odd->name("a$b"));
+    ASSERT_TRUE(mesh->name("door"));
+    state_.flush();
+    EXPECT_EQ(kb_.removeScope(volume), 0u);
+    ASSERT_TRUE(state_.detatchVol(volume));
+  }
+  setenv(kChildVolume, path.c_str(), 1);
+  const pid_t child = fork();
+  if (child == 0) {
+    execl("/proc/self/exe", "knowable_child", "--gtest_filter=KnowableChild.*", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  unsetenv(kChildVolume);
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(log_.errors->lines.empty());
+}
+
+// Run by the test above in a child process: a fresh knowledge base with the light context alone, then the
+// volume's names.
+TEST(KnowableChild, TheNamesOfTheVolumeReadBack) {
+  const char* path = getenv(kChildVolume);
+  if (!path) GTEST_SKIP() << "run by the parent test only";
+  JtKB& kb = JtKB::theKB();
+  ASSERT_EQ(kb.scopeCount(), 1u);
+  EXPECT_EQ(std::string(static_cast<JtKBContext&>(*kb.scope(0)).signature()), "lightKB");
+  // No scope has "isa" yet: a concept's other connections are not taken for its type.
+  JtProtector<JtKBScope> lightPin = kb.lightContext();
+  JtOIDRef<JtConcept> lamp, colour, red;
+  kb.internConcept("childLamp", lamp, lightPin);
+  kb.internConcept("childColour", colour, lightPin);
+  kb.internConcept("childRed", red, lightPin);
+  ASSERT_TRUE(kb.addConnection(lamp, colour, JtKBValue(red), false));
+  EXPECT_EQ(std::string(kb.queryType(lamp)), "");
+  JtStoreState& state = JtStoreState::theStoreState();
+  JtVolume* volume = nullptr;
+  ASSERT_EQ(state.attachVol(path, 0, 1, 0, &volume), 0u);
+  ASSERT_EQ(kb.addScope(volume), 0u);
+  EXPECT_EQ(kb.scopeCount(), 2u);
+  {
+    JtOIDRef<KnGeom> door, odd;
+    KnGeom::findByName("door", door);
+    KnGeom::findByName("a_b", odd);
+    ASSERT_TRUE(door.valid());
+    ASSERT_TRUE(odd.valid());
+    EXPECT_EQ(door->value, 40);
+    EXPECT_EQ(odd->value, 41);
+    EXPECT_EQ(std::string(odd->name()), "a_b");
+    JtOIDRef<KnMesh> mesh;
+    kb.queryObject("door", KnMesh::thisClassName(), mesh);
+    ASSERT_TRUE(mesh.valid());
+    EXPECT_EQ(mesh->value, 42);
+    EXPECT_EQ(std::string(kb.queryType(namingConcept(mesh))), "KnMesh");
+  }
+  EXPECT_EQ(kb.removeScope(volume), 0u);
+  EXPECT_EQ(kb.scopeCount(), 1u);
+  state.detatchVol(volume);
+}
+
+}  // namespace
