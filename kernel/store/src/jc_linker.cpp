@@ -119,6 +119,21 @@ void collectCountFields(const String& descriptor, Utils::Vector<String>& counts)
   }
 }
 
+// Where the class of an embedded field begins (its 'L' behind any array counts); kNotFound for other fields.
+unsigned int embeddedStart(const String& descriptor) {
+  unsigned int i = 0;
+  while (i < descriptor.size() && descriptor[i] == '[') {
+    ++i;
+    if (i < descriptor.size() && descriptor[i] == '(') {
+      const unsigned int close = descriptor.index(')', i);
+      if (close == Utils::kNotFound) return Utils::kNotFound;
+      i = close + 1;
+    }
+    while (i < descriptor.size() && isdigit(static_cast<unsigned char>(descriptor[i]))) ++i;
+  }
+  return i < descriptor.size() && descriptor[i] == 'L' ? i : Utils::kNotFound;
+}
+
 bool isCountField(const String& name, const Utils::Vector<String>& counts) {
   uint32_t at = 0;
   return counts.locate(name, at);
@@ -377,18 +392,76 @@ unsigned int JCLinker::_link() {
   return changed;
 }
 
+namespace {
+
+// The class that a descriptor names from `start` (its 'L'), looked up in the index without loading or making
+// classes: by meta OID for a typelinked field or one with a "classID", else by name, else the template of an
+// instance not made yet.
+JtOIDRef<JtMetaObject> lookUpClass(OIDIndexable* index, const FieldInfo* field, const String& descriptor,
+                                   unsigned int start) {
+  if (!index) return JtOIDRef<JtMetaObject>();
+  const String name = classNameAt(descriptor, start);
+  const String classID = field ? field->getProperty("classID") : String();
+  if (field && (classID.size() > 0 || field->accTypeLinked())) {
+    OIDInfo* record = index->find(OID(classID.size() > 0 ? classID : name));
+    return record ? JtOIDRef<JtMetaObject>(record) : JtOIDRef<JtMetaObject>();
+  }
+  const JtOIDRef<JtMetaObject> found = index->findClassByName(name);
+  const unsigned int bracket = name.index('<');
+  if (found.valid() || bracket == Utils::kNotFound) return found;
+  return index->findClassByName(String(name(0, bracket)));
+}
+
+// The count fields named in an embedded class, in its parents and in the classes that they embed, however
+// deep: the walk of an embedded class looks for its counts in the enclosing objects too.
+void collectNestedCountFields(OIDIndexable* index, const JtOIDRef<JtMetaObject>& meta, Utils::Vector<String>& counts,
+                              Utils::Vector<OIDInfo*>& seen) {
+  uint32_t at = 0;
+  if (!meta.valid() || seen.locate(meta.info(), at)) return;
+  seen.add(meta.info());
+  JtProtector<JtMetaObject> pin(meta.demand());
+  if (!pin.valid()) return;
+  for (unsigned int i = 0; i < pin->fieldsCount(); ++i) {
+    const FieldInfo* field = pin->field(i);
+    if (!field || field->accStatic()) continue;
+    const String descriptor = field->descriptorText();
+    collectCountFields(descriptor, counts);
+    const unsigned int start = embeddedStart(descriptor);
+    if (start == Utils::kNotFound) continue;
+    collectNestedCountFields(index, lookUpClass(index, field, descriptor, start), counts, seen);
+  }
+  for (unsigned int i = 0; i < pin->superClassCount(); ++i) {
+    const String parent = pin->superClassName(i);
+    const unsigned int start = classStart(parent);
+    if (start == Utils::kNotFound) continue;
+    collectNestedCountFields(index, lookUpClass(index, nullptr, parent, start), counts, seen);
+  }
+}
+
+}  // namespace
+
+// Fields are visited from the last, so an array, or an embedded class whose counts the enclosing object
+// supplies, is seen before its count field.
 bool JCLinker::linkFields(JtMetaObject* meta) {
   bool changed = false;
   Utils::Vector<String> counts;
+  Utils::Vector<OIDInfo*> seen;
   for (unsigned int i = meta->fieldsCount(); i-- > 0;) {
     FieldInfo* field = meta->field(i);
     if (!field) continue;
     const String descriptor = field->descriptorText();
+    const unsigned int embedded = field->accStatic() ? Utils::kNotFound : embeddedStart(descriptor);
     if (!field->accStatic()) collectCountFields(descriptor, counts);
-    if (field->accTypeLinked() || field->accTransient() || field->getProperty("classID").size() > 0) continue;
+    if (field->accTypeLinked() || field->accTransient() || field->getProperty("classID").size() > 0) {
+      if (embedded != Utils::kNotFound) {
+        collectNestedCountFields(impl_->index, lookUpClass(impl_->index, field, descriptor, embedded), counts, seen);
+      }
+      continue;
+    }
     bool created = false;
     const JtOIDRef<JtMetaObject> found = findClass(descriptor, created);
     if (created) impl_->classes.add(found);
+    if (embedded != Utils::kNotFound) collectNestedCountFields(impl_->index, found, counts, seen);
     if (found.valid()) {
       const String linked = String(descriptor(0, classStart(descriptor) + 1)) + found.oid().asText();
       field->accTypeLinked(true);

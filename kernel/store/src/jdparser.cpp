@@ -609,7 +609,7 @@ unsigned int JDParser::parsePointer(unsigned int& position, unsigned int count) 
   const char* element = text + position;
   JtProtector<JtMetaObject> elementClass;
   if (*element == 'L' && !transient && hasData_) {
-    elementClass = findClass(element);
+    elementClass = fieldMetaClass(element);
     if (!elementClass.valid()) JDP_ERROR("Can't find meta class for %s needed for possible downcast.", element);
   }
   if (!context_->packing()) {

@@ -19,6 +19,7 @@
 #include "jkstore/described_class.h"
 #include "jkstore/dstream.h"
 #include "jkstore/field_info.h"
+#include "jkstore/jc_linker.h"
 #include "jkstore/jdparser.h"
 #include "jkstore/jdparser_context.h"
 #include "jkstore/meta_object.h"
@@ -492,6 +493,71 @@ TEST(GenericPacking, GroupsSizesAndDescriptionsThroughAnIndex) {
   EXPECT_FALSE(markerRef.isInterned());
   EXPECT_TRUE(LogCapture::mentions(log.errors->lines, "intern: Can't locate referenced class \"JdpMarker\"."));
   pin.invalidate();
+  ASSERT_TRUE(state.detatchVol(volume));
+}
+
+// Linking names the classes of pointer, embedded and reference fields by meta OID: the walks still find
+// them (the polymorphic pointed-to shape among them), and a group still takes its referenced objects along.
+TEST(GenericPacking, ALinkedDescriptionPacksUnpacksAndInternsItsGroup) {
+  LogCapture log;
+  RecordResolver resolver;
+  StoreTest::TempFolder folder;
+  JtStoreState& state = JtStoreState::theStoreState();
+  JtVolume* volume = nullptr;
+  ASSERT_EQ(state.attachVol(folder.file("linked.j").c_str(), 4, 1, JtVolume::kCreatable, &volume) & 0x80000000u, 0u);
+  OIDIndex& index = *volume->index();
+  for (const char* name : {"JdpPoint", "JdpTagged"}) {
+    JtOIDRefBase embedded(describedMeta(name)->clone(nullptr)->JtStorableBase::self());
+    ASSERT_TRUE(state.intern(embedded, JtMetaObject::classKnownMeta(), volume, false));
+  }
+  JtOIDRef<JtMetaObject> description(describedMeta("JdpShape")->clone(nullptr)->JtStorableBase::self());
+  ASSERT_TRUE(state.intern(description, JtMetaObject::classKnownMeta(), volume, false));
+  JCLinker linker(index);
+  ASSERT_TRUE(linker.link(description));
+  JtProtector<JtMetaObject> linked(description.demand());
+  const std::string shapeOID(description.oid().asText());
+  const struct {
+    unsigned int field;
+    std::string descriptor;
+  } kLinked[] = {{1, "*(corners)L"}, {5, "*L" + shapeOID}, {6, "L"}, {8, "@L" + shapeOID}};
+  for (const auto& entry : kLinked) {
+    const std::string descriptor(linked->field(entry.field)->descriptorText());
+    EXPECT_EQ(descriptor.substr(0, entry.descriptor.size()), entry.descriptor) << entry.field;
+    EXPECT_TRUE(linked->field(entry.field)->accTypeLinked()) << entry.field;
+  }
+
+  JdpShape* other = new JdpShape;
+  JtOIDRefBase otherRef(other->self());
+  resolver.records.push_back(otherRef.info());
+  JdpShape* shape = newShape(other);
+  JtOIDRefBase shapeRef(shape->self());
+  DStream stream;
+  ASSERT_EQ(packDescribed(&*linked, shape, stream), 0u);
+  DStream unlinked;
+  ASSERT_EQ(packDescribed(describedMeta("JdpShape"), shape, unlinked), 0u);
+  EXPECT_EQ(StoreTest::bytesOf(stream), StoreTest::bytesOf(unlinked));
+  unsigned int loadSize = 0;
+  JtStorableBase* copy = unpackDescribed(&*linked, stream, nullptr, loadSize);
+  expectSameShape(static_cast<JdpShape*>(copy), shape);
+  EXPECT_TRUE(stream.eof());
+  delete copy;
+
+  // The shape pointed to by b refers to c.
+  JdpShape* a = new JdpShape;
+  JdpShape* b = new JdpShape;
+  JdpShape* c = new JdpShape;
+  JtOIDRefBase aRef(a->JtStorableBase::self());
+  JtOIDRefBase bRef(b->JtStorableBase::self());
+  JtOIDRefBase cRef(c->JtStorableBase::self());
+  a->link = JtOIDRef<JdpShape>(bRef);
+  b->next = new JdpShape(static_cast<JtRegBlank*>(nullptr));
+  b->next->link = JtOIDRef<JdpShape>(cRef);
+  EXPECT_TRUE(index.internGroup(aRef, description));
+  EXPECT_TRUE(bRef.isInterned());
+  EXPECT_TRUE(cRef.isInterned());
+  EXPECT_TRUE(log.errors->lines.empty()) << log.errors->lines[0];
+  linked.invalidate();
+  delete shape;
   ASSERT_TRUE(state.detatchVol(volume));
 }
 

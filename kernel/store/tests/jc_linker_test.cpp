@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "jkstore/dstream.h"
 #include "jkstore/field_info.h"
+#include "jkstore/generic_packing.h"
 #include "jkstore/jc_loader.h"
 #include "jkstore/jdparser.h"
+#include "jkstore/jdparser_context.h"
 #include "jkstore/meta_object.h"
 #include "jkstore/oid.h"
 #include "jkstore/store_state.h"
@@ -334,6 +337,61 @@ TEST_F(JCLinkerTest, LinkingTypelinksFieldsAndKeepsOnlyTheNamesOfCountFields) {
   EXPECT_EQ(nameOf(identified, 0), "f");
 }
 
+// An embedded class may take a count from the object that encloses it, also from deeper down: here the parent
+// of a class embedded two deep, and an instance of a template embedded two deep that is not made yet. The
+// enclosing class keeps those fields' names, and its objects still walk after linking.
+TEST_F(JCLinkerTest, LinkingKeepsTheNamesOfCountsThatNestedClassesReferTo) {
+  store(makeClass("JclCells", {{"cells", "[(width)I", 0}}));
+  store(makeClass("JclRow", {{"tag", "I", 0}}, nullptr, "LJclCells;"));
+  const JtOIDRef<JtMetaObject> middle = store(makeClass("JclMiddle", {{"row", "LJclRow;", 0}}));
+  store(makeClass("JclBox", {{"items", "[(depth)LT;", 0}}, "<class T>"));
+  store(makeClass("JclWrap", {{"box", "LJclBox<I>;", 0}}));
+  const JtOIDRef<JtMetaObject> table = store(makeClass("JclTable", {{"width", "I", 0},
+                                                                    {"depth", "I", 0},
+                                                                    {"extra", "I", 0},
+                                                                    {"middle", "LJclMiddle;", 0},
+                                                                    {"wrap", "LJclWrap;", 0}}));
+  // Layout walks made as the classes are stored cannot size the instance that linking is yet to make.
+  EXPECT_TRUE(
+      LogCapture::mentions(log_.errors->lines, "JDParser, can't find referenced class LJclBox<I>; from JclWrap"));
+  log_.errors->lines.clear();
+
+  JCLinker linker(*index_);
+  // The middle class is linked first, so the table reaches the row through a typelinked field.
+  EXPECT_TRUE(linker.link(middle));
+  EXPECT_TRUE(middle->field(0)->accTypeLinked());
+  EXPECT_TRUE(linker.link(table));
+  EXPECT_EQ(nameOf(table, 0), "width");
+  EXPECT_EQ(nameOf(table, 1), "depth");
+  EXPECT_EQ(nameOf(table, 2), "");
+  EXPECT_EQ(nameOf(table, 3), "");
+  EXPECT_EQ(nameOf(table, 4), "");
+  // Linked again, the table finds its embedded classes through their typelinked fields.
+  EXPECT_FALSE(linker.link(table));
+  EXPECT_EQ(nameOf(table, 0), "width");
+  EXPECT_EQ(nameOf(table, 1), "depth");
+  const JtOIDRef<JtMetaObject> wrap = index_->findClassByName(String("JclWrap"));
+  EXPECT_TRUE(linker.link(wrap));
+  EXPECT_TRUE(wrap->field(0)->accTypeLinked());
+
+  JtProtector<JtMetaObject> tablePin(table.demand());
+  int32_t object[7] = {2, 1, 5, 7, 8, 9, 4};
+  DStream stream;
+  {
+    JDParserContext context(stream);
+    JDParser walk(&*tablePin, object, genericPackOp, &context);
+    ASSERT_EQ(walk.parse(), 0u);
+    EXPECT_EQ(walk.dataOffset(), sizeof object);
+  }
+  int32_t copy[7] = {0, 0, 0, 0, 0, 0, 0};
+  JDParserContext context(stream);
+  context.packing(false);
+  JDParser walk(&*tablePin, copy, genericUnpackOp, &context);
+  ASSERT_EQ(walk.parse(), 0u);
+  for (unsigned int i = 0; i < 7; ++i) EXPECT_EQ(copy[i], object[i]) << i;
+  EXPECT_TRUE(log_.errors->lines.empty()) << log_.errors->lines[0];
+}
+
 TEST_F(JCLinkerTest, LinkingAnIndexTrimsClassesAndRecordsTheAlignmentOfFixedSizes) {
   const JtOIDRef<JtMetaObject> foo = store(makeClass("JclFoo", {{"i", "I", 0}}));
   const JtOIDRef<JtMetaObject> wide = store(makeClass("JclWide", {{"b", "B", 0}, {"d", "D", 0}}));
@@ -346,6 +404,10 @@ TEST_F(JCLinkerTest, LinkingAnIndexTrimsClassesAndRecordsTheAlignmentOfFixedSize
                        {"draw", "()V", FieldInfo::kVirtual},
                        {"size", "()I", FieldInfo::kVirtual},
                        {"name", "()V", 0}}));
+  // A virtual destructor is the first virtual method: it alone stays, and still gives the virtual table.
+  const JtOIDRef<JtMetaObject> shape =
+      store(makeClass("JclShape", {{"x", "F", 0}}, nullptr, nullptr,
+                      {{"~JclShape", "()V", FieldInfo::kVirtual}, {"draw", "()V", FieldInfo::kVirtual}}));
   JtProtector<JtMetaObject> holderPin(holder.demand());
   unsigned int sizeBefore = 0;
   {
@@ -373,6 +435,10 @@ TEST_F(JCLinkerTest, LinkingAnIndexTrimsClassesAndRecordsTheAlignmentOfFixedSize
   EXPECT_EQ(text(holder->method(0)->nameText()), "~JclHolder");
   EXPECT_EQ(text(holder->method(1)->nameText()), "draw");
   EXPECT_EQ(nameOf(counted, 0), "n");
+  ASSERT_EQ(shape->methodsCount(), 1u);
+  EXPECT_EQ(text(shape->method(0)->nameText()), "~JclShape");
+  EXPECT_TRUE(shape->hasVTable());
+  EXPECT_EQ(text(shape->getProperty("alignment")), "4");
 
   // The typelinked field still walks to the same layout.
   JDParser walk(&*holderPin, nullptr, nullptr, nullptr);
