@@ -33,6 +33,17 @@ uint32_t swapBytes(uint32_t word) {
   return (word >> 24) | ((word >> 8) & 0xFF00u) | ((word << 8) & 0xFF0000u) | (word << 24);
 }
 
+bool contains(const SIntervalSet<unsigned int>& set, uint32_t start, uint32_t end) {
+  for (auto node = set.head(); node && node->start <= start; node = node->next) {
+    if (end <= node->end) return true;
+  }
+  return false;
+}
+
+void addAll(SIntervalSet<unsigned int>& set, const SIntervalSet<unsigned int>& more) {
+  for (auto node = more.head(); node; node = node->next) set.add(node->start, node->end);
+}
+
 // Every free interval lies between the header area and the end of data.
 bool freeSetFits(const SIntervalSet<unsigned int>& set, uint32_t limit) {
   for (auto node = set.head(); node; node = node->next) {
@@ -58,8 +69,7 @@ void Volume::init() {
   appendStrategy_ = false;
   retainChangedObjects_ = true;
   allowClumps_ = true;
-  sessionInfoHead_ = 0;
-  sessionInfoLength_ = 0;
+  syncFlushes_ = true;
   pendingWriteFailure_ = 0;
   knownLength_ = 0;
 }
@@ -109,8 +119,9 @@ void Volume::startEmpty() {
   rootTable_.clear();
   pLimit_ = kHeaderAreaSize;
   allowClumps_ = true;
-  sessionInfoHead_ = 0;
-  sessionInfoLength_ = 0;
+  held_.clear();
+  pendingDead_.clear();
+  uncommitted_.clear();
   pendingWriteFailure_ = 0;
 }
 
@@ -139,16 +150,33 @@ bool Volume::allowVersion() {
 }
 
 unsigned int Volume::buildHead() {
+  uint32_t payloadLength = 0;
+  return readHeader(payloadLength);
+}
+
+unsigned int Volume::readHeader(uint32_t& payloadLength) {
   DStream data;
   unsigned int result = getElementRaw(data, kHeadSize, kHeaderAreaSize - kHeadSize);
   if (result == 0) result = data.get(head_);
   if (result == 0 && head_.magic() == VolumeHeader::kMagic) wrongEndian_ = false;
+  payloadLength = data.pos();
   return result;
+}
+
+bool Volume::headerCrcMatches(uint32_t payloadLength) {
+  DStream head;
+  DStream payload;
+  if (getElementRaw(head, 0, kHeadSize) != 0 || getElementRaw(payload, kHeadSize, payloadLength) != 0) return false;
+  head.getInt();
+  head.getInt();
+  head.getInt();
+  return head.getInt() == payload.crc32();
 }
 
 unsigned int Volume::buildSelf() {
   const char* const volumeName = name();
-  if (buildHead() != 0) {
+  uint32_t headerLength = 0;
+  if (readHeader(headerLength) != 0) {
     LOG_VOLUME_ERROR("Failed to open database \"%s\", invalid format", volumeName);
     return Utils::raiseError(kFileCorrupt);
   }
@@ -167,6 +195,11 @@ unsigned int Volume::buildSelf() {
     }
     return Utils::raiseError(kFileCorrupt);
   }
+  // The header is the commit of a save: one torn by a crash names nothing that can be trusted.
+  if (!headerCrcMatches(headerLength)) {
+    LOG_VOLUME_ERROR("Failed to open database \"%s\", corrupt header", volumeName);
+    return Utils::raiseError(kFileCorrupt);
+  }
   DStream data;
   unsigned int result = getElement(data, head_.infoPos(), head_.infoSize());
   uint32_t limit = 0;
@@ -177,6 +210,7 @@ unsigned int Volume::buildSelf() {
   }
   if (result == 0 && limit != 0) {
     pLimit_ = limit;
+    holdOpenedInfo();
   } else {
     // The info element only records the free space: a missing or damaged one is rebuilt from the elements.
     recover();
@@ -191,7 +225,28 @@ unsigned int Volume::buildSelf() {
       return Utils::raiseError(kFileCorrupt);
     }
   }
+  keepNamedElements();
   return 0;
+}
+
+void Volume::holdOpenedInfo() {
+  const uint32_t headPos = head_.infoPos() - kHeadSize;
+  DStream head;
+  if (getElementRaw(head, headPos, kHeadSize) != 0) return;
+  const uint32_t type = head.getInt();
+  const uint32_t length = head.getInt();
+  const uint64_t end = uint64_t{headPos} + length;
+  if (!hasMark(type) || length < kHeadSize || end > knownLength_) return;
+  // The info records the state from before it was given space: its own space is free or past the end of data.
+  if (headPos >= pLimit_) {
+    freeSpace(pLimit_, headPos - pLimit_);
+    pLimit_ = static_cast<uint32_t>(end);
+  } else if (contains(freeSpace_, headPos, static_cast<uint32_t>(end))) {
+    takeFromFreeSet(headPos, static_cast<uint32_t>(end));
+  } else {
+    return;
+  }
+  hold({headPos, length, type});
 }
 
 unsigned int Volume::allocSpace(unsigned int& size) {
@@ -203,6 +258,7 @@ unsigned int Volume::allocSpace(unsigned int& size) {
       const uint32_t start = node->start;
       const uint32_t taken = length - need < kSmallestRemainder ? length : static_cast<uint32_t>(need);
       takeFromFreeSet(start, start + taken);
+      uncommitted_.add(start, start + taken);
       size = taken;
       return start;
     }
@@ -215,6 +271,7 @@ unsigned int Volume::allocSpace(unsigned int& size) {
   const uint32_t start = pLimit_;
   pLimit_ += static_cast<uint32_t>(need);
   size = static_cast<uint32_t>(need);
+  uncommitted_.add(start, pLimit_);
   return start;
 }
 
@@ -245,8 +302,26 @@ unsigned int Volume::freeElement(unsigned int headPos) {
                      headPos);
     return 0;
   }
-  freeSpace(headPos, size);
+  retire({headPos, size, type});
   return type;
+}
+
+void Volume::retire(const Placed& element) {
+  if (writtenSinceCommit(element.head, element.length)) {
+    freeSpace(element.head, element.length);
+    markDead(element.head, element.type);
+    return;
+  }
+  hold(element);
+}
+
+void Volume::hold(const Placed& element) {
+  held_.add(element.head, element.head + element.length);
+  pendingDead_.push_back(element);
+}
+
+bool Volume::writtenSinceCommit(unsigned int head, unsigned int length) const {
+  return contains(uncommitted_, head, head + length);
 }
 
 void Volume::markDead(unsigned int headPos, unsigned int type) {
@@ -308,13 +383,15 @@ unsigned int Volume::putRootElement(DStream& data, const String& name, unsigned 
 }
 
 unsigned int Volume::replaceElement(DStream& data, unsigned int pos, unsigned int kind) {
-  const unsigned int oldHead = pos != 0 ? pos - kHeadSize : 0;
-  uint32_t oldType = 0;
-  uint32_t oldSize = 0;
-  if (pos != 0) {
-    oldType = freeElement(oldHead);
-    if (oldType != 0) readSoundHead(oldHead, oldType, oldSize);
+  Placed old = {pos != 0 ? pos - kHeadSize : 0, 0, 0};
+  if (pos != 0 && !readSoundHead(old.head, old.type, old.length)) {
+    LOG_VOLUME_ERROR("Volume %s keeps the element at %u: its head is not sound", static_cast<const char*>(name()),
+                     old.head);
+    old.type = 0;
   }
+  // Space that no header on the file names may take the new copy; other old space waits for the commit.
+  const bool freeNow = old.type != 0 && writtenSinceCommit(old.head, old.length);
+  if (freeNow) freeSpace(old.head, old.length);
   unsigned int length = data.size();
   const unsigned int headPos = allocSpace(length);
   const unsigned int newPos = headPos != 0 ? putElementAt(data, headPos, length, kind) : 0;
@@ -325,10 +402,16 @@ unsigned int Volume::replaceElement(DStream& data, unsigned int pos, unsigned in
       freeSpace(headPos, length);
     }
     // The old element keeps its space: its owner still names it.
-    if (oldType != 0) takeFromFreeSet(oldHead, oldHead + oldSize);
+    if (freeNow) takeFromFreeSet(old.head, old.head + old.length);
     return 0;
   }
-  if (oldType != 0 && headPos != oldHead) markDead(oldHead, oldType);
+  if (old.type == 0) return newPos;
+  if (!freeNow) {
+    hold(old);
+  } else if (!overlaps(headPos, length, old.head, 4)) {
+    // A new copy that covers the old head has already overwritten it.
+    markDead(old.head, old.type);
+  }
   return newPos;
 }
 
@@ -489,20 +572,35 @@ void Volume::recover() {
     if (walker.isFree()) freeSpace(walker.pos(), walker.vSize());
   }
   pLimit_ = walker.pLimit() > kHeaderAreaSize ? walker.pLimit() : kHeaderAreaSize;
+  keepNamedElements();
 }
 
-unsigned int Volume::emitRootTable(VolumeHeader& header, unsigned int& headPos, unsigned int& length) {
+void Volume::keepNamedElements() {
+  // A damaged file may carry dead marks on elements that are still named.
+  for (auto node = held_.head(); node; node = node->next) takeFromFreeSet(node->start, node->end);
+  keepElement(head_.rootTablePos(), head_.rootTableSize());
+  for (uint32_t i = 0; i < rootTable_.count(); ++i) keepElement(rootTable_[i].pos(), rootTable_[i].size());
+}
+
+void Volume::keepElement(unsigned int pos, unsigned int size) {
+  if (pos < kHeadSize || pos - kHeadSize >= pLimit_) return;
+  const uint64_t end = uint64_t{pos} + size;
+  takeFromFreeSet(pos - kHeadSize, end < pLimit_ ? static_cast<uint32_t>(end) : pLimit_);
+}
+
+unsigned int Volume::emitRootTable(VolumeHeader& header, Placed& root) {
   DStream data;
   const unsigned int result = data.put(rootTable_);
   if (result != 0) return result;
   const unsigned int payloadSize = data.size();
-  length = payloadSize;
-  headPos = allocSpace(length);
-  if (headPos == 0) return Utils::raiseError(kFileWriteError);
-  const unsigned int pos = putElementAt(data, headPos, length, kKindRootTable);
+  root.length = payloadSize;
+  root.type = kElementMark | kKindRootTable;
+  root.head = allocSpace(root.length);
+  if (root.head == 0) return Utils::raiseError(kFileWriteError);
+  const unsigned int pos = putElementAt(data, root.head, root.length, kKindRootTable);
   if (pos == 0) {
-    freeSpace(headPos, length);
-    headPos = 0;
+    freeSpace(root.head, root.length);
+    root.head = 0;
     return kFileWriteError;
   }
   header.rootTablePos(pos);
@@ -510,24 +608,25 @@ unsigned int Volume::emitRootTable(VolumeHeader& header, unsigned int& headPos, 
   return 0;
 }
 
-unsigned int Volume::emitInfo(VolumeHeader& header, unsigned int extraStart, unsigned int extraEnd,
-                              unsigned int& headPos, unsigned int& length) {
-  // What is free once the new header is in force: the free set, the superseded info and root-table elements.
+unsigned int Volume::emitInfo(VolumeHeader& header, const Placed& extra, Placed& info) {
+  // What is free once the new header is in force: the free set, what is held for the commit and the
+  // superseded root table.
   SIntervalSet<unsigned int> recorded(freeSpace_);
-  recorded.add(extraStart, extraEnd);
-  if (sessionInfoHead_ != 0) recorded.add(sessionInfoHead_, sessionInfoHead_ + sessionInfoLength_);
+  addAll(recorded, held_);
+  recorded.add(extra.head, extra.head + extra.length);
   DStream data;
   data.put(static_cast<unsigned int>(pLimit_));
   const unsigned int result = recorded.pack(data);
   if (result != 0) return result;
   const unsigned int payloadSize = data.size();
-  length = payloadSize;
-  headPos = allocSpace(length);
-  if (headPos == 0) return Utils::raiseError(kFileWriteError);
-  const unsigned int pos = putElementAt(data, headPos, length, kKindInfo);
+  info.length = payloadSize;
+  info.type = kElementMark | kKindInfo;
+  info.head = allocSpace(info.length);
+  if (info.head == 0) return Utils::raiseError(kFileWriteError);
+  const unsigned int pos = putElementAt(data, info.head, info.length, kKindInfo);
   if (pos == 0) {
-    freeSpace(headPos, length);
-    headPos = 0;
+    freeSpace(info.head, info.length);
+    info.head = 0;
     return kFileWriteError;
   }
   header.infoPos(pos);
@@ -542,44 +641,63 @@ unsigned int Volume::emitHeader(const VolumeHeader& header) {
   return putElementAt(data, 0, kHeaderAreaSize, kKindHeader) != 0 ? 0 : kFileWriteError;
 }
 
+unsigned int Volume::syncFile() {
+  if (!syncFlushes_ || JIF_Flush(media_.fileHandle()) == 0) return 0;
+  LOG_VOLUME_ERROR("Sync of %s to the disk failed", static_cast<const char*>(name()));
+  return Utils::raiseError(kFileWriteError);
+}
+
 unsigned int Volume::emitSelf() {
   if (storeAccess_ == 0) return Utils::raiseError(kGenericFailure);
-  // Nothing that the header on the file names is overwritten or freed before the new header is written.
+  // Nothing that the header on the file names is overwritten, freed or marked dead before the new header is
+  // on the disk, and the new header reaches the disk only after everything it names.
   VolumeHeader header(head_);
-  unsigned int rootHead = 0;
-  unsigned int rootLength = 0;
-  unsigned int oldRootHead = 0;
-  uint32_t oldRootType = 0;
-  uint32_t oldRootSize = 0;
+  Placed oldRoot = {0, 0, 0};
+  Placed root = {0, 0, 0};
+  Placed info = {0, 0, 0};
   unsigned int result = 0;
   if (rootTableChanged_) {
     const unsigned int head = head_.rootTablePos() - kHeadSize;
-    if (head_.rootTablePos() >= kHeadSize && readSoundHead(head, oldRootType, oldRootSize)) oldRootHead = head;
-    result = emitRootTable(header, rootHead, rootLength);
+    if (head_.rootTablePos() >= kHeadSize && readSoundHead(head, oldRoot.type, oldRoot.length)) oldRoot.head = head;
+    result = emitRootTable(header, root);
     // A damaged file may have given the new table space that the old one still held.
-    if (overlaps(oldRootHead, oldRootSize, rootHead, rootLength)) oldRootHead = oldRootSize = 0;
+    if (overlaps(oldRoot.head, oldRoot.length, root.head, root.length)) oldRoot = {0, 0, 0};
   }
-  unsigned int infoHead = 0;
-  unsigned int infoLength = 0;
-  if (result == 0) {
-    result = emitInfo(header, oldRootHead, oldRootHead + oldRootSize, infoHead, infoLength);
-  }
-  if (result == 0) result = emitHeader(header);
+  if (result == 0) result = emitInfo(header, oldRoot, info);
+  if (overlaps(oldRoot.head, oldRoot.length, info.head, info.length)) oldRoot = {0, 0, 0};
+  if (result == 0) result = syncFile();
   if (result != 0) {
-    if (rootHead != 0) freeSpace(rootHead, rootLength);
-    if (infoHead != 0) freeSpace(infoHead, infoLength);
+    // The header on the file is still the old one, which names neither new element.
+    if (root.head != 0) freeSpace(root.head, root.length);
+    if (info.head != 0) freeSpace(info.head, info.length);
     return result;
   }
-  head_ = header;
-  if (oldRootHead != 0 && !overlaps(oldRootHead, oldRootSize, infoHead, infoLength)) {
-    freeSpace(oldRootHead, oldRootSize);
-    markDead(oldRootHead, oldRootType);
+  result = emitHeader(header);
+  if (result == 0) result = syncFile();
+  if (result != 0) {
+    // The header on the file may be the old one, the new one or a torn one: what either names is kept until a
+    // later flush commits.
+    if (root.head != 0) hold(root);
+    hold(info);
+    if (oldRoot.head != 0) hold(oldRoot);
+    uncommitted_.clear();
+    return result;
   }
-  if (sessionInfoHead_ != 0) {
-    freeSpace(sessionInfoHead_, sessionInfoLength_);
-    markDead(sessionInfoHead_, kElementMark | kKindInfo);
-  }
-  sessionInfoHead_ = infoHead;
-  sessionInfoLength_ = infoLength;
+  commit(header, oldRoot, info);
   return 0;
+}
+
+void Volume::commit(const VolumeHeader& header, const Placed& oldRoot, const Placed& info) {
+  head_ = header;
+  if (oldRoot.head != 0) retire(oldRoot);
+  for (const Placed& element : pendingDead_) {
+    // Space given out since then holds a new element, which a dead mark would damage.
+    if (!writtenSinceCommit(element.head, 4)) markDead(element.head, element.type);
+  }
+  pendingDead_.clear();
+  addAll(freeSpace_, held_);
+  held_.clear();
+  uncommitted_.clear();
+  // The new info records its own space as free; it is kept until the next header supersedes it.
+  hold(info);
 }

@@ -60,7 +60,8 @@ TEST_F(VolumeFile, NewVolumeFlushedOnceIsTheGoldenBytesAndReopens) {
   EXPECT_EQ(1040u, again.head().infoPos());
   EXPECT_EQ(10u, again.head().infoSize());
   EXPECT_EQ(0u, again.head().rootTablePos());
-  EXPECT_EQ(1024u, again.pLimit());
+  // The info element that the header names is kept until the next flush has superseded it.
+  EXPECT_EQ(1050u, again.pLimit());
   EXPECT_EQ(0u, again.internalFreeSpace());
   EXPECT_TRUE(again.allowClumps());
   EXPECT_FALSE(again.wrongEndian());
@@ -211,7 +212,7 @@ TEST_F(VolumeFile, RootTableKeepsDuplicateNamesAndDestroyRemovesTheEntry) {
 }
 
 // The recorded state is the one just before the info element took its space: after a reopen that space lies
-// at the end of data and is used again.
+// at the end of data, and is used again once a flush has written a new header.
 TEST_F(VolumeFile, ReopenKeepsRootTableFreeSetAndEndOfData) {
   Intervals freeBefore;
   unsigned int infoHead = 0;
@@ -235,11 +236,15 @@ TEST_F(VolumeFile, ReopenKeepsRootTableFreeSetAndEndOfData) {
   EXPECT_EQ(names(again), (std::vector<std::string>{"f", "f", "third"}));
   EXPECT_EQ(std::string(200, 't'), rootPayload(again, "third"));
   EXPECT_EQ(freeBefore, intervals(again.freeSpace()));
-  EXPECT_EQ(infoHead, again.pLimit());
+  const unsigned int infoEnd = infoHead + 16 + again.head().infoSize();
+  EXPECT_EQ(infoEnd, again.pLimit());
   DStream small = payload("small");
   EXPECT_EQ(1240u + 16u, again.putElement(small, Volume::kKindData));
   DStream large = payload(std::string(300, 'l'));
-  EXPECT_EQ(infoHead + 16, again.putElement(large, Volume::kKindData));
+  EXPECT_EQ(infoEnd + 16, again.putElement(large, Volume::kKindData));
+  ASSERT_EQ(0u, again.flush());
+  EXPECT_EQ(0xB10B8002u, wordAt(infoHead));
+  EXPECT_TRUE(covers(intervals(again.freeSpace()), {{infoHead, infoEnd}}));
 }
 
 TEST_F(VolumeFile, RepeatedFlushesFreeTheSupersededInfoAndRootTable) {
@@ -268,11 +273,14 @@ TEST_F(VolumeFile, FlushOfAnUnchangedRootTableWritesOnlyInfoAndHeader) {
   makeVolume({{"a", "alpha"}});
   Volume volume(path().c_str());
   ASSERT_EQ(0u, volume.open());
+  const unsigned int openedInfo = volume.head().infoPos();
   WriteRecorder writes;
   ASSERT_EQ(0u, volume.flush());
-  ASSERT_EQ(2u, writes.offsets.size());
-  EXPECT_EQ(0u, writes.offsets[1]);
+  // The new info, the header, then the dead mark of the info that the old header named.
+  ASSERT_EQ(3u, writes.offsets.size());
   EXPECT_EQ(volume.head().infoPos() - 16, writes.offsets[0]);
+  EXPECT_EQ(0u, writes.offsets[1]);
+  EXPECT_EQ(openedInfo - 16, writes.offsets[2]);
 }
 
 struct OpenFailure {
@@ -287,11 +295,22 @@ TEST_F(VolumeFile, OpenFailuresGiveTheirTextAndCodeAndCloseTheFile) {
       {"major", [](std::string& file) { putWord(file, 38, 1); }, "version is 1.906, expecting 0.906."},
       {"magic", [](std::string& file) { file.replace(33, 4, "KSEV"); }, "invalid magic header."},
       {"no info", [](std::string& file) { putWord(file, 48, 0); }, "corrupt header"},
+      {"torn header", [](std::string& file) { putWord(file, 48, wordIn(file, 48) + 20); }, "corrupt header"},
       {"format", [](std::string& file) { file[32] = 'x'; }, "invalid format"},
       {"short", [](std::string& file) { file.resize(40); }, "invalid format"},
       {"root crc", [](std::string& file) { file[wordIn(file, 58) + 3] ^= 1; }, "corrupt source"},
-      {"root size", [](std::string& file) { putWord(file, 63, 200); }, "corrupt source"},
-      {"huge root size", [](std::string& file) { putWord(file, 63, 0xB8B8B8B8u); }, "corrupt source"},
+      {"root size",
+       [](std::string& file) {
+         putWord(file, 63, 200);
+         resealHeader(file);
+       },
+       "corrupt source"},
+      {"huge root size",
+       [](std::string& file) {
+         putWord(file, 63, 0xB8B8B8B8u);
+         resealHeader(file);
+       },
+       "corrupt source"},
   };
   for (const OpenFailure& failure : cases) {
     makeVolume({{"a", "alpha"}, {"b", "beta"}});
@@ -314,6 +333,7 @@ TEST_F(VolumeFile, VersionNineHundredFourOpensWithoutClumps) {
   makeVolume({{"a", "alpha"}});
   std::string file = fileBytes();
   putWord(file, 43, 904);
+  resealHeader(file);
   writeFile(file);
   Volume volume(path().c_str());
   ASSERT_EQ(0u, volume.open());

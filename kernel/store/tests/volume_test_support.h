@@ -49,6 +49,9 @@ inline uint32_t crcXfer(const std::string& bytes) {
   return crc;
 }
 
+// Puts the CRC of the 51 header bytes into the header's head, as the writer does, after a test changed them.
+inline void resealHeader(std::string& file) { putWord(file, 12, crcXfer(file.substr(16, 51))); }
+
 inline DStream payload(const std::string& bytes) { return StoreTest::streamOf(bytes); }
 
 inline std::string bytesAfterHead(const DStream& stream) {

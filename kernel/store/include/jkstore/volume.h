@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "jkstore/dstream.h"
 #include "jkstore/export.h"
@@ -57,9 +58,11 @@ class JKSTORE_API Volume {
   unsigned int open();
   // Closes the file and returns the media's result. Nothing is flushed.
   unsigned int close();
-  // Writes the root table (when changed), a new info element and the header. 0 when the file is closed or
-  // read only. A failed write fails the flush and leaves the header of the last good flush in force. An
-  // element write that failed since the last flush fails the flush too, once, after it has written the rest.
+  // Writes the root table (when changed) and a new info element, syncs the file, writes the header and syncs
+  // again: the header write is the commit, and a crash at any point leaves the last committed state or this
+  // one. 0 when the file is closed or read only. A failed write or sync fails the flush, and what either the
+  // old or the new header names stays untouched until a later flush commits. An element write that failed
+  // since the last flush fails the flush too, once, after it has written the rest.
   unsigned int flush();
   bool isOpen() const;
   // The file can be opened for reading.
@@ -83,15 +86,19 @@ class JKSTORE_API Volume {
   unsigned int getRootElement(DStream& data, const String& name);
   // Writes `data` as the new version of the element at payload position `pos` (0: none) and returns the new
   // payload position; the old space is free, and the old head is marked dead when the new copy lies
-  // elsewhere. 0 when the write failed: the old element then keeps its space.
+  // elsewhere. An old element that the header on the file names keeps its bytes, and its dead mark waits,
+  // until the next flush has committed; one written since the last flush is freed at once, and its space may
+  // take the new copy. 0 when the write failed: the old element then keeps its space.
   unsigned int replaceElement(DStream& data, unsigned int pos, unsigned int kind);
   // Replaces the named element (the root bit added to `kind`) and updates its root-table entry, or adds one
   // when the name is absent. 0 when the write failed, with the table unchanged.
   unsigned int replaceRootElement(DStream& data, const String& name, unsigned int kind);
-  // Frees the element at payload position `pos` and marks it dead; a root element also loses the first
-  // root-table entry at that position. 0 does nothing.
+  // Frees the element at payload position `pos` and marks it dead (both wait for the next flush's commit
+  // when the header on the file names the element); a root element also loses the first root-table entry at
+  // that position. 0 does nothing.
   void destroyElement(unsigned int pos);
-  // Rebuilds the free set and the end of data by walking the elements of the file.
+  // Rebuilds the free set and the end of data by walking the elements of the file. What the header, the root
+  // table and a save not yet committed name stays out of the free set, even when a damaged file marks it dead.
   void recover();
   // The sum of the lengths of the free intervals.
   unsigned int internalFreeSpace() const;
@@ -99,6 +106,8 @@ class JKSTORE_API Volume {
   const VolumeHeader& head() const { return head_; }
   const SIntervalSet<unsigned int>& freeSpace() const { return freeSpace_; }
   const VolumeRootTable& rootTable() const { return rootTable_; }
+  // The end of data. After an open it also covers the info element that the header names when that lies past
+  // the recorded end of data: its space is used again only once a flush has superseded it.
   uint32_t pLimit() const { return pLimit_; }
   const String& name() const { return media_.name(); }
   JIF_FileHandle* fileHandle() const { return media_.fileHandle(); }
@@ -119,6 +128,9 @@ class JKSTORE_API Volume {
   // False for a version 0.904 file.
   bool allowClumps() const { return allowClumps_; }
   bool wrongEndian() const { return wrongEndian_; }
+  // Whether a flush syncs the file before and after its header write; on by default. Turning it off gives up
+  // the safety of a save against a power cut and is meant only for measuring what the syncs cost.
+  void syncFlushes(bool on) { syncFlushes_ = on; }
 
  protected:
   void init();
@@ -130,8 +142,8 @@ class JKSTORE_API Volume {
   // 0 when the volume would grow to 4 GiB or beyond.
   unsigned int allocSpace(unsigned int& size);
   void freeSpace(unsigned int pos, unsigned int size);
-  // Adds the element whose head is at `headPos` to the free set and returns its type word; 0 (nothing
-  // freed) when no sound head is found there.
+  // Frees the element whose head is at `headPos` and marks it dead, at once or at the next commit (retire),
+  // and returns its type word; 0 (nothing freed) when no sound head is found there.
   unsigned int freeElement(unsigned int headPos);
   void markDead(unsigned int headPos, unsigned int type);
   // Writes the head and `data` at `headPos`; the payload position, or 0 when the write failed.
@@ -142,6 +154,13 @@ class JKSTORE_API Volume {
  private:
   friend class VolumeWalker;
 
+  // An element's space and type word.
+  struct Placed {
+    uint32_t head;
+    uint32_t length;
+    uint32_t type;
+  };
+
   // The index of the entry named `name`, or -1; `lower` receives the place where such an entry goes.
   int32_t findRoot(const String& name, int32_t& lower) const;
   unsigned int checkElement(DStream& data, unsigned int size);
@@ -149,13 +168,31 @@ class JKSTORE_API Volume {
   // Reads the type and size of the head at `headPos`: true when it has the element mark and its space lies
   // between the header area and the end of data.
   bool readSoundHead(unsigned int headPos, uint32_t& type, uint32_t& size);
+  // Reads the header as buildHead does; `payloadLength` receives the number of header bytes unpacked.
+  unsigned int readHeader(uint32_t& payloadLength);
+  // Whether the header head's CRC matches the `payloadLength` header bytes.
+  bool headerCrcMatches(uint32_t payloadLength);
+  // Keeps the info element that the header names out of the free set until the next commit.
+  void holdOpenedInfo();
   void noteFullVolume();
   void noteWritten(unsigned int pos, unsigned int length);
-  unsigned int emitRootTable(VolumeHeader& header, unsigned int& headPos, unsigned int& length);
-  unsigned int emitInfo(VolumeHeader& header, unsigned int extraStart, unsigned int extraEnd,
-                        unsigned int& headPos, unsigned int& length);
+  unsigned int emitRootTable(VolumeHeader& header, Placed& root);
+  unsigned int emitInfo(VolumeHeader& header, const Placed& extra, Placed& info);
   unsigned int emitHeader(const VolumeHeader& header);
+  unsigned int syncFile();
+  // After the new header is on the disk: the superseded elements are marked dead and their space freed.
+  void commit(const VolumeHeader& header, const Placed& oldRoot, const Placed& info);
+  // Keeps an element out of the free set, and its dead mark back, until the next commit.
+  void hold(const Placed& element);
+  // Frees an element no longer named: at once when it was written since the last commit, else at the next.
+  void retire(const Placed& element);
+  // The space was given out since the header on the file was written: no header on the file names it.
+  bool writtenSinceCommit(unsigned int head, unsigned int length) const;
   void takeFromFreeSet(unsigned int start, unsigned int end);
+  // Takes what the header, the root table and the held space name out of the free set.
+  void keepNamedElements();
+  // Takes the element at payload position `pos` with `size` payload bytes out of the free set.
+  void keepElement(unsigned int pos, unsigned int size);
   // The state of a volume with no elements.
   void startEmpty();
   void forgetFailedOpen();
@@ -172,10 +209,13 @@ class JKSTORE_API Volume {
   bool appendStrategy_;
   bool retainChangedObjects_;
   bool allowClumps_;
-  // The info element written by this session's last flush (head position and length; 0 when none): the next
-  // flush supersedes it and frees it.
-  uint32_t sessionInfoHead_;
-  uint32_t sessionInfoLength_;
+  // Space that is free once the next header is in force but that a header on the file may still name (the
+  // info element it names, elements replaced or destroyed since), and the dead marks that wait with it.
+  SIntervalSet<unsigned int> held_;
+  std::vector<Placed> pendingDead_;
+  // Space given out since the last header was committed.
+  SIntervalSet<unsigned int> uncommitted_;
+  bool syncFlushes_;
   // The first element write that failed since the last flush; the flush reports it.
   unsigned int pendingWriteFailure_;
   // The file's length as last learnt: reads that would pass it learn it again.

@@ -1,6 +1,7 @@
 // Fuzz target of volume files. The input either is a whole file (first byte 'R') or drives the making of one:
 // a list of operations (put, put named, replace named, destroy, flush) up to a byte 0xFF, then patches of
-// three bytes each (a 16-bit little-endian offset into the file and the byte to put there). The file is then
+// three bytes each (a 16-bit little-endian offset into the file and the byte to put there), where two bytes
+// left over after the patches cut the file to that 16-bit length (modulo its size). The file is then
 // opened; every named element is read, the elements are walked and recovered, the volume is changed and
 // flushed, and a volume that this process flushed must open again. It is built outside CMake with clang, from
 // /work/main, against a build of the libraries without sanitizers (the fuzzer brings its own), for example:
@@ -102,6 +103,10 @@ void patchFile(const uint8_t* data, size_t size) {
   for (size_t at = 0; at + 2 < size; at += 3) {
     const size_t offset = (static_cast<size_t>(data[at]) | (static_cast<size_t>(data[at + 1]) << 8)) % file.size();
     file[offset] = static_cast<char>(data[at + 2]);
+  }
+  if (size % 3 == 2) {
+    const size_t length = static_cast<size_t>(data[size - 2]) | (static_cast<size_t>(data[size - 1]) << 8);
+    file.resize(length % file.size());
   }
   writeWholeFile(file);
 }
