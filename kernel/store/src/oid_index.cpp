@@ -213,17 +213,22 @@ bool OIDIndex::intern(const JtOIDRefBase& object, const JtOIDRefBase& meta) {
 
 bool OIDIndex::internNew(const JtOIDRefBase& object, const JtOIDRefBase& meta) {
   OIDInfo* record = object.info();
-  {
-    Cursor cursor(impl_->tree, true);
-    cursor.reset();
-    if (cursor.seek(record->oid())) return false;
-  }
-  JtStoreState::theStoreState().removeLightObject(record);
+  if (holds(record->oid())) return false;
+  JtStoreState& state = JtStoreState::theStoreState();
+  const bool wasLight = state.removeLightObject(record);
   if (!record->metaRef().valid()) record->metaRef(meta);
   record->mIndex(this);
   record->mark(false);
   const bool isDescription = record->metaRef().oid() == metaObjectOID();
-  if (isDescription) indexClassName(object);
+  if (isDescription) {
+    reidentifyDescription(object);
+    if (holds(record->oid())) {
+      record->mIndex(nullptr);
+      if (wasLight) state.addLightObject(record->oid(), record);
+      return false;
+    }
+    indexClassName(object);
+  }
   OIDIndexTree::NodeList created;
   impl_->tree.insert(record->oid(), JtOIDiRef(record), &created);
   addNodes(created);
@@ -258,6 +263,19 @@ void OIDIndex::dropNodes(const Utils::Vector<JtOIDRefBase>& emptied) {
   }
 }
 
+bool OIDIndex::holds(const OID& oid) {
+  Cursor cursor(impl_->tree, true);
+  cursor.reset();
+  return cursor.seek(oid);
+}
+
+// A description takes its identity from its name and layout, walked in this index, once it belongs to it; a
+// second copy of a description that the index already holds is then refused rather than entered twice.
+void OIDIndex::reidentifyDescription(const JtOIDRefBase& description) {
+  JtProtector<JtMetaObject> meta(description.demand());
+  if (meta.valid()) meta->reidentify();
+}
+
 void OIDIndex::indexClassName(const JtOIDRefBase& description) {
   if (!impl_->classNameIndex.valid()) {
     JtGenericIndex* classNames = new JtGenericIndex(kClassNameIndexOrder);
@@ -266,7 +284,6 @@ void OIDIndex::indexClassName(const JtOIDRefBase& description) {
   }
   JtProtector<JtMetaObject> meta(description.demand());
   if (!meta.valid()) return;
-  meta->reidentify();
   impl_->classNameIndex->intern(POS<IndexKey>(new IndexKeyString(meta->name())), description.oid());
 }
 

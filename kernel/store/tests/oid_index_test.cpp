@@ -309,6 +309,23 @@ TEST_F(OIDIndexTest, AClassDescriptionIsFiledByNameInTheClassNameIndex) {
   EXPECT_TRUE(log_.warnings->lines.empty());
 }
 
+TEST_F(OIDIndexTest, ASecondCopyOfAHeldDescriptionIsRefused) {
+  JtMetaObject* described = JdpTest::describeClass("IdxTwice", nullptr, {{"count", "I", 0}});
+  const JtOIDRefBase first(described->clone(nullptr)->self());
+  const JtOIDRefBase second(described->clone(nullptr)->self());
+  IndexedVolume stored(path());
+  ASSERT_TRUE(stored.index.intern(first, described->knownMeta()));
+  EXPECT_FALSE(stored.index.intern(second, described->knownMeta()));
+  EXPECT_FALSE(second.isInterned());
+  EXPECT_EQ(second.oid(), first.oid());
+  EXPECT_EQ(stored.index.findClassByName(String("IdxTwice")), first);
+  uint32_t entries = 0;
+  for (BTreeCursor<OID, JtOIDiRef, 0> cursor(stored.index.tree(), true); cursor.valid(); cursor.step(1)) {
+    if (cursor.key() == first.oid()) ++entries;
+  }
+  EXPECT_EQ(entries, 1u);
+}
+
 TEST_F(OIDIndexTest, BruteForceReportsMisorderedKeysAndStillFindsTheEntry) {
   IndexedVolume stored(path());
   std::vector<JtOIDRefBase> parts = internParts(stored.index, 5);

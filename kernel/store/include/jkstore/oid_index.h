@@ -91,7 +91,11 @@ class JKSTORE_API OIDIndex : public OIDIndexable {
 
   // The intern of an object whose record has no index yet.
   bool internNew(const JtOIDRefBase& object, const JtOIDRefBase& meta);
-  // Re-identifies a class description and files its name in the class-name index (made on first use).
+  // Whether the tree has an entry for `oid`.
+  bool holds(const OID& oid);
+  // Gives a class description the OID of its name and layout.
+  void reidentifyDescription(const JtOIDRefBase& description);
+  // Files a class description's name in the class-name index (made on first use).
   void indexClassName(const JtOIDRefBase& description);
   // Nodes that an insertion made join the node list; nodes that a removal emptied leave it, their elements
   // freed.
