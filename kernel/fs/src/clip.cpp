@@ -1,5 +1,6 @@
 #include "jkfs/clip.h"
 
+#include <stdarg.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -25,8 +26,13 @@ uint64_t endOf(unsigned int start, unsigned int size) { return static_cast<uint6
 
 unsigned int smaller(uint64_t a, uint64_t b) { return static_cast<unsigned int>(a < b ? a : b); }
 
-void logClipError(const char* format, unsigned int offset) {
-  Utils::Log::theLog()->print(Utils::MessageClass::Error, "database", -3, __FILE__, __LINE__, format, offset);
+void logClipError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+void logClipError(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  Utils::Log::theLog()->vprint(Utils::MessageClass::Error, "database", -3, __FILE__, __LINE__, format, args);
+  va_end(args);
 }
 
 // Copies up to `count` bytes of the packet from `from` into `out` and zero-fills the rest of the count; the
@@ -83,6 +89,7 @@ unsigned int JtClip::destroy() {
 void JtClip::loaded() {}
 
 unsigned int JtClip::pack(DStream& stream) const {
+  if (!packetsStorable()) return kFailure;
   stream.put(type_);
   stream.put(createTime_.jd());
   stream.put(modifyTime_.jd());
@@ -136,11 +143,13 @@ unsigned int JtClip::loadSize() const {
 }
 
 void JtClip::type(const String& text) {
+  internLightPackets();
   type_ = text;
   modified(true);
 }
 
 void JtClip::idealPacketSize(unsigned int size) {
+  internLightPackets();
   idealPacketSize_ = size;
   modified(true);
 }
@@ -261,6 +270,7 @@ bool JtClip::writeAt(unsigned int offset, const void* buffer, unsigned int count
     if (done) *done = 0;
     return false;
   }
+  internLightPackets();
   unsigned int written = 0;
   bool failed = false;
   uint64_t newStart = offset;
@@ -334,16 +344,45 @@ bool JtClip::enterNewPacket(unsigned int offset, const unsigned char* bytes, uns
   return addPacket(offset, packet);
 }
 
+OIDIndexable* JtClip::volumeIndex() const {
+  const JtOIDRefBase& record = JtStorableBase::self();
+  return record.valid() ? record.info()->mIndex() : nullptr;
+}
+
+bool JtClip::internPacket(OIDIndexable* index, const JtOIDRef<JtPacket>& packet, unsigned int offset) {
+  if (index->intern(packet, JtPacket::classKnownMeta())) return true;
+  logClipError("Clip: cannot store the packet at offset %u in the clip's volume", offset);
+  return false;
+}
+
+void JtClip::internLightPackets() {
+  OIDIndexable* index = volumeIndex();
+  if (!index) return;
+  for (iterator it = begin(); it.valid(); it.next()) {
+    const JtOIDRef<JtPacket>& packet = it.value().packet;
+    if (packet.valid() && !packet.isInterned() && packet.resident()) internPacket(index, packet, it.key());
+  }
+}
+
+bool JtClip::packetsStorable() const {
+  if (!volumeIndex()) return true;
+  for (iterator it = begin(); it.valid(); it.next()) {
+    const JtOIDRef<JtPacket>& packet = it.value().packet;
+    if (!packet.valid() || packet.isInterned()) continue;
+    logClipError("Clip %s is not written: its packet at offset %u is in no volume",
+                 static_cast<const char*>(oid().asText()), it.key());
+    return false;
+  }
+  return true;
+}
+
 bool JtClip::addPacket(unsigned int offset, const JtOIDRef<JtPacket>& packet) {
   if (file_.find(offset)) {
     logClipError("Clip: a packet starts at offset %u already", offset);
     return false;
   }
-  OIDIndexable* index = self().valid() ? self().info()->mIndex() : nullptr;
-  if (index && !index->intern(packet, JtPacket::classKnownMeta())) {
-    logClipError("Clip: cannot store the packet at offset %u in the clip's volume", offset);
-    return false;
-  }
+  OIDIndexable* index = volumeIndex();
+  if (index && !internPacket(index, packet, offset)) return false;
   JtProtector<JtPacket> pin(packet.demand());
   file_.insert(offset, JtFileValue(packet, pin.valid() ? pin->size() : 0));
   modified(true);
@@ -365,6 +404,7 @@ void JtClip::destroyPacket(iterator& at) {
 }
 
 void JtClip::truncate(unsigned int size) {
+  internLightPackets();
   iterator it = begin();
   while (it.valid() && endOf(it.key(), it.value().size) <= size) it.next();
   if (!it.valid()) return;
@@ -380,6 +420,7 @@ void JtClip::truncate(unsigned int size) {
 }
 
 void JtClip::consolidate(bool) {
+  internLightPackets();
   Utils::Vector<unsigned int> offsets;
   Utils::Vector<JtFileValue> old;
   for (iterator it = begin(); it.valid(); it.next()) {

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -15,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "jkit_testing/child_process.h"
 #include "jkstore/oid_indexable.h"
 #include "jkstore/oid_info.h"
 #include "jkstore/store_state.h"
@@ -419,6 +418,15 @@ TEST_F(ClipTest, AWriteEndingPastTheLargestSizeStoresNothing) {
   EXPECT_EQ(readAll(clip, 0xFFFFFF00u, 512), bytes.substr(0, 255) + std::string(257, '\0'));
 }
 
+TEST_F(ClipTest, AClipWrittenBeforeAnyReferenceToItIsTakenStaysAlive) {
+  JtClip* made = new JtClip;
+  const std::string bytes = pattern(300, 26);
+  EXPECT_TRUE(made->writeAt(0, bytes.data(), 300, nullptr));
+  const JtOIDRef<JtClip> clip(made->self());
+  JtProtector<JtClip> pin(clip.demand());
+  EXPECT_EQ(readAll(*pin, 0, 300), bytes);
+}
+
 TEST_F(ClipTest, CopiesShareThePacketsAndPostloadListsThemThenTheClip) {
   JtClip& clip = newClip("audio/pcm/8000/mono");
   const std::string bytes = pattern(100, 15);
@@ -483,6 +491,29 @@ class StoredClipTest : public ::testing::Test {
     return ref;
   }
 
+  // Detaches the volume, then a child process attaches its file and reads the clip back byte for byte.
+  void expectAFreshProcessReads(JtVolume* volume, const OID& clip, const std::string& bytes) {
+    ASSERT_TRUE(state_.detatchVol(volume));
+    const std::string expected = folder_.file("expected.bin");
+    std::ofstream(expected, std::ios::binary) << bytes;
+    const std::vector<std::string> variables = {
+        std::string(kChildVolume) + "=" + folder_.file("clip.j"),
+        std::string(kChildClip) + "=" + static_cast<const char*>(clip.asText()),
+        std::string(kChildBytes) + "=" + expected};
+    EXPECT_EQ(JkitTesting::runTestsInChild("StoredClipChild.*", variables), 0);
+  }
+
+  // A clip written while in no volume, then interned.
+  JtOIDRef<JtClip> clipInternedAfterAWrite(JtVolume* volume, const std::string& bytes) {
+    JtClip* clip = new JtClip;
+    JtOIDRef<JtClip> ref(clip->self());
+    unsigned int done = 0;
+    EXPECT_TRUE(clip->writeAt(0, bytes.data(), static_cast<unsigned int>(bytes.size()), &done));
+    EXPECT_EQ(done, bytes.size());
+    EXPECT_TRUE(state_.intern(ref, volume));
+    return ref;
+  }
+
   JtStoreState& state_;
   StoreTest::StoreResolverInstalled resolver_;
   StoreTest::TempFolder folder_;
@@ -510,26 +541,59 @@ TEST_F(StoredClipTest, AFreshProcessReadsTheSameBytesAndEachElementEndsWithItsPa
     }
   }
   clip.invalidate();
-  ASSERT_TRUE(state_.detatchVol(volume));
+  expectAFreshProcessReads(volume, oid, bytes);
+  EXPECT_TRUE(log_.errors->lines.empty());
+}
 
-  const std::string expected = folder_.file("expected.bin");
-  std::ofstream(expected, std::ios::binary) << bytes;
-  setenv(kChildVolume, folder_.file("clip.j").c_str(), 1);
-  setenv(kChildClip, static_cast<const char*>(oid.asText()), 1);
-  setenv(kChildBytes, expected.c_str(), 1);
-  const pid_t child = fork();
-  if (child == 0) {
-    execl("/proc/self/exe", "clip_child", "--gtest_filter=StoredClipChild.*", static_cast<char*>(nullptr));
-    _exit(127);
+TEST_F(StoredClipTest, PacketsWrittenBeforeTheClipWasStoredAreStoredByTheNextWrite) {
+  JtVolume* volume = attach();
+  std::string bytes = pattern(300000, 21);
+  JtOIDRef<JtClip> clip = clipInternedAfterAWrite(volume, bytes);
+  const OID oid = clip.oid();
+  {
+    JtProtector<JtClip> pin(clip.demand());
+    for (const JtOIDRefBase& packet : packetsOf(*pin)) EXPECT_FALSE(packet.isInterned());
+    const std::string more = pattern(200000, 22);
+    unsigned int done = 0;
+    EXPECT_TRUE(pin->writeAt(300000, more.data(), 200000, &done));
+    EXPECT_EQ(done, 200000u);
+    bytes += more;
+    ASSERT_EQ(pin->packetCount(), 4u);
+    for (const JtOIDRefBase& packet : packetsOf(*pin)) EXPECT_EQ(state_.findVolume(packet), volume);
   }
-  unsetenv(kChildVolume);
-  unsetenv(kChildClip);
-  unsetenv(kChildBytes);
-  ASSERT_GT(child, 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  state_.flush();
+  EXPECT_FALSE(clip.info()->changed());
+  clip.invalidate();
+  expectAFreshProcessReads(volume, oid, bytes);
+  EXPECT_TRUE(log_.errors->lines.empty());
+}
+
+TEST_F(StoredClipTest, AClipHoldingPacketsInNoVolumeIsNotWrittenAndLosesNothing) {
+  JtVolume* volume = attach();
+  std::string bytes = pattern(300000, 23);
+  JtOIDRef<JtClip> clip = clipInternedAfterAWrite(volume, bytes);
+  const OID oid = clip.oid();
+  state_.flush();
+  const std::string named =
+      "database|Clip " + std::string(oid.asText()) + " is not written: its packet at offset 0 is in no volume";
+  EXPECT_TRUE(StoreTest::LogCapture::mentions(log_.errors->lines, named.c_str()));
+  EXPECT_TRUE(clip.info()->changed());
+  EXPECT_FALSE(clip.info()->flush());
+  EXPECT_EQ(clip.info()->pSize(), 0u);
+  {
+    JtProtector<JtClip> pin(clip.demand());
+    EXPECT_EQ(readAll(*pin, 0, 300000), bytes);
+
+    const std::string patch = pattern(10, 24);
+    EXPECT_TRUE(pin->writeAt(200000, patch.data(), 10, nullptr));
+    bytes.replace(200000, 10, patch);
+    for (const JtOIDRefBase& packet : packetsOf(*pin)) EXPECT_EQ(state_.findVolume(packet), volume);
+  }
+  log_.errors->lines.clear();
+  state_.flush();
+  EXPECT_FALSE(clip.info()->changed());
+  clip.invalidate();
+  expectAFreshProcessReads(volume, oid, bytes);
   EXPECT_TRUE(log_.errors->lines.empty());
 }
 
@@ -555,6 +619,30 @@ TEST(StoredClipChild, TheStoredClipReadsBackIdentically) {
     EXPECT_EQ(done, expected.size());
   }
   state.detatchVol(volume);
+}
+
+TEST_F(StoredClipTest, EveryChangeOfAStoredClipTakesItsPacketsIntoTheVolume) {
+  const struct {
+    const char* name;
+    void (*change)(JtClip&);
+  } changes[] = {
+      {"type", [](JtClip& clip) { clip.type(String("data")); }},
+      {"ideal size", [](JtClip& clip) { clip.idealPacketSize(1000); }},
+      {"truncate", [](JtClip& clip) { clip.truncate(250000); }},
+      {"consolidate", [](JtClip& clip) { clip.consolidate(false); }},
+      {"write", [](JtClip& clip) { clip.writeAt(10, "ab", 2, nullptr); }},
+  };
+  JtVolume* volume = attach();
+  const std::string bytes = pattern(300000, 25);
+  for (const auto& c : changes) {
+    JtOIDRef<JtClip> clip = clipInternedAfterAWrite(volume, bytes);
+    JtProtector<JtClip> pin(clip.demand());
+    c.change(*pin);
+    for (const JtOIDRefBase& packet : packetsOf(*pin)) EXPECT_EQ(state_.findVolume(packet), volume) << c.name;
+    state_.flush();
+    EXPECT_FALSE(clip.info()->changed()) << c.name;
+  }
+  EXPECT_TRUE(log_.errors->lines.empty());
 }
 
 TEST_F(StoredClipTest, ExpireSwapsOutOnlyResidentPacketsStampedBeforeTheTime) {

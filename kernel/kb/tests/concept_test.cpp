@@ -3,9 +3,7 @@
 #include "jkkb/concept.h"
 
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
 #include <sstream>
 #include <string>
@@ -13,12 +11,11 @@
 
 #include "../../store/tests/store_files_support.h"
 #include "../../store/tests/store_test_support.h"
+#include "jkit_testing/child_process.h"
 #include "jkkb/kb_const_value.h"
 #include "jkstore/oid_index.h"
 #include "jkstore/oid_info.h"
 #include "jkstore/store_state.h"
-
-extern char** environ;
 
 namespace {
 
@@ -69,23 +66,6 @@ TEST(Concept, FlagSettersKeepTheOtherBitsAndMarkTheConceptModified) {
   EXPECT_FALSE(concept.complete());
 }
 
-int runChild(const char* test, const std::vector<std::string>& extra) {
-  std::vector<std::string> variables;
-  for (char** entry = environ; *entry; ++entry) variables.push_back(*entry);
-  for (const std::string& variable : extra) variables.push_back(variable);
-  std::vector<char*> childEnvironment;
-  for (std::string& variable : variables) childEnvironment.push_back(variable.data());
-  childEnvironment.push_back(nullptr);
-  std::string program = "/proc/self/exe";
-  std::string filter = std::string("--gtest_filter=") + test;
-  char* arguments[] = {program.data(), filter.data(), nullptr};
-  pid_t child = 0;
-  if (posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, childEnvironment.data()) != 0) return -1;
-  int status = 0;
-  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
 TEST(ConceptStorage, AConceptAndConstantsComeBackInAFreshProcess) {
   StoreTest::LogCapture log;
   StoreTest::TempFolder folder;
@@ -122,7 +102,7 @@ TEST(ConceptStorage, AConceptAndConstantsComeBackInAFreshProcess) {
   state.flush();
   ASSERT_TRUE(state.detatchVol(volume));
   EXPECT_TRUE(log.errors->lines.empty()) << log.errors->lines[0];
-  EXPECT_EQ(runChild("ConceptStorageChild.LoadsWhatTheParentStored",
+  EXPECT_EQ(JkitTesting::runTestsInChild("ConceptStorageChild.LoadsWhatTheParentStored",
                      {std::string(kVolumeVariable) + "=" + path, std::string(kObjectsVariable) + "=" + objects.str()}),
             0);
 }

@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "jkit_testing/child_process.h"
 #include "jkkb/concept.h"
 #include "jkkb/kb_const_value.h"
 #include "jkkb/kb_query.h"
@@ -114,18 +114,8 @@ TEST_F(KBScopeTestF, ACreatedScopeIsRestoredWithItsKnowledgeHereAndInAFreshProce
   expectStoredKnowledge(volume);
   ASSERT_TRUE(state_.detatchVol(volume));
 
-  setenv(kChildVolume, file("kb.j").c_str(), 1);
-  const pid_t child = fork();
-  if (child == 0) {
-    execl("/proc/self/exe", "kb_scope_child", "--gtest_filter=KBScopeChild.*", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  unsetenv(kChildVolume);
-  ASSERT_GT(child, 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(JkitTesting::runTestsInChild("KBScopeChild.*", {std::string(kChildVolume) + "=" + file("kb.j")}),
+            0);
   EXPECT_TRUE(log_.errors->lines.empty());
 }
 

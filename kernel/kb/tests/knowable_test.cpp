@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
 
+#include "jkit_testing/child_process.h"
 #include "jkkb/kb.h"
 #include "jkkb/kb_object_map.h"
 #include "jkstore/dstream.h"
@@ -238,18 +238,7 @@ TEST_F(KnowableTest, AFreshProcessFindsTheNamesOfAReattachedVolume) {
     EXPECT_EQ(kb_.removeScope(volume), 0u);
     ASSERT_TRUE(state_.detatchVol(volume));
   }
-  setenv(kChildVolume, path.c_str(), 1);
-  const pid_t child = fork();
-  if (child == 0) {
-    execl("/proc/self/exe", "knowable_child", "--gtest_filter=KnowableChild.*", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  unsetenv(kChildVolume);
-  ASSERT_GT(child, 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(JkitTesting::runTestsInChild("KnowableChild.*", {std::string(kChildVolume) + "=" + path}), 0);
   EXPECT_TRUE(log_.errors->lines.empty());
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "jkfs/clip.h"
 #include "jkstore/class_factory.h"
 #include "jkstore/dstream.h"
 #include "jkstore/generic_index.h"
@@ -135,4 +136,14 @@ std::ostream& operator<<(std::ostream& out, const JtGenericIndex& index) {
     out << cursor.key()->asString() << ' ' << cursor.value().asText() << '\n';
   }
   return out;
+}
+
+std::ostream& operator<<(std::ostream& out, const JtOIDRef<JtClip>& clip) {
+  JtProtector<JtClip> pin(clip.demand());
+  if (!pin.valid()) return out << static_cast<const JtOIDRefBase&>(clip);
+  out << "name: " << pin->name() << '\n';
+  out << "create time: " << pin->createTime() << '\n';
+  out << "modifiy time: " << pin->modifyTime() << '\n';
+  out << "type " << pin->type() << '\n';
+  return out << "size: " << pin->size() << " in " << pin->packetCount() << " packets\n";
 }

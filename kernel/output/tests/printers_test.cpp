@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "jkfs/clip.h"
 #include "jkit_testing/config_environment.h"
 #include "jkstore/class_factory.h"
 #include "jkstore/dstream.h"
@@ -72,6 +73,22 @@ std::string dump(DStream& stream) {
 }
 
 JtStreamable* buildNothing() { return nullptr; }
+
+// A clip with given times whose packets are entered as they are, so that nothing restamps it.
+class StampedClip : public JtClip {
+ public:
+  StampedClip(const JtDateTime& created, const JtDateTime& changed, const char* type) {
+    DStream header;
+    header.put(String(type));
+    header.put(created.jd());
+    header.put(changed.jd());
+    header.put(kDefaultIdealPacketSize);
+    header.put(0u);
+    header.pos(0);
+    unpack(header);
+  }
+  using JtClip::addPacket;
+};
 
 // A class description without a record, as the class factory builds one.
 struct Description : JavaClass {
@@ -239,6 +256,26 @@ TEST(PrintersTest, GenericIndexPrintsOneLinePerEntryInIndexOrder) {
             "t 0000000120000000A9\n"
             "x 0000000120000000A2\n"
             "z 0000000120000000A7\n");
+}
+
+TEST(PrintersTest, ClipSummaryShowsNameTimesTypeAndSize) {
+  StampedClip* made = new StampedClip(JtDateTime(2000, 1, 1.5), JtDateTime(2001, 2, 3.25), "audio/pcm/22050/mono");
+  const JtOIDRef<JtClip> clip(made->self());
+  const JtOIDRef<JtPacket> first((new JtPacket(100))->self());
+  const JtOIDRef<JtPacket> second((new JtPacket(50))->self());
+  ASSERT_TRUE(made->addPacket(0, first));
+  ASSERT_TRUE(made->addPacket(1000, second));
+  const std::string rest =
+      "create time: Saturday 1 January 2000, 12:0:0\n"
+      "modifiy time: Saturday 3 February 2001, 6:0:0\n"
+      "type audio/pcm/22050/mono\n"
+      "size: 1050 in 2 packets\n";
+  EXPECT_EQ(textOf(clip), "name: \n" + rest);
+  ASSERT_TRUE(made->name("printed-clip"));
+  EXPECT_EQ(textOf(clip), "name: printed-clip\n" + rest);
+  EXPECT_EQ(clip.destroy(), 0u);
+
+  EXPECT_EQ(textOf(JtOIDRef<JtClip>()), "nullref");
 }
 
 TEST(PrintersTest, StoreTemplateClassesAreRegisteredWithTheirBuilders) {

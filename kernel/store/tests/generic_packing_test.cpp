@@ -4,17 +4,16 @@
 #include "jkstore/generic_packing.h"
 
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "jdparser_test_support.h"
+#include "jkit_testing/child_process.h"
 #include "jkstore/class_descriptions.h"
 #include "jkstore/described_class.h"
 #include "jkstore/dstream.h"
@@ -28,8 +27,6 @@
 #include "jkstore/store_state.h"
 #include "store_files_support.h"
 #include "store_test_support.h"
-
-extern char** environ;
 
 struct JdpPoint {
   JT_DESCRIBED_STRUCT(JdpPoint)
@@ -351,24 +348,6 @@ TEST(GenericPacking, OverrunsAndShortStreamsFailWithoutWritingPastTheObject) {
   }
 }
 
-// Runs one test of this program in a fresh process with more environment variables; its exit status.
-int runChild(const char* test, const std::vector<std::string>& extra) {
-  std::vector<std::string> variables;
-  for (char** entry = environ; *entry; ++entry) variables.push_back(*entry);
-  for (const std::string& variable : extra) variables.push_back(variable);
-  std::vector<char*> childEnvironment;
-  for (std::string& variable : variables) childEnvironment.push_back(variable.data());
-  childEnvironment.push_back(nullptr);
-  std::string program = "/proc/self/exe";
-  std::string filter = std::string("--gtest_filter=") + test;
-  char* arguments[] = {program.data(), filter.data(), nullptr};
-  pid_t child = 0;
-  if (posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, childEnvironment.data()) != 0) return -1;
-  int status = 0;
-  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
 // Run by the next test in a fresh process of this program: unpacks the stream that the parent packed.
 TEST(GenericPackingChild, UnpacksWhatTheParentPacked) {
   const char* path = getenv(kChildStreamVariable);
@@ -398,8 +377,9 @@ TEST(GenericPacking, RoundTripThroughAFreshProcess) {
   ASSERT_EQ(write(descriptor, stream.data(), stream.size()), static_cast<ssize_t>(stream.size()));
   close(descriptor);
 
-  EXPECT_EQ(
-      runChild("GenericPackingChild.UnpacksWhatTheParentPacked", {std::string(kChildStreamVariable) + "=" + path}), 0);
+  EXPECT_EQ(JkitTesting::runTestsInChild("GenericPackingChild.UnpacksWhatTheParentPacked",
+                                         {std::string(kChildStreamVariable) + "=" + path}),
+            0);
   unlink(path.c_str());
 }
 
@@ -434,7 +414,7 @@ TEST(GenericPacking, ThroughAVolumeInAFreshProcess) {
   ASSERT_TRUE(state.detatchVol(volume));
   EXPECT_TRUE(log.errors->lines.empty()) << log.errors->lines[0];
   EXPECT_EQ(
-      runChild("GenericPackingChild.LoadsWhatTheParentStored",
+      JkitTesting::runTestsInChild("GenericPackingChild.LoadsWhatTheParentStored",
                {std::string(kChildVolumeVariable) + "=" + path, std::string(kChildObjectsVariable) + "=" + objects}),
       0);
 }

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "jkit_testing/child_process.h"
 #include "jkstore/btree.h"
 #include "jkstore/class_descriptions.h"
 #include "jkstore/class_registrar.h"
@@ -228,20 +228,10 @@ TEST_F(StoreStateTest, TenThousandObjectsSurviveDetachAndReattachHereAndInAChild
 
   const std::string listingFile = file("listing.txt");
   std::ofstream(listingFile) << listing.str();
-  setenv(kChildVolume, file("many.j").c_str(), 1);
-  setenv(kChildListing, listingFile.c_str(), 1);
-  const pid_t child = fork();
-  if (child == 0) {
-    execl("/proc/self/exe", "store_state_child", "--gtest_filter=StoreStateChild.*", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  unsetenv(kChildVolume);
-  unsetenv(kChildListing);
-  ASSERT_GT(child, 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(
+      JkitTesting::runTestsInChild("StoreStateChild.*", {std::string(kChildVolume) + "=" + file("many.j"),
+                                                         std::string(kChildListing) + "=" + listingFile}),
+      0);
   EXPECT_TRUE(log_.errors->lines.empty());
 }
 

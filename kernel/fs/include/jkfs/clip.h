@@ -30,6 +30,8 @@ struct JKFS_API JtFileValue {
 
 typedef Utils::AVLTree<unsigned int, JtFileValue> JtPacketMap;
 
+// Every operation that changes a clip in a volume (the setters, writeAt, truncate, consolidate) first interns
+// into that volume the packets that are in none, those written while the clip itself was in no volume.
 class JKFS_API JtClip : public JtKnowable<JtClip> {
  public:
   static constexpr unsigned int kDefaultIdealPacketSize = 131040;
@@ -53,7 +55,9 @@ class JKFS_API JtClip : public JtKnowable<JtClip> {
   // Truncates to 0 (destroying every packet), then removes the clip's name and the clip from the store.
   unsigned int destroy() override;
   void loaded() override;
-  // The type, the times, the ideal packet size, then the entries (offset, size, packet) in offset order.
+  // The type, the times, the ideal packet size, then the entries (offset, size, packet) in offset order. A
+  // clip in a volume that holds a packet in no volume is not packed (logged): stored, it would point at
+  // bytes that were never written.
   unsigned int pack(DStream& stream) const override;
   unsigned int unpack(DStream& stream) override;
   unsigned int loadSize() const override;
@@ -125,6 +129,14 @@ class JKFS_API JtClip : public JtKnowable<JtClip> {
   // A new packet of the bytes entered at `offset`; false when it could not be made or entered.
   bool enterNewPacket(unsigned int offset, const unsigned char* bytes, unsigned int count);
   void copyMap(const JtClip& other);
+  // The index of the clip's volume; null while the clip is in no volume.
+  OIDIndexable* volumeIndex() const;
+  // Interns the packet in the index (logged when refused); false when refused.
+  bool internPacket(OIDIndexable* index, const JtOIDRef<JtPacket>& packet, unsigned int offset);
+  // Interns into the clip's volume the resident packets that are in no volume.
+  void internLightPackets();
+  // True unless the clip is in a volume and holds a packet in none (logged, naming the clip).
+  bool packetsStorable() const;
 
   JtDateTime createTime_;
   JtDateTime modifyTime_;

@@ -10,9 +10,12 @@
 class DStream;
 class JavaClass;
 class JCFInfo;
+class JtClip;
 class JtDateTime;
 class JtGenericIndex;
 class JtOIDRefBase;
+template <class T>
+class JtOIDRef;
 class LongLong;
 class OIDInfo;
 class VolumeRootEntry;
@@ -46,3 +49,6 @@ JKKERNELOUT_API std::ostream& operator<<(std::ostream& out, const OIDInfo& recor
 JKKERNELOUT_API std::ostream& operator<<(std::ostream& out, const JtOIDRefBase& reference);
 // One line per entry in index order, "key OID"; nodes that are not in memory are loaded.
 JKKERNELOUT_API std::ostream& operator<<(std::ostream& out, const JtGenericIndex& index);
+// The clip's name, create and modify times, type and size, one per line; the clip is loaded when it is not
+// in memory. A clip that cannot be had shows as its reference.
+JKKERNELOUT_API std::ostream& operator<<(std::ostream& out, const JtOIDRef<JtClip>& clip);
