@@ -41,6 +41,7 @@ const Registration kRegistrations[] = {
     {"JtKBConstValueDouble", Form::image},
     {"JtKBConstValueString", Form::image},
     {"JtKBTerm", Form::builder},
+    {"JtKBSlice", Form::builder},
     {"BTree<OID2,OID,1>", Form::builder},
     {"BTreeNode<OID2,OID,1>", Form::builder},
     {"StreamableOrderedVector<OID2>", Form::builder},
