@@ -1,7 +1,8 @@
 // Allocation churn: a window of live blocks in which every step frees one block and allocates another, for
 // the arena allocator (a MemoryAllocator over the host allocator), the C library's malloc, and the global
 // operator new of the process (the arena behind its lock). Small requests are 1-56 bytes; mixed ones run
-// from 1 byte to 16 KiB, evenly spread over the binary orders.
+// from 1 byte to 16 KiB, evenly spread over the binary orders. A last case makes small requests while 10^5
+// blocks of mixed sizes are live, a quarter of them freed again, against malloc in the same state.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -84,11 +85,91 @@ void BM_ArenaMixed(benchmark::State& state) { churn<ArenaHeap>(state, true); }
 void BM_MallocMixed(benchmark::State& state) { churn<SystemHeap>(state, true); }
 void BM_GlobalNewMixed(benchmark::State& state) { churn<GlobalNew>(state, true); }
 
+constexpr std::size_t kLiveBlocks = 100000;
+constexpr std::size_t kSmallRequests = 100000;
+constexpr std::size_t kChunkBytes = std::size_t{64} << 20;
+
+// Chunks of 64 MiB from the C library's heap, given back with the arena, so that every run starts afresh.
+class HeapChunks final : public Utils::Allocator {
+ public:
+  using Allocator::alloc;
+  void* alloc(std::size_t size) override {
+    lastSize_ = (size + kChunkBytes - 1) / kChunkBytes * kChunkBytes;
+    return aligned_alloc(4096, lastSize_);
+  }
+  void free(void* block) override { ::free(block); }
+  std::size_t size(const void*) override { return lastSize_; }
+  std::size_t allocatedMemory() override { return 0; }
+  std::size_t internalFree() override { return 0; }
+
+ private:
+  std::size_t lastSize_ = 0;
+};
+
+struct FreshArena {
+  FreshArena() : arena(&chunks) { arena.init(); }
+  void* get(std::size_t size) { return arena.alloc(size, 0); }
+  void put(void* block) { arena.free(block); }
+  HeapChunks chunks;
+  Utils::MemoryAllocator arena;
+};
+
+struct FreshSystemHeap {
+  void* get(std::size_t size) { return malloc(size); }
+  void put(void* block) { free(block); }
+};
+
+// Live blocks of 1 byte to 4 KiB spread over the binary orders, a random quarter of them freed; then the
+// small requests, which alone are timed.
+template <class Heap>
+void smallAmongLive(benchmark::State& state) {
+  std::mt19937 random(4242);
+  std::vector<uint32_t> liveSizes(kLiveBlocks);
+  for (uint32_t& size : liveSizes) {
+    const uint32_t order = static_cast<uint32_t>(random() % 12);
+    size = (1u << order) + static_cast<uint32_t>(random() % (1u << order));
+  }
+  std::vector<bool> freed(kLiveBlocks);
+  for (std::size_t i = 0; i < kLiveBlocks; ++i) freed[i] = random() % 4 == 0;
+  std::vector<uint32_t> smallSizes(kSmallRequests);
+  for (uint32_t& size : smallSizes) size = 1 + static_cast<uint32_t>(random() % 56);
+  std::vector<void*> live(kLiveBlocks);
+  std::vector<void*> small(kSmallRequests);
+  for (auto _ : state) {
+    state.PauseTiming();
+    Heap* const heap = new Heap;
+    for (std::size_t i = 0; i < kLiveBlocks; ++i) live[i] = heap->get(liveSizes[i]);
+    for (std::size_t i = 0; i < kLiveBlocks; ++i) {
+      if (freed[i]) heap->put(live[i]);
+    }
+    state.ResumeTiming();
+    for (std::size_t i = 0; i < kSmallRequests; ++i) {
+      void* const block = heap->get(smallSizes[i]);
+      static_cast<char*>(block)[0] = 1;
+      small[i] = block;
+    }
+    benchmark::DoNotOptimize(small.data());
+    state.PauseTiming();
+    for (void* block : small) heap->put(block);
+    for (std::size_t i = 0; i < kLiveBlocks; ++i) {
+      if (!freed[i]) heap->put(live[i]);
+    }
+    delete heap;
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kSmallRequests));
+}
+
+void BM_ArenaSmallAmongLive(benchmark::State& state) { smallAmongLive<FreshArena>(state); }
+void BM_MallocSmallAmongLive(benchmark::State& state) { smallAmongLive<FreshSystemHeap>(state); }
+
 BENCHMARK(BM_ArenaSmall);
 BENCHMARK(BM_MallocSmall);
 BENCHMARK(BM_GlobalNewSmall);
 BENCHMARK(BM_ArenaMixed);
 BENCHMARK(BM_MallocMixed);
 BENCHMARK(BM_GlobalNewMixed);
+BENCHMARK(BM_ArenaSmallAmongLive)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MallocSmallAmongLive)->Unit(benchmark::kMillisecond);
 
 }  // namespace

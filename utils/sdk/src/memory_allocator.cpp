@@ -1,9 +1,11 @@
-// The arena. Each chunk from the parent starts with its record (the next chunk and its end), then a busy word
-// that serves as the tail before its first block, then its blocks, and ends with a busy end word; so blocks
-// never merge across chunks and no block outgrows the 26-bit size field.
+// The arena. Each chunk from the parent starts with its record (the next chunk, its end and its rank in the
+// arena), then a busy word that serves as the tail before its first block, then its blocks, and ends with a
+// busy end word; so blocks never merge across chunks and no block outgrows the 26-bit size field.
 #include "jutils/memory_allocator.h"
 
 #include <stdio.h>
+
+#include <utility>
 
 #include "jsys/assertion.h"
 #include "jsys/coop.h"
@@ -13,6 +15,7 @@ namespace Utils {
 struct MemoryAllocator::Chunk {
   Chunk* next;
   char* end;
+  std::size_t order;
 };
 
 namespace {
@@ -35,6 +38,7 @@ constexpr std::size_t kChunkPrefix = 28;
 constexpr std::size_t kChunkOverhead = 32;
 constexpr unsigned int kGenericFailure = 0x80000000;
 constexpr unsigned int kInvalidArgument = 0x80000003;
+constexpr int kRefillWalks = 2;
 
 [[noreturn]] void fail(const char* text, int line) { JfAssert__(text, __FILE__, line); }
 
@@ -61,8 +65,13 @@ void setSize(MemHeadBase* head, std::size_t size, uint32_t flags) {
   tailOf(head)->sizeandcolor = static_cast<uint32_t>(size) | (flags & kBusyBit);
 }
 
+MemHead* firstHeadOf(void* chunk) { return headAt(bytes(chunk) + kChunkPrefix); }
+
 // The list of a small block: 5 for blocks of 32 to 63 bytes, 6 for 64.
 int smallIndex(std::size_t size) { return size < kSmallLimit ? 5 : 6; }
+// The refill walk of a small class, and the least size of a block it refills from.
+int refillIndex(std::size_t classSize) { return smallIndex(classSize) - 5; }
+std::size_t refillMinimum(int index) { return (index == 0 ? kMinBlockSize : kSmallLimit) + kRefillMargin; }
 int binaryOrder(std::size_t size) {
   int order = 0;
   while (size >>= 1) ++order;
@@ -121,7 +130,10 @@ MemoryAllocator::MemoryAllocator(Allocator* parent)
       colorKey_(-1),
       colorAllocated_(),
       colorFree_(),
-      gapped_(false) {}
+      gapped_(false),
+      refillWalks_() {
+  static_assert(sizeof(Chunk) <= kChunkPrefix - 4, "the chunk record ends before the word ahead of its blocks");
+}
 
 MemoryAllocator::~MemoryAllocator() {
   if (colorKey_ >= 0) JIF_FreeTLSCoop(colorKey_);
@@ -190,7 +202,7 @@ MemHead* MemoryAllocator::allocSmall(std::size_t classSize) {
 }
 
 void MemoryAllocator::refillSmall(std::size_t classSize) {
-  MemHead* region = firstFreeBlock(classSize + kRefillMargin);
+  MemHead* region = firstFreeBlock(classSize);
   if (region) {
     removeMe(region);
   } else {
@@ -198,17 +210,99 @@ void MemoryAllocator::refillSmall(std::size_t classSize) {
     if (!region) return;
   }
   splitBlock(region, kRefillSize);
+  const std::size_t regionBytes = blockSize(region);
   carve(region, classSize);
+  passCarvedRegion(region, regionBytes);
 }
 
-MemHead* MemoryAllocator::firstFreeBlock(std::size_t minimumSize) {
-  for (Chunk* chunk = firstChunk(); chunk; chunk = chunk->next) {
-    for (MemHead* head = headAt(reinterpret_cast<char*>(chunk) + kChunkPrefix); !isBound(head);
-         head = following(head)) {
-      if (isFree(head) && blockSize(head) >= minimumSize) return head;
+// The blocks freed before the walk's place are the only candidates ahead of it.
+MemHead* MemoryAllocator::firstFreeBlock(std::size_t classSize) {
+  RefillWalk& walk = refillWalks_[refillIndex(classSize)];
+  if (walk.freedCount == 0) return walkForFreeBlock(walk, classSize + kRefillMargin);
+  const Place* earliest = &walk.freed[0];
+  for (int i = 1; i < walk.freedCount; ++i) {
+    if (precedes(walk.freed[i], *earliest)) earliest = &walk.freed[i];
+  }
+  return earliest->head;
+}
+
+// Goes on from where the walk stopped; it stops at the block found, which stays a head until it is carved.
+MemHead* MemoryAllocator::walkForFreeBlock(RefillWalk& walk, std::size_t minimumSize) {
+  Place& from = walk.from;
+  if (!from.chunk) {
+    Chunk* const first = firstChunk();
+    if (!first) return nullptr;
+    from = {first, firstHeadOf(first)};
+  }
+  for (;;) {
+    for (; !isBound(from.head); from.head = following(from.head)) {
+      if (isFree(from.head) && blockSize(from.head) >= minimumSize) return from.head;
+    }
+    Chunk* const next = from.chunk->next;
+    if (!next) return nullptr;
+    from = {next, firstHeadOf(next)};
+  }
+}
+
+void MemoryAllocator::noteFreeBlock(MemHead* head) {
+  Place place{nullptr, head};
+  char* const start = bytes(head);
+  const std::size_t freeBytes = blockSize(head);
+  for (int index = 0; index < kRefillWalks; ++index) {
+    RefillWalk& walk = refillWalks_[index];
+    Place& from = walk.from;
+    if (!from.chunk) continue;
+    if (start >= reinterpret_cast<char*>(from.chunk) && start < from.chunk->end) {
+      if (start >= bytes(from.head)) continue;
+      // A merge swallowed the head the walk stopped at.
+      if (bytes(from.head) < start + freeBytes) {
+        from.head = head;
+        continue;
+      }
+      if (freeBytes < refillMinimum(index)) continue;
+      place.chunk = from.chunk;
+    } else {
+      if (freeBytes < refillMinimum(index)) continue;
+      if (!place.chunk) place.chunk = chunkOf(head);
+      if (place.chunk->order > from.chunk->order) continue;
+    }
+    noteFreeBlockBefore(walk, place);
+  }
+}
+
+void MemoryAllocator::noteFreeBlockBefore(RefillWalk& walk, Place place) {
+  if (walk.freedCount < RefillWalk::kFreedPlaces) {
+    walk.freed[walk.freedCount++] = place;
+    return;
+  }
+  Place* latest = &walk.freed[0];
+  for (int i = 1; i < walk.freedCount; ++i) {
+    if (precedes(*latest, walk.freed[i])) latest = &walk.freed[i];
+  }
+  if (precedes(place, *latest)) std::swap(place, *latest);
+  walk.from = place;
+}
+
+void MemoryAllocator::forgetFreeBlock(const MemHead* head) {
+  for (RefillWalk& walk : refillWalks_) {
+    for (int i = 0; i < walk.freedCount; ++i) {
+      if (walk.freed[i].head == head) {
+        walk.freed[i] = walk.freed[--walk.freedCount];
+        break;
+      }
     }
   }
-  return nullptr;
+}
+
+void MemoryAllocator::passCarvedRegion(const MemHead* region, std::size_t regionBytes) {
+  for (RefillWalk& walk : refillWalks_) {
+    if (walk.from.head == region) walk.from.head = headAt(bytes(region) + regionBytes);
+  }
+}
+
+bool MemoryAllocator::precedes(const Place& place, const Place& other) {
+  if (place.chunk != other.chunk) return place.chunk->order < other.chunk->order;
+  return bytes(place.head) < bytes(other.head);
 }
 
 // Cuts the region into blocks of the class, the last one taking what is left over, and puts them on the
@@ -240,6 +334,7 @@ MemHead* MemoryAllocator::allocCandidate(std::size_t blockBytes) {
   MemHead* const head = headOfNode(node);
   free_ -= blockSize(head);
   colorFree_[*head->lastColor()] -= blockSize(head);
+  forgetFreeBlock(head);
   return head;
 }
 
@@ -271,15 +366,25 @@ bool MemoryAllocator::grow(std::size_t blockBytes) {
   return true;
 }
 
-// The chunk's blocks become free blocks of at most the largest block size.
+// The chunk joins the arena, then its blocks become free blocks of at most the largest block size.
 void MemoryAllocator::appendChunk(void* memory, std::size_t chunkBytes) {
   char* const base = static_cast<char*>(memory);
   Chunk* const chunk = reinterpret_cast<Chunk*>(base);
   chunk->next = nullptr;
   chunk->end = base + chunkBytes;
+  chunk->order = 0;
   reinterpret_cast<MemHeadBase*>(base + kChunkPrefix - 4)->sizeandcolor = kBusyBit | kBoundBit;
   MemHeadBase* const endWord = reinterpret_cast<MemHeadBase*>(base + chunkBytes - 4);
   endWord->sizeandcolor = kBusyBit | kBoundBit;
+  if (!start_) {
+    start_ = firstHeadOf(base);
+  } else {
+    Chunk* const last = lastChunk();
+    last->next = chunk;
+    chunk->order = last->order + 1;
+    if (last->end != base) gapped_ = true;
+  }
+  end_ = endWord;
 
   char* block = base + kChunkPrefix;
   std::size_t left = chunkBytes - kChunkOverhead;
@@ -293,15 +398,6 @@ void MemoryAllocator::appendChunk(void* memory, std::size_t chunkBytes) {
     block += piece;
     left -= piece;
   }
-
-  if (!start_) {
-    start_ = reinterpret_cast<MemHeadBase*>(base + kChunkPrefix);
-  } else {
-    Chunk* const last = lastChunk();
-    last->next = chunk;
-    if (last->end != base) gapped_ = true;
-  }
-  end_ = endWord;
 }
 
 MemoryAllocator::Chunk* MemoryAllocator::firstChunk() const {
@@ -319,10 +415,15 @@ bool MemoryAllocator::contains(const void* address) const {
   Chunk* const first = firstChunk();
   if (!first) return false;
   if (!gapped_) return at >= reinterpret_cast<char*>(first) && at < bytes(end_) + 4;
-  for (Chunk* chunk = first; chunk; chunk = chunk->next) {
-    if (at >= reinterpret_cast<char*>(chunk) && at < chunk->end) return true;
+  return chunkOf(address) != nullptr;
+}
+
+MemoryAllocator::Chunk* MemoryAllocator::chunkOf(const void* address) const {
+  const char* const at = static_cast<const char*>(address);
+  for (Chunk* chunk = firstChunk(); chunk; chunk = chunk->next) {
+    if (at >= reinterpret_cast<char*>(chunk) && at < chunk->end) return chunk;
   }
-  return false;
+  return nullptr;
 }
 
 // Freeing.
@@ -381,6 +482,7 @@ void MemoryAllocator::freeLoser(MemHead* head) {
   if (!root_.insert(head->node(), compareBlocks)) fail("0", 530);
   free_ += blockSize(head);
   colorFree_[*head->lastColor()] += blockSize(head);
+  noteFreeBlock(head);
 }
 
 void MemoryAllocator::removeMe(MemHead* head) {
@@ -392,6 +494,7 @@ void MemoryAllocator::removeMe(MemHead* head) {
   }
   free_ -= blockSize(head);
   colorFree_[*head->lastColor()] -= blockSize(head);
+  forgetFreeBlock(head);
 }
 
 void MemoryAllocator::printTreeSizes() {

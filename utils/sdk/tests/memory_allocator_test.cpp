@@ -350,6 +350,128 @@ TEST(MemoryAllocatorChunks, TheLargestRequestFitsOneHostChunk) {
   arena.checkArena();
 }
 
+// A parent that hands out its region from the top down, so that every chunk lies below the one before it.
+class DescendingSource final : public Utils::Allocator {
+ public:
+  DescendingSource(std::size_t regionBytes, std::size_t granule)
+      : region_(static_cast<char*>(aligned_alloc(4096, regionBytes))), top_(regionBytes), granule_(granule) {}
+  ~DescendingSource() { ::free(region_); }
+  DescendingSource(const DescendingSource&) = delete;
+  DescendingSource& operator=(const DescendingSource&) = delete;
+
+  using Allocator::alloc;
+  void* alloc(std::size_t size) override {
+    const std::size_t bytes = (size + granule_ - 1) / granule_ * granule_;
+    if (bytes > top_) return nullptr;
+    top_ -= bytes;
+    lastSize_ = bytes;
+    return region_ + top_;
+  }
+  void free(void*) override {}
+  std::size_t size(const void*) override { return lastSize_; }
+  std::size_t allocatedMemory() override { return 0; }
+  std::size_t internalFree() override { return 0; }
+
+ private:
+  char* region_;
+  std::size_t top_;
+  std::size_t granule_;
+  std::size_t lastSize_ = 0;
+};
+
+// The blocks waiting on the list of a small class, and the first free block of at least a size, found by a
+// walk of the whole arena.
+std::size_t listedBlocks(MemoryAllocator& arena, std::size_t classSize) {
+  std::size_t count = 0;
+  for (void* block = arena.firstBlock(); block; block = arena.nextBlock(block)) {
+    if ((headWord(block) & 5) == 5 && (blockBytes(block) < 64) == (classSize == 32)) ++count;
+  }
+  return count;
+}
+
+void* firstFreeBlock(MemoryAllocator& arena, std::size_t minimumSize) {
+  for (void* block = arena.firstBlock(); block; block = arena.nextBlock(block)) {
+    if ((headWord(block) & 1) == 0 && blockBytes(block) >= minimumSize) return block;
+  }
+  return nullptr;
+}
+
+// Random allocations of small and big blocks and frees; every refill must carve the first free block that a
+// walk of the whole arena finds, with chunks that follow each other, leave gaps, or come in descending order.
+TEST(MemoryAllocatorRefill, TakesTheFirstFreeBlockOfTheArena) {
+  RegionSource adjacent(32 * kMiB, 64 * 1024);
+  RegionSource gapped(32 * kMiB, 64 * 1024, 4096);
+  DescendingSource descending(32 * kMiB, 64 * 1024);
+  const struct {
+    const char* what;
+    Utils::Allocator* source;
+    unsigned seed;
+  } sources[] = {{"adjacent", &adjacent, 11}, {"gapped", &gapped, 12}, {"descending", &descending, 13}};
+  for (const auto& source : sources) {
+    MemoryAllocator arena(source.source);
+    arena.init();
+    std::mt19937 random(source.seed);
+    std::vector<void*> small;
+    std::vector<void*> big;
+    const auto freeBig = [&] {
+      const std::size_t victim = random() % big.size();
+      arena.free(big[victim]);
+      big[victim] = big.back();
+      big.pop_back();
+    };
+    // The blocks on the lists of the classes 32 and 64; a request that finds its list empty refills it.
+    std::size_t listed[2] = {0, 0};
+    int refillsFromTheArena = 0;
+    for (int step = 0; step < 60000; ++step) {
+      // Phases in turn: mostly small blocks, which fill the free blocks up to the arena's end, then big blocks
+      // allocated and freed, which leave more freed blocks behind the walk than it keeps.
+      const bool smallPhase = step % 2000 < 1500;
+      const unsigned roll = random() % 20;
+      if (roll < (smallPhase ? 17u : 2u)) {
+        const std::size_t request = 1 + random() % 56;
+        const std::size_t classSize = request <= 24 ? 32 : 64;
+        std::size_t& waiting = listed[classSize == 32 ? 0 : 1];
+        const bool refill = waiting == 0;
+        void* const expected = refill ? firstFreeBlock(arena, classSize + 20) : nullptr;
+        void* const block = arena.alloc(request);
+        ASSERT_NE(block, nullptr);
+        if (refill) {
+          if (expected) {
+            ++refillsFromTheArena;
+            ASSERT_EQ(block, expected) << source.what << ", step " << step;
+          }
+          listed[0] = listedBlocks(arena, 32);
+          listed[1] = listedBlocks(arena, 64);
+        } else {
+          --waiting;
+        }
+        small.push_back(block);
+      } else if (roll < (smallPhase ? 19u : 10u)) {
+        const std::size_t request = random() % 16 == 0 ? 57 + random() % 4000 : 57 + random() % 600;
+        void* const block = arena.alloc(request);
+        ASSERT_NE(block, nullptr);
+        big.push_back(block);
+      } else if (roll < 19) {
+        // Mostly one block, now and then a run of them, so that neighbours merge.
+        const std::size_t count = random() % 16 == 0 ? 1 + random() % 40 : 1;
+        for (std::size_t i = 0; i < count && !big.empty(); ++i) freeBig();
+      } else if (!small.empty()) {
+        const std::size_t victim = random() % small.size();
+        const std::size_t bytes = blockBytes(small[victim]);
+        if (bytes <= 64) ++listed[bytes < 64 ? 0 : 1];
+        arena.free(small[victim]);
+        small[victim] = small.back();
+        small.pop_back();
+      }
+    }
+    EXPECT_EQ(listed[0], listedBlocks(arena, 32)) << source.what;
+    EXPECT_EQ(listed[1], listedBlocks(arena, 64)) << source.what;
+    EXPECT_GT(refillsFromTheArena, 300) << source.what;
+    arena.checkArena();
+    expectColourSums(arena);
+  }
+}
+
 using MemoryAllocatorDeathTest = MemoryAllocatorTest;
 
 TEST_F(MemoryAllocatorDeathTest, ContractViolationsEndTheProcess) {

@@ -105,12 +105,40 @@ class JUTILS_API MemoryAllocator : public Allocator {
  private:
   struct Chunk;
 
+  // A place in the arena: a chunk and a head inside it, or the chunk's end word once a walk has passed its
+  // blocks. No chunk stands for the start of the arena.
+  struct Place {
+    Chunk* chunk;
+    MemHead* head;
+  };
+  // Where the search for the block a small class is refilled from resumes: no free block big enough lies
+  // before `from` but the `freed` ones, which were freed there after the search had passed. When they overflow,
+  // the latest of them becomes `from`.
+  struct RefillWalk {
+    static constexpr int kFreedPlaces = 8;
+    Place from;
+    Place freed[kFreedPlaces];
+    int freedCount;
+  };
+
+  static bool precedes(const Place& place, const Place& other);
+
   Chunk* firstChunk() const;
   Chunk* lastChunk() const;
+  // The chunk the address lies in, or null.
+  Chunk* chunkOf(const void* address) const;
   bool grow(std::size_t blockSize);
   void appendChunk(void* memory, std::size_t size);
   void refillSmall(std::size_t classSize);
-  MemHead* firstFreeBlock(std::size_t minimumSize);
+  // The first free block in arena order of at least the class size + 20 bytes, or null.
+  MemHead* firstFreeBlock(std::size_t classSize);
+  MemHead* walkForFreeBlock(RefillWalk& walk, std::size_t minimumSize);
+  // Keeps the refill walks right when a block goes into the free tree, and when one leaves it.
+  void noteFreeBlock(MemHead* head);
+  static void noteFreeBlockBefore(RefillWalk& walk, Place place);
+  void forgetFreeBlock(const MemHead* head);
+  // A walk that stopped at the region just carved resumes after it.
+  void passCarvedRegion(const MemHead* region, std::size_t regionBytes);
   void carve(MemHead* region, std::size_t classSize);
   void markBusy(MemHead* head, std::size_t blockSize, int color);
   MemHead* busyHead(const void* block) const;
@@ -129,6 +157,8 @@ class JUTILS_API MemoryAllocator : public Allocator {
   std::size_t colorFree_[kColors];
   // Set once a chunk does not follow the one before it directly.
   bool gapped_;
+  // One for each small class, 32 and 64 bytes.
+  RefillWalk refillWalks_[2];
 };
 
 // Sets the process allocator's default colour for the current cooperative task while it lives. Scopes nest.
