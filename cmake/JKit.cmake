@@ -4,10 +4,13 @@ set(CMAKE_C_VISIBILITY_PRESET hidden)
 set(CMAKE_CXX_VISIBILITY_PRESET hidden)
 set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
-set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
 set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+# Programs and libraries find the kit's libraries in ../lib from where they lie, in the build tree as when
+# installed. The build tree uses that path as it stands: a build path padded for a later rewrite would hold
+# empty entries, which the loader reads as the current folder.
 set(CMAKE_INSTALL_RPATH "$ORIGIN/../lib")
+set(CMAKE_BUILD_WITH_INSTALL_RPATH ON)
 
 # Floating point stays exact and portable: no contraction, no fast maths, no host tuning.
 add_compile_options(-ffp-contract=off -fno-fast-math)
