@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "../../store/tests/file_faults.h"
 #include "jkit_testing/child_process.h"
+#include "jkit_testing/config_environment.h"
 #include "jkkb/concept.h"
 #include "jkkb/kb_const_value.h"
 #include "jkkb/kb_query.h"
@@ -20,8 +22,6 @@
 #include "jkstore/generic_index.h"
 #include "jkstore/oid_index.h"
 #include "jkstore/oid_info.h"
-#include "jkit_testing/config_environment.h"
-#include "../../store/tests/file_faults.h"
 #include "kb_scope_test_support.h"
 
 namespace {
