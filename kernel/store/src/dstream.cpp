@@ -32,27 +32,42 @@ void logError(int line, const char* text) {
   Log::theLog()->print(MessageClass::Error, "database", -3, __FILE__, line, "%s", text);
 }
 
-struct CrcTable {
-  CrcTable() {
+// The CRC's tables for slicing by eight: slice k gives the CRC of a byte followed by k zero bytes
+// (polynomial 0x000000AF, most significant bit first).
+struct CrcTables {
+  CrcTables() {
     for (uint32_t i = 0; i < 256; ++i) {
       uint32_t entry = i << 24;
       for (int bit = 0; bit < 8; ++bit) entry = (entry & 0x80000000u) ? (entry << 1) ^ 0x000000AFu : entry << 1;
-      entries[i] = entry;
+      slices[0][i] = entry;
+    }
+    for (int k = 1; k < 8; ++k) {
+      for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t previous = slices[k - 1][i];
+        slices[k][i] = (previous << 8) ^ slices[0][previous >> 24];
+      }
     }
   }
-  uint32_t entries[256];
+  uint32_t slices[8][256];
 };
 
-const uint32_t* crcTable() {
-  static const CrcTable table;
-  return table.entries;
+const CrcTables& crcTables() {
+  static const CrcTables tables;
+  return tables;
 }
 
-// Copies bytes into a string at a position, zero bytes included (the text operations of String stop at a
-// zero).
-void copyBytes(String& target, unsigned int position, const char* bytes, unsigned int count) {
-  target.expandTo(position + count);
-  for (unsigned int i = 0; i < count; ++i) target[position + i] = bytes[i];
+// The CRC of the bytes in [bytes, end), eight bytes a step and the tail one by one.
+uint32_t crcOf(const unsigned char* bytes, const unsigned char* end) {
+  const uint32_t(&t)[8][256] = crcTables().slices;
+  uint32_t crc = 0;
+  for (; end - bytes >= 8; bytes += 8) {
+    crc ^= (static_cast<uint32_t>(bytes[0]) << 24) | (static_cast<uint32_t>(bytes[1]) << 16) |
+           (static_cast<uint32_t>(bytes[2]) << 8) | bytes[3];
+    crc = t[7][crc >> 24] ^ t[6][(crc >> 16) & 0xFF] ^ t[5][(crc >> 8) & 0xFF] ^ t[4][crc & 0xFF] ^
+          t[3][bytes[4]] ^ t[2][bytes[5]] ^ t[1][bytes[6]] ^ t[0][bytes[7]];
+  }
+  for (; bytes < end; ++bytes) crc = t[0][(crc >> 24) ^ *bytes] ^ (crc << 8);
+  return crc;
 }
 
 }  // namespace
@@ -95,7 +110,7 @@ void DStream::resizeFor(unsigned int n) {
 }
 
 void DStream::appendBytes(const void* bytes, unsigned int count) {
-  copyBytes(buf_, size(), static_cast<const char*>(bytes), count);
+  buf_.replaceBytes(static_cast<const char*>(bytes), count, size());
 }
 
 void DStream::putChar(char c) { appendBytes(&c, 1); }
@@ -373,7 +388,7 @@ unsigned int DStream::get(String& value) {
   result = expect(kTagByte, count);
   if (result != 0) return result;
   String text;
-  copyBytes(text, 0, data() + pos_, count);
+  text.replaceBytes(data() + pos_, count, 0);
   value = text;
   pos_ += count;
   return 0;
@@ -420,11 +435,9 @@ unsigned int DStream::readReference(OIDInfo*& record) {
 }
 
 unsigned int DStream::crc32() const {
-  const uint32_t* table = crcTable();
-  uint32_t crc = 0;
+  if (pos_ >= size()) return 0;
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data());
-  for (unsigned int i = pos_; i < size(); ++i) crc = table[(crc >> 24) ^ bytes[i]] ^ (crc << 8);
-  return crc;
+  return crcOf(bytes + pos_, bytes + size());
 }
 
 unsigned int DStream::decrypt(const LongLong&) { return Utils::raiseError(kNotImplemented); }

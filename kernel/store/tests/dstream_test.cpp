@@ -4,6 +4,8 @@
 #include <string.h>
 
 #include <functional>
+#include <random>
+#include <string>
 
 #include "jkstore/reference_resolver.h"
 #include "store_test_support.h"
@@ -258,6 +260,28 @@ TEST(DStreamTest, CrcIsCrc32XferFromThePosition) {
   stream.pos(1);
   EXPECT_EQ(streamOf("23456789").crc32(), stream.crc32());
   EXPECT_NE(streamOf("123456789").crc32(), stream.crc32());
+}
+
+// The CRC by its definition, one bit at a time.
+uint32_t crcByDefinition(const std::string& bytes, size_t from) {
+  uint32_t crc = 0;
+  for (size_t i = from; i < bytes.size(); ++i) {
+    crc ^= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 24;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x000000AFu : crc << 1;
+  }
+  return crc;
+}
+
+TEST(DStreamTest, CrcMatchesItsDefinitionAtEveryLengthAndPosition) {
+  std::mt19937 random(20261215);
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes(std::uniform_int_distribution<size_t>(0, 5000)(random), '\0');
+    for (char& byte : bytes) byte = static_cast<char>(random());
+    DStream stream = streamOf(bytes);
+    const size_t from = std::uniform_int_distribution<size_t>(0, bytes.size())(random);
+    stream.pos(static_cast<unsigned int>(from));
+    EXPECT_EQ(crcByDefinition(bytes, from), stream.crc32()) << bytes.size() << " bytes from " << from;
+  }
 }
 
 TEST(DStreamTest, BufferEditing) {

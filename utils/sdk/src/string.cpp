@@ -252,18 +252,18 @@ String& String::insertChars(const char* chars, unsigned n, unsigned position) {
   return *this;
 }
 
-// Overwrites n characters from the position, growing the string where they run past its end.
-String& String::replaceChars(const char* chars, unsigned n, unsigned position) {
-  if (aliases(chars)) return replaceChars(String::copyOf(chars, n), n, position);
+String& String::replaceBytes(const char* bytes, unsigned count, unsigned position) {
+  if (aliases(bytes)) return replaceBytes(String::copyOf(bytes, count), count, position);
   own();
   if (position > rep_->size) expandTo(position);
-  unsigned end = position + n;
+  if (count == 0) return *this;
+  unsigned end = position + count;
   if (end > rep_->size) {
     reserve(end);
     rep_->size = end;
     rep_->text[end] = 0;
   }
-  std::memcpy(rep_->text + position, chars, n);
+  std::memcpy(rep_->text + position, bytes, count);
   return *this;
 }
 
@@ -322,7 +322,7 @@ String& String::insert(const char* text, unsigned length, unsigned textOffset, u
 
 String& String::replace(const char* text, unsigned length, unsigned textOffset, unsigned position) {
   unsigned n = charsAvailable(text, length, textOffset);
-  return replaceChars(n ? text + textOffset : "", n, position);
+  return replaceBytes(n ? text + textOffset : "", n, position);
 }
 
 String& String::remove(unsigned position, unsigned count) {

@@ -205,6 +205,48 @@ TEST(StringTest, EditingTable) {
   }
 }
 
+TEST(StringTest, ReplaceBytesCopiesZeroBytesAndGrowsTheString) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* start;
+    std::string bytes;
+    unsigned position;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"", "a\0b\0"s, 0, "a\0b\0"s},
+      {"abcdef", "\0\0"s, 2, "ab\0\0ef"s},
+      {"abc", "x\0y"s, 2, "abx\0y"s},
+      {"abc", "\0z"s, 5, "abc  \0z"s},
+      {"abc", ""s, 3, "abc"s},
+      {"abc", ""s, 5, "abc  "s},
+      {"", std::string(40, '\0'), 0, std::string(40, '\0')},
+  };
+  for (const Case& c : cases) {
+    String s(c.start);
+    String before(s);
+    s.replaceBytes(c.bytes.data(), static_cast<unsigned>(c.bytes.size()), c.position);
+    EXPECT_EQ(c.expected, text(s)) << "from \"" << c.start << "\" at " << c.position;
+    EXPECT_EQ(0, s.textAt(s.size())[0]) << "the text stays terminated";
+    EXPECT_STREQ(c.start, before) << "a copy changed with the edited string";
+  }
+}
+
+TEST(StringTest, ReplaceBytesFromItsOwnTextWhileTheBufferGrows) {
+  const std::string bytes("ab\0cdefghijklmnop", 17);
+  for (bool shared : {false, true}) {
+    String s;
+    s.replaceBytes(bytes.data(), 17, 0);
+    String copy;
+    if (shared) copy = s;
+    s.replaceBytes(s.textAt(0), 17, 20);
+    EXPECT_EQ(bytes + "   " + bytes, text(s)) << "shared " << shared;
+    if (shared) {
+      EXPECT_EQ(bytes, text(copy));
+    }
+  }
+}
+
 TEST(StringTest, ReadingOutsideTheStringGivesZero) {
   const String s("abc");
   EXPECT_EQ(s[0u], 'a');

@@ -78,6 +78,9 @@ class JUTILS_API String {
   String& insert(char c, int position);
   String& insert(const char* text, unsigned length, unsigned textOffset, unsigned position);
   String& replace(const char* text, unsigned length, unsigned textOffset, unsigned position);
+  // Overwrites `count` raw bytes from the position, zero bytes included, growing the string where they run
+  // past its end; a position past the end pads the string with spaces up to it first.
+  String& replaceBytes(const char* bytes, unsigned count, unsigned position);
   String& remove(unsigned position, unsigned count);
   String& truncate(unsigned n);
   String& expandTo(unsigned n);
@@ -146,7 +149,6 @@ class JUTILS_API String {
   bool aliases(const char* text) const;
   String& appendChars(const char* chars, unsigned n);
   String& insertChars(const char* chars, unsigned n, unsigned position);
-  String& replaceChars(const char* chars, unsigned n, unsigned position);
   void replaceRange(unsigned position, unsigned oldLength, const char* chars, unsigned newLength);
   void setCharAt(unsigned position, char c);
   void setChars(const char* chars, unsigned n);
