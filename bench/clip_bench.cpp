@@ -15,36 +15,13 @@
 #include "jkfs/clip.h"
 #include "jkstore/oid_info.h"
 #include "jkstore/store_state.h"
+#include "scratch_folder.h"
 
 namespace {
 
 constexpr unsigned int kCreatable = 4;
 constexpr unsigned int kClipBytes = 64u << 20;
 constexpr unsigned int kChunk = 1u << 20;
-
-// A folder of the benchmark's own; its files are removed when it goes.
-class Scratch {
- public:
-  Scratch() {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/clip-bench-XXXXXX";
-    if (mkdtemp(pattern.data())) dir_ = pattern;
-  }
-  ~Scratch() {
-    for (const std::string& file : files_) unlink(file.c_str());
-    rmdir(dir_.c_str());
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  std::string file(const std::string& name) {
-    files_.push_back(dir_ + "/" + name);
-    return files_.back();
-  }
-
- private:
-  std::string dir_;
-  std::vector<std::string> files_;
-};
 
 class Stopwatch {
  public:
@@ -127,7 +104,7 @@ void BM_ClipAgainstPlainFile(benchmark::State& state) {
   std::vector<char> out(kClipBytes);
   double clipWrite = 0, clipRead = 0, fileWrite = 0, fileRead = 0;
   for (auto _ : state) {
-    Scratch scratch;
+    ScratchFolder scratch("clip-bench");
     const std::string volumePath = scratch.file("clip.j");
     const std::string plainPath = scratch.file("plain.bin");
     OID oid;

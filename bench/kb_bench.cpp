@@ -4,7 +4,6 @@
 // knowledge base: no record of the file is in memory), against an SQLite table (name TEXT PRIMARY KEY, oid
 // BLOB) read through a fresh connection. Counters: names or lookups per second.
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -18,6 +17,8 @@
 #include "jkstore/class_registrar.h"
 #include "jkstore/dstream.h"
 #include "jkstore/store_state.h"
+#include "scratch_folder.h"
+#include "sqlite_database.h"
 
 // A small named object.
 class BenchThing : public JtKnowable<BenchThing> {
@@ -41,32 +42,6 @@ constexpr unsigned int kCreatable = 4;
 constexpr int kLookups = 10000;
 
 std::string nameOf(int id) { return "thing-" + std::to_string(id); }
-
-// A folder of the benchmark's own; its files are removed when it goes.
-class Scratch {
- public:
-  Scratch() {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/kb-bench-XXXXXX";
-    if (mkdtemp(pattern.data())) dir_ = pattern;
-  }
-  ~Scratch() {
-    for (const std::string& file : files_) unlink(file.c_str());
-    rmdir(dir_.c_str());
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-
-  std::string file(const std::string& name) {
-    files_.push_back(dir_ + "/" + name);
-    for (const char* suffix : {"-journal", "-wal", "-shm"}) files_.push_back(files_.back() + suffix);
-    return dir_ + "/" + name;
-  }
-
- private:
-  std::string dir_;
-  std::vector<std::string> files_;
-};
 
 std::vector<int> randomPicks(int count, int range, unsigned int seed) {
   std::mt19937 random(seed);
@@ -112,7 +87,7 @@ void BM_KBNameObjects(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
-    Scratch scratch;
+    ScratchFolder scratch("kb-bench");
     const std::string path = scratch.file("named.j");
     std::vector<OID> oids;
     oids.reserve(count);
@@ -128,7 +103,7 @@ BENCHMARK(BM_KBNameObjects)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterati
 
 void BM_KBFindByName(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  Scratch scratch;
+  ScratchFolder scratch("kb-bench");
   const std::string path = scratch.file("named.j");
   std::vector<OID> oids;
   if (!nameThings(path, count, oids)) {
@@ -163,39 +138,13 @@ void BM_KBFindByName(benchmark::State& state) {
 }
 BENCHMARK(BM_KBFindByName)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-class Database {
- public:
-  explicit Database(const std::string& path) {
-    if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) close();
-    if (db_) exec("PRAGMA synchronous=OFF");
-  }
-  ~Database() { close(); }
-  Database(const Database&) = delete;
-  Database& operator=(const Database&) = delete;
-
-  bool ok() const { return db_ != nullptr; }
-  bool exec(const char* sql) { return db_ && sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-  sqlite3_stmt* prepare(const char* sql) {
-    sqlite3_stmt* statement = nullptr;
-    if (db_) sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr);
-    return statement;
-  }
-
- private:
-  void close() {
-    if (db_) sqlite3_close(db_);
-    db_ = nullptr;
-  }
-  sqlite3* db_ = nullptr;
-};
-
 std::string keyOf(const OID& oid) {
   const uint32_t words[3] = {oid.machineNum(), oid.timeBits(), oid.tickBits()};
   return std::string(reinterpret_cast<const char*>(words), sizeof words);
 }
 
 bool sqliteNames(const std::string& path, int count, std::vector<std::string>& keys) {
-  Database db(path);
+  SqliteDatabase db(path);
   if (!db.ok() || !db.exec("CREATE TABLE names(name TEXT PRIMARY KEY, oid BLOB NOT NULL)")) return false;
   sqlite3_stmt* insert = db.prepare("INSERT INTO names(name, oid) VALUES(?, ?)");
   bool ok = insert && db.exec("BEGIN");
@@ -215,7 +164,7 @@ bool sqliteNames(const std::string& path, int count, std::vector<std::string>& k
 
 void BM_SqliteFindByName(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  Scratch scratch;
+  ScratchFolder scratch("kb-bench");
   const std::string path = scratch.file("names.db");
   std::vector<std::string> keys;
   if (!sqliteNames(path, count, keys)) {
@@ -227,7 +176,7 @@ void BM_SqliteFindByName(benchmark::State& state) {
   for (int pick : picks) names.push_back(nameOf(pick));
   for (auto _ : state) {
     state.PauseTiming();
-    Database db(path);
+    SqliteDatabase db(path);
     sqlite3_stmt* select = db.prepare("SELECT oid FROM names WHERE name = ?");
     state.ResumeTiming();
     for (int i = 0; i < kLookups; ++i) {

@@ -5,7 +5,6 @@
 // no record or object of the file is in memory) or against a fresh SQLite connection. Counters: objects per
 // second, and the bytes the process wrote (write calls, /proc/self/io) per stored and per changed object.
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -21,6 +20,8 @@
 #include "jkstore/oid_info.h"
 #include "jkstore/storable.h"
 #include "jkstore/store_state.h"
+#include "scratch_folder.h"
+#include "sqlite_database.h"
 
 namespace {
 
@@ -72,30 +73,6 @@ uint64_t bytesWritten() {
   return 0;
 }
 
-// A folder of the benchmark's own; its files are removed when it goes.
-class Scratch {
- public:
-  Scratch() {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/store-bench-XXXXXX";
-    if (mkdtemp(pattern.data())) dir_ = pattern;
-  }
-  ~Scratch() {
-    for (const std::string& file : files_) unlink(file.c_str());
-    rmdir(dir_.c_str());
-  }
-  std::string file(const std::string& name) {
-    files_.push_back(dir_ + "/" + name);
-    unlink(files_.back().c_str());
-    for (const char* suffix : {"-journal", "-wal", "-shm"}) files_.push_back(files_.back() + suffix);
-    return dir_ + "/" + name;
-  }
-
- private:
-  std::string dir_;
-  std::vector<std::string> files_;
-};
-
 std::vector<int> randomPicks(int count, int range, unsigned int seed) {
   std::mt19937 random(seed);
   std::uniform_int_distribution<int> pick(0, range - 1);
@@ -133,7 +110,7 @@ void BM_StoreWriteAndFlush(benchmark::State& state) {
   double perChanged = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    Scratch scratch;
+    ScratchFolder scratch("store-bench");
     const std::string path = scratch.file("objects.j");
     std::vector<OID> oids;
     std::vector<JtOIDRefBase> held;
@@ -167,7 +144,7 @@ BENCHMARK(BM_StoreWriteAndFlush)->Arg(10000)->Arg(100000)->Unit(benchmark::kMill
 
 void BM_StoreRandomDemandLoads(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  Scratch scratch;
+  ScratchFolder scratch("store-bench");
   const std::string path = scratch.file("objects.j");
   std::vector<OID> oids;
   {
@@ -216,32 +193,6 @@ std::string keyOf(const OID& oid) {
   return std::string(reinterpret_cast<const char*>(words), sizeof words);
 }
 
-class Database {
- public:
-  explicit Database(const std::string& path) {
-    if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) close();
-    if (db_) exec("PRAGMA synchronous=OFF");
-  }
-  ~Database() { close(); }
-  Database(const Database&) = delete;
-  Database& operator=(const Database&) = delete;
-
-  bool ok() const { return db_ != nullptr; }
-  bool exec(const char* sql) { return db_ && sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-  sqlite3_stmt* prepare(const char* sql) {
-    sqlite3_stmt* statement = nullptr;
-    if (db_) sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr);
-    return statement;
-  }
-
- private:
-  void close() {
-    if (db_) sqlite3_close(db_);
-    db_ = nullptr;
-  }
-  sqlite3* db_ = nullptr;
-};
-
 bool bindAndStep(sqlite3_stmt* statement, const std::string& first, const std::string& second) {
   sqlite3_bind_blob(statement, 1, first.data(), static_cast<int>(first.size()), SQLITE_TRANSIENT);
   sqlite3_bind_blob(statement, 2, second.data(), static_cast<int>(second.size()), SQLITE_TRANSIENT);
@@ -251,7 +202,7 @@ bool bindAndStep(sqlite3_stmt* statement, const std::string& first, const std::s
 }
 
 bool sqliteStore(const std::string& path, int count, std::vector<std::string>& keys) {
-  Database db(path);
+  SqliteDatabase db(path);
   if (!db.ok() || !db.exec("CREATE TABLE objects(oid BLOB PRIMARY KEY, data BLOB NOT NULL)")) return false;
   sqlite3_stmt* insert = db.prepare("INSERT INTO objects(oid, data) VALUES(?, ?)");
   bool ok = insert && db.exec("BEGIN");
@@ -271,7 +222,7 @@ void BM_SqliteInsertAndCommit(benchmark::State& state) {
   double perChanged = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    Scratch scratch;
+    ScratchFolder scratch("store-bench");
     const std::string path = scratch.file("objects.db");
     std::vector<std::string> keys;
     keys.reserve(count);
@@ -284,7 +235,7 @@ void BM_SqliteInsertAndCommit(benchmark::State& state) {
     state.PauseTiming();
     perObject = static_cast<double>(bytesWritten() - before) / count;
     const int changed = count * kChangedPercent / 100;
-    Database db(path);
+    SqliteDatabase db(path);
     sqlite3_stmt* update = db.prepare("UPDATE objects SET data = ? WHERE oid = ?");
     const uint64_t beforeChange = bytesWritten();
     bool ok = update && db.exec("BEGIN");
@@ -308,7 +259,7 @@ BENCHMARK(BM_SqliteInsertAndCommit)->Arg(10000)->Arg(100000)->Unit(benchmark::kM
 
 void BM_SqliteRandomLoads(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  Scratch scratch;
+  ScratchFolder scratch("store-bench");
   const std::string path = scratch.file("objects.db");
   std::vector<std::string> keys;
   if (!sqliteStore(path, count, keys)) {
@@ -318,7 +269,7 @@ void BM_SqliteRandomLoads(benchmark::State& state) {
   const std::vector<int> picks = randomPicks(kLoads, count, 11);
   for (auto _ : state) {
     state.PauseTiming();
-    Database db(path);
+    SqliteDatabase db(path);
     sqlite3_stmt* select = db.prepare("SELECT data FROM objects WHERE oid = ?");
     state.ResumeTiming();
     for (int pick : picks) {
