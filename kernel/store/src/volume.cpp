@@ -588,21 +588,26 @@ void Volume::keepElement(unsigned int pos, unsigned int size) {
   takeFromFreeSet(pos - kHeadSize, end < pLimit_ ? static_cast<uint32_t>(end) : pLimit_);
 }
 
+unsigned int Volume::placeFresh(DStream& data, unsigned int kind, Placed& placed, unsigned int& pos) {
+  placed.length = data.size();
+  placed.type = kElementMark | kind;
+  placed.head = allocSpace(placed.length);
+  if (placed.head == 0) return Utils::raiseError(kFileWriteError);
+  pos = putElementAt(data, placed.head, placed.length, kind);
+  if (pos != 0) return 0;
+  freeSpace(placed.head, placed.length);
+  placed.head = 0;
+  return kFileWriteError;
+}
+
 unsigned int Volume::emitRootTable(VolumeHeader& header, Placed& root) {
   DStream data;
-  const unsigned int result = data.put(rootTable_);
+  unsigned int result = data.put(rootTable_);
   if (result != 0) return result;
   const unsigned int payloadSize = data.size();
-  root.length = payloadSize;
-  root.type = kElementMark | kKindRootTable;
-  root.head = allocSpace(root.length);
-  if (root.head == 0) return Utils::raiseError(kFileWriteError);
-  const unsigned int pos = putElementAt(data, root.head, root.length, kKindRootTable);
-  if (pos == 0) {
-    freeSpace(root.head, root.length);
-    root.head = 0;
-    return kFileWriteError;
-  }
+  unsigned int pos = 0;
+  result = placeFresh(data, kKindRootTable, root, pos);
+  if (result != 0) return result;
   header.rootTablePos(pos);
   header.rootTableSize(payloadSize);
   return 0;
@@ -615,20 +620,13 @@ unsigned int Volume::emitInfo(VolumeHeader& header, const Placed& extra, Placed&
   addAll(recorded, held_);
   recorded.add(extra.head, extra.head + extra.length);
   DStream data;
-  data.put(static_cast<unsigned int>(pLimit_));
-  const unsigned int result = recorded.pack(data);
+  unsigned int result = data.put(static_cast<unsigned int>(pLimit_));
+  if (result == 0) result = recorded.pack(data);
   if (result != 0) return result;
   const unsigned int payloadSize = data.size();
-  info.length = payloadSize;
-  info.type = kElementMark | kKindInfo;
-  info.head = allocSpace(info.length);
-  if (info.head == 0) return Utils::raiseError(kFileWriteError);
-  const unsigned int pos = putElementAt(data, info.head, info.length, kKindInfo);
-  if (pos == 0) {
-    freeSpace(info.head, info.length);
-    info.head = 0;
-    return kFileWriteError;
-  }
+  unsigned int pos = 0;
+  result = placeFresh(data, kKindInfo, info, pos);
+  if (result != 0) return result;
   header.infoPos(pos);
   header.infoSize(payloadSize);
   return 0;

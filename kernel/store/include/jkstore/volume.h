@@ -176,6 +176,9 @@ class JKSTORE_API Volume {
   void holdOpenedInfo();
   void noteFullVolume();
   void noteWritten(unsigned int pos, unsigned int length);
+  // Writes `data` as a new element of `kind` in fresh space, recorded in `placed`; its payload position in `pos`.
+  // A failed write gives the space back.
+  unsigned int placeFresh(DStream& data, unsigned int kind, Placed& placed, unsigned int& pos);
   unsigned int emitRootTable(VolumeHeader& header, Placed& root);
   unsigned int emitInfo(VolumeHeader& header, const Placed& extra, Placed& info);
   unsigned int emitHeader(const VolumeHeader& header);
