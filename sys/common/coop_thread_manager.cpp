@@ -56,7 +56,6 @@ CoopThreadManagerImpl::CoopThreadManagerImpl()
       inScheduler_(false),
       pollCallbackCount_(0),
       pollCallbacks_(),
-      localKeyMask_(0),
       idleMode_(0),
       eventCapacity_(0),
       events_(nullptr) {}
@@ -378,29 +377,12 @@ void CoopThreadManagerImpl::removeSleeper(JIF_CoopTask* sleeper) {
 
 // Task-local storage.
 
-int CoopThreadManagerImpl::allocateLocalKey() {
-  for (int key = 0; key < kLocalKeys; ++key) {
-    const uint32_t bit = uint32_t{1} << key;
-    if (localKeyMask_ & bit) continue;
-    localKeyMask_ |= bit;
-    return key;
-  }
-  return -1;
-}
-
-void CoopThreadManagerImpl::freeLocalKey(int key) {
-  check(static_cast<unsigned int>(key) < 32, "(unsigned int) key < 32", 538);
-  localKeyMask_ &= ~(uint32_t{1} << key);
-}
-
 void* CoopThreadManagerImpl::localValue(int key) const {
   check(currentTask() != nullptr, "threads_[currentThread_]", 550);
-  check(static_cast<unsigned int>(key) < 32, "(unsigned int) key < 32", 551);
   return currentTask()->local[key];
 }
 
 void* CoopThreadManagerImpl::setLocalValue(int key, void* value) {
-  check(static_cast<unsigned int>(key) < 32, "(unsigned int) key < 32", 559);
   currentTask()->local[key] = value;
   return value;
 }

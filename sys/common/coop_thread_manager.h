@@ -60,8 +60,7 @@ public:
   void addPollCallback(JIF_PollCallback callback, void* data);
   void removePollCallback(JIF_PollCallback callback, void* data);
 
-  int allocateLocalKey();
-  void freeLocalKey(int key);
+  // The current task's value of a key below kLocalKeys (keys are handed out process-wide, outside the tasks).
   void* localValue(int key) const;
   void* setLocalValue(int key, void* value);
 
@@ -135,7 +134,6 @@ private:
   bool inScheduler_;
   int pollCallbackCount_;
   PollEntry pollCallbacks_[kMaxPollCallbacks];
-  uint32_t localKeyMask_;
   int idleMode_;
   int eventCapacity_;
   JIF_CoopEvent** events_;

@@ -3,20 +3,21 @@
 #include <stdarg.h>
 #include <stdio.h>
 
+#include <atomic>
+
 #include "jsys/print.h"
 
 namespace {
 
 void reportToStandardError(const char* text) { fprintf(stderr, "%s\n", text); }
 
-JIF_ReportHook reportHook = reportToStandardError;
+// Threads other than the one that installs the hook report too.
+std::atomic<JIF_ReportHook> reportHook{reportToStandardError};
 
 }  // namespace
 
 extern "C" JIF_ReportHook JIF_SetReportHook(JIF_ReportHook hook) {
-  const JIF_ReportHook previous = reportHook;
-  reportHook = hook ? hook : reportToStandardError;
-  return previous;
+  return reportHook.exchange(hook ? hook : reportToStandardError);
 }
 
 extern "C" void JIF_Report(const char* format, ...) {
@@ -25,5 +26,5 @@ extern "C" void JIF_Report(const char* format, ...) {
   va_start(args, format);
   JIF_vsnprintf(text, sizeof text, format, args);
   va_end(args);
-  reportHook(text);
+  reportHook.load()(text);
 }

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "jsys/report.h"
+
 namespace {
 
 constexpr uint64_t kOneMillisecond = 1000000;
@@ -287,6 +289,8 @@ TEST_F(CoopTest, IdleHostPollsUntilItsSleepEnds) {
     const uint64_t start = ticks();
     EXPECT_EQ(JIF_SuspendFor(0.001f), 0);
     EXPECT_GE(ticks() - start, kOneMillisecond);
+    // A host thread held off the processor past the wake time finds the sleep over before its first poll.
+    for (int tries = 0; calls == 0 && tries < 100; ++tries) JIF_SuspendFor(0.001f);
     EXPECT_GT(calls, 0);
     JIF_RemovePollCallback(&countCalls, &calls);
   }
@@ -607,11 +611,65 @@ TEST_F(CoopTest, ContractFailuresOfSleepsAndEvents) {
       "e->queue_ == 0.*line 643");
 }
 
-#ifndef NDEBUG
-TEST_F(CoopTest, OtherThreadsMayNotUseTheScheduler) {
-  EXPECT_DEATH(std::thread([] { JIF_CurrentTaskIdCoop(); }).join(), "host thread only");
+// Other threads.
+
+std::vector<std::string> reports;
+void recordReport(const char* text) { reports.emplace_back(text); }
+
+// Runs the body on a new thread while the reports of jsys are recorded.
+void onOtherThread(const std::function<void()>& body) {
+  reports.clear();
+  const JIF_ReportHook previous = JIF_SetReportHook(recordReport);
+  std::thread(body).join();
+  JIF_SetReportHook(previous);
 }
-#endif
+
+TEST_F(CoopTest, CallsFromAnotherThreadFailWithOneReportAndChangeNothing) {
+  const int event = JIF_CreateEventCoop(0, 0);
+  std::vector<int> results(6);
+  int createdId = -7;
+  onOtherThread([&] {
+    results[0] = JIF_CreateTaskCoop(&runBody, nullptr, &createdId);
+    results[1] = JIF_SetTaskPriority(0, 1);
+    results[2] = JIF_CreateEventCoop(1, 1);
+    results[3] = JIF_WaitEventTimedCoop(event, 1.0);
+    results[4] = JIF_PollTasks();
+    results[5] = JIF_HostTasksCoop(nullptr);
+    JIF_SetEventCoop(event);
+    JIF_YieldCoop();
+  });
+  EXPECT_EQ(results, (std::vector<int>{-1, -1, -1, 0, -1, -1}));
+  ASSERT_EQ(reports.size(), 8u);
+  EXPECT_NE(reports[0].find("JIF_CreateTaskCoop"), std::string::npos) << reports[0];
+  EXPECT_NE(reports[7].find("JIF_YieldCoop"), std::string::npos) << reports[7];
+  EXPECT_EQ(createdId, -7);
+  EXPECT_EQ(JIF_TaskPriority(0), 3) << "the host task's priority is unchanged";
+  EXPECT_EQ(JIF_WaitEventTimedCoop(event, 0.0), 0) << "the event was not set";
+  JIF_DestroyEventCoop(event);
+}
+
+TEST_F(CoopTest, AnotherThreadHasNoTaskIdAndLocalValuesOfItsOwn) {
+  const int key = JIF_AllocateTLSCoop();
+  int hostValue = 0;
+  int threadValue = 0;
+  JIF_SetTLSCoop(key, &hostValue);
+  int idThere = 0;
+  void* seenThere = &hostValue;
+  void* keptThere = nullptr;
+  onOtherThread([&] {
+    idThere = JIF_CurrentTaskIdCoop();
+    seenThere = JIF_GetTLSCoop(key);
+    JIF_SetTLSCoop(key, &threadValue);
+    keptThere = JIF_GetTLSCoop(key);
+  });
+  EXPECT_EQ(idThere, -1);
+  EXPECT_EQ(seenThere, nullptr);
+  EXPECT_EQ(keptThere, &threadValue);
+  EXPECT_EQ(JIF_GetTLSCoop(key), &hostValue);
+  EXPECT_TRUE(reports.empty());
+  JIF_SetTLSCoop(key, nullptr);
+  JIF_FreeTLSCoop(key);
+}
 
 // Zero-based time.
 

@@ -13,10 +13,13 @@ typedef int (*JIF_CoopTaskEntry)(void* argument);
 // A poll callback; a non-zero result asks for a reschedule.
 typedef int (*JIF_PollCallback)(void* data);
 
-// Every function below belongs to the host thread: the thread that first used the scheduler. Only the three
-// zero-based time functions may be called from other threads.
+// The functions below belong to the host thread: the thread that first used the scheduler. Called on another
+// thread, one does nothing, reports its name once per call and gives its failure result (-1, 0 or nothing).
+// The exceptions answer on any thread: JIF_CurrentTaskIdCoop (-1 where no task runs), the local-storage
+// functions (a thread other than the host keeps values of its own), JIF_YieldWaiting and the three zero-based
+// time functions.
 
-// Makes sure the calling thread hosts the tasks. Returns 0.
+// Makes sure the calling thread hosts the tasks. Returns 0, or -1 when another thread hosts them.
 JSYS_API int JIF_HostTasksCoop(void* parameter);
 // Sets the idle mode (1: give up the processor while no task is ready). Returns the mode.
 JSYS_API int JIF_SetCoopMode(int idleMode);
@@ -27,6 +30,7 @@ JSYS_API int JIF_CreateTaskCoop(JIF_CoopTaskEntry entry, void* argument, int* ta
 // Runs other tasks until the task's entry has returned, then frees the task. Returns 0, or -1 for an invalid id,
 // a free slot or a task that has already ended.
 JSYS_API int JIF_WaitTaskCoop(int taskId);
+// The current task's id; -1 on a thread that does not host the tasks.
 JSYS_API int JIF_CurrentTaskIdCoop(void);
 // The current task's run time in ticks, including its running slice.
 JSYS_API uint64_t JIF_CurrentTaskTimeCoop(void);
@@ -40,13 +44,17 @@ JSYS_API int JIF_SetTaskSuspended(int taskId, int suspended);
 JSYS_API int JIF_SuspendFor(float seconds);
 // Polls, then lets the other ready tasks of the same priority run before the caller goes on.
 JSYS_API void JIF_YieldCoop(void);
+// Lets others run while the caller waits for something held elsewhere (a spin lock): the other tasks, as
+// JIF_YieldCoop, on the host thread; the system's other threads on any other thread.
+JSYS_API void JIF_YieldWaiting(void);
 // Polls; switches only when a callback asked for it or a woken task outranks the current one. Returns 0.
 JSYS_API int JIF_PollTasks(void);
 // At most five callbacks can be registered; a sixth ends the process.
 JSYS_API void JIF_AddPollCallback(JIF_PollCallback callback, void* data);
 JSYS_API void JIF_RemovePollCallback(JIF_PollCallback callback, void* data);
 
-// Task-local storage: 32 keys, each task holding its own value (0 at its creation) for every key.
+// Task-local storage: 32 keys, taken and given back from any thread; each task holding its own value (0 at
+// its creation) for every key, and each thread that does not host the tasks its own.
 JSYS_API int JIF_AllocateTLSCoop(void);
 JSYS_API void JIF_FreeTLSCoop(int key);
 JSYS_API void* JIF_GetTLSCoop(int key);
