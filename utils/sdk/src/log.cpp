@@ -5,6 +5,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <atomic>
+#include <mutex>
+
 #include "c_locale.h"
 #include "jsys/assertion.h"
 #include "jsys/config.h"
@@ -16,18 +19,92 @@
 
 namespace Utils {
 
+// The values of a category are read without the lock by the filter of every thread; the name never changes.
 struct Log::Category {
   char* name;
-  bool enabled;
-  int level;
-  unsigned int verbosity;
+  std::atomic<bool> enabled;
+  std::atomic<int> level;
+  std::atomic<unsigned int> verbosity;
+};
+
+// A class's logger changes under the lock; whether it has one is read without it.
+struct Log::ClassEntry {
+  Ref<Logger> logger;
+  std::atomic<bool> hasLogger{false};
+  const char* name = nullptr;
+  unsigned int count = 0;
+
+  void setLogger(const Ref<Logger>& chosen) {
+    logger = chosen;
+    hasLogger = static_cast<bool>(chosen);
+  }
 };
 
 namespace {
 
+// Entries that threads read while another adds one (the categories): slots in blocks that never move, block b
+// holding 64 << b slots, and an entry published by the count after its slot is filled.
+template <class Entry>
+class PublishedTable {
+ public:
+  PublishedTable() : blocks_(), count_(0) {}
+  ~PublishedTable() {
+    for (Entry**& block : blocks_) delete[] block;
+  }
+  PublishedTable(const PublishedTable&) = delete;
+  PublishedTable& operator=(const PublishedTable&) = delete;
+
+  uint32_t count() const { return count_.load(std::memory_order_acquire); }
+  // A published entry, index below count().
+  Entry* at(uint32_t index) const {
+    const Slot slot = slotOf(index);
+    return blocks_[slot.block][slot.offset];
+  }
+  // One writer at a time (the log's lock).
+  uint32_t add(Entry* entry) {
+    const uint32_t index = count_.load(std::memory_order_relaxed);
+    const Slot slot = slotOf(index);
+    if (!blocks_[slot.block]) blocks_[slot.block] = new Entry*[kFirstBlock << slot.block];
+    blocks_[slot.block][slot.offset] = entry;
+    count_.store(index + 1, std::memory_order_release);
+    return index;
+  }
+
+ private:
+  static constexpr uint32_t kFirstBlock = 64;
+  struct Slot {
+    uint32_t block;
+    uint32_t offset;
+  };
+  // Blocks before b hold 64 * (2^b - 1) slots.
+  static Slot slotOf(uint32_t index) {
+    const uint32_t block = 31 - static_cast<uint32_t>(__builtin_clz(index / kFirstBlock + 1));
+    return {block, index - kFirstBlock * ((uint32_t{1} << block) - 1)};
+  }
+
+  Entry** blocks_[27];
+  std::atomic<uint32_t> count_;
+};
+
+}  // namespace
+
+class Log::Impl {
+ public:
+  // Serialises the printing of lines and every change of the log's settings. Recursive, so that a logger
+  // whose output logs does not stop its own thread.
+  mutable std::recursive_mutex lock;
+  PublishedTable<Category> categories;
+  ClassEntry classes[4];
+  std::atomic<bool> enabled{false};
+  std::atomic<int> level{0};
+  std::atomic<unsigned int> verbosity{0};
+};
+
+namespace {
+
+using LogLock = std::lock_guard<std::recursive_mutex>;
+
 constexpr size_t kLineCharacters = 480;
-// The line under construction: the head, then the caller's format.
-char lineBuffer[kLineCharacters + 1];
 
 const char* const kClassNames[] = {"error", "warning", "info", "debug"};
 
@@ -138,30 +215,34 @@ Ref<Logger> configuredLogger() {
 
 Logger::~Logger() = default;
 
-// The lookups and the filter are inline so that a message filtered out costs only these tests.
+// The lookups and the filter are inline.
 inline const Log::Category& Log::category(int index) const {
-  if (index < 0 || static_cast<uint32_t>(index) >= categories_.count()) failAssertion("i < size()", __LINE__);
-  return *categories_[static_cast<uint32_t>(index)];
+  if (index < 0 || static_cast<uint32_t>(index) >= impl_->categories.count()) {
+    failAssertion("i < size()", __LINE__);
+  }
+  return *impl_->categories.at(static_cast<uint32_t>(index));
 }
 
 inline Log::Category& Log::category(int index) {
   return const_cast<Category&>(static_cast<const Log*>(this)->category(index));
 }
 
-inline const Log::ClassEntry& Log::classEntry(MessageClass messageClass) const {
+namespace {
+
+inline int classIndex(MessageClass messageClass) {
   const int index = static_cast<int>(messageClass);
   if (index < 0 || index >= 4) failAssertion("i < size()", __LINE__);
-  return classes_[index];
+  return index;
 }
 
-inline Log::ClassEntry& Log::classEntry(MessageClass messageClass) {
-  return const_cast<ClassEntry&>(static_cast<const Log*>(this)->classEntry(messageClass));
-}
+}  // namespace
 
+// Takes no lock, so that a message filtered out costs only these tests.
 inline bool Log::allows(MessageClass messageClass, int index, int level) const {
   const Category& checked = category(index);
-  if (!classEntry(messageClass).logger) return false;
-  return messageClass != MessageClass::Debug || (checked.enabled && level <= checked.level);
+  if (!impl_->classes[classIndex(messageClass)].hasLogger.load(std::memory_order_relaxed)) return false;
+  return messageClass != MessageClass::Debug ||
+         (checked.enabled.load(std::memory_order_relaxed) && level <= checked.level.load(std::memory_order_relaxed));
 }
 
 Log* Log::theLog() {
@@ -174,17 +255,21 @@ Ref<Logger> Log::theDefaultLogger() {
   return Ref<Logger>(logger);
 }
 
-Log::Log() : enabled_(false), level_(0), verbosity_(0) {
+Log::Log() : impl_(new Impl) {
   const Ref<Logger> defaultLogger = theDefaultLogger();
-  for (int i = 0; i < 4; ++i) classes_[i] = ClassEntry{defaultLogger, kClassNames[i], 0};
+  for (int i = 0; i < 4; ++i) {
+    impl_->classes[i].setLogger(defaultLogger);
+    impl_->classes[i].name = kClassNames[i];
+  }
   initialiseFromConfig();
 }
 
 Log::~Log() {
-  for (uint32_t i = 0; i < categories_.count(); ++i) {
-    delete[] categories_[i]->name;
-    delete categories_[i];
+  for (uint32_t i = 0; i < impl_->categories.count(); ++i) {
+    delete[] impl_->categories.at(i)->name;
+    delete impl_->categories.at(i);
   }
+  delete impl_;
 }
 
 void Log::initialiseFromConfig() {
@@ -211,37 +296,43 @@ void Log::enableCategories(const char* list, bool enabled) {
     if (end > start) {
       char* const name = copyText(start, static_cast<size_t>(end - start));
       char* const hash = strrchr(name, '#');
-      int level = level_;
+      int level = this->level();
       if (hash && hash[1]) {
         *hash = '\0';
         level = parseLevel(hash + 1);
       }
-      getCategory(name, level, enabled, verbosity_);
+      getCategory(name, level, enabled, verbosity());
       delete[] name;
     }
     start = *end ? end + 1 : end;
   }
 }
 
-int Log::findCategory(const char* name) const {
-  for (uint32_t i = 0; i < categories_.count(); ++i) {
-    if (strcmp(categories_[i]->name, name) == 0) return static_cast<int>(i);
+// The first category of that name from the index `from` on, among those published; -1 when there is none.
+int Log::findCategory(const char* name, uint32_t from) const {
+  const uint32_t count = impl_->categories.count();
+  for (uint32_t i = from; i < count; ++i) {
+    if (strcmp(impl_->categories.at(i)->name, name) == 0) return static_cast<int>(i);
   }
   return -1;
 }
 
 int Log::getCategory(const char* name) {
-  const int found = findCategory(name);
+  const int found = findCategory(name, 0);
   if (found >= 0) return found;
-  Category* const added = new Category{copyText(name, strlen(name)), enabled_, level_, verbosity_};
-  return static_cast<int>(categories_.add(added));
+  const LogLock locked(impl_->lock);
+  const int addedMeanwhile = findCategory(name, 0);
+  if (addedMeanwhile >= 0) return addedMeanwhile;
+  Category* const added = new Category{copyText(name, strlen(name)), {enabled()}, {level()}, {verbosity()}};
+  return static_cast<int>(impl_->categories.add(added));
 }
 
 int Log::getCategory(const char* name, int level, bool enabled) {
-  return getCategory(name, level, enabled, verbosity_);
+  return getCategory(name, level, enabled, verbosity());
 }
 
 int Log::getCategory(const char* name, int level, bool enabled, unsigned int verbosity) {
+  const LogLock locked(impl_->lock);
   const int index = getCategory(name);
   Category& found = category(index);
   found.level = level;
@@ -251,12 +342,12 @@ int Log::getCategory(const char* name, int level, bool enabled, unsigned int ver
 }
 
 const char* Log::getCategory(int index) const {
-  if (index < 0 || static_cast<uint32_t>(index) >= categories_.count()) return nullptr;
-  return categories_[static_cast<uint32_t>(index)]->name;
+  if (index < 0 || static_cast<uint32_t>(index) >= impl_->categories.count()) return nullptr;
+  return impl_->categories.at(static_cast<uint32_t>(index))->name;
 }
 
 bool Log::willPrint(MessageClass messageClass, int index, int level) const {
-  if (index < 0 || static_cast<uint32_t>(index) >= categories_.count()) return false;
+  if (index < 0 || static_cast<uint32_t>(index) >= impl_->categories.count()) return false;
   return allows(messageClass, index, level);
 }
 
@@ -293,58 +384,76 @@ void Log::vprint(MessageClass messageClass, const char* name, int level, const c
   vprint(messageClass, getCategory(name), level, file, line, format, args);
 }
 
+// The line is built on the caller's stack, so that a logger that logs again builds its own.
 void Log::printLine(MessageClass messageClass, int index, int level, const char* file, int line,
                     const char* format, va_list args) {
   const CLocaleScope cLocale;
-  ClassEntry& entry = classEntry(messageClass);
-  ++entry.count;
+  const unsigned int verbosity = this->verbosity();
+  char lineBuffer[kLineCharacters + 1];
   LineFormat built(lineBuffer, kLineCharacters);
+  const LogLock locked(impl_->lock);
+  ClassEntry& entry = impl_->classes[classIndex(messageClass)];
+  ++entry.count;
   built.literal(entry.name);
   if (level >= 0) built.number("[%d]", level);
   built.literal("|");
   built.literal(category(index).name);
-  if (verbosity_ >= 1) {
+  if (verbosity >= 1) {
     built.literal("|");
     built.literal(file);
     built.number(":%d", line);
   }
-  if (verbosity_ >= 2) {
+  if (verbosity >= 2) {
     built.times(JIF_ZeroBasedTime(), static_cast<int>(JIF_CurrentTaskId()), JIF_CurrentTaskIdCoop());
   } else {
     built.literal("|");
   }
   built.format(format);
   const Ref<Logger> logger = entry.logger;
-  logger->print(messageClass, lineBuffer, args);
+  if (logger) logger->print(messageClass, lineBuffer, args);
 }
 
 unsigned int Log::setLogger(const Ref<Logger>& logger) {
-  for (ClassEntry& entry : classes_) entry.logger = logger;
+  const LogLock locked(impl_->lock);
+  for (ClassEntry& entry : impl_->classes) entry.setLogger(logger);
   return 0;
 }
 
 unsigned int Log::setLogger(MessageClass messageClass, const Ref<Logger>& logger) {
-  classEntry(messageClass).logger = logger;
+  const LogLock locked(impl_->lock);
+  impl_->classes[classIndex(messageClass)].setLogger(logger);
   return 0;
 }
 
-Ref<Logger> Log::logger(MessageClass messageClass) const { return classEntry(messageClass).logger; }
+Ref<Logger> Log::logger(MessageClass messageClass) const {
+  const LogLock locked(impl_->lock);
+  return impl_->classes[classIndex(messageClass)].logger;
+}
+
+int Log::level() const { return impl_->level.load(std::memory_order_relaxed); }
+
+bool Log::enabled() const { return impl_->enabled.load(std::memory_order_relaxed); }
+
+unsigned int Log::verbosity() const { return impl_->verbosity.load(std::memory_order_relaxed); }
 
 unsigned int Log::setLevel(int level) {
-  level_ = level;
-  for (uint32_t i = 0; i < categories_.count(); ++i) categories_[i]->level = level;
+  const LogLock locked(impl_->lock);
+  impl_->level = level;
+  for (uint32_t i = 0; i < impl_->categories.count(); ++i) impl_->categories.at(i)->level = level;
   return 0;
 }
 
 unsigned int Log::setEnabled(bool enabled) {
-  enabled_ = enabled;
-  for (uint32_t i = 0; i < categories_.count(); ++i) categories_[i]->enabled = enabled;
+  const LogLock locked(impl_->lock);
+  impl_->enabled = enabled;
+  for (uint32_t i = 0; i < impl_->categories.count(); ++i) impl_->categories.at(i)->enabled = enabled;
   return 0;
 }
 
 unsigned int Log::setVerbosity(unsigned int verbosity) {
-  verbosity_ = verbosity;
-  for (uint32_t i = 0; i < categories_.count(); ++i) categories_[i]->verbosity = verbosity;
+  const LogLock locked(impl_->lock);
+  impl_->verbosity = verbosity;
+  for (uint32_t i = 0; i < impl_->categories.count(); ++i) impl_->categories.at(i)->verbosity = verbosity;
   return 0;
 }
 
@@ -370,14 +479,16 @@ bool Log::enabled(int index) const { return category(index).enabled; }
 unsigned int Log::verbosity(int index) const { return category(index).verbosity; }
 
 void Log::logStats(unsigned int& errors, unsigned int& warnings, unsigned int& infos, unsigned int& debugs) const {
-  errors = classes_[0].count;
-  warnings = classes_[1].count;
-  infos = classes_[2].count;
-  debugs = classes_[3].count;
+  const LogLock locked(impl_->lock);
+  errors = impl_->classes[0].count;
+  warnings = impl_->classes[1].count;
+  infos = impl_->classes[2].count;
+  debugs = impl_->classes[3].count;
 }
 
 void Log::resetLogStats() {
-  for (ClassEntry& entry : classes_) entry.count = 0;
+  const LogLock locked(impl_->lock);
+  for (ClassEntry& entry : impl_->classes) entry.count = 0;
 }
 
 bool LineLog::print(int category, int level, const char* format, ...) {

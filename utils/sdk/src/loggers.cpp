@@ -11,13 +11,17 @@ namespace {
 
 // Lines of the file, debugger and message-box loggers: at most 478 characters, then the line end.
 constexpr size_t kLineCharacters = 478;
-char outputBuffer[kLineCharacters + 3];
 
-// Formats the line into the output buffer and appends the line end; returns the buffer.
-const char* formatOutputLine(const char* format, va_list args, const char* lineEnd) {
-  JIF_vsnprintf(outputBuffer, kLineCharacters + 1, format, args);
-  strcat(outputBuffer, lineEnd);
-  return outputBuffer;
+// A line of output on the printing thread's stack.
+struct OutputLine {
+  char text[kLineCharacters + 3];
+};
+
+// Formats the line and appends the line end; returns the text.
+const char* formatOutputLine(OutputLine& line, const char* format, va_list args, const char* lineEnd) {
+  JIF_vsnprintf(line.text, kLineCharacters + 1, format, args);
+  strcat(line.text, lineEnd);
+  return line.text;
 }
 
 void writeDebuggerOutput(const char* text) {
@@ -44,9 +48,11 @@ StdLogger::StdLogger(Channel channel) : channel_(channel) {}
 
 void StdLogger::print(MessageClass, const char* format, va_list args) {
   FILE* const stream = channel_ == Output ? stdout : stderr;
+  flockfile(stream);
   vfprintf(stream, format, args);
   fputc('\n', stream);
   fflush(stream);
+  funlockfile(stream);
 }
 
 // Open flags of the files: 2 empties the file, 4 keeps it; both create a missing file.
@@ -60,7 +66,8 @@ FileLogger::~FileLogger() {
 
 void FileLogger::print(MessageClass, const char* format, va_list args) {
   if (!valid()) return;
-  const char* const line = formatOutputLine(format, args, "\r\n");
+  OutputLine output;
+  const char* const line = formatOutputLine(output, format, args, "\r\n");
   JIF_Write(file_, line, static_cast<int32_t>(strlen(line)));
   JIF_Flush(file_);
 }
@@ -79,7 +86,8 @@ SystemLogger::~SystemLogger() {
 }
 
 void SystemLogger::print(MessageClass, const char* format, va_list args) {
-  const char* const line = formatOutputLine(format, args, "\n");
+  OutputLine output;
+  const char* const line = formatOutputLine(output, format, args, "\n");
   if (prefix_) {
     writeDebuggerOutput(prefix_);
     writeDebuggerOutput(": ");
@@ -94,7 +102,8 @@ DialogLogger::MessageBox DialogLogger::setMessageBox(MessageBox box) {
 }
 
 void DialogLogger::print(MessageClass, const char* format, va_list args) {
-  messageBox("Error", formatOutputLine(format, args, "\n"));
+  OutputLine output;
+  messageBox("Error", formatOutputLine(output, format, args, "\n"));
 }
 
 }  // namespace Utils

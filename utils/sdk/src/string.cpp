@@ -16,7 +16,8 @@ namespace Utils {
 
 namespace {
 
-size_t totalStringMemory = 0;
+// Strings are made and dropped on every thread.
+std::atomic<size_t> totalStringMemory{0};
 
 // Character classes and case of the C locale, whatever locale the process has set.
 bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -195,7 +196,7 @@ StringRep& String::own() {
     StringRep* shared = rep_;
     rep_ = nullptr;
     setChars(shared->text, shared->size);
-    shared->decRef();
+    releaseRep(shared);
   }
   return *rep_;
 }

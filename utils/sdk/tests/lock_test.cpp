@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "jsys/task.h"
@@ -150,6 +151,36 @@ TEST(LockTraceTest, LinesOfAThreadTaskCarryItsId) {
   EXPECT_THAT(withHandlesNamed(capture.lines()),
               ElementsAre("debug[2]|utils|" + id + " Created mutex <h>",
                           "debug[2]|utils|" + id + " Destroying mutex <h>"));
+}
+
+// Turning the trace on to look at threads must not harm them: every line is kept whole and the counter the
+// mutex guards comes out right.
+TEST(LockTraceTest, ThreadsTracedAtTheDeepestLevelKeepTheirCounter) {
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 20000;
+  TraceCapture capture(5);
+  Utils::Mutex mutex;
+  capture.clear();
+  int counter = 0;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < kRounds; ++i) {
+        mutex.enter();
+        ++counter;
+        mutex.exit();
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(counter, kThreads * kRounds);
+  const std::vector<std::string>& lines = capture.lines();
+  ASSERT_EQ(lines.size(), 3u * kThreads * kRounds) << "waiting, got and exiting for every round";
+  for (const std::string& line : withHandlesNamed(lines)) {
+    ASSERT_TRUE(line == "debug[2]|utils|0 Waiting for mutex <h>" || line == "debug[4]|utils|0 Got mutex <h>" ||
+                line == "debug[4]|utils|0 Exiting mutex <h>")
+        << line;
+  }
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "jsys/config.h"
 #include "jsys/coop.h"
@@ -364,6 +367,68 @@ TEST_F(LogTest, ReportsOfTheSystemInterfaceGoToTheLog) {
   log->setLogger(MessageClass::Info, previous);
   log->setVerbosity(verbosity);
   EXPECT_THAT(lines(), ElementsAre("info|utils|Loaded library 'lib%d.so'"));
+}
+
+// Five threads print through the default logger at once: every line reaches the standard error stream whole,
+// under its own thread's category and in that thread's order, and every one is counted.
+TEST_F(LogTest, LinesOfThreadsPrintingAtOnceStayWholeAndCounted) {
+  constexpr int kThreads = 5;
+  constexpr int kLines = 20000;
+  Ref<Log> log = new Log;
+  const auto printLines = [&log](int thread) {
+    const std::string category = "worker" + std::to_string(thread);
+    for (int i = 0; i < kLines; ++i) {
+      log->print(MessageClass::Error, category.c_str(), -3, "file.cpp", 1, "line %d of %d", i, thread);
+    }
+  };
+  StderrCapture capture;
+  std::vector<std::thread> threads;
+  for (int t = 1; t < kThreads; ++t) threads.emplace_back(printLines, t);
+  printLines(0);
+  for (std::thread& thread : threads) thread.join();
+  std::istringstream text(capture.text());
+
+  std::vector<int> next(kThreads, 0);
+  int lineCount = 0;
+  for (std::string line; std::getline(text, line); ++lineCount) {
+    int thread = -1;
+    int index = -1;
+    int owner = -1;
+    char end = 0;
+    ASSERT_EQ(sscanf(line.c_str(), "error|worker%d|line %d of %d%c", &thread, &index, &owner, &end), 3) << line;
+    ASSERT_TRUE(thread >= 0 && thread < kThreads && owner == thread) << line;
+    ASSERT_EQ(index, next[static_cast<size_t>(thread)]++) << line;
+  }
+  EXPECT_EQ(lineCount, kThreads * kLines);
+  unsigned int errors = 0, warnings = 0, infos = 0, debugs = 0;
+  log->logStats(errors, warnings, infos, debugs);
+  EXPECT_EQ(errors, static_cast<unsigned int>(kThreads * kLines));
+}
+
+// Settings change on one thread while others print and make categories: nothing is lost or torn.
+TEST_F(LogTest, CategoriesMadeAndSettingsChangedWhileOthersPrint) {
+  constexpr int kThreads = 4;
+  constexpr int kCategories = 300;
+  Ref<Log> log = makeLog();
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&log, t] {
+      for (int i = 0; i < kCategories; ++i) {
+        const std::string name = "c" + std::to_string(i);
+        log->print(MessageClass::Info, name.c_str(), -1, "f", 1, "%d", t);
+        log->print(MessageClass::Debug, name.c_str(), 0, "f", 1, "hidden");
+      }
+    });
+  }
+  for (int i = 0; i < 200; ++i) {
+    log->setLevel(i % 3);
+    log->setLogger(MessageClass::Debug, Ref<Utils::Logger>());
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(lines().size(), static_cast<size_t>(kThreads * kCategories));
+  for (int i = 0; i < kCategories; ++i) {
+    EXPECT_EQ(log->getCategory(("c" + std::to_string(i)).c_str()), i) << "each name is made once";
+  }
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include <functional>
 #include <new>
 #include <string>
+#include <thread>
 #include <type_traits>
+#include <vector>
 
 #include "jutils/kernel_string.h"
 
@@ -528,6 +530,28 @@ TEST(StringTest, KernelNameIsTheSameType) {
   const size_t before = ::JfTotalStringMemory();
   ::String s("kernel");
   EXPECT_EQ(Utils::JfTotalStringMemory(), before + kRep + 16);
+}
+
+// Threads copy, drop and change copies of one shared string: the shared text stays intact, its count comes
+// back to one holder, and the memory total comes back to where it was.
+TEST(StringThreadsTest, CopiesOfOneStringLiveOnSeveralThreads) {
+  constexpr int kRounds = 500000;
+  const String shared("shared by every thread");
+  const size_t before = JfTotalStringMemory();
+  const auto copyAndChange = [&shared](char mark) {
+    for (int i = 0; i < kRounds; ++i) {
+      String copy = shared;
+      String second(copy);
+      if (i % 64 == 0) second += mark;
+      ASSERT_EQ(text(copy), "shared by every thread");
+    }
+  };
+  std::vector<std::thread> threads;
+  for (char mark : {'a', 'b', 'c'}) threads.emplace_back(copyAndChange, mark);
+  copyAndChange('d');
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(text(shared), "shared by every thread");
+  EXPECT_EQ(JfTotalStringMemory(), before);
 }
 
 }  // namespace

@@ -6,13 +6,17 @@
 //
 // By convention errors are logged at level -3, warnings at -2 and information at -1, so that their lines
 // carry no level; debug messages use levels 0 and up.
+//
+// Any thread may log: a line is formatted, counted and handed to its logger under the log's lock, which the
+// same thread may take again (a logger that logs), so lines are never torn or mixed. A message filtered out
+// takes no lock.
 #pragma once
 
 #include <stdarg.h>
+#include <stdint.h>
 
 #include "jutils/export.h"
 #include "jutils/object.h"
-#include "jutils/vector.h"
 
 namespace Utils {
 
@@ -74,9 +78,9 @@ class JUTILS_API Log : public Object {
   unsigned int setLevel(int level);
   unsigned int setEnabled(bool enabled);
   unsigned int setVerbosity(unsigned int verbosity);
-  int level() const { return level_; }
-  bool enabled() const { return enabled_; }
-  unsigned int verbosity() const { return verbosity_; }
+  int level() const;
+  bool enabled() const;
+  unsigned int verbosity() const;
 
   unsigned int setLevel(int category, int level);
   unsigned int setEnabled(int category, bool enabled);
@@ -91,27 +95,18 @@ class JUTILS_API Log : public Object {
 
  private:
   struct Category;
-  struct ClassEntry {
-    Ref<Logger> logger;
-    const char* name;
-    unsigned int count;
-  };
+  struct ClassEntry;
+  class Impl;
 
   // Whether a message of a valid category and class prints.
   bool allows(MessageClass messageClass, int category, int level) const;
   const Category& category(int index) const;
   Category& category(int index);
-  const ClassEntry& classEntry(MessageClass messageClass) const;
-  ClassEntry& classEntry(MessageClass messageClass);
-  int findCategory(const char* name) const;
+  int findCategory(const char* name, uint32_t from) const;
   void printLine(MessageClass messageClass, int category, int level, const char* file, int line,
                  const char* format, va_list args);
 
-  Vector<Category*> categories_;
-  ClassEntry classes_[4];
-  bool enabled_;
-  int level_;
-  unsigned int verbosity_;
+  Impl* impl_;
 };
 
 // A recorded call site: the log (null for Log::theLog at print time), the line, the file and the class.

@@ -2,26 +2,29 @@
 // memory from the process allocator; Ref holds one reference and deletes the object when it drops the last.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 
 #include "jutils/export.h"
 
 namespace Utils {
 
-// A reference count that starts at 0. Copying an object does not copy its count.
+// A reference count that starts at 0. Copying an object does not copy its count. The count is atomic, so
+// holders on different threads may share the object (loggers, strings, events and locks cross threads).
 class Countable {
  public:
   Countable() : refCount_(0) {}
   Countable(const Countable&) : refCount_(0) {}
   Countable& operator=(const Countable&) { return *this; }
 
-  void incRef() { ++refCount_; }
-  // Takes one reference and returns the count left; deleting the object is the caller's business.
-  unsigned int decRef() { return --refCount_; }
-  unsigned int refCount() const { return refCount_; }
+  void incRef() { refCount_.fetch_add(1, std::memory_order_relaxed); }
+  // Takes one reference and returns the count left; deleting the object is the caller's business. The holder
+  // that sees 0 sees every change the other holders made before they let go.
+  unsigned int decRef() { return refCount_.fetch_sub(1, std::memory_order_acq_rel) - 1; }
+  unsigned int refCount() const { return refCount_.load(std::memory_order_relaxed); }
 
  private:
-  unsigned int refCount_;
+  std::atomic<unsigned int> refCount_;
 };
 
 // The base of the system's heap objects: allocated through Allocator::theAllocator and deleted through the

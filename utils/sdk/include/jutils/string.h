@@ -3,6 +3,7 @@
 // string and StringChar the assignable proxy that s[i] gives on a non-constant string.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -17,15 +18,21 @@ class SubString;
 constexpr unsigned kNotFound = 0xFFFFFFFFu;
 
 // The shared representation of a String. `text` points to the static empty text while `capacity` is 0.
+// The count is atomic: copies of one string may live on different threads.
 struct StringRep {
   unsigned size;
   unsigned capacity;
-  unsigned refCount;
+  std::atomic<unsigned> refCount;
   char* text;
 
-  void incRef() { ++refCount; }
+  void incRef() { refCount.fetch_add(1, std::memory_order_relaxed); }
   // Never goes below 0; returns the new count.
-  unsigned decRef() { return refCount == 0 ? 0 : --refCount; }
+  unsigned decRef() {
+    unsigned count = refCount.load(std::memory_order_relaxed);
+    while (count != 0 && !refCount.compare_exchange_weak(count, count - 1, std::memory_order_acq_rel)) {
+    }
+    return count == 0 ? 0 : count - 1;
+  }
 };
 
 // The proxy of s[i] on a non-constant string: reads the character (0 beyond the end) or stores one, padding
@@ -168,7 +175,7 @@ struct SubStringRep {
   String string;
   unsigned index;
   unsigned size;
-  unsigned refCount;
+  std::atomic<unsigned> refCount;
 };
 
 // A counted view of a range of a string. The view keeps the text as it was when the view was made.
