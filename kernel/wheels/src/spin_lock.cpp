@@ -1,4 +1,5 @@
-// The spin lock: test-and-set of bit 0, yielding to the other cooperative tasks between tries.
+// The spin lock: test-and-set of bit 0, yielding to the other cooperative tasks (or, away from their host
+// thread, to the other threads) between tries.
 #include "jkwheels/spin_lock.h"
 
 #include "jkwheels/atomics.h"
@@ -12,7 +13,7 @@ JtSpinLock& JtSpinLock::operator=(const JtSpinLock& other) {
 }
 
 void JtSpinLock::lock() const {
-  while (atomic_testandset(reinterpret_cast<char volatile*>(&word_), 0) == 1) JIF_YieldCoop();
+  while (atomic_testandset(reinterpret_cast<char volatile*>(&word_), 0) == 1) JIF_YieldWaiting();
 }
 
 void JtSpinLock::unlock() const { __atomic_store_n(&word_, 0u, __ATOMIC_RELEASE); }

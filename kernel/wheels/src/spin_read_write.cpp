@@ -1,14 +1,17 @@
 // The reader-writer spin lock. Whether the lock is written is told by the writer's depth, so that any task,
-// whatever its id, excludes readers while it writes. Waiting goes through JIF_YieldCoop, which belongs to the
-// host thread of the cooperative tasks, so the writer is identified by its cooperative task id: the tasks of
-// one host thread share their thread's task id.
+// whatever its id, excludes readers while it writes. The writer is identified by its thread and, on the host
+// thread of the cooperative tasks, by its task: the tasks of one host thread share that thread.
 #include "jkwheels/spin_read_write.h"
 
 #include "jsys/coop.h"
 
 namespace {
 
-uint32_t callingTask() { return static_cast<uint32_t>(JIF_CurrentTaskIdCoop()); }
+thread_local const char threadMark = 0;
+
+JtSpinReadWrite::Holder callingHolder() {
+  return {&threadMark, static_cast<uint32_t>(JIF_CurrentTaskIdCoop())};
+}
 
 }  // namespace
 
@@ -16,18 +19,20 @@ void JtSpinReadWrite::init() {
   guard_ = JtSpinLock();
   readers_ = 0;
   writeDepth_ = 0;
-  writer_ = 0;
+  writer_ = Holder();
 }
 
-bool JtSpinReadWrite::writtenByOther(uint32_t caller) const { return writeDepth_ != 0 && writer_ != caller; }
+bool JtSpinReadWrite::writtenByOther(const Holder& caller) const {
+  return writeDepth_ != 0 && (writer_.thread != caller.thread || writer_.task != caller.task);
+}
 
 void JtSpinReadWrite::readLock() const {
   guard_.lock();
   if (writeDepth_ != 0) {
-    const uint32_t caller = callingTask();
+    const Holder caller = callingHolder();
     while (writtenByOther(caller)) {
       guard_.unlock();
-      JIF_YieldCoop();
+      JIF_YieldWaiting();
       guard_.lock();
     }
   }
@@ -42,11 +47,11 @@ void JtSpinReadWrite::readUnlock() const {
 }
 
 void JtSpinReadWrite::writeLock() const {
-  const uint32_t caller = callingTask();
+  const Holder caller = callingHolder();
   guard_.lock();
   while (readers_ != 0 || writtenByOther(caller)) {
     guard_.unlock();
-    JIF_YieldCoop();
+    JIF_YieldWaiting();
     guard_.lock();
   }
   writer_ = caller;
@@ -57,7 +62,7 @@ void JtSpinReadWrite::writeLock() const {
 void JtSpinReadWrite::writeUnlock() const {
   guard_.lock();
   --writeDepth_;
-  if (writeDepth_ == 0) writer_ = 0;
+  if (writeDepth_ == 0) writer_ = Holder();
   guard_.unlock();
 }
 

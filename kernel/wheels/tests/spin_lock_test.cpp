@@ -1,12 +1,13 @@
-// Spin locks between cooperative tasks: the plain lock yields while it waits; the reader-writer lock lets its
-// writer lock again and read, makes other tasks' readers wait for the last write unlock whatever task writes,
-// and makes writers wait for readers.
+// Spin locks between cooperative tasks and threads: the plain lock yields while it waits; the reader-writer
+// lock lets its writer lock again and read, makes other tasks' readers wait for the last write unlock whatever
+// task writes, and makes writers wait for readers.
 #include "jkwheels/spin_lock.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "coop_tasks.h"
 #include "jkwheels/spin_read_write.h"
@@ -114,3 +115,41 @@ TEST_F(SpinReadWriteTest, WriterWaitsForTheReadersToLeave) {
 }
 
 }  // namespace
+
+// Tasks of the host thread and other threads sharing one lock: the thread's waits give up the processor, the
+// tasks' waits run the other tasks, and no increment is lost.
+TEST_F(SpinLockTest, TasksAndAThreadShareOneLock) {
+  constexpr int kRounds = 200000;
+  JtSpinLock lock;
+  int counter = 0;
+  std::function<void()> body = [&] {
+    for (int i = 0; i < kRounds; ++i) {
+      JtSpinLocker held(lock);
+      ++counter;
+    }
+  };
+  std::thread thread(body);
+  const int first = spawn(body);
+  const int second = spawn(body);
+  finish(first);
+  finish(second);
+  thread.join();
+  EXPECT_EQ(counter, 3 * kRounds);
+}
+
+TEST_F(SpinReadWriteTest, WritersOnTwoThreadsExcludeEachOther) {
+  constexpr int kRounds = 100000;
+  JtSpinReadWrite lock;
+  int counter = 0;
+  const auto write = [&] {
+    for (int i = 0; i < kRounds; ++i) {
+      JtSpinWriteLocker held(lock);
+      counter = counter + 1;
+    }
+  };
+  std::thread one(write);
+  std::thread two(write);
+  one.join();
+  two.join();
+  EXPECT_EQ(counter, 2 * kRounds);
+}

@@ -1,4 +1,5 @@
-// A spin lock of one word that yields to the other cooperative tasks while it waits, and its scope holder.
+// A spin lock of one word that yields to the other cooperative tasks while it waits (to the other threads
+// on a thread that does not host the tasks), and its scope holder.
 // The lock is not recursive: a task must not take it twice.
 #pragma once
 

@@ -1,5 +1,5 @@
-// A reader-writer spin lock for cooperative tasks: many readers or one writer, who may lock again and may
-// also take read locks. Waiters yield to the other tasks between tries; nobody is queued.
+// A reader-writer spin lock for cooperative tasks and threads: many readers or one writer, who may lock again
+// and may also take read locks. Waiters yield to the other tasks (or threads) between tries; nobody is queued.
 #pragma once
 
 #include <cstdint>
@@ -20,16 +20,23 @@ class JKWHEELS_API JtSpinReadWrite {
   void writeLock() const;
   void writeUnlock() const;
 
+ public:
+  // Who holds the write lock: a mark of the holder's thread, and its cooperative task there.
+  struct Holder {
+    const void* thread = nullptr;
+    uint32_t task = 0;
+  };
+
  private:
-  bool writtenByOther(uint32_t caller) const;
+  bool writtenByOther(const Holder& caller) const;
 
   // Guards the fields below.
   JtSpinLock guard_;
   mutable uint16_t readers_ = 0;
   // Recursion of the writer; the lock is written while it is not 0.
   mutable uint8_t writeDepth_ = 0;
-  // The cooperative task that writes, meaningful while writeDepth_ is not 0.
-  mutable uint32_t writer_ = 0;
+  // Meaningful while writeDepth_ is not 0.
+  mutable Holder writer_;
 };
 
 class JKWHEELS_API JtSpinReadLocker {
