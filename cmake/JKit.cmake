@@ -15,10 +15,23 @@ set(CMAKE_BUILD_WITH_INSTALL_RPATH ON)
 # Floating point stays exact and portable: no contraction, no fast maths, no host tuning.
 add_compile_options(-ffp-contract=off -fno-fast-math)
 
+if(JKIT_SANITIZE AND JKIT_TSAN)
+  message(FATAL_ERROR "JKIT_SANITIZE and JKIT_TSAN exclude each other: build them in separate trees")
+endif()
 if(JKIT_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+endif()
+if(JKIT_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+# Either sanitizer brings its own heap: the process allocator routes to it (see utils/sdk).
+if(JKIT_SANITIZE OR JKIT_TSAN)
+  set(JKIT_SANITIZER_HEAP ON)
   add_compile_definitions(JKIT_SANITIZE=1)
+else()
+  set(JKIT_SANITIZER_HEAP OFF)
 endif()
 
 function(jkit_warnings target)
