@@ -26,12 +26,15 @@ struct StringRep {
   char* text;
 
   void incRef() { refCount.fetch_add(1, std::memory_order_relaxed); }
-  // Never goes below 0; returns the new count.
+  // Never goes below 0; returns the new count. The last holder is alone with the representation, so its drop
+  // needs no atomic step.
   unsigned decRef() {
-    unsigned count = refCount.load(std::memory_order_relaxed);
-    while (count != 0 && !refCount.compare_exchange_weak(count, count - 1, std::memory_order_acq_rel)) {
+    const unsigned count = refCount.load(std::memory_order_acquire);
+    if (count <= 1) {
+      refCount.store(0, std::memory_order_relaxed);
+      return 0;
     }
-    return count == 0 ? 0 : count - 1;
+    return refCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
   }
 };
 
