@@ -2,6 +2,8 @@
 
 #include <stdint.h>
 
+#include <mutex>
+
 #include "jsys/assertion.h"
 #include "jsys/coop.h"
 #include "jsys/print.h"
@@ -14,6 +16,15 @@ namespace Utils {
 namespace {
 
 using ResultTable = AVLTree<unsigned int, const char*>;
+using ResultLock = std::lock_guard<std::recursive_mutex>;
+
+// Guards everything below: any thread may raise. Recursive, for a listener that raises in turn (or a task of
+// the host thread that raises while another task's walk is in progress). Never destroyed, since registrars
+// of other libraries leave after it would.
+std::recursive_mutex& resultLock() {
+  static std::recursive_mutex* const lock = new std::recursive_mutex;
+  return *lock;
+}
 
 // Made on the first registration; the texts belong to the registering objects.
 ResultTable* resultTable = nullptr;
@@ -86,6 +97,7 @@ ResultListener::~ResultListener() = default;
 
 unsigned int raiseError(unsigned int code) {
   JIF_SetTLSCoop(lastErrorKey(), reinterpret_cast<void*>(static_cast<uintptr_t>(code)));
+  const ResultLock locked(resultLock());
   if (isSuppressed(code)) return code;
   Log::theLog()->print(MessageClass::Error, "utils", -3, "utils/sdk/result", 65, "Raising error: %s",
                        resultToString(code));
@@ -100,21 +112,25 @@ unsigned int lastError() {
 void clearError() { JIF_SetTLSCoop(lastErrorKey(), nullptr); }
 
 void setErrorSuppressed(unsigned int code) {
+  const ResultLock locked(resultLock());
   if (!suppressedCodes) suppressedCodes = new Vector<unsigned int>;
   suppressedCodes->add(code);
 }
 
 void clearErrorSuppressed(unsigned int code) {
+  const ResultLock locked(resultLock());
   uint32_t index;
   if (suppressedCodes && suppressedCodes->locate(code, index)) suppressedCodes->removeAtOrdered(index);
 }
 
 void addResultListener(ResultListener* listener) {
+  const ResultLock locked(resultLock());
   if (!resultListeners) resultListeners = new Vector<ResultListener*>;
   resultListeners->add(listener);
 }
 
 void removeResultListener(ResultListener* listener) {
+  const ResultLock locked(resultLock());
   uint32_t index;
   if (!resultListeners || !resultListeners->locate(listener, index)) return;
   resultListeners->removeAtOrdered(index);
@@ -124,19 +140,25 @@ void removeResultListener(ResultListener* listener) {
 }
 
 const char* resultToString(unsigned int code) {
-  if (resultTable) {
-    if (const char* const* text = resultTable->find(code)) return *text;
+  {
+    const ResultLock locked(resultLock());
+    if (resultTable) {
+      if (const char* const* text = resultTable->find(code)) return *text;
+    }
   }
-  static char unregistered[40];
+  thread_local char unregistered[40];
   JIF_snprintf(unregistered, sizeof unregistered, (code & 0x80000000u) ? "Failure #0x%08x" : "Success #0x%08x",
                code);
   return unregistered;
 }
 
-ResultString::ResultString(unsigned int code, const char* text)
-    : code_(code), registered_(theResultTable().insert(code, text)) {}
+ResultString::ResultString(unsigned int code, const char* text) : code_(code), registered_(false) {
+  const ResultLock locked(resultLock());
+  registered_ = theResultTable().insert(code, text);
+}
 
 ResultString::~ResultString() {
+  const ResultLock locked(resultLock());
   if (registered_) resultTable->remove(code_);
 }
 

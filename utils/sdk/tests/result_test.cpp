@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "jsys/coop.h"
@@ -173,6 +174,32 @@ TEST_F(RaiseTest, EachCooperativeTaskKeepsItsOwnLastError) {
   EXPECT_EQ(second.afterOther, 0x80040004u);
   EXPECT_EQ(Utils::lastError(), 0x80000001u);
   EXPECT_THAT(listener_.codes, UnorderedElementsAre(0x80000001u, 0x80040003u, 0x80040004u));
+}
+
+// Threads raise while the main thread adds and removes a listener: every raise is logged and told to the
+// listeners there at the time, and each thread keeps its own last error.
+TEST_F(RaiseTest, ThreadsRaiseWhileListenersComeAndGo) {
+  constexpr int kThreads = 4;
+  constexpr int kRaises = 5000;
+  std::vector<unsigned int> lastSeen(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &lastSeen] {
+      const unsigned int code = 0x80070000u + static_cast<unsigned int>(t);
+      for (int i = 0; i < kRaises; ++i) Utils::raiseError(code);
+      lastSeen[static_cast<size_t>(t)] = Utils::lastError();
+    });
+  }
+  for (int i = 0; i < 2000; ++i) {
+    CountingListener passing;
+    Utils::addResultListener(&passing);
+    Utils::removeResultListener(&passing);
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(listener_.codes.size(), static_cast<size_t>(kThreads * kRaises));
+  EXPECT_EQ(lines().size(), static_cast<size_t>(kThreads * kRaises));
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(lastSeen[static_cast<size_t>(t)], 0x80070000u + t);
+  EXPECT_EQ(Utils::lastError(), 0u);
 }
 
 TEST(ProblemTest, MessageIsFormattedAndKeptWithin511Characters) {
