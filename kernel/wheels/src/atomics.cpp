@@ -24,34 +24,58 @@ volatile uint32_t* wordOfBit(char volatile* bits, uint32_t bit) {
 
 uint32_t maskOfBit(uint32_t bit) { return uint32_t(1) << (bit % 32); }
 
+// The plain forms serve a machine with one processor: each is a single read-modify-write instruction, which no
+// interrupt can split, so threads preempted on that processor still see whole changes. Only other processors
+// need the bus lock.
+#if defined(__x86_64__) || defined(__i386__)
 int plainSet(volatile uint32_t* word, uint32_t bits) {
-  *word = *word | bits;
+  __asm__ __volatile__("orl %1, %0" : "+m"(*word) : "r"(bits) : "memory", "cc");
   return static_cast<int>(bits);
 }
 
 int plainClear(volatile uint32_t* word, uint32_t bits) {
-  *word = *word & ~bits;
+  __asm__ __volatile__("andl %1, %0" : "+m"(*word) : "r"(~bits) : "memory", "cc");
   return static_cast<int>(~bits);
 }
 
 int plainAdd(volatile uint32_t* word, uint32_t n) {
-  const uint32_t result = *word + n;
-  *word = result;
-  return static_cast<int>(result);
+  uint32_t previous = n;
+  __asm__ __volatile__("xaddl %1, %0" : "+m"(*word), "+r"(previous) : : "memory", "cc");
+  return static_cast<int>(previous + n);
 }
 
-int plainSubtract(volatile uint32_t* word, uint32_t n) {
-  const uint32_t result = *word - n;
-  *word = result;
-  return static_cast<int>(result);
-}
+int plainSubtract(volatile uint32_t* word, uint32_t n) { return plainAdd(word, 0u - n); }
 
 int plainTestAndSet(char volatile* bits, uint32_t bit) {
   volatile uint32_t* const word = wordOfBit(bits, bit);
-  const uint32_t previous = *word;
-  *word = previous | maskOfBit(bit);
+  unsigned char wasSet = 0;
+  __asm__ __volatile__("btsl %2, %0\n\tsetc %1" : "+m"(*word), "=q"(wasSet) : "r"(bit % 32) : "memory", "cc");
+  return wasSet;
+}
+#else
+int plainSet(volatile uint32_t* word, uint32_t bits) {
+  __atomic_fetch_or(word, bits, __ATOMIC_RELAXED);
+  return static_cast<int>(bits);
+}
+
+int plainClear(volatile uint32_t* word, uint32_t bits) {
+  __atomic_fetch_and(word, ~bits, __ATOMIC_RELAXED);
+  return static_cast<int>(~bits);
+}
+
+int plainAdd(volatile uint32_t* word, uint32_t n) {
+  return static_cast<int>(__atomic_add_fetch(word, n, __ATOMIC_RELAXED));
+}
+
+int plainSubtract(volatile uint32_t* word, uint32_t n) {
+  return static_cast<int>(__atomic_sub_fetch(word, n, __ATOMIC_RELAXED));
+}
+
+int plainTestAndSet(char volatile* bits, uint32_t bit) {
+  const uint32_t previous = __atomic_fetch_or(wordOfBit(bits, bit), maskOfBit(bit), __ATOMIC_RELAXED);
   return (previous & maskOfBit(bit)) != 0 ? 1 : 0;
 }
+#endif
 
 int lockedSet(volatile uint32_t* word, uint32_t bits) {
   __atomic_fetch_or(word, bits, __ATOMIC_SEQ_CST);

@@ -1,8 +1,11 @@
 // Atomic operations: the first call fills the table for the processor count, and both implementations give
-// the same results; the bus-locked forms keep counts exact across threads.
+// the same results; the bus-locked forms keep counts exact across threads, the plain ones across threads that
+// share one processor.
 #include "jkwheels/atomics.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <thread>
 #include <vector>
@@ -66,6 +69,36 @@ TEST(AtomicsLockedTest, AddAndSubtractStayExactAcrossThreads) {
   }
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(word, 4u * 20000u * 2u);
+  atomic_chooseForProcessors(-1);
+}
+
+// The forms for one processor stay whole when the threads sharing that processor preempt each other.
+TEST(AtomicsPlainTest, ThreadsSharingOneProcessorLoseNoChange) {
+  constexpr uint32_t kRounds = 500000;
+  atomic_chooseForProcessors(1);
+  volatile uint32_t word = 0;
+  volatile uint32_t lockWord = 0;
+  uint32_t guarded = 0;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&] {
+      cpu_set_t first;
+      CPU_ZERO(&first);
+      CPU_SET(0, &first);
+      pthread_setaffinity_np(pthread_self(), sizeof first, &first);
+      for (uint32_t i = 0; i < kRounds; ++i) {
+        atomic_add_int(&word, 3);
+        atomic_subtract_int(&word, 1);
+        while (atomic_testandset(reinterpret_cast<char volatile*>(&lockWord), 0) == 1) std::this_thread::yield();
+        guarded = guarded + 1;
+        __atomic_store_n(&lockWord, 0u, __ATOMIC_RELEASE);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_FALSE(atomic_tableLocked());
+  EXPECT_EQ(word, 4u * kRounds * 2u);
+  EXPECT_EQ(guarded, 4u * kRounds);
   atomic_chooseForProcessors(-1);
 }
 
