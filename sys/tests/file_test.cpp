@@ -1,10 +1,12 @@
 // Files: the open flags, root prefixes, names that differ in case, locking against a second writer, the 4 GiB
-// limit, block reads on the I/O worker, pre-reads into the read cache, and the smaller file services.
+// limit, block reads on the I/O worker, pre-reads into the read cache, reads in forked children, and the smaller
+// file services.
 #include "jsys/file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -20,6 +22,7 @@
 
 #include "jsys/coop.h"
 #include "jsys/file_test_hooks.h"
+#include "jkit_testing/child_process.h"
 #include "jsys/root_dir.h"
 #include "temp_dir.h"
 
@@ -61,7 +64,8 @@ std::string readAt(JIF_FileHandle* handle, uint32_t offset, uint32_t count) {
 
 int32_t position(JIF_FileHandle* handle) { return JIF_LSeek(handle, 0, 1); }
 
-// Watches the worker's system reads, and holds them at a gate while it is closed.
+// Watches the worker's system reads, and holds them at a gate while it is closed. The reads of a forked child
+// pass unwatched.
 class ReadWatch {
 public:
   using Read = std::pair<uint32_t, uint32_t>;
@@ -98,6 +102,7 @@ public:
 private:
   static void onRead(void* data, uint32_t offset, uint32_t size) {
     ReadWatch* const self = static_cast<ReadWatch*>(data);
+    if (getpid() != self->process_) return;
     std::unique_lock<std::mutex> locked(self->mutex_);
     self->reads_.emplace_back(offset, size);
     self->changed_.notify_all();
@@ -108,6 +113,7 @@ private:
   std::condition_variable changed_;
   std::vector<Read> reads_;
   bool held_ = false;
+  const pid_t process_ = getpid();
 };
 
 int runBody(void* body) {
@@ -554,6 +560,71 @@ TEST_F(FileTest, APreReadOfAWrittenFileLeavesItsPositionAlone) {
   EXPECT_EQ(position(handle), 11);
   JIF_Close(handle);
   EXPECT_EQ(contents(path)[10], 'X');
+}
+
+// Forked children.
+
+constexpr char kForkFileVariable[] = "JSYS_TEST_FORK_FILE";
+constexpr uint32_t kForkFileSize = 200000;
+constexpr int kForkSeed = 19;
+
+// What a forked child checks, in order: the read the parent had in flight on the handle ends, the handle
+// reads, and a file the child opens reads. Its exit code is the number of the first check that fails, else 0.
+int childReads(const char* path, JIF_FileHandle* inherited) {
+  // A child that hangs is ended, so that the test fails instead of stalling.
+  alarm(60);
+  if (JIF_PreReadStatus(inherited, 1) != 0) return 1;
+  if (readAt(inherited, 100000, 5000) != pattern(kForkSeed, 100000, 5000)) return 2;
+  JIF_FileHandle* const own = JIF_Open(path, 0);
+  if (own == JIF_INVALID_FILE) return 3;
+  const bool ownRead = readAt(own, 150000, 40000) == pattern(kForkSeed, 150000, 40000);
+  JIF_Close(own);
+  return ownRead ? 0 : 4;
+}
+
+void expectAForkedChildReads(const char* path, JIF_FileHandle* inherited) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(childReads(path, inherited));
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child was ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the number of the child's check that failed";
+}
+
+// Run in a fresh process, whose worker has not started yet, by FileTest.AForkedChildReads.
+TEST(FileForkChild, ReadsBeforeAndAfterTheParentsFirstRead) {
+  const char* const path = getenv(kForkFileVariable);
+  if (!path) GTEST_SKIP() << "run by FileTest.AForkedChildReads";
+  ASSERT_EQ(JIF_SystemReadCount(), 0u);
+  JIF_FileHandle* const handle = JIF_Open(path, 0);
+  ASSERT_NE(handle, JIF_INVALID_FILE);
+  {
+    SCOPED_TRACE("before the parent's first read");
+    expectAForkedChildReads(path, handle);
+  }
+  EXPECT_EQ(readAt(handle, 0, 1000), pattern(kForkSeed, 0, 1000));
+  {
+    SCOPED_TRACE("after the parent's first read");
+    expectAForkedChildReads(path, handle);
+  }
+  {
+    SCOPED_TRACE("while the parent's worker reads for the handle");
+    ReadWatch watch;
+    watch.closeGate();
+    JIF_PreRead(handle, 90000, 20000);
+    watch.waitForReads(1);
+    expectAForkedChildReads(path, handle);
+    watch.openGate();
+    EXPECT_EQ(JIF_PreReadStatus(handle, 1), 0);
+  }
+  EXPECT_EQ(readAt(handle, 100000, 5000), pattern(kForkSeed, 100000, 5000));
+  JIF_Close(handle);
+}
+
+TEST_F(FileTest, AForkedChildReads) {
+  const std::string path = patternFile("forked.bin", kForkFileSize, kForkSeed);
+  EXPECT_EQ(JkitTesting::runTestsInChild("FileForkChild.*", {std::string(kForkFileVariable) + "=" + path}), 0);
 }
 
 // The smaller services.
