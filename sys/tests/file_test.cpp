@@ -16,6 +16,7 @@
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -560,6 +561,94 @@ TEST_F(FileTest, APreReadOfAWrittenFileLeavesItsPositionAlone) {
   EXPECT_EQ(position(handle), 11);
   JIF_Close(handle);
   EXPECT_EQ(contents(path)[10], 'X');
+}
+
+// Two handles of one file take random pre-reads, reads and seeks; each must read what a plain file would give at
+// its position. Pre-reads overlap, repeat, reach past the end, and are read while in flight or after they ended.
+class RandomPreReads {
+public:
+  static constexpr uint32_t kSize = 3 * kHalfCache / 2 + 1234;
+
+  RandomPreReads(JIF_FileHandle* handle, const std::string& bytes) : bytes_(bytes) {
+    readers_[0].handle = handle;
+    readers_[1].handle = JIF_Dup(handle);
+  }
+  ~RandomPreReads() {
+    for (Reader& reader : readers_) JIF_Close(reader.handle);
+  }
+
+  void step() {
+    Reader& reader = readers_[below(2)];
+    history_ += &reader == &readers_[0] ? "first " : "second ";
+    switch (below(4)) {
+      case 0: return preRead(reader);
+      case 1: return read(reader);
+      case 2: return seek(reader);
+      default: return wait(reader);
+    }
+  }
+
+private:
+  struct Reader {
+    JIF_FileHandle* handle;
+    uint32_t position;
+  };
+
+  uint32_t below(uint32_t limit) { return static_cast<uint32_t>(random_() % limit); }
+  uint32_t length() {
+    const uint32_t limits[] = {1, 2000, 100000, kHalfCache + kBlock};
+    return below(limits[below(4)]);
+  }
+  // Mostly near the last pre-read, so that pre-reads overlap and repeat.
+  uint32_t preReadOffset() {
+    if (below(3) == 0) return below(kSize + kBlock);
+    return lastPreRead_ > kBlock ? lastPreRead_ - kBlock + below(2 * kBlock) : below(kBlock);
+  }
+
+  void preRead(Reader& reader) {
+    const uint32_t offset = preReadOffset();
+    const uint32_t count = length();
+    history_ += "pre-reads " + std::to_string(count) + " at " + std::to_string(offset) + "\n";
+    ASSERT_EQ(JIF_PreRead(reader.handle, offset, count), reader.handle);
+    reader.position = lastPreRead_ = offset;
+    ASSERT_EQ(position(reader.handle), static_cast<int32_t>(offset)) << history_;
+  }
+  void read(Reader& reader) {
+    const uint32_t count = length();
+    history_ += "reads " + std::to_string(count) + " at " + std::to_string(reader.position) + "\n";
+    const uint32_t from = reader.position < kSize ? reader.position : kSize;
+    const std::string wanted = bytes_.substr(from, count);
+    std::string got(count, '\0');
+    const int32_t delivered = JIF_Read(reader.handle, got.data(), static_cast<int32_t>(count));
+    ASSERT_EQ(delivered, static_cast<int32_t>(wanted.size())) << history_;
+    got.resize(wanted.size());
+    ASSERT_TRUE(got == wanted) << history_;
+    reader.position += static_cast<uint32_t>(delivered);
+    ASSERT_EQ(position(reader.handle), static_cast<int32_t>(reader.position)) << history_;
+  }
+  void seek(Reader& reader) {
+    reader.position = below(kSize + kBlock);
+    history_ += "seeks to " + std::to_string(reader.position) + "\n";
+    ASSERT_EQ(JIF_LSeek(reader.handle, static_cast<int32_t>(reader.position), 0),
+              static_cast<int32_t>(reader.position));
+  }
+  void wait(Reader& reader) {
+    history_ += "waits for its pre-read\n";
+    ASSERT_EQ(JIF_PreReadStatus(reader.handle, 1), 0) << history_;
+  }
+
+  const std::string& bytes_;
+  Reader readers_[2] = {};
+  std::mt19937 random_{20};
+  uint32_t lastPreRead_ = 0;
+  std::string history_;
+};
+
+TEST_F(FileTest, ReadsAfterPreReadsDeliverTheBytesAtTheHandlesPosition) {
+  const std::string bytes = pattern(20, 0, RandomPreReads::kSize);
+  writeBytes(dir_.file("random.bin"), bytes);
+  RandomPreReads reads(open(dir_.file("random.bin")), bytes);
+  for (int step = 0; step < 600 && !HasFatalFailure(); ++step) reads.step();
 }
 
 // Forked children.
