@@ -86,7 +86,9 @@ bool mapStack(CoopContext* context, size_t size) {
   const size_t page = pageSize();
   const size_t usable = (size + page - 1) / page * page;
   const size_t total = usable + page;
-  void* mapping = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+  // Reserved, not committed: a page takes memory only once the stack reaches it.
+  void* mapping =
+      mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK | MAP_NORESERVE, -1, 0);
   if (mapping == MAP_FAILED) return false;
   if (mprotect(mapping, page, PROT_NONE) != 0) {
     munmap(mapping, total);
