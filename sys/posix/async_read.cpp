@@ -127,10 +127,10 @@ bool workerRuns() {
 // The fork handlers: the child gets the queues in a state the parent's worker left between two steps.
 void lockForFork() { pthread_mutex_lock(&lock); }
 void unlockInParent() { pthread_mutex_unlock(&lock); }
-// The parent's worker does not exist in the child, nor does anyone who waited: the lock and the conditions start
-// afresh, and the read the worker had begun goes back to the head of the queue for the child's worker.
+// The parent's worker does not exist in the child, nor does anyone who waited: the conditions start afresh, and
+// the read the worker had begun goes back to the head of the queue for the child's worker. The child's one
+// thread is the one that took the lock for the fork, and gives it back.
 void resetInChild() {
-  lock = PTHREAD_MUTEX_INITIALIZER;
   readQueued = PTHREAD_COND_INITIALIZER;
   readFinished = PTHREAD_COND_INITIALIZER;
   hookLeft = PTHREAD_COND_INITIALIZER;
@@ -138,6 +138,7 @@ void resetInChild() {
   reading = nullptr;
   inReadHook = false;
   workerRunning = false;
+  pthread_mutex_unlock(&lock);
 }
 
 [[maybe_unused]] const int forkHandlersRegistered = pthread_atfork(lockForFork, unlockInParent, resetInChild);

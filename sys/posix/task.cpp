@@ -84,11 +84,12 @@ WaitableTask waitableTasks[kMaxWaitableTasks];
 // The fork handlers: the child gets the table between two changes.
 void lockForFork() { pthread_mutex_lock(&tasksLock); }
 void unlockInParent() { pthread_mutex_unlock(&tasksLock); }
-// The child has only the thread that forked: the lock starts afresh, and the ids of the parent's threads are
-// unknown, so that no wait joins a thread of the child that took a parent thread's place.
+// The child has only the thread that forked, which took the lock for the fork and gives it back. The ids of the
+// parent's threads are unknown there, so that no wait joins a thread of the child that took a parent thread's
+// place.
 void resetInChild() {
-  tasksLock = PTHREAD_MUTEX_INITIALIZER;
   for (WaitableTask& task : waitableTasks) task.id = 0;
+  pthread_mutex_unlock(&tasksLock);
 }
 
 [[maybe_unused]] const int forkHandlersRegistered = pthread_atfork(lockForFork, unlockInParent, resetInChild);

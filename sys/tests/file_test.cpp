@@ -712,6 +712,9 @@ TEST(FileForkChild, ReadsBeforeAndAfterTheParentsFirstRead) {
 }
 
 TEST_F(FileTest, AForkedChildReads) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the thread sanitizer ends a forked child of a threaded process when it starts a thread";
+#endif
   const std::string path = patternFile("forked.bin", kForkFileSize, kForkSeed);
   EXPECT_EQ(JkitTesting::runTestsInChild("FileForkChild.*", {std::string(kForkFileVariable) + "=" + path}), 0);
 }

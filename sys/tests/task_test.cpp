@@ -181,6 +181,9 @@ int parkThenWait(void* argument) {
 
 // The parent's threads do not exist in a forked child: their ids are unknown there, and only there.
 TEST(TaskWait, AForkedChildKnowsOnlyItsOwnThreads) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the thread sanitizer ends a forked child of a threaded process when it starts a thread";
+#endif
   Parked parked{JIF_CreateEvent(1, 0), {JIF_CreateEvent(1, 0), JIF_CreateEvent(1, 0), 0}};
   JIF_TaskId task = 0;
   ASSERT_EQ(JIF_CreateTask(parkThenWait, &parked, &task, -1, 0), 0);
