@@ -45,9 +45,9 @@ TEST(CoopStack, ATaskRecursesHalfAMebibyteDeep) {
 
 TEST(CoopStack, TheGuardPageEndsARunawayTask) {
   JIF_HostTasksCoop(nullptr);
-#if defined(__SANITIZE_ADDRESS__)
-  // The address sanitizer catches the fault itself and reports it before the process ends.
-  EXPECT_DEATH(taskRecursing(SIZE_MAX), "AddressSanitizer: stack-overflow");
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  // The sanitizer catches the fault itself and reports it before the process ends.
+  EXPECT_DEATH(taskRecursing(SIZE_MAX), "Sanitizer: stack-overflow");
 #else
   EXPECT_EXIT(taskRecursing(SIZE_MAX), testing::KilledBySignal(SIGSEGV), "");
 #endif
