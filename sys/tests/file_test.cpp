@@ -21,9 +21,9 @@
 #include <utility>
 #include <vector>
 
+#include "jkit_testing/child_process.h"
 #include "jsys/coop.h"
 #include "jsys/file_test_hooks.h"
-#include "jkit_testing/child_process.h"
 #include "jsys/root_dir.h"
 #include "temp_dir.h"
 
