@@ -1,6 +1,7 @@
 // Execution contexts on stacks of our own. On x86-64 a small switch saves the callee-saved registers, the stack
 // pointer and the floating-point control words; elsewhere, or with JSYS_COOP_UCONTEXT defined, glibc's ucontext
-// does the switch. Address-sanitizer and valgrind builds are told about every stack and every switch.
+// does the switch. Address-sanitizer, thread-sanitizer and valgrind builds are told about every stack and every
+// switch.
 #include "common/context.h"
 
 #include <stdint.h>
@@ -18,6 +19,11 @@
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #define JSYS_COOP_ASAN 1
+#endif
+
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#define JSYS_COOP_TSAN 1
 #endif
 
 #if __has_include(<valgrind/valgrind.h>)
@@ -41,6 +47,10 @@ struct CoopContext {
   void* fakeStack;
   const void* stackBottom;
   size_t stackSize;
+#endif
+#ifdef JSYS_COOP_TSAN
+  // The thread sanitizer's own record of the context.
+  void* sanitizerFiber;
 #endif
 #ifdef JSYS_COOP_VALGRIND
   unsigned stackId;
@@ -82,11 +92,26 @@ void beginSwitch(CoopContext*, CoopContext*, bool) {}
 void endSwitch(CoopContext*) {}
 #endif
 
+#ifdef JSYS_COOP_TSAN
+void recordAdoptedThread(CoopContext* context) { context->sanitizerFiber = __tsan_get_current_fiber(); }
+void recordNewContext(CoopContext* context) { context->sanitizerFiber = __tsan_create_fiber(0); }
+void forgetNewContext(CoopContext* context) { __tsan_destroy_fiber(context->sanitizerFiber); }
+// Told just before the switch; what one context did happens before what the next one does.
+void announceSwitch(CoopContext* to) { __tsan_switch_to_fiber(to->sanitizerFiber, 0); }
+#else
+void recordAdoptedThread(CoopContext*) {}
+void recordNewContext(CoopContext*) {}
+void forgetNewContext(CoopContext*) {}
+void announceSwitch(CoopContext*) {}
+#endif
+
 bool mapStack(CoopContext* context, size_t size) {
   const size_t page = pageSize();
   const size_t usable = (size + page - 1) / page * page;
   const size_t total = usable + page;
-  void* mapping = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+  // Reserved, not committed: a page takes memory only once the stack reaches it.
+  void* mapping =
+      mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK | MAP_NORESERVE, -1, 0);
   if (mapping == MAP_FAILED) return false;
   if (mprotect(mapping, page, PROT_NONE) != 0) {
     munmap(mapping, total);
@@ -233,7 +258,11 @@ void swapStacks(CoopContext* from, CoopContext* to) { swapcontext(&from->state, 
 
 }  // namespace
 
-CoopContext* adoptCoopContext() { return static_cast<CoopContext*>(calloc(1, sizeof(CoopContext))); }
+CoopContext* adoptCoopContext() {
+  CoopContext* context = static_cast<CoopContext*>(calloc(1, sizeof(CoopContext)));
+  if (context) recordAdoptedThread(context);
+  return context;
+}
 
 CoopContext* createCoopContext(size_t size, CoopContextStart start, void* argument) {
   CoopContext* context = static_cast<CoopContext*>(calloc(1, sizeof(CoopContext)));
@@ -245,21 +274,27 @@ CoopContext* createCoopContext(size_t size, CoopContextStart start, void* argume
   context->start = start;
   context->argument = argument;
   prepareStack(context);
+  recordNewContext(context);
   return context;
 }
 
 void switchCoopContext(CoopContext* from, CoopContext* to) {
   beginSwitch(from, to, false);
+  announceSwitch(to);
   swapStacks(from, to);
   endSwitch(from);
 }
 
 void leaveCoopContext(CoopContext* from, CoopContext* to) {
   beginSwitch(from, to, true);
+  announceSwitch(to);
   resume(from, to);
 }
 
 void destroyCoopContext(CoopContext* context) {
-  if (context->mapping) unmapStack(context);
+  if (context->mapping) {
+    forgetNewContext(context);
+    unmapStack(context);
+  }
   free(context);
 }

@@ -12,7 +12,8 @@ typedef void (*CoopContextStart)(void* argument);
 // The context of the calling thread itself. Null when out of memory.
 CoopContext* adoptCoopContext();
 // A new context that runs start(argument) on a stack of its own, with a guard page below it, when first switched
-// to. Null when the stack or the context could not be made.
+// to. The stack's pages take memory only once it reaches them. Null when the stack or the context could not be
+// made.
 CoopContext* createCoopContext(size_t stackSize, CoopContextStart start, void* argument);
 // Saves the running context into from and resumes to; returns when something switches back to from.
 void switchCoopContext(CoopContext* from, CoopContext* to);

@@ -18,7 +18,7 @@ constexpr int kFirstTaskCapacity = 10;
 constexpr int kFirstEventCapacity = 20;
 constexpr int kEventCapacityFromNone = 10;
 constexpr int kFirstSleepQueueCapacity = 5;
-constexpr size_t kDefaultStackSize = 256 * 1024;
+constexpr size_t kDefaultStackSize = 1024 * 1024;
 // Deadlines saturate far beyond any run of the process, so that they never wrap.
 constexpr double kFarthestTicks = 9.0e18;
 

@@ -1,5 +1,6 @@
 // The I/O worker: one thread, started by the first read, that takes queued reads in order, reads with pread and
-// hands each finished read back through a second queue that only the host thread empties.
+// hands each finished read back through a second queue that only the host thread empties. A forked child has no
+// worker: it starts its own when it next needs one, and reads again what the parent's worker had begun.
 #include "posix/async_read.h"
 
 #include <errno.h>
@@ -22,6 +23,11 @@ struct ReadQueue {
     read->next = nullptr;
     (tail ? tail->next : head) = read;
     tail = read;
+  }
+  void pushFront(AsyncRead* read) {
+    read->next = head;
+    head = read;
+    if (!tail) tail = read;
   }
   AsyncRead* pop() {
     AsyncRead* const read = head;
@@ -49,7 +55,9 @@ pthread_cond_t readFinished = PTHREAD_COND_INITIALIZER;
 pthread_cond_t hookLeft = PTHREAD_COND_INITIALIZER;
 ReadQueue queued;
 ReadQueue finished;
-bool workerStarted = false;
+// The read the worker has taken from the queue and not finished yet.
+AsyncRead* reading = nullptr;
+bool workerRunning = false;
 JIF_ReadHook readHook = nullptr;
 void* readHookData = nullptr;
 bool inReadHook = false;
@@ -79,14 +87,15 @@ void runReadHook(const AsyncRead* read) {
 void* work(void*) {
   pthread_mutex_lock(&lock);
   for (;;) {
-    AsyncRead* read;
-    while (!(read = queued.pop())) pthread_cond_wait(&readQueued, &lock);
+    while (!(reading = queued.pop())) pthread_cond_wait(&readQueued, &lock);
+    AsyncRead* const read = reading;
     runReadHook(read);
     pthread_mutex_unlock(&lock);
     systemReads.fetch_add(1, std::memory_order_relaxed);
     const int32_t result = readAt(read->fd, read->destination, read->size, read->offset);
     pthread_mutex_lock(&lock);
     read->result = result;
+    reading = nullptr;
     finished.push(read);
     pthread_cond_broadcast(&readFinished);
   }
@@ -109,14 +118,36 @@ bool startWorker() {
   return started;
 }
 
+// Starts the worker unless it runs, with the lock held. False when it cannot be started.
+bool workerRuns() {
+  if (!workerRunning) workerRunning = startWorker();
+  return workerRunning;
+}
+
+// The fork handlers: the child gets the queues in a state the parent's worker left between two steps.
+void lockForFork() { pthread_mutex_lock(&lock); }
+void unlockInParent() { pthread_mutex_unlock(&lock); }
+// The parent's worker does not exist in the child, nor does anyone who waited: the conditions start afresh, and
+// the read the worker had begun goes back to the head of the queue for the child's worker. The child's one
+// thread is the one that took the lock for the fork, and gives it back.
+void resetInChild() {
+  readQueued = PTHREAD_COND_INITIALIZER;
+  readFinished = PTHREAD_COND_INITIALIZER;
+  hookLeft = PTHREAD_COND_INITIALIZER;
+  if (reading) queued.pushFront(reading);
+  reading = nullptr;
+  inReadHook = false;
+  workerRunning = false;
+  pthread_mutex_unlock(&lock);
+}
+
+[[maybe_unused]] const int forkHandlersRegistered = pthread_atfork(lockForFork, unlockInParent, resetInChild);
+
 }  // namespace
 
 bool startAsyncRead(AsyncRead* read) {
   Locked locked;
-  if (!workerStarted) {
-    if (!startWorker()) return false;
-    workerStarted = true;
-  }
+  if (!workerRuns()) return false;
   queued.push(read);
   pthread_cond_signal(&readQueued);
   return true;
@@ -130,6 +161,11 @@ void cancelAsyncRead(AsyncRead* read) {
 }
 
 void deliverFinishedReads() {
+  {
+    // Reads queued in a parent before it forked wait for the child's own worker.
+    Locked locked;
+    if (queued.head) workerRuns();
+  }
   for (;;) {
     AsyncRead* read;
     {
@@ -143,7 +179,7 @@ void deliverFinishedReads() {
 
 void waitForFinishedReads() {
   Locked locked;
-  while (!finished.head) pthread_cond_wait(&readFinished, &lock);
+  while (!finished.head && workerRuns()) pthread_cond_wait(&readFinished, &lock);
 }
 
 int32_t readAt(int fd, unsigned char* destination, uint32_t size, uint32_t offset) {

@@ -1,5 +1,6 @@
 // Reads that run on the I/O worker thread while the host thread goes on. A finished read waits until the host
-// thread delivers it: its completion routine runs only there, inside deliverFinishedReads.
+// thread delivers it: its completion routine runs only there, inside deliverFinishedReads. A forked child
+// starts a worker of its own when it next queues, delivers or waits for a read.
 #pragma once
 
 #include <stdint.h>

@@ -297,10 +297,10 @@ void preRead(JIF_FileHandle* handle, uint32_t length) {
     handle->read.offset = blockOffset + found;
     return completeRead(handle, 0);
   }
-  // Only whole blocks found are kept, so that the read goes on from a block boundary.
+  // Only whole blocks found are kept, so that the read goes on from a block boundary. The handle stays at the
+  // offset asked: the bytes found are counted from the block's start, not from there.
   found = blockStart(found);
   file->skip = found;
-  JIF_LSeek(handle, static_cast<int32_t>(found), 1);
   readAfterSkip(handle, blockOffset + found, found, size);
 }
 

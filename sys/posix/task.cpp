@@ -1,6 +1,7 @@
 // Thread tasks on POSIX threads. Ids come from a counter; a fixed table, guarded by a lock, maps the ids of
 // thread tasks not yet waited for to their threads (a thread started without an out id is detached instead).
-// Priorities become nice values relative to the creating thread, and the idle priority the idle policy.
+// A forked child starts with an empty table: the parent's threads do not exist there. Priorities become nice
+// values relative to the creating thread, and the idle priority the idle policy.
 #include "jsys/task.h"
 
 #include <errno.h>
@@ -79,6 +80,19 @@ thread_local JIF_TaskId currentTaskId = 0;
 
 pthread_mutex_t tasksLock = PTHREAD_MUTEX_INITIALIZER;
 WaitableTask waitableTasks[kMaxWaitableTasks];
+
+// The fork handlers: the child gets the table between two changes.
+void lockForFork() { pthread_mutex_lock(&tasksLock); }
+void unlockInParent() { pthread_mutex_unlock(&tasksLock); }
+// The child has only the thread that forked, which took the lock for the fork and gives it back. The ids of the
+// parent's threads are unknown there, so that no wait joins a thread of the child that took a parent thread's
+// place.
+void resetInChild() {
+  for (WaitableTask& task : waitableTasks) task.id = 0;
+  pthread_mutex_unlock(&tasksLock);
+}
+
+[[maybe_unused]] const int forkHandlersRegistered = pthread_atfork(lockForFork, unlockInParent, resetInChild);
 
 void* runTask(void* startBlock) {
   const StartBlock start = *static_cast<StartBlock*>(startBlock);

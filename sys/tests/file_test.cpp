@@ -1,10 +1,12 @@
 // Files: the open flags, root prefixes, names that differ in case, locking against a second writer, the 4 GiB
-// limit, block reads on the I/O worker, pre-reads into the read cache, and the smaller file services.
+// limit, block reads on the I/O worker, pre-reads into the read cache, reads in forked children, and the smaller
+// file services.
 #include "jsys/file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -14,10 +16,12 @@
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "jkit_testing/child_process.h"
 #include "jsys/coop.h"
 #include "jsys/file_test_hooks.h"
 #include "jsys/root_dir.h"
@@ -61,7 +65,8 @@ std::string readAt(JIF_FileHandle* handle, uint32_t offset, uint32_t count) {
 
 int32_t position(JIF_FileHandle* handle) { return JIF_LSeek(handle, 0, 1); }
 
-// Watches the worker's system reads, and holds them at a gate while it is closed.
+// Watches the worker's system reads, and holds them at a gate while it is closed. The reads of a forked child
+// pass unwatched.
 class ReadWatch {
 public:
   using Read = std::pair<uint32_t, uint32_t>;
@@ -98,6 +103,7 @@ public:
 private:
   static void onRead(void* data, uint32_t offset, uint32_t size) {
     ReadWatch* const self = static_cast<ReadWatch*>(data);
+    if (getpid() != self->process_) return;
     std::unique_lock<std::mutex> locked(self->mutex_);
     self->reads_.emplace_back(offset, size);
     self->changed_.notify_all();
@@ -108,6 +114,7 @@ private:
   std::condition_variable changed_;
   std::vector<Read> reads_;
   bool held_ = false;
+  const pid_t process_ = getpid();
 };
 
 int runBody(void* body) {
@@ -554,6 +561,162 @@ TEST_F(FileTest, APreReadOfAWrittenFileLeavesItsPositionAlone) {
   EXPECT_EQ(position(handle), 11);
   JIF_Close(handle);
   EXPECT_EQ(contents(path)[10], 'X');
+}
+
+// Two handles of one file take random pre-reads, reads and seeks; each must read what a plain file would give at
+// its position. Pre-reads overlap, repeat, reach past the end, and are read while in flight or after they ended.
+class RandomPreReads {
+public:
+  static constexpr uint32_t kSize = 3 * kHalfCache / 2 + 1234;
+
+  RandomPreReads(JIF_FileHandle* handle, const std::string& bytes) : bytes_(bytes) {
+    readers_[0].handle = handle;
+    readers_[1].handle = JIF_Dup(handle);
+  }
+  ~RandomPreReads() {
+    for (Reader& reader : readers_) JIF_Close(reader.handle);
+  }
+
+  void step() {
+    Reader& reader = readers_[below(2)];
+    history_ += &reader == &readers_[0] ? "first " : "second ";
+    switch (below(4)) {
+      case 0: return preRead(reader);
+      case 1: return read(reader);
+      case 2: return seek(reader);
+      default: return wait(reader);
+    }
+  }
+
+private:
+  struct Reader {
+    JIF_FileHandle* handle;
+    uint32_t position;
+  };
+
+  uint32_t below(uint32_t limit) { return static_cast<uint32_t>(random_() % limit); }
+  uint32_t length() {
+    const uint32_t limits[] = {1, 2000, 100000, kHalfCache + kBlock};
+    return below(limits[below(4)]);
+  }
+  // Mostly near the last pre-read, so that pre-reads overlap and repeat.
+  uint32_t preReadOffset() {
+    if (below(3) == 0) return below(kSize + kBlock);
+    return lastPreRead_ > kBlock ? lastPreRead_ - kBlock + below(2 * kBlock) : below(kBlock);
+  }
+
+  void preRead(Reader& reader) {
+    const uint32_t offset = preReadOffset();
+    const uint32_t count = length();
+    history_ += "pre-reads " + std::to_string(count) + " at " + std::to_string(offset) + "\n";
+    ASSERT_EQ(JIF_PreRead(reader.handle, offset, count), reader.handle);
+    reader.position = lastPreRead_ = offset;
+    ASSERT_EQ(position(reader.handle), static_cast<int32_t>(offset)) << history_;
+  }
+  void read(Reader& reader) {
+    const uint32_t count = length();
+    history_ += "reads " + std::to_string(count) + " at " + std::to_string(reader.position) + "\n";
+    const uint32_t from = reader.position < kSize ? reader.position : kSize;
+    const std::string wanted = bytes_.substr(from, count);
+    std::string got(count, '\0');
+    const int32_t delivered = JIF_Read(reader.handle, got.data(), static_cast<int32_t>(count));
+    ASSERT_EQ(delivered, static_cast<int32_t>(wanted.size())) << history_;
+    got.resize(wanted.size());
+    ASSERT_TRUE(got == wanted) << history_;
+    reader.position += static_cast<uint32_t>(delivered);
+    ASSERT_EQ(position(reader.handle), static_cast<int32_t>(reader.position)) << history_;
+  }
+  void seek(Reader& reader) {
+    reader.position = below(kSize + kBlock);
+    history_ += "seeks to " + std::to_string(reader.position) + "\n";
+    ASSERT_EQ(JIF_LSeek(reader.handle, static_cast<int32_t>(reader.position), 0),
+              static_cast<int32_t>(reader.position));
+  }
+  void wait(Reader& reader) {
+    history_ += "waits for its pre-read\n";
+    ASSERT_EQ(JIF_PreReadStatus(reader.handle, 1), 0) << history_;
+  }
+
+  const std::string& bytes_;
+  Reader readers_[2] = {};
+  std::mt19937 random_{20};
+  uint32_t lastPreRead_ = 0;
+  std::string history_;
+};
+
+TEST_F(FileTest, ReadsAfterPreReadsDeliverTheBytesAtTheHandlesPosition) {
+  const std::string bytes = pattern(20, 0, RandomPreReads::kSize);
+  writeBytes(dir_.file("random.bin"), bytes);
+  RandomPreReads reads(open(dir_.file("random.bin")), bytes);
+  for (int step = 0; step < 600 && !HasFatalFailure(); ++step) reads.step();
+}
+
+// Forked children.
+
+constexpr char kForkFileVariable[] = "JSYS_TEST_FORK_FILE";
+constexpr uint32_t kForkFileSize = 200000;
+constexpr int kForkSeed = 19;
+
+// What a forked child checks, in order: the read the parent had in flight on the handle ends, the handle
+// reads, and a file the child opens reads. Its exit code is the number of the first check that fails, else 0.
+int childReads(const char* path, JIF_FileHandle* inherited) {
+  // A child that hangs is ended, so that the test fails instead of stalling.
+  alarm(60);
+  if (JIF_PreReadStatus(inherited, 1) != 0) return 1;
+  if (readAt(inherited, 100000, 5000) != pattern(kForkSeed, 100000, 5000)) return 2;
+  JIF_FileHandle* const own = JIF_Open(path, 0);
+  if (own == JIF_INVALID_FILE) return 3;
+  const bool ownRead = readAt(own, 150000, 40000) == pattern(kForkSeed, 150000, 40000);
+  JIF_Close(own);
+  return ownRead ? 0 : 4;
+}
+
+void expectAForkedChildReads(const char* path, JIF_FileHandle* inherited) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(childReads(path, inherited));
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child was ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the number of the child's check that failed";
+}
+
+// Run in a fresh process, whose worker has not started yet, by FileTest.AForkedChildReads.
+TEST(FileForkChild, ReadsBeforeAndAfterTheParentsFirstRead) {
+  const char* const path = getenv(kForkFileVariable);
+  if (!path) GTEST_SKIP() << "run by FileTest.AForkedChildReads";
+  ASSERT_EQ(JIF_SystemReadCount(), 0u);
+  JIF_FileHandle* const handle = JIF_Open(path, 0);
+  ASSERT_NE(handle, JIF_INVALID_FILE);
+  {
+    SCOPED_TRACE("before the parent's first read");
+    expectAForkedChildReads(path, handle);
+  }
+  EXPECT_EQ(readAt(handle, 0, 1000), pattern(kForkSeed, 0, 1000));
+  {
+    SCOPED_TRACE("after the parent's first read");
+    expectAForkedChildReads(path, handle);
+  }
+  {
+    SCOPED_TRACE("while the parent's worker reads for the handle");
+    ReadWatch watch;
+    watch.closeGate();
+    JIF_PreRead(handle, 90000, 20000);
+    watch.waitForReads(1);
+    expectAForkedChildReads(path, handle);
+    watch.openGate();
+    EXPECT_EQ(JIF_PreReadStatus(handle, 1), 0);
+  }
+  EXPECT_EQ(readAt(handle, 100000, 5000), pattern(kForkSeed, 100000, 5000));
+  JIF_Close(handle);
+}
+
+TEST_F(FileTest, AForkedChildReads) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the thread sanitizer ends a forked child of a threaded process when it starts a thread";
+#endif
+  const std::string path = patternFile("forked.bin", kForkFileSize, kForkSeed);
+  EXPECT_EQ(JkitTesting::runTestsInChild("FileForkChild.*", {std::string(kForkFileVariable) + "=" + path}), 0);
 }
 
 // The smaller services.

@@ -1,10 +1,11 @@
-// Thread tasks: ids, priorities, pinning and waiting.
+// Thread tasks: ids, priorities, pinning, waiting, and the threads a forked child knows.
 #include "jsys/task.h"
 
 #include <errno.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -154,6 +155,49 @@ TEST(TaskWait, TimesOutAndLeavesTheThreadRunning) {
   EXPECT_EQ(signalling.idAfterRelease, task);
   JIF_DestroyEvent(signalling.done);
   JIF_DestroyEvent(signalling.release);
+}
+
+// What a forked child checks: its exit code is 1 when it could wait for the parent's thread, 2 when it could
+// not start and wait for a thread of its own, else 0.
+int childWaits(JIF_TaskId parentsThread) {
+  if (JIF_WaitTask(parentsThread) != 0) return 1;
+  Observation observation;
+  JIF_TaskId own = 0;
+  if (JIF_CreateTask(observe, &observation, &own, -1, 0) != 0 || JIF_WaitTask(own) == 0) return 2;
+  return observation.id == own ? 0 : 2;
+}
+
+struct Parked {
+  JIF_Event* waiting;
+  Signalling signalling;
+};
+
+// Tells that it waits, so that the parent forks while the thread holds no lock the child needs.
+int parkThenWait(void* argument) {
+  Parked& parked = *static_cast<Parked*>(argument);
+  JIF_SetEvent(parked.waiting);
+  return waitForReleaseThenSignal(&parked.signalling);
+}
+
+// The parent's threads do not exist in a forked child: their ids are unknown there, and only there.
+TEST(TaskWait, AForkedChildKnowsOnlyItsOwnThreads) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the thread sanitizer ends a forked child of a threaded process when it starts a thread";
+#endif
+  Parked parked{JIF_CreateEvent(1, 0), {JIF_CreateEvent(1, 0), JIF_CreateEvent(1, 0), 0}};
+  JIF_TaskId task = 0;
+  ASSERT_EQ(JIF_CreateTask(parkThenWait, &parked, &task, -1, 0), 0);
+  EXPECT_EQ(JIF_WaitEvent(parked.waiting), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(childWaits(task));
+  int status = 0;
+  EXPECT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  JIF_SetEvent(parked.signalling.release);
+  EXPECT_NE(JIF_WaitTask(task), 0);
+  EXPECT_EQ(parked.signalling.idAfterRelease, task);
+  for (JIF_Event* event : {parked.waiting, parked.signalling.release, parked.signalling.done}) JIF_DestroyEvent(event);
 }
 
 TEST(ProcessorCount, StoresTheOnlineProcessors) {

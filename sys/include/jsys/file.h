@@ -42,7 +42,9 @@ JSYS_API int32_t JIF_Write(JIF_FileHandle* handle, const void* buffer, int32_t c
 JSYS_API int32_t JIF_LSeek(JIF_FileHandle* handle, int32_t offset, int origin);
 
 // Seeks the handle to the offset and starts bringing [offset, offset + length) into the read cache, at most
-// half the cache from the block that holds the offset. Returns the handle.
+// half the cache from the block that holds the offset. The handle is left at the offset whatever was cached
+// already: the next JIF_Read delivers the bytes from the offset on (waiting, while the pre-read is in flight,
+// for the bytes it brings). Returns the handle.
 JSYS_API JIF_FileHandle* JIF_PreRead(JIF_FileHandle* handle, uint32_t offset, uint32_t length);
 // 1 while the handle's read is in flight, 0 when it has ended, -1 when it ended and failed with nothing
 // cached. Finished reads are delivered at each look; with `wait` set it waits, without running other tasks,
