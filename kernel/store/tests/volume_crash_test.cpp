@@ -188,14 +188,13 @@ class CrashReplay : public VolumeFile {
     unsigned int openResult = 0;
     std::string problem;
     if (!readImage(path(), state, openResult, problem)) {
-      // Before the first save there is nothing to lose, and nothing but the corrupt-file code is allowed.
-      if (completed == 0 && openResult == Volume::kFileCorrupt) return;
+      // Also before the first save has committed: the file then opens as an empty volume.
       fail(label, "does not open: " + std::to_string(openResult));
       return;
     }
     if (!problem.empty()) fail(label, problem);
-    const bool matches = (completed != 0 && state == recording_.states[completed]) ||
-                         (saving && state == recording_.states[completed + 1]);
+    const bool matches =
+        state == recording_.states[completed] || (saving && state == recording_.states[completed + 1]);
     if (!matches) fail(label, "holds the state of no save (" + std::to_string(state.size()) + " elements)");
   }
 
