@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "jkstore/class_factory.h"
@@ -15,6 +16,7 @@
 #include "jkstore/store_state.h"
 #include "jkstore/volume.h"
 #include "jkwheels/block_lock.h"
+#include "jsys/coop.h"
 #include "jutils/log.h"
 #include "jutils/memory_allocator.h"
 #include "jutils/result.h"
@@ -34,23 +36,26 @@ const unsigned int kFirstLumpSize = 0x100000u;
 const unsigned int kLumpSize = 0x40000u;
 const unsigned int kRecordAlignment = 64;
 
-// Marks a record as having a step in progress (a load, a meta lookup) while it lives. A step that comes back
-// to a record already in it would never end: that is a corrupt file, logged and raised.
+// Marks a record as having a step in progress (a load, a meta lookup) in the running cooperative task while it
+// lives. A step that comes back to a record already in it in the same task would never end: that is a
+// corrupt file, logged and raised.
 class InProgress {
  public:
-  InProgress(std::vector<const OIDInfo*>& records, const OIDInfo* record)
-      : records_(records), cameBack_(std::find(records.begin(), records.end(), record) != records.end()) {
-    if (cameBack_) {
-      Log::theLog()->print(MessageClass::Error, "database", -3, __FILE__, __LINE__,
-                           "Object %s is needed to read itself: file is corrupt",
-                           static_cast<const char*>(record->oid().asText()));
-      Utils::raiseError(kFileCorrupt);
+  typedef std::vector<std::pair<int, const OIDInfo*>> Marks;
+
+  InProgress(Marks& marks, const OIDInfo* record) : marks_(marks), mark_(JIF_CurrentTaskIdCoop(), record) {
+    cameBack_ = std::find(marks_.begin(), marks_.end(), mark_) != marks_.end();
+    if (!cameBack_) {
+      marks_.push_back(mark_);
       return;
     }
-    records_.push_back(record);
+    Log::theLog()->print(MessageClass::Error, "database", -3, __FILE__, __LINE__,
+                         "Object %s is needed to read itself: file is corrupt",
+                         static_cast<const char*>(record->oid().asText()));
+    Utils::raiseError(kFileCorrupt);
   }
   ~InProgress() {
-    if (!cameBack_) records_.pop_back();
+    if (!cameBack_) marks_.erase(std::find(marks_.begin(), marks_.end(), mark_));
   }
   InProgress(const InProgress&) = delete;
   InProgress& operator=(const InProgress&) = delete;
@@ -58,19 +63,20 @@ class InProgress {
   bool cameBack() const { return cameBack_; }
 
  private:
-  std::vector<const OIDInfo*>& records_;
+  Marks& marks_;
+  std::pair<int, const OIDInfo*> mark_;
   bool cameBack_;
 };
 
-// The records being loaded and those whose meta is being looked up, on the host thread.
-std::vector<const OIDInfo*>& loading() {
-  static std::vector<const OIDInfo*> records;
-  return records;
+// The records being loaded and those whose meta is being looked up, by task, on the host thread.
+InProgress::Marks& loading() {
+  static InProgress::Marks marks;
+  return marks;
 }
 
-std::vector<const OIDInfo*>& initialisingMeta() {
-  static std::vector<const OIDInfo*> records;
-  return records;
+InProgress::Marks& initialisingMeta() {
+  static InProgress::Marks marks;
+  return marks;
 }
 
 // The store's global lock: one task at a time loads objects or removes records from an index.

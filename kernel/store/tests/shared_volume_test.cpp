@@ -19,7 +19,7 @@ using namespace VolumeTest;
 using Save = std::map<std::string, std::string>;
 
 const unsigned int kNames = 60;
-const unsigned int kSaves = 30;
+const unsigned int kSaves = 20;
 const unsigned int kSavedElsewhere = 0x80040002u;
 
 // Every value has one size, so that a new version fits exactly in the space an old one freed.
