@@ -465,6 +465,22 @@ uint32_t JIF_FileCacheSize(void) { return jsys::kReadCacheSize; }
 
 uint32_t JIF_FileSize(JIF_FileHandle* handle) { return jsys::fileSize(handle->file->fd); }
 
+int32_t JIF_ReadDirect(JIF_FileHandle* handle, uint32_t offset, void* buffer, int32_t count) {
+  if (count <= 0) return count == 0 ? 0 : -1;
+  return jsys::readAt(handle->file->fd, static_cast<unsigned char*>(buffer), static_cast<uint32_t>(count), offset);
+}
+
+int JIF_WriterHolds(const char* path) {
+  char host[PATH_MAX];
+  if (!jsys::hostPath(path, jsys::RootPrefixes::DollarRootAndRootColon, host, sizeof host)) return 0;
+  const int fd = jsys::openHostFile(host, 0);
+  if (fd < 0) return 0;
+  // A writer's lock is exclusive: a shared one is refused while it is held.
+  const bool held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  close(fd);
+  return held ? 1 : 0;
+}
+
 int JIF_Flush(JIF_FileHandle* handle) {
   if (jsys::flushHook && jsys::flushHook(jsys::flushHookData, handle) < 0) return -1;
   return fsync(handle->file->fd) == 0 ? 0 : -1;

@@ -88,6 +88,8 @@ unsigned int JtClip::destroy() {
 
 void JtClip::loaded() {}
 
+void JtClip::interned() { internLightPackets(); }
+
 unsigned int JtClip::pack(DStream& stream) const {
   if (!packetsStorable()) return kFailure;
   stream.put(type_);

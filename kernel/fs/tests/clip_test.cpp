@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "jkit_testing/child_process.h"
+#include "jkkb/kb.h"
 #include "jkstore/oid_indexable.h"
 #include "jkstore/oid_info.h"
 #include "jkstore/store_state.h"
@@ -27,6 +28,7 @@ namespace {
 const char* const kChildVolume = "JKFS_TEST_CHILD_VOLUME";
 const char* const kChildClip = "JKFS_TEST_CHILD_CLIP";
 const char* const kChildBytes = "JKFS_TEST_CHILD_BYTES";
+const char* const kChildName = "JKFS_TEST_CHILD_NAME";
 
 typedef std::vector<std::pair<unsigned int, unsigned int>> Layout;
 
@@ -50,6 +52,11 @@ class RefusingIndex : public OIDIndexable {
   bool remove(const JtOIDRefBase&) override { return false; }
   JtOIDRef<JtMetaObject> findClassByName(const String&) override { return JtOIDRef<JtMetaObject>(); }
 };
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 std::string pattern(unsigned int size, unsigned int seed) {
   std::string bytes(size, '\0');
@@ -491,15 +498,17 @@ class StoredClipTest : public ::testing::Test {
     return ref;
   }
 
-  // Detaches the volume, then a child process attaches its file and reads the clip back byte for byte.
-  void expectAFreshProcessReads(JtVolume* volume, const OID& clip, const std::string& bytes) {
+  // Detaches the volume, then a child process attaches its file and reads the clip back byte for byte, and
+  // finds it by its name when it has one.
+  void expectAFreshProcessReads(JtVolume* volume, const OID& clip, const std::string& bytes,
+                                const std::string& name = std::string()) {
     ASSERT_TRUE(state_.detatchVol(volume));
     const std::string expected = folder_.file("expected.bin");
     std::ofstream(expected, std::ios::binary) << bytes;
     const std::vector<std::string> variables = {
         std::string(kChildVolume) + "=" + folder_.file("clip.j"),
         std::string(kChildClip) + "=" + static_cast<const char*>(clip.asText()),
-        std::string(kChildBytes) + "=" + expected};
+        std::string(kChildBytes) + "=" + expected, std::string(kChildName) + "=" + name};
     EXPECT_EQ(JkitTesting::runTestsInChild("StoredClipChild.*", variables), 0);
   }
 
@@ -545,49 +554,50 @@ TEST_F(StoredClipTest, AFreshProcessReadsTheSameBytesAndEachElementEndsWithItsPa
   EXPECT_TRUE(log_.errors->lines.empty());
 }
 
-TEST_F(StoredClipTest, PacketsWrittenBeforeTheClipWasStoredAreStoredByTheNextWrite) {
+TEST_F(StoredClipTest, AClipWrittenThenInternedAndNamedTakesItsPacketsAlongAndReadsBackWhole) {
   JtVolume* volume = attach();
-  std::string bytes = pattern(300000, 21);
+  const std::string bytes = pattern(300000, 21);
   JtOIDRef<JtClip> clip = clipInternedAfterAWrite(volume, bytes);
   const OID oid = clip.oid();
   {
     JtProtector<JtClip> pin(clip.demand());
-    for (const JtOIDRefBase& packet : packetsOf(*pin)) EXPECT_FALSE(packet.isInterned());
-    const std::string more = pattern(200000, 22);
-    unsigned int done = 0;
-    EXPECT_TRUE(pin->writeAt(300000, more.data(), 200000, &done));
-    EXPECT_EQ(done, 200000u);
-    bytes += more;
-    ASSERT_EQ(pin->packetCount(), 4u);
+    ASSERT_EQ(pin->packetCount(), 2u);
     for (const JtOIDRefBase& packet : packetsOf(*pin)) EXPECT_EQ(state_.findVolume(packet), volume);
+    ASSERT_TRUE(pin->name("clip-taken-along"));
   }
   state_.flush();
   EXPECT_FALSE(clip.info()->changed());
   clip.invalidate();
-  expectAFreshProcessReads(volume, oid, bytes);
+  EXPECT_EQ(JtKB::theKB().removeScope(volume), 0u);
+  expectAFreshProcessReads(volume, oid, bytes, "clip-taken-along");
   EXPECT_TRUE(log_.errors->lines.empty());
 }
 
-TEST_F(StoredClipTest, AClipHoldingPacketsInNoVolumeIsNotWrittenAndLosesNothing) {
+// A clip whose packet left every volume cannot be written: the save fails, raised, commits nothing, and the
+// clip stays changed with its bytes; once the packet is back, the next save stores it.
+TEST_F(StoredClipTest, AClipThatCannotBeWrittenFailsTheSaveAndLosesNothing) {
   JtVolume* volume = attach();
-  std::string bytes = pattern(300000, 23);
-  JtOIDRef<JtClip> clip = clipInternedAfterAWrite(volume, bytes);
+  volume->flush();
+  const std::string bytes = pattern(300000, 23);
+  JtOIDRef<JtClip> clip = storedClip(volume, 131040, bytes);
   const OID oid = clip.oid();
-  state_.flush();
+  const JtOIDRefBase packet = packetsOf(*JtProtector<JtClip>(clip.demand()))[0];
+  ASSERT_TRUE(packet.info()->unintern(true, true));
+  const std::string before = fileBytes(folder_.file("clip.j"));
+  volume->index()->flush();
+  EXPECT_EQ(volume->vol().flush(), 0x80000000u);
+  EXPECT_EQ(Utils::lastError(), 0x80000000u);
   const std::string named =
       "database|Clip " + std::string(oid.asText()) + " is not written: its packet at offset 0 is in no volume";
   EXPECT_TRUE(StoreTest::LogCapture::mentions(log_.errors->lines, named.c_str()));
+  EXPECT_TRUE(StoreTest::LogCapture::mentions(log_.errors->lines, "is not saved"));
+  EXPECT_EQ(fileBytes(folder_.file("clip.j")).substr(0, 1024), before.substr(0, 1024));
   EXPECT_TRUE(clip.info()->changed());
-  EXPECT_FALSE(clip.info()->flush());
-  EXPECT_EQ(clip.info()->pSize(), 0u);
   {
     JtProtector<JtClip> pin(clip.demand());
     EXPECT_EQ(readAll(*pin, 0, 300000), bytes);
-
-    const std::string patch = pattern(10, 24);
-    EXPECT_TRUE(pin->writeAt(200000, patch.data(), 10, nullptr));
-    bytes.replace(200000, 10, patch);
-    for (const JtOIDRefBase& packet : packetsOf(*pin)) EXPECT_EQ(state_.findVolume(packet), volume);
+    pin->truncate(300000);
+    for (const JtOIDRefBase& each : packetsOf(*pin)) EXPECT_EQ(state_.findVolume(each), volume);
   }
   log_.errors->lines.clear();
   state_.flush();
@@ -617,6 +627,14 @@ TEST(StoredClipChild, TheStoredClipReadsBackIdentically) {
     unsigned int done = 0;
     EXPECT_EQ(readAll(*pin, 0, static_cast<unsigned int>(expected.size()), &done), expected);
     EXPECT_EQ(done, expected.size());
+    const char* name = getenv(kChildName);
+    if (name && *name) {
+      ASSERT_EQ(JtKB::theKB().addScope(volume), 0u);
+      JtOIDRef<JtClip> found;
+      JtClip::findByName(name, found);
+      EXPECT_EQ(found, clip);
+      EXPECT_EQ(JtKB::theKB().removeScope(volume), 0u);
+    }
   }
   state.detatchVol(volume);
 }

@@ -263,6 +263,11 @@ unsigned int DStream::corrupt() {
   return Utils::raiseError(kCorrupt);
 }
 
+unsigned int DStream::checkCount(unsigned int count, unsigned int leastBytesEach) {
+  const uint64_t least = uint64_t{count} * leastBytesEach;
+  return least <= size() - (pos_ < size() ? pos_ : size()) ? 0 : corrupt();
+}
+
 unsigned int DStream::takeTag(char& tag) {
   if (!has(1)) return corrupt();
   tag = data()[pos_++];

@@ -15,8 +15,11 @@
 #include "jkstore/storable.h"
 #include "jutils/allocator.h"
 #include "jutils/log.h"
+#include "jutils/result.h"
 
 namespace {
+
+const unsigned int kFileCorrupt = 0x80040004u;
 
 bool failed(unsigned int result) { return (result & 0x80000000u) != 0; }
 
@@ -165,8 +168,16 @@ JtStorableBase* OIDInfo::unpackGeneric(DStream& stream, void* yieldCallback, uns
   initMeta();
   JtProtectorBase metaPin;
   if (metaRef().demand(metaPin) != 0) return nullptr;
-  return unpackDescribed(static_cast<JtMetaObject*>(*metaPin), stream, reinterpret_cast<JDYieldCallback>(yieldCallback),
-                         loadSize);
+  // What a damaged file names as the class may be any object.
+  JtMetaObject* const description = dynamic_cast<JtMetaObject*>(*metaPin);
+  if (!description) {
+    Utils::Log::theLog()->print(Utils::MessageClass::Error, "database", -3, __FILE__, __LINE__,
+                                "The class of %s is no class description: file is corrupt",
+                                static_cast<const char*>(oid().asText()));
+    Utils::raiseError(kFileCorrupt);
+    return nullptr;
+  }
+  return unpackDescribed(description, stream, reinterpret_cast<JDYieldCallback>(yieldCallback), loadSize);
 }
 
 unsigned int OIDInfo::objInstanceSize() {

@@ -30,6 +30,7 @@ typedef StreamableOrderedVector<JtOIDiRef> NodeList;
 
 const unsigned int kFailureBit = 0x80000000u;
 const unsigned int kFileCorrupt = 0x80040004u;
+const unsigned int kGenericFailure = 0x80000000u;
 const char* const kMetaObjectClass = "JtMetaObject";
 
 // The nodes counted by the running swapNodes.
@@ -174,10 +175,10 @@ void OIDIndex::flush() {
   }
   for (Cursor cursor(impl_->tree, false); cursor.valid(); cursor.step(1)) {
     OIDInfo* record = cursor.value().info();
-    if (record && record->resident()) record->flush();
+    if (record && record->resident()) flushRecord(record);
   }
   NodeList& nodes = impl_->nodeList;
-  for (uint32_t i = 0; i < nodes.count(); ++i) nodes[i].info()->flush();
+  for (uint32_t i = 0; i < nodes.count(); ++i) flushRecord(nodes[i].info());
   uint32_t topPosition = 0;
   const JtOIDRefBase& top = impl_->tree.top();
   if (top.valid()) impl_->locateNode(top.oid(), topPosition);
@@ -186,6 +187,11 @@ void OIDIndex::flush() {
   stream.put(static_cast<const JtStreamable&>(nodes));
   stream.put(static_cast<unsigned int>(topPosition));
   writeRoot(stream, impl_->masterRoot);
+}
+
+// An object that stays unwritten keeps the volume's next flush from committing a save without it.
+void OIDIndex::flushRecord(OIDInfo* record) {
+  if (!record->flush()) vol()->elementNotWritten(kGenericFailure);
 }
 
 OIDInfo* OIDIndex::find(const OID& oid) {
@@ -235,7 +241,9 @@ bool OIDIndex::internNew(const JtOIDRefBase& object, const JtOIDRefBase& meta) {
   if (isDescription) return true;
   JtProtectorBase pin;
   object.probe(pin, false);
-  if (pin.valid() && pin->storable() && pin->loadSize() == 0) pin->loadSize(instanceSize(pin));
+  if (!pin.valid()) return true;
+  if (pin->storable() && pin->loadSize() == 0) pin->loadSize(instanceSize(pin));
+  pin->interned();
   return true;
 }
 

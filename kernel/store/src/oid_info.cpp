@@ -1,6 +1,9 @@
 #include "jkstore/oid_info.h"
 
+#include <algorithm>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "jkstore/class_factory.h"
 #include "jkstore/dstream.h"
@@ -13,8 +16,10 @@
 #include "jkstore/store_state.h"
 #include "jkstore/volume.h"
 #include "jkwheels/block_lock.h"
+#include "jsys/coop.h"
 #include "jutils/log.h"
 #include "jutils/memory_allocator.h"
+#include "jutils/result.h"
 
 using Utils::Log;
 using Utils::MessageClass;
@@ -22,6 +27,7 @@ using Utils::MessageClass;
 namespace {
 
 const unsigned int kFileReadError = 0x80040002u;
+const unsigned int kFileCorrupt = 0x80040004u;
 const unsigned int kPersistentFlags = 0x00FF0000u;
 const unsigned int kRemoveAccess = 4;
 const int kLoadColor = 3;
@@ -29,6 +35,49 @@ const int kLoadColor = 3;
 const unsigned int kFirstLumpSize = 0x100000u;
 const unsigned int kLumpSize = 0x40000u;
 const unsigned int kRecordAlignment = 64;
+
+// Marks a record as having a step in progress (a load, a meta lookup) in the running cooperative task while it
+// lives. A step that comes back to a record already in it in the same task would never end: that is a
+// corrupt file, logged and raised.
+class InProgress {
+ public:
+  typedef std::vector<std::pair<int, const OIDInfo*>> Marks;
+
+  InProgress(Marks& marks, const OIDInfo* record) : marks_(marks), mark_(JIF_CurrentTaskIdCoop(), record) {
+    cameBack_ = std::find(marks_.begin(), marks_.end(), mark_) != marks_.end();
+    if (!cameBack_) {
+      marks_.push_back(mark_);
+      return;
+    }
+    Log::theLog()->print(MessageClass::Error, "database", -3, __FILE__, __LINE__,
+                         "Object %s is needed to read itself: file is corrupt",
+                         static_cast<const char*>(record->oid().asText()));
+    Utils::raiseError(kFileCorrupt);
+  }
+  ~InProgress() {
+    if (!cameBack_) marks_.erase(std::find(marks_.begin(), marks_.end(), mark_));
+  }
+  InProgress(const InProgress&) = delete;
+  InProgress& operator=(const InProgress&) = delete;
+
+  bool cameBack() const { return cameBack_; }
+
+ private:
+  Marks& marks_;
+  std::pair<int, const OIDInfo*> mark_;
+  bool cameBack_;
+};
+
+// The records being loaded and those whose meta is being looked up, by task, on the host thread.
+InProgress::Marks& loading() {
+  static InProgress::Marks marks;
+  return marks;
+}
+
+InProgress::Marks& initialisingMeta() {
+  static InProgress::Marks marks;
+  return marks;
+}
 
 // The store's global lock: one task at a time loads objects or removes records from an index.
 JtLightBLock& storeLock() {
@@ -147,6 +196,9 @@ const Utils::UID& OIDInfo::metaOID() {
 
 void OIDInfo::initMeta() {
   if (metaRef().valid() || !metaOID_.valid()) return;
+  // A damaged file can make the lookup come back to this record.
+  InProgress lookup(initialisingMeta(), this);
+  if (lookup.cameBack()) return;
   // A reserved meta OID names a registered class, which only the class factory knows.
   JtOIDRefBase found;
   if (!metaIsReserved()) JtStoreState::theStoreState().queryObject(asOID(metaOID_), found, nullptr);
@@ -213,6 +265,9 @@ unsigned int OIDInfo::demandAndDonate(JtProtectorBase& pin, OIDInfo* donor) {
 }
 
 void OIDInfo::loadInto(OIDInfo* owner, JtProtectorBase& pin) {
+  // A damaged file can make the load need the object itself, as its own class description for one.
+  InProgress load(loading(), this);
+  if (load.cameBack()) return;
   JtStoreManager& manager = JtStoreManager::theStoreManager();
   void* yieldCallback = nullptr;
   if (manager.demandStartHook()) manager.demandStartHook()(metaRef(), &yieldCallback);

@@ -75,6 +75,8 @@ unsigned int JtStorableBase::destroy() {
 
 void JtStorableBase::unplug() {}
 
+void JtStorableBase::interned() {}
+
 bool JtStorableBase::swappable() const { return true; }
 
 unsigned int JtStorableBase::brand() const { return kStoreBrand; }

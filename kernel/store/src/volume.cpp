@@ -15,6 +15,9 @@ const char kSourceFile[] = "kernel/store/volume";
 const unsigned int kGenericFailure = 0x80000000u;
 const unsigned int kFileReadError = 0x80040002u;
 const unsigned int kFileWriteError = 0x80040003u;
+const unsigned int kCannotOpen = 0x8004070Bu;
+// The word of the header's head that counts the saves (the reserved word of other heads).
+const uint32_t kGenerationOffset = 8;
 // Elements end at or below the largest position a file can reach.
 const uint64_t kLargestEnd = 0xFFFFFFFFu;
 
@@ -72,6 +75,7 @@ void Volume::init() {
   syncFlushes_ = true;
   pendingWriteFailure_ = 0;
   knownLength_ = 0;
+  generation_ = 0;
 }
 
 bool Volume::isOpen() const { return media_.isOpen(); }
@@ -86,10 +90,18 @@ unsigned int Volume::internalFreeSpace() const { return freeSpace_.total(); }
 
 unsigned int Volume::open() {
   if (media_.isOpen()) return 0;
+  // Access 1 reads an existing file: such a volume is read only.
+  if (storeAccess_ == 1) storeAccess_ = 0;
   unsigned int access = storeAccess_ != 0 ? storeAccess_ : 1;
   const bool existed = media_.exists();
   bool fellBack = false;
   if (storeAccess_ != 0 && existed && media_.open(access, storeMode_) != 0) {
+    // One program writes a volume: its changes would never reach the file through a read-only fallback.
+    if (JIF_WriterHolds(name()) != 0) {
+      LOG_VOLUME_ERROR("Volume %s is being written by another program: it cannot be opened for writing",
+                       static_cast<const char*>(name()));
+      return Utils::raiseError(kCannotOpen);
+    }
     LOG_VOLUME_INFO("Opening volume %s only read only", static_cast<const char*>(name()));
     storeAccess_ = 0;
     fellBack = true;
@@ -102,8 +114,9 @@ unsigned int Volume::open() {
   }
   startEmpty();
   knownLength_ = media_.size();
-  // Access 2 has emptied an existing file: it starts as a new volume.
-  if (existed && access != 2) {
+  // Access 2 has emptied an existing file: it starts as a new volume, as does a file whose first save never
+  // committed.
+  if (existed && access != 2 && holdsACommit()) {
     const unsigned int built = buildSelf();
     if (built != 0) {
       forgetFailedOpen();
@@ -111,6 +124,18 @@ unsigned int Volume::open() {
     }
   }
   return fellBack ? kOpenedReadOnly : result;
+}
+
+bool Volume::holdsACommit() {
+  // Every header write puts the element mark in the first bytes of the file; before the first one, nothing
+  // is written to the header area.
+  const uint32_t length = knownLength_ < kHeaderAreaSize ? knownLength_ : kHeaderAreaSize;
+  DStream area;
+  if (length == 0 || getElementRaw(area, 0, length) != 0) return length != 0;
+  for (uint32_t i = 0; i < length; ++i) {
+    if (area.data()[i] != 0) return true;
+  }
+  return false;
 }
 
 void Volume::startEmpty() {
@@ -123,6 +148,7 @@ void Volume::startEmpty() {
   pendingDead_.clear();
   uncommitted_.clear();
   pendingWriteFailure_ = 0;
+  generation_ = 0;
 }
 
 void Volume::forgetFailedOpen() {
@@ -136,11 +162,20 @@ unsigned int Volume::flush() {
   if (!media_.isOpen() || storeAccess_ == 0) return 0;
   const unsigned int earlier = pendingWriteFailure_;
   pendingWriteFailure_ = 0;
+  if (earlier != 0) {
+    // A header written now would commit a save that lacks the element: the last save stays in force.
+    LOG_VOLUME_ERROR("Volume %s is not saved: an element of the save could not be written",
+                     static_cast<const char*>(name()));
+    return Utils::raiseError(earlier);
+  }
   const unsigned int result = emitSelf();
   const unsigned int dead = pendingWriteFailure_;
   pendingWriteFailure_ = 0;
-  if (result != 0) return result;
-  return earlier != 0 ? earlier : dead;
+  return result != 0 ? result : dead;
+}
+
+void Volume::elementNotWritten(unsigned int failure) {
+  if (pendingWriteFailure_ == 0) pendingWriteFailure_ = failure;
 }
 
 bool Volume::allowVersion() {
@@ -176,6 +211,8 @@ bool Volume::headerCrcMatches(uint32_t payloadLength) {
 unsigned int Volume::buildSelf() {
   const char* const volumeName = name();
   uint32_t headerLength = 0;
+  // Read before the header: a save that another program commits while this one reads is then noticed.
+  if (!readGeneration(generation_)) generation_ = 0;
   if (readHeader(headerLength) != 0) {
     LOG_VOLUME_ERROR("Failed to open database \"%s\", invalid format", volumeName);
     return Utils::raiseError(kFileCorrupt);
@@ -338,10 +375,15 @@ void Volume::markDead(unsigned int headPos, unsigned int type) {
 }
 
 unsigned int Volume::putElementAt(DStream& data, unsigned int headPos, unsigned int size, unsigned int kind) {
+  return writeElement(data, headPos, size, kind, 0);
+}
+
+unsigned int Volume::writeElement(DStream& data, unsigned int headPos, unsigned int size, unsigned int kind,
+                                  uint32_t reserved) {
   DStream head;
   head.putInt(kElementMark | kind);
   head.putInt(size);
-  head.putInt(0);
+  head.putInt(reserved);
   head.putInt(data.crc32());
   data.insert(head);
   unsigned int done = 0;
@@ -451,12 +493,31 @@ unsigned int Volume::getElement(DStream& data, unsigned int pos, unsigned int si
     LOG_VOLUME_ERROR("Corrupt file element position %u, size %u", pos, size);
     return Utils::raiseError(kFileCorrupt);
   }
-  const unsigned int result = getElementRaw(data, pos - kHeadSize, size + kHeadSize);
-  if (result != 0) {
-    data.reset();
-    return result;
-  }
-  return checkElement(data, size);
+  unsigned int result = checkSaveInForce();
+  if (result == 0) result = getElementRaw(data, pos - kHeadSize, size + kHeadSize);
+  if (result == 0) result = checkElement(data, size);
+  // The element lies where the save this volume read names it only while that save is still in force.
+  if (result == 0) result = checkSaveInForce();
+  if (result != 0) data.reset();
+  return result;
+}
+
+unsigned int Volume::checkSaveInForce() {
+  if (storeAccess_ != 0 || !media_.isOpen()) return 0;
+  uint32_t generation = 0;
+  if (readGeneration(generation) && generation == generation_) return 0;
+  LOG_VOLUME_ERROR("Volume %s was saved by another program since it was opened: open it again to read the newest save",
+                   static_cast<const char*>(name()));
+  return Utils::raiseError(kFileReadError);
+}
+
+bool Volume::readGeneration(uint32_t& generation) {
+  unsigned char bytes[4] = {0, 0, 0, 0};
+  const int32_t got = JIF_ReadDirect(media_.fileHandle(), kGenerationOffset, bytes, 4);
+  if (got != 4 && got != 0) return false;
+  generation = 0;
+  for (int i = 3; i >= 0; --i) generation = (generation << 8) | bytes[i];
+  return true;
 }
 
 unsigned int Volume::checkElement(DStream& data, unsigned int size) {
@@ -636,7 +697,7 @@ unsigned int Volume::emitHeader(const VolumeHeader& header) {
   DStream data;
   const unsigned int result = data.put(header);
   if (result != 0) return result;
-  return putElementAt(data, 0, kHeaderAreaSize, kKindHeader) != 0 ? 0 : kFileWriteError;
+  return writeElement(data, 0, kHeaderAreaSize, kKindHeader, generation_ + 1) != 0 ? 0 : kFileWriteError;
 }
 
 unsigned int Volume::syncFile() {
@@ -687,6 +748,7 @@ unsigned int Volume::emitSelf() {
 
 void Volume::commit(const VolumeHeader& header, const Placed& oldRoot, const Placed& info) {
   head_ = header;
+  ++generation_;
   if (oldRoot.head != 0) retire(oldRoot);
   for (const Placed& element : pendingDead_) {
     // Space given out since then holds a new element, which a dead mark would damage.

@@ -1,16 +1,19 @@
 // Crash safety of stored objects: a session of the store state (intern many objects, save, change some, save,
 // destroy some, save) is recorded write by write, and every file a crash could leave is mounted afresh. Each
 // object must load as it was at the last completed save or, while a save was in flight, at that save, and the
-// free set never covers an object's element or a named root.
+// free set never covers an object's element or a named root. A save that runs out of disk space keeps the
+// last save, as a fresh process reads it, and the next save stores everything.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "file_faults.h"
+#include "jkit_testing/child_process.h"
 #include "jkstore/jt_volume.h"
 #include "jkstore/oid_info.h"
 #include "jkstore/storable.h"
@@ -24,6 +27,8 @@ namespace {
 ::testing::Environment* const kConfig = ::testing::AddGlobalTestEnvironment(new StoreTest::ConfigEnvironment);
 
 const unsigned int kCreatable = 4;
+const char* const kChildVolume = "JKSTORE_TEST_SAVED_VOLUME";
+const char* const kChildListing = "JKSTORE_TEST_SAVED_LISTING";
 
 class CrashItem : public JtStorable<CrashItem> {
  public:
@@ -159,13 +164,12 @@ class StoreCrashReplay : public ::testing::Test {
     unsigned int result = 0;
     std::string problem;
     if (!readImage(state, result, problem)) {
-      if (completed == 0 && result == Volume::kFileCorrupt) return;
+      // Also before the first save has committed: the file then mounts as an empty volume.
       fail(label, "does not mount: " + std::to_string(result));
       return;
     }
     if (!problem.empty()) fail(label, problem);
-    const bool matches =
-        (completed != 0 && state == states_[completed]) || (saving && state == states_[completed + 1]);
+    const bool matches = state == states_[completed] || (saving && state == states_[completed + 1]);
     if (!matches) fail(label, "holds the state of no save (" + std::to_string(state.size()) + " objects)");
   }
 
@@ -197,4 +201,100 @@ TEST_F(StoreCrashReplay, EveryCrashImageMountsToTheObjectsOfTheLastSaveOrTheOneI
   EXPECT_EQ(0u, failureCount_) << all;
   EXPECT_GT(images, 100u);
   std::printf("store crash replay: %zu images of %zu saves checked\n", images, saves_.count());
+}
+
+namespace {
+
+std::string sizedLabel(int value, size_t size) {
+  std::string label = "item " + std::to_string(value) + " ";
+  label.resize(size, static_cast<char>('a' + value % 26));
+  return label;
+}
+
+void setItem(const JtOIDRefBase& object, int value, size_t size) {
+  JtProtector<CrashItem> item(object.demand());
+  ASSERT_TRUE(item.valid());
+  item->value = value;
+  item->label = sizedLabel(value, size).c_str();
+  item->modified(true);
+}
+
+unsigned int saveVolume(JtVolume* volume) {
+  volume->index()->flush();
+  return volume->vol().flush();
+}
+
+}  // namespace
+
+class DiskFullSave : public StoreCrashReplay {
+ protected:
+  // A child process mounts the file read only and finds every object at its value and label size.
+  void expectAFreshProcessReads(const std::vector<JtOIDRefBase>& objects, int firstValue, size_t size) {
+    const std::string listing = folder_.file("listing.txt");
+    {
+      std::ofstream out(listing);
+      for (size_t i = 0; i < objects.size(); ++i) {
+        out << static_cast<const char*>(objects[i].oid().asText()) << ' ' << firstValue + static_cast<int>(i) << ' '
+            << size << '\n';
+      }
+    }
+    EXPECT_EQ(JkitTesting::runTestsInChild("SavedVolumeChild.*", {std::string(kChildVolume) + "=" + path(),
+                                                                  std::string(kChildListing) + "=" + listing}),
+              0);
+  }
+};
+
+TEST_F(DiskFullSave, AFullDiskInTheMiddleOfASaveKeepsTheLastSaveAndTheNextSaveStoresEveryChange) {
+  JtVolume* volume = nullptr;
+  ASSERT_EQ(0u, state_.attachVol(path().c_str(), 4, 1, kCreatable, &volume));
+  std::vector<JtOIDRefBase> objects;
+  for (int i = 0; i < 20; ++i) {
+    CrashItem* item = new CrashItem;
+    objects.push_back(item->self());
+    ASSERT_TRUE(state_.intern(objects.back(), volume));
+    ASSERT_NO_FATAL_FAILURE(setItem(objects.back(), i, 1000));
+  }
+  ASSERT_EQ(0u, saveVolume(volume));
+  for (int i = 0; i < 20; ++i) ASSERT_NO_FATAL_FAILURE(setItem(objects[i], 100 + i, 30000));
+  {
+    StoreTest::LogCapture log;
+    FileFaults::Disk disk;
+    // Two objects reach the disk, then it is full.
+    disk.stopWritesFrom(3);
+    EXPECT_EQ(0x80040003u, saveVolume(volume));
+    EXPECT_EQ(0x80040003u, Utils::lastError());
+    EXPECT_TRUE(StoreTest::LogCapture::mentions(log.errors->lines, "is not saved: an element of the save could not be written"));
+  }
+  ASSERT_NO_FATAL_FAILURE(expectAFreshProcessReads(objects, 0, 1000));
+  for (const JtOIDRefBase& object : objects) {
+    JtProtector<CrashItem> item(object.demand());
+    ASSERT_TRUE(item.valid());
+    EXPECT_EQ(std::string(item->label).size(), 30000u);
+  }
+  ASSERT_EQ(0u, saveVolume(volume));
+  ASSERT_NO_FATAL_FAILURE(expectAFreshProcessReads(objects, 100, 30000));
+}
+
+// Run by the test above in a child process: every listed object loads at its listed value and label size.
+TEST(SavedVolumeChild, TheObjectsReadAsListed) {
+  const char* path = getenv(kChildVolume);
+  const char* listingFile = getenv(kChildListing);
+  if (!path || !listingFile) GTEST_SKIP() << "run by the parent test only";
+  JtStoreState& state = JtStoreState::theStoreState();
+  JtVolume* volume = nullptr;
+  ASSERT_EQ(state.attachVol(path, 0, 1, 0, &volume), 0u);
+  std::ifstream listing(listingFile);
+  std::string text;
+  int value = 0;
+  size_t size = 0;
+  int count = 0;
+  while (listing >> text >> value >> size) {
+    JtProtector<CrashItem> item(JtOIDRefBase(OID(text.c_str()), volume->index()).demand());
+    ASSERT_TRUE(item.valid()) << text;
+    EXPECT_EQ(item->value, value) << text;
+    EXPECT_EQ(std::string(item->label), sizedLabel(value, size)) << text;
+    ++count;
+  }
+  EXPECT_EQ(count, 20);
+  state.detatchVol(volume);
 }

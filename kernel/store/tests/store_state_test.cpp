@@ -143,18 +143,16 @@ class StoreStateTest : public ::testing::Test {
   LogCapture log_;
 };
 
-TEST_F(StoreStateTest, VolumesAreSearchedInDescendingAccessFlagsAndAReadOnlyFallbackGoesLast) {
+TEST_F(StoreStateTest, VolumesAreSearchedInDescendingAccessFlagsAndAReadOnlyOneGoesLast) {
   {
     StoreTest::IndexedVolume made(file("d.j"));
     made.volume.flush();
   }
-  JIF_FileHandle* writer = JIF_Open(file("d.j").c_str(), 4);
-  ASSERT_NE(writer, JIF_INVALID_FILE);
   attach("a.j", 4);
   attach("b.j", 7);
   attach("c.j", 4);
   JtVolume* fallback = nullptr;
-  EXPECT_EQ(state_.attachVol(file("d.j").c_str(), 4, 1, 7, &fallback), 0x00040705u);
+  EXPECT_EQ(state_.attachVol(file("d.j").c_str(), 0, 1, 7, &fallback), 0u);
   ASSERT_NE(fallback, nullptr);
   EXPECT_EQ(fallback->accessFlags(), 1u);
   EXPECT_TRUE(fallback->readOnly());
@@ -164,7 +162,34 @@ TEST_F(StoreStateTest, VolumesAreSearchedInDescendingAccessFlagsAndAReadOnlyFall
   EXPECT_EQ(state_.findVolume(4u), fallback);
   EXPECT_TRUE(state_.detatchVol(fallback));
   EXPECT_FALSE(state_.detatchVol(fallback));
-  JIF_Close(writer);
+}
+
+// One program writes a volume: a second program that mounts it for writing is refused with a clear error, and
+// may mount it read only.
+TEST_F(StoreStateTest, ASecondProgramIsRefusedAWritableMountOfAVolumeBeingWritten) {
+  JtVolume* writer = attach("shared.j", kCreatable);
+  ASSERT_NE(writer, nullptr);
+  writer->flush();
+  EXPECT_EQ(JkitTesting::runTestsInChild("SecondWriterChild.*", {std::string(kChildVolume) + "=" + file("shared.j")}),
+            0);
+}
+
+// Run by the test above in a child process, while the parent holds the volume for writing.
+TEST(SecondWriterChild, AWritableMountIsRefusedAndAReadOnlyOneSucceeds) {
+  const char* path = getenv(kChildVolume);
+  if (!path) GTEST_SKIP() << "run by the parent test only";
+  JtStoreState& state = JtStoreState::theStoreState();
+  JtVolume* volume = nullptr;
+  {
+    StoreTest::LogCapture log;
+    EXPECT_EQ(state.attachVol(path, 4, 1, kCreatable, &volume), 0x8004070Bu);
+    EXPECT_EQ(volume, nullptr);
+    EXPECT_EQ(state.nVols(), 0u);
+    EXPECT_TRUE(StoreTest::LogCapture::mentions(log.errors->lines, "is being written by another program"));
+  }
+  ASSERT_EQ(state.attachVol(path, 0, 1, 0, &volume), 0u);
+  EXPECT_TRUE(volume->readOnly());
+  state.detatchVol(volume);
 }
 
 TEST_F(StoreStateTest, AFileMountedAlreadyIsRefusedUnderEverySpellingOfItsPath) {

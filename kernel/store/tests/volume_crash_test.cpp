@@ -4,6 +4,7 @@
 // the state of the last completed save or, while a save was in flight, of that save, and never to a mix; the
 // free set never covers an element that the root table or the test's element map names.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -188,14 +189,13 @@ class CrashReplay : public VolumeFile {
     unsigned int openResult = 0;
     std::string problem;
     if (!readImage(path(), state, openResult, problem)) {
-      // Before the first save there is nothing to lose, and nothing but the corrupt-file code is allowed.
-      if (completed == 0 && openResult == Volume::kFileCorrupt) return;
+      // Also before the first save has committed: the file then opens as an empty volume.
       fail(label, "does not open: " + std::to_string(openResult));
       return;
     }
     if (!problem.empty()) fail(label, problem);
-    const bool matches = (completed != 0 && state == recording_.states[completed]) ||
-                         (saving && state == recording_.states[completed + 1]);
+    const bool matches =
+        state == recording_.states[completed] || (saving && state == recording_.states[completed + 1]);
     if (!matches) fail(label, "holds the state of no save (" + std::to_string(state.size()) + " elements)");
   }
 
@@ -220,6 +220,38 @@ TEST_F(CrashReplay, EveryCrashImageOpensToTheLastSaveOrTheOneInFlight) {
   EXPECT_EQ(0u, failureCount_) << all;
   EXPECT_GT(images, 300u);
   std::printf("crash replay: %zu images of %zu saves checked\n", images, recording_.saves.count());
+}
+
+// A process that dies at any write of a new volume's first save leaves a file that a writer opens again,
+// empty or with that save, and saves into.
+TEST_F(VolumeFile, AFirstSaveCutAtAnyWriteLeavesAFileThatOpensAndSavesAgain) {
+  StoreTest::LogCapture quiet;
+  for (uint32_t cut = 1;; ++cut) {
+    unlink(path().c_str());
+    uint32_t writes = 0;
+    {
+      FileFaults::Disk disk;
+      disk.stopWritesFrom(cut);
+      Volume volume(path().c_str());
+      ASSERT_EQ(0u, volume.open());
+      DStream first = payload(std::string(3000, 'f'));
+      volume.putRootElement(first, "first", Volume::kKindData);
+      volume.flush();
+      writes = disk.writeCount();
+    }
+    Volume again(path().c_str());
+    ASSERT_EQ(0u, again.open()) << cut;
+    const bool saved = cut > writes;
+    EXPECT_EQ(saved ? std::string(3000, 'f') : std::string(), rootPayload(again, "first")) << cut;
+    DStream second = payload("second");
+    ASSERT_NE(0u, again.putRootElement(second, "second", Volume::kKindData)) << cut;
+    ASSERT_EQ(0u, again.flush()) << cut;
+    again.close();
+    Volume reopened(path().c_str());
+    ASSERT_EQ(0u, reopened.open()) << cut;
+    EXPECT_EQ("second", rootPayload(reopened, "second")) << cut;
+    if (saved) return;
+  }
 }
 
 // The flush writes what the new header names, syncs, writes the header and syncs again; the dead marks of

@@ -3,6 +3,8 @@
 #include "jkstore/volume.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -15,6 +17,7 @@
 #include "jkstore/reference_resolver.h"
 #include "jkstore/volume_walker.h"
 #include "jsys/file_test_hooks.h"
+#include "file_faults.h"
 #include "store_test_support.h"
 #include "volume_test_support.h"
 
@@ -34,7 +37,8 @@ std::string goldenEmptyVolume() {
   for (uint32_t word : {0x4B534556u, 0u, 906u, 1040u, 10u, 0u, 0u}) header += tagged(word);
   EXPECT_EQ(51u, header.size());
   EXPECT_EQ("VESK", header.substr(17, 4));
-  std::string file = word32(0xB10B0001u) + word32(1024) + word32(0) + word32(crcXfer(header)) + header;
+  // The header's head counts the saves in its third word: this is the first.
+  std::string file = word32(0xB10B0001u) + word32(1024) + word32(1) + word32(crcXfer(header)) + header;
   file.resize(1024, '\0');
   const std::string info = tagged(1024) + tagged(0);
   file += word32(0xB10B0002u) + word32(26) + word32(0) + word32(crcXfer(info)) + info;
@@ -89,10 +93,32 @@ TEST_F(VolumeFile, MissingFileReadOnlyFailsWithTheMediaCode) {
   EXPECT_TRUE(LogCapture::mentions(log.errors->lines, "cannot find or access it"));
 }
 
-TEST_F(VolumeFile, WritableOpenOfALockedFileFallsBackToReadOnly) {
+// One program writes a volume: a second writable open is refused, while a read-only one reads the last save.
+TEST_F(VolumeFile, AWritableOpenOfAFileThatAnotherWriterHoldsIsRefused) {
   makeVolume({{"a", "alpha"}});
   Volume writer(path().c_str());
   ASSERT_EQ(0u, writer.open());
+  {
+    LogCapture log;
+    Volume second(path().c_str());
+    EXPECT_EQ(0x8004070Bu, second.open());
+    EXPECT_FALSE(second.isOpen());
+    EXPECT_TRUE(LogCapture::mentions(log.errors->lines, "Volume " + path() +
+                                                            " is being written by another program: it cannot be "
+                                                            "opened for writing"));
+  }
+  Volume reader(path().c_str());
+  reader.readOnly(true);
+  ASSERT_EQ(0u, reader.open());
+  EXPECT_EQ("alpha", rootPayload(reader, "a"));
+}
+
+// A file that cannot be written (and that no writer holds) is still read: the open falls back to read only.
+TEST_F(VolumeFile, AWritableOpenOfAReadOnlyFileFallsBackToReadOnly) {
+  makeVolume({{"a", "alpha"}});
+  ASSERT_EQ(0, chmod(path().c_str(), 0444));
+  if (access(path().c_str(), W_OK) == 0) GTEST_SKIP() << "this user writes read-only files";
+  LogCapture log;
   InfoCapture info;
   Volume reader(path().c_str());
   EXPECT_EQ(Volume::kOpenedReadOnly, reader.open());
@@ -100,6 +126,25 @@ TEST_F(VolumeFile, WritableOpenOfALockedFileFallsBackToReadOnly) {
   EXPECT_TRUE(LogCapture::mentions(info.lines(), "Opening volume " + path() + " only read only"));
   EXPECT_EQ("alpha", rootPayload(reader, "a"));
   EXPECT_EQ(0u, reader.flush());
+}
+
+// Access 1 reads an existing file: the volume is read only and nothing is ever written to the file.
+TEST_F(VolumeFile, AccessOneOpensReadOnlyAndWritesNothing) {
+  makeVolume({{"a", "alpha"}});
+  const std::string before = fileBytes();
+  {
+    LogCapture log;
+    FileFaults::Disk disk;
+    Volume volume(path().c_str());
+    volume.storeAccess(1);
+    ASSERT_EQ(0u, volume.open());
+    EXPECT_TRUE(volume.readOnly());
+    EXPECT_EQ("alpha", rootPayload(volume, "a"));
+    EXPECT_EQ(0u, volume.flush());
+    EXPECT_EQ(0u, disk.writeCount());
+    EXPECT_TRUE(log.errors->lines.empty());
+  }
+  EXPECT_EQ(before, fileBytes());
 }
 
 // Free intervals [1100, 1400) and [2000, 2400): first fit takes fronts, or whole intervals when less than 128

@@ -57,6 +57,12 @@ JSYS_API uint32_t JIF_FileCacheSize(void);
 
 // The file's size (0 when it cannot be learnt).
 JSYS_API uint32_t JIF_FileSize(JIF_FileHandle* handle);
+// Reads `count` bytes at `offset` from the file itself, past the read cache and without moving the handle's
+// position, so that what another program wrote since is seen; the bytes read, or -1.
+JSYS_API int32_t JIF_ReadDirect(JIF_FileHandle* handle, uint32_t offset, void* buffer, int32_t count);
+// 1 when an open of the file for writing, by this or another program, holds its writer's lock (JIF_Open for
+// writing is refused then); 0 when none does or the file cannot be opened.
+JSYS_API int JIF_WriterHolds(const char* path);
 // 0, or -1 when the system could not flush the file.
 JSYS_API int JIF_Flush(JIF_FileHandle* handle);
 // The last write time in seconds since 1970-01-01 UTC, or -1 on failure.

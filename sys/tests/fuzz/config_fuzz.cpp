@@ -1,11 +1,6 @@
 // Fuzz target for the reader of the configuration store's file, which reads whatever is on disk. Any bytes
 // either give a tree or are refused with a line and a reason; a tree written back reads back to the same
-// text.
-//
-// Not part of the CMake build: libFuzzer needs clang. From the top of the tree:
-//   clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -Isys -Isys/include \
-//       sys/tests/fuzz/config_fuzz.cpp sys/posix/config_file.cpp sys/posix/print.cpp -o config_fuzz
-//   ./config_fuzz -max_len=65536 corpus/
+// text. scripts/fuzz builds and runs it with clang.
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>

@@ -30,8 +30,9 @@ struct JKFS_API JtFileValue {
 
 typedef Utils::AVLTree<unsigned int, JtFileValue> JtPacketMap;
 
-// Every operation that changes a clip in a volume (the setters, writeAt, truncate, consolidate) first interns
-// into that volume the packets that are in none, those written while the clip itself was in no volume.
+// A clip that enters a volume interns there the packets that are in none, those written while the clip itself
+// was in no volume; every operation that changes a clip in a volume (the setters, writeAt, truncate,
+// consolidate) does so too, for packets that could not be interned before.
 class JKFS_API JtClip : public JtKnowable<JtClip> {
  public:
   static constexpr unsigned int kDefaultIdealPacketSize = 131040;
@@ -55,6 +56,8 @@ class JKFS_API JtClip : public JtKnowable<JtClip> {
   // Truncates to 0 (destroying every packet), then removes the clip's name and the clip from the store.
   unsigned int destroy() override;
   void loaded() override;
+  // A clip that enters a volume takes into it the packets that are in none.
+  void interned() override;
   // The type, the times, the ideal packet size, then the entries (offset, size, packet) in offset order. A
   // clip in a volume that holds a packet in no volume is not packed (logged): stored, it would point at
   // bytes that were never written.

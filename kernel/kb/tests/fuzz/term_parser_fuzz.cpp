@@ -1,16 +1,8 @@
 // Fuzz target of the term parser: the first byte chooses between the input's bytes taken as the term text
 // and a grammar-shaped text, each further byte picking one piece (a word, a literal, an operator, a
 // parenthesis, a comma, a blank) from a table. Every parse must either succeed with a well-formed code or
-// fail with a well-formed code or none; a malformed code traps. It is built outside CMake with clang, from
-// /work/main, with the parser's sources compiled in (so that the fuzzer sees their coverage) and the other
-// libraries from a build without sanitizers (the fuzzer brings its own), for example:
-//   cmake -S . -B build/fuzz -G Ninja -DJKIT_TESTS=OFF && cmake --build build/fuzz
-//   clang++ -std=c++17 -g -fsanitize=fuzzer,address,undefined -Ikernel/kb/include -Ikernel/store/include
-//     -Ikernel/wheels/include -Iutils/sdk/include -Isys/include kernel/kb/tests/fuzz/term_parser_fuzz.cpp
-//     kernel/kb/src/term_lexer.cpp kernel/kb/src/term_parser.cpp -Lbuild/fuzz/lib
-//     -Wl,-rpath,$PWD/build/fuzz/lib -lJKstore -lJKwheels -ljutils -ljsys -o term_parser_fuzz
-//   ASAN_OPTIONS=detect_leaks=0 JIF_CONFIG_FILE=/tmp/term-fuzz.config ./term_parser_fuzz -detect_leaks=0
-// (the process-wide log keeps its categories until the process ends, which the leak check would report).
+// fail with a well-formed code or none; a malformed code traps. scripts/fuzz builds and runs it with clang,
+// the parser's sources compiled in so that the fuzzer follows their branches.
 #include <stdarg.h>
 #include <stddef.h>
 #include <stdint.h>

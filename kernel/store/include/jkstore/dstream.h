@@ -114,6 +114,9 @@ class JKSTORE_API DStream {
   // Reads a reference's OID and finds its record through the installed resolver: null for the null OID and
   // for an OID that nothing knows (logged as a warning). Fails only when the OID cannot be read.
   unsigned int readReference(OIDInfo*& record);
+  // Checks a count just read against what the stream still holds, before anything is sized or built from
+  // it: 0 when `count` items of at least `leastBytesEach` bytes can follow, else the corrupt-file failure.
+  unsigned int checkCount(unsigned int count, unsigned int leastBytesEach);
 
   // The CRC-32/XFER of the bytes from `pos` to the end.
   unsigned int crc32() const;

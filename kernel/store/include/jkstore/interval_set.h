@@ -146,6 +146,7 @@ class SIntervalSet : public JtStreamable, public IntervalSet<T> {
     this->clear();
     unsigned int count = 0;
     unsigned int result = stream.get(count);
+    if (result == 0) result = stream.checkCount(count, 2);
     if (result != 0) return result;
     for (unsigned int i = 0; i < count; ++i) {
       T start = 0;

@@ -45,7 +45,8 @@ class JKSTORE_API OIDIndex : public OIDIndexable {
   // root: a "masterIndex" root that cannot be read fails the open with 0x80040004, so that the volume is
   // never used, nor written over, with an empty index.
   unsigned int open();
-  // Writes back the changed records, the nodes, the node list and the class-name index reference.
+  // Writes back the changed records, the nodes, the node list and the class-name index reference. A record
+  // that cannot be written keeps the volume's next flush from committing.
   void flush();
 
   OIDInfo* find(const OID& oid) override;
@@ -104,6 +105,7 @@ class JKSTORE_API OIDIndex : public OIDIndexable {
   // The node list and the top from the master root; false when they cannot be read.
   bool readMasterRoot();
   void readClassNameRoot();
+  void flushRecord(OIDInfo* record);
 
   Impl* impl_;
 };

@@ -88,7 +88,8 @@ class JKSTORE_API OIDInfo : public JtStreamable, public Countable, public DListR
   void metaRef(const JtOIDRefBase& meta);
   const Utils::UID& metaOID();
   // Resolves the meta reference from the meta OID: through every mounted volume, else through this record's
-  // index. Nothing happens when the reference is set or the meta OID is null.
+  // index. Nothing happens when the reference is set or the meta OID is null. A lookup that comes back to a
+  // record whose meta is being looked up (a damaged file) stops there, logged as a corrupt file.
   void initMeta();
   // The class is described by a stored class description (its meta record is of the meta object class).
   bool isGeneric();

@@ -1,6 +1,7 @@
 // Vectors that write themselves to a data stream: the element count, then each element in index order in
 // its own stream form (an OID, a reference's OID, or a streamable object). The ordered kind keeps its
-// elements sorted by their `<` while it is built, and keeps the stored order when it is read.
+// elements sorted by their `<` while it is built, and keeps the stored order when it is read. A stored count
+// that the stream cannot hold (each element takes at least its tag byte) fails as a corrupt file.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,7 @@ template <class V>
 unsigned int unpack(V& vector, DStream& stream) {
   unsigned int count = 0;
   unsigned int result = stream.get(count);
+  if (result == 0) result = stream.checkCount(count, 1);
   if (result != 0) return result;
   vector.sizeToExact(count);
   for (uint32_t i = 0; i < count; ++i) {

@@ -41,6 +41,8 @@ class JKSTORE_API JtStorableBase : public JtStreamable, public Countable {
   virtual void unplug();
   virtual bool swappable() const;
   virtual unsigned int brand() const;
+  // Told when the object, in memory, has entered a volume's index; the base does nothing.
+  virtual void interned();
 
   // Clears `self` without releasing it, and the load size and pin count; for raw copies of prototypes.
   void blank();

@@ -53,7 +53,8 @@ class JKSTORE_API Volume {
   ~Volume();
 
   // Opens or creates the file and reads an existing one. 0, kOpenedReadOnly, the media's open failure or
-  // kFileCorrupt. A failed open leaves the file closed, so that a later open tries again. An open volume
+  // kFileCorrupt. Access 1 makes the volume read only (its access becomes 0). A file whose header area is
+  // empty (a first save that never reached its header) opens as an empty volume. A failed open leaves the file closed, so that a later open tries again. An open volume
   // returns 0 at once. Access 2 on an existing file, like access 4 on a missing one, gives an empty volume.
   unsigned int open();
   // Closes the file and returns the media's result. Nothing is flushed.
@@ -62,8 +63,12 @@ class JKSTORE_API Volume {
   // again: the header write is the commit, and a crash at any point leaves the last committed state or this
   // one. 0 when the file is closed or read only. A failed write or sync fails the flush, and what either the
   // old or the new header names stays untouched until a later flush commits. An element write that failed
-  // since the last flush fails the flush too, once, after it has written the rest.
+  // since the last flush (or one reported by elementNotWritten) fails the flush, raised, before it writes
+  // anything: the last committed save stays whole, and a later flush commits what was written since.
   unsigned int flush();
+  // An element that belongs to the next save could not be written by its owner (`failure`, a failure code):
+  // the next flush does not commit.
+  void elementNotWritten(unsigned int failure);
   bool isOpen() const;
   // The file can be opened for reading.
   bool exists() const;
@@ -77,6 +82,8 @@ class JKSTORE_API Volume {
   unsigned int putRootElement(DStream& data, const String& name, unsigned int kind);
   // Reads the element whose payload is at `pos` with at least `size` bytes into the empty `data`, checking
   // its head mark, size and CRC. 0 with the read position of `data` at the first payload byte, or a failure.
+  // A read-only volume fails its reads with 0x80040002 (logged) once another program has committed a newer
+  // save to the file: the space its header names may then hold other objects' bytes.
   // An encrypted element resolves its key and then fails: decryption is not available.
   unsigned int getElement(DStream& data, unsigned int pos, unsigned int size);
   // The payload position of the named element, its payload size in `size`; 0 and `size` untouched when no
@@ -148,6 +155,9 @@ class JKSTORE_API Volume {
   void markDead(unsigned int headPos, unsigned int type);
   // Writes the head and `data` at `headPos`; the payload position, or 0 when the write failed.
   unsigned int putElementAt(DStream& data, unsigned int headPos, unsigned int size, unsigned int kind);
+  // As putElementAt, with `reserved` as the head's third word.
+  unsigned int writeElement(DStream& data, unsigned int headPos, unsigned int size, unsigned int kind,
+                            uint32_t reserved);
   unsigned int getElementRaw(DStream& data, unsigned int pos, unsigned int length);
   void addRoot(const VolumeRootEntry& entry);
 
@@ -164,6 +174,11 @@ class JKSTORE_API Volume {
   // The index of the entry named `name`, or -1; `lower` receives the place where such an entry goes.
   int32_t findRoot(const String& name, int32_t& lower) const;
   unsigned int checkElement(DStream& data, unsigned int size);
+  // For a read-only volume, which another program may write: fails, logged, once the file's save count
+  // differs from the one read with the header, for the space that header names may then hold other bytes.
+  unsigned int checkSaveInForce();
+  // The save count in the header's head on the file itself (0 before the first save); false when unreadable.
+  bool readGeneration(uint32_t& generation);
   unsigned int resolveEncryption(DStream& data);
   // Reads the type and size of the head at `headPos`: true when it has the element mark and its space lies
   // between the header area and the end of data.
@@ -196,6 +211,8 @@ class JKSTORE_API Volume {
   void keepNamedElements();
   // Takes the element at payload position `pos` with `size` payload bytes out of the free set.
   void keepElement(unsigned int pos, unsigned int size);
+  // Whether the header area holds anything: a file whose first save never reached its header holds no save.
+  bool holdsACommit();
   // The state of a volume with no elements.
   void startEmpty();
   void forgetFailedOpen();
@@ -223,4 +240,7 @@ class JKSTORE_API Volume {
   unsigned int pendingWriteFailure_;
   // The file's length as last learnt: reads that would pass it learn it again.
   uint32_t knownLength_;
+  // The count of saves committed to the file, kept in the third word of the header's head, as of the header
+  // this volume reads or last wrote.
+  uint32_t generation_;
 };

@@ -1,16 +1,7 @@
 // Fuzz target of the class-file model: the input is a class image. A class description realizes it; when it
 // is accepted, every view is read and printed, the class is consolidated, and the consolidated image must be
-// accepted again, view for view. It is built outside CMake with clang, from /work/main, against a build of
-// the libraries without sanitizers (the fuzzer brings its own), for example:
-//   cmake -S . -B build/fuzz -G Ninja -DJKIT_TESTS=OFF && cmake --build build/fuzz
-//   clang++ -std=c++17 -g -fsanitize=fuzzer,address,undefined -Ikernel/store/include -Ikernel/wheels/include
-//     -Iutils/sdk/include -Isys/include kernel/store/tests/fuzz/class_image_fuzz.cpp -Lbuild/fuzz/lib
-//     -Wl,-rpath,$PWD/build/fuzz/lib -lJKstore -lJKwheels -ljutils -ljsys -o class_image_fuzz
-//   JIF_CONFIG_FILE=/tmp/class-image-fuzz.config ./class_image_fuzz -detect_leaks=0
-// (the process-wide log keeps its categories until the process ends, which the leak check would report).
-// The libraries carry no coverage marks: to guide the fuzzer through the model itself, add its sources to
-// the clang command (kernel/store/src/java_class.cpp, field_info.cpp, attributed.cpp, attrib_info.cpp,
-// constant_info.cpp, jcf_info.cpp and class_image.cpp); their definitions take the place of the library's.
+// accepted again, view for view. scripts/fuzz builds and runs it with clang, the model's sources compiled in
+// so that the fuzzer follows their branches.
 #include <stddef.h>
 #include <stdint.h>
 #include <stdlib.h>

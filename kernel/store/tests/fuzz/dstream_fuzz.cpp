@@ -1,13 +1,6 @@
 // Fuzz target of the stream readers: the input is a stream, read value by value, every other step with the
 // reader its next tag selects and otherwise with a reader picked by the tag's value, until a read fails or
-// the stream ends. It is built outside CMake with clang, from /work/main, against a build of the libraries
-// without sanitizers (the fuzzer brings its own), for example:
-//   cmake -S . -B build/fuzz -G Ninja -DJKIT_TESTS=OFF && cmake --build build/fuzz
-//   clang++ -std=c++17 -g -fsanitize=fuzzer,address,undefined -Ikernel/store/include -Ikernel/wheels/include
-//     -Iutils/sdk/include -Isys/include kernel/store/tests/fuzz/dstream_fuzz.cpp -Lbuild/fuzz/lib
-//     -Wl,-rpath,$PWD/build/fuzz/lib -lJKstore -lJKwheels -ljutils -ljsys -o dstream_fuzz
-//   JIF_CONFIG_FILE=/tmp/dstream-fuzz.config ./dstream_fuzz -detect_leaks=0
-// (the process-wide log keeps its categories until the process ends, which the leak check would report).
+// the stream ends. scripts/fuzz builds and runs it with clang.
 #include <stddef.h>
 #include <stdint.h>
 

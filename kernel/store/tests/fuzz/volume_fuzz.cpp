@@ -1,18 +1,17 @@
-// Fuzz target of volume files. The input either is a whole file (first byte 'R') or drives the making of one:
-// a list of operations (put, put named, replace named, destroy, flush) up to a byte 0xFF, then patches of
-// three bytes each (a 16-bit little-endian offset into the file and the byte to put there), where two bytes
-// left over after the patches cut the file to that 16-bit length (modulo its size). The file is then
-// opened; every named element is read, the elements are walked and recovered, the volume is changed and
-// flushed, and a volume that this process flushed must open again. It is built outside CMake with clang, from
-// /work/main, against a build of the libraries without sanitizers (the fuzzer brings its own), for example:
-//   cmake -S . -B build/fuzz -G Ninja -DJKIT_TESTS=OFF && cmake --build build/fuzz
-//   clang++ -std=c++17 -g -fsanitize=fuzzer,address,undefined -Ikernel/store/include -Ikernel/wheels/include
-//     -Iutils/sdk/include -Isys/include kernel/store/tests/fuzz/volume_fuzz.cpp -Lbuild/fuzz/lib
-//     -Wl,-rpath,$PWD/build/fuzz/lib -lJKstore -lJKwheels -ljutils -ljsys -o volume_fuzz
-//   JIF_CONFIG_FILE=/tmp/volume-fuzz.config ASAN_OPTIONS=detect_leaks=0 ./volume_fuzz -max_len=8192
-// (the process-wide log keeps its categories until the process ends, which the leak check would report).
-// Adding kernel/store/src/volume.cpp and kernel/store/src/volume_walker.cpp to the clang++ line guides the
-// fuzzer by the branches of the volume itself.
+// Fuzz target of volume files. The input either is a whole file (first byte 'R'), or mutates the inside of one
+// element of a volume of stored objects (first byte 'S'), or drives the making of a volume: a list of
+// operations (put, put named, replace named, destroy, flush) up to a byte 0xFF, then patches of three bytes
+// each (a 16-bit little-endian offset into the file and the byte to put there), where two bytes left over
+// after the patches cut the file to that 16-bit length (modulo its size). The file is then opened; every
+// named element is read, the elements are walked and recovered, the volume is changed and flushed, and a
+// volume that this process flushed must open again.
+// The structure-aware mode ('S') starts from a volume of some thousand stored objects, made once per
+// process: two bytes choose one of its elements, then patches of three bytes (a 16-bit offset into the
+// element's payload and the byte to put there) change it, and its CRC is computed again, so that the change
+// reaches the readers behind the CRC check. The file is mounted through the object index and every object
+// is loaded.
+// scripts/fuzz builds and runs it with clang, the volume's own sources compiled in so that the fuzzer follows
+// their branches.
 #include <fcntl.h>
 #include <stddef.h>
 #include <stdint.h>
@@ -23,6 +22,10 @@
 #include <vector>
 
 #include "jkstore/dstream.h"
+#include "jkstore/jt_volume.h"
+#include "jkstore/storable.h"
+#include "jkstore/store_iter.h"
+#include "jkstore/store_state.h"
 #include "jkstore/volume.h"
 #include "jkstore/volume_walker.h"
 #include "jutils/log.h"
@@ -143,7 +146,107 @@ void useVolume() {
   if (volume.open() != 0) abort();
 }
 
+// The objects of the structure-aware mode.
+class FuzzItem : public JtStorable<FuzzItem> {
+ public:
+  FuzzItem() {}
+  explicit FuzzItem(JtRegBlank* blank) : JtStorable<FuzzItem>(blank) {}
+  unsigned int pack(DStream& stream) const override {
+    const unsigned int result = stream.put(value);
+    return result == 0 ? stream.put(label) : result;
+  }
+  unsigned int unpack(DStream& stream) override {
+    const unsigned int result = stream.get(value);
+    return result == 0 ? stream.get(label) : result;
+  }
+  unsigned int loadSize() const override { return sizeof(FuzzItem); }
+  using JtStorableBase::loadSize;
+  JT_STREAMABLE_MEMBERS(FuzzItem)
+
+  int value = 0;
+  String label;
+};
+
+const unsigned int kSeedObjects = 1500;
+
+// A volume of objects in two B-tree nodes, made once.
+const std::string& seedVolume() {
+  static const std::string bytes = [] {
+    writeWholeFile(std::string());
+    JtStoreState& state = JtStoreState::theStoreState();
+    JtVolume* volume = nullptr;
+    if (state.attachVol(filePath().c_str(), 4, 1, JtVolume::kCreatable, &volume) != 0) abort();
+    for (unsigned int i = 0; i < kSeedObjects; ++i) {
+      FuzzItem* item = new FuzzItem;
+      item->value = static_cast<int>(i);
+      item->label = String(std::string(i % 40, 'x').c_str());
+      if (!state.intern(item->self(), volume)) abort();
+    }
+    state.detatchVol(volume);
+    return readWholeFile();
+  }();
+  return bytes;
+}
+
+struct ElementSpan {
+  size_t head;
+  size_t length;
+};
+
+// The elements after the header area, one after the other as the seed volume has them.
+std::vector<ElementSpan> elementsOf(const std::string& file) {
+  std::vector<ElementSpan> spans;
+  for (size_t at = Volume::kHeaderAreaSize; at + Volume::kHeadSize <= file.size();) {
+    const size_t length = static_cast<unsigned char>(file[at + 4]) | static_cast<unsigned char>(file[at + 5]) << 8 |
+                          static_cast<size_t>(static_cast<unsigned char>(file[at + 6])) << 16 |
+                          static_cast<size_t>(static_cast<unsigned char>(file[at + 7])) << 24;
+    if (length < Volume::kHeadSize || at + length > file.size()) break;
+    spans.push_back({at, length});
+    at += length;
+  }
+  return spans;
+}
+
+void putWord(std::string& file, size_t offset, uint32_t word) {
+  for (int i = 0; i < 4; ++i) file[offset + i] = static_cast<char>(word >> (8 * i));
+}
+
+// Changes one element of the seed volume inside its payload and seals it with the CRC of its new bytes.
+void mutateElement(const uint8_t* data, size_t size) {
+  std::string file = seedVolume();
+  const std::vector<ElementSpan> spans = elementsOf(file);
+  if (spans.empty()) abort();
+  const size_t chosen = size >= 2 ? static_cast<size_t>(data[0]) | static_cast<size_t>(data[1]) << 8 : 0;
+  const ElementSpan span = spans[chosen % spans.size()];
+  const size_t payload = span.head + Volume::kHeadSize;
+  const size_t payloadSize = span.length - Volume::kHeadSize;
+  for (size_t at = 2; payloadSize != 0 && at + 2 < size; at += 3) {
+    const size_t offset = (static_cast<size_t>(data[at]) | static_cast<size_t>(data[at + 1]) << 8) % payloadSize;
+    file[payload + offset] = static_cast<char>(data[at + 2]);
+  }
+  DStream sealed;
+  for (size_t i = 0; i < payloadSize; ++i) sealed.putChar(file[payload + i]);
+  putWord(file, span.head + 12, sealed.crc32());
+  writeWholeFile(file);
+}
+
+// Mounts the file through the object index and loads every object it lists.
+void loadEveryObject() {
+  JtStoreState& state = JtStoreState::theStoreState();
+  JtVolume* volume = nullptr;
+  if ((state.attachVol(filePath().c_str(), 4, 1, JtVolume::kCreatable, &volume) & 0x80000000u) != 0) return;
+  unsigned int steps = 0;
+  for (JtStoreIter it(volume, OID::nullOID()); it.valid(); ++it) {
+    JtProtectorBase pin;
+    (*it).demand(pin);
+    if (++steps > 4 * kSeedObjects) abort();
+  }
+  state.detatchVol(volume);
+}
+
 }  // namespace
+
+JT_DEFINE_STORABLE(FuzzItem)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool quiet = [] {
@@ -153,6 +256,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)quiet;
+  if (size > 0 && data[0] == 'S') {
+    seedVolume();
+    mutateElement(data + 1, size - 1);
+    loadEveryObject();
+    Utils::clearError();
+    return 0;
+  }
   if (size > 0 && data[0] == 'R') {
     writeWholeFile(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
   } else {

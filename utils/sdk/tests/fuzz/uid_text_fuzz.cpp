@@ -1,12 +1,6 @@
 // Fuzz target for the text form of unique identifiers: any text parses without fault, and the text of the
-// identifier read parses back to the same identifier.
-//
-// GCC has no libFuzzer, so this target is not part of the CMake build. Build and run it with clang from the
-// top of the tree:
-//   clang++ -std=c++17 -g -fsanitize=fuzzer,address,undefined -Iutils/sdk/include -Isys/include \
-//     utils/sdk/tests/fuzz/uid_text_fuzz.cpp utils/sdk/src/uid.cpp utils/sdk/src/string.cpp \
-//     sys/posix/print.cpp sys/posix/assertion.cpp -o /tmp/uid_text_fuzz
-//   /tmp/uid_text_fuzz -max_total_time=60
+// identifier read parses back to the same identifier. scripts/fuzz builds and runs it with clang (GCC has no
+// libFuzzer).
 
 #include <cstddef>
 #include <cstdint>

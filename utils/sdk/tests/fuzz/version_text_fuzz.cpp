@@ -1,12 +1,6 @@
 // Fuzz target for version texts: any text makes a version without fault, keeps its text, and is refused
-// ("Invalid argument") exactly when it has fewer than four "."-separated parts.
-//
-// GCC has no libFuzzer, so this target is not part of the CMake build. Build and run it with clang from the
-// top of the tree (the version raises its errors through the result state, which needs the whole of jutils):
-//   clang++ -std=c++17 -g -fsanitize=fuzzer,address,undefined -Iutils/sdk/include -Isys/include -Isys \
-//     utils/sdk/tests/fuzz/version_text_fuzz.cpp utils/sdk/src/*.cpp sys/posix/*.cpp sys/common/*.cpp \
-//     -lpthread -ldl -o /tmp/version_text_fuzz
-//   /tmp/version_text_fuzz -max_total_time=60
+// ("Invalid argument") exactly when it has fewer than four "."-separated parts. scripts/fuzz builds and runs
+// it with clang (GCC has no libFuzzer).
 
 #include <cstddef>
 #include <cstdint>
