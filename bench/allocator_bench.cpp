@@ -2,16 +2,21 @@
 // the global operator new of the process (the kit's allocator), one kit arena per thread without a lock, the C
 // library's malloc, jemalloc and mimalloc, on 1, 2, 4 and 8 threads. Sizes are 8-256 bytes, or 1 byte to
 // 16 KiB evenly spread over the binary orders. jemalloc and mimalloc are loaded as private libraries, so that
-// they replace nothing else in the process. A last case makes small requests while 10^5 blocks of mixed sizes
+// they replace nothing else in the process; jemalloc's thread-local state needs more static TLS than the
+// loader keeps for libraries loaded late, so the program starts itself again with a larger reserve. A last case makes small requests while 10^5 blocks of mixed sizes
 // are live, a quarter of them freed again, against malloc in the same state.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
+#include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <new>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "jutils/host_allocator.h"
@@ -62,7 +67,10 @@ struct LoadedHeap {
   using Free = void (*)(void*);
   LoadedHeap(const char* path, const char* mallocName, const char* freeName) {
     void* const library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-    if (!library) abort();
+    if (!library) {
+      fprintf(stderr, "%s\n", dlerror());
+      abort();
+    }
     get = reinterpret_cast<Malloc>(dlsym(library, mallocName));
     put = reinterpret_cast<Free>(dlsym(library, freeName));
     if (!get || !put) abort();
@@ -197,3 +205,19 @@ BENCHMARK(BM_ArenaSmallAmongLive)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MallocSmallAmongLive)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  constexpr const char* kStaticTls = "glibc.rtld.optional_static_tls=65536";
+  const char* const tunables = getenv("GLIBC_TUNABLES");
+  if (!tunables || !strstr(tunables, "optional_static_tls")) {
+    const std::string value = tunables ? std::string(tunables) + ":" + kStaticTls : kStaticTls;
+    setenv("GLIBC_TUNABLES", value.c_str(), 1);
+    execv("/proc/self/exe", argv);
+    return 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,6 +1,3 @@
-// A range is published by its count (a new range) or its end (a chunk that follows the last one); readers load
-// both with acquire, so a thread that obtained a block through any synchronisation with its allocation sees
-// the range that holds it.
 #include "chunk_ranges.h"
 
 namespace Utils {
@@ -36,17 +33,6 @@ bool ChunkRanges::record(uintptr_t start, uintptr_t end) {
   ends_[count].store(end, std::memory_order_relaxed);
   count_.store(count + 1, std::memory_order_release);
   return true;
-}
-
-bool ChunkRanges::contains(const void* address) const {
-  const uintptr_t at = reinterpret_cast<uintptr_t>(address);
-  const std::size_t count = count_.load(std::memory_order_acquire);
-  for (std::size_t range = 0; range < count; ++range) {
-    if (at >= starts_[range].load(std::memory_order_relaxed) && at < ends_[range].load(std::memory_order_acquire)) {
-      return true;
-    }
-  }
-  return false;
 }
 
 void ChunkRanges::free(void* block) { parent_->free(block); }

@@ -24,8 +24,19 @@ class ChunkRanges final : public Allocator {
   std::size_t allocatedMemory() override;
   std::size_t internalFree() override;
 
-  // Whether the address lies in a chunk handed out; safe from any thread.
-  bool contains(const void* address) const;
+  // Whether the address lies in a chunk handed out; safe from any thread. A range is published by its count
+  // (a new range) or its end (a chunk that follows the last one), both loaded with acquire, so a thread that
+  // obtained a block through any synchronisation with its allocation sees the range that holds it.
+  bool contains(const void* address) const {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(address);
+    const std::size_t count = count_.load(std::memory_order_acquire);
+    for (std::size_t range = 0; range < count; ++range) {
+      if (at >= starts_[range].load(std::memory_order_relaxed) && at < ends_[range].load(std::memory_order_acquire)) {
+        return true;
+      }
+    }
+    return false;
+  }
 
  private:
   static constexpr std::size_t kRanges = 64;

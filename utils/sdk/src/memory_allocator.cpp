@@ -353,15 +353,11 @@ std::size_t MemoryAllocator::takeSmallBlocks(int index, std::size_t count, MemHe
   return taken;
 }
 
-void MemoryAllocator::freeListedBlocks(MemHead* first) {
-  while (first) {
-    MemHead* const next = *first->nextSmall();
-    const std::size_t blockBytes = blockSize(first);
-    first->sizeandcolor = static_cast<uint32_t>(blockBytes) | kBusyBit;
-    countListedBytes(0, static_cast<std::ptrdiff_t>(blockBytes));
-    _free(first);
-    first = next;
-  }
+void MemoryAllocator::freeListedBlock(MemHead* head) {
+  const std::size_t blockBytes = blockSize(head);
+  head->sizeandcolor = static_cast<uint32_t>(blockBytes) | kBusyBit;
+  countListedBytes(0, static_cast<std::ptrdiff_t>(blockBytes));
+  _free(head);
 }
 
 void MemoryAllocator::countListedBytes(int color, std::ptrdiff_t bytes) {

@@ -1,16 +1,18 @@
-// The process allocator. A thread's cache holds, for each size class, a chain of listed blocks of the arena
-// (busy to the arena's walks and merges, linked through their first bytes), and for each colour the bytes
-// that the thread allocated from or freed into caches since they were last counted into the arena's totals.
-// Only the owning thread touches its chains and counts outside the lock; a chain changes by one store of its
-// first block, so a forked child finds every chain whole. Batches of blocks move under the arena's lock, and
-// with each batch the cache's counts move into the arena's totals; readers add the counts still in the
-// caches under the lock. The lock is recursive: an error raised while memory runs out allocates again on the
-// same thread.
+// The process allocator. A thread's cache holds, for each size class, a stack of listed blocks of the arena
+// (busy to the arena's walks and merges), and for each colour the bytes that the thread allocated from or
+// freed into caches since they were last counted into the arena's totals. Only the owning thread touches its
+// stacks and counts outside the lock; a stack grows by storing the block before its count, so a forked child
+// finds every stack whole. Batches of blocks move under the arena's lock between the stacks and a depot per
+// class, which gives them to the arena's free tree beyond its bound and when no thread holds a cache; with
+// each batch the cache's counts move into the arena's totals, and readers add the counts still in the caches
+// under the lock. The lock is recursive: an error raised while memory runs out allocates again on the same
+// thread.
 #include "jutils/process_allocator.h"
 
 #include <pthread.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <new>
 
@@ -22,6 +24,8 @@
 #include "system_blocks.h"
 
 namespace Utils {
+
+struct ThreadCache;
 
 namespace {
 
@@ -35,6 +39,7 @@ constexpr std::size_t kArenaAlignment = 16;
 constexpr unsigned int kNotImplemented = 0x80000001;
 constexpr unsigned int kInvalidArgument = 0x80000003;
 constexpr int kColorMask = MemoryAllocator::kColors - 1;
+constexpr int kTaskColor = -1;
 constexpr uint32_t kStateBits = MemHeadBase::kBusyBit | MemHeadBase::kBoundBit | MemHeadBase::kListedBit;
 
 class Locked {
@@ -61,18 +66,41 @@ void storeHead(MemHead* head, uint32_t word) { __atomic_store_n(&head->sizeandco
 char endedMark;
 void* const kEnded = &endedMark;
 
+// Every allocator has its own number, never used again, so that a thread finds its cache of the allocator it
+// used last without asking for its key; a null cache there means that the thread's cache went back.
+std::atomic<uint64_t> allocatorNumbers{1};
+struct LastCache {
+  uint64_t allocator;
+  ThreadCache* cache;
+};
+thread_local LastCache lastCache __attribute__((tls_model("initial-exec"))) = {0, nullptr};
+
 }  // namespace
 
+// The blocks of one class, the latest on top.
+template <std::size_t kCapacity>
+struct BlockStack {
+  std::atomic<std::size_t> count;
+  MemHead* blocks[kCapacity];
+};
+
+constexpr std::size_t kHeldBlocks = 2 * SizeClasses::batch(0);
+constexpr std::size_t kDepotBlocks = 256;
+constexpr std::size_t kDepotBytes = std::size_t{64} << 10;
+
+// The bound of a class's depot.
+constexpr std::size_t depotBlocks(int sizeClass) {
+  const std::size_t blocks = kDepotBytes / SizeClasses::blockBytes(sizeClass);
+  return blocks < kDepotBlocks ? blocks : kDepotBlocks;
+}
+
 struct ThreadCache {
-  struct Chain {
-    std::atomic<MemHead*> first;
-    std::size_t count;
-  };
 
   ProcessAllocatorImpl* owner;
+  bool onHostThread;
   ThreadCache* previous;
   ThreadCache* next;
-  Chain chains[SizeClasses::kCount];
+  BlockStack<kHeldBlocks> stacks[SizeClasses::kCount];
   std::atomic<std::ptrdiff_t> colorBytes[MemoryAllocator::kColors];
 
   void count(int color, std::ptrdiff_t bytes) {
@@ -91,9 +119,11 @@ class ProcessAllocatorImpl {
   void attach(ProcessAllocator* owner);
   void detach();
 
+  // A colour below 0 stands for the calling task's.
   void* allocate(std::size_t size, std::size_t alignment, int color);
   void release(void* block);
-  int currentColor() { return onHostThread() ? owner_->MemoryAllocator::defaultColor() & kColorMask : 0; }
+  int currentColor() { return onHostThread() ? hostColor() : 0; }
+  int hostColor() { return owner_->MemoryAllocator::defaultColor() & kColorMask; }
   bool onHostThread() const { return pthread_equal(pthread_self(), hostThread_) != 0; }
   bool inArena(const void* block) const { return block && chunks_.contains(block); }
   // The bytes that caches counted since their last batch: of one colour, or of all.
@@ -115,18 +145,21 @@ class ProcessAllocatorImpl {
   ThreadCache* threadCache();
   ThreadCache* newThreadCache();
   void* allocateCached(ThreadCache& cache, int sizeClass, int color);
-  MemHead* refill(ThreadCache& cache, int sizeClass);
+  std::size_t refill(ThreadCache& cache, int sizeClass);
   void cacheBlock(ThreadCache& cache, MemHead* head, uint32_t word);
-  void drain(ThreadCache& cache, int sizeClass);
+  std::size_t drain(ThreadCache& cache, int sizeClass);
   void countBatch(ThreadCache& cache);
   // Gives the cache's blocks and counts to the arena and forgets the cache; under the lock.
   void retire(ThreadCache* cache);
+  void giveBack(MemHead* const* blocks, std::size_t count);
   void* allocateSystem(std::size_t size, std::size_t alignment, int color);
   void releaseSystem(void* block);
 
   ProcessAllocator* owner_;
+  const uint64_t number_;
   pthread_key_t cacheKey_;
   ThreadCache* caches_;
+  BlockStack<kDepotBlocks> depots_[SizeClasses::kCount];
   pthread_t hostThread_;
   bool systemHeap_;
   ProcessAllocatorImpl* nextAllocator_;
@@ -152,8 +185,10 @@ ProcessAllocatorImpl::ProcessAllocatorImpl(Allocator* parent, bool systemHeap)
       systemBlocks_(),
       systemBytes_(0),
       owner_(nullptr),
+      number_(allocatorNumbers.fetch_add(1)),
       cacheKey_(),
       caches_(nullptr),
+      depots_(),
       hostThread_(pthread_self()),
       systemHeap_(systemHeap),
       nextAllocator_(nullptr) {}
@@ -186,40 +221,54 @@ void ProcessAllocatorImpl::detach() {
 void* ProcessAllocatorImpl::allocate(std::size_t size, std::size_t alignment, int color) {
   if (!systemHeap_ && alignment <= kArenaAlignment) {
     if (size <= SizeClasses::kLargestRequest) {
-      if (ThreadCache* const cache = threadCache()) return allocateCached(*cache, SizeClasses::ofRequest(size), color);
+      if (ThreadCache* const cache = threadCache()) {
+        if (color < 0) color = cache->onHostThread ? hostColor() : 0;
+        return allocateCached(*cache, SizeClasses::ofRequest(size), color);
+      }
     }
+    if (color < 0) color = currentColor();
     if (size <= MemoryAllocator::kMaxRequest) {
       Locked locked(lock_);
       return owner_->MemoryAllocator::alloc(size, color);
     }
   }
+  if (color < 0) color = currentColor();
   Locked locked(lock_);
   return allocateSystem(size, alignment, color);
 }
 
 void* ProcessAllocatorImpl::allocateCached(ThreadCache& cache, int sizeClass, int color) {
-  ThreadCache::Chain& chain = cache.chains[sizeClass];
-  MemHead* head = chain.first.load(std::memory_order_relaxed);
-  if (!head && !(head = refill(cache, sizeClass))) return nullptr;
-  chain.first.store(*head->nextSmall(), std::memory_order_release);
-  --chain.count;
+  BlockStack<kHeldBlocks>& stack = cache.stacks[sizeClass];
+  std::size_t count = stack.count.load(std::memory_order_relaxed);
+  if (count == 0 && (count = refill(cache, sizeClass)) == 0) return nullptr;
+  stack.count.store(--count, std::memory_order_relaxed);
+  MemHead* const head = stack.blocks[count];
   const uint32_t bytes = head->sizeandcolor & MemHeadBase::kSizeMask;
   storeHead(head, bytes | MemHeadBase::kBusyBit | static_cast<uint32_t>(color) << MemHeadBase::kColorShift);
   cache.count(color, static_cast<std::ptrdiff_t>(bytes));
   return userOf(head);
 }
 
-MemHead* ProcessAllocatorImpl::refill(ThreadCache& cache, int sizeClass) {
+// A batch from the class's depot, or else carved from the arena; gives the blocks on the stack.
+std::size_t ProcessAllocatorImpl::refill(ThreadCache& cache, int sizeClass) {
   Locked locked(lock_);
   countBatch(cache);
-  MemHead* first = nullptr;
-  const std::size_t taken =
-      owner_->takeListedBlocks(SizeClasses::blockBytes(sizeClass), SizeClasses::batch(sizeClass), &first);
-  if (taken == 0) return nullptr;
-  ThreadCache::Chain& chain = cache.chains[sizeClass];
-  chain.count = taken;
-  chain.first.store(first, std::memory_order_release);
-  return first;
+  BlockStack<kHeldBlocks>& stack = cache.stacks[sizeClass];
+  const std::size_t batch = SizeClasses::batch(sizeClass);
+  BlockStack<kDepotBlocks>& depot = depots_[sizeClass];
+  std::size_t count = 0;
+  const std::size_t inDepot = depot.count.load(std::memory_order_relaxed);
+  if (inDepot > 0) {
+    count = inDepot < batch ? inDepot : batch;
+    std::copy(depot.blocks + inDepot - count, depot.blocks + inDepot, stack.blocks);
+    depot.count.store(inDepot - count, std::memory_order_relaxed);
+  } else {
+    MemHead* block = nullptr;
+    owner_->takeListedBlocks(SizeClasses::blockBytes(sizeClass), batch, &block);
+    for (; block; block = *block->nextSmall()) stack.blocks[count++] = block;
+  }
+  stack.count.store(count, std::memory_order_release);
+  return count;
 }
 
 void ProcessAllocatorImpl::release(void* block) {
@@ -246,24 +295,36 @@ void ProcessAllocatorImpl::cacheBlock(ThreadCache& cache, MemHead* head, uint32_
   cache.count(static_cast<int>(word >> MemHeadBase::kColorShift), -static_cast<std::ptrdiff_t>(bytes));
   storeHead(head, bytes | MemHeadBase::kBusyBit | MemHeadBase::kListedBit);
   const int sizeClass = SizeClasses::ofBlock(bytes);
-  ThreadCache::Chain& chain = cache.chains[sizeClass];
-  *head->nextSmall() = chain.first.load(std::memory_order_relaxed);
-  chain.first.store(head, std::memory_order_release);
-  if (++chain.count > 2 * SizeClasses::batch(sizeClass)) drain(cache, sizeClass);
+  BlockStack<kHeldBlocks>& stack = cache.stacks[sizeClass];
+  std::size_t count = stack.count.load(std::memory_order_relaxed);
+  if (count == 2 * SizeClasses::batch(sizeClass)) count = drain(cache, sizeClass);
+  stack.blocks[count] = head;
+  stack.count.store(count + 1, std::memory_order_release);
 }
 
-// Keeps the latest batch of the chain and gives the older blocks back.
-void ProcessAllocatorImpl::drain(ThreadCache& cache, int sizeClass) {
+// Moves the oldest batch of the stack to the class's depot, or to the arena when the depot is full; gives
+// the blocks left on the stack.
+std::size_t ProcessAllocatorImpl::drain(ThreadCache& cache, int sizeClass) {
   Locked locked(lock_);
   countBatch(cache);
-  ThreadCache::Chain& chain = cache.chains[sizeClass];
-  MemHead* last = chain.first.load(std::memory_order_relaxed);
-  const std::size_t kept = SizeClasses::batch(sizeClass);
-  for (std::size_t i = 1; i < kept; ++i) last = *last->nextSmall();
-  MemHead* const older = *last->nextSmall();
-  *last->nextSmall() = nullptr;
-  chain.count = kept;
-  owner_->freeListedBlocks(older);
+  BlockStack<kHeldBlocks>& stack = cache.stacks[sizeClass];
+  const std::size_t batch = SizeClasses::batch(sizeClass);
+  BlockStack<kDepotBlocks>& depot = depots_[sizeClass];
+  const std::size_t inDepot = depot.count.load(std::memory_order_relaxed);
+  if (inDepot + batch <= depotBlocks(sizeClass)) {
+    std::copy(stack.blocks, stack.blocks + batch, depot.blocks + inDepot);
+    depot.count.store(inDepot + batch, std::memory_order_relaxed);
+  } else {
+    giveBack(stack.blocks, batch);
+  }
+  const std::size_t kept = stack.count.load(std::memory_order_relaxed) - batch;
+  std::copy(stack.blocks + batch, stack.blocks + batch + kept, stack.blocks);
+  stack.count.store(kept, std::memory_order_release);
+  return kept;
+}
+
+void ProcessAllocatorImpl::giveBack(MemHead* const* blocks, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) owner_->freeListedBlock(blocks[i]);
 }
 
 void ProcessAllocatorImpl::countBatch(ThreadCache& cache) {
@@ -292,9 +353,11 @@ std::ptrdiff_t ProcessAllocatorImpl::cachedBytes() const {
 // Thread caches.
 
 ThreadCache* ProcessAllocatorImpl::threadCache() {
-  void* const cache = pthread_getspecific(cacheKey_);
-  if (cache == kEnded) return nullptr;
-  return cache ? static_cast<ThreadCache*>(cache) : newThreadCache();
+  if (lastCache.allocator == number_) return lastCache.cache;
+  void* const value = pthread_getspecific(cacheKey_);
+  ThreadCache* const cache = value == kEnded ? nullptr : value ? static_cast<ThreadCache*>(value) : newThreadCache();
+  if (cache || value == kEnded) lastCache = {number_, cache};
+  return cache;
 }
 
 // The record lives on the system heap, so that it never counts in the colours.
@@ -303,6 +366,7 @@ ThreadCache* ProcessAllocatorImpl::newThreadCache() {
   if (!memory) return nullptr;
   ThreadCache* const cache = new (memory) ThreadCache();
   cache->owner = this;
+  cache->onHostThread = onHostThread();
   Locked locked(lock_);
   if (pthread_setspecific(cacheKey_, cache) != 0) {
     ::free(memory);
@@ -324,15 +388,22 @@ void ProcessAllocatorImpl::cacheEnds(void* value) {
     allocator->retire(cache);
   }
   pthread_setspecific(allocator->cacheKey_, kEnded);
+  if (lastCache.allocator == allocator->number_) lastCache.cache = nullptr;
 }
 
+// The last cache to go takes the depots along.
 void ProcessAllocatorImpl::retire(ThreadCache* cache) {
   countBatch(*cache);
-  for (ThreadCache::Chain& chain : cache->chains) owner_->freeListedBlocks(chain.first.load(std::memory_order_relaxed));
+  for (BlockStack<kHeldBlocks>& stack : cache->stacks) giveBack(stack.blocks, stack.count.load(std::memory_order_relaxed));
   (cache->previous ? cache->previous->next : caches_) = cache->next;
   if (cache->next) cache->next->previous = cache->previous;
   cache->~ThreadCache();
   ::free(cache);
+  if (caches_) return;
+  for (BlockStack<kDepotBlocks>& depot : depots_) {
+    giveBack(depot.blocks, depot.count.load(std::memory_order_relaxed));
+    depot.count.store(0, std::memory_order_relaxed);
+  }
 }
 
 // Fork: the child's only thread keeps its cache; the caches of the others go back to the arena.
@@ -420,14 +491,14 @@ ProcessAllocator::ProcessAllocator(Allocator* parent, bool systemHeap)
 
 ProcessAllocator::~ProcessAllocator() { impl_->detach(); }
 
-void* ProcessAllocator::alloc(std::size_t size) { return impl_->allocate(size, kArenaAlignment, impl_->currentColor()); }
+void* ProcessAllocator::alloc(std::size_t size) { return impl_->allocate(size, kArenaAlignment, kTaskColor); }
 
 void* ProcessAllocator::alloc(std::size_t size, int color) {
   return impl_->allocate(size, kArenaAlignment, color & kColorMask);
 }
 
 void* ProcessAllocator::allocAligned(std::size_t size, std::size_t alignment) {
-  return impl_->allocate(size, alignment, impl_->currentColor());
+  return impl_->allocate(size, alignment, kTaskColor);
 }
 
 void ProcessAllocator::free(void* block) { impl_->release(block); }

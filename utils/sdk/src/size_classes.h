@@ -21,13 +21,20 @@ constexpr std::size_t blockBytes(int sizeClass) {
   return static_cast<std::size_t>(5 + step % 4) << (6 + step / 4);
 }
 
-// How many blocks a thread takes from the arena at once, and gives back when it holds twice as many.
-constexpr std::size_t batch(int sizeClass) {
+namespace Detail {
+
+constexpr std::size_t batchOf(int sizeClass) {
   const std::size_t count = 8192 / blockBytes(sizeClass);
   return count < 4 ? 4 : count > 32 ? 32 : count;
 }
 
-namespace Detail {
+constexpr std::array<std::size_t, kCount> batchTable() {
+  std::array<std::size_t, kCount> table{};
+  for (int sizeClass = 0; sizeClass < kCount; ++sizeClass) table[sizeClass] = batchOf(sizeClass);
+  return table;
+}
+
+constexpr std::array<std::size_t, kCount> kBatches = batchTable();
 
 constexpr std::size_t kSteps = kLargestBlock / 16 + 1;
 
@@ -51,6 +58,9 @@ constexpr std::array<uint8_t, kSteps> kHolding = classTable(true);
 constexpr std::array<uint8_t, kSteps> kHeld = classTable(false);
 
 }  // namespace Detail
+
+// How many blocks a thread takes from the arena at once, and gives back when it holds twice as many.
+constexpr std::size_t batch(int sizeClass) { return Detail::kBatches[sizeClass]; }
 
 // The class of a request of at most kLargestRequest bytes: the arena's block size for it, rounded up to a class.
 inline int ofRequest(std::size_t size) {

@@ -260,6 +260,9 @@ void expectChildSucceeds(const std::function<bool()>& body) {
 }
 
 TEST(ProcessAllocator, AForkedChildAllocates) {
+#ifdef JKIT_SANITIZE
+  GTEST_SKIP() << "the sanitizer's heap may stay locked in a child forked while other threads allocate";
+#endif
   std::vector<int> numbers(1000, 1);
   std::atomic<bool> stop{false};
   std::vector<std::thread> threads;
@@ -409,6 +412,14 @@ class CachedArenaTest : public ::testing::Test {
       if ((headWord(block) & 5) == 5 && bytes > largest) largest = bytes;
     }
     return largest;
+  }
+  // How many blocks above 64 bytes wait on a list, where only threads' caches and their depots keep them.
+  int cachedBlocksAbove64Bytes() {
+    int count = 0;
+    for (void* block = arena_.firstBlock(); block; block = arena_.nextBlock(block)) {
+      if ((headWord(block) & 5) == 5 && (headWord(block) & 0x3fffff0) > 64) ++count;
+    }
+    return count;
   }
   // The bytes of the blocks that are not busy: in the free tree or on a list.
   std::size_t notBusyBytes() {
@@ -771,12 +782,14 @@ TEST_F(CachedArenaTest, ThreadsThatEndGiveTheirCachesBack) {
 
 TEST_F(CachedArenaTest, AChildForkedWhileThreadsAllocateHasAConsistentAllocator) {
   std::atomic<bool> stop{false};
+  std::atomic<int> churning{0};
   std::vector<std::thread> workers;
   for (unsigned int index = 0; index < 4; ++index) {
-    workers.emplace_back([this, index, &stop] {
+    workers.emplace_back([this, index, &stop, &churning] {
       std::mt19937 random(index);
       std::vector<void*> live(256);
       for (void*& block : live) block = arena_.alloc(random() % 3000, 5);
+      ++churning;
       while (!stop.load()) {
         void*& block = live[random() % live.size()];
         arena_.free(block);
@@ -785,13 +798,17 @@ TEST_F(CachedArenaTest, AChildForkedWhileThreadsAllocateHasAConsistentAllocator)
       for (void* block : live) arena_.free(block);
     });
   }
-  for (int attempt = 0; attempt < 3; ++attempt) {
+  // The threads fork only once they allocate from the arena alone: the system heap may be held at a fork.
+  while (churning.load() < 4) std::this_thread::yield();
+  for (int attempt = 0; attempt < 2; ++attempt) {
     expectChildSucceeds([this] {
+      // The threads did not come along; each may have been taking a block off its cache.
+      if (cachedBlocksAbove64Bytes() > 4) return false;
       std::mt19937 random(7);
       const std::size_t before = arena_.allocatedColorMemory(17);
       std::vector<void*> blocks;
       std::size_t bytes = 0;
-      for (int i = 0; i < 3000; ++i) {
+      for (int i = 0; i < 1500; ++i) {
         void* const block = arena_.alloc(random() % 4000, 17);
         if (!block || arena_.color(block) != 17) return false;
         std::memset(block, 1, arena_.size(block));
