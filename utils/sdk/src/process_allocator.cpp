@@ -75,8 +75,6 @@ struct LastCache {
 };
 thread_local LastCache lastCache __attribute__((tls_model("initial-exec"))) = {0, nullptr};
 
-}  // namespace
-
 // The blocks of one class, the latest on top.
 template <std::size_t kCapacity>
 struct BlockStack {
@@ -94,8 +92,10 @@ constexpr std::size_t depotBlocks(int sizeClass) {
   return blocks < kDepotBlocks ? blocks : kDepotBlocks;
 }
 
-struct ThreadCache {
+}  // namespace
 
+// One thread's blocks at hand, and the bytes it counted since its last batch, by colour; in the owner's list.
+struct ThreadCache {
   ProcessAllocatorImpl* owner;
   bool onHostThread;
   ThreadCache* previous;
@@ -134,8 +134,19 @@ class ProcessAllocatorImpl {
   static void unlockInParent();
   static void resetInChild();
 
+  // What every call reads comes first; the lock and what it guards stay off those cache lines, which other
+  // threads would otherwise lose with each batch.
   ChunkRanges chunks_;
-  pthread_mutex_t lock_;
+
+ private:
+  ProcessAllocator* owner_;
+  const uint64_t number_;
+  pthread_key_t cacheKey_;
+  const pthread_t hostThread_;
+  const bool systemHeap_;
+
+ public:
+  alignas(64) pthread_mutex_t lock_;
   SystemBlocks systemBlocks_;
   std::size_t systemBytes_;
 
@@ -155,13 +166,8 @@ class ProcessAllocatorImpl {
   void* allocateSystem(std::size_t size, std::size_t alignment, int color);
   void releaseSystem(void* block);
 
-  ProcessAllocator* owner_;
-  const uint64_t number_;
-  pthread_key_t cacheKey_;
   ThreadCache* caches_;
   BlockStack<kDepotBlocks> depots_[SizeClasses::kCount];
-  pthread_t hostThread_;
-  bool systemHeap_;
   ProcessAllocatorImpl* nextAllocator_;
 };
 
@@ -181,16 +187,16 @@ void installForkHandlers() {
 
 ProcessAllocatorImpl::ProcessAllocatorImpl(Allocator* parent, bool systemHeap)
     : chunks_(parent),
-      lock_(PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP),
-      systemBlocks_(),
-      systemBytes_(0),
       owner_(nullptr),
       number_(allocatorNumbers.fetch_add(1)),
       cacheKey_(),
-      caches_(nullptr),
-      depots_(),
       hostThread_(pthread_self()),
       systemHeap_(systemHeap),
+      lock_(PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP),
+      systemBlocks_(),
+      systemBytes_(0),
+      caches_(nullptr),
+      depots_(),
       nextAllocator_(nullptr) {}
 
 ProcessAllocatorImpl::~ProcessAllocatorImpl() { pthread_mutex_destroy(&lock_); }
@@ -469,7 +475,7 @@ void ProcessAllocatorImpl::releaseSystem(void* block) {
 // The allocator's state.
 
 ProcessAllocatorState::ProcessAllocatorState(Allocator* parent, bool systemHeap) : impl_(nullptr) {
-  void* const memory = malloc(sizeof(ProcessAllocatorImpl));
+  void* const memory = aligned_alloc(alignof(ProcessAllocatorImpl), sizeof(ProcessAllocatorImpl));
   JF_ASSERT(memory);
   impl_ = new (memory) ProcessAllocatorImpl(parent, systemHeap);
 }
