@@ -303,7 +303,7 @@ void ProcessAllocatorImpl::cacheBlock(ThreadCache& cache, MemHead* head, uint32_
   const int sizeClass = SizeClasses::ofBlock(bytes);
   BlockStack<kHeldBlocks>& stack = cache.stacks[sizeClass];
   std::size_t count = stack.count.load(std::memory_order_relaxed);
-  if (count == 2 * SizeClasses::batch(sizeClass)) count = drain(cache, sizeClass);
+  if (count >= 2 * SizeClasses::batch(sizeClass)) count = drain(cache, sizeClass);
   stack.blocks[count] = head;
   stack.count.store(count + 1, std::memory_order_release);
 }

@@ -1,15 +1,15 @@
 // The process allocator behind Allocator::theAllocator and the global allocation operators: the arena of the
-// whole process, with a cache of free blocks per thread and size class in front of it, for any thread. Blocks
-// the classes do not cover take the arena's path under its lock. Blocks the arena cannot serve (larger than
-// its largest block, or aligned beyond 16 bytes) and, for an allocator on the system heap, every block come
-// from the system heap, accounted in their colours all the same; blocks of the system heap that it did not
-// hand out are given back to the system heap.
+// whole process, with a cache of free blocks per thread and size class in front of it, for any thread. Requests
+// above the largest class take the arena's path under its lock. Blocks the arena cannot serve (larger than its
+// largest block, or aligned beyond 16 bytes) and, for an allocator on the system heap, every block come from
+// the system heap, accounted in their colours all the same; blocks of the system heap that it did not hand
+// out are given back to the system heap.
 //
 // The colour totals are exact: a call sees every allocation and free that happened before it, on its own
-// thread or on others that synchronised with it, whichever thread's cache holds the blocks. A block waiting
-// in a thread's cache is free: it counts in internalFree and in the free bytes of colour 0, never as
-// allocated, from the moment its free returns. A thread's cache goes back to the arena when the thread ends;
-// in a forked child the caches of the threads that did not come along go back too.
+// thread or on others that synchronised with it, whichever thread allocated or freed the blocks. A block that
+// waits in a thread's cache, or between caches, is free: it counts in internalFree and in the free bytes of
+// colour 0, never as allocated, from the moment its free returns. A thread's cache goes back to the arena
+// when the thread ends; in a forked child the caches of the threads that did not come along go back too.
 #pragma once
 
 #include <cstddef>
