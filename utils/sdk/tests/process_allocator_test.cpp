@@ -444,7 +444,7 @@ class CachedArenaTest : public ::testing::Test {
   Utils::ProcessAllocator arena_;
 };
 
-TEST_F(CachedArenaTest, RequestsGetTheArenasBlockSizesUpTo256Bytes) {
+TEST_F(CachedArenaTest, RequestsGetTheArenasBlockSizesUpTo256BytesThenTheirClasses) {
   struct Case {
     std::size_t request;
     std::size_t size;
