@@ -1,7 +1,5 @@
 #include "jutils/allocator.h"
 
-#include "process_allocator.h"
-
 namespace Utils {
 
 namespace {
@@ -9,8 +7,6 @@ namespace {
 constexpr unsigned int kNotImplemented = 0x80000001;
 
 }  // namespace
-
-Allocator* Allocator::theAllocator() { return processAllocator(); }
 
 void* Allocator::alloc(std::size_t size, int) { return alloc(size); }
 

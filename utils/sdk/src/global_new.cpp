@@ -4,7 +4,7 @@
 #include <new>
 
 #include "jutils/export.h"
-#include "process_allocator.h"
+#include "jutils/process_allocator.h"
 
 namespace {
 

@@ -21,11 +21,11 @@ struct MemoryAllocator::Chunk {
 namespace {
 
 constexpr uintptr_t kAlign = 16;
-constexpr uint32_t kBusyBit = 1;
-constexpr uint32_t kBoundBit = 2;
-constexpr uint32_t kListedBit = 4;
-constexpr uint32_t kSizeMask = 0x3fffff0;
-constexpr int kColorShift = 26;
+constexpr uint32_t kBusyBit = MemHeadBase::kBusyBit;
+constexpr uint32_t kBoundBit = MemHeadBase::kBoundBit;
+constexpr uint32_t kListedBit = MemHeadBase::kListedBit;
+constexpr uint32_t kSizeMask = MemHeadBase::kSizeMask;
+constexpr int kColorShift = MemHeadBase::kColorShift;
 constexpr std::size_t kMinBlockSize = 32;
 constexpr std::size_t kSmallLimit = 64;
 constexpr std::size_t kSplitSlack = 65;
@@ -211,7 +211,7 @@ void MemoryAllocator::refillSmall(std::size_t classSize) {
   }
   splitBlock(region, kRefillSize);
   const std::size_t regionBytes = blockSize(region);
-  carve(region, classSize);
+  carve(region, classSize, &small_[smallIndex(classSize)]);
   passCarvedRegion(region, regionBytes);
 }
 
@@ -306,21 +306,66 @@ bool MemoryAllocator::precedes(const Place& place, const Place& other) {
 }
 
 // Cuts the region into blocks of the class, the last one taking what is left over, and puts them on the
-// class list lowest first, as free blocks of colour 0.
-void MemoryAllocator::carve(MemHead* region, std::size_t classSize) {
+// list lowest first, as free blocks of colour 0.
+std::size_t MemoryAllocator::carve(MemHead* region, std::size_t classSize, MemHead** list) {
   const std::size_t regionBytes = blockSize(region);
   const std::size_t count = regionBytes / classSize;
-  const int index = smallIndex(classSize);
   char* const base = reinterpret_cast<char*>(region);
   for (std::size_t i = count; i-- > 0;) {
     const std::size_t blockBytes = i + 1 == count ? regionBytes - i * classSize : classSize;
     MemHead* const block = headAt(base + i * classSize);
     setSize(block, blockBytes, kBusyBit | kListedBit);
-    *block->nextSmall() = small_[index];
-    small_[index] = block;
+    *block->nextSmall() = *list;
+    *list = block;
   }
   free_ += regionBytes;
   colorFree_[0] += regionBytes;
+  return count;
+}
+
+std::size_t MemoryAllocator::takeListedBlocks(std::size_t blockBytes, std::size_t count, MemHead** first) {
+  if (blockBytes <= kSmallLimit && small_[smallIndex(blockBytes)]) {
+    return takeSmallBlocks(smallIndex(blockBytes), count, first);
+  }
+  const std::size_t regionBytes = blockBytes * count;
+  MemHead* const region = allocCandidate(regionBytes);
+  if (!region) return 0;
+  splitBlock(region, regionBytes);
+  *first = nullptr;
+  return carve(region, blockBytes, first);
+}
+
+// The blocks become free bytes of colour 0, whatever colour they had on the list.
+std::size_t MemoryAllocator::takeSmallBlocks(int index, std::size_t count, MemHead** first) {
+  *first = small_[index];
+  MemHead* last = nullptr;
+  std::size_t taken = 0;
+  for (MemHead* head = small_[index]; head && taken < count; head = *head->nextSmall()) {
+    const std::size_t blockBytes = blockSize(head);
+    colorFree_[colorBits(head)] -= blockBytes;
+    colorFree_[0] += blockBytes;
+    head->sizeandcolor = static_cast<uint32_t>(blockBytes) | kBusyBit | kListedBit;
+    last = head;
+    ++taken;
+  }
+  small_[index] = *last->nextSmall();
+  *last->nextSmall() = nullptr;
+  return taken;
+}
+
+void MemoryAllocator::freeListedBlock(MemHead* head) {
+  const std::size_t blockBytes = blockSize(head);
+  head->sizeandcolor = static_cast<uint32_t>(blockBytes) | kBusyBit;
+  countListedBytes(0, static_cast<std::ptrdiff_t>(blockBytes));
+  _free(head);
+}
+
+void MemoryAllocator::countListedBytes(int color, std::ptrdiff_t bytes) {
+  const std::size_t delta = static_cast<std::size_t>(bytes);
+  colorAllocated_[color] += delta;
+  allocated_ += delta;
+  colorFree_[0] -= delta;
+  free_ -= delta;
 }
 
 MemHead* MemoryAllocator::allocCandidate(std::size_t blockBytes) {

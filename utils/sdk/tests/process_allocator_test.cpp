@@ -1,12 +1,16 @@
 // The process allocator behind the global allocation operators: colours per cooperative task, other threads,
-// blocks it did not hand out, and requests the arena cannot serve.
+// blocks it did not hand out, and requests the arena cannot serve; and allocators of the tests' own over the
+// arena, whose thread caches are tested so in every build (the process's allocator takes the system heap in
+// the sanitizer's).
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <new>
@@ -18,7 +22,9 @@
 #include "jsys/coop.h"
 #include "jsys/task.h"
 #include "jutils/allocator.h"
+#include "allocator_support.h"
 #include "jutils/memory_allocator.h"
+#include "jutils/process_allocator.h"
 
 namespace {
 
@@ -242,7 +248,42 @@ TEST(ProcessAllocator, OtherThreadsAllocateInColourZero) {
   EXPECT_EQ(process()->defaultColor(), 12);
 }
 
+// Runs the body in a forked child and expects it to exit with 0.
+void expectChildSucceeds(const std::function<bool()>& body) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(body() ? 0 : 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST(ProcessAllocator, AForkedChildAllocates) {
+#ifdef JKIT_SANITIZE
+  GTEST_SKIP() << "the sanitizer's heap may stay locked in a child forked while other threads allocate";
+#endif
+  std::vector<int> numbers(1000, 1);
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> threads;
+  for (unsigned int seed = 0; seed < 3; ++seed) {
+    threads.emplace_back([seed, &stop] {
+      std::mt19937 random(seed);
+      std::vector<std::string> texts(64);
+      while (!stop.load()) texts[random() % texts.size()].assign(random() % 3000, 'x');
+    });
+  }
+  expectChildSucceeds([&numbers] {
+    std::vector<int> more(numbers);
+    more.resize(100000, 2);
+    std::vector<std::string> texts(1000, std::string(100, 't'));
+    return more[99999] == 2 && texts[999][99] == 't';
+  });
+  stop = true;
+  for (std::thread& thread : threads) thread.join();
+}
+
+TEST(ProcessAllocator, AForkedChildWithoutThreadsAllocates) {
   std::vector<int> numbers(1000, 1);
   const pid_t child = fork();
   ASSERT_GE(child, 0);
@@ -349,6 +390,445 @@ TEST(ProcessAllocator, OtherThreadsAllocateAlongsideTheHostThread) {
     EXPECT_EQ(process()->allocatedColorMemory(kColour), before) << kind;
     static_cast<Utils::MemoryAllocator*>(process())->checkArena();
   }
+}
+
+// An allocator of the test's own over chunks of 2 MiB with gaps between them.
+class CachedArenaTest : public ::testing::Test {
+ protected:
+  static constexpr std::size_t kMiB = std::size_t{1} << 20;
+  CachedArenaTest() : source_(64 * kMiB, 2 * kMiB, 64 * 1024), arena_(&source_, false) {}
+
+  uint32_t headWord(const void* block) {
+    uint32_t word;
+    std::memcpy(&word, static_cast<const char*>(block) - 4, sizeof word);
+    return word;
+  }
+  // The largest block that waits on a list: in a thread's cache, or on the arena's lists of 32- and 64-byte
+  // blocks once no thread holds a cache.
+  std::size_t largestListedBlock() {
+    std::size_t largest = 0;
+    for (void* block = arena_.firstBlock(); block; block = arena_.nextBlock(block)) {
+      const std::size_t bytes = headWord(block) & 0x3fffff0;
+      if ((headWord(block) & 5) == 5 && bytes > largest) largest = bytes;
+    }
+    return largest;
+  }
+  // How many blocks above 64 bytes wait on a list, where only threads' caches and their depots keep them.
+  int cachedBlocksAbove64Bytes() {
+    int count = 0;
+    for (void* block = arena_.firstBlock(); block; block = arena_.nextBlock(block)) {
+      if ((headWord(block) & 5) == 5 && (headWord(block) & 0x3fffff0) > 64) ++count;
+    }
+    return count;
+  }
+  // The bytes of the blocks that are not busy: in the free tree or on a list.
+  std::size_t notBusyBytes() {
+    std::size_t bytes = 0;
+    for (void* block = arena_.firstBlock(); block; block = arena_.nextBlock(block)) {
+      if ((headWord(block) & 7) != 1) bytes += headWord(block) & 0x3fffff0;
+    }
+    return bytes;
+  }
+  void expectColourSums() {
+    std::size_t allocated = 0;
+    std::size_t free = 0;
+    for (int color = 0; color < Utils::MemoryAllocator::kColors; ++color) {
+      allocated += arena_.allocatedColorMemory(color);
+      free += arena_.freeColorMemory(color);
+    }
+    EXPECT_EQ(allocated, arena_.allocatedMemory());
+    EXPECT_EQ(free, arena_.internalFree());
+  }
+
+  UtilsTest::RegionSource source_;
+  Utils::ProcessAllocator arena_;
+};
+
+TEST_F(CachedArenaTest, RequestsGetTheArenasBlockSizesUpTo256BytesThenTheirClasses) {
+  struct Case {
+    std::size_t request;
+    std::size_t size;
+  };
+  const Case cases[] = {{0, 24},    {1, 24},    {24, 24},     {25, 56},     {56, 56},     {57, 72},
+                        {200, 200}, {248, 248}, {249, 312},   {504, 504},   {505, 632},   {2040, 2040},
+                        {2041, 2056}, {5000, 5000}};
+  for (const Case& c : cases) {
+    void* const block = arena_.alloc(c.request, 3);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 16, 0u);
+    EXPECT_EQ(arena_.size(block), c.size) << c.request;
+    EXPECT_EQ(arena_.color(block), 3);
+    EXPECT_TRUE(arena_.valid(block));
+    EXPECT_EQ(arena_.allocatedColorMemory(3), c.size + 8) << c.request;
+    std::memset(block, 0xa5, c.size);
+    arena_.free(block);
+    EXPECT_FALSE(arena_.valid(block));
+    EXPECT_EQ(arena_.size(block), 0u);
+    EXPECT_EQ(arena_.allocatedColorMemory(3), 0u);
+  }
+  expectColourSums();
+  arena_.checkArena();
+}
+
+// A thread that runs each step it is given and waits for the next, until it is told to finish.
+class StepThread {
+ public:
+  StepThread() : thread_([this] { run(); }) {}
+  ~StepThread() { finish(); }
+  StepThread(const StepThread&) = delete;
+  StepThread& operator=(const StepThread&) = delete;
+
+  // Runs the work on the thread and returns when it is done.
+  void step(std::function<void()> work) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    work_ = std::move(work);
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return !work_; });
+  }
+  void finish() {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ending_ = true;
+      changed_.notify_all();
+    }
+    thread_.join();
+  }
+
+ private:
+  void run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [this] { return work_ || ending_; });
+      if (ending_) return;
+      work_();
+      work_ = nullptr;
+      changed_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::function<void()> work_;
+  bool ending_ = false;
+  std::thread thread_;
+};
+
+TEST_F(CachedArenaTest, ABlockInAnotherThreadsCacheCountsAsFree) {
+  StepThread allocating;
+  StepThread freeing;
+  void* block = nullptr;
+  allocating.step([&] { block = arena_.alloc(100, 9); });
+  EXPECT_EQ(arena_.allocatedColorMemory(9), 112u);
+  EXPECT_EQ(arena_.color(block), 9);
+  const std::size_t freeBefore = arena_.internalFree();
+  const std::size_t freeZeroBefore = arena_.freeColorMemory(0);
+  const std::size_t allocatedBefore = arena_.allocatedMemory();
+
+  freeing.step([&] { arena_.free(block); });
+  EXPECT_EQ(arena_.allocatedColorMemory(9), 0u);
+  EXPECT_EQ(arena_.allocatedMemory(), allocatedBefore - 112);
+  EXPECT_EQ(arena_.internalFree(), freeBefore + 112);
+  EXPECT_EQ(arena_.freeColorMemory(0), freeZeroBefore + 112);
+  EXPECT_FALSE(arena_.valid(block));
+  expectColourSums();
+
+  void* again = nullptr;
+  freeing.step([&] { again = arena_.alloc(90, 0); });
+  EXPECT_EQ(again, block);
+  EXPECT_EQ(arena_.color(again), 0);
+  EXPECT_EQ(arena_.allocatedColorMemory(0), 112u);
+  allocating.step([&] { arena_.free(again); });
+  EXPECT_EQ(arena_.allocatedMemory(), 0u);
+
+  allocating.finish();
+  freeing.finish();
+  EXPECT_LE(largestListedBlock(), 64u);
+  EXPECT_EQ(arena_.internalFree(), notBusyBytes());
+  expectColourSums();
+  arena_.checkArena();
+}
+
+// Eight threads allocate in colours, free, change colours and hand blocks on to the next thread, while
+// cooperative tasks on the host thread allocate in their default colours and hand blocks to the threads too.
+// At the end of every round all of them stop and the totals must match what each of them counted.
+class SharedArena {
+ public:
+  static constexpr int kThreads = 8;
+  static constexpr int kRounds = 4;
+  static constexpr int kSteps = 2500;
+  static constexpr int kTasks = 3;
+  static constexpr int kColors = Utils::MemoryAllocator::kColors;
+
+  explicit SharedArena(Utils::ProcessAllocator& arena) : arena_(arena), parties_(kThreads + 1) {}
+
+  struct Counted {
+    std::vector<void*> live;
+    int64_t bytes[kColors] = {};
+  };
+
+  void workerRounds(int index) {
+    std::mt19937 random(static_cast<unsigned int>(index) + 100);
+    Counted& counted = counted_[index];
+    for (int round = 0; round < kRounds; ++round) {
+      for (int step = 0; step < kSteps; ++step) workerStep(random, index, counted);
+      takeMail(index, counted);
+      meet();
+      meet();
+    }
+    takeMail(index, counted);
+    for (void* block : counted.live) release(counted, block);
+    counted.live.clear();
+    meet();
+    takeMail(index, counted);
+    for (void* block : counted.live) release(counted, block);
+  }
+
+  void hostRound(int round) {
+    for (int task = 0; task < kTasks; ++task) {
+      tasks_[task] = {this, round * kTasks + task, 0};
+      ASSERT_EQ(JIF_CreateTaskCoop(runTask, &tasks_[task], &tasks_[task].id), 0);
+    }
+    for (HostTask& task : tasks_) JIF_WaitTaskCoop(task.id);
+    for (const HostTask& task : tasks_) {
+      EXPECT_TRUE(task.done) << task.seed;
+      EXPECT_EQ(task.wrongColours, 0) << task.seed;
+    }
+  }
+
+  // Totals against the counts of every thread and task, while all of them wait.
+  void expectTotalsMatch(const std::size_t* baseline) {
+    std::size_t allocated = 0;
+    for (int color = 0; color < kColors; ++color) {
+      int64_t expected = hostBytes_[color];
+      for (const Counted& counted : counted_) expected += counted.bytes[color];
+      EXPECT_EQ(arena_.allocatedColorMemory(color), baseline[color] + static_cast<std::size_t>(expected)) << color;
+      allocated += arena_.allocatedColorMemory(color);
+    }
+    EXPECT_EQ(arena_.allocatedMemory(), allocated);
+    arena_.checkArena();
+  }
+
+  void meet() {
+    std::unique_lock<std::mutex> lock(meetMutex_);
+    const int generation = generation_;
+    if (--waiting_ == 0) {
+      waiting_ = parties_;
+      ++generation_;
+      met_.notify_all();
+    } else {
+      met_.wait(lock, [&] { return generation_ != generation; });
+    }
+  }
+
+ private:
+  struct HostTask {
+    SharedArena* shared;
+    int seed;
+    int id;
+    int wrongColours = 0;
+    bool done = false;
+  };
+
+  static int runTask(void* argument) {
+    HostTask& task = *static_cast<HostTask*>(argument);
+    task.shared->taskBody(task);
+    return 0;
+  }
+
+  void taskBody(HostTask& task) {
+    const int colour = 1 + task.seed % (kColors - 1);
+    int previous = 0;
+    arena_.setDefaultColor(colour, &previous);
+    std::mt19937 random(static_cast<unsigned int>(task.seed));
+    std::vector<void*> mine;
+    for (int step = 0; step < 400; ++step) {
+      void* const block = arena_.alloc(random() % 16 == 0 ? 3000 + random() % 3000 : random() % 500);
+      if (arena_.color(block) != colour) ++task.wrongColours;
+      hostBytes_[colour] += static_cast<int64_t>(arena_.size(block) + 8);
+      if (step % 5 == 0) {
+        mail(static_cast<int>(random() % kThreads), block);
+      } else {
+        mine.push_back(block);
+      }
+      if (step % 20 == 0) JIF_YieldCoop();
+      if (arena_.defaultColor() != colour) ++task.wrongColours;
+    }
+    for (void* block : mine) {
+      hostBytes_[arena_.color(block)] -= static_cast<int64_t>(arena_.size(block) + 8);
+      arena_.free(block);
+    }
+    arena_.setDefaultColor(previous, nullptr);
+    task.done = true;
+  }
+
+  void workerStep(std::mt19937& random, int index, Counted& counted) {
+    const unsigned int action = random() % 16;
+    if (action < 7 || counted.live.empty()) {
+      const std::size_t size = random() % 12 == 0 ? 2041 + random() % 6000 : random() % 2041;
+      const int colour = static_cast<int>(random() % 4 == 0 ? 0 : random() % kColors);
+      void* const block = action == 0 ? arena_.alloc(size) : arena_.alloc(size, colour);
+      static_cast<char*>(block)[size ? size - 1 : 0] = 1;
+      counted.bytes[arena_.color(block)] += static_cast<int64_t>(arena_.size(block) + 8);
+      counted.live.push_back(block);
+      return;
+    }
+    const std::size_t victim = random() % counted.live.size();
+    void* const block = counted.live[victim];
+    if (action < 13) {
+      counted.live[victim] = counted.live.back();
+      counted.live.pop_back();
+      if (action < 11) {
+        release(counted, block);
+      } else {
+        mail((index + 1) % kThreads, block);
+      }
+    } else if (action == 13 && arena_.color(block) == 0) {
+      const int colour = 1 + static_cast<int>(random() % (kColors - 1));
+      ASSERT_EQ(arena_.setColor(block, colour), 0u);
+      const int64_t bytes = static_cast<int64_t>(arena_.size(block) + 8);
+      counted.bytes[0] -= bytes;
+      counted.bytes[colour] += bytes;
+    } else if (action == 15) {
+      takeMail(index, counted);
+    }
+  }
+
+  void release(Counted& counted, void* block) {
+    counted.bytes[arena_.color(block)] -= static_cast<int64_t>(arena_.size(block) + 8);
+    arena_.free(block);
+  }
+
+  void mail(int index, void* block) {
+    std::lock_guard<std::mutex> lock(mailMutex_[index]);
+    mail_[index].push_back(block);
+  }
+  void takeMail(int index, Counted& counted) {
+    std::lock_guard<std::mutex> lock(mailMutex_[index]);
+    counted.live.insert(counted.live.end(), mail_[index].begin(), mail_[index].end());
+    mail_[index].clear();
+  }
+
+  Utils::ProcessAllocator& arena_;
+  Counted counted_[kThreads];
+  int64_t hostBytes_[kColors] = {};
+  HostTask tasks_[kTasks];
+  std::mutex mailMutex_[kThreads];
+  std::vector<void*> mail_[kThreads];
+  std::mutex meetMutex_;
+  std::condition_variable met_;
+  const int parties_;
+  int waiting_ = kThreads + 1;
+  int generation_ = 0;
+};
+
+TEST_F(CachedArenaTest, EightThreadsAndHostTasksKeepTheColourTotalsExact) {
+  std::size_t baseline[SharedArena::kColors];
+  for (int color = 0; color < SharedArena::kColors; ++color) baseline[color] = arena_.allocatedColorMemory(color);
+  SharedArena shared(arena_);
+  std::vector<std::thread> workers;
+  for (int index = 0; index < SharedArena::kThreads; ++index) {
+    workers.emplace_back([&shared, index] { shared.workerRounds(index); });
+  }
+  for (int round = 0; round < SharedArena::kRounds; ++round) {
+    shared.hostRound(round);
+    shared.meet();
+    shared.expectTotalsMatch(baseline);
+    expectColourSums();
+    shared.meet();
+  }
+  shared.meet();
+  for (std::thread& worker : workers) worker.join();
+  for (int color = 0; color < SharedArena::kColors; ++color) EXPECT_EQ(arena_.allocatedColorMemory(color), baseline[color]);
+  EXPECT_EQ(arena_.allocatedMemory(), 0u);
+  expectColourSums();
+  arena_.checkArena();
+}
+
+TEST_F(CachedArenaTest, ThreadsThatEndGiveTheirCachesBack) {
+  std::vector<std::thread> workers;
+  std::vector<void*> handed[4];
+  for (unsigned int index = 0; index < 4; ++index) {
+    workers.emplace_back([this, index, &handed] {
+      std::mt19937 random(index);
+      std::vector<void*> live;
+      for (int step = 0; step < 4000; ++step) {
+        live.push_back(arena_.alloc(random() % 2500, static_cast<int>(index)));
+        if (live.size() > 200) {
+          const std::size_t victim = random() % live.size();
+          arena_.free(live[victim]);
+          live[victim] = live.back();
+          live.pop_back();
+        }
+      }
+      handed[index] = live;
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  workers.clear();
+  EXPECT_LE(largestListedBlock(), 64u);
+  for (unsigned int index = 0; index < 4; ++index) {
+    workers.emplace_back([this, index, &handed] {
+      for (void* block : handed[(index + 1) % 4]) arena_.free(block);
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  EXPECT_LE(largestListedBlock(), 64u);
+  EXPECT_EQ(arena_.allocatedMemory(), 0u);
+  EXPECT_EQ(arena_.internalFree(), notBusyBytes());
+  expectColourSums();
+  arena_.checkArena();
+}
+
+TEST_F(CachedArenaTest, AChildForkedWhileThreadsAllocateHasAConsistentAllocator) {
+  std::atomic<bool> stop{false};
+  std::atomic<int> churning{0};
+  std::vector<std::thread> workers;
+  for (unsigned int index = 0; index < 4; ++index) {
+    workers.emplace_back([this, index, &stop, &churning] {
+      std::mt19937 random(index);
+      std::vector<void*> live(256);
+      for (void*& block : live) block = arena_.alloc(random() % 3000, 5);
+      ++churning;
+      while (!stop.load()) {
+        void*& block = live[random() % live.size()];
+        arena_.free(block);
+        block = arena_.alloc(random() % 3000, 5);
+      }
+      for (void* block : live) arena_.free(block);
+    });
+  }
+  // The threads fork only once they allocate from the arena alone: the system heap may be held at a fork.
+  while (churning.load() < 4) std::this_thread::yield();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    expectChildSucceeds([this] {
+      // The threads did not come along; each may have been taking a block off its cache.
+      if (cachedBlocksAbove64Bytes() > 4) return false;
+      std::mt19937 random(7);
+      const std::size_t before = arena_.allocatedColorMemory(17);
+      std::vector<void*> blocks;
+      std::size_t bytes = 0;
+      for (int i = 0; i < 1500; ++i) {
+        void* const block = arena_.alloc(random() % 4000, 17);
+        if (!block || arena_.color(block) != 17) return false;
+        std::memset(block, 1, arena_.size(block));
+        bytes += arena_.size(block) + 8;
+        blocks.push_back(block);
+      }
+      bool exact = arena_.allocatedColorMemory(17) == before + bytes;
+      for (void* block : blocks) arena_.free(block);
+      exact = exact && arena_.allocatedColorMemory(17) == before;
+      std::size_t allocated = 0;
+      for (int color = 0; color < Utils::MemoryAllocator::kColors; ++color) {
+        allocated += arena_.allocatedColorMemory(color);
+      }
+      arena_.checkArena();
+      return exact && allocated == arena_.allocatedMemory();
+    });
+  }
+  stop = true;
+  for (std::thread& worker : workers) worker.join();
+  arena_.checkArena();
 }
 
 }  // namespace

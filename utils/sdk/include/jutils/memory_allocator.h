@@ -17,6 +17,12 @@ namespace Utils {
 // 16; the last word of a block repeats the size (plus 1 while busy). Bit 1 marks the words that bound a chunk,
 // which walks step over; bit 2 marks a small block waiting on its list.
 struct MemHeadBase {
+  static constexpr uint32_t kBusyBit = 1;
+  static constexpr uint32_t kBoundBit = 2;
+  static constexpr uint32_t kListedBit = 4;
+  static constexpr uint32_t kSizeMask = 0x3fffff0;
+  static constexpr int kColorShift = 26;
+
   uint32_t sizeandcolor;
 };
 
@@ -98,6 +104,16 @@ class JUTILS_API MemoryAllocator : public Allocator {
   // Takes a free block out of the tree and out of the free counts.
   void removeMe(MemHead* head);
 
+  // Takes `count` blocks of `blockSize` bytes: for the small classes from their lists while they hold blocks,
+  // else carved lowest first out of one free block of the tree (growing the arena when there is none); chains them through their next pointers as listed blocks counted free in
+  // colour 0 into `first`; the last block keeps what the region leaves over. Gives the number of blocks, 0
+  // when there is no memory.
+  std::size_t takeListedBlocks(std::size_t blockSize, std::size_t count, MemHead** first);
+  // Frees a listed block as a busy block of colour 0.
+  void freeListedBlock(MemHead* head);
+  // Counts bytes of listed blocks handed out in the colour as allocated (a negative count: given back).
+  void countListedBytes(int color, std::ptrdiff_t bytes);
+
   static bool busy(const MemHeadBase* head);
   static void setBusy(MemHeadBase* head);
   static void resetBusy(MemHeadBase* head);
@@ -139,7 +155,10 @@ class JUTILS_API MemoryAllocator : public Allocator {
   void forgetFreeBlock(const MemHead* head);
   // A walk that stopped at the region just carved resumes after it.
   void passCarvedRegion(const MemHead* region, std::size_t regionBytes);
-  void carve(MemHead* region, std::size_t classSize);
+  // Takes up to `count` blocks from the front of a small-block list for takeListedBlocks.
+  std::size_t takeSmallBlocks(int index, std::size_t count, MemHead** first);
+  // Lists the region's blocks in front of `list`; gives their number.
+  std::size_t carve(MemHead* region, std::size_t classSize, MemHead** list);
   void markBusy(MemHead* head, std::size_t blockSize, int color);
   MemHead* busyHead(const void* block) const;
   void printTreeSizes();
