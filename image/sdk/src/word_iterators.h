@@ -3,6 +3,7 @@
 // use the Swap instances, types 1 to 3, 5, 11 and 12 the NoSwap ones.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 
 #include "block_average.h"
@@ -49,18 +50,29 @@ class WordIterator : public PixelIteratorImpl, private WordCodec<Word, F, Swappe
 
   Maths::Color4b get() override { return Codec::decode(format_, *cursor_); }
   void set(const Maths::Color4b& color) override { *cursor_ = Codec::encode(format_, color); }
+  // Runs move along a row at a time, so that the conversion loop has no row test inside.
   unsigned int getRun(Maths::Color4b* buffer, unsigned int n) override {
     unsigned int done = 0;
-    for (; cursor_ < end_ && done < n; ++done, step()) buffer[done] = Codec::decode(format_, *cursor_);
+    while (cursor_ < end_ && done < n) {
+      const unsigned int count = std::min(n - done, width_ - column_);
+      for (unsigned int i = 0; i < count; ++i) buffer[done + i] = Codec::decode(format_, cursor_[i]);
+      done += count;
+      advance(count);
+    }
     return done;
   }
   unsigned int setRun(const Maths::Color4b* buffer, unsigned int n) override {
     unsigned int done = 0;
-    for (; cursor_ < end_ && done < n; ++done, step()) *cursor_ = Codec::encode(format_, buffer[done]);
+    while (cursor_ < end_ && done < n) {
+      const unsigned int count = std::min(n - done, width_ - column_);
+      for (unsigned int i = 0; i < count; ++i) cursor_[i] = Codec::encode(format_, buffer[done + i]);
+      done += count;
+      advance(count);
+    }
     return done;
   }
   bool next() override {
-    step();
+    advance(1);
     return cursor_ < end_;
   }
   bool valid() override { return cursor_ < end_; }
@@ -68,12 +80,13 @@ class WordIterator : public PixelIteratorImpl, private WordCodec<Word, F, Swappe
 
  private:
   static bool isEmpty(const Pixmap* pixmap) { return pixmap->width() == 0 || pixmap->height() == 0; }
-  void step() {
-    if (++column_ == width_) {
+  // Moves `count` pixels on, at most to the end of the row; from there to the first pixel of the next row.
+  void advance(unsigned int count) {
+    cursor_ += count;
+    column_ += count;
+    if (column_ == width_) {
       column_ = 0;
-      cursor_ = cursor_ + 1 - width_ + strideWords_;
-    } else {
-      ++cursor_;
+      cursor_ = cursor_ - width_ + strideWords_;
     }
   }
 
