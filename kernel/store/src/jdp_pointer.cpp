@@ -15,12 +15,22 @@ JDPPointer::JDPPointer(void* target, void** address, unsigned int pointerId, con
 JDPPointer::~JDPPointer() {}
 
 unsigned int JDPointerKeeper::intern(JDPPointer& pointer) {
-  for (unsigned int i = 0; i < pointers_.count(); ++i) {
-    if (pointers_[i] == pointer) return pointers_[i].id;
-  }
+  const auto kept = idOfTarget_.find(pointer.pVal);
+  if (kept != idOfTarget_.end()) return kept->second;
   pointer.id = nextId();
-  pointers_.add(pointer);
+  add(pointer);
   return pointer.id;
+}
+
+void JDPointerKeeper::add(const JDPPointer& pointer) {
+  if (pointer.pVal) idOfTarget_.emplace(pointer.pVal, pointer.id);
+  firstOfId_.emplace(pointer.id, pointers_.count());
+  pointers_.add(pointer);
+}
+
+int32_t JDPointerKeeper::firstWithId(uint32_t id) const {
+  const auto first = firstOfId_.find(id);
+  return first == firstOfId_.end() ? -1 : static_cast<int32_t>(first->second);
 }
 
 void JDPointerKeeper::release() {

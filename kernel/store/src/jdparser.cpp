@@ -943,13 +943,8 @@ unsigned int JDParser::packTarget(unsigned int index, unsigned int& size) {
 unsigned int JDParser::unpackTarget(unsigned int index, unsigned int& largestId, unsigned int& size) {
   JDPPointer entry = ptrKeeper_->at(index);
   if (entry.id <= largestId) {
-    void* target = nullptr;
-    for (unsigned int j = 0; j < index; ++j) {
-      if (ptrKeeper_->at(j).id == entry.id) {
-        target = ptrKeeper_->at(j).pVal;
-        break;
-      }
-    }
+    const int32_t first = ptrKeeper_->firstWithId(entry.id);
+    void* target = first >= 0 && static_cast<unsigned int>(first) < index ? ptrKeeper_->at(first).pVal : nullptr;
     if (entry.pAddr) *entry.pAddr = target;
     ptrKeeper_->at(index).pVal = target;
     return 0;
