@@ -15,10 +15,14 @@
 #include "jkstore/storable.h"
 #include "jutils/allocator.h"
 #include "jutils/log.h"
+#include "jutils/result.h"
 
 namespace {
 
 bool failed(unsigned int result) { return (result & 0x80000000u) != 0; }
+
+const Utils::ResultString kStoredWithOtherLayoutText(OIDInfo::kStoredWithOtherLayout,
+                                                     "Object stored with another layout of its class");
 
 void* objectStart(const JtStorableBase* object) { return const_cast<void*>(dynamic_cast<const void*>(object)); }
 
@@ -90,6 +94,15 @@ unsigned int packDescribed(JtMetaObject* meta, const JtStorableBase* object, DSt
 }
 
 JtStorableBase* unpackDescribed(JtMetaObject* meta, DStream& stream, JDYieldCallback yield, unsigned int& loadSize) {
+  // Such an object would be handed out as the class built into the program in a block of the stored layout.
+  if (meta->storedWithOtherLayout()) {
+    Utils::Log::theLog()->print(Utils::MessageClass::Error, "database", -3, __FILE__, __LINE__,
+                                "Object of class %s was stored with another layout of the class than this "
+                                "program's; it is not loaded",
+                                static_cast<const char*>(meta->name()));
+    Utils::raiseError(OIDInfo::kStoredWithOtherLayout);
+    return nullptr;
+  }
   unsigned int size = meta->instanceSize();
   if (size == 0 && meta->alignment() == 0) {
     bool variableSize = false;

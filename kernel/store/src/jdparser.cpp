@@ -485,7 +485,15 @@ unsigned int JDParser::baseTypeOp(unsigned int& position, unsigned int count) {
       if (failed(result)) return result;
     }
     if (findDestructor_ && embeddedClass->hasDestructorHere()) hasDestructor_ = true;
-    if (unpackingIntoObject()) embeddedClass->checkAtomic();
+    if (unpackingIntoObject()) {
+      if (embeddedClass->storedWithOtherLayout()) {
+        JDP_ERROR("Object of class %s was stored with another layout of the class than this program's; it is not "
+                  "loaded",
+                  static_cast<const char*>(embeddedClass->name()));
+        return kFailure;
+      }
+      embeddedClass->checkAtomic();
+    }
     for (unsigned int i = 0; i < count; ++i) {
       JDParser child(*this);
       child.meta_ = embedded;
@@ -880,8 +888,9 @@ unsigned int JDParser::assignVTables(JtMetaObject* meta) {
   if (dLimit_ != 0) {
     unsigned int room = dLimit_ > objectStart_ ? dLimit_ - objectStart_ : 0;
     if (size > room) {
+      // The object's block is smaller than the class: it is never handed out as the class.
       JDP_ERROR("vTable overrun for %s", static_cast<const char*>(meta->name()));
-      size = room;
+      return kFailure;
     } else if (size < room && depth_ == 0) {
       JDP_ERROR("vTable underrun for %s", static_cast<const char*>(meta->name()));
     }

@@ -240,6 +240,9 @@ TEST(DescribedClasses, AMismatchedTableIsReported) {
   EXPECT_TRUE(
       LogCapture::mentions(log.errors->lines, "Described layout of JdpWrong: field y lies at 4 in memory, not at 8"));
   EXPECT_TRUE(LogCapture::mentions(log.errors->lines, "Described layout of JdpWrong: 12 bytes in memory, not 16"));
+  // The description is never handed out: the walker would place the fields where the compiler does not.
+  EXPECT_FALSE(JtClassDescriptions::theDescriptions().metaRef("JdpWrong").valid());
+  EXPECT_FALSE(JtClassDescriptions::theDescriptions().findClassByName("JdpWrong").valid());
 }
 
 TEST(GenericPacking, AnObjectComesBackFromItsStream) {
