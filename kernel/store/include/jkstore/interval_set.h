@@ -254,7 +254,7 @@ void IntervalSet<T>::remove(T start, T end) {
 template <class T>
 const typename IntervalSet<T>::Node* IntervalSet<T>::firstFit(T length) const {
   const Node* node = root_;
-  if (longestOf(node) < length) return nullptr;
+  if (!node || node->longest < length) return nullptr;
   for (;;) {
     if (longestOf(node->left) >= length) {
       node = node->left;
