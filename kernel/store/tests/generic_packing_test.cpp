@@ -19,6 +19,7 @@
 #include "jkstore/dstream.h"
 #include "jkstore/field_info.h"
 #include "jkstore/jc_linker.h"
+#include "jkstore/jdp_pointer.h"
 #include "jkstore/jdparser.h"
 #include "jkstore/jdparser_context.h"
 #include "jkstore/meta_object.h"
@@ -303,6 +304,24 @@ TEST(GenericPacking, ALongLinkedListPacksAndReadsBackInOrder) {
   EXPECT_EQ(expected, count);
   EXPECT_GT(loadSize, static_cast<unsigned int>(count) * sizeof(JdpRecord));
   delete copy;
+}
+
+// A target keeps the id of its first appearance, and an id names its first entry, while the keeper walks its
+// list and once it maps its entries.
+TEST(JDPointerKeeper, FirstAppearancesKeepTheirIdsBelowAndAboveTheMappedSize) {
+  JDPointerKeeper* keeper = new JDPointerKeeper;
+  int32_t targets[40] = {0};
+  for (int round = 0; round < 2; ++round) {
+    for (unsigned int i = 0; i < 40; ++i) {
+      JDPPointer pointer(&targets[i], nullptr, 0, String("I"), 1, nullptr, false);
+      EXPECT_EQ(keeper->intern(pointer), i + 1) << round << " " << i;
+    }
+  }
+  EXPECT_EQ(keeper->size(), 40u);
+  keeper->add(JDPPointer(nullptr, nullptr, 7, String("I"), 1, nullptr, false));
+  EXPECT_EQ(keeper->firstWithId(7), 6);
+  EXPECT_EQ(keeper->firstWithId(99), -1);
+  keeper->release();
 }
 
 TEST(GenericPacking, AnObjectComesBackFromItsStream) {
