@@ -1,5 +1,5 @@
-// For the tests that check what a fresh process sees: runs tests of this same test program in a child process,
-// with this process's environment and some variables more, and waits for it.
+// For the tests that check what a fresh process sees: runs tests of this same test program, or of another one,
+// in a child process, with this process's environment and some variables more, and waits for it.
 #pragma once
 
 #include <spawn.h>
@@ -13,23 +13,29 @@ extern char** environ;
 
 namespace JkitTesting {
 
-// Runs the tests that `filter` selects with the variables ("NAME=value") added to the environment; the child's
-// exit status, or -1 when it could not be started or did not exit.
-inline int runTestsInChild(const std::string& filter, const std::vector<std::string>& variables) {
+// Runs the tests that `filter` selects in `program` (a GoogleTest program) with the variables ("NAME=value")
+// added to the environment; the child's exit status, or -1 when it could not be started or did not exit.
+inline int runTestsOfProgram(const std::string& program, const std::string& filter,
+                             const std::vector<std::string>& variables) {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry; ++entry) environment.push_back(*entry);
   environment.insert(environment.end(), variables.begin(), variables.end());
   std::vector<char*> childEnvironment;
   for (std::string& variable : environment) childEnvironment.push_back(variable.data());
   childEnvironment.push_back(nullptr);
-  std::string program = "/proc/self/exe";
+  std::string path = program;
   std::string filterArgument = "--gtest_filter=" + filter;
-  char* arguments[] = {program.data(), filterArgument.data(), nullptr};
+  char* arguments[] = {path.data(), filterArgument.data(), nullptr};
   pid_t child = 0;
-  if (posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, childEnvironment.data()) != 0) return -1;
+  if (posix_spawn(&child, path.c_str(), nullptr, nullptr, arguments, childEnvironment.data()) != 0) return -1;
   int status = 0;
   if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
+}
+
+// Runs the tests that `filter` selects of this same test program, as runTestsOfProgram does.
+inline int runTestsInChild(const std::string& filter, const std::vector<std::string>& variables) {
+  return runTestsOfProgram("/proc/self/exe", filter, variables);
 }
 
 }  // namespace JkitTesting

@@ -9,6 +9,7 @@
 #include "jkstore/meta_object.h"
 #include "jkstore/oid_info.h"
 #include "jutils/log.h"
+#include "jutils/result.h"
 
 using Utils::Log;
 using Utils::MessageClass;
@@ -17,6 +18,9 @@ namespace {
 
 const char kNoParent[] = "Object";
 const char kDestructorDescriptor[] = "()V";
+
+const Utils::ResultString kLayoutMismatchText(JtClassDescriptions::kLayoutMismatch,
+                                              "Class description disagrees with the compiled class");
 
 JtMetaObject* metaOf(const JtProtectorBase& pin) { return static_cast<JtMetaObject*>(*pin); }
 
@@ -27,6 +31,8 @@ struct JtClassDescriptions::Impl {
     const JtClassDescription* description = nullptr;
     JtOIDRefBase ref;
     JtProtectorBase pin;
+    // The description disagrees with the compiler's layout: it is kept, never handed out.
+    bool refused = false;
   };
   std::map<std::string, Entry> entries;
 };
@@ -49,6 +55,7 @@ void JtClassDescriptions::add(const JtClassDescription* description) {
 void JtClassDescriptions::add(JtMetaObject* meta) {
   Impl::Entry& entry = impl_->entries[std::string(static_cast<const char*>(meta->name()))];
   entry.pin = JtProtectorBase(meta);
+  entry.refused = false;
   entry.ref = meta->self();
   OIDInfo* record = meta->self().info();
   record->mIndex(this);
@@ -61,15 +68,15 @@ const JtOIDRefBase& JtClassDescriptions::metaRef(const String& name) {
   if (found == impl_->entries.end()) return JtOIDRefBase::nullRef();
   Impl::Entry& entry = found->second;
   if (!entry.ref.valid() && entry.description) build(*entry.description);
-  return entry.ref;
+  return entry.refused ? JtOIDRefBase::nullRef() : entry.ref;
 }
 
 JtMetaObject* JtClassDescriptions::build(const JtClassDescription& description) {
   JtMetaObject* meta = describe(description);
-#ifndef NDEBUG
-  checkLayout(meta, description);
-#endif
-  return meta;
+  if (checkLayout(meta, description)) return meta;
+  impl_->entries[std::string(static_cast<const char*>(description.className()))].refused = true;
+  Utils::raiseError(kLayoutMismatch);
+  return nullptr;
 }
 
 JtMetaObject* JtClassDescriptions::describe(const JtClassDescription& description) {
@@ -167,7 +174,7 @@ unsigned int JtClassDescriptions::checkAll() {
 OIDInfo* JtClassDescriptions::find(const OID& oid) {
   for (auto& named : impl_->entries) {
     OIDInfo* record = named.second.ref.info();
-    if (record && record->oid() == oid) return record;
+    if (record && !named.second.refused && record->oid() == oid) return record;
   }
   return nullptr;
 }

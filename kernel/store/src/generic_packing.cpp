@@ -23,6 +23,9 @@ const unsigned int kFileCorrupt = 0x80040004u;
 
 bool failed(unsigned int result) { return (result & 0x80000000u) != 0; }
 
+const Utils::ResultString kStoredWithOtherLayoutText(OIDInfo::kStoredWithOtherLayout,
+                                                     "Object stored with another layout of its class");
+
 void* objectStart(const JtStorableBase* object) { return const_cast<void*>(dynamic_cast<const void*>(object)); }
 
 // Each bool of a run is one byte of the stream, so that a run keeps every value.
@@ -93,6 +96,15 @@ unsigned int packDescribed(JtMetaObject* meta, const JtStorableBase* object, DSt
 }
 
 JtStorableBase* unpackDescribed(JtMetaObject* meta, DStream& stream, JDYieldCallback yield, unsigned int& loadSize) {
+  // Such an object would be handed out as the class built into the program in a block of the stored layout.
+  if (meta->storedWithOtherLayout()) {
+    Utils::Log::theLog()->print(Utils::MessageClass::Error, "database", -3, __FILE__, __LINE__,
+                                "Object of class %s was stored with another layout of the class than this "
+                                "program's; it is not loaded",
+                                static_cast<const char*>(meta->name()));
+    Utils::raiseError(OIDInfo::kStoredWithOtherLayout);
+    return nullptr;
+  }
   unsigned int size = meta->instanceSize();
   if (size == 0 && meta->alignment() == 0) {
     bool variableSize = false;

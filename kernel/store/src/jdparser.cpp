@@ -485,7 +485,15 @@ unsigned int JDParser::baseTypeOp(unsigned int& position, unsigned int count) {
       if (failed(result)) return result;
     }
     if (findDestructor_ && embeddedClass->hasDestructorHere()) hasDestructor_ = true;
-    if (unpackingIntoObject()) embeddedClass->checkAtomic();
+    if (unpackingIntoObject()) {
+      if (embeddedClass->storedWithOtherLayout()) {
+        JDP_ERROR("Object of class %s was stored with another layout of the class than this program's; it is not "
+                  "loaded",
+                  static_cast<const char*>(embeddedClass->name()));
+        return kFailure;
+      }
+      embeddedClass->checkAtomic();
+    }
     for (unsigned int i = 0; i < count; ++i) {
       JDParser child(*this);
       child.meta_ = embedded;
@@ -880,8 +888,9 @@ unsigned int JDParser::assignVTables(JtMetaObject* meta) {
   if (dLimit_ != 0) {
     unsigned int room = dLimit_ > objectStart_ ? dLimit_ - objectStart_ : 0;
     if (size > room) {
+      // The object's block is smaller than the class: it is never handed out as the class.
       JDP_ERROR("vTable overrun for %s", static_cast<const char*>(meta->name()));
-      size = room;
+      return kFailure;
     } else if (size < room && depth_ == 0) {
       JDP_ERROR("vTable underrun for %s", static_cast<const char*>(meta->name()));
     }
@@ -943,13 +952,8 @@ unsigned int JDParser::packTarget(unsigned int index, unsigned int& size) {
 unsigned int JDParser::unpackTarget(unsigned int index, unsigned int& largestId, unsigned int& size) {
   JDPPointer entry = ptrKeeper_->at(index);
   if (entry.id <= largestId) {
-    void* target = nullptr;
-    for (unsigned int j = 0; j < index; ++j) {
-      if (ptrKeeper_->at(j).id == entry.id) {
-        target = ptrKeeper_->at(j).pVal;
-        break;
-      }
-    }
+    const int32_t first = ptrKeeper_->firstWithId(entry.id);
+    void* target = first >= 0 && static_cast<unsigned int>(first) < index ? ptrKeeper_->at(first).pVal : nullptr;
     if (entry.pAddr) *entry.pAddr = target;
     ptrKeeper_->at(index).pVal = target;
     return 0;

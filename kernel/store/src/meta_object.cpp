@@ -5,6 +5,7 @@
 #include <string>
 
 #include "jkstore/btree_cursor.h"
+#include "jkstore/class_descriptions.h"
 #include "jkstore/class_factory.h"
 #include "jkstore/jdparser_context.h"
 #include "jkstore/oid_index.h"
@@ -133,6 +134,32 @@ unsigned int JtMetaObject::fingerprintAux(int op, const char* descriptor, const 
 void JtMetaObject::reidentify() {
   OIDInfo* record = self().info();
   if (record) record->oid(OID::hash(fingerprint(), OID::kMetaSpace));
+}
+
+bool JtMetaObject::storedWithOtherLayout() {
+  if (!(flags_ & kLayoutCompared)) {
+    setFlag(kOtherLayout, differsFromCompiledClass());
+    flags_ |= kLayoutCompared;
+  }
+  return (flags_ & kOtherLayout) != 0;
+}
+
+bool JtMetaObject::differsFromCompiledClass() {
+  const JtOIDRefBase& compiled = JtClassDescriptions::theDescriptions().metaRef(name());
+  if (compiled.info() && compiled.info() == self().info()) return false;
+  if (compiled.valid()) {
+    JtProtectorBase pin;
+    if (compiled.demand(pin) != 0) return true;
+    JtMetaObject* described = static_cast<JtMetaObject*>(*pin);
+    return !(described->self().oid() == self().oid()) || strcmp(described->rawFingerprint(), rawFingerprint()) != 0;
+  }
+  // The program describes the class but refused its description: its layout cannot be trusted.
+  if (JtClassDescriptions::theDescriptions().tableOf(name())) return true;
+  // Without a description built in, objects are built from this one, into the blank image when there is one.
+  if (!image()) return false;
+  JDParser parser(this, nullptr, nullptr, nullptr);
+  parser.layout(JDLayout::host);
+  return (parser.parse() & 0x80000000u) != 0 || parser.dataOffset() != imageSize();
 }
 
 bool JtMetaObject::definesVTable() {

@@ -252,16 +252,14 @@ unsigned int OIDInfo::demandFull(JtProtectorBase& pin) {
   if (object_) return demand(pin);
   loadInto(this, pin);
   if (object_) return 0;
-  logNoPersistentData();
-  return kFileReadError;
+  return loadFailure();
 }
 
 unsigned int OIDInfo::demandAndDonate(JtProtectorBase& pin, OIDInfo* donor) {
   JtLightBLocker locker(storeLock());
   loadInto(donor, pin);
   if (donor->object_) return 0;
-  logNoPersistentData();
-  return kFileReadError;
+  return loadFailure();
 }
 
 void OIDInfo::loadInto(OIDInfo* owner, JtProtectorBase& pin) {
@@ -278,6 +276,14 @@ void OIDInfo::loadInto(OIDInfo* owner, JtProtectorBase& pin) {
   owner->givePin(pin);
   loadedObject->loaded();
   if (manager.demandEndHook()) manager.demandEndHook()(loadedObject->self(), nullptr);
+}
+
+unsigned int OIDInfo::loadFailure() {
+  OIDInfo* const description = metaIsReserved() ? nullptr : metaRef().info();
+  JtMetaObject* const meta = description ? dynamic_cast<JtMetaObject*>(description->object()) : nullptr;
+  if (meta && meta->storedWithOtherLayout()) return kStoredWithOtherLayout;
+  logNoPersistentData();
+  return kFileReadError;
 }
 
 void OIDInfo::logNoPersistentData() const {

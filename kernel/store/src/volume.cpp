@@ -36,13 +36,6 @@ uint32_t swapBytes(uint32_t word) {
   return (word >> 24) | ((word >> 8) & 0xFF00u) | ((word << 8) & 0xFF0000u) | (word << 24);
 }
 
-bool contains(const SIntervalSet<unsigned int>& set, uint32_t start, uint32_t end) {
-  for (auto node = set.head(); node && node->start <= start; node = node->next) {
-    if (end <= node->end) return true;
-  }
-  return false;
-}
-
 void addAll(SIntervalSet<unsigned int>& set, const SIntervalSet<unsigned int>& more) {
   for (auto node = more.head(); node; node = node->next) set.add(node->start, node->end);
 }
@@ -278,7 +271,7 @@ void Volume::holdOpenedInfo() {
   if (headPos >= pLimit_) {
     freeSpace(pLimit_, headPos - pLimit_);
     pLimit_ = static_cast<uint32_t>(end);
-  } else if (contains(freeSpace_, headPos, static_cast<uint32_t>(end))) {
+  } else if (freeSpace_.contains(headPos, static_cast<uint32_t>(end))) {
     takeFromFreeSet(headPos, static_cast<uint32_t>(end));
   } else {
     return;
@@ -288,17 +281,15 @@ void Volume::holdOpenedInfo() {
 
 unsigned int Volume::allocSpace(unsigned int& size) {
   const uint64_t need = uint64_t{size} + kHeadSize;
-  if (!appendStrategy_) {
-    for (auto node = freeSpace_.head(); node; node = node->next) {
-      const uint32_t length = node->end - node->start;
-      if (length < need) continue;
-      const uint32_t start = node->start;
-      const uint32_t taken = length - need < kSmallestRemainder ? length : static_cast<uint32_t>(need);
-      takeFromFreeSet(start, start + taken);
-      uncommitted_.add(start, start + taken);
-      size = taken;
-      return start;
-    }
+  const auto node = appendStrategy_ || need > kLargestEnd ? nullptr : freeSpace_.firstFit(static_cast<uint32_t>(need));
+  if (node) {
+    const uint32_t length = node->end - node->start;
+    const uint32_t start = node->start;
+    const uint32_t taken = length - need < kSmallestRemainder ? length : static_cast<uint32_t>(need);
+    takeFromFreeSet(start, start + taken);
+    uncommitted_.add(start, start + taken);
+    size = taken;
+    return start;
   }
   if (pLimit_ + need > kLargestEnd) {
     LOG_VOLUME_ERROR("Volume %s is full: an element of %u bytes would take it to 4 GiB",
@@ -312,14 +303,7 @@ unsigned int Volume::allocSpace(unsigned int& size) {
   return start;
 }
 
-void Volume::takeFromFreeSet(unsigned int start, unsigned int end) {
-  SIntervalSet<unsigned int> rest;
-  for (auto node = freeSpace_.head(); node; node = node->next) {
-    rest.add(node->start, node->start < start ? (node->end < start ? node->end : start) : node->start);
-    rest.add(node->end > end ? (node->start > end ? node->start : end) : node->end, node->end);
-  }
-  freeSpace_ = rest;
-}
+void Volume::takeFromFreeSet(unsigned int start, unsigned int end) { freeSpace_.remove(start, end); }
 
 void Volume::freeSpace(unsigned int pos, unsigned int size) { freeSpace_.add(pos, pos + size); }
 
@@ -358,7 +342,7 @@ void Volume::hold(const Placed& element) {
 }
 
 bool Volume::writtenSinceCommit(unsigned int head, unsigned int length) const {
-  return contains(uncommitted_, head, head + length);
+  return uncommitted_.contains(head, head + length);
 }
 
 void Volume::markDead(unsigned int headPos, unsigned int type) {

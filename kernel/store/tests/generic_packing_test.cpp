@@ -19,6 +19,7 @@
 #include "jkstore/dstream.h"
 #include "jkstore/field_info.h"
 #include "jkstore/jc_linker.h"
+#include "jkstore/jdp_pointer.h"
 #include "jkstore/jdparser.h"
 #include "jkstore/jdparser_context.h"
 #include "jkstore/meta_object.h"
@@ -105,6 +106,35 @@ class JdpMarker : public JtStorable<JdpMarker> {
 };
 JT_DESCRIBE(JdpMarker, "LJtStorable<JdpMarker>;", JtClassDescription::kVirtualDestructor,
             JT_FIELD(JdpMarker, value, "I"))
+
+// One record of a linked list, and a storable that holds the list.
+struct JdpRecord {
+  JT_DESCRIBED_STRUCT(JdpRecord)
+  int32_t value;
+  JdpRecord* next;
+};
+JT_DESCRIBE_STRUCT(JdpRecord, JT_FIELD(JdpRecord, value, "I"), JT_FIELD(JdpRecord, next, "*LJdpRecord;"))
+
+class JdpChain : public JtStorable<JdpChain> {
+  JT_DESCRIBED_MEMBERS(JdpChain)
+
+ public:
+  JdpChain() : first(nullptr) {}
+  explicit JdpChain(JtRegBlank* blank) : JtStorable<JdpChain>(blank), first(nullptr) {}
+  JdpChain(const JdpChain&) = delete;
+  JdpChain& operator=(const JdpChain&) = delete;
+  ~JdpChain() override {
+    while (first) {
+      JdpRecord* next = first->next;
+      JDParser::freeTarget(first);
+      first = next;
+    }
+  }
+
+  JdpRecord* first;
+};
+JT_DESCRIBE(JdpChain, "LJtStorable<JdpChain>;", JtClassDescription::kVirtualDestructor,
+            JT_FIELD(JdpChain, first, "*LJdpRecord;"))
 
 namespace {
 
@@ -240,6 +270,58 @@ TEST(DescribedClasses, AMismatchedTableIsReported) {
   EXPECT_TRUE(
       LogCapture::mentions(log.errors->lines, "Described layout of JdpWrong: field y lies at 4 in memory, not at 8"));
   EXPECT_TRUE(LogCapture::mentions(log.errors->lines, "Described layout of JdpWrong: 12 bytes in memory, not 16"));
+  // The description is never handed out: the walker would place the fields where the compiler does not.
+  EXPECT_FALSE(JtClassDescriptions::theDescriptions().metaRef("JdpWrong").valid());
+  EXPECT_FALSE(JtClassDescriptions::theDescriptions().findClassByName("JdpWrong").valid());
+}
+
+// Every record is kept once and found again in constant time: a long list packs in one pass and reads back in
+// its order. The benchmark packs a million records; this test packs fewer, to stay fast under the sanitizers.
+TEST(GenericPacking, ALongLinkedListPacksAndReadsBackInOrder) {
+  const int32_t count = 20000;
+  JdpChain* chain = new JdpChain;
+  JdpRecord** link = &chain->first;
+  for (int32_t i = 0; i < count; ++i) {
+    *link = static_cast<JdpRecord*>(::operator new(sizeof(JdpRecord)));
+    (*link)->value = i;
+    (*link)->next = nullptr;
+    link = &(*link)->next;
+  }
+  JtMetaObject* meta = describedMeta("JdpChain");
+  ASSERT_NE(meta, nullptr);
+  DStream stream;
+  ASSERT_EQ(packDescribed(meta, chain, stream), 0u);
+  delete chain;
+  stream.pos(0);
+  unsigned int loadSize = 0;
+  JdpChain* copy = static_cast<JdpChain*>(unpackDescribed(meta, stream, nullptr, loadSize));
+  ASSERT_NE(copy, nullptr);
+  int32_t expected = 0;
+  for (const JdpRecord* record = copy->first; record; record = record->next) {
+    if (record->value != expected) break;
+    ++expected;
+  }
+  EXPECT_EQ(expected, count);
+  EXPECT_GT(loadSize, static_cast<unsigned int>(count) * sizeof(JdpRecord));
+  delete copy;
+}
+
+// A target keeps the id of its first appearance, and an id names its first entry, while the keeper walks its
+// list and once it maps its entries.
+TEST(JDPointerKeeper, FirstAppearancesKeepTheirIdsBelowAndAboveTheMappedSize) {
+  JDPointerKeeper* keeper = new JDPointerKeeper;
+  int32_t targets[40] = {0};
+  for (int round = 0; round < 2; ++round) {
+    for (unsigned int i = 0; i < 40; ++i) {
+      JDPPointer pointer(&targets[i], nullptr, 0, String("I"), 1, nullptr, false);
+      EXPECT_EQ(keeper->intern(pointer), i + 1) << round << " " << i;
+    }
+  }
+  EXPECT_EQ(keeper->size(), 40u);
+  keeper->add(JDPPointer(nullptr, nullptr, 7, String("I"), 1, nullptr, false));
+  EXPECT_EQ(keeper->firstWithId(7), 6);
+  EXPECT_EQ(keeper->firstWithId(99), -1);
+  keeper->release();
 }
 
 TEST(GenericPacking, AnObjectComesBackFromItsStream) {

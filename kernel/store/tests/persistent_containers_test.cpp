@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,6 +78,90 @@ TEST(IntervalSet, ClearAndCopy) {
   copy.add(3, 5);
   EXPECT_EQ((Intervals{{1, 3}, {5, 9}}), intervalsOf(set));
   EXPECT_EQ((Intervals{{1, 9}}), intervalsOf(copy));
+}
+
+// The set against a literal model: one flag a number over a small range, the intervals its runs, and the
+// first fit a walk over them in ascending order. Random unions and differences of random ranges.
+class FlagModel {
+ public:
+  explicit FlagModel(unsigned int range) : flags_(range, false) {}
+  void set(unsigned int start, unsigned int end, bool value) {
+    for (unsigned int i = start; i < end && i < flags_.size(); ++i) flags_[i] = value;
+  }
+  Intervals runs() const {
+    Intervals out;
+    for (unsigned int i = 0; i < flags_.size(); ++i) {
+      if (!flags_[i]) continue;
+      unsigned int end = i;
+      while (end < flags_.size() && flags_[end]) ++end;
+      out.emplace_back(i, end);
+      i = end;
+    }
+    return out;
+  }
+  // The start of the first of the runs at least `length` long, or -1.
+  static long firstFit(const Intervals& runs, unsigned int length) {
+    for (const auto& run : runs) {
+      if (run.second - run.first >= length) return run.first;
+    }
+    return -1;
+  }
+  bool covers(unsigned int start, unsigned int end) const {
+    for (unsigned int i = start; i < end; ++i) {
+      if (!flags_[i]) return false;
+    }
+    return true;
+  }
+
+ private:
+  std::vector<bool> flags_;
+};
+
+TEST(IntervalSet, RandomUnionsAndDifferencesMatchTheLiteralModel) {
+  const unsigned int range = 3000;
+  std::mt19937 random(24);
+  FlagModel model(range + 200);
+  IntervalSet<unsigned int> set;
+  for (int step = 0; step < 2000; ++step) {
+    const unsigned int start = random() % range;
+    const unsigned int end = start + random() % (step % 3 == 0 ? 200 : 20);
+    const bool adding = random() % 2 == 0;
+    if (adding) {
+      set.add(start, end);
+    } else {
+      set.remove(start, end);
+    }
+    model.set(start, end, adding);
+    const Intervals runs = model.runs();
+    ASSERT_EQ(runs, intervalsOf(set)) << step;
+    unsigned int total = 0;
+    for (const auto& run : runs) total += run.second - run.first;
+    ASSERT_EQ(total, set.total()) << step;
+    const unsigned int length = 1 + random() % 60;
+    const auto* fit = set.firstFit(length);
+    ASSERT_EQ(FlagModel::firstFit(runs, length), fit ? static_cast<long>(fit->start) : -1L) << step;
+    const unsigned int probe = random() % (range - 30);
+    const unsigned int probeEnd = probe + 1 + random() % 30;
+    ASSERT_EQ(model.covers(probe, probeEnd), set.contains(probe, probeEnd)) << step;
+  }
+  IntervalSet<unsigned int> copy(set);
+  EXPECT_EQ(intervalsOf(set), intervalsOf(copy));
+  EXPECT_EQ(copy.head(), copy.firstFit(1));
+}
+
+TEST(IntervalSet, RemoveSplitsTrimsAndDropsIntervals) {
+  IntervalSet<unsigned int> set;
+  set.add(10, 20);
+  set.add(30, 40);
+  set.add(50, 60);
+  set.remove(12, 15);
+  EXPECT_EQ((Intervals{{10, 12}, {15, 20}, {30, 40}, {50, 60}}), intervalsOf(set));
+  set.remove(18, 55);
+  EXPECT_EQ((Intervals{{10, 12}, {15, 18}, {55, 60}}), intervalsOf(set));
+  set.remove(0, 100);
+  EXPECT_EQ(nullptr, set.head());
+  EXPECT_EQ(0u, set.total());
+  EXPECT_EQ(nullptr, set.firstFit(1));
 }
 
 TEST(SIntervalSet, PacksCountThenPairs) {

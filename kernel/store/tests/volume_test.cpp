@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -191,6 +192,53 @@ TEST_F(VolumeFile, FirstFitAllocation) {
   appending.appendStrategy(true);
   size = 10;
   EXPECT_EQ(1300u, appending.allocate(size));
+}
+
+// The head position that the literal first-fit walk over the free intervals gives a payload.
+unsigned int literalFirstFit(const Volume& volume, unsigned int payload) {
+  const unsigned int need = payload + Volume::kHeadSize;
+  for (const auto& interval : intervals(volume.freeSpace())) {
+    if (interval.second - interval.first >= need) return interval.first;
+  }
+  return volume.pLimit();
+}
+
+// Random puts, destroys and replaces of random sizes with flushes between them, reopened now and then: every
+// put lands where the literal walk over the free intervals before it says.
+TEST_F(VolumeFile, PutsInAFragmentedVolumeLandWhereTheLiteralFirstFitWalkSays) {
+  std::mt19937 random(2024);
+  std::vector<unsigned int> live;
+  unsigned int checked = 0;
+  for (int round = 0; round < 4; ++round) {
+    Volume volume(path().c_str());
+    ASSERT_EQ(0u, volume.open());
+    for (int step = 0; step < 300; ++step) {
+      const unsigned int choice = random() % 10;
+      if (choice < 3 && !live.empty()) {
+        const size_t victim = random() % live.size();
+        volume.destroyElement(live[victim]);
+        live.erase(live.begin() + static_cast<long>(victim));
+      } else if (choice < 4 && !live.empty()) {
+        const size_t replaced = random() % live.size();
+        DStream data = payload(std::string(1 + random() % 400, 'r'));
+        live[replaced] = volume.replaceElement(data, live[replaced], Volume::kKindData);
+        ASSERT_NE(0u, live[replaced]);
+      } else {
+        const unsigned int size = 1 + random() % (choice < 8 ? 100 : 600);
+        const unsigned int expected = literalFirstFit(volume, size);
+        DStream data = payload(std::string(size, 'p'));
+        const unsigned int pos = volume.putElement(data, Volume::kKindData);
+        ASSERT_EQ(expected + Volume::kHeadSize, pos) << round << " " << step;
+        live.push_back(pos);
+        ++checked;
+      }
+      if (step % 25 == 24) {
+        ASSERT_EQ(0u, volume.flush());
+      }
+    }
+    ASSERT_EQ(0u, volume.flush());
+  }
+  EXPECT_GT(checked, 500u);
 }
 
 TEST_F(VolumeFile, ReplaceMarksTheOldCopyDeadOnlyWhenTheNewOneMoves) {

@@ -1,7 +1,9 @@
 // The descriptions of the classes that are described in C++ beside their code (described_class.h): an
 // in-memory object index without a volume, from class names to meta objects. A description is built from
 // its field table the first time it is asked for, through the class-file editing API, and re-identified by
-// its fingerprint; the layout walker finds the parents and embedded classes of such a class here.
+// its fingerprint; the layout walker finds the parents and embedded classes of such a class here. At that
+// first use the walker's host layout is checked against the compiler's offsets and size in every build: a
+// description that disagrees is logged, naming the class and each field that differs, and never handed out.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +19,9 @@ class JtMetaObject;
 
 class JKSTORE_API JtClassDescriptions : public OIDIndexable {
  public:
+  // Raised when a description disagrees with the compiler's layout of its class.
+  static constexpr unsigned int kLayoutMismatch = 0x80040711u;
+
   // Made on first use and kept for the life of the process.
   static JtClassDescriptions& theDescriptions();
 
@@ -35,8 +40,9 @@ class JKSTORE_API JtClassDescriptions : public OIDIndexable {
   // name (replacing one of that name); the compiler's offsets and size are not checked.
   JtMetaObject* describe(const JtClassDescription& description);
 
-  // The reference to the meta object of a class name, built on first use; the null reference when the name
-  // is not described. Valid for the life of the process.
+  // The reference to the meta object of a class name, built and checked on first use; the null reference
+  // when the name is not described or its description disagrees with the compiler. Valid for the life of the
+  // process.
   const JtOIDRefBase& metaRef(const String& name);
 
   // The field table registered under a class name; null when there is none.

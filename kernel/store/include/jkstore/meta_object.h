@@ -23,6 +23,8 @@ class JKSTORE_API JtMetaObject : public JavaClass {
   static constexpr uint32_t kFingerprintCached = 0x4;
   static constexpr uint32_t kVTableComputed = 0x8;
   static constexpr uint32_t kVTableValue = 0x10;
+  static constexpr uint32_t kLayoutCompared = 0x20;
+  static constexpr uint32_t kOtherLayout = 0x40;
 
   JtMetaObject();
   explicit JtMetaObject(Media& media);
@@ -54,6 +56,11 @@ class JKSTORE_API JtMetaObject : public JavaClass {
   bool definesVTable();
   // A method is a destructor, or a class embedded at any depth has one.
   bool hasDestructor() const;
+
+  // Whether objects stored with this description cannot be built as the class that this program was built
+  // with: the program describes the class with another fingerprint (or cannot use its description), or,
+  // describing none, registers a blank image of another size than this description's layout. Decided once.
+  bool storedWithOtherLayout();
 
   // Decides once whether objects of the class are walked as a flat run of their fingerprint codes. Only a
   // class whose flat walk covers exactly the bytes, in the same order and with the same callbacks, as its
@@ -96,6 +103,7 @@ class JKSTORE_API JtMetaObject : public JavaClass {
   // The codes of a walk without object; `complete` tells whether the walk went through (a failed walk, such
   // as one that misses an embedded class, is not cached).
   String rawFingerprintAux(bool& complete);
+  bool differsFromCompiledClass();
   // A walk without object in which every base-type callback covers one element at the next byte, and that
   // ends exactly behind the last one.
   bool flatLayout();

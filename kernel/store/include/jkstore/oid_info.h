@@ -27,6 +27,10 @@ class JKSTORE_API OIDInfo : public JtStreamable, public Countable, public DListR
   static constexpr unsigned int kMarked = 0x100000u;
   static constexpr unsigned int kDebug = 0x200000u;
 
+  // A demand's failure when the object was stored with another layout of its class than the one built into
+  // the program: it is not loaded, and the record stays usable.
+  static constexpr unsigned int kStoredWithOtherLayout = 0x80040710u;
+
   // A null OID and a null meta OID.
   OIDInfo();
   explicit OIDInfo(const OID& oid);
@@ -161,6 +165,8 @@ class JKSTORE_API OIDInfo : public JtStreamable, public Countable, public DListR
   void givePin(JtProtectorBase& pin);
   // Loads the object between the demand hooks and gives it to `owner`, pinned into `pin`.
   void loadInto(OIDInfo* owner, JtProtectorBase& pin);
+  // The result of a load that gave no object, logged: kStoredWithOtherLayout, else a read error.
+  unsigned int loadFailure();
   void logNoPersistentData() const;
   bool metaIsReserved();
   void setFlag(unsigned int flag, bool value) { flags_ = value ? (flags_ | flag) : (flags_ & ~flag); }
