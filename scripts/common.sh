@@ -1,6 +1,6 @@
 # Shared by the build scripts: where things are and how CMake is called.
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-jobs="$(nproc 2>/dev/null || echo 2)"
+jobs="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 configure() {
   local build_dir="$1"; shift
