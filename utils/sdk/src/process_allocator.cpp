@@ -1,12 +1,13 @@
 // The process allocator. A thread's cache holds, for each size class, a stack of listed blocks of the arena
 // (busy to the arena's walks and merges), and for each colour the bytes that the thread allocated from or
 // freed into caches since they were last counted into the arena's totals. Only the owning thread touches its
-// stacks and counts outside the lock; a stack grows by storing the block before its count, so a forked child
-// finds every stack whole. Batches of blocks move under the arena's lock between the stacks and a depot per
-// class, which gives them to the arena's free tree beyond its bound and when no thread holds a cache; with
-// each batch the cache's counts move into the arena's totals, and readers add the counts still in the caches
-// under the lock. The lock is recursive: an error raised while memory runs out allocates again on the same
-// thread.
+// stacks and counts outside a lock; a stack grows by storing the block before its count, so a forked child
+// finds every stack whole. Batches of blocks move between the stacks and a depot per class under the depot's
+// own lock, and between the stacks and the arena under the arena's lock, which the depots give their blocks
+// to once no thread holds a cache; with each batch that goes through the arena the cache's counts move into
+// the arena's totals, and readers add the counts still in the caches under the arena's lock. A depot's
+// blocks are free to the arena's totals, so moving them changes no total. The arena's lock is recursive: an
+// error raised while memory runs out allocates again on the same thread; it is taken before a depot's.
 #include "jutils/process_allocator.h"
 
 #include <pthread.h>
@@ -82,15 +83,23 @@ struct BlockStack {
   MemHead* blocks[kCapacity];
 };
 
-constexpr std::size_t kHeldBlocks = 2 * SizeClasses::batch(0);
-constexpr std::size_t kDepotBlocks = 256;
-constexpr std::size_t kDepotBytes = std::size_t{64} << 10;
+constexpr std::size_t kHeldBlocks = SizeClasses::kMostHeld;
+// Beyond these bytes in its stacks, a thread gives a batch back whenever a stack holds one.
+constexpr std::size_t kCacheBytes = std::size_t{4} << 20;
+constexpr std::size_t kDepotBlocks = 1024;
+constexpr std::size_t kDepotBytes = std::size_t{1} << 20;
 
 // The bound of a class's depot.
 constexpr std::size_t depotBlocks(int sizeClass) {
   const std::size_t blocks = kDepotBytes / SizeClasses::blockBytes(sizeClass);
   return blocks < kDepotBlocks ? blocks : kDepotBlocks;
 }
+
+// The batches of one class that threads gave back, under a lock of its own, on cache lines of its own.
+struct alignas(64) Depot {
+  pthread_mutex_t lock;
+  BlockStack<kDepotBlocks> stack;
+};
 
 }  // namespace
 
@@ -101,6 +110,8 @@ struct ThreadCache {
   ThreadCache* previous;
   ThreadCache* next;
   BlockStack<kHeldBlocks> stacks[SizeClasses::kCount];
+  // The bytes of the blocks on the stacks, each counted at its class's size.
+  std::size_t heldBytes;
   std::atomic<std::ptrdiff_t> colorBytes[MemoryAllocator::kColors];
 
   void count(int color, std::ptrdiff_t bytes) {
@@ -157,8 +168,11 @@ class ProcessAllocatorImpl {
   ThreadCache* newThreadCache();
   void* allocateCached(ThreadCache& cache, int sizeClass, int color);
   std::size_t refill(ThreadCache& cache, int sizeClass);
+  std::size_t refillFromArena(ThreadCache& cache, int sizeClass);
   void cacheBlock(ThreadCache& cache, MemHead* head, uint32_t word);
   std::size_t drain(ThreadCache& cache, int sizeClass);
+  std::size_t drainToArena(ThreadCache& cache, int sizeClass);
+  static std::size_t keepAfterBatch(BlockStack<kHeldBlocks>& stack, std::size_t batch);
   void countBatch(ThreadCache& cache);
   // Gives the cache's blocks and counts to the arena and forgets the cache; under the lock.
   void retire(ThreadCache* cache);
@@ -167,7 +181,7 @@ class ProcessAllocatorImpl {
   void releaseSystem(void* block);
 
   ThreadCache* caches_;
-  BlockStack<kDepotBlocks> depots_[SizeClasses::kCount];
+  Depot depots_[SizeClasses::kCount];
   ProcessAllocatorImpl* nextAllocator_;
 };
 
@@ -197,9 +211,14 @@ ProcessAllocatorImpl::ProcessAllocatorImpl(Allocator* parent, bool systemHeap)
       systemBytes_(0),
       caches_(nullptr),
       depots_(),
-      nextAllocator_(nullptr) {}
+      nextAllocator_(nullptr) {
+  for (Depot& depot : depots_) depot.lock = PTHREAD_MUTEX_INITIALIZER;
+}
 
-ProcessAllocatorImpl::~ProcessAllocatorImpl() { pthread_mutex_destroy(&lock_); }
+ProcessAllocatorImpl::~ProcessAllocatorImpl() {
+  for (Depot& depot : depots_) pthread_mutex_destroy(&depot.lock);
+  pthread_mutex_destroy(&lock_);
+}
 
 void ProcessAllocatorImpl::attach(ProcessAllocator* owner) {
   owner_ = owner;
@@ -248,6 +267,7 @@ void* ProcessAllocatorImpl::allocateCached(ThreadCache& cache, int sizeClass, in
   std::size_t count = stack.count.load(std::memory_order_relaxed);
   if (count == 0 && (count = refill(cache, sizeClass)) == 0) return nullptr;
   stack.count.store(--count, std::memory_order_relaxed);
+  cache.heldBytes -= SizeClasses::blockBytes(sizeClass);
   MemHead* const head = stack.blocks[count];
   const uint32_t bytes = head->sizeandcolor & MemHeadBase::kSizeMask;
   storeHead(head, bytes | MemHeadBase::kBusyBit | static_cast<uint32_t>(color) << MemHeadBase::kColorShift);
@@ -255,24 +275,36 @@ void* ProcessAllocatorImpl::allocateCached(ThreadCache& cache, int sizeClass, in
   return userOf(head);
 }
 
-// A batch from the class's depot, or else carved from the arena; gives the blocks on the stack.
+// A batch from the class's depot, or else carved from the arena; gives the blocks on the stack. The stack
+// changes under the lock that the blocks come through, so that a forked child finds every block in one place.
 std::size_t ProcessAllocatorImpl::refill(ThreadCache& cache, int sizeClass) {
+  BlockStack<kHeldBlocks>& stack = cache.stacks[sizeClass];
+  std::size_t count = 0;
+  {
+    BlockStack<kDepotBlocks>& depot = depots_[sizeClass].stack;
+    Locked locked(depots_[sizeClass].lock);
+    const std::size_t inDepot = depot.count.load(std::memory_order_relaxed);
+    if (inDepot > 0) {
+      count = std::min(inDepot, SizeClasses::batch(sizeClass));
+      std::copy(depot.blocks + inDepot - count, depot.blocks + inDepot, stack.blocks);
+      depot.count.store(inDepot - count, std::memory_order_relaxed);
+      stack.count.store(count, std::memory_order_release);
+    }
+  }
+  if (count == 0) count = refillFromArena(cache, sizeClass);
+  cache.heldBytes += count * SizeClasses::blockBytes(sizeClass);
+  return count;
+}
+
+// With the blocks, the cache's colour counts go into the arena's totals.
+std::size_t ProcessAllocatorImpl::refillFromArena(ThreadCache& cache, int sizeClass) {
+  BlockStack<kHeldBlocks>& stack = cache.stacks[sizeClass];
   Locked locked(lock_);
   countBatch(cache);
-  BlockStack<kHeldBlocks>& stack = cache.stacks[sizeClass];
-  const std::size_t batch = SizeClasses::batch(sizeClass);
-  BlockStack<kDepotBlocks>& depot = depots_[sizeClass];
+  MemHead* block = nullptr;
+  owner_->takeListedBlocks(SizeClasses::blockBytes(sizeClass), SizeClasses::batch(sizeClass), &block);
   std::size_t count = 0;
-  const std::size_t inDepot = depot.count.load(std::memory_order_relaxed);
-  if (inDepot > 0) {
-    count = inDepot < batch ? inDepot : batch;
-    std::copy(depot.blocks + inDepot - count, depot.blocks + inDepot, stack.blocks);
-    depot.count.store(inDepot - count, std::memory_order_relaxed);
-  } else {
-    MemHead* block = nullptr;
-    owner_->takeListedBlocks(SizeClasses::blockBytes(sizeClass), batch, &block);
-    for (; block; block = *block->nextSmall()) stack.blocks[count++] = block;
-  }
+  for (; block; block = *block->nextSmall()) stack.blocks[count++] = block;
   stack.count.store(count, std::memory_order_release);
   return count;
 }
@@ -303,26 +335,43 @@ void ProcessAllocatorImpl::cacheBlock(ThreadCache& cache, MemHead* head, uint32_
   const int sizeClass = SizeClasses::ofBlock(bytes);
   BlockStack<kHeldBlocks>& stack = cache.stacks[sizeClass];
   std::size_t count = stack.count.load(std::memory_order_relaxed);
-  if (count >= 2 * SizeClasses::batch(sizeClass)) count = drain(cache, sizeClass);
+  const bool full = cache.heldBytes > kCacheBytes;
+  if (count >= (full ? SizeClasses::batch(sizeClass) : SizeClasses::held(sizeClass))) count = drain(cache, sizeClass);
   stack.blocks[count] = head;
   stack.count.store(count + 1, std::memory_order_release);
+  cache.heldBytes += SizeClasses::blockBytes(sizeClass);
 }
 
 // Moves the oldest batch of the stack to the class's depot, or to the arena when the depot is full; gives
 // the blocks left on the stack.
 std::size_t ProcessAllocatorImpl::drain(ThreadCache& cache, int sizeClass) {
-  Locked locked(lock_);
-  countBatch(cache);
   BlockStack<kHeldBlocks>& stack = cache.stacks[sizeClass];
   const std::size_t batch = SizeClasses::batch(sizeClass);
-  BlockStack<kDepotBlocks>& depot = depots_[sizeClass];
-  const std::size_t inDepot = depot.count.load(std::memory_order_relaxed);
-  if (inDepot + batch <= depotBlocks(sizeClass)) {
-    std::copy(stack.blocks, stack.blocks + batch, depot.blocks + inDepot);
-    depot.count.store(inDepot + batch, std::memory_order_relaxed);
-  } else {
-    giveBack(stack.blocks, batch);
+  cache.heldBytes -= batch * SizeClasses::blockBytes(sizeClass);
+  {
+    BlockStack<kDepotBlocks>& depot = depots_[sizeClass].stack;
+    Locked locked(depots_[sizeClass].lock);
+    const std::size_t inDepot = depot.count.load(std::memory_order_relaxed);
+    if (inDepot + batch <= depotBlocks(sizeClass)) {
+      std::copy(stack.blocks, stack.blocks + batch, depot.blocks + inDepot);
+      depot.count.store(inDepot + batch, std::memory_order_relaxed);
+      return keepAfterBatch(stack, batch);
+    }
   }
+  return drainToArena(cache, sizeClass);
+}
+
+// With the blocks, the cache's colour counts go into the arena's totals.
+std::size_t ProcessAllocatorImpl::drainToArena(ThreadCache& cache, int sizeClass) {
+  BlockStack<kHeldBlocks>& stack = cache.stacks[sizeClass];
+  Locked locked(lock_);
+  countBatch(cache);
+  giveBack(stack.blocks, SizeClasses::batch(sizeClass));
+  return keepAfterBatch(stack, SizeClasses::batch(sizeClass));
+}
+
+// Moves the blocks above the first batch down; gives their number.
+std::size_t ProcessAllocatorImpl::keepAfterBatch(BlockStack<kHeldBlocks>& stack, std::size_t batch) {
   const std::size_t kept = stack.count.load(std::memory_order_relaxed) - batch;
   std::copy(stack.blocks + batch, stack.blocks + batch + kept, stack.blocks);
   stack.count.store(kept, std::memory_order_release);
@@ -406,9 +455,10 @@ void ProcessAllocatorImpl::retire(ThreadCache* cache) {
   cache->~ThreadCache();
   ::free(cache);
   if (caches_) return;
-  for (BlockStack<kDepotBlocks>& depot : depots_) {
-    giveBack(depot.blocks, depot.count.load(std::memory_order_relaxed));
-    depot.count.store(0, std::memory_order_relaxed);
+  for (Depot& depot : depots_) {
+    Locked locked(depot.lock);
+    giveBack(depot.stack.blocks, depot.stack.count.load(std::memory_order_relaxed));
+    depot.stack.count.store(0, std::memory_order_relaxed);
   }
 }
 
@@ -418,11 +468,13 @@ void ProcessAllocatorImpl::lockForFork() {
   pthread_mutex_lock(&allocatorsLock);
   for (ProcessAllocatorImpl* allocator = allocators; allocator; allocator = allocator->nextAllocator_) {
     pthread_mutex_lock(&allocator->lock_);
+    for (Depot& depot : allocator->depots_) pthread_mutex_lock(&depot.lock);
   }
 }
 
 void ProcessAllocatorImpl::unlockInParent() {
   for (ProcessAllocatorImpl* allocator = allocators; allocator; allocator = allocator->nextAllocator_) {
+    for (Depot& depot : allocator->depots_) pthread_mutex_unlock(&depot.lock);
     pthread_mutex_unlock(&allocator->lock_);
   }
   pthread_mutex_unlock(&allocatorsLock);
@@ -433,6 +485,7 @@ void ProcessAllocatorImpl::resetInChild() {
   allocatorsLock = PTHREAD_MUTEX_INITIALIZER;
   for (ProcessAllocatorImpl* allocator = allocators; allocator; allocator = allocator->nextAllocator_) {
     allocator->lock_ = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
+    for (Depot& depot : allocator->depots_) depot.lock = PTHREAD_MUTEX_INITIALIZER;
     const void* const own = pthread_getspecific(allocator->cacheKey_);
     ThreadCache* cache = allocator->caches_;
     while (cache) {

@@ -1,6 +1,6 @@
 // The size classes of the blocks that each thread keeps at hand in front of the arena: 32 and 64 bytes as the
 // arena's own small blocks, then steps of 16 bytes up to 256, then four steps for each power of two up to
-// 2 KiB. Sizes are block sizes, the 8 bytes of head and tail included.
+// 16 KiB. Sizes are block sizes, the 8 bytes of head and tail included.
 #pragma once
 
 #include <array>
@@ -9,10 +9,12 @@
 
 namespace Utils::SizeClasses {
 
-constexpr int kCount = 26;
-constexpr std::size_t kLargestBlock = 2048;
+constexpr int kCount = 38;
+constexpr std::size_t kLargestBlock = 16384;
 // The largest request a class serves.
 constexpr std::size_t kLargestRequest = kLargestBlock - 8;
+// The most blocks a thread keeps of one class.
+constexpr std::size_t kMostHeld = 128;
 
 constexpr std::size_t blockBytes(int sizeClass) {
   if (sizeClass < 2) return std::size_t{32} << sizeClass;
@@ -23,18 +25,28 @@ constexpr std::size_t blockBytes(int sizeClass) {
 
 namespace Detail {
 
-constexpr std::size_t batchOf(int sizeClass) {
-  const std::size_t count = 8192 / blockBytes(sizeClass);
-  return count < 4 ? 4 : count > 32 ? 32 : count;
+constexpr std::size_t kBatchBytes = std::size_t{64} << 10;
+constexpr std::size_t kHeldBytes = std::size_t{256} << 10;
+
+constexpr std::size_t bounded(std::size_t count, std::size_t least, std::size_t most) {
+  return count < least ? least : count > most ? most : count;
 }
 
-constexpr std::array<std::size_t, kCount> batchTable() {
+constexpr std::size_t batchOf(int sizeClass) { return bounded(kBatchBytes / blockBytes(sizeClass), 4, 32); }
+
+constexpr std::size_t heldOf(int sizeClass) {
+  return bounded(kHeldBytes / blockBytes(sizeClass), 2 * batchOf(sizeClass), kMostHeld);
+}
+
+template <std::size_t (*kOf)(int)>
+constexpr std::array<std::size_t, kCount> perClass() {
   std::array<std::size_t, kCount> table{};
-  for (int sizeClass = 0; sizeClass < kCount; ++sizeClass) table[sizeClass] = batchOf(sizeClass);
+  for (int sizeClass = 0; sizeClass < kCount; ++sizeClass) table[sizeClass] = kOf(sizeClass);
   return table;
 }
 
-constexpr std::array<std::size_t, kCount> kBatches = batchTable();
+constexpr std::array<std::size_t, kCount> kBatches = perClass<batchOf>();
+constexpr std::array<std::size_t, kCount> kHeld = perClass<heldOf>();
 
 constexpr std::size_t kSteps = kLargestBlock / 16 + 1;
 
@@ -55,12 +67,17 @@ constexpr std::array<uint8_t, kSteps> classTable(bool atLeast) {
 }
 
 constexpr std::array<uint8_t, kSteps> kHolding = classTable(true);
-constexpr std::array<uint8_t, kSteps> kHeld = classTable(false);
+constexpr std::array<uint8_t, kSteps> kHeldBy = classTable(false);
+
+static_assert(blockBytes(kCount - 1) == kLargestBlock);
 
 }  // namespace Detail
 
-// How many blocks a thread takes from the arena at once, and gives back when it holds twice as many.
+// How many blocks a thread takes from the arena or a depot at once, and gives back at once: about 16 KiB.
 constexpr std::size_t batch(int sizeClass) { return Detail::kBatches[sizeClass]; }
+// How many blocks of the class a thread keeps before it gives a batch back: about 128 KiB, at least two
+// batches and at most kMostHeld.
+constexpr std::size_t held(int sizeClass) { return Detail::kHeld[sizeClass]; }
 
 // The class of a request of at most kLargestRequest bytes: the arena's block size for it, rounded up to a class.
 inline int ofRequest(std::size_t size) {
@@ -69,6 +86,6 @@ inline int ofRequest(std::size_t size) {
 }
 
 // The class a busy block of 32 to kLargestBlock bytes can serve.
-inline int ofBlock(std::size_t blockSize) { return Detail::kHeld[blockSize / 16]; }
+inline int ofBlock(std::size_t blockSize) { return Detail::kHeldBy[blockSize / 16]; }
 
 }  // namespace Utils::SizeClasses

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <new>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -444,14 +445,15 @@ class CachedArenaTest : public ::testing::Test {
   Utils::ProcessAllocator arena_;
 };
 
-TEST_F(CachedArenaTest, RequestsGetTheArenasBlockSizesUpTo256BytesThenTheirClasses) {
+TEST_F(CachedArenaTest, RequestsGetTheArenasBlockSizesUpTo256BytesThenTheirClassesUpTo16KiB) {
   struct Case {
     std::size_t request;
     std::size_t size;
   };
-  const Case cases[] = {{0, 24},    {1, 24},    {24, 24},     {25, 56},     {56, 56},     {57, 72},
-                        {200, 200}, {248, 248}, {249, 312},   {504, 504},   {505, 632},   {2040, 2040},
-                        {2041, 2056}, {5000, 5000}};
+  const Case cases[] = {{0, 24},        {1, 24},        {24, 24},     {25, 56},       {56, 56},
+                        {57, 72},       {200, 200},     {248, 248},   {249, 312},     {504, 504},
+                        {505, 632},     {2040, 2040},   {2041, 2552}, {5000, 5112},   {12280, 12280},
+                        {12281, 14328}, {16376, 16376}, {16377, 16392}, {40000, 40008}};
   for (const Case& c : cases) {
     void* const block = arena_.alloc(c.request, 3);
     ASSERT_NE(block, nullptr);
@@ -547,6 +549,36 @@ TEST_F(CachedArenaTest, ABlockInAnotherThreadsCacheCountsAsFree) {
   EXPECT_EQ(arena_.internalFree(), notBusyBytes());
   expectColourSums();
   arena_.checkArena();
+}
+
+// A thread that frees more blocks of a class than it keeps gives batches back, and another thread's next
+// block of that class is one of them; the counts stay exact while the blocks wait between the threads.
+TEST_F(CachedArenaTest, BatchesAThreadGivesBackServeAnotherThread) {
+  for (const std::size_t request : {std::size_t{100}, std::size_t{3000}, std::size_t{16000}}) {
+    StepThread freeing;
+    StepThread allocating;
+    std::set<void*> freed;
+    freeing.step([&] {
+      std::vector<void*> blocks;
+      for (int i = 0; i < 300; ++i) blocks.push_back(arena_.alloc(request, 6));
+      for (void* block : blocks) arena_.free(block);
+      freed.insert(blocks.begin(), blocks.end());
+    });
+    EXPECT_EQ(arena_.allocatedColorMemory(6), 0u) << request;
+    expectColourSums();
+    void* block = nullptr;
+    allocating.step([&] { block = arena_.alloc(request, 2); });
+    EXPECT_EQ(freed.count(block), 1u) << request;
+    EXPECT_EQ(arena_.allocatedColorMemory(2), arena_.size(block) + 8) << request;
+    freeing.step([&] { arena_.free(block); });
+    EXPECT_EQ(arena_.allocatedMemory(), 0u);
+    freeing.finish();
+    allocating.finish();
+    EXPECT_LE(largestListedBlock(), 64u) << request;
+    EXPECT_EQ(arena_.internalFree(), notBusyBytes());
+    expectColourSums();
+    arena_.checkArena();
+  }
 }
 
 // Eight threads allocate in colours, free, change colours and hand blocks on to the next thread, while
@@ -665,7 +697,7 @@ class SharedArena {
   void workerStep(std::mt19937& random, int index, Counted& counted) {
     const unsigned int action = random() % 16;
     if (action < 7 || counted.live.empty()) {
-      const std::size_t size = random() % 12 == 0 ? 2041 + random() % 6000 : random() % 2041;
+      const std::size_t size = random() % 12 == 0 ? 2041 + random() % 20000 : random() % 2041;
       const int colour = static_cast<int>(random() % 4 == 0 ? 0 : random() % kColors);
       void* const block = action == 0 ? arena_.alloc(size) : arena_.alloc(size, colour);
       static_cast<char*>(block)[size ? size - 1 : 0] = 1;
