@@ -49,7 +49,11 @@ std::size_t roundUp16(std::size_t size) { return (size + kAlign - 1) & ~(kAlign 
 std::size_t blockSize(const MemHeadBase* head) { return head->sizeandcolor & kSizeMask; }
 int colorBits(const MemHeadBase* head) { return static_cast<int>(head->sizeandcolor >> kColorShift); }
 bool isBound(const MemHeadBase* head) { return (head->sizeandcolor & kBoundBit) != 0; }
-bool isFree(const MemHeadBase* head) { return (head->sizeandcolor & kBusyBit) == 0; }
+// A neighbour's head may be a busy block that a thread of the process allocator is handing out or taking back
+// without the lock; its busy bit stays set meanwhile.
+bool isFree(const MemHeadBase* head) {
+  return (__atomic_load_n(&head->sizeandcolor, __ATOMIC_RELAXED) & kBusyBit) == 0;
+}
 
 MemHeadBase* tailOf(const MemHeadBase* head) {
   return reinterpret_cast<MemHeadBase*>(bytes(head) + blockSize(head) - 4);
