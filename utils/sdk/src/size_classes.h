@@ -16,12 +16,28 @@ constexpr std::size_t kLargestRequest = kLargestBlock - 8;
 // The most blocks a thread keeps of one class.
 constexpr std::size_t kMostHeld = 128;
 
-constexpr std::size_t blockBytes(int sizeClass) {
+namespace Detail {
+
+constexpr std::size_t classBytes(int sizeClass) {
   if (sizeClass < 2) return std::size_t{32} << sizeClass;
   if (sizeClass < 14) return 64 + 16 * static_cast<std::size_t>(sizeClass - 1);
   const int step = sizeClass - 14;
   return static_cast<std::size_t>(5 + step % 4) << (6 + step / 4);
 }
+
+template <std::size_t (*kOf)(int)>
+constexpr std::array<std::size_t, kCount> perClass() {
+  std::array<std::size_t, kCount> table{};
+  for (int sizeClass = 0; sizeClass < kCount; ++sizeClass) table[sizeClass] = kOf(sizeClass);
+  return table;
+}
+
+// Looked up rather than computed, so that classes in a random order cost no mispredicted branches.
+constexpr std::array<std::size_t, kCount> kBlockBytes = perClass<classBytes>();
+
+}  // namespace Detail
+
+constexpr std::size_t blockBytes(int sizeClass) { return Detail::kBlockBytes[sizeClass]; }
 
 namespace Detail {
 
@@ -36,13 +52,6 @@ constexpr std::size_t batchOf(int sizeClass) { return bounded(kBatchBytes / bloc
 
 constexpr std::size_t heldOf(int sizeClass) {
   return bounded(kHeldBytes / blockBytes(sizeClass), 2 * batchOf(sizeClass), kMostHeld);
-}
-
-template <std::size_t (*kOf)(int)>
-constexpr std::array<std::size_t, kCount> perClass() {
-  std::array<std::size_t, kCount> table{};
-  for (int sizeClass = 0; sizeClass < kCount; ++sizeClass) table[sizeClass] = kOf(sizeClass);
-  return table;
 }
 
 constexpr std::array<std::size_t, kCount> kBatches = perClass<batchOf>();
