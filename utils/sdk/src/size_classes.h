@@ -82,9 +82,10 @@ static_assert(blockBytes(kCount - 1) == kLargestBlock);
 
 }  // namespace Detail
 
-// How many blocks a thread takes from the arena or a depot at once, and gives back at once: about 16 KiB.
+// How many blocks a thread takes from the arena or a depot at once, and gives back at once: about 64 KiB,
+// between 4 and 32 blocks.
 constexpr std::size_t batch(int sizeClass) { return Detail::kBatches[sizeClass]; }
-// How many blocks of the class a thread keeps before it gives a batch back: about 128 KiB, at least two
+// How many blocks of the class a thread keeps before it gives a batch back: about 256 KiB, at least two
 // batches and at most kMostHeld.
 constexpr std::size_t held(int sizeClass) { return Detail::kHeld[sizeClass]; }
 
