@@ -68,7 +68,7 @@ class MemoryReadStream : public Com::ComObject<Net::ReadStream> {
   size_t position_ = 0;
 };
 
-// Keeps what is written; takes at most `chunk` bytes a write and fails once `capacity` bytes are stored.
+// Keeps what is written; takes at most `chunk` bytes a write, and fails once `capacity` bytes are stored.
 class MemoryWriteStream : public Com::ComObject<Net::WriteStream> {
  public:
   explicit MemoryWriteStream(std::string contentType, size_t capacity = SIZE_MAX, unsigned int chunk = UINT32_MAX)
@@ -79,7 +79,7 @@ class MemoryWriteStream : public Com::ComObject<Net::WriteStream> {
     done = static_cast<unsigned int>(std::min<size_t>({size, chunk_, capacity_ - bytes.size()}));
     const auto* data = static_cast<const uint8_t*>(buffer);
     bytes.insert(bytes.end(), data, data + done);
-    return done == size;
+    return done > 0 || size == 0;
   }
 
   Bytes bytes;
