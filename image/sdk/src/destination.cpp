@@ -1,11 +1,11 @@
 #include "jimage/destination.h"
 
 #include "bmp_destination.h"
-#include "com_ref.h"
 #include "file_stream.h"
 #include "jnet/stream.h"
 #include "jpeg_destination.h"
 #include "png_destination.h"
+#include "stream_io.h"
 #include "tga_destination.h"
 
 namespace Image {
@@ -26,11 +26,8 @@ Destination::~Destination() = default;
 
 Destination* Destination::create(Net::WriteStream* stream, Pixmap* pixmap) {
   if (!stream || !pixmap) return nullptr;
-  Net::MediaObject* mediaObject = nullptr;
-  if (Com::failed(stream->getMedia(&mediaObject)) || !mediaObject) return nullptr;
-  const ComRef<Net::MediaObject> media = ComRef<Net::MediaObject>::adopt(mediaObject);
   Utils::String contentType;
-  if (!media->getTextProperty("Content-Type", contentType)) return nullptr;
+  if (!contentTypeOf(stream, contentType)) return nullptr;
   return makeWriter(contentType, stream, pixmap);
 }
 

@@ -1,11 +1,11 @@
 #include "jimage/source.h"
 
 #include "bmp_source.h"
-#include "com_ref.h"
 #include "file_stream.h"
 #include "jnet/stream.h"
 #include "jpeg_source.h"
 #include "png_source.h"
+#include "stream_io.h"
 #include "tga_source.h"
 
 namespace Image {
@@ -26,11 +26,8 @@ Source::~Source() = default;
 
 Source* Source::create(Net::ReadStream* stream) {
   if (!stream) return nullptr;
-  Net::MediaObject* mediaObject = nullptr;
-  if (Com::failed(stream->getMedia(&mediaObject)) || !mediaObject) return nullptr;
-  const ComRef<Net::MediaObject> media = ComRef<Net::MediaObject>::adopt(mediaObject);
   Utils::String contentType;
-  if (!media->getTextProperty("Content-Type", contentType)) return nullptr;
+  if (!contentTypeOf(stream, contentType)) return nullptr;
   Source* reader = makeReader(contentType, stream);
   if (reader && !reader->valid()) {
     delete reader;

@@ -15,6 +15,14 @@ unsigned int readFully(Net::ReadStream* stream, void* buffer, unsigned int size)
   return total;
 }
 
+bool contentTypeOf(Net::StreamBase* stream, Utils::String& contentType) {
+  Net::MediaObject* media = nullptr;
+  if (Com::failed(stream->getMedia(&media)) || !media) return false;
+  const bool found = media->getTextProperty("Content-Type", contentType);
+  media->release();
+  return found;
+}
+
 bool writeFully(Net::WriteStream* stream, const void* buffer, unsigned int size) {
   const auto* bytes = static_cast<const uint8_t*>(buffer);
   unsigned int total = 0;
