@@ -1,0 +1,7 @@
+#include "jdevices/driver.h"
+
+namespace J {
+
+Driver::~Driver() = default;
+
+}  // namespace J
