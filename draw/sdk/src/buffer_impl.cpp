@@ -1,6 +1,6 @@
 #include "buffer_impl.h"
 
-#include <new>
+#include <memory>
 
 #include "jdraw/display_device.h"
 #include "jutils/memory_allocator.h"
@@ -40,16 +40,13 @@ BufferImpl::BufferImpl(RendererImpl* renderer, Warehouse* warehouse)
 BufferImpl* BufferImpl::createWindowBuffer(RendererImpl* renderer, WindowInfo* window, const char* name,
                                            unsigned int width, unsigned int height, unsigned int depth,
                                            bool fullScreen) {
-  BufferImpl* buffer = new BufferImpl(renderer, nullptr);
+  std::unique_ptr<BufferImpl> buffer(new BufferImpl(renderer, nullptr));
   renderer->device()->createBackBuffer(window, name, width, height, depth, fullScreen, buffer->display_);
-  if (!buffer->display_) {
-    delete buffer;
-    return nullptr;
-  }
+  if (!buffer->display_) return nullptr;
   buffer->readSize();
   buffer->fullScreen_ = fullScreen;
   buffer->setViewport(Maths::Box2<float>(0, 0, buffer->width_, buffer->height_), true);
-  return buffer;
+  return buffer.release();
 }
 
 BufferImpl::~BufferImpl() = default;

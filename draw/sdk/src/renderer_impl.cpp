@@ -7,7 +7,6 @@
 #include "jdraw/display_driver.h"
 #include "jdraw/input_driver.h"
 #include "jutils/memory_allocator.h"
-#include "jutils/result.h"
 #include "render_log.h"
 
 namespace Draw {
