@@ -1,6 +1,6 @@
 // The values that cross between the renderer and the display drivers: primitive kinds and their index
-// counts, the matrix slots of the pipeline, light kinds, texture purposes, device features, lighting options,
-// and the result codes of lost device data.
+// counts, the matrix slots of the pipeline, light kinds, texture purposes, device features, blend factors,
+// texture addressing, alpha tests, lighting options, clear flags and the result codes of lost device data.
 #pragma once
 
 namespace Draw {
@@ -48,6 +48,35 @@ enum TexturePurpose : unsigned int { kColorMap = 0, kSpecularMap = 1 };
 
 // Device feature bits of enable and disable; the driver says what each one does.
 enum DeviceFeature : unsigned int { kFeatureKept = 1, kDithering = 2, kClipping = 4, kSixteenBitTextures = 8 };
+
+// Source and destination blend factors of a shader stage.
+enum BlendFactor : unsigned int {
+  kBlendZero = 0,
+  kBlendOne = 1,
+  kBlendSourceColor = 2,
+  kBlendOneMinusSourceColor = 3,
+  kBlendDestinationColor = 4,
+  kBlendOneMinusDestinationColor = 5,
+  kBlendSourceAlpha = 6,
+  kBlendOneMinusSourceAlpha = 7,
+  kBlendDestinationAlpha = 8,
+  kBlendOneMinusDestinationAlpha = 9,
+};
+
+// Texture addressing of a stage, in u and v.
+enum TextureAddressing : unsigned int { kWrap = 0, kClamp = 1, kClampUWrapV = 2, kWrapUClampV = 3 };
+
+// Alpha test functions of a shader.
+enum AlphaFunction : unsigned int {
+  kAlphaNever = 0,
+  kAlphaLess = 1,
+  kAlphaEqual = 2,
+  kAlphaLessEqual = 3,
+  kAlphaGreater = 4,
+  kAlphaNotEqual = 5,
+  kAlphaGreaterEqual = 6,
+  kAlphaAlways = 7,
+};
 
 // Lighting option bits of the pipeline.
 enum LightingOption : unsigned int {

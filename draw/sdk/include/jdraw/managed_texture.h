@@ -3,6 +3,7 @@
 #pragma once
 
 #include "jdraw/display_texture.h"
+#include "jdraw/driver_types.h"
 
 namespace Draw {
 
@@ -19,8 +20,7 @@ class ManagedTexture : public DisplayTexture {
   // Device bytes of the current levels.
   virtual unsigned int byteSize() = 0;
   virtual unsigned int priority() = 0;
-  // Uploads what is pending and binds the texture to a stage with an addressing mode (0 wrap, 1 clamp,
-  // 2 clamp u and wrap v, 3 wrap u and clamp v).
+  // Uploads what is pending and binds the texture to a stage with a TextureAddressing mode.
   virtual void activate(unsigned int stage, unsigned int addressing) = 0;
   virtual void deactivate(unsigned int stage) = 0;
   // The level count given at creation.

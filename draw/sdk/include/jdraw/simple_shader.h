@@ -2,6 +2,7 @@
 // Plain object: its creator deletes it.
 #pragma once
 
+#include "jdraw/driver_types.h"
 #include "jdraw/shader_stage.h"
 
 namespace Draw {
@@ -20,7 +21,7 @@ class SimpleShader {
   virtual unsigned int stageCount() = 0;
   virtual void enableState(unsigned int bit) = 0;
   virtual void disableState(unsigned int bit) = 0;
-  // 0 to 7: never, less, equal, less-or-equal, greater, not-equal, greater-or-equal, always.
+  // An AlphaFunction.
   virtual void setAlphaFunction(unsigned int function) = 0;
   // 0 to 255.
   virtual void setAlphaReference(unsigned int reference) = 0;
