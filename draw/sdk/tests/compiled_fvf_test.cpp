@@ -113,7 +113,8 @@ std::vector<uint32_t> filledVertex(const CompiledFVF& layout, uint32_t pattern) 
 TEST(CompiledFVFTest, ConvertingGivesMissingComponentsTheirDefaults) {
   const CompiledFVF everything(0x1FFF);
   for (const CompiledFVF& source : {CompiledFVF(0), CompiledFVF()}) {
-    std::vector<uint32_t> from(1, 0x5A5A5A5Au);
+    // As large as any vertex: nothing of it may be read.
+    std::vector<uint32_t> from(everything.stride() / 4, 0x5A5A5A5Au);
     std::vector<uint32_t> to = filledVertex(everything, 0xABABABABu);
     CompiledFVF::convertVertex(source, from.data(), everything, to.data());
     const void* v = to.data();
