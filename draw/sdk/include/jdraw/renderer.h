@@ -1,0 +1,135 @@
+// The drawing interface of jdraw: one renderer draws into one window through a display driver that it finds
+// by name. It keeps the transformation state (four matrix stacks of stored matrices, the projection, the
+// coordinate system, the skinning palette), the lighting and fog state and the material overrides, answers
+// projection and visibility questions, presents frames and hands out the input events of its window.
+#pragma once
+
+#include "jdraw/driver_types.h"
+#include "jdraw/event_queue.h"
+#include "jdraw/export.h"
+#include "jdraw/input_driver.h"
+#include "jmaths/box.h"
+#include "jmaths/color.h"
+#include "jmaths/matrix4f.h"
+#include "jmaths/vec.h"
+#include "jutils/object.h"
+
+namespace Draw {
+
+class Buffer;
+
+// An outside object that opens itself on the renderer's window (openWithWindow).
+class WindowClient {
+ public:
+  virtual ~WindowClient() = default;
+  virtual unsigned int open(void* value, OSWindow* window) = 0;
+};
+
+class JDRAW_API Renderer : public Utils::Object {
+ public:
+  using MatrixType = Draw::MatrixType;
+
+  static constexpr unsigned int kStackOverflow = 0x80040303u;
+  static constexpr unsigned int kStackUnderflow = 0x80040304u;
+
+  // A renderer over the display driver of the name (null: $JDRAW_DISPLAY_DRIVER, else "DX8") whose window
+  // buffer is current, cleared and presented twice; null, with an error in "render", when the driver is not
+  // found, does not open or memory runs out. The window description goes unread to the driver.
+  static Renderer* create(WindowInfo* window, const char* windowName, const char* driverName, unsigned int width,
+                          unsigned int height, unsigned int depth, bool fullScreen);
+
+  // Releases the window buffer and the device's resources; only the destructor may follow.
+  virtual void close() = 0;
+  virtual Buffer* windowBuffer() = 0;
+  // An input device of the input driver of the name (null: $JDRAW_INPUT_DRIVER, else "Win32") on the window,
+  // or none when the driver does not open or the device is not open.
+  virtual Utils::Ref<InputDevice> openInputDevice(const char* driverName, void* value) = 0;
+  // Lets the input driver post the window's input; nothing when it does not open.
+  virtual void attachInput(const char* driverName, void* value, void* secondValue) = 0;
+  virtual void setBuffer(Buffer* buffer) = 0;
+  virtual Buffer* buffer() = 0;
+
+  // Index 0 to 16: the emissive, ambient, diffuse and specular colours' red, green, blue and alpha, then the
+  // specular power, replaced in every material drawn while its bit is set.
+  virtual void setMaterialOverride(unsigned int index, float value) = 0;
+  virtual void clearMaterialOverrides() = 0;
+  // 1 mirrors z in the projections built afterwards and makes the device cull clockwise faces.
+  virtual void setCoordinateSystem(unsigned int system) = 0;
+  virtual unsigned int coordinateSystem() = 0;
+
+  // The stack operations: a full stack (16 entries) and an empty one (1 entry) are refused with their codes.
+  // Pushing a handle or setting it makes the top refer to that stored matrix, which a multiply then writes.
+  virtual unsigned int pushMatrixHandle(MatrixType type, unsigned short handle) = 0;
+  virtual unsigned int pushMatrix(MatrixType type, const Maths::Matrix4f& matrix) = 0;
+  virtual unsigned int pushMatrixCopy(MatrixType type) = 0;
+  virtual void setMatrixHandle(MatrixType type, unsigned short handle) = 0;
+  virtual void setMatrix(MatrixType type, const Maths::Matrix4f& matrix) = 0;
+  // Top = the matrix times top.
+  virtual void multMatrixHandle(MatrixType type, unsigned short handle) = 0;
+  virtual void multMatrix(MatrixType type, const Maths::Matrix4f& matrix) = 0;
+  virtual void getMatrix(MatrixType type, Maths::Matrix4f& out) = 0;
+  virtual unsigned int popMatrix(MatrixType type) = 0;
+
+  // At most 256: the palette entries that a deferred draw captures.
+  virtual void setRenderOption(unsigned int option) = 0;
+  virtual unsigned int renderOption() = 0;
+  virtual void setPaletteMatrix(unsigned char index, unsigned short handle) = 0;
+  virtual unsigned short paletteMatrix(unsigned char index) = 0;
+
+  // The camera's world position: the translation of the view stack's top.
+  virtual Maths::Vec3<float> cameraPosition() = 0;
+  // The projection stack's top becomes a projection of the near-plane window.
+  virtual void setPerspective(const Maths::Box2<float>& window, float near, float far) = 0;
+  virtual void setOrthographic(const Maths::Box2<float>& window, float near, float far) = 0;
+  // The inverse of the camera matrix as last composed.
+  virtual void getViewMatrix(Maths::Matrix4f& out) = 0;
+  // The current buffer's aspect correction times its mapping of -1 to 1 onto its viewport's pixels.
+  virtual void getWindowMatrix(Maths::Matrix4f& out) = 0;
+  virtual void getModelToWindowMatrix(Maths::Matrix4f& out) = 0;
+
+  virtual void setAmbient(const Maths::Vec3<float>& color) = 0;
+  virtual Maths::Vec3<float> ambient() = 0;
+  // LightingOption bits.
+  virtual void setLightingOptions(unsigned int options) = 0;
+  virtual unsigned int lightingOptions() = 0;
+  virtual void setFogColor(const Maths::Color4b& color) = 0;
+  virtual void setFogStart(float distance) = 0;
+  virtual void setFogEnd(float distance) = 0;
+  virtual Maths::Color4b fogColor() = 0;
+  virtual float fogStart() = 0;
+  virtual float fogEnd() = 0;
+  virtual unsigned int queryDevice(unsigned int query) = 0;
+  virtual int deviceLimit() = 0;
+  // DeviceFeature bits; kClipping also switches the culling of models against the clip box.
+  virtual void enable(unsigned int feature) = 0;
+  virtual void disable(unsigned int feature) = 0;
+  // Opens the client on the window's OS window and gives its result.
+  virtual unsigned int openWithWindow(WindowClient* client, void* value) = 0;
+
+  // The point in homogeneous window coordinates (not divided) and its outcode against the clip box and the
+  // depth range: 0x1 left, 0x2 right, 0x4 above, 0x8 below, 0x10 before the near plane, 0x20 beyond the far.
+  virtual void project(const Maths::Vec3<float>& point, Maths::Vec4<float>& out, unsigned int& outcode) = 0;
+  virtual void unproject(const Maths::Vec4<float>& window, Maths::Vec3<float>& out) = 0;
+  // 0 outside, 1 crossing, 2 inside the clip box and depth range.
+  virtual int classifyBox(const Maths::Box3f& box) = 0;
+
+  // Presents the current buffer; after a device reset all the state goes to the device again.
+  virtual void swap() = 0;
+  // ClearFlag bits.
+  virtual void clear(unsigned int flags) = 0;
+  virtual void flush() = 0;
+
+  virtual unsigned int primitiveCount() = 0;
+  virtual void resetPrimitiveCount() = 0;
+  virtual unsigned int modelCount() = 0;
+  virtual void resetModelCount() = 0;
+  virtual unsigned int matrixUpdateCount() = 0;
+  virtual void resetMatrixUpdateCount() = 0;
+  virtual unsigned int frameCount() = 0;
+  virtual void resetFrameCount() = 0;
+  // The next event of the window, waiting for one with `wait`; false, leaving the event alone, while no
+  // device took the window's event queue.
+  virtual bool getEvent(Event& out, bool wait) = 0;
+};
+
+}  // namespace Draw

@@ -1,0 +1,88 @@
+// The render targets of a renderer: the window's back buffer and, as assets of the renderer, its off-screen
+// targets. A buffer keeps its viewport stack inside its pixel size and tells the renderer when the top entry
+// of the current buffer changes.
+#pragma once
+
+#include <vector>
+
+#include "asset.h"
+#include "jdraw/buffer.h"
+#include "jdraw/display_buffer.h"
+#include "jmaths/matrix4f.h"
+
+namespace Draw {
+
+class RendererImpl;
+class Warehouse;
+
+// Boxes in pixels, x to the right and y downwards.
+struct ViewportEntry {
+  Maths::Box2<float> viewport;
+  Maths::Box2<float> clip;
+  bool aspect;
+};
+
+class BufferImpl final : public Buffer, public Asset {
+ public:
+  // The window's back buffer (not an asset), or null when the device makes none.
+  static BufferImpl* createWindowBuffer(RendererImpl* renderer, WindowInfo* window, const char* name,
+                                        unsigned int width, unsigned int height, unsigned int depth,
+                                        bool fullScreen);
+  ~BufferImpl() override;
+
+  Renderer* renderer() override;
+  void pushViewport(const Maths::Box2<float>& box, bool aspect) override;
+  void pushViewportCopy() override;
+  unsigned int pushClip(const Maths::Box2<float>& clip) override;
+  void setViewport(const Maths::Box2<float>& box, bool aspect) override;
+  unsigned int setClip(const Maths::Box2<float>& clip) override;
+  void popViewport() override;
+  void popClip() override;
+  Maths::Box2<float> clip() override;
+  Maths::Box2<float> viewport(bool& aspect) override;
+  Maths::Vec2<float> size() override;
+  Maths::Vec2<float> pixelAspect() override;
+  unsigned int resize(unsigned int width, unsigned int height) override;
+  void setFullScreen(bool fullScreen) override;
+  bool fullScreen() override;
+  void setClearColor(unsigned int color) override;
+  unsigned int clearColor() override;
+
+  unsigned int references() const override { return refCount(); }
+
+  // The device draws into this buffer from now on; its size is read again.
+  void becomeTarget();
+  // Flushes the renderer's deferred draws, then presents; true when the device was reset.
+  bool present();
+  void clear(unsigned int flags);
+  const ViewportEntry& top() const { return entries_.back(); }
+  DisplayBuffer* display() const { return display_.get(); }
+  // Scales the projection window to keep its shape on the screen when the top entry's aspect flag is set.
+  Maths::Matrix4f aspectCorrection();
+  // Maps -1 to 1 onto the top entry's viewport pixels, y downwards.
+  Maths::Matrix4f windowMapping() const;
+
+ private:
+  BufferImpl(RendererImpl* renderer, Warehouse* warehouse);
+
+  // Takes the display buffer's size; every entry is clamped when it changed.
+  void readSize();
+  void clampTop();
+  void clampAll();
+  void clamp(ViewportEntry& entry) const;
+  void push(const ViewportEntry& entry);
+  // False, with the error raised, for a box narrower or lower than one pixel.
+  static bool validClip(const Maths::Box2<float>& clip);
+  bool canPop() const;
+  void changed(bool withViewport);
+
+  RendererImpl* renderer_;
+  std::vector<ViewportEntry> entries_;
+  Utils::Ref<DisplayBuffer> display_;
+  float width_;
+  float height_;
+  unsigned int clearColor_;
+  bool fullScreen_;
+};
+
+}  // namespace Draw
