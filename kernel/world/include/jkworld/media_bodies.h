@@ -1,0 +1,71 @@
+// The bodies of the world media: sound and particle instances, microphones, transition and cluster instances.
+#pragma once
+
+#include "jkworld/body.h"
+#include "jkworld/export.h"
+#include "jkworld/world_class.h"
+
+class JKWORLD_API JtSoundInstance : public JtBody {
+  JT_WORLD_IMAGE_MEMBERS(JtSoundInstance, 1095)
+
+ public:
+  // A new stored object.
+  JtSoundInstance();
+  // The blank prototype: no record, and nothing owned.
+  explicit JtSoundInstance(JtRegBlank* blank);
+  JtSoundInstance(const JtSoundInstance& other) = default;
+  JtSoundInstance& operator=(const JtSoundInstance& other) = default;
+  ~JtSoundInstance() override = default;
+};
+
+class JKWORLD_API JtMicrophone : public JtBody {
+  JT_WORLD_IMAGE_MEMBERS(JtMicrophone, 1185)
+
+ public:
+  // A new stored object.
+  JtMicrophone();
+  // The blank prototype: no record, and nothing owned.
+  explicit JtMicrophone(JtRegBlank* blank);
+  JtMicrophone(const JtMicrophone& other) = default;
+  JtMicrophone& operator=(const JtMicrophone& other) = default;
+  ~JtMicrophone() override = default;
+};
+
+class JKWORLD_API JtFxInstance : public JtBody {
+  JT_WORLD_IMAGE_MEMBERS(JtFxInstance, 2085)
+
+ public:
+  // A new stored object.
+  JtFxInstance();
+  // The blank prototype: no record, and nothing owned.
+  explicit JtFxInstance(JtRegBlank* blank);
+  JtFxInstance(const JtFxInstance& other) = default;
+  JtFxInstance& operator=(const JtFxInstance& other) = default;
+  ~JtFxInstance() override = default;
+};
+
+class JKWORLD_API JtTransitionInstance : public JtBody {
+  JT_WORLD_IMAGE_MEMBERS(JtTransitionInstance, 2265)
+
+ public:
+  // A new stored object.
+  JtTransitionInstance();
+  // The blank prototype: no record, and nothing owned.
+  explicit JtTransitionInstance(JtRegBlank* blank);
+  JtTransitionInstance(const JtTransitionInstance& other) = default;
+  JtTransitionInstance& operator=(const JtTransitionInstance& other) = default;
+  ~JtTransitionInstance() override = default;
+};
+
+class JKWORLD_API JtClusterInstance : public JtBody {
+  JT_WORLD_IMAGE_MEMBERS(JtClusterInstance, 4155)
+
+ public:
+  // A new stored object.
+  JtClusterInstance();
+  // The blank prototype: no record, and nothing owned.
+  explicit JtClusterInstance(JtRegBlank* blank);
+  JtClusterInstance(const JtClusterInstance& other) = default;
+  JtClusterInstance& operator=(const JtClusterInstance& other) = default;
+  ~JtClusterInstance() override = default;
+};

@@ -1,0 +1,68 @@
+// The identity every world class carries: its brand (a product of primes along its class tree, so that an
+// is-a test is a divisibility test), its class name, and for the registered classes the registrar of its
+// blank image and its stored description. Also the three forms of kind test that the world makes.
+#pragma once
+
+#include <typeinfo>
+
+#include "jkkb/kb_classes.h"
+#include "jkkb/knowable.h"
+#include "jkstore/described_class.h"
+#include "jkstore/storable.h"
+#include "jkworld/export.h"
+#include "jutils/kernel_string.h"
+
+// Inside the body of an abstract world class: its brand, its class name and its description tables.
+#define JT_WORLD_ABSTRACT_MEMBERS(T, brandValue)               \
+  JT_DESCRIBED_STRUCT(T)                                      \
+  static unsigned int mybrand() { return brandValue; }        \
+  unsigned int brand() const override { return mybrand(); }
+
+// In one source file: the description of an abstract world class (its parents, then its own stored fields).
+#define JT_WORLD_DESCRIBE_ABSTRACT(T, parents, ...)                                   \
+  JT_DESCRIPTION_TABLES(T, parents, JtClassDescription::kVirtualDestructor, __VA_ARGS__) \
+  T::DescriptionRegistrar T::descriptionRegistrar_;
+
+// The description of JtKnowable<T>, which adds no stored field to JtStorable<T>; one static instance per T
+// whose classes are described.
+template <class T>
+struct JtKnowableDescription {
+  static String className() { return persistentName(typeid(JtKnowable<T>)); }
+  explicit JtKnowableDescription(const char* parents)
+      : description{&className, parents, JtClassDescription::kVirtualDestructor, nullptr, 0,
+                    static_cast<uint32_t>(sizeof(JtKnowable<T>))} {
+    jtRegisterDescription(&description);
+  }
+  JtClassDescription description;
+};
+
+// Inside the body of a registered world class: its brand, its class name, its registrar and description
+// tables. The class registers a blank image and no builder, as the knowledge base's image classes do.
+#define JT_WORLD_IMAGE_MEMBERS(T, brandValue)                 \
+  JT_KB_IMAGE_MEMBERS(T)                                      \
+  static unsigned int mybrand() { return brandValue; }        \
+  unsigned int brand() const override { return mybrand(); }
+
+// In one source file: the description of a registered world class (its parents, then its own stored fields,
+// none or more) and its registration.
+#define JT_WORLD_DESCRIBE_IMAGE(T, parents, ...) JT_KB_DESCRIBE_IMAGE(T, parents, __VA_ARGS__)
+
+// Kind tests on brands. Exactly the class: the brands are equal.
+inline bool jtIsExactly(unsigned int brand, unsigned int classBrand) { return brand == classBrand; }
+// The class or one of its subclasses: the brand is divisible by the class's.
+inline bool jtIsKindOf(unsigned int brand, unsigned int classBrand) {
+  return classBrand != 0 && brand % classBrand == 0;
+}
+// A geom of any kind: the brand is even.
+inline bool jtIsGeomBrand(unsigned int brand) { return brand % 2 == 0; }
+
+// The same tests on a stored object, against a class C.
+template <class C>
+bool jtIsExactly(const JtStorableBase& object) {
+  return jtIsExactly(object.brand(), C::mybrand());
+}
+template <class C>
+bool jtIsKindOf(const JtStorableBase& object) {
+  return jtIsKindOf(object.brand(), C::mybrand());
+}
+inline bool jtIsGeom(const JtStorableBase& object) { return jtIsGeomBrand(object.brand()); }
