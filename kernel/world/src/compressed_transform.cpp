@@ -4,10 +4,11 @@
 
 namespace {
 
-// Components of a unit quaternion lie in [-1, 1]; others are held to the 16-bit range.
+// Components of a unit quaternion lie in [-1, 1]; others are held to the 16-bit range, and NaN gives 0.
 int16_t encode(float component) {
   float scaled = std::trunc(component * CompressedQuat4f::kScale);
-  if (!(scaled > -32768.0f)) return -32768;
+  if (std::isnan(scaled)) return 0;
+  if (scaled < -32768.0f) return -32768;
   if (scaled > 32767.0f) return 32767;
   return static_cast<int16_t>(scaled);
 }
