@@ -1,12 +1,16 @@
 // The bodies of the world media: sound and particle instances, microphones, transition and cluster instances.
+// Like every body they pack themselves.
 #pragma once
 
+#include "jkstore/oid_ref.h"
 #include "jkworld/body.h"
 #include "jkworld/export.h"
 #include "jkworld/world_class.h"
 
+class JtSound;
+
 class JKWORLD_API JtSoundInstance : public JtBody {
-  JT_WORLD_IMAGE_MEMBERS(JtSoundInstance, 1095)
+  JT_WORLD_PACKED_MEMBERS(JtSoundInstance, 1095)
 
  public:
   // A new stored object.
@@ -16,10 +20,16 @@ class JKWORLD_API JtSoundInstance : public JtBody {
   JtSoundInstance(const JtSoundInstance& other) = default;
   JtSoundInstance& operator=(const JtSoundInstance& other) = default;
   ~JtSoundInstance() override = default;
+
+  // A new reference to the sound the instance plays.
+  JtOIDRef<JtSound> sound() const { return sound_; }
+
+ private:
+  JtOIDRef<JtSound> sound_;
 };
 
 class JKWORLD_API JtMicrophone : public JtBody {
-  JT_WORLD_IMAGE_MEMBERS(JtMicrophone, 1185)
+  JT_WORLD_PACKED_MEMBERS(JtMicrophone, 1185)
 
  public:
   // A new stored object.
@@ -32,7 +42,7 @@ class JKWORLD_API JtMicrophone : public JtBody {
 };
 
 class JKWORLD_API JtFxInstance : public JtBody {
-  JT_WORLD_IMAGE_MEMBERS(JtFxInstance, 2085)
+  JT_WORLD_PACKED_MEMBERS(JtFxInstance, 2085)
 
  public:
   // A new stored object.
@@ -45,7 +55,7 @@ class JKWORLD_API JtFxInstance : public JtBody {
 };
 
 class JKWORLD_API JtTransitionInstance : public JtBody {
-  JT_WORLD_IMAGE_MEMBERS(JtTransitionInstance, 2265)
+  JT_WORLD_PACKED_MEMBERS(JtTransitionInstance, 2265)
 
  public:
   // A new stored object.
@@ -58,7 +68,7 @@ class JKWORLD_API JtTransitionInstance : public JtBody {
 };
 
 class JKWORLD_API JtClusterInstance : public JtBody {
-  JT_WORLD_IMAGE_MEMBERS(JtClusterInstance, 4155)
+  JT_WORLD_PACKED_MEMBERS(JtClusterInstance, 4155)
 
  public:
   // A new stored object.

@@ -8,6 +8,7 @@
 #include "jkkb/kb_classes.h"
 #include "jkkb/knowable.h"
 #include "jkstore/described_class.h"
+#include "jkstore/dstream.h"
 #include "jkstore/storable.h"
 #include "jkworld/export.h"
 #include "jutils/kernel_string.h"
@@ -43,9 +44,26 @@ struct JtKnowableDescription {
   static unsigned int mybrand() { return brandValue; }        \
   unsigned int brand() const override { return mybrand(); }
 
+// Inside the body of a registered world class that packs itself, because the layout walker cannot describe
+// one of its stored members: its brand, its class name and its registrar with a builder.
+#define JT_WORLD_PACKED_MEMBERS(T, brandValue)                \
+  JT_STREAMABLE_MEMBERS(T)                                    \
+  static unsigned int mybrand() { return brandValue; }        \
+  unsigned int brand() const override { return mybrand(); }   \
+  unsigned int pack(DStream& stream) const override;          \
+  unsigned int unpack(DStream& stream) override;              \
+  unsigned int loadSize() const override { return sizeof(T); } \
+  using JtStorableBase::loadSize;
+
 // In one source file: the description of a registered world class (its parents, then its own stored fields,
 // none or more) and its registration.
 #define JT_WORLD_DESCRIBE_IMAGE(T, parents, ...) JT_KB_DESCRIBE_IMAGE(T, parents, __VA_ARGS__)
+
+// In one source file: the registration of a registered world class stored without a description of its own
+// (a class with members the layout walker cannot describe): its blank image and no builder.
+#define JT_WORLD_REGISTER_IMAGE(T)                                                                               \
+  T::RegMan::RegMan() : StreamableRegistrar(T::thisClassName(), nullptr, JtBlankImage<T>().bytes, sizeof(T)) {} \
+  T::RegMan T::reg_;
 
 // Kind tests on brands. Exactly the class: the brands are equal.
 inline bool jtIsExactly(unsigned int brand, unsigned int classBrand) { return brand == classBrand; }
