@@ -22,9 +22,9 @@ JtTransitionInstance::JtTransitionInstance() {}
 
 JtTransitionInstance::JtTransitionInstance(JtRegBlank* blank) : JtBody(blank) {}
 
-JtClusterInstance::JtClusterInstance() {}
+JtClusterInstance::JtClusterInstance() : generation_(0) {}
 
-JtClusterInstance::JtClusterInstance(JtRegBlank* blank) : JtBody(blank) {}
+JtClusterInstance::JtClusterInstance(JtRegBlank* blank) : JtBody(blank), generation_(0) {}
 
 unsigned int JtSoundInstance::pack(DStream& stream) const {
   JtBody::pack(stream);

@@ -28,9 +28,9 @@ namespace {
 
 ::testing::Environment* const kConfig = ::testing::AddGlobalTestEnvironment(new StoreTest::ConfigEnvironment);
 
-// How a class is registered: not at all (abstract), with a blank image and its description, or with a
-// builder because it packs itself.
-enum class Form { none, described, packed };
+// How a class is registered: not at all (abstract), with a blank image and its description, with a blank
+// image whose members the world media describe, or with a builder because it packs itself.
+enum class Form { none, described, image, packed };
 
 struct ClassRow {
   const char* name;
@@ -53,17 +53,17 @@ const ClassRow kClasses[] = {
     ROW(JtMover, 235, Form::packed),
     ROW(JtSurface, 265, Form::described),
     ROW(JtSkin, 290, Form::described),
-    ROW(JtBitmap, 305, Form::described),
+    ROW(JtBitmap, 305, Form::image),
     ROW(JtTransition, 310, Form::described),
     ROW(JtCell, 355, Form::described),
     ROW(JtLodHolder, 370, Form::described),
     ROW(JtPortal, 410, Form::packed),
-    ROW(JtSampleIterator, 415, Form::described),
+    ROW(JtSampleIterator, 415, Form::image),
     ROW(JtFxClass, 445, Form::none),
-    ROW(JtFxClassSequence, 515, Form::described),
+    ROW(JtFxClassSequence, 515, Form::image),
     ROW(JtEnvironment, 545, Form::described),
     ROW(JtTextureEffect, 565, Form::none),
-    ROW(JtSound, 590, Form::described),
+    ROW(JtSound, 590, Form::image),
     ROW(JtPortalInstance, 645, Form::packed),
     ROW(JtScope, 785, Form::described),
     ROW(JtAudioEffect, 835, Form::described),
@@ -79,12 +79,12 @@ const ClassRow kClasses[] = {
     ROW(JtFxInstance, 2085, Form::packed),
     ROW(JtCameraInstance, 2235, Form::packed),
     ROW(JtTransitionInstance, 2265, Form::packed),
-    ROW(JtCluster, 2690, Form::described),
+    ROW(JtCluster, 2690, Form::image),
     ROW(JtFxSourceCuboid, 3230, Form::described),
     ROW(JtIntersectionMesh, 3310, Form::described),
     ROW(JtClusterInstance, 4155, Form::packed),
     ROW(JtFxClassParticle, 43165, Form::described),
-    ROW(JtTexture, 71755, Form::described),
+    ROW(JtTexture, 71755, Form::image),
     ROW(JtFrameTexture, 74015, Form::described),
     ROW(JtCameraTexture, 77405, Form::described),
 };
@@ -190,6 +190,9 @@ TEST(WorldClasses, RegisteredClassesHaveTheirFormAndDescriptionsAgreeWithTheComp
       EXPECT_GT(size, 0u) << row.name;
       EXPECT_EQ(built, nullptr) << row.name;
       EXPECT_TRUE(JtClassDescriptions::theDescriptions().metaRef(String(row.name)).valid()) << row.name;
+    } else if (row.form == Form::image) {
+      EXPECT_NE(image, nullptr) << row.name;
+      EXPECT_EQ(built, nullptr) << row.name;
     } else {
       ASSERT_NE(built, nullptr) << row.name;
       EXPECT_STREQ(built->className(), row.name);

@@ -2,10 +2,14 @@
 // Like every body they pack themselves.
 #pragma once
 
+#include <cstdint>
+
 #include "jkstore/oid_ref.h"
 #include "jkworld/body.h"
+#include "jkworld/cluster_items.h"
 #include "jkworld/export.h"
 #include "jkworld/world_class.h"
+#include "jutils/vector.h"
 
 class JtSound;
 
@@ -78,4 +82,15 @@ class JKWORLD_API JtClusterInstance : public JtBody {
   JtClusterInstance(const JtClusterInstance& other) = default;
   JtClusterInstance& operator=(const JtClusterInstance& other) = default;
   ~JtClusterInstance() override = default;
+
+  unsigned char generation() const { return generation_; }
+  const JtGeomMap& geomMap() const { return geomMap_; }
+  unsigned int transformCount() const { return transforms_.count(); }
+  // Null for an index out of range: the indexes come from stored data.
+  JtClusterTransform* transform(unsigned int i) { return i < transforms_.count() ? &transforms_[i] : nullptr; }
+
+ private:
+  uint8_t generation_;
+  JtGeomMap geomMap_;
+  Utils::Vector<JtClusterTransform> transforms_;
 };
