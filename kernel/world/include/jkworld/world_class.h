@@ -14,13 +14,13 @@
 #include "jutils/kernel_string.h"
 
 // Inside the body of an abstract world class: its brand, its class name and its description tables.
-#define JT_WORLD_ABSTRACT_MEMBERS(T, brandValue)               \
-  JT_DESCRIBED_STRUCT(T)                                      \
-  static unsigned int mybrand() { return brandValue; }        \
+#define JT_WORLD_ABSTRACT_MEMBERS(T, brandValue)       \
+  JT_DESCRIBED_STRUCT(T)                               \
+  static unsigned int mybrand() { return brandValue; } \
   unsigned int brand() const override { return mybrand(); }
 
 // In one source file: the description of an abstract world class (its parents, then its own stored fields).
-#define JT_WORLD_DESCRIBE_ABSTRACT(T, parents, ...)                                   \
+#define JT_WORLD_DESCRIBE_ABSTRACT(T, parents, ...)                                      \
   JT_DESCRIPTION_TABLES(T, parents, JtClassDescription::kVirtualDestructor, __VA_ARGS__) \
   T::DescriptionRegistrar T::descriptionRegistrar_;
 
@@ -29,9 +29,9 @@
 template <class T>
 struct JtKnowableDescription {
   static String className() { return persistentName(typeid(JtKnowable<T>)); }
+  static constexpr uint32_t kSize = static_cast<uint32_t>(sizeof(JtKnowable<T>));
   explicit JtKnowableDescription(const char* parents)
-      : description{&className, parents, JtClassDescription::kVirtualDestructor, nullptr, 0,
-                    static_cast<uint32_t>(sizeof(JtKnowable<T>))} {
+      : description{&className, parents, JtClassDescription::kVirtualDestructor, nullptr, 0, kSize} {
     jtRegisterDescription(&description);
   }
   JtClassDescription description;
@@ -39,19 +39,19 @@ struct JtKnowableDescription {
 
 // Inside the body of a registered world class: its brand, its class name, its registrar and description
 // tables. The class registers a blank image and no builder, as the knowledge base's image classes do.
-#define JT_WORLD_IMAGE_MEMBERS(T, brandValue)                 \
-  JT_KB_IMAGE_MEMBERS(T)                                      \
-  static unsigned int mybrand() { return brandValue; }        \
+#define JT_WORLD_IMAGE_MEMBERS(T, brandValue)          \
+  JT_KB_IMAGE_MEMBERS(T)                               \
+  static unsigned int mybrand() { return brandValue; } \
   unsigned int brand() const override { return mybrand(); }
 
 // Inside the body of a registered world class that packs itself, because the layout walker cannot describe
 // one of its stored members: its brand, its class name and its registrar with a builder.
-#define JT_WORLD_PACKED_MEMBERS(T, brandValue)                \
-  JT_STREAMABLE_MEMBERS(T)                                    \
-  static unsigned int mybrand() { return brandValue; }        \
-  unsigned int brand() const override { return mybrand(); }   \
-  unsigned int pack(DStream& stream) const override;          \
-  unsigned int unpack(DStream& stream) override;              \
+#define JT_WORLD_PACKED_MEMBERS(T, brandValue)                 \
+  JT_STREAMABLE_MEMBERS(T)                                     \
+  static unsigned int mybrand() { return brandValue; }         \
+  unsigned int brand() const override { return mybrand(); }    \
+  unsigned int pack(DStream& stream) const override;           \
+  unsigned int unpack(DStream& stream) override;               \
   unsigned int loadSize() const override { return sizeof(T); } \
   using JtStorableBase::loadSize;
 
@@ -61,7 +61,7 @@ struct JtKnowableDescription {
 
 // In one source file: the registration of a registered world class stored without a description of its own
 // (a class with members the layout walker cannot describe): its blank image and no builder.
-#define JT_WORLD_REGISTER_IMAGE(T)                                                                               \
+#define JT_WORLD_REGISTER_IMAGE(T)                                                                              \
   T::RegMan::RegMan() : StreamableRegistrar(T::thisClassName(), nullptr, JtBlankImage<T>().bytes, sizeof(T)) {} \
   T::RegMan T::reg_;
 
