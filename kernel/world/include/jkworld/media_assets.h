@@ -219,6 +219,9 @@ class JKWORLD_API JtAnimation : public JtKnowable<JtAnimation> {
   JtAnimation(const JtAnimation& other) = default;
   JtAnimation& operator=(const JtAnimation& other) = default;
   ~JtAnimation() override = default;
+
+  JtOIDRef<JtAnimation> self() const { return JtOIDRef<JtAnimation>(JtStorableBase::self()); }
+  using JtStorableBase::self;
 };
 
 class JKWORLD_API JtPlayback : public JtKnowable<JtPlayback> {
@@ -258,6 +261,9 @@ class JKWORLD_API JtFxClassParticle : public JtFxClass {
   JtFxClassParticle(const JtFxClassParticle& other) = default;
   JtFxClassParticle& operator=(const JtFxClassParticle& other) = default;
   ~JtFxClassParticle() override = default;
+
+  JtOIDRef<JtFxClassParticle> self() const { return JtOIDRef<JtFxClassParticle>(JtStorableBase::self()); }
+  using JtStorableBase::self;
 };
 
 class JKWORLD_API JtTexture : public JtTextureEffect {
@@ -278,6 +284,9 @@ class JKWORLD_API JtTexture : public JtTextureEffect {
 
  private:
   Utils::Vector<JtOIDRef<JtBitmap>> mips_;
+
+  JtOIDRef<JtTexture> self() const { return JtOIDRef<JtTexture>(JtStorableBase::self()); }
+  using JtStorableBase::self;
 };
 
 class JKWORLD_API JtFrameTexture : public JtTextureEffect {
@@ -291,6 +300,9 @@ class JKWORLD_API JtFrameTexture : public JtTextureEffect {
   JtFrameTexture(const JtFrameTexture& other) = default;
   JtFrameTexture& operator=(const JtFrameTexture& other) = default;
   ~JtFrameTexture() override = default;
+
+  JtOIDRef<JtFrameTexture> self() const { return JtOIDRef<JtFrameTexture>(JtStorableBase::self()); }
+  using JtStorableBase::self;
 };
 
 class JKWORLD_API JtCameraTexture : public JtTextureEffect {
@@ -311,4 +323,7 @@ class JKWORLD_API JtCameraTexture : public JtTextureEffect {
 
  private:
   JtOIDRef<JtCameraInstance> camera_;
+
+  JtOIDRef<JtCameraTexture> self() const { return JtOIDRef<JtCameraTexture>(JtStorableBase::self()); }
+  using JtStorableBase::self;
 };

@@ -30,6 +30,9 @@ class JKWORLD_API JtSoundInstance : public JtBody {
 
  private:
   JtOIDRef<JtSound> sound_;
+
+  JtOIDRef<JtSoundInstance> self() const { return JtOIDRef<JtSoundInstance>(JtStorableBase::self()); }
+  using JtStorableBase::self;
 };
 
 class JKWORLD_API JtMicrophone : public JtBody {
@@ -43,6 +46,14 @@ class JKWORLD_API JtMicrophone : public JtBody {
   JtMicrophone(const JtMicrophone& other) = default;
   JtMicrophone& operator=(const JtMicrophone& other) = default;
   ~JtMicrophone() override = default;
+
+  JtOIDRef<JtMicrophone> self() const { return JtOIDRef<JtMicrophone>(JtStorableBase::self()); }
+  using JtStorableBase::self;
+
+  bool changed() const { return changed_; }
+
+ private:
+  bool changed_;
 };
 
 class JKWORLD_API JtFxInstance : public JtBody {
@@ -56,6 +67,9 @@ class JKWORLD_API JtFxInstance : public JtBody {
   JtFxInstance(const JtFxInstance& other) = default;
   JtFxInstance& operator=(const JtFxInstance& other) = default;
   ~JtFxInstance() override = default;
+
+  JtOIDRef<JtFxInstance> self() const { return JtOIDRef<JtFxInstance>(JtStorableBase::self()); }
+  using JtStorableBase::self;
 };
 
 class JKWORLD_API JtTransitionInstance : public JtBody {
@@ -93,4 +107,7 @@ class JKWORLD_API JtClusterInstance : public JtBody {
   uint8_t generation_;
   JtGeomMap geomMap_;
   Utils::Vector<JtClusterTransform> transforms_;
+
+  JtOIDRef<JtClusterInstance> self() const { return JtOIDRef<JtClusterInstance>(JtStorableBase::self()); }
+  using JtStorableBase::self;
 };

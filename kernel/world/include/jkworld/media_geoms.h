@@ -48,6 +48,9 @@ class JKWORLD_API JtSkin : public JtMesh {
   JtSkin(const JtSkin& other) = default;
   JtSkin& operator=(const JtSkin& other) = default;
   ~JtSkin() override = default;
+
+  JtOIDRef<JtSkin> self() const { return JtOIDRef<JtSkin>(JtStorableBase::self()); }
+  using JtStorableBase::self;
 };
 
 class JKWORLD_API JtTransition : public JtGeom {
@@ -112,6 +115,9 @@ class JKWORLD_API JtSound : public JtGeom {
  private:
   JtOIDRef<JtSampleIterator> sampleIterator_;
   Utils::Vector<Label> clips_;
+
+  JtOIDRef<JtSound> self() const { return JtOIDRef<JtSound>(JtStorableBase::self()); }
+  using JtStorableBase::self;
 };
 
 class JKWORLD_API JtCluster : public JtGeom {
@@ -148,6 +154,9 @@ class JKWORLD_API JtCluster : public JtGeom {
   uint32_t flags_;
   JtGeomMap geomMap_;
   Utils::Vector<JtClusterItem> items_;
+
+  JtOIDRef<JtCluster> self() const { return JtOIDRef<JtCluster>(JtStorableBase::self()); }
+  using JtStorableBase::self;
 };
 
 class JKWORLD_API JtFxSource : public JtGeom {
@@ -180,6 +189,9 @@ class JKWORLD_API JtFxSource : public JtGeom {
 
  private:
   JtOIDRef<JtFxClassSequence> sequence_;
+
+  JtOIDRef<JtFxSource> self() const { return JtOIDRef<JtFxSource>(JtStorableBase::self()); }
+  using JtStorableBase::self;
 };
 
 class JKWORLD_API JtFxSourceCuboid : public JtFxSource {
@@ -195,6 +207,9 @@ class JKWORLD_API JtFxSourceCuboid : public JtFxSource {
   ~JtFxSourceCuboid() override = default;
 
   explicit JtFxSourceCuboid(const JtOIDRef<JtFxClassSequence>& sequence);
+
+  JtOIDRef<JtFxSourceCuboid> self() const { return JtOIDRef<JtFxSourceCuboid>(JtStorableBase::self()); }
+  using JtStorableBase::self;
 };
 
 class JKWORLD_API JtIntersectionMesh : public JtGeom {
