@@ -282,11 +282,11 @@ class JKWORLD_API JtTexture : public JtTextureEffect {
   virtual JtOIDRef<JtBitmap> mip(unsigned int i);
   unsigned int mipCount() const { return mips_.count(); }
 
- private:
-  Utils::Vector<JtOIDRef<JtBitmap>> mips_;
-
   JtOIDRef<JtTexture> self() const { return JtOIDRef<JtTexture>(JtStorableBase::self()); }
   using JtStorableBase::self;
+
+ private:
+  Utils::Vector<JtOIDRef<JtBitmap>> mips_;
 };
 
 class JKWORLD_API JtFrameTexture : public JtTextureEffect {
@@ -321,9 +321,9 @@ class JKWORLD_API JtCameraTexture : public JtTextureEffect {
   // Replaces the camera without marking the texture modified; 0.
   unsigned int camera(const JtOIDRef<JtCameraInstance>& camera);
 
- private:
-  JtOIDRef<JtCameraInstance> camera_;
-
   JtOIDRef<JtCameraTexture> self() const { return JtOIDRef<JtCameraTexture>(JtStorableBase::self()); }
   using JtStorableBase::self;
+
+ private:
+  JtOIDRef<JtCameraInstance> camera_;
 };

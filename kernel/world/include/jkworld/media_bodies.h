@@ -28,11 +28,11 @@ class JKWORLD_API JtSoundInstance : public JtBody {
   // A new reference to the sound the instance plays.
   JtOIDRef<JtSound> sound() const { return sound_; }
 
- private:
-  JtOIDRef<JtSound> sound_;
-
   JtOIDRef<JtSoundInstance> self() const { return JtOIDRef<JtSoundInstance>(JtStorableBase::self()); }
   using JtStorableBase::self;
+
+ private:
+  JtOIDRef<JtSound> sound_;
 };
 
 class JKWORLD_API JtMicrophone : public JtBody {
@@ -103,11 +103,11 @@ class JKWORLD_API JtClusterInstance : public JtBody {
   // Null for an index out of range: the indexes come from stored data.
   JtClusterTransform* transform(unsigned int i) { return i < transforms_.count() ? &transforms_[i] : nullptr; }
 
+  JtOIDRef<JtClusterInstance> self() const { return JtOIDRef<JtClusterInstance>(JtStorableBase::self()); }
+  using JtStorableBase::self;
+
  private:
   uint8_t generation_;
   JtGeomMap geomMap_;
   Utils::Vector<JtClusterTransform> transforms_;
-
-  JtOIDRef<JtClusterInstance> self() const { return JtOIDRef<JtClusterInstance>(JtStorableBase::self()); }
-  using JtStorableBase::self;
 };

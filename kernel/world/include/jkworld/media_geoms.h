@@ -112,12 +112,12 @@ class JKWORLD_API JtSound : public JtGeom {
   unsigned int clipCount() const { return clips_.count(); }
   const Label& clip(unsigned int i) const { return clips_[i]; }
 
+  JtOIDRef<JtSound> self() const { return JtOIDRef<JtSound>(JtStorableBase::self()); }
+  using JtStorableBase::self;
+
  private:
   JtOIDRef<JtSampleIterator> sampleIterator_;
   Utils::Vector<Label> clips_;
-
-  JtOIDRef<JtSound> self() const { return JtOIDRef<JtSound>(JtStorableBase::self()); }
-  using JtStorableBase::self;
 };
 
 class JKWORLD_API JtCluster : public JtGeom {
@@ -150,13 +150,13 @@ class JKWORLD_API JtCluster : public JtGeom {
   bool changedRenderable() const { return (flags_ & kChangedRenderable) != 0; }
   void clearChangedRenderable() { flags_ &= ~kChangedRenderable; }
 
+  JtOIDRef<JtCluster> self() const { return JtOIDRef<JtCluster>(JtStorableBase::self()); }
+  using JtStorableBase::self;
+
  private:
   uint32_t flags_;
   JtGeomMap geomMap_;
   Utils::Vector<JtClusterItem> items_;
-
-  JtOIDRef<JtCluster> self() const { return JtOIDRef<JtCluster>(JtStorableBase::self()); }
-  using JtStorableBase::self;
 };
 
 class JKWORLD_API JtFxSource : public JtGeom {
@@ -187,11 +187,11 @@ class JKWORLD_API JtFxSource : public JtGeom {
   // Replaces the sequence and marks the source modified; 0.
   unsigned int fxClassSequence(const JtOIDRef<JtFxClassSequence>& sequence);
 
- private:
-  JtOIDRef<JtFxClassSequence> sequence_;
-
   JtOIDRef<JtFxSource> self() const { return JtOIDRef<JtFxSource>(JtStorableBase::self()); }
   using JtStorableBase::self;
+
+ private:
+  JtOIDRef<JtFxClassSequence> sequence_;
 };
 
 class JKWORLD_API JtFxSourceCuboid : public JtFxSource {
