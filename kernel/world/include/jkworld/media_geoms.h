@@ -1,0 +1,235 @@
+// The geoms of the world media (meshes, skins, transitions, sounds, clusters, particle sources), here as geoms
+// without geometry: no hit but by the default tests against an empty box, and nothing to load.
+#pragma once
+
+#include <cstdint>
+
+#include "jkstore/oid_ref.h"
+#include "jkwheels/label.h"
+#include "jkworld/cluster_items.h"
+#include "jkworld/export.h"
+#include "jkworld/geom.h"
+#include "jkworld/world_class.h"
+#include "jutils/vector.h"
+
+class JtFxClassSequence;
+class JtSampleIterator;
+
+class JKWORLD_API JtMesh : public JtGeom {
+  JT_WORLD_IMAGE_MEMBERS(JtMesh, 230)
+
+ public:
+  // A new stored object with caps 0x7E.
+  JtMesh();
+  // The blank prototype: no record, caps 0, and nothing owned.
+  explicit JtMesh(JtRegBlank* blank);
+  JtMesh(const JtMesh& other) = default;
+  JtMesh& operator=(const JtMesh& other) = default;
+  ~JtMesh() override = default;
+
+  bool rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit, float near,
+                    float far) const override;
+  bool sphereIntersect(const Maths::Sphere3f& sphere, JtIntersection& hit) const override;
+  void preLoad(JtSimpleLoadObject*) override {}
+  void postLoad(Utils::Vector<JtOIDRefBase>&) override {}
+  Maths::Box3f box() const override { return Maths::Box3f(); }
+  void disabled(bool, JtBody*) override {}
+  using JtGeomCaps::disabled;
+};
+
+class JKWORLD_API JtSkin : public JtMesh {
+  JT_WORLD_IMAGE_MEMBERS(JtSkin, 290)
+
+ public:
+  // A new stored object with caps 0x7E.
+  JtSkin();
+  // The blank prototype: no record, caps 0, and nothing owned.
+  explicit JtSkin(JtRegBlank* blank);
+  JtSkin(const JtSkin& other) = default;
+  JtSkin& operator=(const JtSkin& other) = default;
+  ~JtSkin() override = default;
+
+  JtOIDRef<JtSkin> self() const { return JtOIDRef<JtSkin>(JtStorableBase::self()); }
+  using JtStorableBase::self;
+};
+
+class JKWORLD_API JtTransition : public JtGeom {
+  JT_WORLD_IMAGE_MEMBERS(JtTransition, 310)
+
+ public:
+  // A new stored object with caps 0x7E.
+  JtTransition();
+  // The blank prototype: no record, caps 0, and nothing owned.
+  explicit JtTransition(JtRegBlank* blank);
+  JtTransition(const JtTransition& other) = default;
+  JtTransition& operator=(const JtTransition& other) = default;
+  ~JtTransition() override = default;
+
+  bool rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit, float near,
+                    float far) const override;
+  bool sphereIntersect(const Maths::Sphere3f& sphere, JtIntersection& hit) const override;
+  void preLoad(JtSimpleLoadObject*) override {}
+  void postLoad(Utils::Vector<JtOIDRefBase>&) override {}
+  Maths::Box3f box() const override { return Maths::Box3f(); }
+  void disabled(bool, JtBody*) override {}
+  using JtGeomCaps::disabled;
+};
+
+class JKWORLD_API JtLodHolder : public JtTransition {
+  JT_WORLD_IMAGE_MEMBERS(JtLodHolder, 370)
+
+ public:
+  // A new stored object with caps 0x7E.
+  JtLodHolder();
+  // The blank prototype: no record, caps 0, and nothing owned.
+  explicit JtLodHolder(JtRegBlank* blank);
+  JtLodHolder(const JtLodHolder& other) = default;
+  JtLodHolder& operator=(const JtLodHolder& other) = default;
+  ~JtLodHolder() override = default;
+};
+
+class JKWORLD_API JtSound : public JtGeom {
+  JT_WORLD_IMAGE_MEMBERS(JtSound, 590)
+
+ public:
+  // A new stored object with caps 0x200.
+  JtSound();
+  // The blank prototype: no record, caps 0, and nothing owned.
+  explicit JtSound(JtRegBlank* blank);
+  JtSound(const JtSound& other) = default;
+  JtSound& operator=(const JtSound& other) = default;
+  ~JtSound() override = default;
+
+  bool rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit, float near,
+                    float far) const override;
+  bool sphereIntersect(const Maths::Sphere3f& sphere, JtIntersection& hit) const override;
+  void preLoad(JtSimpleLoadObject*) override {}
+  void postLoad(Utils::Vector<JtOIDRefBase>&) override {}
+  Maths::Box3f box() const override { return Maths::Box3f(); }
+  void disabled(bool, JtBody*) override {}
+  using JtGeomCaps::disabled;
+
+  unsigned int clipCount() const { return clips_.count(); }
+  const Label& clip(unsigned int i) const { return clips_[i]; }
+
+  JtOIDRef<JtSound> self() const { return JtOIDRef<JtSound>(JtStorableBase::self()); }
+  using JtStorableBase::self;
+
+ private:
+  JtOIDRef<JtSampleIterator> sampleIterator_;
+  Utils::Vector<Label> clips_;
+};
+
+class JKWORLD_API JtCluster : public JtGeom {
+  JT_WORLD_IMAGE_MEMBERS(JtCluster, 2690)
+
+ public:
+  // A new stored object with caps 0x7E.
+  JtCluster();
+  // The blank prototype: no record, caps 0, and nothing owned.
+  explicit JtCluster(JtRegBlank* blank);
+  JtCluster(const JtCluster& other) = default;
+  JtCluster& operator=(const JtCluster& other) = default;
+  ~JtCluster() override = default;
+
+  bool rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit, float near,
+                    float far) const override;
+  bool sphereIntersect(const Maths::Sphere3f& sphere, JtIntersection& hit) const override;
+  void preLoad(JtSimpleLoadObject*) override {}
+  void postLoad(Utils::Vector<JtOIDRefBase>&) override {}
+  Maths::Box3f box() const override { return Maths::Box3f(); }
+  void disabled(bool, JtBody*) override {}
+  using JtGeomCaps::disabled;
+
+  static constexpr uint32_t kChangedRenderable = 0x2;
+
+  const JtGeomMap& geomMap() const { return geomMap_; }
+  // Null for an index out of range: the indexes come from stored data.
+  const JtClusterItem* item(unsigned int i) const { return i < items_.count() ? &items_[i] : nullptr; }
+  unsigned int itemCount() const { return items_.count(); }
+  bool changedRenderable() const { return (flags_ & kChangedRenderable) != 0; }
+  void clearChangedRenderable() { flags_ &= ~kChangedRenderable; }
+
+  JtOIDRef<JtCluster> self() const { return JtOIDRef<JtCluster>(JtStorableBase::self()); }
+  using JtStorableBase::self;
+
+ private:
+  uint32_t flags_;
+  JtGeomMap geomMap_;
+  Utils::Vector<JtClusterItem> items_;
+};
+
+class JKWORLD_API JtFxSource : public JtGeom {
+  JT_WORLD_ABSTRACT_MEMBERS(JtFxSource, 170)
+
+ public:
+  // A new stored object with caps 0x2.
+  JtFxSource();
+  // The blank prototype: no record, caps 0, and nothing owned.
+  explicit JtFxSource(JtRegBlank* blank);
+  JtFxSource(const JtFxSource& other) = default;
+  JtFxSource& operator=(const JtFxSource& other) = default;
+  ~JtFxSource() override = default;
+
+  bool rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit, float near,
+                    float far) const override;
+  bool sphereIntersect(const Maths::Sphere3f& sphere, JtIntersection& hit) const override;
+  void preLoad(JtSimpleLoadObject*) override {}
+  void postLoad(Utils::Vector<JtOIDRefBase>&) override {}
+  Maths::Box3f box() const override { return Maths::Box3f(); }
+  void disabled(bool, JtBody*) override {}
+  using JtGeomCaps::disabled;
+
+  // A new stored source playing the sequence.
+  explicit JtFxSource(const JtOIDRef<JtFxClassSequence>& sequence);
+
+  JtOIDRef<JtFxClassSequence> fxClassSequence() const { return sequence_; }
+  // Replaces the sequence and marks the source modified; 0.
+  unsigned int fxClassSequence(const JtOIDRef<JtFxClassSequence>& sequence);
+
+  JtOIDRef<JtFxSource> self() const { return JtOIDRef<JtFxSource>(JtStorableBase::self()); }
+  using JtStorableBase::self;
+
+ private:
+  JtOIDRef<JtFxClassSequence> sequence_;
+};
+
+class JKWORLD_API JtFxSourceCuboid : public JtFxSource {
+  JT_WORLD_IMAGE_MEMBERS(JtFxSourceCuboid, 3230)
+
+ public:
+  // A new stored object with caps 0x2.
+  JtFxSourceCuboid();
+  // The blank prototype: no record, caps 0, and nothing owned.
+  explicit JtFxSourceCuboid(JtRegBlank* blank);
+  JtFxSourceCuboid(const JtFxSourceCuboid& other) = default;
+  JtFxSourceCuboid& operator=(const JtFxSourceCuboid& other) = default;
+  ~JtFxSourceCuboid() override = default;
+
+  explicit JtFxSourceCuboid(const JtOIDRef<JtFxClassSequence>& sequence);
+
+  JtOIDRef<JtFxSourceCuboid> self() const { return JtOIDRef<JtFxSourceCuboid>(JtStorableBase::self()); }
+  using JtStorableBase::self;
+};
+
+class JKWORLD_API JtIntersectionMesh : public JtGeom {
+  JT_WORLD_IMAGE_MEMBERS(JtIntersectionMesh, 3310)
+
+ public:
+  // A new stored object with caps 0x4.
+  JtIntersectionMesh();
+  // The blank prototype: no record, caps 0, and nothing owned.
+  explicit JtIntersectionMesh(JtRegBlank* blank);
+  JtIntersectionMesh(const JtIntersectionMesh& other) = default;
+  JtIntersectionMesh& operator=(const JtIntersectionMesh& other) = default;
+  ~JtIntersectionMesh() override = default;
+
+  bool rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit, float near,
+                    float far) const override;
+  bool sphereIntersect(const Maths::Sphere3f& sphere, JtIntersection& hit) const override;
+  void preLoad(JtSimpleLoadObject*) override {}
+  void postLoad(Utils::Vector<JtOIDRefBase>&) override {}
+  Maths::Box3f box() const override { return Maths::Box3f(); }
+  void disabled(bool, JtBody*) override {}
+  using JtGeomCaps::disabled;
+};

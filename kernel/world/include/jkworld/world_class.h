@@ -1,0 +1,86 @@
+// The identity every world class carries: its brand (a product of primes along its class tree, so that an
+// is-a test is a divisibility test), its class name, and for the registered classes the registrar of its
+// blank image and its stored description. Also the three forms of kind test that the world makes.
+#pragma once
+
+#include <typeinfo>
+
+#include "jkkb/kb_classes.h"
+#include "jkkb/knowable.h"
+#include "jkstore/described_class.h"
+#include "jkstore/dstream.h"
+#include "jkstore/storable.h"
+#include "jkworld/export.h"
+#include "jutils/kernel_string.h"
+
+// Inside the body of an abstract world class: its brand, its class name and its description tables.
+#define JT_WORLD_ABSTRACT_MEMBERS(T, brandValue)       \
+  JT_DESCRIBED_STRUCT(T)                               \
+  static unsigned int mybrand() { return brandValue; } \
+  unsigned int brand() const override { return mybrand(); }
+
+// In one source file: the description of an abstract world class (its parents, then its own stored fields).
+#define JT_WORLD_DESCRIBE_ABSTRACT(T, parents, ...)                                      \
+  JT_DESCRIPTION_TABLES(T, parents, JtClassDescription::kVirtualDestructor, __VA_ARGS__) \
+  T::DescriptionRegistrar T::descriptionRegistrar_;
+
+// The description of JtKnowable<T>, which adds no stored field to JtStorable<T>; one static instance per T
+// whose classes are described.
+template <class T>
+struct JtKnowableDescription {
+  static String className() { return persistentName(typeid(JtKnowable<T>)); }
+  static constexpr uint32_t kSize = static_cast<uint32_t>(sizeof(JtKnowable<T>));
+  explicit JtKnowableDescription(const char* parents)
+      : description{&className, parents, JtClassDescription::kVirtualDestructor, nullptr, 0, kSize} {
+    jtRegisterDescription(&description);
+  }
+  JtClassDescription description;
+};
+
+// Inside the body of a registered world class: its brand, its class name, its registrar and description
+// tables. The class registers a blank image and no builder, as the knowledge base's image classes do.
+#define JT_WORLD_IMAGE_MEMBERS(T, brandValue)          \
+  JT_KB_IMAGE_MEMBERS(T)                               \
+  static unsigned int mybrand() { return brandValue; } \
+  unsigned int brand() const override { return mybrand(); }
+
+// Inside the body of a registered world class that packs itself, because the layout walker cannot describe
+// one of its stored members: its brand, its class name and its registrar with a builder.
+#define JT_WORLD_PACKED_MEMBERS(T, brandValue)                 \
+  JT_STREAMABLE_MEMBERS(T)                                     \
+  static unsigned int mybrand() { return brandValue; }         \
+  unsigned int brand() const override { return mybrand(); }    \
+  unsigned int pack(DStream& stream) const override;           \
+  unsigned int unpack(DStream& stream) override;               \
+  unsigned int loadSize() const override { return sizeof(T); } \
+  using JtStorableBase::loadSize;
+
+// In one source file: the description of a registered world class (its parents, then its own stored fields,
+// none or more) and its registration.
+#define JT_WORLD_DESCRIBE_IMAGE(T, parents, ...) JT_KB_DESCRIBE_IMAGE(T, parents, __VA_ARGS__)
+
+// In one source file: the registration of a registered world class stored without a description of its own
+// (a class with members the layout walker cannot describe): its blank image and no builder.
+#define JT_WORLD_REGISTER_IMAGE(T)                                                                              \
+  T::RegMan::RegMan() : StreamableRegistrar(T::thisClassName(), nullptr, JtBlankImage<T>().bytes, sizeof(T)) {} \
+  T::RegMan T::reg_;
+
+// Kind tests on brands. Exactly the class: the brands are equal.
+inline bool jtIsExactly(unsigned int brand, unsigned int classBrand) { return brand == classBrand; }
+// The class or one of its subclasses: the brand is divisible by the class's.
+inline bool jtIsKindOf(unsigned int brand, unsigned int classBrand) {
+  return classBrand != 0 && brand % classBrand == 0;
+}
+// A geom of any kind: the brand is even.
+inline bool jtIsGeomBrand(unsigned int brand) { return brand % 2 == 0; }
+
+// The same tests on a stored object, against a class C.
+template <class C>
+bool jtIsExactly(const JtStorableBase& object) {
+  return jtIsExactly(object.brand(), C::mybrand());
+}
+template <class C>
+bool jtIsKindOf(const JtStorableBase& object) {
+  return jtIsKindOf(object.brand(), C::mybrand());
+}
+inline bool jtIsGeom(const JtStorableBase& object) { return jtIsGeomBrand(object.brand()); }

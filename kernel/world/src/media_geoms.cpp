@@ -1,0 +1,111 @@
+#include "jkworld/media_geoms.h"
+
+JT_WORLD_DESCRIBE_IMAGE(JtMesh, "LJtGeom;")
+JT_WORLD_DESCRIBE_IMAGE(JtSkin, "LJtMesh;")
+JT_WORLD_DESCRIBE_IMAGE(JtTransition, "LJtGeom;")
+JT_WORLD_DESCRIBE_IMAGE(JtLodHolder, "LJtTransition;")
+JT_WORLD_REGISTER_IMAGE(JtSound)
+JT_WORLD_REGISTER_IMAGE(JtCluster)
+JT_WORLD_DESCRIBE_ABSTRACT(JtFxSource, "LJtGeom;", JT_FIELD(JtFxSource, sequence_, "@LJtFxClassSequence;"))
+JT_WORLD_DESCRIBE_IMAGE(JtFxSourceCuboid, "LJtFxSource;")
+JT_WORLD_DESCRIBE_IMAGE(JtIntersectionMesh, "LJtGeom;")
+
+JtMesh::JtMesh() : JtGeom(0x7Eu) {}
+
+JtMesh::JtMesh(JtRegBlank* blank) : JtGeom(blank) {}
+
+bool JtMesh::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit, float near,
+                          float far) const {
+  return defaultRayIntersect(ray, nearest, mode, hit, near, far);
+}
+
+bool JtMesh::sphereIntersect(const Maths::Sphere3f& sphere, JtIntersection& hit) const {
+  return defaultSphereIntersect(sphere, hit);
+}
+
+JtSkin::JtSkin() {}
+
+JtSkin::JtSkin(JtRegBlank* blank) : JtMesh(blank) {}
+
+JtTransition::JtTransition() : JtGeom(0x7Eu) {}
+
+JtTransition::JtTransition(JtRegBlank* blank) : JtGeom(blank) {}
+
+bool JtTransition::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit,
+                                float near, float far) const {
+  return defaultRayIntersect(ray, nearest, mode, hit, near, far);
+}
+
+bool JtTransition::sphereIntersect(const Maths::Sphere3f& sphere, JtIntersection& hit) const {
+  return defaultSphereIntersect(sphere, hit);
+}
+
+JtLodHolder::JtLodHolder() {}
+
+JtLodHolder::JtLodHolder(JtRegBlank* blank) : JtTransition(blank) {}
+
+JtSound::JtSound() : JtGeom(0x200u) {}
+
+JtSound::JtSound(JtRegBlank* blank) : JtGeom(blank) {}
+
+bool JtSound::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit, float near,
+                           float far) const {
+  return defaultRayIntersect(ray, nearest, mode, hit, near, far);
+}
+
+bool JtSound::sphereIntersect(const Maths::Sphere3f& sphere, JtIntersection& hit) const {
+  return defaultSphereIntersect(sphere, hit);
+}
+
+JtCluster::JtCluster() : JtGeom(0x7Eu), flags_(0) {}
+
+JtCluster::JtCluster(JtRegBlank* blank) : JtGeom(blank), flags_(0) {}
+
+bool JtCluster::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit, float near,
+                             float far) const {
+  return defaultRayIntersect(ray, nearest, mode, hit, near, far);
+}
+
+bool JtCluster::sphereIntersect(const Maths::Sphere3f& sphere, JtIntersection& hit) const {
+  return defaultSphereIntersect(sphere, hit);
+}
+
+JtFxSource::JtFxSource() : JtGeom(0x2u) {}
+
+JtFxSource::JtFxSource(JtRegBlank* blank) : JtGeom(blank) {}
+
+JtFxSource::JtFxSource(const JtOIDRef<JtFxClassSequence>& sequence) : JtGeom(0x2u), sequence_(sequence) {}
+
+unsigned int JtFxSource::fxClassSequence(const JtOIDRef<JtFxClassSequence>& sequence) {
+  sequence_ = sequence;
+  modified(true);
+  return 0;
+}
+
+bool JtFxSource::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit, float near,
+                              float far) const {
+  return defaultRayIntersect(ray, nearest, mode, hit, near, far);
+}
+
+bool JtFxSource::sphereIntersect(const Maths::Sphere3f& sphere, JtIntersection& hit) const {
+  return defaultSphereIntersect(sphere, hit);
+}
+
+JtFxSourceCuboid::JtFxSourceCuboid() {}
+
+JtFxSourceCuboid::JtFxSourceCuboid(JtRegBlank* blank) : JtFxSource(blank) {}
+
+JtFxSourceCuboid::JtFxSourceCuboid(const JtOIDRef<JtFxClassSequence>& sequence) : JtFxSource(sequence) {}
+
+JtIntersectionMesh::JtIntersectionMesh() : JtGeom(0x4u) {}
+
+JtIntersectionMesh::JtIntersectionMesh(JtRegBlank* blank) : JtGeom(blank) {}
+
+bool JtIntersectionMesh::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit,
+                                      float near, float far) const {
+  return defaultRayIntersect(ray, nearest, mode, hit, near, far);
+}
+
+bool JtIntersectionMesh::sphereIntersect(const Maths::Sphere3f& sphere, JtIntersection& hit) const {
+  return defaultSphereIntersect(sphere, hit);
+}
