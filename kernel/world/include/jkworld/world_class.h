@@ -5,11 +5,12 @@
 
 #include <typeinfo>
 
-#include "jkkb/kb_classes.h"
+#include "jkstore/class_registrar.h"
 #include "jkkb/knowable.h"
 #include "jkstore/described_class.h"
 #include "jkstore/storable.h"
 #include "jkworld/export.h"
+#include "jkworld/world_library.h"
 #include "jutils/kernel_string.h"
 
 // Inside the body of an abstract world class: its brand, its class name and its description tables.
@@ -37,15 +38,41 @@ struct JtKnowableDescription {
 };
 
 // Inside the body of a registered world class: its brand, its class name, its registrar and description
-// tables. The class registers a blank image and no builder, as the knowledge base's image classes do.
-#define JT_WORLD_IMAGE_MEMBERS(T, brandValue)                 \
-  JT_KB_IMAGE_MEMBERS(T)                                      \
-  static unsigned int mybrand() { return brandValue; }        \
+// tables. The class registers a blank image and no builder, as the knowledge base's image classes do; its
+// registrar `reg_` is defined by the library's start-up unit, which makes the registrations in their order.
+#define JT_WORLD_IMAGE_MEMBERS(T, brandValue)                          \
+ public:                                                               \
+  struct RegMan : StreamableRegistrar {                                \
+    RegMan();                                                          \
+    ~RegMan();                                                         \
+    RegMan(const RegMan&) = delete;                                    \
+    RegMan& operator=(const RegMan&) = delete;                         \
+  };                                                                   \
+  static RegMan reg_;                                                  \
+  static const JtFieldDescription describedFields_[];                  \
+  static const JtClassDescription description_;                        \
+  static String thisClassName() {                                      \
+    static String name;                                                \
+    if (name.size() == 0) name = persistentName(typeid(T));            \
+    return name;                                                       \
+  }                                                                    \
+  String className() const override { return thisClassName(); }       \
+  static unsigned int mybrand() { return brandValue; }                 \
   unsigned int brand() const override { return mybrand(); }
 
 // In one source file: the description of a registered world class (its parents, then its own stored fields,
-// none or more) and its registration.
-#define JT_WORLD_DESCRIBE_IMAGE(T, parents, ...) JT_KB_DESCRIBE_IMAGE(T, parents, __VA_ARGS__)
+// none or more) and its registrar's work: the blank prototype's image of the class's size and no builder,
+// then the description; the prototype is destroyed once the store holds its copy.
+#define JT_WORLD_DESCRIBE_IMAGE(T, parents, ...)                                                                \
+  JT_DESCRIPTION_TABLES(T, parents, JtClassDescription::kVirtualDestructor, __VA_ARGS__)                        \
+  T::RegMan::RegMan() : StreamableRegistrar(T::thisClassName(), nullptr, JtBlankImage<T>().bytes, sizeof(T)) { \
+    jtRegisterDescription(&T::description_);                                                                    \
+    jtWorldLibraryEvent(JtWorldLibraryEvent::kMade, "class", T::thisClassName());                               \
+  }                                                                                                             \
+  T::RegMan::~RegMan() { jtWorldLibraryEvent(JtWorldLibraryEvent::kUnmade, "class", T::thisClassName()); }
+
+// In the start-up unit: the registrar of a world class.
+#define JT_WORLD_REGISTRATION(T) T::RegMan T::reg_;
 
 // Kind tests on brands. Exactly the class: the brands are equal.
 inline bool jtIsExactly(unsigned int brand, unsigned int classBrand) { return brand == classBrand; }
