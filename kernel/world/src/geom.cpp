@@ -43,8 +43,9 @@ unsigned int JtGeom::setMarked(unsigned int bit, bool on) {
 bool JtGeom::defaultRayIntersect(const Maths::Rayf& ray, bool, unsigned int mode, JtIntersection& hit, float near,
                                  float far) const {
   if ((caps() & kIntersectable) == 0) return false;
+  // An empty box (a geom without geometry) is never met: the slab test alone would take it for all space.
   Maths::Box3f bounds = box();
-  if (bounds.contains(ray.origin())) return false;
+  if (!bounds.valid() || bounds.contains(ray.origin())) return false;
   JFastMaths::MathsManager* maths = JFastMaths::MathsManager::theMathsManager();
   maths->setBox(bounds);
   float entry = near;

@@ -1,5 +1,9 @@
 #include "jkworld/media_assets.h"
 
+#include "jkstore/field_info.h"
+#include "jkworld/camera_instance.h"
+#include "jkworld/media_geoms.h"
+
 namespace {
 
 const JtKnowableDescription<JtSurface> kSurfaceKnowable("LJtStorable<JtSurface>;");
@@ -18,12 +22,14 @@ const JtKnowableDescription<JtAnimationBundle> kAnimationBundleKnowable("LJtStor
 }  // namespace
 
 JT_WORLD_DESCRIBE_IMAGE(JtSurface, "LJtKnowable<JtSurface>;")
-JT_WORLD_DESCRIBE_IMAGE(JtBitmap, "LJtKnowable<JtBitmap>;")
-JT_WORLD_DESCRIBE_IMAGE(JtSampleIterator, "LJtStorable<JtSampleIterator>;")
-JT_WORLD_DESCRIBE_ABSTRACT(JtFxClass, "LJtKnowable<JtFxClass>;")
-JT_WORLD_DESCRIBE_IMAGE(JtFxClassSequence, "LJtKnowable<JtFxClassSequence>;")
+JT_WORLD_REGISTER_IMAGE(JtBitmap)
+JT_WORLD_REGISTER_IMAGE(JtSampleIterator)
+JT_WORLD_DESCRIBE_ABSTRACT(JtFxClass, "LJtKnowable<JtFxClass>;", JT_FIELD(JtFxClass, texture_, "@LJtTexture;"),
+                           JT_FIELD(JtFxClass, origin_, "[2F"), JT_FIELD(JtFxClass, extent_, "[2F"))
+JT_WORLD_REGISTER_IMAGE(JtFxClassSequence)
 JT_WORLD_DESCRIBE_IMAGE(JtEnvironment, "LJtKnowable<JtEnvironment>;")
-JT_WORLD_DESCRIBE_ABSTRACT(JtTextureEffect, "LJtKnowable<JtTextureEffect>;")
+JT_WORLD_DESCRIBE_ABSTRACT(JtTextureEffect, "LJtKnowable<JtTextureEffect>;",
+                           JT_FIELD_FLAGS(JtTextureEffect, cacheObject_, "*LCacheObject;", FieldInfo::kTransient))
 JT_WORLD_DESCRIBE_IMAGE(JtAudioEffect, "LJtKnowable<JtAudioEffect>;")
 JT_WORLD_DESCRIBE_IMAGE(JtSimpleSound, "LJtKnowable<JtSimpleSound>;")
 JT_WORLD_DESCRIBE_IMAGE(JtFont, "LJtKnowable<JtFont>;")
@@ -31,9 +37,10 @@ JT_WORLD_DESCRIBE_IMAGE(JtAnimation, "LJtKnowable<JtAnimation>;")
 JT_WORLD_DESCRIBE_IMAGE(JtPlayback, "LJtKnowable<JtPlayback>;")
 JT_WORLD_DESCRIBE_IMAGE(JtAnimationBundle, "LJtKnowable<JtAnimationBundle>;")
 JT_WORLD_DESCRIBE_IMAGE(JtFxClassParticle, "LJtFxClass;")
-JT_WORLD_DESCRIBE_IMAGE(JtTexture, "LJtTextureEffect;")
+JT_WORLD_REGISTER_IMAGE(JtTexture)
 JT_WORLD_DESCRIBE_IMAGE(JtFrameTexture, "LJtTextureEffect;")
-JT_WORLD_DESCRIBE_IMAGE(JtCameraTexture, "LJtTextureEffect;")
+JT_WORLD_DESCRIBE_IMAGE(JtCameraTexture, "LJtTextureEffect;",
+                        JT_FIELD(JtCameraTexture, camera_, "@LJtCameraInstance;"))
 
 JtSurface::JtSurface() {}
 
@@ -43,25 +50,53 @@ JtBitmap::JtBitmap() {}
 
 JtBitmap::JtBitmap(JtRegBlank* blank) : JtKnowable<JtBitmap>(blank) {}
 
-JtSampleIterator::JtSampleIterator() {}
+JtSampleIterator::JtSampleIterator() : index_(0) {}
 
-JtSampleIterator::JtSampleIterator(JtRegBlank* blank) : JtStorable<JtSampleIterator>(blank) {}
+JtSampleIterator::JtSampleIterator(const JtOIDRef<JtSound>& sound) : sound_(sound), index_(0) {}
 
-JtFxClass::JtFxClass() {}
+JtSampleIterator::JtSampleIterator(JtRegBlank* blank) : JtStorable<JtSampleIterator>(blank), index_(0) {}
 
-JtFxClass::JtFxClass(JtRegBlank* blank) : JtKnowable<JtFxClass>(blank) {}
+void JtSampleIterator::pop() {
+  const uint32_t count = stack_.count();
+  if (count == 0) return;
+  index_ = stack_[count - 1];
+  stack_.removeAt(count - 1);
+}
+
+unsigned int JtSampleIterator::size() const {
+  const JtProtector<JtSound> sound(sound_.demand());
+  return sound.valid() ? sound->clipCount() : 0;
+}
+
+bool JtSampleIterator::setIndex(unsigned int i) {
+  index_ = i;
+  return i < size();
+}
+
+JtFxClass::JtFxClass() : origin_(0.0f, 0.0f), extent_(0.0f, 0.0f) {}
+
+JtFxClass::JtFxClass(JtRegBlank* blank) : JtKnowable<JtFxClass>(blank), origin_(0.0f, 0.0f), extent_(0.0f, 0.0f) {}
 
 JtFxClassSequence::JtFxClassSequence() {}
 
 JtFxClassSequence::JtFxClassSequence(JtRegBlank* blank) : JtKnowable<JtFxClassSequence>(blank) {}
 
+JtFxClassSequence::JtFxClassSequence(const Utils::Vector<JtFxClassUse>& uses) : uses_(uses) {}
+
+JtFxClassSequence::JtFxClassSequence(const JtFxClassUse& use) { uses_.add(use); }
+
+const JtFxClassUse& JtFxClassSequence::at(unsigned int i) const {
+  static const JtFxClassUse kBlank;
+  return i < uses_.count() ? uses_[i] : kBlank;
+}
+
 JtEnvironment::JtEnvironment() {}
 
 JtEnvironment::JtEnvironment(JtRegBlank* blank) : JtKnowable<JtEnvironment>(blank) {}
 
-JtTextureEffect::JtTextureEffect() {}
+JtTextureEffect::JtTextureEffect() : cacheObject_(nullptr) {}
 
-JtTextureEffect::JtTextureEffect(JtRegBlank* blank) : JtKnowable<JtTextureEffect>(blank) {}
+JtTextureEffect::JtTextureEffect(JtRegBlank* blank) : JtKnowable<JtTextureEffect>(blank), cacheObject_(nullptr) {}
 
 JtAudioEffect::JtAudioEffect() {}
 
@@ -95,6 +130,8 @@ JtTexture::JtTexture() {}
 
 JtTexture::JtTexture(JtRegBlank* blank) : JtTextureEffect(blank) {}
 
+JtOIDRef<JtBitmap> JtTexture::mip(unsigned int i) { return i < mips_.count() ? mips_[i] : JtOIDRef<JtBitmap>(); }
+
 JtFrameTexture::JtFrameTexture() {}
 
 JtFrameTexture::JtFrameTexture(JtRegBlank* blank) : JtTextureEffect(blank) {}
@@ -102,3 +139,8 @@ JtFrameTexture::JtFrameTexture(JtRegBlank* blank) : JtTextureEffect(blank) {}
 JtCameraTexture::JtCameraTexture() {}
 
 JtCameraTexture::JtCameraTexture(JtRegBlank* blank) : JtTextureEffect(blank) {}
+
+unsigned int JtCameraTexture::camera(const JtOIDRef<JtCameraInstance>& camera) {
+  camera_ = camera;
+  return 0;
+}

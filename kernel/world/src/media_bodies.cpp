@@ -1,10 +1,10 @@
 #include "jkworld/media_bodies.h"
 
-JT_WORLD_DESCRIBE_IMAGE(JtSoundInstance, "LJtBody;")
-JT_WORLD_DESCRIBE_IMAGE(JtMicrophone, "LJtBody;")
-JT_WORLD_DESCRIBE_IMAGE(JtFxInstance, "LJtBody;")
-JT_WORLD_DESCRIBE_IMAGE(JtTransitionInstance, "LJtBody;")
-JT_WORLD_DESCRIBE_IMAGE(JtClusterInstance, "LJtBody;")
+JT_DEFINE_STORABLE(JtSoundInstance)
+JT_DEFINE_STORABLE(JtMicrophone)
+JT_DEFINE_STORABLE(JtFxInstance)
+JT_DEFINE_STORABLE(JtTransitionInstance)
+JT_DEFINE_STORABLE(JtClusterInstance)
 
 JtSoundInstance::JtSoundInstance() {}
 
@@ -22,6 +22,33 @@ JtTransitionInstance::JtTransitionInstance() {}
 
 JtTransitionInstance::JtTransitionInstance(JtRegBlank* blank) : JtBody(blank) {}
 
-JtClusterInstance::JtClusterInstance() {}
+JtClusterInstance::JtClusterInstance() : generation_(0) {}
 
-JtClusterInstance::JtClusterInstance(JtRegBlank* blank) : JtBody(blank) {}
+JtClusterInstance::JtClusterInstance(JtRegBlank* blank) : JtBody(blank), generation_(0) {}
+
+unsigned int JtSoundInstance::pack(DStream& stream) const {
+  JtBody::pack(stream);
+  return stream.put(sound_);
+}
+
+unsigned int JtSoundInstance::unpack(DStream& stream) {
+  unsigned int result = JtBody::unpack(stream);
+  if (result == 0) result = stream.get(sound_);
+  return result;
+}
+
+unsigned int JtMicrophone::pack(DStream& stream) const { return JtBody::pack(stream); }
+
+unsigned int JtMicrophone::unpack(DStream& stream) { return JtBody::unpack(stream); }
+
+unsigned int JtFxInstance::pack(DStream& stream) const { return JtBody::pack(stream); }
+
+unsigned int JtFxInstance::unpack(DStream& stream) { return JtBody::unpack(stream); }
+
+unsigned int JtTransitionInstance::pack(DStream& stream) const { return JtBody::pack(stream); }
+
+unsigned int JtTransitionInstance::unpack(DStream& stream) { return JtBody::unpack(stream); }
+
+unsigned int JtClusterInstance::pack(DStream& stream) const { return JtBody::pack(stream); }
+
+unsigned int JtClusterInstance::unpack(DStream& stream) { return JtBody::unpack(stream); }

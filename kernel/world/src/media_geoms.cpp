@@ -4,9 +4,9 @@ JT_WORLD_DESCRIBE_IMAGE(JtMesh, "LJtGeom;")
 JT_WORLD_DESCRIBE_IMAGE(JtSkin, "LJtMesh;")
 JT_WORLD_DESCRIBE_IMAGE(JtTransition, "LJtGeom;")
 JT_WORLD_DESCRIBE_IMAGE(JtLodHolder, "LJtTransition;")
-JT_WORLD_DESCRIBE_IMAGE(JtSound, "LJtGeom;")
-JT_WORLD_DESCRIBE_IMAGE(JtCluster, "LJtGeom;")
-JT_WORLD_DESCRIBE_ABSTRACT(JtFxSource, "LJtGeom;")
+JT_WORLD_REGISTER_IMAGE(JtSound)
+JT_WORLD_REGISTER_IMAGE(JtCluster)
+JT_WORLD_DESCRIBE_ABSTRACT(JtFxSource, "LJtGeom;", JT_FIELD(JtFxSource, sequence_, "@LJtFxClassSequence;"))
 JT_WORLD_DESCRIBE_IMAGE(JtFxSourceCuboid, "LJtFxSource;")
 JT_WORLD_DESCRIBE_IMAGE(JtIntersectionMesh, "LJtGeom;")
 
@@ -57,9 +57,9 @@ bool JtSound::sphereIntersect(const Maths::Sphere3f& sphere, JtIntersection& hit
   return defaultSphereIntersect(sphere, hit);
 }
 
-JtCluster::JtCluster() : JtGeom(0x7Eu) {}
+JtCluster::JtCluster() : JtGeom(0x7Eu), flags_(0) {}
 
-JtCluster::JtCluster(JtRegBlank* blank) : JtGeom(blank) {}
+JtCluster::JtCluster(JtRegBlank* blank) : JtGeom(blank), flags_(0) {}
 
 bool JtCluster::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit,
                           float near, float far) const {
@@ -74,6 +74,14 @@ JtFxSource::JtFxSource() : JtGeom(0x2u) {}
 
 JtFxSource::JtFxSource(JtRegBlank* blank) : JtGeom(blank) {}
 
+JtFxSource::JtFxSource(const JtOIDRef<JtFxClassSequence>& sequence) : JtGeom(0x2u), sequence_(sequence) {}
+
+unsigned int JtFxSource::fxClassSequence(const JtOIDRef<JtFxClassSequence>& sequence) {
+  sequence_ = sequence;
+  modified(true);
+  return 0;
+}
+
 bool JtFxSource::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit,
                           float near, float far) const {
   return defaultRayIntersect(ray, nearest, mode, hit, near, far);
@@ -86,6 +94,8 @@ bool JtFxSource::sphereIntersect(const Maths::Sphere3f& sphere, JtIntersection& 
 JtFxSourceCuboid::JtFxSourceCuboid() {}
 
 JtFxSourceCuboid::JtFxSourceCuboid(JtRegBlank* blank) : JtFxSource(blank) {}
+
+JtFxSourceCuboid::JtFxSourceCuboid(const JtOIDRef<JtFxClassSequence>& sequence) : JtFxSource(sequence) {}
 
 JtIntersectionMesh::JtIntersectionMesh() : JtGeom(0x4u) {}
 

@@ -28,61 +28,65 @@ namespace {
 
 ::testing::Environment* const kConfig = ::testing::AddGlobalTestEnvironment(new StoreTest::ConfigEnvironment);
 
+// How a class is registered: not at all (abstract), with a blank image and its description, with a blank
+// image whose members the world media describe, or with a builder because it packs itself.
+enum class Form { none, described, image, packed };
+
 struct ClassRow {
   const char* name;
   unsigned int brand;
   String (*className)();
-  bool registered;
+  Form form;
 };
 
-#define ROW(T, brand, registered) \
-  { #T, brand, &T::thisClassName, registered }
+#define ROW(T, brand, form) \
+  { #T, brand, &T::thisClassName, form }
 
 // The table of world classes with the brands they must keep: stored files and kind tests rely on them.
 const ClassRow kClasses[] = {
-    ROW(JtGeom, 10, false),
-    ROW(JtBody, 15, true),
-    ROW(JtLight, 110, true),
-    ROW(JtRegion, 130, true),
-    ROW(JtFxSource, 170, false),
-    ROW(JtMesh, 230, true),
-    ROW(JtMover, 235, true),
-    ROW(JtSurface, 265, true),
-    ROW(JtSkin, 290, true),
-    ROW(JtBitmap, 305, true),
-    ROW(JtTransition, 310, true),
-    ROW(JtCell, 355, true),
-    ROW(JtLodHolder, 370, true),
-    ROW(JtPortal, 410, true),
-    ROW(JtSampleIterator, 415, true),
-    ROW(JtFxClass, 445, false),
-    ROW(JtFxClassSequence, 515, true),
-    ROW(JtEnvironment, 545, true),
-    ROW(JtTextureEffect, 565, false),
-    ROW(JtSound, 590, true),
-    ROW(JtPortalInstance, 645, true),
-    ROW(JtScope, 785, true),
-    ROW(JtAudioEffect, 835, true),
-    ROW(JtSimpleSound, 905, true),
-    ROW(JtSoundInstance, 1095, true),
-    ROW(JtMicrophone, 1185, true),
-    ROW(JtFont, 1355, true),
-    ROW(JtAnimation, 1405, true),
-    ROW(JtPlayback, 1415, true),
-    ROW(JtAnimationBundle, 1465, true),
-    ROW(JtClump, 1535, true),
-    ROW(JtClumpTree, 1555, true),
-    ROW(JtFxInstance, 2085, true),
-    ROW(JtCameraInstance, 2235, true),
-    ROW(JtTransitionInstance, 2265, true),
-    ROW(JtCluster, 2690, true),
-    ROW(JtFxSourceCuboid, 3230, true),
-    ROW(JtIntersectionMesh, 3310, true),
-    ROW(JtClusterInstance, 4155, true),
-    ROW(JtFxClassParticle, 43165, true),
-    ROW(JtTexture, 71755, true),
-    ROW(JtFrameTexture, 74015, true),
-    ROW(JtCameraTexture, 77405, true),
+    ROW(JtGeom, 10, Form::none),
+    ROW(JtBody, 15, Form::packed),
+    ROW(JtLight, 110, Form::described),
+    ROW(JtRegion, 130, Form::described),
+    ROW(JtFxSource, 170, Form::none),
+    ROW(JtMesh, 230, Form::described),
+    ROW(JtMover, 235, Form::packed),
+    ROW(JtSurface, 265, Form::described),
+    ROW(JtSkin, 290, Form::described),
+    ROW(JtBitmap, 305, Form::image),
+    ROW(JtTransition, 310, Form::described),
+    ROW(JtCell, 355, Form::described),
+    ROW(JtLodHolder, 370, Form::described),
+    ROW(JtPortal, 410, Form::packed),
+    ROW(JtSampleIterator, 415, Form::image),
+    ROW(JtFxClass, 445, Form::none),
+    ROW(JtFxClassSequence, 515, Form::image),
+    ROW(JtEnvironment, 545, Form::described),
+    ROW(JtTextureEffect, 565, Form::none),
+    ROW(JtSound, 590, Form::image),
+    ROW(JtPortalInstance, 645, Form::packed),
+    ROW(JtScope, 785, Form::described),
+    ROW(JtAudioEffect, 835, Form::described),
+    ROW(JtSimpleSound, 905, Form::described),
+    ROW(JtSoundInstance, 1095, Form::packed),
+    ROW(JtMicrophone, 1185, Form::packed),
+    ROW(JtFont, 1355, Form::described),
+    ROW(JtAnimation, 1405, Form::described),
+    ROW(JtPlayback, 1415, Form::described),
+    ROW(JtAnimationBundle, 1465, Form::described),
+    ROW(JtClump, 1535, Form::packed),
+    ROW(JtClumpTree, 1555, Form::described),
+    ROW(JtFxInstance, 2085, Form::packed),
+    ROW(JtCameraInstance, 2235, Form::packed),
+    ROW(JtTransitionInstance, 2265, Form::packed),
+    ROW(JtCluster, 2690, Form::image),
+    ROW(JtFxSourceCuboid, 3230, Form::described),
+    ROW(JtIntersectionMesh, 3310, Form::described),
+    ROW(JtClusterInstance, 4155, Form::packed),
+    ROW(JtFxClassParticle, 43165, Form::described),
+    ROW(JtTexture, 71755, Form::image),
+    ROW(JtFrameTexture, 74015, Form::described),
+    ROW(JtCameraTexture, 77405, Form::described),
 };
 
 #undef ROW
@@ -171,20 +175,32 @@ TEST(WorldClasses, KindTestsOfTheThreeForms) {
   EXPECT_FALSE(jtIsKindOf(1, 5));
 }
 
-TEST(WorldClasses, RegisteredClassesHaveAnImageAndADescriptionThatAgreesWithTheCompiler) {
+TEST(WorldClasses, RegisteredClassesHaveTheirFormAndDescriptionsAgreeWithTheCompiler) {
   StoreTest::LogCapture log;
   ClassFactory& factory = *ClassFactory::theClassFactory();
   for (const ClassRow& row : kClasses) {
     void* image = nullptr;
     unsigned int size = 0;
     const JtOIDRefBase& ref = factory.findWellKnownMeta(row.name, &image, &size);
-    EXPECT_EQ(ref.valid(), row.registered) << row.name;
-    if (!row.registered) continue;
-    EXPECT_NE(image, nullptr) << row.name;
-    EXPECT_GT(size, 0u) << row.name;
-    EXPECT_EQ(factory.build(ref.oid()), nullptr) << row.name;
-    EXPECT_TRUE(JtClassDescriptions::theDescriptions().metaRef(String(row.name)).valid()) << row.name;
+    EXPECT_EQ(ref.valid(), row.form != Form::none) << row.name;
+    if (row.form == Form::none) continue;
+    JtStreamable* built = factory.build(ref.oid());
+    if (row.form == Form::described) {
+      EXPECT_NE(image, nullptr) << row.name;
+      EXPECT_GT(size, 0u) << row.name;
+      EXPECT_EQ(built, nullptr) << row.name;
+      EXPECT_TRUE(JtClassDescriptions::theDescriptions().metaRef(String(row.name)).valid()) << row.name;
+    } else if (row.form == Form::image) {
+      EXPECT_NE(image, nullptr) << row.name;
+      EXPECT_EQ(built, nullptr) << row.name;
+    } else {
+      ASSERT_NE(built, nullptr) << row.name;
+      EXPECT_STREQ(built->className(), row.name);
+      EXPECT_EQ(static_cast<JtStorableBase*>(built)->brand(), row.brand);
+    }
+    delete built;
   }
+  EXPECT_EQ(JtClassDescriptions::theDescriptions().checkAll(), 0u);
   EXPECT_TRUE(log.errors->lines.empty()) << log.errors->lines.front();
 }
 

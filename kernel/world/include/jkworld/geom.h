@@ -58,7 +58,7 @@ class JKWORLD_API JtGeom : public JtKnowable<JtGeom>, public JtGeomCaps {
   unsigned int setDisabled(bool on) override { return setMarked(kDisabled, on); }
   unsigned int setCaps(unsigned int caps) override;
 
-  // The ray against box(): no hit from inside it; on a hit the record's distance, point and cleared surface,
+  // The ray against box(): no hit from inside it nor on an empty box; on a hit the record's distance, point and cleared surface,
   // and with the wedge modes the normal of the face met.
   bool defaultRayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit,
                            float near, float far) const;

@@ -2,10 +2,32 @@
 // and their cursors, audio effects, fonts, animations, particle classes and environments.
 #pragma once
 
+#include <cstdint>
+
 #include "jkkb/knowable.h"
+#include "jkstore/oid_ref.h"
 #include "jkstore/storable.h"
 #include "jkworld/export.h"
 #include "jkworld/world_class.h"
+#include "jmaths/vec.h"
+#include "jutils/kernel_string.h"
+#include "jutils/vector.h"
+
+class CacheObject;
+class JtCameraInstance;
+class JtFxClass;
+class JtSound;
+class JtTexture;
+
+// A use of a particle class in a sequence: the class and three values of the world media's particle code.
+struct JKWORLD_API JtFxClassUse {
+  bool operator==(const JtFxClassUse& other) const {
+    return fxClass == other.fxClass && values[0] == other.values[0] && values[1] == other.values[1] &&
+           values[2] == other.values[2];
+  }
+  JtOIDRef<JtFxClass> fxClass;
+  uint32_t values[3] = {0, 0, 0};
+};
 
 class JKWORLD_API JtSurface : public JtKnowable<JtSurface> {
   JT_WORLD_IMAGE_MEMBERS(JtSurface, 265)
@@ -31,6 +53,11 @@ class JKWORLD_API JtBitmap : public JtKnowable<JtBitmap> {
   JtBitmap(const JtBitmap& other) = default;
   JtBitmap& operator=(const JtBitmap& other) = default;
   ~JtBitmap() override = default;
+
+  const String& clipName() const { return clipName_; }
+
+ private:
+  String clipName_;
 };
 
 class JKWORLD_API JtSampleIterator : public JtStorable<JtSampleIterator> {
@@ -44,6 +71,25 @@ class JKWORLD_API JtSampleIterator : public JtStorable<JtSampleIterator> {
   JtSampleIterator(const JtSampleIterator& other) = default;
   JtSampleIterator& operator=(const JtSampleIterator& other) = default;
   ~JtSampleIterator() override = default;
+
+  // A new stored cursor on the sound's clips at index 0 with an empty stack.
+  explicit JtSampleIterator(const JtOIDRef<JtSound>& sound);
+
+  // Stacks the current index.
+  void push() { stack_.add(index_); }
+  // Makes the last stacked index current and unstacks it; an empty stack changes nothing.
+  void pop();
+  // The sound's clip count; the sound is made resident for the call.
+  unsigned int size() const;
+  bool valid() const { return index_ < size(); }
+  // Sets the index; whether it is below size().
+  bool setIndex(unsigned int i);
+  unsigned int index() const { return index_; }
+
+ private:
+  JtOIDRef<JtSound> sound_;
+  uint32_t index_;
+  Utils::Vector<uint32_t> stack_;
 };
 
 class JKWORLD_API JtFxClass : public JtKnowable<JtFxClass> {
@@ -57,6 +103,15 @@ class JKWORLD_API JtFxClass : public JtKnowable<JtFxClass> {
   JtFxClass(const JtFxClass& other) = default;
   JtFxClass& operator=(const JtFxClass& other) = default;
   ~JtFxClass() override = default;
+
+  Maths::Vec2<float> origin() const { return origin_; }
+  Maths::Vec2<float> extent() const { return extent_; }
+  const JtOIDRef<JtTexture>& texture() const { return texture_; }
+
+ private:
+  JtOIDRef<JtTexture> texture_;
+  Maths::Vec2<float> origin_;
+  Maths::Vec2<float> extent_;
 };
 
 class JKWORLD_API JtFxClassSequence : public JtKnowable<JtFxClassSequence> {
@@ -70,6 +125,17 @@ class JKWORLD_API JtFxClassSequence : public JtKnowable<JtFxClassSequence> {
   JtFxClassSequence(const JtFxClassSequence& other) = default;
   JtFxClassSequence& operator=(const JtFxClassSequence& other) = default;
   ~JtFxClassSequence() override = default;
+
+  // A sequence of copies of the uses, or of one use.
+  explicit JtFxClassSequence(const Utils::Vector<JtFxClassUse>& uses);
+  explicit JtFxClassSequence(const JtFxClassUse& use);
+
+  // The i-th use; a blank use for an index out of range.
+  const JtFxClassUse& at(unsigned int i) const;
+  unsigned int size() const { return uses_.count(); }
+
+ private:
+  Utils::Vector<JtFxClassUse> uses_;
 };
 
 class JKWORLD_API JtEnvironment : public JtKnowable<JtEnvironment> {
@@ -96,6 +162,11 @@ class JKWORLD_API JtTextureEffect : public JtKnowable<JtTextureEffect> {
   JtTextureEffect(const JtTextureEffect& other) = default;
   JtTextureEffect& operator=(const JtTextureEffect& other) = default;
   ~JtTextureEffect() override = default;
+
+  CacheObject* cacheObject() const { return cacheObject_; }
+
+ private:
+  CacheObject* cacheObject_;
 };
 
 class JKWORLD_API JtAudioEffect : public JtKnowable<JtAudioEffect> {
@@ -200,6 +271,13 @@ class JKWORLD_API JtTexture : public JtTextureEffect {
   JtTexture(const JtTexture& other) = default;
   JtTexture& operator=(const JtTexture& other) = default;
   ~JtTexture() override = default;
+
+  // A new reference to the i-th mip level's bitmap; the null reference for an index out of range.
+  virtual JtOIDRef<JtBitmap> mip(unsigned int i);
+  unsigned int mipCount() const { return mips_.count(); }
+
+ private:
+  Utils::Vector<JtOIDRef<JtBitmap>> mips_;
 };
 
 class JKWORLD_API JtFrameTexture : public JtTextureEffect {
@@ -226,4 +304,11 @@ class JKWORLD_API JtCameraTexture : public JtTextureEffect {
   JtCameraTexture(const JtCameraTexture& other) = default;
   JtCameraTexture& operator=(const JtCameraTexture& other) = default;
   ~JtCameraTexture() override = default;
+
+  JtOIDRef<JtCameraInstance> camera() const { return camera_; }
+  // Replaces the camera without marking the texture modified; 0.
+  unsigned int camera(const JtOIDRef<JtCameraInstance>& camera);
+
+ private:
+  JtOIDRef<JtCameraInstance> camera_;
 };

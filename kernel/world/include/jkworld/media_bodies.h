@@ -1,12 +1,20 @@
 // The bodies of the world media: sound and particle instances, microphones, transition and cluster instances.
+// Like every body they pack themselves.
 #pragma once
 
+#include <cstdint>
+
+#include "jkstore/oid_ref.h"
 #include "jkworld/body.h"
+#include "jkworld/cluster_items.h"
 #include "jkworld/export.h"
 #include "jkworld/world_class.h"
+#include "jutils/vector.h"
+
+class JtSound;
 
 class JKWORLD_API JtSoundInstance : public JtBody {
-  JT_WORLD_IMAGE_MEMBERS(JtSoundInstance, 1095)
+  JT_WORLD_PACKED_MEMBERS(JtSoundInstance, 1095)
 
  public:
   // A new stored object.
@@ -16,10 +24,16 @@ class JKWORLD_API JtSoundInstance : public JtBody {
   JtSoundInstance(const JtSoundInstance& other) = default;
   JtSoundInstance& operator=(const JtSoundInstance& other) = default;
   ~JtSoundInstance() override = default;
+
+  // A new reference to the sound the instance plays.
+  JtOIDRef<JtSound> sound() const { return sound_; }
+
+ private:
+  JtOIDRef<JtSound> sound_;
 };
 
 class JKWORLD_API JtMicrophone : public JtBody {
-  JT_WORLD_IMAGE_MEMBERS(JtMicrophone, 1185)
+  JT_WORLD_PACKED_MEMBERS(JtMicrophone, 1185)
 
  public:
   // A new stored object.
@@ -32,7 +46,7 @@ class JKWORLD_API JtMicrophone : public JtBody {
 };
 
 class JKWORLD_API JtFxInstance : public JtBody {
-  JT_WORLD_IMAGE_MEMBERS(JtFxInstance, 2085)
+  JT_WORLD_PACKED_MEMBERS(JtFxInstance, 2085)
 
  public:
   // A new stored object.
@@ -45,7 +59,7 @@ class JKWORLD_API JtFxInstance : public JtBody {
 };
 
 class JKWORLD_API JtTransitionInstance : public JtBody {
-  JT_WORLD_IMAGE_MEMBERS(JtTransitionInstance, 2265)
+  JT_WORLD_PACKED_MEMBERS(JtTransitionInstance, 2265)
 
  public:
   // A new stored object.
@@ -58,7 +72,7 @@ class JKWORLD_API JtTransitionInstance : public JtBody {
 };
 
 class JKWORLD_API JtClusterInstance : public JtBody {
-  JT_WORLD_IMAGE_MEMBERS(JtClusterInstance, 4155)
+  JT_WORLD_PACKED_MEMBERS(JtClusterInstance, 4155)
 
  public:
   // A new stored object.
@@ -68,4 +82,15 @@ class JKWORLD_API JtClusterInstance : public JtBody {
   JtClusterInstance(const JtClusterInstance& other) = default;
   JtClusterInstance& operator=(const JtClusterInstance& other) = default;
   ~JtClusterInstance() override = default;
+
+  unsigned char generation() const { return generation_; }
+  const JtGeomMap& geomMap() const { return geomMap_; }
+  unsigned int transformCount() const { return transforms_.count(); }
+  // Null for an index out of range: the indexes come from stored data.
+  JtClusterTransform* transform(unsigned int i) { return i < transforms_.count() ? &transforms_[i] : nullptr; }
+
+ private:
+  uint8_t generation_;
+  JtGeomMap geomMap_;
+  Utils::Vector<JtClusterTransform> transforms_;
 };

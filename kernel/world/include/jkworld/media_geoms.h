@@ -2,9 +2,18 @@
 // without geometry: no hit but by the default tests against an empty box, and nothing to load.
 #pragma once
 
+#include <cstdint>
+
+#include "jkstore/oid_ref.h"
+#include "jkwheels/label.h"
+#include "jkworld/cluster_items.h"
 #include "jkworld/export.h"
 #include "jkworld/geom.h"
 #include "jkworld/world_class.h"
+#include "jutils/vector.h"
+
+class JtFxClassSequence;
+class JtSampleIterator;
 
 class JKWORLD_API JtMesh : public JtGeom {
   JT_WORLD_IMAGE_MEMBERS(JtMesh, 230)
@@ -96,6 +105,13 @@ class JKWORLD_API JtSound : public JtGeom {
   Maths::Box3f box() const override { return Maths::Box3f(); }
   void disabled(bool, JtBody*) override {}
   using JtGeomCaps::disabled;
+
+  unsigned int clipCount() const { return clips_.count(); }
+  const Label& clip(unsigned int i) const { return clips_[i]; }
+
+ private:
+  JtOIDRef<JtSampleIterator> sampleIterator_;
+  Utils::Vector<Label> clips_;
 };
 
 class JKWORLD_API JtCluster : public JtGeom {
@@ -118,6 +134,20 @@ class JKWORLD_API JtCluster : public JtGeom {
   Maths::Box3f box() const override { return Maths::Box3f(); }
   void disabled(bool, JtBody*) override {}
   using JtGeomCaps::disabled;
+
+  static constexpr uint32_t kChangedRenderable = 0x2;
+
+  const JtGeomMap& geomMap() const { return geomMap_; }
+  // Null for an index out of range: the indexes come from stored data.
+  const JtClusterItem* item(unsigned int i) const { return i < items_.count() ? &items_[i] : nullptr; }
+  unsigned int itemCount() const { return items_.count(); }
+  bool changedRenderable() const { return (flags_ & kChangedRenderable) != 0; }
+  void clearChangedRenderable() { flags_ &= ~kChangedRenderable; }
+
+ private:
+  uint32_t flags_;
+  JtGeomMap geomMap_;
+  Utils::Vector<JtClusterItem> items_;
 };
 
 class JKWORLD_API JtFxSource : public JtGeom {
@@ -140,6 +170,16 @@ class JKWORLD_API JtFxSource : public JtGeom {
   Maths::Box3f box() const override { return Maths::Box3f(); }
   void disabled(bool, JtBody*) override {}
   using JtGeomCaps::disabled;
+
+  // A new stored source playing the sequence.
+  explicit JtFxSource(const JtOIDRef<JtFxClassSequence>& sequence);
+
+  JtOIDRef<JtFxClassSequence> fxClassSequence() const { return sequence_; }
+  // Replaces the sequence and marks the source modified; 0.
+  unsigned int fxClassSequence(const JtOIDRef<JtFxClassSequence>& sequence);
+
+ private:
+  JtOIDRef<JtFxClassSequence> sequence_;
 };
 
 class JKWORLD_API JtFxSourceCuboid : public JtFxSource {
@@ -153,6 +193,8 @@ class JKWORLD_API JtFxSourceCuboid : public JtFxSource {
   JtFxSourceCuboid(const JtFxSourceCuboid& other) = default;
   JtFxSourceCuboid& operator=(const JtFxSourceCuboid& other) = default;
   ~JtFxSourceCuboid() override = default;
+
+  explicit JtFxSourceCuboid(const JtOIDRef<JtFxClassSequence>& sequence);
 };
 
 class JKWORLD_API JtIntersectionMesh : public JtGeom {

@@ -1,42 +1,83 @@
-// Portals: the geom of an opening between two cells, and the body that places it in one of them.
+// Portals: the geom of an opening between two cells (a polygon whose normal points into the cell that holds
+// its instance), and the body that places it in one cell and leads to its neighbour in the next. Both pack
+// themselves: the polygon's vertices and the neighbour's name are stored members the layout walker cannot
+// describe. A portal's vertex array is run-time state of the renderer.
 #pragma once
+
+#include <cstdint>
 
 #include "jkworld/body.h"
 #include "jkworld/export.h"
 #include "jkworld/geom.h"
+#include "jkworld/polygon.h"
 #include "jkworld/world_class.h"
+#include "jmaths/matrix4f.h"
+#include "jutils/kernel_string.h"
+
+namespace Draw {
+class VertexArray;
+}
 
 class JKWORLD_API JtPortal : public JtGeom {
-  JT_WORLD_IMAGE_MEMBERS(JtPortal, 410)
+  JT_WORLD_PACKED_MEMBERS(JtPortal, 410)
 
  public:
-  // A new stored object with caps 0x106.
+  // A new stored portal without polygon, caps 0x106 (visible, intersectable, portal).
   JtPortal();
-  // The blank prototype: no record, caps 0, and nothing owned.
+  // The blank prototype: no record, caps 0, no polygon, the empty box.
   explicit JtPortal(JtRegBlank* blank);
-  JtPortal(const JtPortal& other) = default;
-  JtPortal& operator=(const JtPortal& other) = default;
-  ~JtPortal() override = default;
+  // Memberwise: the copy owns a copy of the polygon; the vertex array stays with the renderer's portal.
+  JtPortal(const JtPortal& other);
+  JtPortal& operator=(const JtPortal& other);
+  ~JtPortal() override;
+
+  JtOIDRef<JtPortal> self() const { return JtOIDRef<JtPortal>(JtStorableBase::self()); }
+  using JtStorableBase::self;
+
+  const JtPolygon* polygon() const { return polygon_; }
 
   bool rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit, float near,
                     float far) const override;
   bool sphereIntersect(const Maths::Sphere3f& sphere, JtIntersection& hit) const override;
   void preLoad(JtSimpleLoadObject*) override {}
   void postLoad(Utils::Vector<JtOIDRefBase>&) override {}
-  Maths::Box3f box() const override { return Maths::Box3f(); }
-  void disabled(bool, JtBody*) override {}
+  Maths::Box3f box() const override { return box_; }
+  void disabled(bool off, JtBody* body) override;
   using JtGeomCaps::disabled;
+
+ private:
+  JtPolygon* polygon_;
+  Maths::Box3f box_;
+  Draw::VertexArray* vertexArray_;
 };
 
 class JKWORLD_API JtPortalInstance : public JtBody {
-  JT_WORLD_IMAGE_MEMBERS(JtPortalInstance, 645)
+  JT_WORLD_PACKED_MEMBERS(JtPortalInstance, 645)
 
  public:
-  // A new stored object.
+  // Bits of the flags word.
+  static constexpr uint32_t kTransformValid = 0x2;
+  static constexpr uint32_t kNoScopeConnection = 0x4;
+
+  // A new stored instance without neighbour, flags 0.
   JtPortalInstance();
-  // The blank prototype: no record, and nothing owned.
+  // The blank prototype: the body's, an empty neighbour reference and name, flags 0.
   explicit JtPortalInstance(JtRegBlank* blank);
   JtPortalInstance(const JtPortalInstance& other) = default;
   JtPortalInstance& operator=(const JtPortalInstance& other) = default;
   ~JtPortalInstance() override = default;
+
+  JtOIDRef<JtPortalInstance> self() const { return JtOIDRef<JtPortalInstance>(JtStorableBase::self()); }
+  using JtStorableBase::self;
+
+  uint32_t flags() const { return flags_; }
+  const JtOIDRef<JtPortalInstance>& neighbour() const { return neighbour_; }
+  const String& neighbourName() const { return neighbourName_; }
+  const Maths::Matrix4f& transform() const { return transform_; }
+
+ private:
+  uint32_t flags_;
+  JtOIDRef<JtPortalInstance> neighbour_;
+  String neighbourName_;
+  Maths::Matrix4f transform_;
 };

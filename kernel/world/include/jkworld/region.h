@@ -1,4 +1,5 @@
-// A region: the geom of a volume whose bodies raise bounds events when other bodies enter or leave it.
+// A region: the geom of a volume of space that raises bounds events when bodies enter or leave it. A new
+// region takes part in bounds events only, neither drawn nor hit until a client sets those bits.
 #pragma once
 
 #include "jkworld/export.h"
@@ -9,9 +10,9 @@ class JKWORLD_API JtRegion : public JtGeom {
   JT_WORLD_IMAGE_MEMBERS(JtRegion, 130)
 
  public:
-  // A new stored object with caps 0x20.
+  // A new stored region with caps 0x20 and empty bounds.
   JtRegion();
-  // The blank prototype: no record, caps 0, and nothing owned.
+  // The blank prototype: no record, caps 0, empty bounds.
   explicit JtRegion(JtRegBlank* blank);
   JtRegion(const JtRegion& other) = default;
   JtRegion& operator=(const JtRegion& other) = default;
@@ -22,7 +23,13 @@ class JKWORLD_API JtRegion : public JtGeom {
   bool sphereIntersect(const Maths::Sphere3f& sphere, JtIntersection& hit) const override;
   void preLoad(JtSimpleLoadObject*) override {}
   void postLoad(Utils::Vector<JtOIDRefBase>&) override {}
-  Maths::Box3f box() const override { return Maths::Box3f(); }
-  void disabled(bool, JtBody*) override {}
+  Maths::Box3f box() const override { return box_; }
+  Maths::Sphere3f sphere() const override { return sphere_; }
+  // With a null body, sets or clears the region's own disabled bit; a body's state is not the region's.
+  void disabled(bool off, JtBody* body) override;
   using JtGeomCaps::disabled;
+
+ private:
+  Maths::Box3f box_;
+  Maths::Sphere3f sphere_;
 };

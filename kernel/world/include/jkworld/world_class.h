@@ -8,6 +8,7 @@
 #include "jkstore/class_registrar.h"
 #include "jkkb/knowable.h"
 #include "jkstore/described_class.h"
+#include "jkstore/dstream.h"
 #include "jkstore/storable.h"
 #include "jkworld/export.h"
 #include "jkworld/world_library.h"
@@ -60,6 +61,17 @@ struct JtKnowableDescription {
   static unsigned int mybrand() { return brandValue; }                 \
   unsigned int brand() const override { return mybrand(); }
 
+// Inside the body of a registered world class that packs itself, because the layout walker cannot describe
+// one of its stored members: its brand, its class name and its registrar with a builder.
+#define JT_WORLD_PACKED_MEMBERS(T, brandValue)                \
+  JT_STREAMABLE_MEMBERS(T)                                    \
+  static unsigned int mybrand() { return brandValue; }        \
+  unsigned int brand() const override { return mybrand(); }   \
+  unsigned int pack(DStream& stream) const override;          \
+  unsigned int unpack(DStream& stream) override;              \
+  unsigned int loadSize() const override { return sizeof(T); } \
+  using JtStorableBase::loadSize;
+
 // In one source file: the description of a registered world class (its parents, then its own stored fields,
 // none or more) and its registrar's work: the blank prototype's image of the class's size and no builder,
 // then the description; the prototype is destroyed once the store holds its copy.
@@ -73,6 +85,12 @@ struct JtKnowableDescription {
 
 // In the start-up unit: the registrar of a world class.
 #define JT_WORLD_REGISTRATION(T) T::RegMan T::reg_;
+
+// In one source file: the registration of a registered world class stored without a description of its own
+// (a class with members the layout walker cannot describe): its blank image and no builder.
+#define JT_WORLD_REGISTER_IMAGE(T)                                                                               \
+  T::RegMan::RegMan() : StreamableRegistrar(T::thisClassName(), nullptr, JtBlankImage<T>().bytes, sizeof(T)) {} \
+  T::RegMan T::reg_;
 
 // Kind tests on brands. Exactly the class: the brands are equal.
 inline bool jtIsExactly(unsigned int brand, unsigned int classBrand) { return brand == classBrand; }
