@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <fstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "jkit_testing/child_process.h"
@@ -185,7 +186,14 @@ struct ClassRow {
   const char* name;
   unsigned int size;
   const void* vtable;
+  bool packsItself;
 };
+
+// Classes that pack themselves register a builder; the others a blank image.
+template <class T, class = void>
+struct PacksItself : std::false_type {};
+template <class T>
+struct PacksItself<T, decltype(void(&T::builderFn))> : std::true_type {};
 
 // The class's size and the first virtual-table pointer of a blank object of it.
 template <class T>
@@ -193,10 +201,10 @@ ClassRow classRow(const char* name) {
   JtBlankImage<T> blank;
   const void* vtable = nullptr;
   memcpy(&vtable, blank.bytes, sizeof vtable);
-  return {name, static_cast<unsigned int>(sizeof(T)), vtable};
+  return {name, static_cast<unsigned int>(sizeof(T)), vtable, PacksItself<T>::value};
 }
 
-TEST(WorldLibraryClasses, EachClassHasAnImageOfItsSizeWithItsVirtualTableAndNoBuilder) {
+TEST(WorldLibraryClasses, EachClassHasAnImageOfItsSizeWithItsVirtualTableOrABuilderOfItsObjects) {
   const ClassRow rows[] = {
       classRow<JtTransition>("JtTransition"),
       classRow<JtTransitionInstance>("JtTransitionInstance"),
@@ -247,10 +255,18 @@ TEST(WorldLibraryClasses, EachClassHasAnImageOfItsSizeWithItsVirtualTableAndNoBu
     unsigned int size = 0;
     const JtOIDRefBase& filed = factory.findWellKnownMeta(row.name, &image, &size);
     ASSERT_TRUE(filed.valid()) << row.name;
+    JtStreamable* built = factory.build(filed.oid());
+    if (row.packsItself) {
+      EXPECT_EQ(image, nullptr) << row.name;
+      ASSERT_NE(built, nullptr) << row.name;
+      EXPECT_EQ(memcmp(built, &row.vtable, sizeof row.vtable), 0) << row.name;
+      delete built;
+      continue;
+    }
     EXPECT_EQ(size, row.size) << row.name;
     ASSERT_NE(image, nullptr) << row.name;
     EXPECT_EQ(memcmp(image, &row.vtable, sizeof row.vtable), 0) << row.name;
-    EXPECT_EQ(factory.build(filed.oid()), nullptr) << row.name;
+    EXPECT_EQ(built, nullptr) << row.name;
   }
   for (const char* abstract : {"JtGeom", "JtTextureEffect", "JtFxClass", "JtFxSource"}) {
     void* image = nullptr;
@@ -265,17 +281,17 @@ TEST(WorldLibraryClasses, ASecondRegistrationKeepsTheFirst) {
   ClassFactory& factory = *ClassFactory::theClassFactory();
   void* image = nullptr;
   unsigned int size = 0;
-  const JtOIDRefBase& first = factory.findWellKnownMeta("JtMover", &image, &size);
+  const JtOIDRefBase& first = factory.findWellKnownMeta("JtLight", &image, &size);
   const std::vector<unsigned char> before(static_cast<unsigned char*>(image),
                                           static_cast<unsigned char*>(image) + size);
   std::vector<unsigned char> other(size + 16, 0xA5);
-  const StreamableRegistrar again(JtMover::thisClassName(), &buildNothing, other.data(),
+  const StreamableRegistrar again(JtLight::thisClassName(), &buildNothing, other.data(),
                                   static_cast<unsigned int>(other.size()));
   EXPECT_EQ(again.ref().info(), first.info());
   void* imageAfter = nullptr;
   unsigned int sizeAfter = 0;
-  factory.findWellKnownMeta("JtMover", &imageAfter, &sizeAfter);
-  EXPECT_EQ(sizeAfter, static_cast<unsigned int>(sizeof(JtMover)));
+  factory.findWellKnownMeta("JtLight", &imageAfter, &sizeAfter);
+  EXPECT_EQ(sizeAfter, static_cast<unsigned int>(sizeof(JtLight)));
   EXPECT_EQ(std::vector<unsigned char>(static_cast<unsigned char*>(imageAfter),
                                        static_cast<unsigned char*>(imageAfter) + sizeAfter),
             before);
