@@ -8,6 +8,7 @@
 
 #include "../../kb/tests/kb_naming_support.h"
 #include "jkit_testing/child_process.h"
+#include "jkworld/camera_instance.h"
 #include "jkworld/light.h"
 #include "jkworld/mover.h"
 
@@ -52,6 +53,10 @@ TEST_F(WorldNamingTest, AFreshProcessFindsTheNamesAndMembersOfAReattachedVolume)
     lamp->radius(7.0f);
     lamp->spot(true);
     JtProtector<JtMover> root(new JtMover);
+    JtProtector<JtCameraInstance> camera(new JtCameraInstance);
+    camera->JtGeomCaps::setCaps(JtGeomCaps::kListener);
+    ASSERT_TRUE(state_.intern(camera->JtStorableBase::self(), volume));
+    ASSERT_TRUE(camera->name("eye"));
     ASSERT_TRUE(state_.intern(lamp->JtStorableBase::self(), volume));
     ASSERT_TRUE(state_.intern(root->JtStorableBase::self(), volume));
     ASSERT_TRUE(lamp->name("lamp"));
@@ -77,6 +82,17 @@ TEST(WorldNamingChild, TheNamesOfTheVolumeReadBack) {
     JtOIDRef<JtMover> root;
     JtMover::findByName("root", root);
     ASSERT_TRUE(root.valid());
+    JtProtector<JtMover> rootPin(root.demand());
+    ASSERT_TRUE(rootPin.valid());
+    EXPECT_EQ(rootPin->flags(), 0x83u);
+    EXPECT_EQ(rootPin->scale().z, 1.0f);
+    JtOIDRef<JtCameraInstance> eye;
+    kb.queryObject("eye", "JtCameraInstance", eye);
+    JtProtector<JtCameraInstance> eyePin(eye.demand());
+    ASSERT_TRUE(eyePin.valid());
+    EXPECT_EQ(eyePin->caps(), JtGeomCaps::kListener);
+    EXPECT_EQ(eyePin->frustum().front, 0.3f);
+    EXPECT_EQ(eyePin->brand(), JtCameraInstance::mybrand());
     JtOIDRef<JtGeom> byGeomName;
     JtLight::findByName("lamp", byGeomName);
     EXPECT_FALSE(byGeomName.valid());

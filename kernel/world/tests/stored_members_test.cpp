@@ -1,0 +1,135 @@
+// The classes that pack themselves: what a blank object reads back from a packed one, and counts a stream
+// cannot hold refused before anything is allocated, the object left without the list.
+#include <gtest/gtest.h>
+
+#include "jkworld/camera_instance.h"
+#include "jkworld/clump.h"
+#include "jkworld/mover.h"
+#include "jkworld/portal.h"
+#include "store_test_support.h"
+
+namespace {
+
+::testing::Environment* const kConfig = ::testing::AddGlobalTestEnvironment(new StoreTest::ConfigEnvironment);
+
+template <class T>
+void roundTrip(const T& source, T& target) {
+  DStream stream;
+  ASSERT_EQ(source.pack(stream), 0u);
+  stream.pos(0);
+  ASSERT_EQ(target.unpack(stream), 0u);
+  EXPECT_EQ(stream.pos(), stream.size());
+}
+
+TEST(StoredMembers, AMoverReadsBackItsFlagsAndTransform) {
+  JtProtector<JtMover> mover(new JtMover);
+  EXPECT_EQ(mover->flags(), 0x83u);
+  EXPECT_NE(mover->worldMatrixValue(), JtMover::kNoMatrix);
+  JtMover blank(static_cast<JtRegBlank*>(nullptr));
+  EXPECT_EQ(blank.worldMatrixValue(), JtMover::kNoMatrix);
+  roundTrip(*mover, blank);
+  EXPECT_EQ(blank.flags(), 0x83u);
+  EXPECT_EQ(blank.scale().x, 1.0f);
+  EXPECT_EQ(blank.orientation().w, 1.0f);
+  EXPECT_EQ(blank.dynamicsRecord(), nullptr);
+  EXPECT_EQ(blank.bodiesRecord(), nullptr);
+  EXPECT_EQ(blank.playbackBinding(), nullptr);
+  EXPECT_EQ(blank.worldMatrixValue(), JtMover::kNoMatrix);
+}
+
+TEST(StoredMembers, ACopiedMoverHasNoMatrixOfItsOwn) {
+  JtProtector<JtMover> mover(new JtMover);
+  JtMover copy(*mover);
+  EXPECT_EQ(copy.worldMatrixValue(), JtMover::kNoMatrix);
+  EXPECT_TRUE(copy.oid() == mover->oid());
+  EXPECT_EQ(copy.flags(), mover->flags());
+}
+
+TEST(StoredMembers, BodiesPortalsAndCamerasReadBackTheirMembers) {
+  JtProtector<JtPortal> portal(new JtPortal);
+  JtPortal blankPortal(static_cast<JtRegBlank*>(nullptr));
+  roundTrip(*portal, blankPortal);
+  EXPECT_EQ(blankPortal.caps(), 0x106u);
+  EXPECT_EQ(blankPortal.polygon(), nullptr);
+  EXPECT_TRUE(blankPortal.box() == portal->box());
+
+  JtProtector<JtCameraInstance> camera(new JtCameraInstance);
+  camera->JtGeomCaps::setCaps(JtGeomCaps::kListener);
+  JtCameraInstance blankCamera(static_cast<JtRegBlank*>(nullptr));
+  roundTrip(*camera, blankCamera);
+  EXPECT_EQ(blankCamera.caps(), JtGeomCaps::kListener);
+  EXPECT_EQ(blankCamera.frustum().far, 100.0f);
+  EXPECT_EQ(blankCamera.frustum().bottom, -0.2f);
+  EXPECT_EQ(blankCamera.geomBrand(), 0u);
+  EXPECT_EQ(blankCamera.surfaceOverrides(), nullptr);
+  EXPECT_EQ(blankCamera.cacheObject(), nullptr);
+
+  JtProtector<JtClump> clump(new JtClump);
+  JtClump blankClump(static_cast<JtRegBlank*>(nullptr));
+  roundTrip(*clump, blankClump);
+  EXPECT_FALSE(blankClump.active());
+  EXPECT_EQ(blankClump.assets().count(), 0u);
+}
+
+TEST(StoredMembers, ABodyCopyStartsWithoutTheSourcesOverrides) {
+  DStream stream;
+  stream.put(JtGeomCaps::kVisible);
+  stream.put(110u);
+  stream.put(JtOIDRefBase::nullRef());
+  stream.put(JtOIDRefBase::nullRef());
+  for (int i = 0; i < 6; ++i) stream.put(1.0f);
+  stream.put(1u);
+  stream.put(JtOIDRefBase::nullRef());
+  stream.put(JtOIDRefBase::nullRef());
+  stream.pos(0);
+  JtProtector<JtBody> body(new JtBody);
+  ASSERT_EQ(body->unpack(stream), 0u);
+  ASSERT_NE(body->surfaceOverrides(), nullptr);
+  EXPECT_EQ(body->surfaceOverrides()->count(), 1u);
+  EXPECT_EQ(body->geomBrand(), 110u);
+  EXPECT_EQ(body->caps(), JtGeomCaps::kVisible);
+  JtBody copy(*body);
+  EXPECT_EQ(copy.surfaceOverrides(), nullptr);
+  EXPECT_EQ(copy.geomBrand(), 110u);
+  EXPECT_TRUE(copy.oid() == body->oid());
+  JtBody assigned(static_cast<JtRegBlank*>(nullptr));
+  assigned = *body;
+  EXPECT_EQ(assigned.surfaceOverrides(), nullptr);
+  EXPECT_EQ(body->surfaceOverrides()->count(), 1u);
+}
+
+TEST(StoredMembers, CountsTheStreamCannotHoldAreRefused) {
+  DStream bodyStream;
+  bodyStream.put(0u);
+  bodyStream.put(0u);
+  bodyStream.put(JtOIDRefBase::nullRef());
+  bodyStream.put(JtOIDRefBase::nullRef());
+  for (int i = 0; i < 6; ++i) bodyStream.put(0.0f);
+  bodyStream.put(0x7FFFFFFFu);
+  bodyStream.pos(0);
+  JtBody body(static_cast<JtRegBlank*>(nullptr));
+  EXPECT_NE(body.unpack(bodyStream) & 0x80000000u, 0u);
+  EXPECT_EQ(body.surfaceOverrides(), nullptr);
+
+  DStream moverStream;
+  moverStream.put(static_cast<unsigned short>(0x83));
+  moverStream.put(static_cast<unsigned char>(0));
+  moverStream.put(0x7FFFFFFFu);
+  moverStream.pos(0);
+  JtMover mover(static_cast<JtRegBlank*>(nullptr));
+  EXPECT_NE(mover.unpack(moverStream) & 0x80000000u, 0u);
+  EXPECT_EQ(mover.bodiesRecord(), nullptr);
+
+  DStream portalStream;
+  portalStream.put(0x106u);
+  portalStream.put(static_cast<unsigned char>(1));
+  for (int i = 0; i < 4; ++i) portalStream.put(0.0f);
+  portalStream.put(static_cast<unsigned short>(0));
+  portalStream.put(0x7FFFFFFFu);
+  portalStream.pos(0);
+  JtPortal portal(static_cast<JtRegBlank*>(nullptr));
+  EXPECT_NE(portal.unpack(portalStream) & 0x80000000u, 0u);
+  EXPECT_EQ(portal.polygon(), nullptr);
+}
+
+}  // namespace
