@@ -37,26 +37,18 @@ std::vector<std::string>& record() {
   return steps;
 }
 
-// A store container instance that the library uses, named after its registered name; the registration is
-// the store's.
-class ContainerInstance {
+// A store container instance that the library uses, named by its name accessor, which computes and keeps
+// the registered name; the registration itself is the store's, one per process.
+template <class T>
+class Instance {
  public:
-  ContainerInstance(const StreamableRegistrar& registrar, String (*nameOf)())
-      : registrar_(&registrar), name_(nameOf()) {
-    jtWorldLibraryEvent(JtWorldLibraryEvent::kMade, "container", name_);
-  }
-  ~ContainerInstance() { jtWorldLibraryEvent(JtWorldLibraryEvent::kUnmade, "container", name_); }
-  ContainerInstance(const ContainerInstance&) = delete;
-  ContainerInstance& operator=(const ContainerInstance&) = delete;
+  Instance() : name_(T::thisClassName()) { jtWorldLibraryEvent(JtWorldLibraryEvent::kMade, "container", name_); }
+  ~Instance() { jtWorldLibraryEvent(JtWorldLibraryEvent::kUnmade, "container", name_); }
+  Instance(const Instance&) = delete;
+  Instance& operator=(const Instance&) = delete;
 
  private:
-  const StreamableRegistrar* registrar_;
   String name_;
-};
-
-template <class T>
-struct Instance : ContainerInstance {
-  Instance() : ContainerInstance(T::reg_, &T::thisClassName) {}
 };
 
 int fetchCategory(const char* name) {
