@@ -50,40 +50,38 @@ struct JtKnowableDescription {
   };                                              \
   static RegMan reg_;
 
+// Inside the body of a registered world class: its class name, computed once, and its brand.
+#define JT_WORLD_NAME_MEMBERS(T, brandValue)                      \
+  static String thisClassName() {                                 \
+    static String name;                                           \
+    if (name.size() == 0) name = persistentName(typeid(T));       \
+    return name;                                                  \
+  }                                                               \
+  String className() const override { return thisClassName(); }  \
+  static unsigned int mybrand() { return brandValue; }            \
+  unsigned int brand() const override { return mybrand(); }
+
 // Inside the body of a registered world class: its brand, its class name, its registrar and description
 // tables. The class registers a blank image and no builder, as the knowledge base's image classes do; its
 // registrar `reg_` is defined by the library's start-up unit, which makes the registrations in their order.
-#define JT_WORLD_IMAGE_MEMBERS(T, brandValue)                          \
-  JT_WORLD_REGISTRAR_MEMBERS                                           \
-  static const JtFieldDescription describedFields_[];                  \
-  static const JtClassDescription description_;                        \
-  static String thisClassName() {                                      \
-    static String name;                                                \
-    if (name.size() == 0) name = persistentName(typeid(T));            \
-    return name;                                                       \
-  }                                                                    \
-  String className() const override { return thisClassName(); }       \
-  static unsigned int mybrand() { return brandValue; }                 \
-  unsigned int brand() const override { return mybrand(); }
+#define JT_WORLD_IMAGE_MEMBERS(T, brandValue)           \
+  JT_WORLD_REGISTRAR_MEMBERS                            \
+  static const JtFieldDescription describedFields_[];   \
+  static const JtClassDescription description_;         \
+  JT_WORLD_NAME_MEMBERS(T, brandValue)
 
 // Inside the body of a registered world class that packs itself, because the layout walker cannot describe
-// one of its stored members: its brand, its class name and its registrar with a builder.
-#define JT_WORLD_PACKED_MEMBERS(T, brandValue)                          \
-  JT_WORLD_REGISTRAR_MEMBERS                                            \
-  static String thisClassName() {                                       \
-    static String name;                                                 \
-    if (name.size() == 0) name = persistentName(typeid(T));             \
-    return name;                                                        \
-  }                                                                     \
-  static const JtOIDRefBase& classKnownMeta() { return reg_.ref(); }    \
-  static JtStreamable* builderFn();                                     \
-  const JtOIDRefBase& knownMeta() const override { return classKnownMeta(); } \
-  String className() const override { return thisClassName(); }        \
-  static unsigned int mybrand() { return brandValue; }        \
-  unsigned int brand() const override { return mybrand(); }   \
-  unsigned int pack(DStream& stream) const override;          \
-  unsigned int unpack(DStream& stream) override;              \
-  unsigned int loadSize() const override { return sizeof(T); } \
+// one of its stored members: its brand, its class name and its registrar with a builder (defined by the
+// start-up unit as well), whose meta reference is the class's well-known one.
+#define JT_WORLD_PACKED_MEMBERS(T, brandValue)                                  \
+  JT_WORLD_REGISTRAR_MEMBERS                                                    \
+  JT_WORLD_NAME_MEMBERS(T, brandValue)                                          \
+  static const JtOIDRefBase& classKnownMeta() { return reg_.ref(); }            \
+  static JtStreamable* builderFn();                                             \
+  const JtOIDRefBase& knownMeta() const override { return classKnownMeta(); }   \
+  unsigned int pack(DStream& stream) const override;                            \
+  unsigned int unpack(DStream& stream) override;                                \
+  unsigned int loadSize() const override { return sizeof(T); }                  \
   using JtStorableBase::loadSize;
 
 // In one source file: the description of a registered world class (its parents, then its own stored fields,
