@@ -14,8 +14,8 @@ unsigned int JtCameraInstance::pack(DStream& stream) const {
 
 unsigned int JtCameraInstance::unpack(DStream& stream) {
   unsigned int result = JtBody::unpack(stream);
-  for (float* value : {&frustum_.front, &frustum_.far, &frustum_.left, &frustum_.right, &frustum_.top,
-                       &frustum_.bottom}) {
+  for (float* value :
+       {&frustum_.front, &frustum_.far, &frustum_.left, &frustum_.right, &frustum_.top, &frustum_.bottom}) {
     if (result == 0) result = stream.get(*value);
   }
   return result;

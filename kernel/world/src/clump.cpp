@@ -1,9 +1,6 @@
 #include "jkworld/clump.h"
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 JT_WORLD_REGISTER_PACKED(JtClump)
 JT_WORLD_DESCRIBE_IMAGE(JtClumpTree, "LJtStorable<JtClumpTree>;")

@@ -21,6 +21,5 @@ CompressedQuat4f::CompressedQuat4f(const Maths::Quat4f& q)
     : components_{encode(q.x), encode(q.y), encode(q.z), encode(q.w)} {}
 
 Maths::Quat4f CompressedQuat4f::quat() const {
-  return Maths::Quat4f(decode(components_[0]), decode(components_[1]), decode(components_[2]),
-                       decode(components_[3]));
+  return Maths::Quat4f(decode(components_[0]), decode(components_[1]), decode(components_[2]), decode(components_[3]));
 }

@@ -91,8 +91,8 @@ unsigned int JtLight::falloff2(float falloff) {
   return changed();
 }
 
-bool JtLight::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit,
-                           float near, float far) const {
+bool JtLight::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit, float near,
+                           float far) const {
   return defaultRayIntersect(ray, nearest, mode, hit, near, far);
 }
 

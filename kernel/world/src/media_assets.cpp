@@ -39,8 +39,7 @@ JT_WORLD_DESCRIBE_IMAGE(JtAnimationBundle, "LJtKnowable<JtAnimationBundle>;")
 JT_WORLD_DESCRIBE_IMAGE(JtFxClassParticle, "LJtFxClass;")
 JT_WORLD_REGISTER_IMAGE(JtTexture)
 JT_WORLD_DESCRIBE_IMAGE(JtFrameTexture, "LJtTextureEffect;")
-JT_WORLD_DESCRIBE_IMAGE(JtCameraTexture, "LJtTextureEffect;",
-                        JT_FIELD(JtCameraTexture, camera_, "@LJtCameraInstance;"))
+JT_WORLD_DESCRIBE_IMAGE(JtCameraTexture, "LJtTextureEffect;", JT_FIELD(JtCameraTexture, camera_, "@LJtCameraInstance;"))
 
 JtSurface::JtSurface() {}
 

@@ -10,9 +10,9 @@ JtSoundInstance::JtSoundInstance() {}
 
 JtSoundInstance::JtSoundInstance(JtRegBlank* blank) : JtBody(blank) {}
 
-JtMicrophone::JtMicrophone() {}
+JtMicrophone::JtMicrophone() : changed_(false) {}
 
-JtMicrophone::JtMicrophone(JtRegBlank* blank) : JtBody(blank) {}
+JtMicrophone::JtMicrophone(JtRegBlank* blank) : JtBody(blank), changed_(false) {}
 
 JtFxInstance::JtFxInstance() {}
 

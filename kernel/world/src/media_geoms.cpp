@@ -14,8 +14,8 @@ JtMesh::JtMesh() : JtGeom(0x7Eu) {}
 
 JtMesh::JtMesh(JtRegBlank* blank) : JtGeom(blank) {}
 
-bool JtMesh::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit,
-                          float near, float far) const {
+bool JtMesh::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit, float near,
+                          float far) const {
   return defaultRayIntersect(ray, nearest, mode, hit, near, far);
 }
 
@@ -32,7 +32,7 @@ JtTransition::JtTransition() : JtGeom(0x7Eu) {}
 JtTransition::JtTransition(JtRegBlank* blank) : JtGeom(blank) {}
 
 bool JtTransition::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit,
-                          float near, float far) const {
+                                float near, float far) const {
   return defaultRayIntersect(ray, nearest, mode, hit, near, far);
 }
 
@@ -48,8 +48,8 @@ JtSound::JtSound() : JtGeom(0x200u) {}
 
 JtSound::JtSound(JtRegBlank* blank) : JtGeom(blank) {}
 
-bool JtSound::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit,
-                          float near, float far) const {
+bool JtSound::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit, float near,
+                           float far) const {
   return defaultRayIntersect(ray, nearest, mode, hit, near, far);
 }
 
@@ -61,8 +61,8 @@ JtCluster::JtCluster() : JtGeom(0x7Eu), flags_(0) {}
 
 JtCluster::JtCluster(JtRegBlank* blank) : JtGeom(blank), flags_(0) {}
 
-bool JtCluster::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit,
-                          float near, float far) const {
+bool JtCluster::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit, float near,
+                             float far) const {
   return defaultRayIntersect(ray, nearest, mode, hit, near, far);
 }
 
@@ -82,8 +82,8 @@ unsigned int JtFxSource::fxClassSequence(const JtOIDRef<JtFxClassSequence>& sequ
   return 0;
 }
 
-bool JtFxSource::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit,
-                          float near, float far) const {
+bool JtFxSource::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit, float near,
+                              float far) const {
   return defaultRayIntersect(ray, nearest, mode, hit, near, far);
 }
 
@@ -102,7 +102,7 @@ JtIntersectionMesh::JtIntersectionMesh() : JtGeom(0x4u) {}
 JtIntersectionMesh::JtIntersectionMesh(JtRegBlank* blank) : JtGeom(blank) {}
 
 bool JtIntersectionMesh::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit,
-                          float near, float far) const {
+                                      float near, float far) const {
   return defaultRayIntersect(ray, nearest, mode, hit, near, far);
 }
 

@@ -80,8 +80,8 @@ JtPortal& JtPortal::operator=(const JtPortal& other) {
 
 JtPortal::~JtPortal() { delete polygon_; }
 
-bool JtPortal::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit,
-                            float near, float far) const {
+bool JtPortal::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit, float near,
+                            float far) const {
   return defaultRayIntersect(ray, nearest, mode, hit, near, far);
 }
 

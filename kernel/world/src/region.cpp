@@ -6,8 +6,8 @@ JtRegion::JtRegion() : JtGeom(kBoundsEvent), sphere_(Maths::Vec3<float>(0.0f, 0.
 
 JtRegion::JtRegion(JtRegBlank* blank) : JtGeom(blank), sphere_(Maths::Vec3<float>(0.0f, 0.0f, 0.0f), 0.0f) {}
 
-bool JtRegion::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit,
-                            float near, float far) const {
+bool JtRegion::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit, float near,
+                            float far) const {
   return defaultRayIntersect(ray, nearest, mode, hit, near, far);
 }
 

@@ -165,9 +165,8 @@ TEST(Light, AZeroDivisorGivesNoInfinity) {
 
 TEST(Light, ValueSettersStartAGenerationAndFlagSettersDoNot) {
   JtProtector<JtLight> light(new JtLight);
-  unsigned int (JtLight::*const floatSetters[])(float) = {&JtLight::radius, &JtLight::minAngle,
-                                                           &JtLight::maxAngle, &JtLight::falloff1,
-                                                           &JtLight::falloff2};
+  unsigned int (JtLight::*const floatSetters[])(float) = {&JtLight::radius, &JtLight::minAngle, &JtLight::maxAngle,
+                                                          &JtLight::falloff1, &JtLight::falloff2};
   int generation = 0;
   for (auto set : floatSetters) {
     light->modified(false);

@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "jkworld/compressed_transform.h"
 #include "jkstore/oid_info.h"
+#include "jkworld/compressed_transform.h"
 #include "jkworld/light.h"
 #include "store_test_support.h"
 
@@ -28,8 +28,7 @@ TEST(Wedge, ConstructorsFillTheirFields) {
   EXPECT_EQ(fromFloats.normal().z, 3.0f);
   EXPECT_EQ(fromFloats.texco().y, 0.75f);
   EXPECT_EQ(fromFloats.color().value(), 0xFFFFFFFFu);
-  JtWedge whole(7, Maths::Color4b(0x80402010u), Maths::Vec3<float>(1.0f, 0.0f, 0.0f),
-                Maths::Vec2<float>(0.5f, 0.5f));
+  JtWedge whole(7, Maths::Color4b(0x80402010u), Maths::Vec3<float>(1.0f, 0.0f, 0.0f), Maths::Vec2<float>(0.5f, 0.5f));
   JtWedge copy = whole;
   EXPECT_EQ(copy.vertex(), 7u);
   EXPECT_EQ(copy.color().value(), 0x80402010u);

@@ -36,11 +36,12 @@ struct ClassRow {
   const char* name;
   unsigned int brand;
   String (*className)();
+  unsigned int (*mybrand)();
   Form form;
 };
 
 #define ROW(T, brand, form) \
-  { #T, brand, &T::thisClassName, form }
+  { #T, brand, &T::thisClassName, &T::mybrand, form }
 
 // The table of world classes with the brands they must keep: stored files and kind tests rely on them.
 const ClassRow kClasses[] = {
@@ -91,32 +92,11 @@ const ClassRow kClasses[] = {
 
 #undef ROW
 
-template <class T>
-unsigned int brandOf() {
-  return T::mybrand();
-}
-
-const unsigned int kStaticBrands[] = {
-    brandOf<JtGeom>(), brandOf<JtBody>(), brandOf<JtLight>(), brandOf<JtRegion>(), brandOf<JtFxSource>(),
-    brandOf<JtMesh>(), brandOf<JtMover>(), brandOf<JtSurface>(), brandOf<JtSkin>(), brandOf<JtBitmap>(),
-    brandOf<JtTransition>(), brandOf<JtCell>(), brandOf<JtLodHolder>(), brandOf<JtPortal>(),
-    brandOf<JtSampleIterator>(), brandOf<JtFxClass>(), brandOf<JtFxClassSequence>(), brandOf<JtEnvironment>(),
-    brandOf<JtTextureEffect>(), brandOf<JtSound>(), brandOf<JtPortalInstance>(), brandOf<JtScope>(),
-    brandOf<JtAudioEffect>(), brandOf<JtSimpleSound>(), brandOf<JtSoundInstance>(), brandOf<JtMicrophone>(),
-    brandOf<JtFont>(), brandOf<JtAnimation>(), brandOf<JtPlayback>(), brandOf<JtAnimationBundle>(),
-    brandOf<JtClump>(), brandOf<JtClumpTree>(), brandOf<JtFxInstance>(), brandOf<JtCameraInstance>(),
-    brandOf<JtTransitionInstance>(), brandOf<JtCluster>(), brandOf<JtFxSourceCuboid>(),
-    brandOf<JtIntersectionMesh>(), brandOf<JtClusterInstance>(), brandOf<JtFxClassParticle>(),
-    brandOf<JtTexture>(), brandOf<JtFrameTexture>(), brandOf<JtCameraTexture>(),
-};
-
-static_assert(sizeof(kStaticBrands) / sizeof(kStaticBrands[0]) == sizeof(kClasses) / sizeof(kClasses[0]),
-              "one brand per class of the table");
-
 bool isGeomClass(const std::string& name) {
   static const std::vector<std::string> geoms = {
-      "JtGeom",     "JtLight", "JtRegion", "JtFxSource", "JtMesh",    "JtSkin",           "JtTransition",
-      "JtLodHolder", "JtPortal", "JtSound", "JtCluster", "JtFxSourceCuboid", "JtIntersectionMesh"};
+      "JtGeom",    "JtLight",          "JtRegion",          "JtFxSource", "JtMesh",
+      "JtSkin",    "JtTransition",     "JtLodHolder",       "JtPortal",   "JtSound",
+      "JtCluster", "JtFxSourceCuboid", "JtIntersectionMesh"};
   for (const std::string& geom : geoms) {
     if (geom == name) return true;
   }
@@ -128,9 +108,8 @@ bool isBodyClass(const std::string& name) {
 }
 
 TEST(WorldClasses, EveryClassHasTheBrandAndNameOfTheTable) {
-  for (size_t i = 0; i < sizeof(kClasses) / sizeof(kClasses[0]); ++i) {
-    const ClassRow& row = kClasses[i];
-    EXPECT_EQ(kStaticBrands[i], row.brand) << row.name;
+  for (const ClassRow& row : kClasses) {
+    EXPECT_EQ(row.mybrand(), row.brand) << row.name;
     EXPECT_STREQ(row.className(), row.name);
     EXPECT_EQ(row.brand % 5, 0u) << row.name;
     EXPECT_EQ(row.brand % 2 == 0, isGeomClass(row.name)) << row.name;

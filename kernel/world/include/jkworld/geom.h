@@ -35,8 +35,8 @@ class JKWORLD_API JtGeom : public JtKnowable<JtGeom>, public JtGeomCaps {
 
   // A ray in the geom's space, the nearest hit wanted or any, the mode word, the record (whose distance holds
   // the best found so far) and the distance bounds.
-  virtual bool rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit,
-                            float near, float far) const = 0;
+  virtual bool rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit, float near,
+                            float far) const = 0;
   virtual bool sphereIntersect(const Maths::Sphere3f& sphere, JtIntersection& hit) const = 0;
   // Asks the load object to load the assets the geom depends on.
   virtual void preLoad(JtSimpleLoadObject* loader) = 0;
@@ -58,10 +58,10 @@ class JKWORLD_API JtGeom : public JtKnowable<JtGeom>, public JtGeomCaps {
   unsigned int setDisabled(bool on) override { return setMarked(kDisabled, on); }
   unsigned int setCaps(unsigned int caps) override;
 
-  // The ray against box(): no hit from inside it nor on an empty box; on a hit the record's distance, point and cleared surface,
-  // and with the wedge modes the normal of the face met.
-  bool defaultRayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit,
-                           float near, float far) const;
+  // The ray against box(): no hit from inside it nor on an empty box; on a hit the record's distance, point and cleared
+  // surface, and with the wedge modes the normal of the face met.
+  bool defaultRayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit, float near,
+                           float far) const;
   // With any collision cap, whether box() and the sphere overlap; the record is not written.
   bool defaultSphereIntersect(const Maths::Sphere3f& sphere, JtIntersection& hit) const;
 

@@ -219,6 +219,9 @@ class JKWORLD_API JtAnimation : public JtKnowable<JtAnimation> {
   JtAnimation(const JtAnimation& other) = default;
   JtAnimation& operator=(const JtAnimation& other) = default;
   ~JtAnimation() override = default;
+
+  JtOIDRef<JtAnimation> self() const { return JtOIDRef<JtAnimation>(JtStorableBase::self()); }
+  using JtStorableBase::self;
 };
 
 class JKWORLD_API JtPlayback : public JtKnowable<JtPlayback> {
@@ -258,6 +261,9 @@ class JKWORLD_API JtFxClassParticle : public JtFxClass {
   JtFxClassParticle(const JtFxClassParticle& other) = default;
   JtFxClassParticle& operator=(const JtFxClassParticle& other) = default;
   ~JtFxClassParticle() override = default;
+
+  JtOIDRef<JtFxClassParticle> self() const { return JtOIDRef<JtFxClassParticle>(JtStorableBase::self()); }
+  using JtStorableBase::self;
 };
 
 class JKWORLD_API JtTexture : public JtTextureEffect {
@@ -276,6 +282,9 @@ class JKWORLD_API JtTexture : public JtTextureEffect {
   virtual JtOIDRef<JtBitmap> mip(unsigned int i);
   unsigned int mipCount() const { return mips_.count(); }
 
+  JtOIDRef<JtTexture> self() const { return JtOIDRef<JtTexture>(JtStorableBase::self()); }
+  using JtStorableBase::self;
+
  private:
   Utils::Vector<JtOIDRef<JtBitmap>> mips_;
 };
@@ -291,6 +300,9 @@ class JKWORLD_API JtFrameTexture : public JtTextureEffect {
   JtFrameTexture(const JtFrameTexture& other) = default;
   JtFrameTexture& operator=(const JtFrameTexture& other) = default;
   ~JtFrameTexture() override = default;
+
+  JtOIDRef<JtFrameTexture> self() const { return JtOIDRef<JtFrameTexture>(JtStorableBase::self()); }
+  using JtStorableBase::self;
 };
 
 class JKWORLD_API JtCameraTexture : public JtTextureEffect {
@@ -308,6 +320,9 @@ class JKWORLD_API JtCameraTexture : public JtTextureEffect {
   JtOIDRef<JtCameraInstance> camera() const { return camera_; }
   // Replaces the camera without marking the texture modified; 0.
   unsigned int camera(const JtOIDRef<JtCameraInstance>& camera);
+
+  JtOIDRef<JtCameraTexture> self() const { return JtOIDRef<JtCameraTexture>(JtStorableBase::self()); }
+  using JtStorableBase::self;
 
  private:
   JtOIDRef<JtCameraInstance> camera_;

@@ -28,6 +28,9 @@ class JKWORLD_API JtSoundInstance : public JtBody {
   // A new reference to the sound the instance plays.
   JtOIDRef<JtSound> sound() const { return sound_; }
 
+  JtOIDRef<JtSoundInstance> self() const { return JtOIDRef<JtSoundInstance>(JtStorableBase::self()); }
+  using JtStorableBase::self;
+
  private:
   JtOIDRef<JtSound> sound_;
 };
@@ -43,6 +46,14 @@ class JKWORLD_API JtMicrophone : public JtBody {
   JtMicrophone(const JtMicrophone& other) = default;
   JtMicrophone& operator=(const JtMicrophone& other) = default;
   ~JtMicrophone() override = default;
+
+  JtOIDRef<JtMicrophone> self() const { return JtOIDRef<JtMicrophone>(JtStorableBase::self()); }
+  using JtStorableBase::self;
+
+  bool changed() const { return changed_; }
+
+ private:
+  bool changed_;
 };
 
 class JKWORLD_API JtFxInstance : public JtBody {
@@ -56,6 +67,9 @@ class JKWORLD_API JtFxInstance : public JtBody {
   JtFxInstance(const JtFxInstance& other) = default;
   JtFxInstance& operator=(const JtFxInstance& other) = default;
   ~JtFxInstance() override = default;
+
+  JtOIDRef<JtFxInstance> self() const { return JtOIDRef<JtFxInstance>(JtStorableBase::self()); }
+  using JtStorableBase::self;
 };
 
 class JKWORLD_API JtTransitionInstance : public JtBody {
@@ -88,6 +102,9 @@ class JKWORLD_API JtClusterInstance : public JtBody {
   unsigned int transformCount() const { return transforms_.count(); }
   // Null for an index out of range: the indexes come from stored data.
   JtClusterTransform* transform(unsigned int i) { return i < transforms_.count() ? &transforms_[i] : nullptr; }
+
+  JtOIDRef<JtClusterInstance> self() const { return JtOIDRef<JtClusterInstance>(JtStorableBase::self()); }
+  using JtStorableBase::self;
 
  private:
   uint8_t generation_;

@@ -48,6 +48,9 @@ class JKWORLD_API JtSkin : public JtMesh {
   JtSkin(const JtSkin& other) = default;
   JtSkin& operator=(const JtSkin& other) = default;
   ~JtSkin() override = default;
+
+  JtOIDRef<JtSkin> self() const { return JtOIDRef<JtSkin>(JtStorableBase::self()); }
+  using JtStorableBase::self;
 };
 
 class JKWORLD_API JtTransition : public JtGeom {
@@ -109,6 +112,9 @@ class JKWORLD_API JtSound : public JtGeom {
   unsigned int clipCount() const { return clips_.count(); }
   const Label& clip(unsigned int i) const { return clips_[i]; }
 
+  JtOIDRef<JtSound> self() const { return JtOIDRef<JtSound>(JtStorableBase::self()); }
+  using JtStorableBase::self;
+
  private:
   JtOIDRef<JtSampleIterator> sampleIterator_;
   Utils::Vector<Label> clips_;
@@ -144,6 +150,9 @@ class JKWORLD_API JtCluster : public JtGeom {
   bool changedRenderable() const { return (flags_ & kChangedRenderable) != 0; }
   void clearChangedRenderable() { flags_ &= ~kChangedRenderable; }
 
+  JtOIDRef<JtCluster> self() const { return JtOIDRef<JtCluster>(JtStorableBase::self()); }
+  using JtStorableBase::self;
+
  private:
   uint32_t flags_;
   JtGeomMap geomMap_;
@@ -178,6 +187,9 @@ class JKWORLD_API JtFxSource : public JtGeom {
   // Replaces the sequence and marks the source modified; 0.
   unsigned int fxClassSequence(const JtOIDRef<JtFxClassSequence>& sequence);
 
+  JtOIDRef<JtFxSource> self() const { return JtOIDRef<JtFxSource>(JtStorableBase::self()); }
+  using JtStorableBase::self;
+
  private:
   JtOIDRef<JtFxClassSequence> sequence_;
 };
@@ -195,6 +207,9 @@ class JKWORLD_API JtFxSourceCuboid : public JtFxSource {
   ~JtFxSourceCuboid() override = default;
 
   explicit JtFxSourceCuboid(const JtOIDRef<JtFxClassSequence>& sequence);
+
+  JtOIDRef<JtFxSourceCuboid> self() const { return JtOIDRef<JtFxSourceCuboid>(JtStorableBase::self()); }
+  using JtStorableBase::self;
 };
 
 class JKWORLD_API JtIntersectionMesh : public JtGeom {

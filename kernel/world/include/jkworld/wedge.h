@@ -16,8 +16,7 @@ class JKWORLD_API JtWedge {
   explicit JtWedge(const Maths::Vec3<float>& normal);
   // Normal (nx, ny, nz), texture coordinates (u, v), then the vertex; colour all ones.
   JtWedge(float nx, float ny, float nz, float u, float v, unsigned int vertex);
-  JtWedge(unsigned int vertex, Maths::Color4b color, const Maths::Vec3<float>& normal,
-          const Maths::Vec2<float>& texco);
+  JtWedge(unsigned int vertex, Maths::Color4b color, const Maths::Vec3<float>& normal, const Maths::Vec2<float>& texco);
   JtWedge(const JtWedge& other) = default;
   JtWedge& operator=(const JtWedge& other) = default;
 

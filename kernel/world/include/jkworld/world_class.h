@@ -15,13 +15,13 @@
 #include "jutils/kernel_string.h"
 
 // Inside the body of an abstract world class: its brand, its class name and its description tables.
-#define JT_WORLD_ABSTRACT_MEMBERS(T, brandValue)               \
-  JT_DESCRIBED_STRUCT(T)                                      \
-  static unsigned int mybrand() { return brandValue; }        \
+#define JT_WORLD_ABSTRACT_MEMBERS(T, brandValue)       \
+  JT_DESCRIBED_STRUCT(T)                               \
+  static unsigned int mybrand() { return brandValue; } \
   unsigned int brand() const override { return mybrand(); }
 
 // In one source file: the description of an abstract world class (its parents, then its own stored fields).
-#define JT_WORLD_DESCRIBE_ABSTRACT(T, parents, ...)                                   \
+#define JT_WORLD_DESCRIBE_ABSTRACT(T, parents, ...)                                      \
   JT_DESCRIPTION_TABLES(T, parents, JtClassDescription::kVirtualDestructor, __VA_ARGS__) \
   T::DescriptionRegistrar T::descriptionRegistrar_;
 
@@ -30,9 +30,9 @@
 template <class T>
 struct JtKnowableDescription {
   static String className() { return persistentName(typeid(JtKnowable<T>)); }
+  static constexpr uint32_t kSize = static_cast<uint32_t>(sizeof(JtKnowable<T>));
   explicit JtKnowableDescription(const char* parents)
-      : description{&className, parents, JtClassDescription::kVirtualDestructor, nullptr, 0,
-                    static_cast<uint32_t>(sizeof(JtKnowable<T>))} {
+      : description{&className, parents, JtClassDescription::kVirtualDestructor, nullptr, 0, kSize} {
     jtRegisterDescription(&description);
   }
   JtClassDescription description;
