@@ -134,6 +134,11 @@ const JtOIDRefBase& ClassFactory::findWellKnownMeta(const char* name, void** ima
   return record->ref();
 }
 
+bool ClassFactory::hasBuilder(const char* name) const {
+  const WNMInfo* record = find(genWellKnownOid(name));
+  return record && record->builderFn();
+}
+
 bool ClassFactory::findObjImage(const OID& oid, void** image, unsigned int* size) const {
   const WNMInfo* record = find(oid);
   if (!record || !record->objImage()) return false;

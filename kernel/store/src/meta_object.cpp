@@ -155,6 +155,8 @@ bool JtMetaObject::differsFromCompiledClass() {
   }
   // The program describes the class but refused its description: its layout cannot be trusted.
   if (JtClassDescriptions::theDescriptions().tableOf(name())) return true;
+  // A class that the program builds and packs itself is never built from a stored description.
+  if (ClassFactory::theClassFactory()->hasBuilder(name())) return true;
   // Without a description built in, objects are built from this one, into the blank image when there is one.
   if (!image()) return false;
   JDParser parser(this, nullptr, nullptr, nullptr);

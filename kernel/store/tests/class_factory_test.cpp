@@ -96,6 +96,16 @@ TEST(ClassFactoryTest, ImagesAreCopiedAndFoundByOidOrName) {
   EXPECT_EQ(static_cast<void*>(image), untouched);
 }
 
+TEST(ClassFactoryTest, HasBuilderTellsTheClassesThatBuildThemselves) {
+  ClassFactory factory;
+  char image[] = {1, 2, 3, 4};
+  factory.internWellKnownMeta("ImageOnly", nullptr, image, sizeof image);
+  factory.internWellKnownMeta("Built", firstBuilder, nullptr, 0);
+  EXPECT_FALSE(factory.hasBuilder("ImageOnly"));
+  EXPECT_TRUE(factory.hasBuilder("Built"));
+  EXPECT_FALSE(factory.hasBuilder("NeverNamed"));
+}
+
 TEST(ClassFactoryTest, IndexIsSortedGreatestFirstAndNamesAreFound) {
   ClassFactory factory;
   const char* names[] = {"Alpha", "Beta", "Gamma", "Delta", "Epsilon", "Zeta", "Eta"};

@@ -8,7 +8,7 @@ const JtKnowableDescription<JtBody> kBodyKnowable("LJtStorable<JtBody>;");
 
 }  // namespace
 
-JT_DEFINE_STORABLE(JtBody)
+JT_WORLD_REGISTER_PACKED(JtBody)
 
 JtBody::JtBody()
     : JtGeomCaps(0), geomBrand_(0), overrides_(nullptr), lights_(nullptr), generation_(0), cacheObject_(nullptr) {}

@@ -1,6 +1,6 @@
 #include "jkworld/camera_instance.h"
 
-JT_DEFINE_STORABLE(JtCameraInstance)
+JT_WORLD_REGISTER_PACKED(JtCameraInstance)
 
 unsigned int JtCameraInstance::pack(DStream& stream) const {
   JtBody::pack(stream);

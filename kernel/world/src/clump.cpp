@@ -2,7 +2,7 @@
 
 namespace {}  // namespace
 
-JT_DEFINE_STORABLE(JtClump)
+JT_WORLD_REGISTER_PACKED(JtClump)
 JT_WORLD_DESCRIBE_IMAGE(JtClumpTree, "LJtStorable<JtClumpTree>;")
 
 JtClump::JtClump() : start_(0), end_(0) {}

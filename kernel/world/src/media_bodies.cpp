@@ -1,10 +1,10 @@
 #include "jkworld/media_bodies.h"
 
-JT_DEFINE_STORABLE(JtSoundInstance)
-JT_DEFINE_STORABLE(JtMicrophone)
-JT_DEFINE_STORABLE(JtFxInstance)
-JT_DEFINE_STORABLE(JtTransitionInstance)
-JT_DEFINE_STORABLE(JtClusterInstance)
+JT_WORLD_REGISTER_PACKED(JtSoundInstance)
+JT_WORLD_REGISTER_PACKED(JtMicrophone)
+JT_WORLD_REGISTER_PACKED(JtFxInstance)
+JT_WORLD_REGISTER_PACKED(JtTransitionInstance)
+JT_WORLD_REGISTER_PACKED(JtClusterInstance)
 
 JtSoundInstance::JtSoundInstance() {}
 

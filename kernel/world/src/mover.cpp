@@ -74,7 +74,7 @@ unsigned int getPlayback(DStream& stream, JtTransformPlayback*& playback) {
 
 }  // namespace
 
-JT_DEFINE_STORABLE(JtMover)
+JT_WORLD_REGISTER_PACKED(JtMover)
 
 JtMover::JtMover()
     : flags_(kNeedsMatrixUpdate | kStartUp | kTopLevel),

@@ -55,8 +55,8 @@ unsigned int getPolygon(DStream& stream, JtPolygon*& polygon) {
 
 }  // namespace
 
-JT_DEFINE_STORABLE(JtPortal)
-JT_DEFINE_STORABLE(JtPortalInstance)
+JT_WORLD_REGISTER_PACKED(JtPortal)
+JT_WORLD_REGISTER_PACKED(JtPortalInstance)
 
 JtPortal::JtPortal() : JtGeom(kPortalCaps), polygon_(nullptr), box_(zeroBox()), vertexArray_(nullptr) {}
 

@@ -101,6 +101,8 @@ class JKSTORE_API ClassFactory {
   // The reference filed under the (already normalized) name, with its image and size written; the null
   // reference, outputs untouched, when the name is not registered.
   const JtOIDRefBase& findWellKnownMeta(const char* name, void** image, unsigned int* size) const;
+  // True when the (already normalized) name is registered with a builder.
+  bool hasBuilder(const char* name) const;
   // True with the image and its size when a record of the OID has an image; otherwise outputs untouched.
   bool findObjImage(const OID& oid, void** image, unsigned int* size) const;
   // A new blank object of the class; null when no record has the OID or the class has no builder.

@@ -1,0 +1,72 @@
+#include "jkworld/world.h"
+
+#include "jkstore/jdparser.h"
+#include "jkstore/store_manager.h"
+#include "jkworld/world_library.h"
+#include "jmaths/maths_manager.h"
+#include "jsys/coop.h"
+
+namespace {
+
+const int kLoaderPriority = 4;
+
+// Lets the other cooperative tasks run while the store reads; the read goes on.
+bool letOtherTasksRun() {
+  JIF_PollTasks();
+  return false;
+}
+
+}  // namespace
+
+bool JtWorld::preloading_ = false;
+
+JtWorld::JtWorld()
+    : fastMaths_(JFastMaths::MathsManager::theMathsManager()),
+      scopeCountdown_(0.0f),
+      loaderStarted_(false),
+      renderThreadId_(0),
+      loaderMipLevel_(0),
+      geomCache_(nullptr),
+      suspendRequested_(false),
+      suspended_(false),
+      stateControl_(0),
+      bodiesUpdated_(0),
+      bodiesSwept_(0),
+      bodiesDrawn_(0),
+      assetCollector_(nullptr),
+      defaultPreloadFlags_(1),
+      generation_(1),
+      transientState_(nullptr) {
+  JtStoreManager& manager = JtStoreManager::theStoreManager();
+  manager.demandStartHook(&JtWorld::onDemandStart);
+  manager.demandEndHook(&JtWorld::onDemandEnd);
+  loadTask_.headroom(JtLoadTask::kDefaultHeadroom);
+  loadTask_.priority(kLoaderPriority);
+  jtWorldLibraryEvent(JtWorldLibraryEvent::kMade, "world", String("JtWorld"));
+}
+
+JtWorld::~JtWorld() {
+  jtWorldLibraryEvent(JtWorldLibraryEvent::kUnmade, "world", String("JtWorld"));
+  scopes_.clear();
+  terminateLoader();
+  clumpTrees_.clear();
+  clients_.clear();
+}
+
+void JtWorld::start() {
+  loadTask_.start();
+  loaderStarted_ = true;
+}
+
+void JtWorld::terminateLoader() {
+  if (!loaderStarted_) return;
+  loadTask_.stop();
+  loaderStarted_ = false;
+}
+
+void JtWorld::onDemandStart(const JtOIDRefBase&, void* out) {
+  const JDYieldCallback callback = &letOtherTasksRun;
+  *static_cast<void**>(out) = reinterpret_cast<void*>(callback);
+}
+
+void JtWorld::onDemandEnd(const JtOIDRefBase&, void*) {}

@@ -1,0 +1,3 @@
+#include "jkflow/message.h"
+
+JtMessage::~JtMessage() = default;

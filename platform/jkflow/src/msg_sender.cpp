@@ -1,0 +1,57 @@
+#include "jkflow/msg_sender.h"
+
+#include <algorithm>
+
+JtMsgListener::~JtMsgListener() = default;
+
+JtMsgSender& JtMsgSender::theSender() {
+  static JtMsgSender sender;
+  return sender;
+}
+
+JtMsgSender::~JtMsgSender() {
+  for (JtMessage* message : queue_) delete message;
+}
+
+void JtMsgSender::send(JtMessage* message, bool atOnce, SameMessageFn same) {
+  if (!message) return;
+  if (atOnce) {
+    deliver(message);
+    return;
+  }
+  if (same) {
+    for (JtMessage*& queued : queue_) {
+      if (same(queued, message)) {
+        delete queued;
+        queued = message;
+        return;
+      }
+    }
+  }
+  queue_.push_back(message);
+}
+
+void JtMsgSender::pump() {
+  std::vector<JtMessage*> due;
+  due.swap(queue_);
+  for (JtMessage* message : due) deliver(message);
+}
+
+void JtMsgSender::deliver(JtMessage* message) {
+  // A listener may add or remove listeners while it is told; one removed meanwhile is not told.
+  const std::vector<JtMsgListener*> listeners = listeners_;
+  for (JtMsgListener* listener : listeners) {
+    if (std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end()) listener->receive(*message);
+  }
+  delete message;
+}
+
+void JtMsgSender::addListener(JtMsgListener* listener) {
+  if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) listeners_.push_back(listener);
+}
+
+void JtMsgSender::removeListener(JtMsgListener* listener) {
+  listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
+}
+
+void JtMsgRecorder::receive(const JtMessage& message) { heard_.push_back({message.type(), message.className()}); }
