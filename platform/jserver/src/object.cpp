@@ -1,5 +1,7 @@
 #include "jserver/object.h"
 
+#include <vector>
+
 #include "jkkb/concept.h"
 #include "jkkb/kb.h"
 #include "jkkb/kb_query.h"
@@ -23,6 +25,22 @@ JtOIDRef<JtConcept> namingConcept(const JtOIDRefBase& object) {
   JtOIDRef<JtConcept> concept;
   if (object.valid()) JtKB::theKB().findConcept(object, concept);
   return concept;
+}
+
+// The store frees a destroyed object's record whoever refers to it: every handle of it lets go first.
+void forgetEveryRecordOf(ObjectBase::Impl& record) {
+  Database::Impl* database = record.database;
+  if (database) {
+    std::vector<ObjectBase::Impl*> same;
+    for (ObjectBase::Impl* other : database->objects) {
+      if (other->reference == record.reference) same.push_back(other);
+    }
+    for (ObjectBase::Impl* other : same) {
+      database->objects.erase(other);
+      other->forget();
+    }
+  }
+  record.forget();
 }
 
 }  // namespace
@@ -111,9 +129,9 @@ unsigned int Object::rename(const char* newName) {
 unsigned int Object::destroy() {
   JtProtectorBase pin = valid() ? impl()->pinned() : JtProtectorBase();
   if (!pin.valid()) return kFailure;
+  forgetEveryRecordOf(*impl());
   const unsigned int result = pin->destroy();
   pin.invalidate();
-  impl()->forget();
   return result;
 }
 

@@ -7,6 +7,8 @@
 
 #include "jkkb/concept.h"
 #include "jkkb/kb.h"
+#include "jkstore/btree_cursor.h"
+#include "jkstore/generic_index.h"
 #include "jkstore/store_iter.h"
 #include "jkstore/store_state.h"
 #include "object_record.h"
@@ -30,7 +32,7 @@ std::vector<JtVolume*> volumesOf(const Database& database) {
 template <class Visit>
 void walk(const Database& database, Visit visit) {
   for (JtVolume* volume : volumesOf(database)) {
-    for (JtStoreIter entry(volume, OID()); entry.valid(); ++entry) visit(*entry);
+    for (JtStoreIter entry(volume, OID::nullOID()); entry.valid(); ++entry) visit(*entry);
   }
 }
 
@@ -52,11 +54,19 @@ std::vector<JtOIDRefBase> storedObjectsOf(const char* kernelClass, const Databas
 
 std::vector<JtOIDRefBase> storedConceptsByLabel() {
   std::vector<std::pair<std::string, JtOIDRefBase>> labelled;
-  walk(Database(), [&](const JtOIDRefBase& object) {
-    if (JtConcept::isConcept(object)) {
-      labelled.emplace_back(static_cast<const char*>(JtKB::labelOf(JtOIDRef<JtConcept>(object))), object);
+  JtStoreState& state = JtStoreState::theStoreState();
+  for (JtVolume* volume : volumesOf(Database())) {
+    const JtProtector<JtKBScope> scope(volume->scope().demand());
+    JtProtector<JtGenericIndex> labels(scope.valid() ? scope->labelIndex().demand() : JtProtectorBase());
+    if (!labels.valid()) continue;
+    for (JtGenericIndex::Cursor entry(*labels, true); entry.valid(); entry.step(1)) {
+      JtOIDRefBase concept;
+      JtVolume* holder = volume;
+      state.queryObject(entry.value(), concept, &holder);
+      if (!concept.valid()) continue;
+      labelled.emplace_back(static_cast<const char*>(JtKB::labelOf(JtOIDRef<JtConcept>(concept))), concept);
     }
-  });
+  }
   std::stable_sort(labelled.begin(), labelled.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<JtOIDRefBase> concepts;

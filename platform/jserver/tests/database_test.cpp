@@ -68,7 +68,8 @@ TEST_F(DatabaseTest, MissesAndCorruptFilesGiveInvalidHandlesAndALogLine) {
   for (const Case& c : cases) {
     log_.errors->lines.clear();
     EXPECT_FALSE(open(c.name, c.access).valid()) << c.name << " " << c.access;
-    EXPECT_EQ(log_.errors->lines.size(), 1u) << c.name << " " << c.access;
+    EXPECT_TRUE(StoreTest::LogCapture::mentions(log_.errors->lines, "Cannot open database " + file(c.name)))
+        << c.name << " " << c.access;
   }
   EXPECT_FALSE(Database::open(nullptr, Database::kRead).valid());
   std::ifstream missing(file("missing.j"));
@@ -105,7 +106,8 @@ TEST_F(DatabaseTest, ChangesToAReadOnlyDatabaseNeverReachItsFile) {
     JtProtector<JtMover> pinned(mover.demand());
     ASSERT_TRUE(pinned.valid());
     pinned->modified(true);
-    EXPECT_NE(root.rename("moved") & 0x80000000u, 0u);
+    EXPECT_EQ(root.rename("moved"), 0u);
+    EXPECT_TRUE(J::Group::find("moved") == root);
     EXPECT_FALSE(J::Concept::create("fresh", J::Concept(), database).valid());
     EXPECT_NE(database.save() & 0x80000000u, 0u);
   }
