@@ -6,6 +6,7 @@
 #include "jkkb/kb.h"
 #include "jkkb/kb_query.h"
 #include "jkkb/kb_value.h"
+#include "jkstore/oid_info.h"
 #include "jkstore/store_state.h"
 #include "jserver/database.h"
 #include "jserver/list.h"
@@ -166,13 +167,10 @@ unsigned int Object::addAsset(const Object& asset) {
   return kb.addConnection(owner, assets, JtKBValue(owned), false) ? 0 : kFailure;
 }
 
-unsigned int Object::diskSize() const {
-  return valid() ? JtStoreState::theStoreState().queryObjectSize(impl()->reference) : 0;
-}
+unsigned int Object::diskSize() const { return valid() ? impl()->reference.info()->pSize() : 0; }
 
 unsigned int Object::memorySize() const {
-  const JtProtectorBase pin = valid() ? impl()->pinned() : JtProtectorBase();
-  return pin.valid() ? pin->loadSize() : 0;
+  return valid() ? JtStoreState::theStoreState().queryObjectSize(impl()->reference) : 0;
 }
 
 }  // namespace J

@@ -115,8 +115,10 @@ TEST_F(HandlesTest, RenameDestroyAndAssets) {
   ASSERT_EQ(assets.size(), 1u);
   EXPECT_TRUE(assets.at(0) == child);
   EXPECT_FALSE(assets.at(1).valid());
+  EXPECT_EQ(root.diskSize(), 0u);
+  EXPECT_EQ(database.save(), 0u);
   EXPECT_GT(root.diskSize(), 0u);
-  EXPECT_GT(root.memorySize(), 0u);
+  EXPECT_GE(root.memorySize(), sizeof(void*));
 
   J::Group copy = child;
   EXPECT_EQ(child.destroy(), 0u);

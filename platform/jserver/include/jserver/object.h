@@ -58,7 +58,7 @@ class JSERVER_API Object : public ObjectBase {
   // The objects filed under the standard assets connection of the object's concept.
   List assets() const;
   unsigned int addAsset(const Object& asset);
-  // The size of the object's stored element, 0 when it has none.
+  // The size of the object's stored element, 0 until it was first saved.
   unsigned int diskSize() const;
   // The object's instance size and the blocks its pointers reach.
   unsigned int memorySize() const;
