@@ -1,0 +1,67 @@
+// Value handles of engine objects. A handle is one pointer to a counted record of the object it names; copies
+// share the object, dropping a handle leaves the object, and `destroy` removes it. Every call on an invalid
+// handle does nothing and answers the empty value.
+#pragma once
+
+#include "jserver/export.h"
+#include "jserver/text.h"
+
+namespace J {
+
+class Database;
+class List;
+
+class JSERVER_API ObjectBase {
+ public:
+  struct Impl;
+
+  ObjectBase() : impl_(nullptr) {}
+  ObjectBase(const ObjectBase& other);
+  ObjectBase& operator=(const ObjectBase& other);
+  virtual ~ObjectBase();
+
+  bool valid() const;
+  // The class type of the object's exact kind; 0 for an invalid handle.
+  unsigned int type() const;
+  // Same object; two invalid handles are equal.
+  bool operator==(const ObjectBase& other) const;
+  bool operator!=(const ObjectBase& other) const { return !(*this == other); }
+  // The order of the objects' OIDs; an invalid handle comes first.
+  bool operator<=(const ObjectBase& other) const;
+
+  // The record, for the run time's own use.
+  Impl* impl() const { return impl_; }
+
+ protected:
+  // Takes over one count of the record (null gives an invalid handle).
+  explicit ObjectBase(Impl* impl) : impl_(impl) {}
+
+ private:
+  Impl* impl_;
+};
+
+class JSERVER_API Object : public ObjectBase {
+ public:
+  Object() = default;
+  explicit Object(Impl* impl) : ObjectBase(impl) {}
+
+  // The object's name; empty for an unnamed or invalid object.
+  Text name() const;
+  // 0, or a failure (bit 0x80000000) for an invalid handle, an empty name or a name taken.
+  unsigned int rename(const char* newName);
+  // Removes the object (and its name) from its database; the handles of it then answer invalid.
+  unsigned int destroy();
+  // In a database, not only in memory.
+  bool isPersistent() const;
+  // The database that holds the object; invalid for a transient object.
+  Database database() const;
+  // The objects filed under the standard assets connection of the object's concept.
+  List assets() const;
+  unsigned int addAsset(const Object& asset);
+  // The size of the object's stored element, 0 until it was first saved.
+  unsigned int diskSize() const;
+  // The object's instance size and the blocks its pointers reach.
+  unsigned int memorySize() const;
+};
+
+}  // namespace J

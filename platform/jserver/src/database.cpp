@@ -1,0 +1,153 @@
+#include "jserver/database.h"
+
+#include <sys/stat.h>
+
+#include "jkkb/kb.h"
+#include "jkstore/store_state.h"
+#include "jutils/log.h"
+#include "object_record.h"
+
+namespace J {
+
+namespace {
+
+const char kSourceFile[] = "platform/jserver/database";
+const char kCategory[] = "database";
+constexpr unsigned int kFailure = 0x80000000u;
+// Volumes opened through the store's media: 1 reads an existing file, 4 opens or creates it for writing.
+constexpr unsigned int kStoreRead = 1;
+constexpr unsigned int kStoreReadWrite = 4;
+constexpr unsigned int kStoreMode = 1;
+
+#define LOG_DATABASE_ERROR(...) \
+  Utils::Log::theLog()->print(Utils::MessageClass::Error, kCategory, -3, kSourceFile, __LINE__, __VA_ARGS__)
+
+bool identity(const char* path, struct stat& info) { return path && ::stat(path, &info) == 0; }
+
+bool sameFile(const char* a, const char* b) {
+  struct stat first;
+  struct stat second;
+  return identity(a, first) && identity(b, second) && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
+JtVolume* mountedVolume(const char* path) {
+  JtStoreState& state = JtStoreState::theStoreState();
+  for (unsigned int number = 1; number <= state.nVols(); ++number) {
+    JtVolume* volume = state.findVolume(number);
+    if (sameFile(volume->name(), path)) return volume;
+  }
+  return nullptr;
+}
+
+// Mounts the file; null, with a log line, when that fails.
+JtVolume* mount(const char* path, unsigned int access) {
+  struct stat info;
+  if (access == Database::kReadModify && !identity(path, info)) {
+    LOG_DATABASE_ERROR("Cannot open database %s: the file does not exist", path);
+    return nullptr;
+  }
+  const bool reading = access == Database::kRead;
+  JtVolume* volume = nullptr;
+  const unsigned int result =
+      JtStoreState::theStoreState().attachVol(path, reading ? kStoreRead : kStoreReadWrite, kStoreMode,
+                                              reading ? JtVolume::kReadOnly : JtVolume::kCreatable, &volume);
+  if ((result & kFailure) != 0 || !volume) {
+    LOG_DATABASE_ERROR("Cannot open database %s (Failure #0x%08x)", path, result);
+    return nullptr;
+  }
+  return volume;
+}
+
+}  // namespace
+
+Database::Impl* Database::Impl::open(const char* path, unsigned int access) {
+  if (!path || !*path || access < kRead || access > kReadModifyCreate) {
+    LOG_DATABASE_ERROR("Cannot open database %s with access %u", path ? path : "(null)", access);
+    return nullptr;
+  }
+  if (JtVolume* mounted = mountedVolume(path)) {
+    Impl* record = ofVolume(mounted);
+    if (!record) LOG_DATABASE_ERROR("Cannot open database %s: mounted by another client", path);
+    if (record) record->acquire();
+    return record;
+  }
+  JtVolume* volume = mount(path, access);
+  if (!volume) return nullptr;
+  Impl* record = new Impl;
+  record->access = volume->readOnly() ? kRead : access;
+  record->volume = volume;
+  volume->database(record);
+  JtKB& kb = JtKB::theKB();
+  if (record->writable()) {
+    kb.scopeForVolume(volume);
+  } else {
+    volume->retainChangedObjects(true);
+    kb.addScope(volume);
+  }
+  return record;
+}
+
+Database::Impl* Database::Impl::ofVolume(JtVolume* volume) {
+  return volume ? static_cast<Impl*>(volume->database()) : nullptr;
+}
+
+Database::Impl* Database::Impl::firstWritable() {
+  JtStoreState& state = JtStoreState::theStoreState();
+  for (unsigned int number = 1; number <= state.nVols(); ++number) {
+    Impl* record = ofVolume(state.findVolume(number));
+    if (record && record->writable()) return record;
+  }
+  return nullptr;
+}
+
+void Database::Impl::release() {
+  if (--handles > 0) return;
+  unmount();
+  delete this;
+}
+
+void Database::Impl::unmount() {
+  for (ObjectBase::Impl* object : objects) object->forget();
+  objects.clear();
+  if (writable()) volume->flush();
+  JtKB::theKB().removeScope(volume);
+  volume->database(nullptr);
+  JtStoreState::theStoreState().detatchVol(volume);
+  volume = nullptr;
+}
+
+Database::Database(const Database& other) : impl_(other.impl_) {
+  if (impl_) impl_->acquire();
+}
+
+Database& Database::operator=(const Database& other) {
+  if (other.impl_) other.impl_->acquire();
+  if (impl_) impl_->release();
+  impl_ = other.impl_;
+  return *this;
+}
+
+Database::~Database() {
+  if (impl_) impl_->release();
+}
+
+Database Database::open(const char* path, unsigned int access) { return Database(Impl::open(path, access)); }
+
+Database Database::find(const ObjectBase& object) {
+  Impl* record = object.valid() ? object.impl()->database : nullptr;
+  if (record) record->acquire();
+  return Database(record);
+}
+
+unsigned int Database::save() {
+  if (!impl_ || !impl_->writable()) return kFailure;
+  impl_->volume->flush();
+  return 0;
+}
+
+unsigned int Database::access() const { return impl_ ? impl_->access : 0; }
+
+Text Database::name() const { return impl_ ? Text(impl_->volume->name()) : Text(); }
+
+}  // namespace J

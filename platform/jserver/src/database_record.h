@@ -1,0 +1,35 @@
+// The counted record behind database handles: the mounted volume, the access it was opened with and the
+// records of its objects that handles hold.
+#pragma once
+
+#include <set>
+
+#include "jkstore/jt_volume.h"
+#include "jserver/database.h"
+#include "jserver/object.h"
+
+namespace J {
+
+struct Database::Impl {
+  // The record of the mounted file, a new one with one handle count, or null (with a log line).
+  static Impl* open(const char* path, unsigned int access);
+  // The run time's record of a volume; null for a volume that the run time did not mount.
+  static Impl* ofVolume(JtVolume* volume);
+  // The first database opened for writing, in the store's search order; null when there is none.
+  static Impl* firstWritable();
+
+  void acquire() { ++handles; }
+  // The last handle saves a database opened for writing, unmounts it and frees the record.
+  void release();
+  bool writable() const { return access != kRead; }
+
+  unsigned int handles = 1;
+  unsigned int access = 0;
+  JtVolume* volume = nullptr;
+  std::set<ObjectBase::Impl*> objects;
+
+ private:
+  void unmount();
+};
+
+}  // namespace J

@@ -1,0 +1,176 @@
+#include "jserver/object.h"
+
+#include <vector>
+
+#include "jkkb/concept.h"
+#include "jkkb/kb.h"
+#include "jkkb/kb_query.h"
+#include "jkkb/kb_value.h"
+#include "jkstore/oid_info.h"
+#include "jkstore/store_state.h"
+#include "jserver/database.h"
+#include "jserver/list.h"
+#include "kind_table.h"
+#include "object_record.h"
+
+namespace J {
+
+namespace {
+
+constexpr unsigned int kFailure = 0x80000000u;
+
+bool hasText(const char* text) { return text && *text; }
+
+// The concept that names the object; null for an unnamed object.
+JtOIDRef<JtConcept> namingConcept(const JtOIDRefBase& object) {
+  JtOIDRef<JtConcept> concept;
+  if (object.valid()) JtKB::theKB().findConcept(object, concept);
+  return concept;
+}
+
+// The store frees a destroyed object's record whoever refers to it: every handle of it lets go first.
+void forgetEveryRecordOf(ObjectBase::Impl& record) {
+  Database::Impl* database = record.database;
+  if (database) {
+    std::vector<ObjectBase::Impl*> same;
+    for (ObjectBase::Impl* other : database->objects) {
+      if (other->reference == record.reference) same.push_back(other);
+    }
+    for (ObjectBase::Impl* other : same) {
+      database->objects.erase(other);
+      other->forget();
+    }
+  }
+  record.forget();
+}
+
+}  // namespace
+
+ObjectBase::Impl* ObjectBase::Impl::of(const JtOIDRefBase& reference) {
+  if (!reference.valid()) return nullptr;
+  Impl* record = new Impl;
+  record->reference = reference;
+  record->database = Database::Impl::ofVolume(JtStoreState::theStoreState().findVolume(reference));
+  if (record->database) record->database->objects.insert(record);
+  return record;
+}
+
+void ObjectBase::Impl::release() {
+  if (--count > 0) return;
+  if (database) database->objects.erase(this);
+  delete this;
+}
+
+void ObjectBase::Impl::forget() {
+  reference.invalidate();
+  database = nullptr;
+}
+
+JtProtectorBase ObjectBase::Impl::pinned() const {
+  JtProtectorBase pin;
+  if (reference.valid()) reference.demand(pin);
+  return pin;
+}
+
+String ObjectBase::Impl::kernelClass() const {
+  const JtProtectorBase pin = pinned();
+  return pin.valid() ? pin->className() : String();
+}
+
+ObjectBase::ObjectBase(const ObjectBase& other) : impl_(other.impl_) {
+  if (impl_) impl_->acquire();
+}
+
+ObjectBase& ObjectBase::operator=(const ObjectBase& other) {
+  if (other.impl_) other.impl_->acquire();
+  if (impl_) impl_->release();
+  impl_ = other.impl_;
+  return *this;
+}
+
+ObjectBase::~ObjectBase() {
+  if (impl_) impl_->release();
+}
+
+bool ObjectBase::valid() const { return impl_ && impl_->pinned().valid(); }
+
+unsigned int ObjectBase::type() const {
+  if (!impl_) return 0;
+  const KindRow* kind = kindOfKernelClass(impl_->kernelClass());
+  return kind ? kind->classType : 0;
+}
+
+bool ObjectBase::operator==(const ObjectBase& other) const {
+  const bool here = valid();
+  if (here != other.valid()) return false;
+  return !here || impl_->reference.oid() == other.impl_->reference.oid();
+}
+
+bool ObjectBase::operator<=(const ObjectBase& other) const {
+  if (!valid()) return true;
+  if (!other.valid()) return false;
+  return impl_->reference.oid() <= other.impl_->reference.oid();
+}
+
+Text Object::name() const {
+  if (!valid()) return Text();
+  const JtOIDRefBase& reference = impl()->reference;
+  if (JtConcept::isConcept(reference)) return Text(JtKB::labelOf(JtOIDRef<JtConcept>(reference)));
+  return Text(JtKB::theKB().queryObjectName(reference));
+}
+
+unsigned int Object::rename(const char* newName) {
+  if (!valid() || !hasText(newName)) return kFailure;
+  const JtOIDRefBase& reference = impl()->reference;
+  JtKB& kb = JtKB::theKB();
+  if (JtConcept::isConcept(reference)) return kb.renameConcept(JtOIDRef<JtConcept>(reference), newName) ? 0 : kFailure;
+  return kb.addObject(reference, newName, impl()->kernelClass()) ? 0 : kFailure;
+}
+
+unsigned int Object::destroy() {
+  JtProtectorBase pin = valid() ? impl()->pinned() : JtProtectorBase();
+  if (!pin.valid()) return kFailure;
+  forgetEveryRecordOf(*impl());
+  const unsigned int result = pin->destroy();
+  pin.invalidate();
+  return result;
+}
+
+bool Object::isPersistent() const { return valid() && impl()->reference.isInterned(); }
+
+Database Object::database() const {
+  Database::Impl* record = valid() ? impl()->database : nullptr;
+  if (record) record->acquire();
+  return Database(record);
+}
+
+List Object::assets() const {
+  List found;
+  const JtOIDRef<JtConcept> concept = valid() ? namingConcept(impl()->reference) : JtOIDRef<JtConcept>();
+  if (!concept.valid()) return found;
+  JtKB& kb = JtKB::theKB();
+  for (JtKBQuery query(kb, concept, kb.stdCon(JtKBScope::assetsCon)); query.valid(); query.next()) {
+    JtOIDRefBase asset;
+    kb.queryObject(query.current().ifConcept(), asset);
+    if (asset.valid()) found.add(Object(Impl::of(asset)));
+  }
+  return found;
+}
+
+unsigned int Object::addAsset(const Object& asset) {
+  if (!valid() || !asset.valid()) return kFailure;
+  const JtOIDRef<JtConcept> owner = namingConcept(impl()->reference);
+  const JtOIDRef<JtConcept> owned = namingConcept(asset.impl()->reference);
+  JtKB& kb = JtKB::theKB();
+  const JtOIDRef<JtConcept>& assets = kb.stdCon(JtKBScope::assetsCon);
+  if (!owner.valid() || !owned.valid() || !assets.valid()) return kFailure;
+  return kb.addConnection(owner, assets, JtKBValue(owned), false) ? 0 : kFailure;
+}
+
+unsigned int Object::diskSize() const { return valid() ? impl()->reference.info()->pSize() : 0; }
+
+unsigned int Object::memorySize() const {
+  return valid() ? JtStoreState::theStoreState().queryObjectSize(impl()->reference) : 0;
+}
+
+}  // namespace J

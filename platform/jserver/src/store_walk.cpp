@@ -1,0 +1,77 @@
+#include "store_walk.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "jkkb/concept.h"
+#include "jkkb/kb.h"
+#include "jkstore/btree_cursor.h"
+#include "jkstore/generic_index.h"
+#include "jkstore/store_iter.h"
+#include "jkstore/store_state.h"
+#include "object_record.h"
+
+namespace J {
+
+namespace {
+
+// The volumes of the database, or of every database of the run time.
+std::vector<JtVolume*> volumesOf(const Database& database) {
+  if (database.valid()) return {database.impl()->volume};
+  std::vector<JtVolume*> volumes;
+  JtStoreState& state = JtStoreState::theStoreState();
+  for (unsigned int number = 1; number <= state.nVols(); ++number) {
+    JtVolume* volume = state.findVolume(number);
+    if (Database::Impl::ofVolume(volume)) volumes.push_back(volume);
+  }
+  return volumes;
+}
+
+template <class Visit>
+void walk(const Database& database, Visit visit) {
+  for (JtVolume* volume : volumesOf(database)) {
+    for (JtStoreIter entry(volume, OID::nullOID()); entry.valid(); ++entry) visit(*entry);
+  }
+}
+
+bool ofClass(const JtOIDRefBase& object, const char* kernelClass) {
+  if (JtConcept::isConcept(object) != (std::strcmp(kernelClass, "JtConcept") == 0)) return false;
+  const JtProtectorBase pin = object.demand();
+  return pin.valid() && std::strcmp(pin->className(), kernelClass) == 0;
+}
+
+}  // namespace
+
+std::vector<JtOIDRefBase> storedObjectsOf(const char* kernelClass, const Database& database) {
+  std::vector<JtOIDRefBase> found;
+  walk(database, [&](const JtOIDRefBase& object) {
+    if (ofClass(object, kernelClass)) found.push_back(object);
+  });
+  return found;
+}
+
+std::vector<JtOIDRefBase> storedConceptsByLabel() {
+  std::vector<std::pair<std::string, JtOIDRefBase>> labelled;
+  JtStoreState& state = JtStoreState::theStoreState();
+  for (JtVolume* volume : volumesOf(Database())) {
+    const JtProtector<JtKBScope> scope(volume->scope().demand());
+    JtProtector<JtGenericIndex> labels(scope.valid() ? scope->labelIndex().demand() : JtProtectorBase());
+    if (!labels.valid()) continue;
+    for (JtGenericIndex::Cursor entry(*labels, true); entry.valid(); entry.step(1)) {
+      JtOIDRefBase concept;
+      JtVolume* holder = volume;
+      state.queryObject(entry.value(), concept, &holder);
+      if (!concept.valid()) continue;
+      labelled.emplace_back(static_cast<const char*>(JtKB::labelOf(JtOIDRef<JtConcept>(concept))), concept);
+    }
+  }
+  std::stable_sort(labelled.begin(), labelled.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<JtOIDRefBase> concepts;
+  for (const auto& entry : labelled) concepts.push_back(entry.second);
+  return concepts;
+}
+
+}  // namespace J

@@ -1,0 +1,170 @@
+// Object handles: the class types of the kinds, exact types, casts along the class tree, finds and misses,
+// calls on invalid handles, names, destruction, assets, comparison, transient objects and iteration over two
+// databases.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "jkstore/store_state.h"
+#include "jkworld/camera_instance.h"
+#include "jserver/concept.h"
+#include "jserver/kinds.h"
+#include "jserver/list.h"
+#include "jserver/object_iterator.h"
+#include "jserver_test_support.h"
+
+namespace {
+
+using J::Database;
+
+class HandlesTest : public JServerTest::DatabaseFixture {
+ protected:
+  std::vector<std::string> namesOf(J::ObjectIterator objects) {
+    std::vector<std::string> names;
+    for (; objects.valid(); objects.next()) names.push_back(std::string(objects.current().name()));
+    return names;
+  }
+};
+
+TEST(HandleKinds, TheFortyClassTypesAreDistinctAndNotZero) {
+  const unsigned int types[] = {
+      J::Concept::classType(), J::Font::classType(), J::FxClassSequence::classType(),
+      J::FxClassParticle::classType(), J::Clip::classType(), J::Bitmap::classType(), J::Environment::classType(),
+      J::Zone::classType(), J::LodHolder::classType(), J::Transition::classType(), J::Mesh::classType(),
+      J::Skin::classType(), J::Sound::classType(), J::Cluster::classType(), J::Texture::classType(),
+      J::FrameTexture::classType(), J::CameraTexture::classType(), J::Shader::classType(),
+      J::Instance::classType(), J::Group::classType(), J::FxSourceCuboid::classType(),
+      J::FxInstance::classType(), J::Camera::classType(), J::Microphone::classType(), J::Light::classType(),
+      J::ClusterInstance::classType(), J::TransitionInstance::classType(), J::SoundInstance::classType(),
+      J::Portal::classType(), J::PortalInstance::classType(), J::Region::classType(), J::Animation::classType(),
+      J::AnimationBundle::classType(), J::SimpleSound::classType(), J::AudioEffect::classType(),
+      J::IntersectionMesh::classType(), J::Geom::classType(), J::TextureEffect::classType(),
+      J::FxClass::classType(), J::FxSource::classType()};
+  std::set<unsigned int> distinct;
+  for (unsigned int type : types) {
+    EXPECT_NE(type, 0u);
+    distinct.insert(type);
+  }
+  EXPECT_EQ(distinct.size(), sizeof(types) / sizeof(types[0]));
+  EXPECT_EQ(J::Camera::classType(), JtCameraInstance::mybrand());
+}
+
+TEST(HandleKinds, CallsOnAnInvalidHandleDoNothing) {
+  J::Group none;
+  EXPECT_FALSE(none.valid());
+  EXPECT_EQ(none.type(), 0u);
+  EXPECT_EQ(std::string(none.name()), "");
+  EXPECT_NE(none.rename("x") & 0x80000000u, 0u);
+  EXPECT_NE(none.destroy() & 0x80000000u, 0u);
+  EXPECT_FALSE(none.isPersistent());
+  EXPECT_FALSE(none.database().valid());
+  EXPECT_EQ(none.assets().size(), 0u);
+  EXPECT_NE(none.addAsset(none) & 0x80000000u, 0u);
+  EXPECT_EQ(none.diskSize(), 0u);
+  EXPECT_EQ(none.memorySize(), 0u);
+  EXPECT_FALSE(J::Instance::cast(none).valid());
+  EXPECT_TRUE(none == J::Camera());
+  EXPECT_TRUE(none <= J::Camera());
+  EXPECT_FALSE(J::Group::find(nullptr).valid());
+  EXPECT_FALSE(J::Group::find("").valid());
+}
+
+TEST_F(HandlesTest, TypeIsTheExactKindAndCastsFollowTheClassTree) {
+  Database database = open("kinds.j", Database::kReadModifyCreate);
+  J::Group root = J::Group::create("root", database);
+  JtProtector<JtCameraInstance> eye(new JtCameraInstance);
+  ASSERT_TRUE(JtStoreState::theStoreState().intern(eye->JtStorableBase::self(), JtStoreState::theStoreState().findVolume(1)));
+  ASSERT_TRUE(eye->name("eye"));
+
+  J::Camera camera = J::Camera::find("eye");
+  ASSERT_TRUE(camera.valid());
+  EXPECT_EQ(camera.type(), J::Camera::classType());
+  EXPECT_NE(camera.type(), J::Instance::classType());
+  EXPECT_EQ(root.type(), J::Group::classType());
+  EXPECT_TRUE(J::Instance::cast(camera).valid());
+  EXPECT_TRUE(J::Camera::cast(J::Instance::cast(camera)) == camera);
+  EXPECT_FALSE(J::Group::cast(camera).valid());
+  EXPECT_FALSE(J::Geom::cast(root).valid());
+  EXPECT_FALSE(J::Group::find("eye").valid());
+  EXPECT_FALSE(J::Instance::find("eye").valid());
+  EXPECT_FALSE(J::Camera::find("nobody").valid());
+  EXPECT_TRUE(J::Group::find("root") == root);
+  EXPECT_TRUE(J::Group::find("root") != camera);
+  EXPECT_TRUE((root <= camera) != (camera <= root));
+  EXPECT_TRUE(root <= root);
+  EXPECT_EQ(std::string(camera.name()), "eye");
+  EXPECT_TRUE(camera.isPersistent());
+  EXPECT_TRUE(Database::find(camera) == database);
+}
+
+TEST_F(HandlesTest, RenameDestroyAndAssets) {
+  Database database = open("names.j", Database::kReadModifyCreate);
+  J::Group root = J::Group::create("root", database);
+  J::Group child = J::Group::create("child", database);
+  ASSERT_TRUE(root.valid() && child.valid());
+  EXPECT_FALSE(J::Group::create("root", database).valid());
+  EXPECT_EQ(root.rename("top"), 0u);
+  EXPECT_TRUE(J::Group::find("top") == root);
+  EXPECT_FALSE(J::Group::find("root").valid());
+  EXPECT_NE(root.rename("child") & 0x80000000u, 0u);
+
+  EXPECT_EQ(root.addAsset(child), 0u);
+  J::List assets = root.assets();
+  ASSERT_EQ(assets.size(), 1u);
+  EXPECT_TRUE(assets.at(0) == child);
+  EXPECT_FALSE(assets.at(1).valid());
+  EXPECT_EQ(root.diskSize(), 0u);
+  EXPECT_EQ(database.save(), 0u);
+  EXPECT_GT(root.diskSize(), 0u);
+  EXPECT_GE(root.memorySize(), sizeof(void*));
+
+  J::Group copy = child;
+  EXPECT_EQ(child.destroy(), 0u);
+  EXPECT_FALSE(child.valid());
+  EXPECT_FALSE(copy.valid());
+  EXPECT_FALSE(J::Group::find("child").valid());
+}
+
+TEST_F(HandlesTest, WithOnlyReadOnlyDatabasesAnUnnamedCreateIsTransientAndANamedOneIsNotMade) {
+  { ASSERT_TRUE(open("ro.j", Database::kReadModifyCreate).valid()); }
+  Database readOnly = open("ro.j", Database::kRead);
+  ASSERT_TRUE(readOnly.valid());
+  J::Group loose = J::Group::create("", Database());
+  ASSERT_TRUE(loose.valid());
+  EXPECT_FALSE(loose.isPersistent());
+  EXPECT_FALSE(loose.database().valid());
+  EXPECT_EQ(loose.type(), J::Group::classType());
+  EXPECT_FALSE(J::Group::create("named", Database()).valid());
+  EXPECT_FALSE(J::Group::create(nullptr, readOnly).valid());
+  EXPECT_FALSE(J::ObjectIterator::create(J::Group::classType()).valid());
+}
+
+TEST_F(HandlesTest, IterationVisitsEachObjectOfTwoDatabasesOnceAndNoTransientObject) {
+  Database first = open("first.j", Database::kReadModifyCreate);
+  Database second = open("second.j", Database::kReadModifyCreate);
+  ASSERT_TRUE(J::Group::create("b", first).valid());
+  ASSERT_TRUE(J::Group::create("a", first).valid());
+  ASSERT_TRUE(J::Group::create("c", second).valid());
+  ASSERT_TRUE(J::Group::create("", second).valid());
+  J::Concept made = J::Concept::create("label", J::Concept(), first);
+  ASSERT_TRUE(made.valid());
+
+  std::vector<std::string> all = namesOf(J::ObjectIterator::create(J::Group::classType()));
+  std::multiset<std::string> visited(all.begin(), all.end());
+  EXPECT_EQ(visited, (std::multiset<std::string>{"a", "b", "c", ""}));
+  std::vector<std::string> ofFirst = namesOf(J::ObjectIterator::create(J::Group::classType(), first));
+  EXPECT_EQ(std::multiset<std::string>(ofFirst.begin(), ofFirst.end()), (std::multiset<std::string>{"a", "b"}));
+  EXPECT_TRUE(namesOf(J::ObjectIterator::create(J::Camera::classType())).empty());
+  EXPECT_FALSE(J::ObjectIterator::create(12345u).valid());
+
+  EXPECT_EQ(namesOf(J::ObjectIterator::create(J::Concept())), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(namesOf(J::ObjectIterator::create(J::Concept(), second)), (std::vector<std::string>{"c"}));
+  J::ObjectIterator again = J::ObjectIterator::create(J::Concept());
+  again.next();
+  again.reset();
+  EXPECT_EQ(std::string(again.current().name()), "a");
+}
+
+}  // namespace
