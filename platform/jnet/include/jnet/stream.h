@@ -26,7 +26,7 @@ class WriteStream : public StreamBase {
  public:
   static constexpr Com::UUID iid{0x68738FC1, 0x0EEB, 0x49E2, {0x95, 0x98, 0x26, 0x91, 0x44, 0x6F, 0x34, 0x48}};
 
-  // Writes the bytes and gives the count written in `done`; false unless all were written.
+  // Writes up to `size` bytes and gives the count written in `done`; false when the stream failed.
   virtual bool write(const void* buffer, unsigned int size, unsigned int& done, bool wait) = 0;
 };
 

@@ -1,0 +1,68 @@
+// The body of the image readers' fuzz targets: the input is either a file as it stands or, when its first
+// byte is odd, a list of changes (offset, value) to a small well-formed file of the type that the writers
+// make, so that the fuzzer reaches the decoders behind the headers and checksums. Every image that the reader
+// accepts is decoded in slices into a pixmap of its own format and into one of another format.
+// scripts/fuzz builds and runs the targets with clang (GCC has no libFuzzer).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "../codec_testing.h"
+
+namespace ImageFuzz {
+
+using ImageTesting::Bytes;
+
+constexpr uint64_t kLargestPixelCount = uint64_t{1} << 22;
+
+inline Bytes sampleFile(const std::string& contentType) {
+  Utils::Ref<Image::Pixmap> pixmap = new Image::Pixmap(13, 9, Image::Format::create(Image::Format::Bgra8888));
+  for (unsigned int y = 0; y < 9; ++y) {
+    for (unsigned int x = 0; x < 13; ++x) {
+      pixmap->format()->setPixel(x, y, Maths::Color4b(x * 19, y * 28, (x ^ y) * 16, 255 - x), pixmap.get());
+    }
+  }
+  auto* stream = new ImageTesting::MemoryWriteStream(contentType);
+  Utils::Ref<Image::Destination> destination = Image::Destination::create(stream, pixmap.get());
+  destination->write();
+  Bytes bytes = stream->bytes;
+  stream->release();
+  return bytes;
+}
+
+inline Bytes inputFile(const uint8_t* data, size_t size, const Bytes& sample) {
+  if (size == 0 || data[0] % 2 == 0) return Bytes(data, data + size);
+  Bytes file = sample;
+  for (size_t i = 1; i + 2 < size; i += 3) {
+    const size_t offset = (data[i] | data[i + 1] << 8) % file.size();
+    file[offset] = data[i + 2];
+  }
+  if (size % 3 == 2) file.resize(file.size() * data[size - 1] / 255);
+  return file;
+}
+
+inline void decodeInto(Image::Source* source, Image::Format* format) {
+  Utils::Ref<Image::Pixmap> pixmap = new Image::Pixmap(source->width(), source->height(), format);
+  for (unsigned int calls = 0; !source->read(pixmap.get(), 3); ++calls) {
+    if (calls > source->height()) abort();
+  }
+}
+
+inline int fuzzReader(const uint8_t* data, size_t size, const std::string& contentType) {
+  static const Bytes sample = sampleFile(contentType);
+  const Bytes file = inputFile(data, size, sample);
+  for (Image::Format* format : {static_cast<Image::Format*>(nullptr), Image::Format::create(Image::Format::Bgr565)}) {
+    auto* stream = new ImageTesting::MemoryReadStream(file, contentType, 1 + size % 4096);
+    Utils::Ref<Image::Source> source = Image::Source::create(stream);
+    stream->release();
+    if (!source) return 0;
+    if (uint64_t{source->width()} * source->height() > kLargestPixelCount) return 0;
+    decodeInto(source.get(), format ? format : source->format());
+  }
+  return 0;
+}
+
+}  // namespace ImageFuzz
