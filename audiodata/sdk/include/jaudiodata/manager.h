@@ -40,7 +40,8 @@ class Manager : public Com::Unknown {
   virtual Com::Result addCodec(const Com::UUID& classId, const char* library) = 0;
   virtual unsigned codecCount() = 0;
   virtual Com::Result codecClassId(unsigned index, Com::UUID& classId) = 0;
-  // The first entry of the class; -1, or kUnknownCodeType, when there is none. Lower priorities come first.
+  // These find the first entry of the class: -1 or kUnknownCodeType when there is none. Lower priorities
+  // are asked first; a moved entry goes after those of equal priority.
   virtual int codecPriority(const Com::UUID& classId) = 0;
   virtual Com::Result setCodecPriority(const Com::UUID& classId, int priority) = 0;
   virtual Com::Result removeCodec(const Com::UUID& classId) = 0;

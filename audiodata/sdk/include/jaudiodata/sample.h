@@ -18,8 +18,8 @@ class Sample : public Com::Unknown {
   virtual Com::Result setLocation(AudioDataLocation* location) = 0;
   // Binds a writable sample of size 0 to a copy of the location, with a copy of the format.
   virtual Com::Result create(AudioDataLocation* location, Format* format) = 0;
-  // A copy of the location, with a reference of the caller's; kWrongState when the sample is writable, or
-  // read only.
+  // A copy of the location, with a reference of the caller's. readLocation gives kWrongState while the
+  // sample is writable, writeLocation while it is read only.
   virtual Com::Result readLocation(AudioDataLocation** location) = 0;
   virtual Com::Result writeLocation(AudioDataLocation** location) = 0;
   // A copy of the format, with a reference of the caller's. 0.
