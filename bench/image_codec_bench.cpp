@@ -1,7 +1,8 @@
 // PNG and JPEG decoding and encoding of a 2048 x 2048 RGB picture through Image::Source and
 // Image::Destination, against libpng and libjpeg called directly on a plain buffer, in one run. The files
 // are made in-process; our side reads into and writes from a pixmap of the source's format (bytes red,
-// green, blue) over memory streams. MB/s counts the picture's 12 MiB of samples.
+// green, blue) over memory streams. MB/s counts the picture's 12 MiB of samples. Both sides write into
+// buffers reserved beforehand.
 //
 // The peers use the same settings as the codecs: libpng with its default compression and filters, 8-bit RGB,
 // not interlaced; libjpeg at quality 90 with baseline tables, decoding to RGB.
@@ -129,13 +130,15 @@ const Bytes& file(const char* type) {
   return std::strcmp(type, "image/png") == 0 ? png : jpeg;
 }
 
+// The pixmap is made once, as the peers decode into one buffer.
 void decodeOurs(benchmark::State& state, const char* type) {
   const Bytes& bytes = file(type);
+  Utils::Ref<Image::Pixmap> pixmap = new Image::Pixmap(kSide, kSide, Image::Format::create(Image::Format::Rgb888));
   for (auto _ : state) {
     auto* stream = new MemoryReader(bytes, type);
     Utils::Ref<Image::Source> source = Image::Source::create(stream);
     stream->release();
-    Utils::Ref<Image::Pixmap> pixmap = new Image::Pixmap(source->width(), source->height(), source->format());
+    if (source->format()->type() != pixmap->format()->type()) state.SkipWithError("another format");
     source->read(pixmap.get(), 0);
     if (!source->valid()) state.SkipWithError("decoding failed");
     benchmark::DoNotOptimize(pixmap->data());
@@ -239,8 +242,8 @@ void BM_JpegEncode_Libjpeg(benchmark::State& state) {
     jpeg_error_mgr errors{};
     encoder.err = jpeg_std_error(&errors);
     jpeg_create_compress(&encoder);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
+    unsigned long size = kSampleBytes;
+    unsigned char* buffer = static_cast<unsigned char*>(std::malloc(size));
     jpeg_mem_dest(&encoder, &buffer, &size);
     encoder.image_width = kSide;
     encoder.image_height = kSide;
