@@ -24,5 +24,5 @@ unsigned int JtVolume::open() { return index_->open(); }
 void JtVolume::flush() {
   if (accessFlags_ == kReadOnly) return;
   index_->flush();
-  volume_.flush();
+  if (volume_.hasUnsavedChanges()) volume_.flush();
 }

@@ -66,6 +66,7 @@ void Volume::init() {
   retainChangedObjects_ = true;
   allowClumps_ = true;
   syncFlushes_ = true;
+  changedSinceCommit_ = true;
   pendingWriteFailure_ = 0;
   knownLength_ = 0;
   generation_ = 0;
@@ -140,6 +141,7 @@ void Volume::startEmpty() {
   held_.clear();
   pendingDead_.clear();
   uncommitted_.clear();
+  changedSinceCommit_ = true;
   pendingWriteFailure_ = 0;
   generation_ = 0;
 }
@@ -230,6 +232,7 @@ unsigned int Volume::buildSelf() {
     LOG_VOLUME_ERROR("Failed to open database \"%s\", corrupt header", volumeName);
     return Utils::raiseError(kFileCorrupt);
   }
+  changedSinceCommit_ = false;
   DStream data;
   unsigned int result = getElement(data, head_.infoPos(), head_.infoSize());
   uint32_t limit = 0;
@@ -328,6 +331,7 @@ unsigned int Volume::freeElement(unsigned int headPos) {
 }
 
 void Volume::retire(const Placed& element) {
+  changedSinceCommit_ = true;
   if (writtenSinceCommit(element.head, element.length)) {
     freeSpace(element.head, element.length);
     markDead(element.head, element.type);
@@ -381,6 +385,7 @@ unsigned int Volume::writeElement(DStream& data, unsigned int headPos, unsigned 
 }
 
 void Volume::noteWritten(unsigned int pos, unsigned int length) {
+  changedSinceCommit_ = true;
   if (uint64_t{pos} + length > knownLength_) knownLength_ = pos + length;
 }
 
@@ -611,6 +616,7 @@ unsigned int Volume::replaceRootElement(DStream& data, const String& name, unsig
 
 void Volume::recover() {
   LOG_VOLUME_INFO("Attempt to recover volume %s", static_cast<const char*>(name()));
+  changedSinceCommit_ = true;
   freeSpace_.clear();
   VolumeWalker walker(*this);
   for (; walker.valid(); walker.next()) {
@@ -744,4 +750,5 @@ void Volume::commit(const VolumeHeader& header, const Placed& oldRoot, const Pla
   uncommitted_.clear();
   // The new info records its own space as free; it is kept until the next header supersedes it.
   hold(info);
+  changedSinceCommit_ = false;
 }

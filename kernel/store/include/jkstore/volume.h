@@ -69,6 +69,9 @@ class JKSTORE_API Volume {
   // An element that belongs to the next save could not be written by its owner (`failure`, a failure code):
   // the next flush does not commit.
   void elementNotWritten(unsigned int failure);
+  // Whether a flush has anything to commit or to report: something was written, freed or rebuilt since the
+  // header on the file was committed or read, or an element write failed. A volume never saved has.
+  bool hasUnsavedChanges() const { return changedSinceCommit_ || pendingWriteFailure_ != 0; }
   bool isOpen() const;
   // The file can be opened for reading.
   bool exists() const;
@@ -236,6 +239,8 @@ class JKSTORE_API Volume {
   // Space given out since the last header was committed.
   SIntervalSet<unsigned int> uncommitted_;
   bool syncFlushes_;
+  // Something was written, freed or rebuilt since the header on the file was committed or read.
+  bool changedSinceCommit_;
   // The first element write that failed since the last flush; the flush reports it.
   unsigned int pendingWriteFailure_;
   // The file's length as last learnt: reads that would pass it learn it again.
