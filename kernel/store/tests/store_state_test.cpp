@@ -302,6 +302,34 @@ TEST_F(StoreStateTest, AFlushWithNothingChangedWritesAndSyncsNothingEvenAfterARe
   EXPECT_TRUE(log_.errors->lines.empty());
 }
 
+TEST_F(StoreStateTest, ASaveGathersItsAppendsAndAFailedGatheredWriteFailsTheFlushUntilALaterOneCommits) {
+  JtVolume* volume = attach("gathered.j", kCreatable);
+  std::vector<JtOIDRefBase> items = internItems(volume, 0, 2000);
+  std::vector<OID> oids;
+  for (const JtOIDRefBase& item : items) oids.push_back(item.oid());
+  {
+    FileFaults::Disk disk;
+    disk.failWrite(1);
+    state_.flush();
+    EXPECT_EQ(disk.flushCount(), 0u) << "a flush whose objects could not be written syncs and commits nothing";
+    EXPECT_FALSE(log_.errors->lines.empty());
+    const uint32_t failedWrites = disk.writeCount();
+    state_.flush();
+    EXPECT_EQ(disk.flushCount(), 2u);
+    EXPECT_LT(disk.writeCount() - failedWrites, 20u) << "2000 objects in a handful of writes";
+  }
+  items.clear();
+  ASSERT_TRUE(state_.detatchVol(volume));
+  volume = attach("gathered.j", kCreatable);
+  for (size_t i = 0; i < oids.size(); ++i) {
+    JtOIDRefBase found;
+    state_.queryObject(oids[i], found, nullptr);
+    JtProtector<StoreItem> item(found.demand());
+    ASSERT_TRUE(item.valid()) << i;
+    EXPECT_EQ(item->value, static_cast<int>(i));
+  }
+}
+
 TEST(StoreStateChild, AReattachedVolumeMatchesTheListing) {
   const char* path = getenv(kChildVolume);
   const char* listingFile = getenv(kChildListing);
