@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "jutils/export.h"
 
@@ -20,6 +21,7 @@ struct TemplOps {
   void (*reset)(void* element);                     // the default value, releasing what the element held
   uint32_t capacityOffset;                          // of the capacity word inside the vector object
   uint32_t storageOffset;                           // of the storage pointer inside the vector object
+  uint32_t movesAsBytes;                            // non-zero: a byte copy of an element is its assignment
 };
 
 // The untyped vector: the element count. The capacity and the storage pointer live in the derived object
@@ -69,6 +71,11 @@ struct ElementOps {
   static bool equal(const T& a, const T& b) { return a == b; }
   static void reset(T& element) { element = T(); }
 };
+
+// Whether a vector shifts and copies its elements as bytes (memmove), in place of one assignment each: for
+// types whose byte copy is their assignment.
+template <class T>
+struct ElementMovesAsBytes : std::is_trivially_copyable<T> {};
 
 // A growable array of T. Elements are copied with T's assignment; storage comes from new[] and delete[].
 template <class T>
@@ -144,6 +151,7 @@ const TemplOps Vector<T>::ops = {
     &Vector<T>::resetElement,
     static_cast<uint32_t>(offsetof(Vector<T>, capacity_)),
     static_cast<uint32_t>(offsetof(Vector<T>, storage_)),
+    ElementMovesAsBytes<T>::value ? 1u : 0u,
 };
 #pragma GCC diagnostic pop
 
