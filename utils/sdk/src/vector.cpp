@@ -77,6 +77,23 @@ void moveElements(const TemplOps* ops, char* destination, const char* source, ui
   }
 }
 
+// Moves n elements from `source` to `destination` like moveElements; elements that relocate as bytes go with
+// one memmove, and the source slots left outside the destination get default elements made afresh.
+void relocateElements(const TemplOps* ops, char* destination, const char* source, uint32_t n) {
+  if (ops->movesAsBytes || !ops->relocatesAsBytes) {
+    moveElements(ops, destination, source, n);
+    return;
+  }
+  if (n == 0 || destination == source) return;
+  const size_t size = ops->elementSize;
+  std::memmove(destination, source, size_t(n) * size);
+  const char* const destinationEnd = destination + size_t(n) * size;
+  for (uint32_t i = 0; i < n; ++i) {
+    char* const slot = const_cast<char*>(source) + size_t(i) * size;
+    if (slot < destination || slot >= destinationEnd) ops->blank(slot);
+  }
+}
+
 }  // namespace
 
 uint32_t& VectorBase::capacityWord(const TemplOps* ops) const {
@@ -96,7 +113,10 @@ char* VectorBase::slot(const TemplOps* ops, uint32_t index) const {
 // Moves the elements from `from` on down to `to`, resets the slots freed at the end and shortens the count.
 void VectorBase::shiftDown(const TemplOps* ops, uint32_t to, uint32_t from) {
   const uint32_t removed = from - to;
-  moveElements(ops, slot(ops, to), slot(ops, from), count_ - from);
+  if (ops->relocatesAsBytes && !ops->movesAsBytes) {
+    for (uint32_t i = to; i < from; ++i) ops->reset(slot(ops, i));
+  }
+  relocateElements(ops, slot(ops, to), slot(ops, from), count_ - from);
   for (uint32_t i = count_ - removed; i < count_; ++i) ops->reset(slot(ops, i));
   count_ -= removed;
 }
@@ -128,7 +148,7 @@ void VectorBase::insert(const TemplOps* ops, const void* array, uint32_t n, uint
   if (!n) return;
   SourceCopy source(ops, storageWord(ops), capacityWord(ops), array, n);
   resizeFor(ops, count_ + n);
-  moveElements(ops, slot(ops, index + n), slot(ops, index), count_ - index);
+  relocateElements(ops, slot(ops, index + n), slot(ops, index), count_ - index);
   moveElements(ops, slot(ops, index), static_cast<const char*>(source.data()), n);
   count_ += n;
 }
@@ -210,7 +230,7 @@ void VectorBase::sizeToExact(const TemplOps* ops, uint32_t n) {
     void*& storage = storageWord(ops);
     void* fresh = ops->allocate(n);
     const uint32_t kept = count_ < n ? count_ : n;
-    moveElements(ops, static_cast<char*>(fresh), slot(ops, 0), kept);
+    relocateElements(ops, static_cast<char*>(fresh), slot(ops, 0), kept);
     ops->free(storage);
     storage = fresh;
     capacity = n;
@@ -224,7 +244,7 @@ void VectorBase::resizeFor(const TemplOps* ops, uint32_t n) {
   const uint32_t grown = grownCapacity(capacity, n);
   void*& storage = storageWord(ops);
   void* fresh = ops->allocate(grown);
-  moveElements(ops, static_cast<char*>(fresh), slot(ops, 0), count_);
+  relocateElements(ops, static_cast<char*>(fresh), slot(ops, 0), count_);
   ops->free(storage);
   storage = fresh;
   capacity = grown;

@@ -271,7 +271,40 @@ struct Handle {
   int generation;
 };
 
+// A handle on a shared value: every handle on a value other than 0 counts as one holder, so that a handle
+// released twice or never shows in the count. Its byte copy carries the holding to the new place.
+class Held {
+ public:
+  Held() : id_(0) {}
+  explicit Held(int id) : id_(id) { hold(); }
+  Held(const Held& other) : id_(other.id_) { hold(); }
+  Held& operator=(const Held& other) {
+    if (this == &other) return *this;
+    release();
+    id_ = other.id_;
+    hold();
+    return *this;
+  }
+  ~Held() { release(); }
+
+  int id() const { return id_; }
+  bool operator==(const Held& other) const { return id_ == other.id_; }
+  static int holders() { return holders_; }
+
+ private:
+  void hold() { holders_ += id_ != 0 ? 1 : 0; }
+  void release() { holders_ -= id_ != 0 ? 1 : 0; }
+
+  int id_;
+  static int holders_;
+};
+
+int Held::holders_ = 0;
+
 }  // namespace
+
+template <>
+struct Utils::ElementRelocatesAsBytes<Held> : std::true_type {};
 
 template <>
 struct Utils::ElementOps<Handle> {
@@ -338,6 +371,20 @@ TEST_F(VectorTest, ShiftsOfElementsMovedAsBytesOrByAssignmentMatchAStdVector) {
                 "one element type of each kind");
   checkAgainstStdVector<Handle>([](int value) { return Handle{value, 0}; }, [](const Handle& h) { return h.id; });
   checkAgainstStdVector<Counted>([](int value) { return Counted(value); }, [](const Counted& c) { return c.value(); });
+}
+
+TEST_F(VectorTest, HandlesRelocatedAsBytesAreNeitherLostNorReleasedTwice) {
+  static_assert(!Utils::ElementMovesAsBytes<Held>::value && Utils::ElementRelocatesAsBytes<Held>::value,
+                "relocated, not copied, as bytes");
+  checkAgainstStdVector<Held>([](int value) { return Held(value); }, [](const Held& h) { return h.id(); });
+  EXPECT_EQ(Held::holders(), 0);
+  Vector<Held> vector;
+  for (int i = 1; i <= 40; ++i) vector.insert(Held(i), 0);
+  vector.removeAt(3, 30);
+  vector.sizeToExact(5);
+  EXPECT_EQ(Held::holders(), 5);
+  EXPECT_EQ(vector[0].id(), 40);
+  EXPECT_EQ(vector[4].id(), 9);
 }
 
 }  // namespace
