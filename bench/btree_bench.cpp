@@ -1,6 +1,8 @@
 // The persistent B-tree held in memory against std::map, both over 10^6 OID keys in random order: building
 // the map by insertion, finding every key, and removing every key. The B-tree runs at the OID index's order
-// (1020) and at the class-name index's (120).
+// (1020) and at the class-name index's (120). Random insertion also runs against absl::btree_map and a plain
+// std::map over the OIDs' three words with an inline comparison, each the median of three repetitions.
+#include <absl/container/btree_map.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -41,6 +43,41 @@ std::map<OID, OID> filledMap() {
   std::map<OID, OID> map;
   for (const OID& key : keys()) map.emplace(key, key);
   return map;
+}
+
+// The three words of an OID as a plain value, ordered inline.
+struct PlainKey {
+  uint32_t machine;
+  uint32_t time;
+  uint32_t tick;
+  bool operator<(const PlainKey& other) const {
+    if (machine != other.machine) return machine < other.machine;
+    if (time != other.time) return time < other.time;
+    return tick < other.tick;
+  }
+};
+
+const std::vector<PlainKey>& plainKeys() {
+  static const std::vector<PlainKey> theKeys = [] {
+    std::vector<PlainKey> made;
+    made.reserve(kKeys);
+    for (const OID& key : keys()) made.push_back({key.machineNum(), key.timeBits(), key.tickBits()});
+    return made;
+  }();
+  return theKeys;
+}
+
+template <class Map>
+void plainInsert(benchmark::State& state) {
+  plainKeys();
+  for (auto _ : state) {
+    Map map;
+    for (const PlainKey& key : plainKeys()) map.emplace(key, key);
+    state.PauseTiming();
+    map.clear();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kKeys);
 }
 
 void treeInsert(benchmark::State& state) {
@@ -119,6 +156,12 @@ void mapRemove(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(treeInsert)->Arg(1020)->Arg(120)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(treeInsert)->Name("treeInsertMedian")->Arg(1020)->Unit(benchmark::kMillisecond)->Iterations(1)
+    ->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK_TEMPLATE(plainInsert, absl::btree_map<PlainKey, PlainKey>)->Unit(benchmark::kMillisecond)->Iterations(1)
+    ->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK_TEMPLATE(plainInsert, std::map<PlainKey, PlainKey>)->Unit(benchmark::kMillisecond)->Iterations(1)
+    ->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(mapInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(treeFind)->Arg(1020)->Arg(120)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(mapFind)->Unit(benchmark::kMillisecond)->Iterations(3);

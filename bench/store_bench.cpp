@@ -4,7 +4,12 @@
 // transaction), and random demand loads run against the file re-attached by the store state (a fresh mount:
 // no record or object of the file is in memory) or against a fresh SQLite connection. Counters: objects per
 // second, and the bytes the process wrote (write calls, /proc/self/io) per stored and per changed object.
+// Durable commits side by side: the store's synced flush, LMDB's synced commit and SQLite in WAL mode with
+// synchronous=FULL, at 10^4, 10^5 and 10^6 objects. And at the same sizes: a flush with nothing changed and
+// the detach of a volume whose records are all in memory. Each figure is reported as the median of three
+// repetitions.
 #include <benchmark/benchmark.h>
+#include <lmdb.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -201,8 +206,9 @@ bool bindAndStep(sqlite3_stmt* statement, const std::string& first, const std::s
   return done;
 }
 
-bool sqliteStore(const std::string& path, int count, std::vector<std::string>& keys) {
+bool sqliteStore(const std::string& path, int count, std::vector<std::string>& keys, bool durable = false) {
   SqliteDatabase db(path);
+  if (durable && !(db.exec("PRAGMA journal_mode=WAL") && db.exec("PRAGMA synchronous=FULL"))) return false;
   if (!db.ok() || !db.exec("CREATE TABLE objects(oid BLOB PRIMARY KEY, data BLOB NOT NULL)")) return false;
   sqlite3_stmt* insert = db.prepare("INSERT INTO objects(oid, data) VALUES(?, ?)");
   bool ok = insert && db.exec("BEGIN");
@@ -295,6 +301,144 @@ void BM_SqliteRandomLoads(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kLoads);
 }
 BENCHMARK(BM_SqliteRandomLoads)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The same keys, big-endian so that the peers' byte order is the OIDs' order.
+std::string bigEndianKeyOf(const OID& oid) {
+  const uint32_t words[3] = {oid.machineNum(), oid.timeBits(), oid.tickBits()};
+  std::string key;
+  for (uint32_t word : words) {
+    for (int shift = 24; shift >= 0; shift -= 8) key.push_back(static_cast<char>(word >> shift));
+  }
+  return key;
+}
+
+void BM_StoreDurableFlush(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    ScratchFolder scratch("store-bench");
+    std::vector<OID> oids;
+    std::vector<JtOIDRefBase> held;
+    held.reserve(count);
+    state.ResumeTiming();
+    if (!storeItems(scratch.file("objects.j"), count, oids, held)) {
+      state.SkipWithError("store failed");
+      break;
+    }
+    state.PauseTiming();
+    held.clear();
+    JtStoreState::theStoreState().detatchVol(JtStoreState::theStoreState().findVolume(1u));
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_StoreDurableFlush)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Repetitions(3)
+    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+void BM_SqliteWalFullInsertAndCommit(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    ScratchFolder scratch("store-bench");
+    std::vector<std::string> keys;
+    keys.reserve(count);
+    state.ResumeTiming();
+    if (!sqliteStore(scratch.file("objects.db"), count, keys, true)) {
+      state.SkipWithError("insert failed");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_SqliteWalFullInsertAndCommit)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Repetitions(3)
+    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// One write transaction of `count` puts, committed with LMDB's default sync.
+bool lmdbStore(const std::string& path, int count) {
+  MDB_env* env = nullptr;
+  if (mdb_env_create(&env) != 0) return false;
+  bool ok = mdb_env_set_mapsize(env, size_t{1} << 32) == 0 &&
+            mdb_env_open(env, path.c_str(), MDB_NOSUBDIR, 0644) == 0;
+  MDB_txn* txn = nullptr;
+  MDB_dbi dbi = 0;
+  ok = ok && mdb_txn_begin(env, nullptr, 0, &txn) == 0;
+  if (ok && mdb_dbi_open(txn, nullptr, 0, &dbi) != 0) {
+    mdb_txn_abort(txn);
+    ok = false;
+  }
+  for (int i = 0; ok && i < count; ++i) {
+    OID oid;
+    oid.generate();
+    std::string key = bigEndianKeyOf(oid);
+    std::string data = packed(i);
+    MDB_val keyValue = {key.size(), &key[0]};
+    MDB_val dataValue = {data.size(), &data[0]};
+    if (mdb_put(txn, dbi, &keyValue, &dataValue, 0) != 0) {
+      mdb_txn_abort(txn);
+      ok = false;
+    }
+  }
+  ok = ok && mdb_txn_commit(txn) == 0;
+  mdb_env_close(env);
+  return ok;
+}
+
+void BM_LmdbPutAndCommit(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    ScratchFolder scratch("store-bench");
+    state.ResumeTiming();
+    if (!lmdbStore(scratch.file("objects.mdb"), count)) {
+      state.SkipWithError("lmdb failed");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_LmdbPutAndCommit)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Repetitions(3)
+    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// A flush of the store right after a flush: nothing has changed.
+void BM_StoreFlushWithNothingChanged(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  ScratchFolder scratch("store-bench");
+  std::vector<OID> oids;
+  std::vector<JtOIDRefBase> held;
+  if (!storeItems(scratch.file("objects.j"), count, oids, held)) {
+    state.SkipWithError("store failed");
+    return;
+  }
+  const uint64_t before = bytesWritten();
+  for (auto _ : state) JtStoreState::theStoreState().flush();
+  state.counters["bytes_written"] = static_cast<double>(bytesWritten() - before);
+  held.clear();
+  JtStoreState::theStoreState().detatchVol(JtStoreState::theStoreState().findVolume(1u));
+}
+BENCHMARK(BM_StoreFlushWithNothingChanged)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(5)->Repetitions(3)
+    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// The detach of a saved volume whose records (and objects) are all in memory: every record is freed.
+void BM_StoreDetachOfResidentRecords(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    ScratchFolder scratch("store-bench");
+    std::vector<OID> oids;
+    std::vector<JtOIDRefBase> held;
+    held.reserve(count);
+    if (!storeItems(scratch.file("objects.j"), count, oids, held)) {
+      state.SkipWithError("store failed");
+      break;
+    }
+    held.clear();
+    state.ResumeTiming();
+    JtStoreState::theStoreState().detatchVol(JtStoreState::theStoreState().findVolume(1u));
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_StoreDetachOfResidentRecords)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Repetitions(3)
+    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

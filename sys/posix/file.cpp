@@ -203,6 +203,32 @@ uint32_t fileSize(int fd) {
 }
 
 // Writes at the descriptor's position; returns the bytes written, fewer than size when the system failed.
+uint32_t writeAtOffset(int fd, const unsigned char* data, uint32_t size, uint32_t offset) {
+  uint32_t written = 0;
+  while (written < size) {
+    const ssize_t put = pwrite(fd, data + written, size - written, static_cast<off_t>(offset) + written);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) break;
+    written += static_cast<uint32_t>(put);
+  }
+  return written;
+}
+
+// How many of `count` bytes at `at` may be written: none at or past 4 GiB - 1, fewer where the write hook cuts
+// the write short, -1 where it fails it.
+int32_t allowedWrite(JIF_FileHandle* handle, uint64_t at, const void* buffer, int32_t count) {
+  if (at >= kLargestFile) return 0;
+  const uint64_t room = kLargestFile - at;
+  uint32_t wanted = static_cast<uint32_t>(static_cast<uint64_t>(count) < room ? count : room);
+  if (writeHook) {
+    const int32_t allowed =
+        writeHook(writeHookData, handle, static_cast<uint32_t>(at), buffer, static_cast<int32_t>(wanted));
+    if (allowed < 0) return -1;
+    if (static_cast<uint32_t>(allowed) < wanted) wanted = static_cast<uint32_t>(allowed);
+  }
+  return static_cast<int32_t>(wanted);
+}
+
 uint32_t writeFromPosition(int fd, const unsigned char* data, uint32_t size) {
   uint32_t written = 0;
   while (written < size) {
@@ -393,18 +419,21 @@ int32_t JIF_Write(JIF_FileHandle* handle, const void* buffer, int32_t count) {
   if (count <= 0) return 0;
   const int fd = handle->file->fd;
   const off_t at = lseek(fd, 0, SEEK_CUR);
-  if (at < 0 || static_cast<uint64_t>(at) >= jsys::kLargestFile) return 0;
-  const uint64_t room = jsys::kLargestFile - static_cast<uint64_t>(at);
-  uint32_t wanted = static_cast<uint32_t>(static_cast<uint64_t>(count) < room ? count : room);
-  if (jsys::writeHook) {
-    const int32_t allowed = jsys::writeHook(jsys::writeHookData, handle, static_cast<uint32_t>(at), buffer,
-                                            static_cast<int32_t>(wanted));
-    if (allowed < 0) return -1;
-    if (static_cast<uint32_t>(allowed) < wanted) wanted = static_cast<uint32_t>(allowed);
-  }
-  const uint32_t written = jsys::writeFromPosition(fd, static_cast<const unsigned char*>(buffer), wanted);
+  if (at < 0) return 0;
+  const int32_t wanted = jsys::allowedWrite(handle, static_cast<uint64_t>(at), buffer, count);
+  if (wanted <= 0) return wanted;
+  const uint32_t written =
+      jsys::writeFromPosition(fd, static_cast<const unsigned char*>(buffer), static_cast<uint32_t>(wanted));
   handle->position += written;
   return static_cast<int32_t>(written);
+}
+
+int32_t JIF_WriteAt(JIF_FileHandle* handle, uint32_t offset, const void* buffer, int32_t count) {
+  if (count <= 0) return 0;
+  const int32_t wanted = jsys::allowedWrite(handle, offset, buffer, count);
+  if (wanted <= 0) return wanted;
+  return static_cast<int32_t>(jsys::writeAtOffset(handle->file->fd, static_cast<const unsigned char*>(buffer),
+                                                  static_cast<uint32_t>(wanted), offset));
 }
 
 void JIF_SetWriteHook(JIF_WriteHook hook, void* data) {

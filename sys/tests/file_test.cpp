@@ -273,6 +273,8 @@ TEST_F(FileTest, FilesOf4GiBOrMoreAreRefused) {
   EXPECT_EQ(static_cast<uint32_t>(JIF_LSeek(handle, 0, 2)), 0xFFFFFFFBu);
   EXPECT_EQ(JIF_Write(handle, "0123456789", 10), 4) << "a file never grows past 4 GiB - 1";
   EXPECT_EQ(JIF_Write(handle, "0123456789", 10), 0);
+  EXPECT_EQ(JIF_WriteAt(handle, 0xFFFFFFFD, "0123456789", 10), 2);
+  EXPECT_EQ(JIF_WriteAt(handle, 0xFFFFFFFF, "0123456789", 10), 0);
   EXPECT_EQ(JIF_FileSize(handle), 0xFFFFFFFFu);
   JIF_Close(handle);
   close(fd);

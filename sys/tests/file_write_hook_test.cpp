@@ -1,5 +1,6 @@
-// The write and flush hooks of the file layer: the write hook sees every write with its position and bytes,
-// and can cut a write short or fail it; the flush hook sees every flush and can fail it.
+// The write and flush hooks of the file layer: the write hook sees every write (at the file position or at a
+// given offset) with its position and bytes, and can cut a write short or fail it; the flush hook sees every
+// flush and can fail it.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -64,6 +65,35 @@ TEST(FileWriteHook, SeesEachWriteAndCanCutOrFailIt) {
   EXPECT_EQ(3, JIF_Write(file, "end", 3));
   JIF_Close(file);
   EXPECT_EQ("hellowoend", contents(path));
+}
+
+TEST(FileWriteHook, WritesAtAnOffsetAreSeenThereAndLeaveEveryPositionAlone) {
+  TempDir dir;
+  const std::string path = dir.file("placed");
+  JIF_FileHandle* const file = JIF_Open(path.c_str(), 2);
+  ASSERT_NE(JIF_INVALID_FILE, file);
+  EXPECT_EQ(4, JIF_Write(file, "abcd", 4));
+  {
+    WriteWatch watch;
+    EXPECT_EQ(3, JIF_WriteAt(file, 8, "xyz", 3));
+    EXPECT_EQ(2, JIF_WriteAt(file, 1, "BC", 2));
+    watch.allowed = 1;
+    EXPECT_EQ(1, JIF_WriteAt(file, 20, "pq", 2));
+    watch.allowed = -1;
+    watch.fail = true;
+    EXPECT_EQ(-1, JIF_WriteAt(file, 30, "!", 1));
+    EXPECT_EQ(0, JIF_WriteAt(file, 30, "!", 0));
+    ASSERT_EQ(4u, watch.seen.size());
+    EXPECT_EQ(8u, watch.seen[0].offset);
+    EXPECT_EQ(1u, watch.seen[1].offset);
+    EXPECT_EQ("BC", watch.seen[1].bytes);
+    EXPECT_EQ(20u, watch.seen[2].offset);
+    EXPECT_EQ(30u, watch.seen[3].offset);
+  }
+  EXPECT_EQ(4, JIF_LSeek(file, 0, 1));
+  EXPECT_EQ(1, JIF_Write(file, "e", 1)) << "the system's position is where the last plain write left it";
+  JIF_Close(file);
+  EXPECT_EQ(std::string("aBCde") + std::string(3, '\0') + "xyz" + std::string(9, '\0') + "p", contents(path));
 }
 
 struct FlushWatch {

@@ -23,6 +23,9 @@ unsigned int JtVolume::open() { return index_->open(); }
 
 void JtVolume::flush() {
   if (accessFlags_ == kReadOnly) return;
+  // The objects and nodes of one save mostly go to the end of the file, one after another.
+  volume_.bufferWrites(true);
   index_->flush();
-  volume_.flush();
+  if (volume_.hasUnsavedChanges()) volume_.flush();
+  volume_.bufferWrites(false);
 }

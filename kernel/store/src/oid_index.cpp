@@ -1,5 +1,8 @@
 #include "jkstore/oid_index.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "jkstore/btree.h"
 #include "jkstore/btree_cursor.h"
 #include "jkstore/class_factory.h"
@@ -75,8 +78,28 @@ struct OIDIndex::Impl {
     return false;
   }
 
+  // The node list and the position of the top in it, as the master root stores them.
+  void packMasterRoot(DStream& stream, OIDIndex* index) const {
+    uint32_t topPosition = 0;
+    if (tree.top().valid()) locateNode(tree.top().oid(), topPosition);
+    stream.mIndex(index);
+    stream.put(static_cast<const JtStreamable&>(nodeList));
+    stream.put(static_cast<unsigned int>(topPosition));
+  }
+
+  void rememberMasterRoot(const DStream& stream) {
+    storedMasterRoot.assign(stream.data(), stream.data() + stream.size());
+  }
+
+  bool masterRootStored(const DStream& stream) const {
+    return storedMasterRoot.size() == stream.size() &&
+           std::equal(storedMasterRoot.begin(), storedMasterRoot.end(), stream.data());
+  }
+
   OIDIndexTree tree;
   NodeList nodeList;
+  // The bytes of the master root on the volume: a flush that would write the same bytes writes nothing.
+  std::vector<char> storedMasterRoot;
   JtOIDRef<JtGenericIndex> classNameIndex;
   String masterRoot;
   String classNameRoot;
@@ -98,7 +121,7 @@ OIDIndex& OIDIndex::operator=(const OIDIndex& other) {
 OIDIndex::~OIDIndex() {
   if (vol() && vol()->isOpen()) {
     flush();
-    vol()->flush();
+    if (vol()->hasUnsavedChanges()) vol()->flush();
   }
   for (Cursor cursor(impl_->tree, false); cursor.valid(); cursor.step(1)) {
     OIDInfo* record = cursor.value().info();
@@ -145,6 +168,9 @@ bool OIDIndex::readMasterRoot() {
   JtProtector<OIDIndexNode> top(impl_->tree.top().demand());
   if (!top.valid()) return false;
   impl_->tree.order(top->order());
+  DStream stored;
+  impl_->packMasterRoot(stored, this);
+  impl_->rememberMasterRoot(stored);
   return true;
 }
 
@@ -179,14 +205,11 @@ void OIDIndex::flush() {
   }
   NodeList& nodes = impl_->nodeList;
   for (uint32_t i = 0; i < nodes.count(); ++i) flushRecord(nodes[i].info());
-  uint32_t topPosition = 0;
-  const JtOIDRefBase& top = impl_->tree.top();
-  if (top.valid()) impl_->locateNode(top.oid(), topPosition);
   DStream stream;
-  stream.mIndex(this);
-  stream.put(static_cast<const JtStreamable&>(nodes));
-  stream.put(static_cast<unsigned int>(topPosition));
-  writeRoot(stream, impl_->masterRoot);
+  impl_->packMasterRoot(stream, this);
+  if (impl_->masterRootStored(stream)) return;
+  impl_->rememberMasterRoot(stream);
+  if (writeRoot(stream, impl_->masterRoot) == 0) impl_->storedMasterRoot.clear();
 }
 
 // An object that stays unwritten keeps the volume's next flush from committing a save without it.

@@ -1,5 +1,7 @@
 #include "jkstore/volume.h"
 
+#include <algorithm>
+
 #include "jkstore/key.h"
 #include "jkstore/oid_info.h"
 #include "jkstore/reference_resolver.h"
@@ -20,6 +22,8 @@ const unsigned int kCannotOpen = 0x8004070Bu;
 const uint32_t kGenerationOffset = 8;
 // Elements end at or below the largest position a file can reach.
 const uint64_t kLargestEnd = 0xFFFFFFFFu;
+// The most bytes that buffered writes gather before they go to the file.
+const size_t kWriteBufferLimit = 1u << 20;
 
 #define LOG_VOLUME_ERROR(...) \
   Utils::Log::theLog()->print(Utils::MessageClass::Error, "database", -3, kSourceFile, __LINE__, __VA_ARGS__)
@@ -66,6 +70,9 @@ void Volume::init() {
   retainChangedObjects_ = true;
   allowClumps_ = true;
   syncFlushes_ = true;
+  changedSinceCommit_ = true;
+  bufferingWrites_ = false;
+  bufferStart_ = 0;
   pendingWriteFailure_ = 0;
   knownLength_ = 0;
   generation_ = 0;
@@ -140,6 +147,7 @@ void Volume::startEmpty() {
   held_.clear();
   pendingDead_.clear();
   uncommitted_.clear();
+  changedSinceCommit_ = true;
   pendingWriteFailure_ = 0;
   generation_ = 0;
 }
@@ -149,10 +157,15 @@ void Volume::forgetFailedOpen() {
   startEmpty();
 }
 
-unsigned int Volume::close() { return media_.close(); }
+unsigned int Volume::close() {
+  writeBuffer_.clear();
+  return media_.close();
+}
 
 unsigned int Volume::flush() {
   if (!media_.isOpen() || storeAccess_ == 0) return 0;
+  const unsigned int drained = drainWrites();
+  if (drained != 0 && pendingWriteFailure_ == 0) pendingWriteFailure_ = drained;
   const unsigned int earlier = pendingWriteFailure_;
   pendingWriteFailure_ = 0;
   if (earlier != 0) {
@@ -230,6 +243,7 @@ unsigned int Volume::buildSelf() {
     LOG_VOLUME_ERROR("Failed to open database \"%s\", corrupt header", volumeName);
     return Utils::raiseError(kFileCorrupt);
   }
+  changedSinceCommit_ = false;
   DStream data;
   unsigned int result = getElement(data, head_.infoPos(), head_.infoSize());
   uint32_t limit = 0;
@@ -328,6 +342,7 @@ unsigned int Volume::freeElement(unsigned int headPos) {
 }
 
 void Volume::retire(const Placed& element) {
+  changedSinceCommit_ = true;
   if (writtenSinceCommit(element.head, element.length)) {
     freeSpace(element.head, element.length);
     markDead(element.head, element.type);
@@ -350,8 +365,7 @@ void Volume::markDead(unsigned int headPos, unsigned int type) {
   if (wrongEndian_) word = swapBytes(word);
   unsigned char bytes[4];
   for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(word >> (8 * i));
-  unsigned int done = 0;
-  if (media_.writeAt(headPos, bytes, 4, done) != 0) {
+  if (writeBytes(headPos, bytes, 4) != 0) {
     if (pendingWriteFailure_ == 0) pendingWriteFailure_ = kFileWriteError;
     return;
   }
@@ -370,8 +384,7 @@ unsigned int Volume::writeElement(DStream& data, unsigned int headPos, unsigned 
   head.putInt(reserved);
   head.putInt(data.crc32());
   data.insert(head);
-  unsigned int done = 0;
-  const unsigned int result = media_.writeAt(headPos, data.data(), data.size(), done);
+  const unsigned int result = writeBytes(headPos, data.data(), data.size());
   if (result != 0) {
     if (pendingWriteFailure_ == 0) pendingWriteFailure_ = result;
     return 0;
@@ -380,7 +393,51 @@ unsigned int Volume::writeElement(DStream& data, unsigned int headPos, unsigned 
   return headPos + kHeadSize;
 }
 
+unsigned int Volume::writeBytes(uint32_t pos, const void* bytes, uint32_t count) {
+  const char* const from = static_cast<const char*>(bytes);
+  const uint64_t bufferEnd = uint64_t{bufferStart_} + writeBuffer_.size();
+  if (!writeBuffer_.empty() && pos >= bufferStart_ && pos + uint64_t{count} <= bufferEnd) {
+    std::copy(from, from + count, writeBuffer_.begin() + (pos - bufferStart_));
+    return 0;
+  }
+  const bool appends = !writeBuffer_.empty() && pos == bufferEnd;
+  if (bufferingWrites_ && appends && writeBuffer_.size() + count <= kWriteBufferLimit) {
+    writeBuffer_.insert(writeBuffer_.end(), from, from + count);
+    return 0;
+  }
+  const unsigned int drained = drainWrites();
+  if (drained != 0) return drained;
+  if (bufferingWrites_ && count < kWriteBufferLimit) {
+    bufferStart_ = pos;
+    writeBuffer_.assign(from, from + count);
+    return 0;
+  }
+  unsigned int done = 0;
+  return media_.writeAt(pos, bytes, count, done);
+}
+
+unsigned int Volume::drainWrites() {
+  if (writeBuffer_.empty()) return 0;
+  unsigned int done = 0;
+  const unsigned int result =
+      media_.writeAt(bufferStart_, writeBuffer_.data(), static_cast<uint32_t>(writeBuffer_.size()), done);
+  // Bytes that did not reach the file stay here, ahead of every later write, until a drain succeeds.
+  if (result == 0) writeBuffer_.clear();
+  return result;
+}
+
+bool Volume::overlapsBufferedWrites(unsigned int pos, unsigned int length) const {
+  return !writeBuffer_.empty() && overlaps(pos, length, bufferStart_, static_cast<uint32_t>(writeBuffer_.size()));
+}
+
+void Volume::bufferWrites(bool on) {
+  bufferingWrites_ = on;
+  // Bytes that cannot be written now stay ahead of every later write, and the next flush reports them.
+  if (!on) drainWrites();
+}
+
 void Volume::noteWritten(unsigned int pos, unsigned int length) {
+  changedSinceCommit_ = true;
   if (uint64_t{pos} + length > knownLength_) knownLength_ = pos + length;
 }
 
@@ -459,6 +516,7 @@ void Volume::destroyElement(unsigned int pos) {
 
 unsigned int Volume::getElementRaw(DStream& data, unsigned int pos, unsigned int length) {
   data.reset();
+  if (overlapsBufferedWrites(pos, length) && drainWrites() != 0) return Utils::raiseError(kFileReadError);
   // A length read from a damaged file may be anything: what lies past the end is never asked for.
   if (uint64_t{pos} + length > knownLength_) knownLength_ = media_.size();
   if (uint64_t{pos} + length > knownLength_) {
@@ -611,6 +669,7 @@ unsigned int Volume::replaceRootElement(DStream& data, const String& name, unsig
 
 void Volume::recover() {
   LOG_VOLUME_INFO("Attempt to recover volume %s", static_cast<const char*>(name()));
+  changedSinceCommit_ = true;
   freeSpace_.clear();
   VolumeWalker walker(*this);
   for (; walker.valid(); walker.next()) {
@@ -685,6 +744,7 @@ unsigned int Volume::emitHeader(const VolumeHeader& header) {
 }
 
 unsigned int Volume::syncFile() {
+  if (drainWrites() != 0) return Utils::raiseError(kFileWriteError);
   if (!syncFlushes_ || JIF_Flush(media_.fileHandle()) == 0) return 0;
   LOG_VOLUME_ERROR("Sync of %s to the disk failed", static_cast<const char*>(name()));
   return Utils::raiseError(kFileWriteError);
@@ -744,4 +804,5 @@ void Volume::commit(const VolumeHeader& header, const Placed& oldRoot, const Pla
   uncommitted_.clear();
   // The new info records its own space as free; it is kept until the next header supersedes it.
   hold(info);
+  changedSinceCommit_ = false;
 }

@@ -24,6 +24,7 @@
 #include "jkstore/store_iter.h"
 #include "jkstore/store_manager.h"
 #include "jsys/file.h"
+#include "file_faults.h"
 #include "jdparser_test_support.h"
 #include "store_files_support.h"
 #include "store_test_support.h"
@@ -261,6 +262,74 @@ TEST_F(StoreStateTest, TenThousandObjectsSurviveDetachAndReattachHereAndInAChild
 }
 
 // Run by the test above in a child process: the volume it wrote reads back as its listing says.
+TEST_F(StoreStateTest, AFlushWithNothingChangedWritesAndSyncsNothingEvenAfterAReattach) {
+  JtVolume* volume = attach("quiet.j", kCreatable);
+  std::vector<JtOIDRefBase> items = internItems(volume, 0, 3000);
+  state_.flush();
+  {
+    FileFaults::Disk disk;
+    state_.flush();
+    EXPECT_EQ(disk.writeCount(), 0u);
+    EXPECT_EQ(disk.flushCount(), 0u);
+  }
+  const OID changedOid = items[1234].oid();
+  items.clear();
+  ASSERT_TRUE(state_.detatchVol(volume));
+  volume = attach("quiet.j", kCreatable);
+  {
+    FileFaults::Disk disk;
+    state_.flush();
+    EXPECT_EQ(disk.writeCount(), 0u);
+    EXPECT_EQ(disk.flushCount(), 0u);
+    JtOIDRefBase found;
+    state_.queryObject(changedOid, found, nullptr);
+    JtProtector<StoreItem> item(found.demand());
+    ASSERT_TRUE(item.valid());
+    item->value = -7;
+    item->modified(true);
+    state_.flush();
+    // The object, its node and the node list go out, then the commit with its two syncs.
+    EXPECT_GE(disk.writeCount(), 3u);
+    EXPECT_EQ(disk.flushCount(), 2u);
+  }
+  ASSERT_TRUE(state_.detatchVol(volume));
+  volume = attach("quiet.j", kCreatable);
+  JtOIDRefBase found;
+  state_.queryObject(changedOid, found, nullptr);
+  JtProtector<StoreItem> item(found.demand());
+  ASSERT_TRUE(item.valid());
+  EXPECT_EQ(item->value, -7);
+  EXPECT_TRUE(log_.errors->lines.empty());
+}
+
+TEST_F(StoreStateTest, ASaveGathersItsAppendsAndAFailedGatheredWriteFailsTheFlushUntilALaterOneCommits) {
+  JtVolume* volume = attach("gathered.j", kCreatable);
+  std::vector<JtOIDRefBase> items = internItems(volume, 0, 2000);
+  std::vector<OID> oids;
+  for (const JtOIDRefBase& item : items) oids.push_back(item.oid());
+  {
+    FileFaults::Disk disk;
+    disk.failWrite(1);
+    state_.flush();
+    EXPECT_EQ(disk.flushCount(), 0u) << "a flush whose objects could not be written syncs and commits nothing";
+    EXPECT_FALSE(log_.errors->lines.empty());
+    const uint32_t failedWrites = disk.writeCount();
+    state_.flush();
+    EXPECT_EQ(disk.flushCount(), 2u);
+    EXPECT_LT(disk.writeCount() - failedWrites, 20u) << "2000 objects in a handful of writes";
+  }
+  items.clear();
+  ASSERT_TRUE(state_.detatchVol(volume));
+  volume = attach("gathered.j", kCreatable);
+  for (size_t i = 0; i < oids.size(); ++i) {
+    JtOIDRefBase found;
+    state_.queryObject(oids[i], found, nullptr);
+    JtProtector<StoreItem> item(found.demand());
+    ASSERT_TRUE(item.valid()) << i;
+    EXPECT_EQ(item->value, static_cast<int>(i));
+  }
+}
+
 TEST(StoreStateChild, AReattachedVolumeMatchesTheListing) {
   const char* path = getenv(kChildVolume);
   const char* listingFile = getenv(kChildListing);

@@ -16,6 +16,24 @@ std::uintptr_t roundUp(std::uintptr_t value, std::uintptr_t alignment) {
 
 const uint32_t kMinimumSlotSize = 4;
 const uint32_t kFirstFreeCapacity = 64;
+const uint32_t kFirstLumpCapacity = 16;
+
+// Makes room for one more entry in a growing array of pointers; false when no memory is left.
+template <typename T>
+bool reserveOneMore(T**& array, uint32_t count, uint32_t& capacity, uint32_t firstCapacity) {
+  if (count < capacity) return true;
+  const uint32_t grownCapacity = capacity == 0 ? firstCapacity : capacity * 2;
+  Utils::Allocator* const global = Utils::Allocator::theAllocator();
+  void* const grown = global->alloc(grownCapacity * sizeof(T*), 0);
+  if (!grown) return false;
+  if (array) {
+    std::memcpy(grown, array, count * sizeof(T*));
+    global->free(array);
+  }
+  array = static_cast<T**>(grown);
+  capacity = grownCapacity;
+  return true;
+}
 
 }  // namespace
 
@@ -33,6 +51,7 @@ LumpAllocator::~LumpAllocator() {
     lumps_ = older;
   }
   if (freeList_) global->free(freeList_);
+  if (lumpsByStart_) global->free(lumpsByStart_);
 }
 
 void LumpAllocator::init() {
@@ -42,6 +61,9 @@ void LumpAllocator::init() {
   freeList_ = nullptr;
   freeCount_ = 0;
   freeCapacity_ = 0;
+  lumpsByStart_ = nullptr;
+  lumpCount_ = 0;
+  lumpCapacity_ = 0;
 }
 
 void* LumpAllocator::alloc(std::size_t) { return allocObj(); }
@@ -51,21 +73,34 @@ void* LumpAllocator::alloc(unsigned int, char) { return nullptr; }
 void* LumpAllocator::allocObj() {
   if (freeCount_ != 0) return freeList_[--freeCount_];
   if (!lumps_) {
-    lumps_ = newLump(firstLumpSize_);
-    if (!lumps_) return nullptr;
+    LumpHeader* const first = newLump(firstLumpSize_);
+    if (!first) return nullptr;
+    if (!linkLump(first)) {
+      Utils::Allocator::theAllocator()->free(first);
+      return nullptr;
+    }
   }
   if (void* const slot = carve(lumps_)) return slot;
   LumpHeader* const fresh = newLump(lumpSize_);
   if (!fresh) return nullptr;
   void* const slot = carve(fresh);
-  if (!slot) {
-    // A later lump that cannot hold one slot would be made again at every call.
+  // A later lump that cannot hold one slot would be made again at every call.
+  if (!slot || !linkLump(fresh)) {
     Utils::Allocator::theAllocator()->free(fresh);
     return nullptr;
   }
-  fresh->next = lumps_;
-  lumps_ = fresh;
   return slot;
+}
+
+bool LumpAllocator::linkLump(LumpHeader* lump) {
+  if (!reserveOneMore(lumpsByStart_, lumpCount_, lumpCapacity_, kFirstLumpCapacity)) return false;
+  uint32_t at = lumpCount_;
+  for (; at > 0 && lumpsByStart_[at - 1] > lump; --at) lumpsByStart_[at] = lumpsByStart_[at - 1];
+  lumpsByStart_[at] = lump;
+  ++lumpCount_;
+  lump->next = lumps_;
+  lumps_ = lump;
+  return true;
 }
 
 void* LumpAllocator::carve(LumpHeader* lump) {
@@ -87,33 +122,30 @@ LumpHeader* LumpAllocator::newLump(unsigned int size) {
   return lump;
 }
 
-bool LumpAllocator::inLump(const LumpHeader* lump, const void* object) const {
-  const char* const start = reinterpret_cast<const char*>(lump);
-  const char* const p = static_cast<const char*>(object);
-  return start < p && p < start + lump->size;
+// The lump that starts last below the object, found by binary search, must also end above it.
+bool LumpAllocator::ownsObject(const void* object) const {
+  const std::uintptr_t p = reinterpret_cast<std::uintptr_t>(object);
+  uint32_t low = 0;
+  uint32_t high = lumpCount_;
+  while (low < high) {
+    const uint32_t middle = low + (high - low) / 2;
+    if (reinterpret_cast<std::uintptr_t>(lumpsByStart_[middle]) < p) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  if (low == 0) return false;
+  const LumpHeader* const lump = lumpsByStart_[low - 1];
+  return p < reinterpret_cast<std::uintptr_t>(lump) + lump->size;
 }
 
 void LumpAllocator::free(void* object) {
-  for (const LumpHeader* lump = lumps_; lump; lump = lump->next) {
-    if (inLump(lump, object)) {
-      pushFree(object);
-      return;
-    }
-  }
+  if (ownsObject(object)) pushFree(object);
 }
 
 bool LumpAllocator::pushFree(void* object) {
-  if (freeCount_ == freeCapacity_) {
-    const uint32_t capacity = freeCapacity_ == 0 ? kFirstFreeCapacity : freeCapacity_ * 2;
-    void* const grown = Utils::Allocator::theAllocator()->alloc(capacity * sizeof(void*), 0);
-    if (!grown) return false;
-    if (freeList_) {
-      std::memcpy(grown, freeList_, freeCount_ * sizeof(void*));
-      Utils::Allocator::theAllocator()->free(freeList_);
-    }
-    freeList_ = static_cast<void**>(grown);
-    freeCapacity_ = capacity;
-  }
+  if (!reserveOneMore(freeList_, freeCount_, freeCapacity_, kFirstFreeCapacity)) return false;
   freeList_[freeCount_++] = object;
   return true;
 }

@@ -114,8 +114,14 @@ unsigned int RAMedia::readAt(unsigned int position, void* buffer, unsigned int c
 }
 
 unsigned int RAMedia::writeAt(unsigned int position, const void* buffer, unsigned int count, unsigned int& done) {
-  if (seek(position) == kNoPosition) return Utils::raiseError(kFileWriteError);
-  return write(buffer, count, done);
+  // A closed medium fails where it would be positioned, as readAt does.
+  if (!isOpen() && seek(position) == kNoPosition) return Utils::raiseError(kFileWriteError);
+  if (isWholeCount(JIF_WriteAt(handle_, position, buffer, static_cast<int32_t>(count)), count)) {
+    done = count;
+    return 0;
+  }
+  LOG_MEDIA_ERROR("Write to %s, of %d bytes failed.", static_cast<const char*>(name()), static_cast<int>(count));
+  return Utils::raiseError(kFileWriteError);
 }
 
 bool RAMedia::exists() const {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "jkwheels/allocable.h"
 
@@ -82,6 +83,24 @@ TEST(LumpAllocatorTest, FreeOfAForeignBlockChangesNothing) {
   void* const next = allocator.allocObj();
   EXPECT_NE(next, foreign);
   EXPECT_NE(next, mine);
+}
+
+TEST(LumpAllocatorTest, FreesFindTheirLumpAmongManyWhoseAddressesInterleaveWithAnotherAllocators) {
+  const unsigned int lumpSize = sizeof(LumpHeader) + 4 * 16;
+  LumpAllocator allocator(16, lumpSize, lumpSize, 16);
+  LumpAllocator other(16, lumpSize, lumpSize, 16);
+  std::vector<void*> mine;
+  std::vector<void*> foreign;
+  for (int i = 0; i < 400; ++i) {
+    mine.push_back(allocator.allocObj());
+    foreign.push_back(other.allocObj());
+  }
+  ASSERT_EQ(allocator.allocatedMemory(), 100u * lumpSize);
+  for (void* object : foreign) allocator.free(object);
+  EXPECT_EQ(allocator.internalFree(), 0u);
+  for (auto it = mine.rbegin(); it != mine.rend(); ++it) allocator.free(*it);
+  EXPECT_EQ(allocator.internalFree(), 400u * 16u);
+  for (void* object : mine) EXPECT_EQ(allocator.allocObj(), object);
 }
 
 TEST(LumpAllocatorTest, FullNewestLumpMakesALaterLumpEvenWhenAnOlderHasRoom) {

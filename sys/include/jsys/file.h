@@ -37,6 +37,9 @@ JSYS_API int32_t JIF_Read(JIF_FileHandle* handle, void* buffer, int32_t count);
 // Writes at the system's position of the file, which all handles of a file share, never past 4 GiB - 1.
 // Returns the bytes written; the handle's position advances by them.
 JSYS_API int32_t JIF_Write(JIF_FileHandle* handle, const void* buffer, int32_t count);
+// Writes at `offset` of a file opened for writing, never past 4 GiB - 1, without moving the handle's position
+// or the system's. Returns the bytes written (0 for a count of 0 or less).
+JSYS_API int32_t JIF_WriteAt(JIF_FileHandle* handle, uint32_t offset, const void* buffer, int32_t count);
 // Sets the handle's position from the beginning (origin 0), the current position (1) or the end of the file
 // (2), and returns it; on a file opened for writing the system's position follows. -1 for any other origin.
 JSYS_API int32_t JIF_LSeek(JIF_FileHandle* handle, int32_t offset, int origin);

@@ -18,9 +18,9 @@ JSYS_API void JIF_SetReadHook(JIF_ReadHook hook, void* data);
 // The number of system reads the worker has made since the process started.
 JSYS_API uint32_t JIF_SystemReadCount(void);
 
-// Runs on the writing thread before each JIF_Write that has bytes to write, with the file's write position and
-// the bytes to be written. Returns how many of the leading bytes may be written: `count` lets the write through,
-// less cuts it short (0 writes nothing); a negative value fails it, and JIF_Write returns -1.
+// Runs on the writing thread before each JIF_Write or JIF_WriteAt that has bytes to write, with the file
+// position written at and the bytes to be written. Returns how many of the leading bytes may be written: `count` lets the write through,
+// less cuts it short (0 writes nothing); a negative value fails it, and the write returns -1.
 typedef int32_t (*JIF_WriteHook)(void* data, JIF_FileHandle* handle, uint32_t offset, const void* buffer,
                                  int32_t count);
 

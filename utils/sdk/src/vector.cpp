@@ -1,7 +1,9 @@
-// The untyped vector operations: every element is reached through the table of its type.
+// The untyped vector operations: every element is reached through the table of its type, and elements that
+// move as bytes are shifted and copied with memmove and memcpy.
 #include "jutils/vector.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace Utils {
 
@@ -61,6 +63,37 @@ const void* arrayElement(const TemplOps* ops, const void* array, uint32_t i) {
   return static_cast<const char*>(array) + size_t(i) * ops->elementSize;
 }
 
+// Assigns n elements from `source` to `destination`, front to back or, when they overlap, in the direction
+// that reads each source element before it is overwritten.
+void moveElements(const TemplOps* ops, char* destination, const char* source, uint32_t n) {
+  if (n == 0 || destination == source) return;
+  const size_t size = ops->elementSize;
+  if (ops->movesAsBytes) {
+    std::memmove(destination, source, size_t(n) * size);
+  } else if (destination < source) {
+    for (uint32_t i = 0; i < n; ++i) ops->assign(destination + i * size, source + i * size);
+  } else {
+    for (uint32_t i = n; i-- > 0;) ops->assign(destination + i * size, source + i * size);
+  }
+}
+
+// Moves n elements from `source` to `destination` like moveElements; elements that relocate as bytes go with
+// one memmove, and the source slots left outside the destination get default elements made afresh.
+void relocateElements(const TemplOps* ops, char* destination, const char* source, uint32_t n) {
+  if (ops->movesAsBytes || !ops->relocatesAsBytes) {
+    moveElements(ops, destination, source, n);
+    return;
+  }
+  if (n == 0 || destination == source) return;
+  const size_t size = ops->elementSize;
+  std::memmove(destination, source, size_t(n) * size);
+  const char* const destinationEnd = destination + size_t(n) * size;
+  for (uint32_t i = 0; i < n; ++i) {
+    char* const slot = const_cast<char*>(source) + size_t(i) * size;
+    if (slot < destination || slot >= destinationEnd) ops->blank(slot);
+  }
+}
+
 }  // namespace
 
 uint32_t& VectorBase::capacityWord(const TemplOps* ops) const {
@@ -80,7 +113,10 @@ char* VectorBase::slot(const TemplOps* ops, uint32_t index) const {
 // Moves the elements from `from` on down to `to`, resets the slots freed at the end and shortens the count.
 void VectorBase::shiftDown(const TemplOps* ops, uint32_t to, uint32_t from) {
   const uint32_t removed = from - to;
-  for (uint32_t i = from; i < count_; ++i) ops->assign(slot(ops, i - removed), slot(ops, i));
+  if (ops->relocatesAsBytes && !ops->movesAsBytes) {
+    for (uint32_t i = to; i < from; ++i) ops->reset(slot(ops, i));
+  }
+  relocateElements(ops, slot(ops, to), slot(ops, from), count_ - from);
   for (uint32_t i = count_ - removed; i < count_; ++i) ops->reset(slot(ops, i));
   count_ -= removed;
 }
@@ -96,7 +132,7 @@ void VectorBase::add(const TemplOps* ops, const void* array, uint32_t n) {
   if (!n) return;
   SourceCopy source(ops, storageWord(ops), capacityWord(ops), array, n);
   resizeFor(ops, count_ + n);
-  for (uint32_t i = 0; i < n; ++i) ops->assign(slot(ops, count_ + i), arrayElement(ops, source.data(), i));
+  moveElements(ops, slot(ops, count_), static_cast<const char*>(source.data()), n);
   count_ += n;
 }
 
@@ -112,8 +148,8 @@ void VectorBase::insert(const TemplOps* ops, const void* array, uint32_t n, uint
   if (!n) return;
   SourceCopy source(ops, storageWord(ops), capacityWord(ops), array, n);
   resizeFor(ops, count_ + n);
-  for (uint32_t i = count_; i > index; --i) ops->assign(slot(ops, i - 1 + n), slot(ops, i - 1));
-  for (uint32_t i = 0; i < n; ++i) ops->assign(slot(ops, index + i), arrayElement(ops, source.data(), i));
+  relocateElements(ops, slot(ops, index + n), slot(ops, index), count_ - index);
+  moveElements(ops, slot(ops, index), static_cast<const char*>(source.data()), n);
   count_ += n;
 }
 
@@ -194,8 +230,7 @@ void VectorBase::sizeToExact(const TemplOps* ops, uint32_t n) {
     void*& storage = storageWord(ops);
     void* fresh = ops->allocate(n);
     const uint32_t kept = count_ < n ? count_ : n;
-    for (uint32_t i = 0; i < kept; ++i)
-      ops->assign(static_cast<char*>(fresh) + size_t(i) * ops->elementSize, slot(ops, i));
+    relocateElements(ops, static_cast<char*>(fresh), slot(ops, 0), kept);
     ops->free(storage);
     storage = fresh;
     capacity = n;
@@ -209,8 +244,7 @@ void VectorBase::resizeFor(const TemplOps* ops, uint32_t n) {
   const uint32_t grown = grownCapacity(capacity, n);
   void*& storage = storageWord(ops);
   void* fresh = ops->allocate(grown);
-  for (uint32_t i = 0; i < count_; ++i)
-    ops->assign(static_cast<char*>(fresh) + size_t(i) * ops->elementSize, slot(ops, i));
+  relocateElements(ops, static_cast<char*>(fresh), slot(ops, 0), count_);
   ops->free(storage);
   storage = fresh;
   capacity = grown;

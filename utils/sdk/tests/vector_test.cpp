@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 #include "counted.h"
@@ -269,7 +271,40 @@ struct Handle {
   int generation;
 };
 
+// A handle on a shared value: every handle on a value other than 0 counts as one holder, so that a handle
+// released twice or never shows in the count. Its byte copy carries the holding to the new place.
+class Held {
+ public:
+  Held() : id_(0) {}
+  explicit Held(int id) : id_(id) { hold(); }
+  Held(const Held& other) : id_(other.id_) { hold(); }
+  Held& operator=(const Held& other) {
+    if (this == &other) return *this;
+    release();
+    id_ = other.id_;
+    hold();
+    return *this;
+  }
+  ~Held() { release(); }
+
+  int id() const { return id_; }
+  bool operator==(const Held& other) const { return id_ == other.id_; }
+  static int holders() { return holders_; }
+
+ private:
+  void hold() { holders_ += id_ != 0 ? 1 : 0; }
+  void release() { holders_ -= id_ != 0 ? 1 : 0; }
+
+  int id_;
+  static int holders_;
+};
+
+int Held::holders_ = 0;
+
 }  // namespace
+
+template <>
+struct Utils::ElementRelocatesAsBytes<Held> : std::true_type {};
 
 template <>
 struct Utils::ElementOps<Handle> {
@@ -289,6 +324,67 @@ TEST_F(VectorTest, ElementOpsGiveEqualityAndReset) {
   EXPECT_TRUE(vector.removeAt(0));
   EXPECT_EQ(vector[0].generation, 20);
   EXPECT_EQ(vector.data()[1].id, -1);
+}
+
+// Random inserts and removals, single and in ranges, against std::vector: elements that move as bytes (with
+// a reset value of their own) and elements that move by assignment (counted, so that none leaks).
+template <class T>
+void checkAgainstStdVector(T (*make)(int), int (*valueOf)(const T&)) {
+  std::mt19937 random(27);
+  Vector<T> vector;
+  std::vector<int> expected;
+  for (int step = 1; step <= 3000; ++step) {
+    const uint32_t count = vector.count();
+    const uint32_t at = count ? static_cast<uint32_t>(random() % (count + 1)) : 0;
+    switch (random() % 4) {
+      case 0:
+        vector.insert(make(step), at);
+        expected.insert(expected.begin() + std::min<size_t>(at, expected.size()), step);
+        break;
+      case 1: {
+        const T three[] = {make(step), make(step + 1), make(step + 2)};
+        vector.insert(three, 3, at);
+        expected.insert(expected.begin() + std::min<size_t>(at, expected.size()), {step, step + 1, step + 2});
+        break;
+      }
+      case 2:
+        if (at < count) {
+          vector.removeAt(at);
+          expected.erase(expected.begin() + at);
+        }
+        break;
+      default: {
+        const uint32_t last = std::min(count, at + static_cast<uint32_t>(random() % 5));
+        vector.removeAt(at, last);
+        if (at < last) expected.erase(expected.begin() + at, expected.begin() + last);
+      }
+    }
+    ASSERT_EQ(vector.count(), expected.size()) << step;
+  }
+  for (uint32_t i = 0; i < vector.count(); ++i) EXPECT_EQ(valueOf(vector[i]), expected[i]) << i;
+  // Past the count lie fresh or reset elements (values 0 or below), never a stale copy.
+  for (uint32_t i = vector.count(); i < vector.capacity(); ++i) EXPECT_LE(valueOf(vector.data()[i]), 0) << i;
+}
+
+TEST_F(VectorTest, ShiftsOfElementsMovedAsBytesOrByAssignmentMatchAStdVector) {
+  static_assert(Utils::ElementMovesAsBytes<Handle>::value && !Utils::ElementMovesAsBytes<Counted>::value,
+                "one element type of each kind");
+  checkAgainstStdVector<Handle>([](int value) { return Handle{value, 0}; }, [](const Handle& h) { return h.id; });
+  checkAgainstStdVector<Counted>([](int value) { return Counted(value); }, [](const Counted& c) { return c.value(); });
+}
+
+TEST_F(VectorTest, HandlesRelocatedAsBytesAreNeitherLostNorReleasedTwice) {
+  static_assert(!Utils::ElementMovesAsBytes<Held>::value && Utils::ElementRelocatesAsBytes<Held>::value,
+                "relocated, not copied, as bytes");
+  checkAgainstStdVector<Held>([](int value) { return Held(value); }, [](const Held& h) { return h.id(); });
+  EXPECT_EQ(Held::holders(), 0);
+  Vector<Held> vector;
+  for (int i = 1; i <= 40; ++i) vector.insert(Held(i), 0);
+  vector.removeAt(3, 30);
+  vector.sizeToExact(5);
+  EXPECT_EQ(Held::holders(), 5);
+  EXPECT_EQ(vector[0].id(), 40);
+  EXPECT_EQ(vector[4].id(), 9);
 }
 
 }  // namespace

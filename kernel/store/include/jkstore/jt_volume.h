@@ -27,7 +27,8 @@ class JKSTORE_API JtVolume {
 
   // Opens the index, which opens the volume and reads its roots; the open's result.
   unsigned int open();
-  // Unless read only: flushes the index, then the volume.
+  // Unless read only: flushes the index, then the volume when it has anything to save: a flush with nothing
+  // changed writes and syncs nothing.
   void flush();
 
   Volume& vol() { return volume_; }

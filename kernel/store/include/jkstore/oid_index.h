@@ -37,16 +37,17 @@ class JKSTORE_API OIDIndex : public OIDIndexable {
   // Copies share the tree's top, the node records and the class-name index.
   OIDIndex(const OIDIndex& other);
   OIDIndex& operator=(const OIDIndex& other);
-  // When the volume is open: flushes the index and the volume, then takes every resident record out of the
-  // index.
+  // When the volume is open: flushes the index and (when it has anything to save) the volume, then takes
+  // every resident record out of the index.
   ~OIDIndex() override;
 
   // Opens the volume and loads the index from its roots. The volume's result, or the failure of reading a
   // root: a "masterIndex" root that cannot be read fails the open with 0x80040004, so that the volume is
   // never used, nor written over, with an empty index.
   unsigned int open();
-  // Writes back the changed records, the nodes, the node list and the class-name index reference. A record
-  // that cannot be written keeps the volume's next flush from committing.
+  // Writes back the changed records, the changed nodes, the node list (when it differs from the one stored)
+  // and the class-name index reference. A record that cannot be written keeps the volume's next flush from
+  // committing.
   void flush();
 
   OIDInfo* find(const OID& oid) override;

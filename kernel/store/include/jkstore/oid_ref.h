@@ -7,6 +7,7 @@
 #include "jkstore/export.h"
 #include "jkstore/oid.h"
 #include "jutils/kernel_string.h"
+#include "jutils/vector.h"
 
 class DStream;
 class JtStorableBase;
@@ -150,6 +151,13 @@ class JtOIDRef : public JtOIDRefBase {
   JtOIDRef(const JtOIDRefBase& other) : JtOIDRefBase(other) {}
   JtProtector<T> operator->() const { return JtProtector<T>(demand()); }
 };
+
+// A reference is one pointer to its record and a null reference holds nothing: vectors of references move
+// them as bytes.
+template <>
+struct Utils::ElementRelocatesAsBytes<JtOIDRefBase> : std::true_type {};
+template <class T>
+struct Utils::ElementRelocatesAsBytes<JtOIDRef<T>> : std::true_type {};
 
 // The inline bodies need the record and the object classes, which hold handles themselves.
 #include "jkstore/class_registrar.h"

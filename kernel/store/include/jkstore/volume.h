@@ -57,7 +57,7 @@ class JKSTORE_API Volume {
   // empty (a first save that never reached its header) opens as an empty volume. A failed open leaves the file closed, so that a later open tries again. An open volume
   // returns 0 at once. Access 2 on an existing file, like access 4 on a missing one, gives an empty volume.
   unsigned int open();
-  // Closes the file and returns the media's result. Nothing is flushed.
+  // Closes the file and returns the media's result. Nothing is flushed, and writes still buffered are dropped.
   unsigned int close();
   // Writes the root table (when changed) and a new info element, syncs the file, writes the header and syncs
   // again: the header write is the commit, and a crash at any point leaves the last committed state or this
@@ -69,6 +69,9 @@ class JKSTORE_API Volume {
   // An element that belongs to the next save could not be written by its owner (`failure`, a failure code):
   // the next flush does not commit.
   void elementNotWritten(unsigned int failure);
+  // Whether a flush has anything to commit or to report: something was written, freed or rebuilt since the
+  // header on the file was committed or read, or an element write failed. A volume never saved has.
+  bool hasUnsavedChanges() const { return changedSinceCommit_ || pendingWriteFailure_ != 0; }
   bool isOpen() const;
   // The file can be opened for reading.
   bool exists() const;
@@ -135,6 +138,11 @@ class JKSTORE_API Volume {
   // False for a version 0.904 file.
   bool allowClumps() const { return allowClumps_; }
   bool wrongEndian() const { return wrongEndian_; }
+  // While on, element writes of a save that follow one another in the file are gathered and written together
+  // (a write elsewhere, a read of their bytes, a flush or turning this off writes them first). A gathered
+  // write that fails is reported by the next flush, which then commits nothing, and is tried again ahead of
+  // every later write. Off by default.
+  void bufferWrites(bool on);
   // Whether a flush syncs the file before and after its header write; on by default. Turning it off gives up
   // the safety of a save against a power cut and is meant only for measuring what the syncs cost.
   void syncFlushes(bool on) { syncFlushes_ = on; }
@@ -191,6 +199,11 @@ class JKSTORE_API Volume {
   void holdOpenedInfo();
   void noteFullVolume();
   void noteWritten(unsigned int pos, unsigned int length);
+  // Writes the bytes at `pos`, into the gathered writes when they extend or lie inside them; 0 or a failure.
+  unsigned int writeBytes(uint32_t pos, const void* bytes, uint32_t count);
+  // Writes the gathered bytes to the file; 0 or a failure, which keeps them.
+  unsigned int drainWrites();
+  bool overlapsBufferedWrites(unsigned int pos, unsigned int length) const;
   // Writes `data` as a new element of `kind` in fresh space, recorded in `placed`; its payload position in `pos`.
   // A failed write gives the space back.
   unsigned int placeFresh(DStream& data, unsigned int kind, Placed& placed, unsigned int& pos);
@@ -236,6 +249,12 @@ class JKSTORE_API Volume {
   // Space given out since the last header was committed.
   SIntervalSet<unsigned int> uncommitted_;
   bool syncFlushes_;
+  // Something was written, freed or rebuilt since the header on the file was committed or read.
+  bool changedSinceCommit_;
+  // Gathered element writes: the bytes of the file from `bufferStart_` on, not yet written.
+  bool bufferingWrites_;
+  uint32_t bufferStart_;
+  std::vector<char> writeBuffer_;
   // The first element write that failed since the last flush; the flush reports it.
   unsigned int pendingWriteFailure_;
   // The file's length as last learnt: reads that would pass it learn it again.

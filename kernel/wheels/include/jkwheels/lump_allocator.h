@@ -52,7 +52,8 @@ class JKWHEELS_API LumpAllocator : public Utils::Allocator {
 
  private:
   void* carve(LumpHeader* lump);
-  bool inLump(const LumpHeader* lump, const void* object) const;
+  bool linkLump(LumpHeader* lump);
+  bool ownsObject(const void* object) const;
   bool pushFree(void* object);
 
   uint32_t objectSize_;
@@ -66,4 +67,8 @@ class JKWHEELS_API LumpAllocator : public Utils::Allocator {
   void** freeList_ = nullptr;
   uint32_t freeCount_ = 0;
   uint32_t freeCapacity_ = 0;
+  // Every lump, by ascending start address, so that a release finds its lump by binary search.
+  LumpHeader** lumpsByStart_ = nullptr;
+  uint32_t lumpCount_ = 0;
+  uint32_t lumpCapacity_ = 0;
 };

@@ -59,6 +59,7 @@ class JKWHEELS_API RAMedia : public Media {
   // The new position from the start, or 0xFFFFFFFF on failure.
   unsigned int seek(unsigned int position);
   unsigned int readAt(unsigned int position, void* buffer, unsigned int count, unsigned int& done);
+  // Writes at the position without moving the file position; exactly count bytes, or a failure.
   unsigned int writeAt(unsigned int position, const void* buffer, unsigned int count, unsigned int& done);
 
   // Whether the name opens for reading; the medium's own handle is not touched.

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
+#include <type_traits>
 
 #include "jutils/export.h"
 
@@ -20,6 +22,9 @@ struct TemplOps {
   void (*reset)(void* element);                     // the default value, releasing what the element held
   uint32_t capacityOffset;                          // of the capacity word inside the vector object
   uint32_t storageOffset;                           // of the storage pointer inside the vector object
+  uint32_t movesAsBytes;                            // non-zero: a byte copy of an element is its assignment
+  uint32_t relocatesAsBytes;                        // non-zero: a byte copy moves an element, see below
+  void (*blank)(void* element);                     // a default element over one whose bytes moved away
 };
 
 // The untyped vector: the element count. The capacity and the storage pointer live in the derived object
@@ -69,6 +74,17 @@ struct ElementOps {
   static bool equal(const T& a, const T& b) { return a == b; }
   static void reset(T& element) { element = T(); }
 };
+
+// Whether a vector shifts and copies its elements as bytes (memmove), in place of one assignment each: for
+// types whose byte copy is their assignment.
+template <class T>
+struct ElementMovesAsBytes : std::is_trivially_copyable<T> {};
+
+// Whether a vector moves its elements from slot to slot as bytes (memmove), leaving a default element made
+// afresh in each slot moved out of, in place of one assignment each: for handles whose byte copy carries
+// what they hold to the new slot and whose default value holds nothing.
+template <class T>
+struct ElementRelocatesAsBytes : ElementMovesAsBytes<T> {};
 
 // A growable array of T. Elements are copied with T's assignment; storage comes from new[] and delete[].
 template <class T>
@@ -125,6 +141,7 @@ class Vector : public VectorBase {
     return ElementOps<T>::equal(*static_cast<const T*>(a), *static_cast<const T*>(b)) ? 1 : 0;
   }
   static void resetElement(void* element) { ElementOps<T>::reset(*static_cast<T*>(element)); }
+  static void blankElement(void* element) { new (element) T(); }
 
   uint32_t capacity_;
   void* storage_;
@@ -144,6 +161,9 @@ const TemplOps Vector<T>::ops = {
     &Vector<T>::resetElement,
     static_cast<uint32_t>(offsetof(Vector<T>, capacity_)),
     static_cast<uint32_t>(offsetof(Vector<T>, storage_)),
+    ElementMovesAsBytes<T>::value ? 1u : 0u,
+    ElementRelocatesAsBytes<T>::value ? 1u : 0u,
+    &Vector<T>::blankElement,
 };
 #pragma GCC diagnostic pop
 
