@@ -6,13 +6,21 @@ JT_DEFINE_STORABLE(JtFxInstance)
 JT_DEFINE_STORABLE(JtTransitionInstance)
 JT_DEFINE_STORABLE(JtClusterInstance)
 
-JtSoundInstance::JtSoundInstance() {}
+JtSoundInstance::JtSoundInstance() { takeSoundCaps(); }
+
+JtSoundInstance::JtSoundInstance(const JtOIDRef<JtGeom>& geom) : JtBody(geom) { takeSoundCaps(); }
 
 JtSoundInstance::JtSoundInstance(JtRegBlank* blank) : JtBody(blank) {}
 
-JtMicrophone::JtMicrophone() : changed_(false) {}
+JtMicrophone::JtMicrophone() : changed_(false) { takeListenerCaps(); }
+
+JtMicrophone::JtMicrophone(const JtOIDRef<JtGeom>& geom) : JtBody(geom), changed_(false) { takeListenerCaps(); }
 
 JtMicrophone::JtMicrophone(JtRegBlank* blank) : JtBody(blank), changed_(false) {}
+
+void JtSoundInstance::takeSoundCaps() { setCaps((caps() | kAudible) & ~kLightable); }
+
+void JtMicrophone::takeListenerCaps() { setCaps((caps() | kListener) & ~kLightable); }
 
 JtFxInstance::JtFxInstance() {}
 
