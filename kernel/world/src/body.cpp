@@ -1,5 +1,7 @@
 #include "jkworld/body.h"
 
+#include "jkworld/geom.h"
+
 #include "stream_values.h"
 
 namespace {
@@ -12,6 +14,11 @@ JT_WORLD_REGISTER_PACKED(JtBody)
 
 JtBody::JtBody()
     : JtGeomCaps(0), geomBrand_(0), overrides_(nullptr), lights_(nullptr), generation_(0), cacheObject_(nullptr) {}
+
+JtBody::JtBody(const JtOIDRef<JtGeom>& geom) : JtBody() {
+  geom_ = geom;
+  init();
+}
 
 JtBody::JtBody(JtRegBlank* blank)
     : JtKnowable<JtBody>(blank),
@@ -53,6 +60,21 @@ JtBody& JtBody::operator=(const JtBody& other) {
 }
 
 JtBody::~JtBody() { freeLists(); }
+
+void JtBody::init() {
+  const JtProtector<JtGeom> geom(geom_.demand());
+  if (geom.valid()) {
+    box_ = geom->box();
+    geomBrand_ = geom->brand();
+    setCaps(geom->caps());
+  } else {
+    box_ = Maths::Box3f(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+    geomBrand_ = 0;
+  }
+  sweepBox_.invalidate();
+  cacheObject_ = nullptr;
+  generation_ = 0;
+}
 
 void JtBody::freeLists() {
   delete overrides_;

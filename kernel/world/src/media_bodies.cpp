@@ -6,13 +6,21 @@ JT_WORLD_REGISTER_PACKED(JtFxInstance)
 JT_WORLD_REGISTER_PACKED(JtTransitionInstance)
 JT_WORLD_REGISTER_PACKED(JtClusterInstance)
 
-JtSoundInstance::JtSoundInstance() {}
+JtSoundInstance::JtSoundInstance() { takeSoundCaps(); }
+
+JtSoundInstance::JtSoundInstance(const JtOIDRef<JtGeom>& geom) : JtBody(geom) { takeSoundCaps(); }
 
 JtSoundInstance::JtSoundInstance(JtRegBlank* blank) : JtBody(blank) {}
 
-JtMicrophone::JtMicrophone() : changed_(false) {}
+JtMicrophone::JtMicrophone() : changed_(false) { takeListenerCaps(); }
+
+JtMicrophone::JtMicrophone(const JtOIDRef<JtGeom>& geom) : JtBody(geom), changed_(false) { takeListenerCaps(); }
 
 JtMicrophone::JtMicrophone(JtRegBlank* blank) : JtBody(blank), changed_(false) {}
+
+void JtSoundInstance::takeSoundCaps() { setCaps((caps() | kAudible) & ~kLightable); }
+
+void JtMicrophone::takeListenerCaps() { setCaps((caps() | kListener) & ~kLightable); }
 
 JtFxInstance::JtFxInstance() {}
 

@@ -66,6 +66,38 @@ TEST(MediaGeoms, RegionsAndPortalsSetTheirOwnDisabledBitOnly) {
   EXPECT_EQ(portal->polygon(), nullptr);
 }
 
+template <class B>
+unsigned int capsOfBodyOn(const JtStorableBase& geom) {
+  JtProtector<B> body(new B(JtOIDRef<JtGeom>(geom.JtStorableBase::self())));
+  return body->caps();
+}
+
+TEST(MediaBodies, BodiesTakeTheirGeomsCapsWithTheirOwnRules) {
+  JtProtector<JtMesh> mesh(new JtMesh);
+  JtProtector<JtSound> sound(new JtSound);
+  EXPECT_EQ(capsOfBodyOn<JtBody>(*mesh), 0x7Eu);
+  EXPECT_EQ(capsOfBodyOn<JtSoundInstance>(*mesh), 0x23Eu);
+  EXPECT_EQ(capsOfBodyOn<JtMicrophone>(*mesh), 0x43Eu);
+  EXPECT_EQ(capsOfBodyOn<JtSoundInstance>(*sound), 0x200u);
+  EXPECT_EQ(capsOfBodyOn<JtMicrophone>(*sound), 0x600u);
+  EXPECT_EQ(JtProtector<JtSoundInstance>(new JtSoundInstance)->caps(), 0x200u);
+  EXPECT_EQ(JtProtector<JtMicrophone>(new JtMicrophone)->caps(), 0x400u);
+  EXPECT_EQ(JtSoundInstance(static_cast<JtRegBlank*>(nullptr)).caps(), 0u);
+  EXPECT_EQ(JtMicrophone(static_cast<JtRegBlank*>(nullptr)).caps(), 0u);
+}
+
+TEST(MediaBodies, InitTakesTheGeomsBoxAndBrandOrTheZeroBox) {
+  JtProtector<JtLight> light(new JtLight);
+  JtProtector<JtBody> lit(new JtBody(JtOIDRef<JtGeom>(light->JtStorableBase::self())));
+  EXPECT_EQ(lit->geomBrand(), JtLight::mybrand());
+  EXPECT_TRUE(lit->box() == light->box());
+  EXPECT_FALSE(lit->sweepBox().valid());
+  JtProtector<JtBody> bare(new JtBody(JtOIDRef<JtGeom>()));
+  EXPECT_EQ(bare->geomBrand(), 0u);
+  EXPECT_EQ(bare->caps(), 0u);
+  EXPECT_TRUE(bare->box() == Maths::Box3f(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f));
+}
+
 TEST(MediaAccessors, IndexesOutOfRangeGiveTheEmptyValue) {
   JtProtector<JtTexture> texture(new JtTexture);
   EXPECT_FALSE(texture->mip(0).valid());

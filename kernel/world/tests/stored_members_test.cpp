@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "jkworld/camera_instance.h"
+#include "jkworld/cell.h"
+#include "jkworld/cell_pair.h"
 #include "jkworld/clump.h"
 #include "jkworld/mover.h"
 #include "jkworld/portal.h"
@@ -130,6 +132,47 @@ TEST(StoredMembers, CountsTheStreamCannotHoldAreRefused) {
   JtPortal portal(static_cast<JtRegBlank*>(nullptr));
   EXPECT_NE(portal.unpack(portalStream) & 0x80000000u, 0u);
   EXPECT_EQ(portal.polygon(), nullptr);
+}
+
+JtOIDRef<JtCell> refTo(const JtProtector<JtCell>& cell) { return JtOIDRef<JtCell>(cell->JtStorableBase::self()); }
+
+TEST(CellPairs, OrderByFromThenToWithACrossingFromNowhereFirst) {
+  JtProtector<JtCell> a(new JtCell);
+  JtProtector<JtCell> b(new JtCell);
+  const bool aLower = &*a < &*b;
+  const JtOIDRef<JtCell> low = aLower ? refTo(a) : refTo(b);
+  const JtOIDRef<JtCell> high = aLower ? refTo(b) : refTo(a);
+  const JtCellPair fromNowhere{JtOIDRef<JtCell>(), high};
+  const JtCellPair lowHigh{low, high};
+  const JtCellPair highLow{high, low};
+  const JtCellPair highHigh{high, high};
+  EXPECT_EQ(fromNowhere.compare(lowHigh), 1);
+  EXPECT_EQ(lowHigh.compare(fromNowhere), -1);
+  EXPECT_EQ(highLow.compare(highHigh), 1);
+  EXPECT_EQ(lowHigh.compare(highLow), 1);
+  EXPECT_TRUE(highLow == (JtCellPair{high, low}));
+  EXPECT_FALSE(highLow == highHigh);
+  EXPECT_TRUE(highLow <= highHigh);
+  EXPECT_FALSE(highLow <= highLow);
+  EXPECT_FALSE(highHigh <= highLow);
+}
+
+TEST(ClumpInfos, CopiesShareTheClumpAndEntriesMatchByClump) {
+  JtProtector<JtClump> clump(new JtClump);
+  JtClumpInfo info;
+  info.clump = JtOIDRef<JtClump>(clump->JtStorableBase::self());
+  info.active = true;
+  info.bytesLoaded = 512;
+  info.readingTime = 0.25f;
+  const unsigned int refs = info.clump.refCount();
+  JtClumpInfo copy = info;
+  EXPECT_EQ(info.clump.refCount(), refs + 1);
+  copy.init();
+  EXPECT_TRUE(copy == info);
+  EXPECT_FALSE(copy.active);
+  EXPECT_EQ(copy.bytesLoaded, 0u);
+  EXPECT_EQ(copy.readingTime, 0.0f);
+  EXPECT_FALSE(copy == JtClumpInfo());
 }
 
 }  // namespace

@@ -38,12 +38,18 @@ class JKWORLD_API JtBody : public JtKnowable<JtBody>, public JtGeomCaps {
 
   // A new stored body without geom or mover.
   JtBody();
+  // A new stored body placing the geom, initialised from it; no mover yet.
+  explicit JtBody(const JtOIDRef<JtGeom>& geom);
   // The blank prototype: no record, caps 0, empty references and boxes, no lists, no renderable.
   explicit JtBody(JtRegBlank* blank);
   // Memberwise, but the copy starts without surface overrides and lights: those lists belong to one body.
   JtBody(const JtBody& other);
   JtBody& operator=(const JtBody& other);
   ~JtBody() override;
+
+  // Takes the geom's box, brand and caps word (the zero box and brand 0 without a geom), invalidates the
+  // sweep box and clears the renderable and the generation.
+  void init();
 
   // The brand of the geom recorded when the body was initialised; 0 without a geom.
   unsigned int geomBrand() const { return geomBrand_; }

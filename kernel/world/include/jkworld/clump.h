@@ -13,6 +13,8 @@
 #include "jutils/vector.h"
 
 class JtCell;
+class JtClump;
+class JtKBScope;
 class JtKBSlice;
 
 // One asset of a clump: what it is, where its data lie in the volume file and its class's meta index.
@@ -32,6 +34,26 @@ struct JKWORLD_API JtClumpAsset {
   uint32_t position = 0;
   uint32_t length = 0;
   uint32_t metaIndex = 0;
+};
+
+// What a clump tree knows of one clump: the clump, whether a load of it is under way, its knowledge-base scope
+// once loaded and the figures of its last preload.
+struct JKWORLD_API JtClumpInfo {
+  // Entries are the same entry when their clumps are.
+  bool operator==(const JtClumpInfo& other) const { return clump == other.clump; }
+  void init() {
+    active = false;
+    bytesLoaded = 0;
+    preloadTime = readingTime = unpackingTime = 0.0f;
+  }
+
+  JtOIDRef<JtClump> clump;
+  bool active = false;
+  JtProtector<JtKBScope> kbScope;
+  uint32_t bytesLoaded = 0;
+  float preloadTime = 0.0f;
+  float readingTime = 0.0f;
+  float unpackingTime = 0.0f;
 };
 
 class JKWORLD_API JtClump : public JtStorable<JtClump> {

@@ -17,8 +17,10 @@ class JKWORLD_API JtSoundInstance : public JtBody {
   JT_WORLD_PACKED_MEMBERS(JtSoundInstance, 1095)
 
  public:
-  // A new stored object.
+  // A new stored object: audible and never lit.
   JtSoundInstance();
+  // A new stored object placing the sound: its caps word, audible and never lit.
+  explicit JtSoundInstance(const JtOIDRef<JtGeom>& geom);
   // The blank prototype: no record, and nothing owned.
   explicit JtSoundInstance(JtRegBlank* blank);
   JtSoundInstance(const JtSoundInstance& other) = default;
@@ -32,6 +34,8 @@ class JKWORLD_API JtSoundInstance : public JtBody {
   using JtStorableBase::self;
 
  private:
+  void takeSoundCaps();
+
   JtOIDRef<JtSound> sound_;
 };
 
@@ -39,8 +43,10 @@ class JKWORLD_API JtMicrophone : public JtBody {
   JT_WORLD_PACKED_MEMBERS(JtMicrophone, 1185)
 
  public:
-  // A new stored object.
+  // A new stored object: a listener, never lit.
   JtMicrophone();
+  // A new stored object placing the geom: its caps word, a listener, never lit.
+  explicit JtMicrophone(const JtOIDRef<JtGeom>& geom);
   // The blank prototype: no record, and nothing owned.
   explicit JtMicrophone(JtRegBlank* blank);
   JtMicrophone(const JtMicrophone& other) = default;
@@ -53,6 +59,8 @@ class JKWORLD_API JtMicrophone : public JtBody {
   bool changed() const { return changed_; }
 
  private:
+  void takeListenerCaps();
+
   bool changed_;
 };
 
