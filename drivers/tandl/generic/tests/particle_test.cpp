@@ -113,8 +113,8 @@ TEST_F(ParticleTest, TheBillboardFacesATurnedCamera) {
   pipeline_.maths()->setMatrix(view);
   pipeline_.maths()->storeMatrix(handle);
   pipeline_.setMatrix(handle, Draw::kViewMatrix);
-  // View z is world x: the corners of a particle at world x = 0.5 lie in the plane that faces the camera.
-  setParticles({{0.5f, 0, 0, 1, 0.3f, 1}});
+  // View z is minus world x: the corners of a particle at world x = -0.5 lie in the plane facing the camera.
+  setParticles({{-0.5f, 0, 0, 1, 0.3f, 1}});
   draw(0, 0);
   ASSERT_EQ(device_.calls.size(), 1u);
   for (unsigned int j = 0; j < 4; ++j) EXPECT_NEAR(device_.calls[0].vertices[j].z, 0.5f, 1e-6f) << j;
