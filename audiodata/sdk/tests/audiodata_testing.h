@@ -58,7 +58,9 @@ inline void put32(std::vector<unsigned char>& bytes, uint32_t value) {
   put16(bytes, value >> 16);
 }
 
-inline void putTag(std::vector<unsigned char>& bytes, const char* tag) { bytes.insert(bytes.end(), tag, tag + 4); }
+inline void putTag(std::vector<unsigned char>& bytes, const char* tag) {
+  for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<unsigned char>(tag[i]));
+}
 
 // A RIFF/WAVE PCM file of 16-bit samples (interleaved by channel), with `padding` bytes of an unknown chunk
 // between the format and data chunks.
