@@ -14,6 +14,7 @@ namespace {
 
 const char kSourceFile[] = "draw/buffer";
 const int kRendererColor = 1;
+const int kTextureColor = 2;
 const unsigned int kOpaqueBlack = 0xFF000000u;
 
 // hi when v is at least hi, v when it is above lo, else lo.
@@ -45,6 +46,21 @@ BufferImpl* BufferImpl::createWindowBuffer(RendererImpl* renderer, WindowInfo* w
   if (!buffer->display_) return nullptr;
   buffer->readSize();
   buffer->fullScreen_ = fullScreen;
+  buffer->setViewport(Maths::Box2<float>(0, 0, buffer->width_, buffer->height_), true);
+  return buffer.release();
+}
+
+BufferImpl* BufferImpl::createTextureBuffer(RendererImpl* renderer, unsigned int width, unsigned int height) {
+  Utils::MemoryColor color(kTextureColor);
+  std::unique_ptr<BufferImpl> buffer(new BufferImpl(renderer, renderer));
+  Image::Format* format = Image::Format::create(Image::Format::Rgb888);
+  renderer->device()->createTextureBuffer(width, height, format, buffer->display_);
+  if (!buffer->display_) return nullptr;
+  Utils::Ref<DisplayTexture> shown;
+  buffer->display_->texture(shown);
+  if (!shown) return nullptr;
+  buffer->texture_ = new TextureImpl(renderer, shown.get(), false);
+  buffer->readSize();
   buffer->setViewport(Maths::Box2<float>(0, 0, buffer->width_, buffer->height_), true);
   return buffer.release();
 }

@@ -9,6 +9,7 @@
 #include "jdraw/buffer.h"
 #include "jdraw/display_buffer.h"
 #include "jmaths/matrix4f.h"
+#include "texture_impl.h"
 
 namespace Draw {
 
@@ -28,6 +29,9 @@ class BufferImpl final : public Buffer, public Asset {
   static BufferImpl* createWindowBuffer(RendererImpl* renderer, WindowInfo* window, const char* name,
                                         unsigned int width, unsigned int height, unsigned int depth,
                                         bool fullScreen);
+  // A render-to-texture target of 24-bit colour, an asset of the renderer, with the texture that shows it;
+  // null when the device makes none.
+  static BufferImpl* createTextureBuffer(RendererImpl* renderer, unsigned int width, unsigned int height);
   ~BufferImpl() override;
 
   Renderer* renderer() override;
@@ -57,6 +61,8 @@ class BufferImpl final : public Buffer, public Asset {
   void clear(unsigned int flags);
   const ViewportEntry& top() const { return entries_.back(); }
   DisplayBuffer* display() const { return display_.get(); }
+  // The texture of a render-to-texture target; null for the other kinds.
+  TextureImpl* texture() const { return texture_.get(); }
   // Scales the projection window to keep its shape on the screen when the top entry's aspect flag is set.
   Maths::Matrix4f aspectCorrection();
   // Maps -1 to 1 onto the top entry's viewport pixels, y downwards.
@@ -79,6 +85,7 @@ class BufferImpl final : public Buffer, public Asset {
   RendererImpl* renderer_;
   std::vector<ViewportEntry> entries_;
   Utils::Ref<DisplayBuffer> display_;
+  Utils::Ref<TextureImpl> texture_;
   float width_;
   float height_;
   unsigned int clearColor_;

@@ -32,6 +32,14 @@ class RendererImpl final : public Warehouse, public Renderer {
 
   void close() override;
   Buffer* windowBuffer() override;
+  Buffer* createTextureBuffer(unsigned int width, unsigned int height, unsigned int unused,
+                              Texture** texture) override;
+  Shader* createShaderWithTexture(Texture* texture) override;
+  Shader* createShader() override;
+  Texture* createTexture(unsigned int levels, Image::Format* format, TexturePurpose purpose) override;
+  Material* createMaterial() override;
+  Light* createLight(LightType type) override;
+  LightList* createLightList() override;
   Utils::Ref<InputDevice> openInputDevice(const char* driverName, void* value) override;
   void attachInput(const char* driverName, void* value, void* secondValue) override;
   void setBuffer(Buffer* buffer) override;
@@ -92,6 +100,13 @@ class RendererImpl final : public Warehouse, public Renderer {
 
   DisplayDevice* device() const { return device_; }
   int textureLockCount() const { return textureLocks_; }
+  void textureLocked() { ++textureLocks_; }
+  void textureUnlocked() { --textureLocks_; }
+  TandLPipeline* pipeline() const { return pipeline_; }
+  JFastMaths::MathsManager* maths() const { return maths_; }
+  unsigned int maxLights() const { return maxLights_; }
+  // The perspective projection of the near-plane window, as setPerspective builds it.
+  Maths::Matrix4f perspective(const Maths::Box2<float>& window, float near, float far) const;
   // The state the device forgets at a reset, sent again in a fixed order.
   void restoreState();
   // The top entry of a buffer changed: when it is current its boxes go to the pipeline again.
@@ -113,7 +128,9 @@ class RendererImpl final : public Warehouse, public Renderer {
   void composeWorldToWindow();
   // Leaves model-to-window as the maths manager's current matrix.
   void composeModelToWindow();
-  void setProjection(Maths::Matrix4f projection);
+  void setProjection(const Maths::Matrix4f& projection);
+  // The projection with z mirrored under coordinate system 1.
+  Maths::Matrix4f mirrored(const Maths::Matrix4f& projection) const;
   void allocateComposedHandles();
 
   Utils::Ref<EventQueue> events_;

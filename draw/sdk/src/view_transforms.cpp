@@ -126,16 +126,22 @@ void RendererImpl::sendDirtyMatrices() {
   }
 }
 
-void RendererImpl::setProjection(Maths::Matrix4f projection) {
-  if (coordinateSystem_ == 1) {
-    Maths::Matrix4f mirror = identityOfKind(kMirrorKind);
-    mirror[2][2] = -1.0f;
-    projection = mirror * projection;
-  }
-  setMatrix(kProjectionMatrix, projection);
+Maths::Matrix4f RendererImpl::mirrored(const Maths::Matrix4f& projection) const {
+  if (coordinateSystem_ != 1) return projection;
+  Maths::Matrix4f mirror = identityOfKind(kMirrorKind);
+  mirror[2][2] = -1.0f;
+  return mirror * projection;
+}
+
+void RendererImpl::setProjection(const Maths::Matrix4f& projection) {
+  setMatrix(kProjectionMatrix, mirrored(projection));
 }
 
 void RendererImpl::setPerspective(const Maths::Box2<float>& window, float near, float far) {
+  setMatrix(kProjectionMatrix, perspective(window, near, far));
+}
+
+Maths::Matrix4f RendererImpl::perspective(const Maths::Box2<float>& window, float near, float far) const {
   const float l = window.x0, b = window.y0, r = window.x1, t = window.y1;
   Maths::Matrix4f frustum = identityOfKind(kPerspectiveKind);
   frustum[0][0] = 2 * near / (r - l);
@@ -147,7 +153,7 @@ void RendererImpl::setPerspective(const Maths::Box2<float>& window, float near, 
   depth[2][3] = 1.0f;
   depth[3][2] = -far * near / (far - near);
   depth[3][3] = 0.0f;
-  setProjection(frustum * depth);
+  return mirrored(frustum * depth);
 }
 
 void RendererImpl::setOrthographic(const Maths::Box2<float>& window, float near, float far) {

@@ -8,6 +8,7 @@
 #include "jdraw/event_queue.h"
 #include "jdraw/export.h"
 #include "jdraw/input_driver.h"
+#include "jimage/format.h"
 #include "jmaths/box.h"
 #include "jmaths/color.h"
 #include "jmaths/matrix4f.h"
@@ -17,6 +18,11 @@
 namespace Draw {
 
 class Buffer;
+class Light;
+class LightList;
+class Material;
+class Shader;
+class Texture;
 
 // An outside object that opens itself on the renderer's window (openWithWindow).
 class WindowClient {
@@ -41,6 +47,20 @@ class JDRAW_API Renderer : public Utils::Object {
   // Releases the window buffer and the device's resources; only the destructor may follow.
   virtual void close() = 0;
   virtual Buffer* windowBuffer() = 0;
+  // The factories give a new object without a reference taken, or null when the device makes none.
+  // A render-to-texture target of 24-bit colour; its texture goes to `texture` (the buffer keeps it).
+  virtual Buffer* createTextureBuffer(unsigned int width, unsigned int height, unsigned int unused,
+                                      Texture** texture) = 0;
+  // A shader whose stage 0 is a stage of the texture.
+  virtual Shader* createShaderWithTexture(Texture* texture) = 0;
+  virtual Shader* createShader() = 0;
+  virtual Texture* createTexture(unsigned int levels, Image::Format* format, TexturePurpose purpose) = 0;
+  // Emissive black, the other colours white, power 15.
+  virtual Material* createMaterial() = 0;
+  // Colour (1, 1, 1) and attenuation (1, 0, 0); point and spot lights at the origin with range 10000; spot
+  // lights along (0, 0, 1) with cones 0 and 1.
+  virtual Light* createLight(LightType type) = 0;
+  virtual LightList* createLightList() = 0;
   // An input device of the input driver of the name (null: $JDRAW_INPUT_DRIVER, else "Win32") on the window,
   // or none when the driver does not open or the device is not open.
   virtual Utils::Ref<InputDevice> openInputDevice(const char* driverName, void* value) = 0;
