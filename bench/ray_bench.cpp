@@ -42,7 +42,7 @@ Maths::Rayf probe(int i) {
 
 void BM_PrimitiveArray(benchmark::State& state) {
   const Grid& g = grid();
-  Draw::PrimitiveArray array(Draw::PrimitiveArray::kTriangles, 0);
+  Draw::PrimitiveArray array(Draw::kTriangles, 0);
   for (size_t i = 0; i < g.indices.size(); i += 3) array.add(g.indices[i], g.indices[i + 1], g.indices[i + 2]);
   Maths::Vec3<float> hit(0, 0, 0);
   int ray = 0;

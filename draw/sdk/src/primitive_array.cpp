@@ -40,24 +40,24 @@ unsigned int trianglesOf(unsigned int kind, unsigned int i, const uint16_t* stor
     triangle[2] = c;
   };
   switch (kind) {
-    case PrimitiveArray::kTriangles:
+    case Draw::kTriangles:
       set(triangles[0], p[0], p[1], p[2]);
       return 1;
-    case PrimitiveArray::kQuads:
+    case Draw::kQuads:
       set(triangles[0], p[0], p[1], p[2]);
       set(triangles[1], p[0], p[2], p[3]);
       return 2;
-    case PrimitiveArray::kTriangleStrip:
+    case Draw::kTriangleStrip:
       if (i % 2 == 0) {
         set(triangles[0], p[-2], p[-1], p[0]);
       } else {
         set(triangles[0], p[-1], p[-2], p[0]);
       }
       return 1;
-    case PrimitiveArray::kTriangleFan:
+    case Draw::kTriangleFan:
       set(triangles[0], storage[0], p[-1], p[0]);
       return 1;
-    case PrimitiveArray::kQuadStrip:
+    case Draw::kQuadStrip:
       set(triangles[0], p[-2], p[-1], p[1]);
       set(triangles[1], p[-2], p[1], p[0]);
       return 2;
@@ -67,9 +67,9 @@ unsigned int trianglesOf(unsigned int kind, unsigned int i, const uint16_t* stor
 }
 
 bool hasTriangles(unsigned int kind) {
-  return kind == PrimitiveArray::kTriangles || kind == PrimitiveArray::kQuads ||
-         kind == PrimitiveArray::kTriangleStrip || kind == PrimitiveArray::kTriangleFan ||
-         kind == PrimitiveArray::kQuadStrip;
+  return kind == Draw::kTriangles || kind == Draw::kQuads ||
+         kind == Draw::kTriangleStrip || kind == Draw::kTriangleFan ||
+         kind == Draw::kQuadStrip;
 }
 
 // The two axes kept when the triangle is projected along the largest component of its normal.

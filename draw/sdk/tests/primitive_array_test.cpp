@@ -69,20 +69,20 @@ class PrimitiveArrayTest : public RendererFixture {
 };
 
 TEST_F(PrimitiveArrayTest, ConstructionSizesAndZeroesTheIndices) {
-  PrimitiveArray triangles(PrimitiveArray::kTriangles, 2);
+  PrimitiveArray triangles(Draw::kTriangles, 2);
   EXPECT_EQ(triangles.size(), 2u);
   EXPECT_EQ(storageOf(triangles), std::vector<uint16_t>(6, 0));
   EXPECT_EQ(triangles.add(7, 8, 9), 0u);
   EXPECT_EQ(triangles.size(), 3u);
   EXPECT_EQ(storageOf(triangles), (std::vector<uint16_t>{0, 0, 0, 0, 0, 0, 7, 8, 9}));
 
-  PrimitiveArray strip(PrimitiveArray::kTriangleStrip, 0);
+  PrimitiveArray strip(Draw::kTriangleStrip, 0);
   strip.add(5);
   EXPECT_EQ(storageOf(strip), (std::vector<uint16_t>{0, 0, 5}));
 }
 
 TEST_F(PrimitiveArrayTest, GrowthKeepsTheLeadingIndicesAndEveryPrimitiveAndResizeZeroesNewOnes) {
-  PrimitiveArray quads(PrimitiveArray::kQuadStrip, 0);
+  PrimitiveArray quads(Draw::kQuadStrip, 0);
   uint16_t* leading = quads.lock();
   leading[0] = 9;
   leading[1] = 10;
@@ -103,7 +103,7 @@ TEST_F(PrimitiveArrayTest, GrowthKeepsTheLeadingIndicesAndEveryPrimitiveAndResiz
 }
 
 TEST_F(PrimitiveArrayTest, AddOfTheWrongVariantRaisesAndAddsNothing) {
-  PrimitiveArray triangles(PrimitiveArray::kTriangles, 1);
+  PrimitiveArray triangles(Draw::kTriangles, 1);
   EXPECT_EQ(triangles.add(1, 2), kWrongVariant);
   EXPECT_EQ(Utils::lastError(), kWrongVariant);
   EXPECT_TRUE(errorLogged("Wrong variant of add(), primitive has 3 components"));
@@ -112,7 +112,7 @@ TEST_F(PrimitiveArrayTest, AddOfTheWrongVariantRaisesAndAddsNothing) {
 }
 
 TEST_F(PrimitiveArrayTest, PrimitiveNeedsALockAndAnIndexBelowTheSize) {
-  PrimitiveArray quads(PrimitiveArray::kQuads, 0);
+  PrimitiveArray quads(Draw::kQuads, 0);
   quads.add(1, 2, 3, 4);
   quads.add(5, 6, 7, 8);
   EXPECT_EQ(quads.primitive(0), nullptr);
@@ -125,7 +125,7 @@ TEST_F(PrimitiveArrayTest, PrimitiveNeedsALockAndAnIndexBelowTheSize) {
 }
 
 TEST_F(PrimitiveArrayTest, SetPrimitiveReportsOnlyAChange) {
-  PrimitiveArray triangles(PrimitiveArray::kTriangles, 2);
+  PrimitiveArray triangles(Draw::kTriangles, 2);
   const uint16_t indices[] = {4, 5, 6};
   EXPECT_TRUE(triangles.setPrimitive(1, indices));
   EXPECT_FALSE(triangles.setPrimitive(1, indices));
@@ -156,17 +156,17 @@ TEST_F(RayKindTest, EveryTriangleKindReportsThePrimitiveHit) {
     std::vector<Probe> probes;
   };
   const Case cases[] = {
-      {PrimitiveArray::kTriangles, {}, {{1, 3, 0}, {3, 2, 0}}, {{0.2f, 0.2f, 0}, {0.8f, 0.8f, 1}}},
-      {PrimitiveArray::kQuads,
+      {Draw::kTriangles, {}, {{1, 3, 0}, {3, 2, 0}}, {{0.2f, 0.2f, 0}, {0.8f, 0.8f, 1}}},
+      {Draw::kQuads,
        {},
        {{1, 3, 2, 0}, {3, 5, 4, 2}},
        {{0.2f, 0.7f, 0}, {0.7f, 0.2f, 0}, {1.2f, 0.7f, 1}, {1.7f, 0.2f, 1}}},
-      {PrimitiveArray::kTriangleStrip,
+      {Draw::kTriangleStrip,
        {0, 1},
        {{2}, {3}, {4}, {5}},
        {{0.2f, 0.7f, 0}, {0.7f, 0.2f, 1}, {1.2f, 0.7f, 2}, {1.7f, 0.2f, 3}}},
-      {PrimitiveArray::kTriangleFan, {1, 3}, {{2}, {0}}, {{0.7f, 0.2f, 0}, {0.2f, 0.7f, 1}}},
-      {PrimitiveArray::kQuadStrip, {1, 3}, {{0, 2}}, {{0.7f, 0.2f, 0}, {0.2f, 0.7f, 0}, {1.5f, 0.5f, -1}}},
+      {Draw::kTriangleFan, {1, 3}, {{2}, {0}}, {{0.7f, 0.2f, 0}, {0.2f, 0.7f, 1}}},
+      {Draw::kQuadStrip, {1, 3}, {{0, 2}}, {{0.7f, 0.2f, 0}, {0.2f, 0.7f, 0}, {1.5f, 0.5f, -1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
@@ -189,7 +189,7 @@ TEST_F(RayKindTest, EveryTriangleKindReportsThePrimitiveHit) {
 }
 
 TEST_F(RayKindTest, OnlyFrontFacesBeyondTheNearLimitAndWithinTheDistanceHit) {
-  PrimitiveArray triangles(PrimitiveArray::kTriangles, 0);
+  PrimitiveArray triangles(Draw::kTriangles, 0);
   triangles.add(1, 3, 0);
   EXPECT_EQ(hitFrom(triangles, 0.2f, 0.2f, -10.0f), -1);
   EXPECT_EQ(hitFrom(triangles, 0.2f, 0.2f, 0.0005f), -1);
@@ -210,13 +210,13 @@ TEST_F(RayKindTest, NearestHitWinsAndTheLaterOfEquallyNearOnes) {
   const unsigned int raised = mesh_.add(0, 0, 1);
   const unsigned int raisedRight = mesh_.add(1, 0, 1);
   const unsigned int raisedTop = mesh_.add(0, 1, 1);
-  PrimitiveArray triangles(PrimitiveArray::kTriangles, 0);
+  PrimitiveArray triangles(Draw::kTriangles, 0);
   triangles.add(static_cast<uint16_t>(raised), static_cast<uint16_t>(raisedRight), static_cast<uint16_t>(raisedTop));
   triangles.add(1, 3, 0);
   EXPECT_EQ(hitFrom(triangles, 0.2f, 0.2f), 0);
   EXPECT_FLOAT_EQ(distance_, 9.0f);
 
-  PrimitiveArray twins(PrimitiveArray::kTriangles, 0);
+  PrimitiveArray twins(Draw::kTriangles, 0);
   twins.add(1, 3, 0);
   twins.add(1, 3, 0);
   twins.add(3, 2, 0);
@@ -224,14 +224,14 @@ TEST_F(RayKindTest, NearestHitWinsAndTheLaterOfEquallyNearOnes) {
 }
 
 TEST_F(RayKindTest, CornersPastTheVerticesAreSkipped) {
-  PrimitiveArray triangles(PrimitiveArray::kTriangles, 0);
+  PrimitiveArray triangles(Draw::kTriangles, 0);
   triangles.add(1, 3, 60000);
   triangles.add(1, 3, 0);
   EXPECT_EQ(hitFrom(triangles, 0.2f, 0.2f), 1);
 }
 
 TEST_F(RayKindTest, KindsWithoutTrianglesGiveFalseAndStayUnlocked) {
-  for (unsigned int kind : {PrimitiveArray::kPoints, PrimitiveArray::kLines, PrimitiveArray::kLineStrip}) {
+  for (unsigned int kind : {Draw::kPoints, Draw::kLines, Draw::kLineStrip}) {
     PrimitiveArray array(kind, 2);
     EXPECT_EQ(hitFrom(array, 0.2f, 0.2f), -1);
     EXPECT_EQ(array.primitive(0), nullptr);
@@ -250,7 +250,7 @@ TEST_F(PrimitiveArrayTest, HitVertexInterpolatesTheCornersAndZeroesWhatTheModelL
   layout.getTexCoord(mesh_.vertex(b), 0) = Maths::Vec2<float>(4, 0);
   layout.getTexCoord(mesh_.vertex(c), 0) = Maths::Vec2<float>(0, 8);
   layout.getBlend(mesh_.vertex(a), 0) = 1;
-  PrimitiveArray triangles(PrimitiveArray::kTriangles, 0);
+  PrimitiveArray triangles(Draw::kTriangles, 0);
   triangles.add(static_cast<uint16_t>(a), static_cast<uint16_t>(b), static_cast<uint16_t>(c));
 
   const CompiledFVF hitLayout(CompiledFVF::kPosition | (2u << CompiledFVF::kBlendCountShift) |

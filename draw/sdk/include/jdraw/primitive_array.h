@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "jdraw/compiled_fvf.h"
+#include "jdraw/driver_types.h"
 #include "jdraw/export.h"
 #include "jmaths/ray.h"
 
@@ -14,17 +15,7 @@ namespace Draw {
 
 class JDRAW_API PrimitiveArray {
  public:
-  enum Kind : unsigned int {
-    kPoints = 0,
-    kLines = 1,
-    kTriangles = 2,
-    kQuads = 3,
-    kLineStrip = 4,
-    kTriangleStrip = 5,
-    kTriangleFan = 6,
-    kQuadStrip = 7,
-    kParticles = 8,
-  };
+  using Kind = PrimitiveType;
 
   // count primitives, every index (the leading ones too) 0.
   PrimitiveArray(unsigned int kind, unsigned int count);
