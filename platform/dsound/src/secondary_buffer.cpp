@@ -1,0 +1,407 @@
+#include "secondary_buffer.h"
+
+#include <AL/alext.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "layer_state.h"
+#include "sound_device.h"
+#include "wave_format.h"
+
+namespace DSound {
+
+namespace {
+
+// Data is handed to OpenAL in pieces of a hundredth of a second of the buffer's own rate, kept this many
+// pieces ahead of the play cursor (more when the buffer plays faster): a small lead, so that data written
+// into a playing buffer just ahead of the write cursor is still what plays.
+constexpr DWORD kChunkDivisor = 100;
+constexpr DWORD kChunksAhead = 4;
+constexpr DWORD kMinimumChunkFrames = 32;
+
+HRESULT checkDescription(const DSBUFFERDESC& description) {
+  const WAVEFORMATEX* format = description.lpwfxFormat;
+  const DWORD flags = description.dwFlags;
+  if (!format || description.dwBufferBytes < DSBSIZE_MIN || description.dwBufferBytes > DSBSIZE_MAX) {
+    return DSERR_INVALIDPARAM;
+  }
+  if (!isPlayablePcm(*format)) return DSERR_BADFORMAT;
+  const bool bothLocations = (flags & DSBCAPS_LOCHARDWARE) && (flags & DSBCAPS_LOCSOFTWARE);
+  const bool deferredAndPlaced = (flags & DSBCAPS_LOCDEFER) && (flags & (DSBCAPS_LOCHARDWARE | DSBCAPS_LOCSOFTWARE));
+  const bool bad3D = (flags & DSBCAPS_CTRL3D) && (format->nChannels != 1 || (flags & DSBCAPS_CTRLPAN));
+  if (bothLocations || deferredAndPlaced || bad3D) return DSERR_INVALIDPARAM;
+  const uint64_t milliseconds = uint64_t{description.dwBufferBytes} * 1000 / format->nAvgBytesPerSec;
+  if ((flags & DSBCAPS_CTRLFX) && milliseconds < DSBSIZE_FX_MIN) return DSERR_BUFFERTOOSMALL;
+  return DS_OK;
+}
+
+}  // namespace
+
+HRESULT SecondaryBuffer::create(SoundDevice* device, const DSBUFFERDESC& description, SecondaryBuffer*& made) {
+  LayerState& state = LayerState::the();
+  const HRESULT check = checkDescription(description);
+  if (FAILED(check)) {
+    state.record("CreateSoundBuffer flags=0x%x bytes=%u refused 0x%08x", description.dwFlags,
+                 description.dwBufferBytes, static_cast<unsigned>(check));
+    return check;
+  }
+  std::unique_ptr<uint8_t[]> memory(new (std::nothrow) uint8_t[description.dwBufferBytes]);
+  if (!memory) return DSERR_OUTOFMEMORY;
+  const uint8_t silence = description.lpwfxFormat->wBitsPerSample == 8 ? 0x80 : 0;
+  std::memset(memory.get(), silence, description.dwBufferBytes);
+  made = new SecondaryBuffer(device, description, std::move(memory));
+  return DS_OK;
+}
+
+SecondaryBuffer::SecondaryBuffer(SoundDevice* device, const DSBUFFERDESC& description,
+                                 std::unique_ptr<uint8_t[]> memory)
+    : device_(device),
+      number_(LayerState::the().nextBufferNumber()),
+      flags_(description.dwFlags),
+      format_(*description.lpwfxFormat),
+      size_(description.dwBufferBytes),
+      playableEnd_(size_ - size_ % format_.nBlockAlign),
+      memory_(std::move(memory)) {
+  format_.cbSize = 0;
+  device_->AddRef();
+  LayerState::the().addBuffer(this);
+  LayerState::the().record("buffer %u: CreateSoundBuffer flags=0x%x bytes=%u channels=%u rate=%u bits=%u",
+                           number_, flags_, size_, format_.nChannels, format_.nSamplesPerSec,
+                           format_.wBitsPerSample);
+}
+
+SecondaryBuffer::~SecondaryBuffer() {
+  device_->makeCurrent();
+  giveBackSource();
+  if (!spareBuffers_.empty()) alDeleteBuffers(static_cast<ALsizei>(spareBuffers_.size()), spareBuffers_.data());
+  LayerState::the().removeBuffer(this);
+  LayerState::the().record("buffer %u: Released", number_);
+  device_->removeBuffer(this);
+  device_->Release();
+}
+
+HRESULT SecondaryBuffer::QueryInterface(REFIID interfaceId, void** out) {
+  if (!out) return E_POINTER;
+  if (interfaceId == IID_IDirectSoundBuffer8 || interfaceId == IID_IDirectSoundBuffer ||
+      interfaceId == Com::Unknown::iid) {
+    *out = static_cast<IDirectSoundBuffer8*>(this);
+  } else if (interfaceId == IID_IDirectSound3DBuffer && (flags_ & DSBCAPS_CTRL3D)) {
+    *out = static_cast<IDirectSound3DBuffer*>(this);
+  } else {
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  AddRef();
+  return S_OK;
+}
+
+ULONG SecondaryBuffer::AddRef() { return ++count_; }
+
+ULONG SecondaryBuffer::Release() {
+  const ULONG left = --count_;
+  if (left == 0) delete this;
+  return left;
+}
+
+double SecondaryBuffer::pitch() const {
+  return frequency_ == DSBFREQUENCY_ORIGINAL ? 1.0 : double(frequency_) / format_.nSamplesPerSec;
+}
+
+bool SecondaryBuffer::takeSource() {
+  if (source_) return true;
+  device_->makeCurrent();
+  alGetError();
+  alGenSources(1, &source_);
+  if (alGetError() != AL_NO_ERROR) {
+    source_ = 0;
+    return false;
+  }
+  // The buffer's frames reach the output channels as they are: no panning, no distance, no listener.
+  alSourcei(source_, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
+  alSourcei(source_, AL_SOURCE_RELATIVE, AL_TRUE);
+  alSourcef(source_, AL_ROLLOFF_FACTOR, 0.0f);
+  applyGain();
+  applyPitch();
+  return true;
+}
+
+void SecondaryBuffer::giveBackSource() {
+  if (!source_) return;
+  flushQueue();
+  alDeleteSources(1, &source_);
+  source_ = 0;
+}
+
+void SecondaryBuffer::reclaimPlayed() {
+  ALint processed = 0;
+  alGetSourcei(source_, AL_BUFFERS_PROCESSED, &processed);
+  for (; processed > 0 && !queue_.empty(); --processed) {
+    ALuint buffer = 0;
+    alSourceUnqueueBuffers(source_, 1, &buffer);
+    spareBuffers_.push_back(buffer);
+    queue_.pop_front();
+  }
+}
+
+void SecondaryBuffer::flushQueue() {
+  alSourceStop(source_);
+  reclaimPlayed();
+}
+
+// The source's offset counts frames from the start of what is still queued.
+DWORD SecondaryBuffer::cursorInQueue() const {
+  ALint offset = 0;
+  alGetSourcei(source_, AL_SAMPLE_OFFSET, &offset);
+  DWORD frames = static_cast<DWORD>(std::max(offset, 0));
+  for (const Chunk& chunk : queue_) {
+    const DWORD chunkFrames = chunk.bytes / frameBytes();
+    if (frames < chunkFrames) return chunk.start + frames * frameBytes();
+    frames -= chunkFrames;
+  }
+  return feedCursor_ == playableEnd_ ? 0 : feedCursor_;
+}
+
+DWORD SecondaryBuffer::queuedFrames() const {
+  DWORD frames = 0;
+  for (const Chunk& chunk : queue_) frames += chunk.bytes / frameBytes();
+  return frames;
+}
+
+void SecondaryBuffer::queueChunk() {
+  const DWORD chunkFrames = std::max(format_.nSamplesPerSec / kChunkDivisor, kMinimumChunkFrames);
+  const DWORD bytes = std::min(chunkFrames * frameBytes(), playableEnd_ - feedCursor_);
+  const uint8_t* data = memory_.get() + feedCursor_;
+  ALenum alFormat = format_.wBitsPerSample == 8 ? AL_FORMAT_STEREO8 : AL_FORMAT_STEREO16;
+  ALsizei alBytes = static_cast<ALsizei>(bytes);
+  if (format_.nChannels == 1) {
+    // Both channels carry the one: a centred mono source would be panned below full level.
+    const DWORD sampleBytes = format_.wBitsPerSample / 8;
+    stereo_.resize(2 * bytes);
+    for (DWORD at = 0; at < bytes; at += sampleBytes) {
+      std::memcpy(&stereo_[2 * at], data + at, sampleBytes);
+      std::memcpy(&stereo_[2 * at + sampleBytes], data + at, sampleBytes);
+    }
+    data = stereo_.data();
+    alBytes *= 2;
+  }
+  ALuint buffer = 0;
+  if (spareBuffers_.empty()) {
+    alGenBuffers(1, &buffer);
+  } else {
+    buffer = spareBuffers_.back();
+    spareBuffers_.pop_back();
+  }
+  alBufferData(buffer, alFormat, data, alBytes, static_cast<ALsizei>(format_.nSamplesPerSec));
+  alSourceQueueBuffers(source_, 1, &buffer);
+  queue_.push_back({buffer, feedCursor_, bytes});
+  feedCursor_ += bytes;
+  if (feedCursor_ == playableEnd_) {
+    if (looping_) {
+      feedCursor_ = 0;
+    } else {
+      fedToEnd_ = true;
+    }
+  }
+}
+
+void SecondaryBuffer::feed() {
+  if (!playing_) return;
+  device_->makeCurrent();
+  reclaimPlayed();
+  if (queue_.empty() && fedToEnd_) {
+    endPlaying();
+    return;
+  }
+  playCursor_ = cursorInQueue();
+  const DWORD chunkFrames = std::max(format_.nSamplesPerSec / kChunkDivisor, kMinimumChunkFrames);
+  const double lead = double(chunkFrames) * kChunksAhead * std::max(1.0, pitch());
+  while (!fedToEnd_ && queuedFrames() < lead) queueChunk();
+  ALint sourceState = AL_STOPPED;
+  alGetSourcei(source_, AL_SOURCE_STATE, &sourceState);
+  if (sourceState != AL_PLAYING && !queue_.empty()) alSourcePlay(source_);
+}
+
+// A buffer played once ends where its data ends; its position goes back to the start.
+void SecondaryBuffer::endPlaying() {
+  giveBackSource();
+  playing_ = false;
+  fedToEnd_ = false;
+  playCursor_ = feedCursor_ = 0;
+}
+
+void SecondaryBuffer::lose() {
+  if (playing_) {
+    device_->makeCurrent();
+    giveBackSource();
+    playing_ = false;
+  }
+  lost_ = true;
+}
+
+HRESULT SecondaryBuffer::GetStatus(DWORD* status) {
+  if (!status) return DSERR_INVALIDPARAM;
+  feed();
+  *status = location_;
+  if (playing_) *status |= DSBSTATUS_PLAYING | (looping_ ? DSBSTATUS_LOOPING : 0);
+  if (lost_) *status |= DSBSTATUS_BUFFERLOST;
+  return DS_OK;
+}
+
+HRESULT SecondaryBuffer::GetCurrentPosition(DWORD* playCursor, DWORD* writeCursor) {
+  if (!playCursor && !writeCursor) return DSERR_INVALIDPARAM;
+  feed();
+  if (playCursor) *playCursor = playCursor_;
+  if (writeCursor) *writeCursor = !playing_ ? playCursor_ : feedCursor_ == playableEnd_ ? 0 : feedCursor_;
+  return DS_OK;
+}
+
+HRESULT SecondaryBuffer::GetFormat(WAVEFORMATEX* format, DWORD sizeAllocated, DWORD* sizeWritten) {
+  if (!format && !sizeWritten) return DSERR_INVALIDPARAM;
+  if (format) {
+    if (sizeAllocated < sizeof(WAVEFORMATEX)) return DSERR_INVALIDPARAM;
+    *format = format_;
+  }
+  if (sizeWritten) *sizeWritten = sizeof(WAVEFORMATEX);
+  return DS_OK;
+}
+
+HRESULT SecondaryBuffer::Lock(DWORD offset, DWORD bytes, LPVOID* part1, DWORD* bytes1, LPVOID* part2,
+                              DWORD* bytes2, DWORD flags) {
+  if (!part1 || !bytes1) return DSERR_INVALIDPARAM;
+  if (lost_) return DSERR_BUFFERLOST;
+  if (flags & DSBLOCK_FROMWRITECURSOR) GetCurrentPosition(nullptr, &offset);
+  if (flags & DSBLOCK_ENTIREBUFFER) bytes = size_;
+  if (offset >= size_ || bytes == 0 || bytes > size_) return DSERR_INVALIDPARAM;
+  const DWORD first = std::min(bytes, size_ - offset);
+  if (first < bytes && !(part2 && bytes2)) return DSERR_INVALIDPARAM;
+  *part1 = memory_.get() + offset;
+  *bytes1 = first;
+  if (part2) *part2 = first < bytes ? memory_.get() : nullptr;
+  if (bytes2) *bytes2 = bytes - first;
+  return DS_OK;
+}
+
+HRESULT SecondaryBuffer::Unlock(LPVOID part1, DWORD bytes1, LPVOID part2, DWORD bytes2) {
+  const uint8_t* start = memory_.get();
+  const auto inside = [&](LPVOID part, DWORD bytes) {
+    const uint8_t* at = static_cast<const uint8_t*>(part);
+    return at >= start && at <= start + size_ && bytes <= size_ - DWORD(at - start);
+  };
+  if (!part1 || !inside(part1, bytes1) || (part2 && !inside(part2, bytes2))) return DSERR_INVALIDPARAM;
+  return DS_OK;
+}
+
+HRESULT SecondaryBuffer::Play(DWORD, DWORD, DWORD flags) {
+  if (lost_) return DSERR_BUFFERLOST;
+  LayerState::the().record("buffer %u: Play %s", number_, flags & DSBPLAY_LOOPING ? "looping" : "once");
+  looping_ = (flags & DSBPLAY_LOOPING) != 0;
+  if (playing_) {
+    if (looping_ && fedToEnd_) {
+      fedToEnd_ = false;
+      feedCursor_ = 0;
+    }
+    feed();
+    return DS_OK;
+  }
+  if (!takeSource()) return DSERR_ALLOCATED;
+  playing_ = true;
+  fedToEnd_ = false;
+  feedCursor_ = playCursor_;
+  feed();
+  return DS_OK;
+}
+
+HRESULT SecondaryBuffer::Stop() {
+  LayerState::the().record("buffer %u: Stop", number_);
+  if (!playing_) return DS_OK;
+  device_->makeCurrent();
+  reclaimPlayed();
+  playCursor_ = cursorInQueue();
+  giveBackSource();
+  playing_ = false;
+  fedToEnd_ = false;
+  feedCursor_ = playCursor_;
+  return DS_OK;
+}
+
+HRESULT SecondaryBuffer::SetCurrentPosition(DWORD position) {
+  if (position >= size_) return DSERR_INVALIDPARAM;
+  LayerState::the().record("buffer %u: SetCurrentPosition %u", number_, position);
+  position = std::min(position - position % frameBytes(), playableEnd_);
+  if (playing_) {
+    device_->makeCurrent();
+    flushQueue();
+  }
+  playCursor_ = feedCursor_ = position == playableEnd_ ? 0 : position;
+  fedToEnd_ = false;
+  feed();
+  return DS_OK;
+}
+
+HRESULT SecondaryBuffer::SetFormat(const WAVEFORMATEX*) { return DSERR_INVALIDCALL; }
+
+HRESULT SecondaryBuffer::SetVolume(LONG volume) {
+  if (!(flags_ & DSBCAPS_CTRLVOLUME)) return DSERR_CONTROLUNAVAIL;
+  if (volume < DSBVOLUME_MIN || volume > DSBVOLUME_MAX) return DSERR_INVALIDPARAM;
+  LayerState::the().record("buffer %u: SetVolume %d", number_, volume);
+  volume_ = volume;
+  applyGain();
+  return DS_OK;
+}
+
+HRESULT SecondaryBuffer::SetFrequency(DWORD frequency) {
+  if (!(flags_ & DSBCAPS_CTRLFREQUENCY)) return DSERR_CONTROLUNAVAIL;
+  if (frequency != DSBFREQUENCY_ORIGINAL && (frequency < DSBFREQUENCY_MIN || frequency > DSBFREQUENCY_MAX)) {
+    return DSERR_INVALIDPARAM;
+  }
+  LayerState::the().record("buffer %u: SetFrequency %u", number_, frequency);
+  frequency_ = frequency;
+  applyPitch();
+  return DS_OK;
+}
+
+// Hundredths of a decibel to a linear gain.
+void SecondaryBuffer::applyGain() {
+  if (!source_) return;
+  device_->makeCurrent();
+  alSourcef(source_, AL_GAIN, static_cast<ALfloat>(std::pow(10.0, volume_ / 2000.0)));
+}
+
+void SecondaryBuffer::applyPitch() {
+  if (!source_) return;
+  device_->makeCurrent();
+  alSourcef(source_, AL_PITCH, static_cast<ALfloat>(pitch()));
+}
+
+HRESULT SecondaryBuffer::Restore() {
+  lost_ = false;
+  return DS_OK;
+}
+
+HRESULT SecondaryBuffer::AcquireResources(DWORD flags, DWORD, DWORD*) {
+  if (!(flags_ & DSBCAPS_LOCDEFER)) return DSERR_INVALIDCALL;
+  LayerState& state = LayerState::the();
+  state.record("buffer %u: AcquireResources %u", number_, flags);
+  HRESULT injected;
+  if (state.takeInjected(Injected::AcquireResources, injected)) return injected;
+  location_ = (flags & DSBPLAY_LOCHARDWARE) ? DSBSTATUS_LOCHARDWARE : DSBSTATUS_LOCSOFTWARE;
+  return DS_OK;
+}
+
+HRESULT SecondaryBuffer::GetMode(DWORD* mode) {
+  if (!mode) return DSERR_INVALIDPARAM;
+  *mode = mode3D_;
+  return DS_OK;
+}
+
+HRESULT SecondaryBuffer::SetMode(DWORD mode, DWORD apply) {
+  if (mode > DS3DMODE_DISABLE || apply > DS3D_DEFERRED) return DSERR_INVALIDPARAM;
+  LayerState::the().record("buffer %u: SetMode %u", number_, mode);
+  mode3D_ = mode;
+  return DS_OK;
+}
+
+}  // namespace DSound

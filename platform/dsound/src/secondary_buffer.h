@@ -1,0 +1,100 @@
+// A secondary buffer: its own memory, which is what plays, fed from the play position to an OpenAL source
+// a few hundredths of a second ahead. The source is taken when the buffer starts and given back when it
+// stops, so only playing buffers hold one. A mono buffer plays at full level in both channels.
+#pragma once
+
+#include <AL/al.h>
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "dsound/dsound.h"
+
+namespace DSound {
+
+class SoundDevice;
+
+class SecondaryBuffer : public IDirectSoundBuffer8, public IDirectSound3DBuffer {
+ public:
+  // A new buffer of the description (which names no primary buffer) with the caller's reference, or the
+  // platform's refusal.
+  static HRESULT create(SoundDevice* device, const DSBUFFERDESC& description, SecondaryBuffer*& made);
+
+  HRESULT QueryInterface(REFIID interfaceId, void** out) override;
+  ULONG AddRef() override;
+  ULONG Release() override;
+
+  HRESULT GetCurrentPosition(DWORD* playCursor, DWORD* writeCursor) override;
+  HRESULT GetFormat(WAVEFORMATEX* format, DWORD sizeAllocated, DWORD* sizeWritten) override;
+  HRESULT GetStatus(DWORD* status) override;
+  HRESULT Lock(DWORD offset, DWORD bytes, LPVOID* part1, DWORD* bytes1, LPVOID* part2, DWORD* bytes2,
+               DWORD flags) override;
+  HRESULT Play(DWORD reserved, DWORD priority, DWORD flags) override;
+  HRESULT SetCurrentPosition(DWORD position) override;
+  HRESULT SetFormat(const WAVEFORMATEX* format) override;
+  HRESULT SetVolume(LONG volume) override;
+  HRESULT SetFrequency(DWORD frequency) override;
+  HRESULT Stop() override;
+  HRESULT Unlock(LPVOID part1, DWORD bytes1, LPVOID part2, DWORD bytes2) override;
+  HRESULT Restore() override;
+  HRESULT AcquireResources(DWORD flags, DWORD effectCount, DWORD* effectResults) override;
+  HRESULT GetMode(DWORD* mode) override;
+  HRESULT SetMode(DWORD mode, DWORD apply) override;
+
+  // Takes back what the source has played, notes a natural end, and queues data up to the lead.
+  void feed();
+  // Stops, and refuses to play or lock until restored.
+  void lose();
+
+ private:
+  // A piece of the buffer queued on the source.
+  struct Chunk {
+    ALuint buffer;
+    DWORD start;
+    DWORD bytes;
+  };
+
+  SecondaryBuffer(SoundDevice* device, const DSBUFFERDESC& description, std::unique_ptr<uint8_t[]> memory);
+  ~SecondaryBuffer() override;
+
+  DWORD frameBytes() const { return format_.nBlockAlign; }
+  double pitch() const;
+  bool takeSource();
+  void giveBackSource();
+  void reclaimPlayed();
+  void flushQueue();
+  DWORD cursorInQueue() const;
+  DWORD queuedFrames() const;
+  void queueChunk();
+  void endPlaying();
+  void applyGain();
+  void applyPitch();
+
+  std::atomic<ULONG> count_{1};
+  SoundDevice* device_;
+  unsigned number_;
+  DWORD flags_;
+  WAVEFORMATEX format_;
+  DWORD size_;
+  DWORD playableEnd_;  // the size in whole frames
+  std::unique_ptr<uint8_t[]> memory_;
+  ALuint source_ = 0;
+  std::deque<Chunk> queue_;
+  std::vector<ALuint> spareBuffers_;
+  std::vector<uint8_t> stereo_;
+  bool playing_ = false;
+  bool looping_ = false;
+  bool lost_ = false;
+  bool fedToEnd_ = false;
+  DWORD playCursor_ = 0;
+  DWORD feedCursor_ = 0;
+  DWORD location_ = 0;
+  LONG volume_ = DSBVOLUME_MAX;
+  DWORD frequency_ = DSBFREQUENCY_ORIGINAL;
+  DWORD mode3D_ = DS3DMODE_NORMAL;
+};
+
+}  // namespace DSound

@@ -1,0 +1,134 @@
+#include "sound_device.h"
+
+#include <AL/al.h>
+#include <AL/alext.h>
+
+#include <algorithm>
+
+#include "layer_state.h"
+#include "primary_buffer.h"
+#include "secondary_buffer.h"
+
+namespace DSound {
+
+namespace {
+
+// A loopback render mixes in slices this long (in output frames), feeding the playing buffers before each,
+// so that what a caller writes into a playing buffer is heard within a slice or two.
+constexpr DWORD kRenderSliceFrames = 256;
+
+const char* levelName(DWORD level) {
+  switch (level) {
+    case DSSCL_NORMAL:
+      return "normal";
+    case DSSCL_PRIORITY:
+      return "priority";
+    case DSSCL_EXCLUSIVE:
+      return "exclusive";
+    default:
+      return "writeprimary";
+  }
+}
+
+ALCdevice* openLoopback() {
+  if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return nullptr;
+  return alcLoopbackOpenDeviceSOFT(nullptr);
+}
+
+}  // namespace
+
+SoundDevice* SoundDevice::open(const char* systemName, bool loopback, DWORD loopbackRate) {
+  ALCdevice* device = loopback ? openLoopback() : alcOpenDevice(systemName);
+  if (!device) return nullptr;
+  // No head-related filtering and no output limiter: what plays is the buffers' samples at their gains.
+  const ALCint loopbackAttributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
+                                       ALC_FLOAT_SOFT, ALC_FREQUENCY, static_cast<ALCint>(loopbackRate),
+                                       ALC_HRTF_SOFT, ALC_FALSE, ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, 0};
+  const ALCint systemAttributes[] = {ALC_HRTF_SOFT, ALC_FALSE, 0};
+  ALCcontext* context = alcCreateContext(device, loopback ? loopbackAttributes : systemAttributes);
+  if (!context) {
+    alcCloseDevice(device);
+    return nullptr;
+  }
+  return new SoundDevice(device, context, loopback);
+}
+
+SoundDevice::SoundDevice(ALCdevice* device, ALCcontext* context, bool loopback)
+    : device_(device), context_(context), loopback_(loopback) {}
+
+SoundDevice::~SoundDevice() {
+  if (alcGetCurrentContext() == context_) alcMakeContextCurrent(nullptr);
+  alcDestroyContext(context_);
+  alcCloseDevice(device_);
+}
+
+HRESULT SoundDevice::QueryInterface(REFIID interfaceId, void** out) {
+  if (!out) return E_POINTER;
+  if (interfaceId == IID_IDirectSound8 || interfaceId == Com::Unknown::iid) {
+    *out = static_cast<IDirectSound8*>(this);
+    AddRef();
+    return S_OK;
+  }
+  *out = nullptr;
+  return E_NOINTERFACE;
+}
+
+ULONG SoundDevice::AddRef() { return ++count_; }
+
+ULONG SoundDevice::Release() {
+  const ULONG left = --count_;
+  if (left == 0) delete this;
+  return left;
+}
+
+HRESULT SoundDevice::SetCooperativeLevel(HWND window, DWORD level) {
+  LayerState& state = LayerState::the();
+  if (!window || level < DSSCL_NORMAL || level > DSSCL_WRITEPRIMARY) return DSERR_INVALIDPARAM;
+  state.record("SetCooperativeLevel %s", levelName(level));
+  HRESULT injected;
+  if (state.takeInjected(Injected::CooperativeLevel, injected)) return injected;
+  level_ = level;
+  return DS_OK;
+}
+
+HRESULT SoundDevice::CreateSoundBuffer(const DSBUFFERDESC* description, IDirectSoundBuffer** buffer,
+                                       IUnknown* outer) {
+  if (!buffer || !description || description->dwSize != sizeof(DSBUFFERDESC)) return DSERR_INVALIDPARAM;
+  *buffer = nullptr;
+  if (outer) return DSERR_NOAGGREGATION;
+  if (description->dwFlags & DSBCAPS_PRIMARYBUFFER) {
+    if (description->dwBufferBytes || description->lpwfxFormat) return DSERR_INVALIDPARAM;
+    *buffer = new PrimaryBuffer(this);
+    return DS_OK;
+  }
+  SecondaryBuffer* made = nullptr;
+  const HRESULT result = SecondaryBuffer::create(this, *description, made);
+  if (FAILED(result)) return result;
+  buffers_.push_back(made);
+  *buffer = made;
+  return DS_OK;
+}
+
+void SoundDevice::removeBuffer(SecondaryBuffer* buffer) {
+  buffers_.erase(std::remove(buffers_.begin(), buffers_.end(), buffer), buffers_.end());
+}
+
+void SoundDevice::makeCurrent() {
+  if (alcGetCurrentContext() != context_) alcMakeContextCurrent(context_);
+}
+
+HRESULT SoundDevice::renderLoopback(float* stereoFrames, DWORD frames) {
+  if (!loopback_) return DSERR_INVALIDCALL;
+  if (!stereoFrames && frames) return DSERR_INVALIDPARAM;
+  makeCurrent();
+  for (DWORD done = 0; done < frames;) {
+    const DWORD slice = std::min(kRenderSliceFrames, frames - done);
+    for (SecondaryBuffer* buffer : buffers_) buffer->feed();
+    alcRenderSamplesSOFT(device_, stereoFrames + 2 * done, static_cast<ALCsizei>(slice));
+    done += slice;
+  }
+  for (SecondaryBuffer* buffer : buffers_) buffer->feed();
+  return DS_OK;
+}
+
+}  // namespace DSound

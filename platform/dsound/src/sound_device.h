@@ -1,0 +1,47 @@
+// The device object: an OpenAL context on the system's device or on the loopback device, the cooperative
+// level, and the secondary buffers made on it, which a loopback render feeds between its slices.
+#pragma once
+
+#include <AL/alc.h>
+
+#include <atomic>
+#include <vector>
+
+#include "dsound/dsound.h"
+
+namespace DSound {
+
+class SecondaryBuffer;
+
+class SoundDevice : public IDirectSound8 {
+ public:
+  // A device on the system's device of that name (null: the default) or on the loopback device; null when
+  // OpenAL opens none.
+  static SoundDevice* open(const char* systemName, bool loopback, DWORD loopbackRate);
+
+  HRESULT QueryInterface(REFIID interfaceId, void** out) override;
+  ULONG AddRef() override;
+  ULONG Release() override;
+  HRESULT CreateSoundBuffer(const DSBUFFERDESC* description, IDirectSoundBuffer** buffer,
+                            IUnknown* outer) override;
+  HRESULT SetCooperativeLevel(HWND window, DWORD level) override;
+
+  HRESULT renderLoopback(float* stereoFrames, DWORD frames);
+  // Makes this device's context the current one of OpenAL, for the calls that follow.
+  void makeCurrent();
+  DWORD cooperativeLevel() const { return level_; }
+  void removeBuffer(SecondaryBuffer* buffer);
+
+ private:
+  SoundDevice(ALCdevice* device, ALCcontext* context, bool loopback);
+  ~SoundDevice() override;
+
+  std::atomic<ULONG> count_{1};
+  ALCdevice* device_;
+  ALCcontext* context_;
+  bool loopback_;
+  DWORD level_ = 0;
+  std::vector<SecondaryBuffer*> buffers_;
+};
+
+}  // namespace DSound
