@@ -25,6 +25,8 @@ HRESULT renderLoopback(IDirectSound8* sound, float* stereoFrames, DWORD frames) 
   return static_cast<SoundDevice*>(sound)->renderLoopback(stereoFrames, frames);
 }
 
+std::vector<IDirectSound8*> liveDevices() { return LayerState::the().devices(); }
+
 void startRecording() { LayerState::the().setRecording(true); }
 void stopRecording() { LayerState::the().setRecording(false); }
 std::vector<std::string> recordedCalls() { return LayerState::the().recordedCalls(); }

@@ -77,6 +77,12 @@ void LayerState::inject(Injected call, HRESULT result, unsigned times) {
 
 void LayerState::clearInjections() { injections_.clear(); }
 
+void LayerState::addDevice(IDirectSound8* device) { devices_.push_back(device); }
+
+void LayerState::removeDevice(IDirectSound8* device) {
+  devices_.erase(std::remove(devices_.begin(), devices_.end(), device), devices_.end());
+}
+
 void LayerState::addBuffer(SecondaryBuffer* buffer) { buffers_.push_back(buffer); }
 
 void LayerState::removeBuffer(SecondaryBuffer* buffer) {

@@ -35,6 +35,10 @@ class LayerState {
   void inject(Injected call, HRESULT result, unsigned times);
   void clearInjections();
 
+  void addDevice(IDirectSound8* device);
+  void removeDevice(IDirectSound8* device);
+  std::vector<IDirectSound8*> devices() const { return devices_; }
+
   void addBuffer(SecondaryBuffer* buffer);
   void removeBuffer(SecondaryBuffer* buffer);
   void loseBuffers();
@@ -56,6 +60,7 @@ class LayerState {
   std::vector<std::string> recorded_;
   unsigned buffersNumbered_ = 0;
   std::vector<Injection> injections_;
+  std::vector<IDirectSound8*> devices_;
   std::vector<SecondaryBuffer*> buffers_;
 };
 

@@ -54,9 +54,12 @@ SoundDevice* SoundDevice::open(const char* systemName, bool loopback, DWORD loop
 }
 
 SoundDevice::SoundDevice(ALCdevice* device, ALCcontext* context, bool loopback)
-    : device_(device), context_(context), loopback_(loopback) {}
+    : device_(device), context_(context), loopback_(loopback) {
+  LayerState::the().addDevice(this);
+}
 
 SoundDevice::~SoundDevice() {
+  LayerState::the().removeDevice(this);
   if (alcGetCurrentContext() == context_) alcMakeContextCurrent(nullptr);
   alcDestroyContext(context_);
   alcCloseDevice(device_);

@@ -33,6 +33,9 @@ DSOUND_API GUID deviceGuid(const std::string& description);
 // Playing buffers are fed and their cursors move as the frames are mixed. DSERR_INVALIDCALL for a device
 // that plays through the system.
 DSOUND_API HRESULT renderLoopback(IDirectSound8* sound, float* stereoFrames, DWORD frames);
+// The device objects alive, in order of creation (no reference is added): how a test reaches the device
+// that a driver made.
+DSOUND_API std::vector<IDirectSound8*> liveDevices();
 
 // While recording, each call that creates, starts, stops, moves or sets something is kept as a line such as
 // "buffer 2: SetVolume -2000" (buffers numbered from 1 in order of creation since the last clearRecord).
