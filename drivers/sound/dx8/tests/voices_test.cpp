@@ -120,6 +120,21 @@ TEST_F(VoicesTest, TheCountersFollowStartsFailuresStopsEndsAndDestruction) {
   EXPECT_EQ(counters(), (std::vector<int32_t>{0, 1, 882, 0, 88200}));
 }
 
+TEST_F(VoicesTest, ALostBufferIsLoggedAndItsVoiceCountsAsStopped) {
+  const uint32_t buffer = loadedBuffer(std::vector<int16_t>(44100, 100), 1);
+  const uint32_t voice = voiceIn(group());
+  device_->playBuffer(voice, buffer, true);
+  device_->update();
+  DSound::loseBuffers();
+  device_->update();
+  EXPECT_TRUE(log_->has("Buffer lost"));
+  bool playing = true;
+  device_->isPlaying(voice, &playing);
+  EXPECT_FALSE(playing);
+  EXPECT_EQ(device_->statistic(Audio::kVoicesPlaying), 0);
+  EXPECT_EQ(device_->statistic(Audio::kPlayingBytes), 0);
+}
+
 TEST_F(VoicesTest, ASuccessCodeOtherThanZeroStartsTheVoice) {
   const uint32_t buffer = loadedBuffer(std::vector<int16_t>(44100, 100), 1);
   const uint32_t voice = voiceIn(group());
