@@ -96,7 +96,9 @@ inline double rms(const std::vector<float>& frames, int channel, size_t first = 
   const size_t total = frames.size() / 2;
   const size_t end = count == SIZE_MAX ? total : std::min(total, first + count);
   double sum = 0;
-  for (size_t frame = first; frame < end; ++frame) sum += double(frames[2 * frame + channel]) * frames[2 * frame + channel];
+  for (size_t frame = first; frame < end; ++frame) {
+    sum += double(frames[2 * frame + channel]) * frames[2 * frame + channel];
+  }
   return end > first ? std::sqrt(sum / double(end - first)) : 0.0;
 }
 

@@ -1,4 +1,5 @@
 // Voice groups, voices, their volumes, and the update that starts and refreshes them.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -159,7 +160,9 @@ void DX8Device::unqueueVoice(Voice* voice) {
   if (startQueue_.locate(voice, index)) startQueue_.removeAtOrdered(index);
 }
 
-Result DX8Device::playBuffer(uint32_t voice, uint32_t buffer, bool loop) { return playBuffer(voice, buffer, loop, 0.0f); }
+Result DX8Device::playBuffer(uint32_t voice, uint32_t buffer, bool loop) {
+  return playBuffer(voice, buffer, loop, 0.0f);
+}
 
 Result DX8Device::playBuffer(uint32_t voiceHandle, uint32_t bufferHandle, bool loop, float startSeconds) {
   Voice* voice = lookUp(voices_, voiceHandle);
@@ -234,7 +237,9 @@ float DX8Device::volumeSum(const Voice& voice) const {
 }
 
 void DX8Device::applyVolume(Voice& voice) {
-  if (voice.buffer && voice.buffer->buffer) voice.buffer->buffer->SetVolume(clampedVolume(hundredths(volumeSum(voice))));
+  if (voice.buffer && voice.buffer->buffer) {
+    voice.buffer->buffer->SetVolume(clampedVolume(hundredths(volumeSum(voice))));
+  }
 }
 
 bool DX8Device::startVoice(Voice& voice) {
