@@ -15,6 +15,7 @@
 #include "jkworld/load_task.h"
 #include "jkworld/media_assets.h"
 #include "jkworld/mover.h"
+#include "jkworld/playback.h"
 #include "jkworld/scope.h"
 #include "jutils/vector.h"
 
@@ -49,6 +50,11 @@ class JKWORLD_API JtWorld {
   JFastMaths::MathsManager* fastMaths() const { return fastMaths_; }
   const Utils::Vector<JtScope*>& scopes() const { return scopes_; }
   unsigned int scopeCellCount() const { return scopeCells_.count(); }
+  // Whether the reference names one of the cells in scope.
+  bool inScope(const JtOIDRef<JtCell>& cell) const;
+  // Records a mover that passed into another cell, to be moved under that cell's root by the next update.
+  void cellTransition(const JtOIDRef<JtMover>& mover) { cellTransitions_.add(mover); }
+  const Utils::Vector<JtOIDRef<JtMover>>& cellTransitions() const { return cellTransitions_; }
   JtLoadTask& loadTask() { return loadTask_; }
   unsigned int renderThreadId() const { return renderThreadId_; }
   void renderThreadId(unsigned int id) { renderThreadId_ = id; }
