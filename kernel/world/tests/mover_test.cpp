@@ -14,6 +14,7 @@
 #include "jkworld/playback.h"
 #include "jkworld/update_list.h"
 #include "store_test_support.h"
+#include "world_update_support.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ namespace {
 
 using Vec = Maths::Vec3<float>;
 using StoreTest::LogCapture;
+using WorldUpdateTest::drain;
 
 const float kHalfPi = 1.5707963f;
 const JtOIDRef<JtMover> kNone;
@@ -72,18 +74,6 @@ std::vector<JtMover*> childrenOf(const JtMover& mover) {
     at = pin->nextSibling();
   }
   return children;
-}
-
-// One drain of a list, as a cell runs it: the queued entries become current and each is updated in turn.
-void drain(JtUpdateList& list, JtCell* cell, float elapsed, JtUpdateState* last = nullptr) {
-  list.swap();
-  JtUpdateState state(cell);
-  while (const JtUpdateEntry* entry = list.front()) {
-    JtStorableBase* object = *entry->object;
-    if (jtIsExactly<JtMover>(*object)) static_cast<JtMover*>(object)->update(entry->parent, elapsed, &list, state);
-    list.pop();
-  }
-  if (last) *last = state;
 }
 
 class MoverTest : public ::testing::Test {
@@ -511,7 +501,7 @@ TEST_F(MoverVolumeTest, DestroyingANamedSubtreeRemovesItsNamesAndObjects) {
   JtProtector<JtMover> child = childOf(top);
   JtProtector<JtMover> grandchild = childOf(child);
   JtProtector<JtBody> body(new JtBody);
-  ASSERT_TRUE(child->add(body->self()));
+  ASSERT_EQ(body->mover(child->self()), 0u);
   for (JtStorableBase* object : {static_cast<JtStorableBase*>(&*top), static_cast<JtStorableBase*>(&*child),
                                  static_cast<JtStorableBase*>(&*grandchild), static_cast<JtStorableBase*>(&*body)}) {
     ASSERT_TRUE(state_.intern(object->self(), volume));

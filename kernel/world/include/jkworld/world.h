@@ -52,9 +52,6 @@ class JKWORLD_API JtWorld {
   unsigned int scopeCellCount() const { return scopeCells_.count(); }
   // Whether the reference names one of the cells in scope.
   bool inScope(const JtOIDRef<JtCell>& cell) const;
-  // Records a mover that passed into another cell, to be moved under that cell's root by the next update.
-  void cellTransition(const JtOIDRef<JtMover>& mover) { cellTransitions_.add(mover); }
-  const Utils::Vector<JtOIDRef<JtMover>>& cellTransitions() const { return cellTransitions_; }
   JtLoadTask& loadTask() { return loadTask_; }
   unsigned int renderThreadId() const { return renderThreadId_; }
   void renderThreadId(unsigned int id) { renderThreadId_ = id; }
