@@ -242,6 +242,7 @@ unsigned int JtBody::setOverride(const JtOIDRef<JtSurface>& from, const JtOIDRef
   } else {
     overrides_->add(pair);
   }
+  modified(true);
   return 0;
 }
 
@@ -249,11 +250,13 @@ unsigned int JtBody::removeOverride(const JtOIDRef<JtSurface>& from) {
   uint32_t at = 0;
   if (overrides_ && overrides_->locate(JtSurfaceOverride{from, JtOIDRef<JtSurface>()}, at)) {
     overrides_->removeAtOrdered(at);
+    modified(true);
   }
   return 0;
 }
 
 unsigned int JtBody::clearOverrides() {
+  if (overrides_) modified(true);
   delete overrides_;
   overrides_ = nullptr;
   return 0;

@@ -50,6 +50,13 @@ Maths::Vec3<float> readPoint(JtProtector<JtMover>& mover) {
   return point;
 }
 
+// A slot of the engine's pool for a world matrix. The pool's last handle is the one that stands for none: it
+// stays taken, unused, and the pool's own bound comes next.
+JFastMaths::MatrixHandle takeSlot() {
+  const JFastMaths::MatrixHandle handle = engine()->allocMatrix();
+  return handle != JtMover::kNoMatrix ? handle : engine()->allocMatrix();
+}
+
 bool failed(unsigned int result) { return (result & 0x80000000u) != 0; }
 
 void logError(const char* format, const char* name) {
@@ -126,7 +133,7 @@ JT_WORLD_REGISTER_PACKED(JtMover)
 
 JtMover::JtMover()
     : flags_(kNeedsMatrixUpdate | kStartUp | kTopLevel),
-      worldMatrix_(JFastMaths::MathsManager::theMathsManager()->allocMatrix()),
+      worldMatrix_(takeSlot()),
       dynamics_(nullptr),
       bodies_(nullptr),
       position_(kZero),
@@ -180,7 +187,10 @@ JtMover& JtMover::operator=(const JtMover& other) {
 }
 
 JtMover::~JtMover() {
-  if (self().info() && self().info()->isInterned()) releaseTransientChildren();
+  // A copy is a second handle on the mover in memory, whose tree is not the copy's to change.
+  const OIDInfo* record = self().info();
+  const bool copy = record && record->object() && record->object() != this;
+  if (record && record->isInterned() && !copy) releaseTransientChildren();
   freeOwned();
 }
 
@@ -765,7 +775,8 @@ unsigned int JtMover::setPlayback(const JtOIDRef<JtPlayback>& playback, unsigned
     playback_ = new JtTransformPlayback;
     markDynamic(true, false);
   }
-  if (playback_->playback == playback) return 0;
+  // A binding read from a volume names its playback without holding it: binding it again registers tracks.
+  if (playback_->pin.valid() ? playback_->playback == playback : !playback.valid()) return 0;
   if (playback_->pin.valid()) {
     updatePlayback();
     needsMatrixUpdate(true);
@@ -940,7 +951,7 @@ void JtMover::passMotion(const Maths::Vec3<float>& delta, float elapsed, JtUpdat
 // Life ----------------------------------------------------------------------------------------------------
 
 void JtMover::loaded() {
-  worldMatrix_ = engine()->allocMatrix();
+  if (worldMatrix_ == kNoMatrix) worldMatrix_ = takeSlot();
   if (bodies_) {
     for (uint32_t i = bodies_->bodies.count(); i-- > 0;) {
       if (!bodies_->bodies[i].valid()) bodies_->bodies.removeAtOrdered(i);

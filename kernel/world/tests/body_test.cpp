@@ -184,7 +184,9 @@ TEST_F(BodyTest, AnExactOverrideWinsOverWildcardsAroundIt) {
   const JtOIDRef<JtSurface> last((new JtSurface)->JtStorableBase::self());
   const JtOIDRef<JtSurface> any;
   EXPECT_FALSE(body->getOverride(asked).valid());
+  body->modified(false);
   body->setOverride(any, first);
+  EXPECT_TRUE(body->modified());
   EXPECT_TRUE(body->getOverride(asked) == first);
   body->setOverride(asked, exact);
   body->setOverride(any, last);

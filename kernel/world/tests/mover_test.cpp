@@ -533,6 +533,10 @@ TEST_F(MoverVolumeTest, APersistentMoverLeavingMemorySetsItsTransientChildrenLoo
     transient = childOf(top);
     below = childOf(transient);
     stored = top->self();
+    // A copy is a second handle on the same mover: its end leaves the tree alone.
+    { JtMover copy(*top); }
+    EXPECT_TRUE(transient->parent() == stored);
+    EXPECT_FALSE(transient->dead());
   }
   ASSERT_TRUE(stored.displace());
   EXPECT_FALSE(stored.resident());
@@ -540,6 +544,35 @@ TEST_F(MoverVolumeTest, APersistentMoverLeavingMemorySetsItsTransientChildrenLoo
   EXPECT_FALSE(transient->storedCell().valid());
   EXPECT_TRUE(transient->dead());
   EXPECT_TRUE(below->dead());
+}
+
+TEST_F(MoverVolumeTest, AMoverLoadedAgainBindsItsStoredPlaybackAgain) {
+  JtVolume* volume = attach("bound.j");
+  JtOIDRef<JtMover> stored;
+  JtOIDRef<JtPlayback> clock;
+  {
+    JtProtector<JtMover> puppet = newMover();
+    JtProtector<JtPlayback> playback(new JtPlayback);
+    ASSERT_TRUE(state_.intern(puppet->self(), volume));
+    ASSERT_TRUE(state_.intern(playback->self(), volume));
+    puppet->setPlayback(playback->self(), 3);
+    stored = puppet->self();
+    clock = playback->self();
+  }
+  JtProtector<JtPlayback> playback(clock.demand());
+  ASSERT_TRUE(stored.displace());
+  EXPECT_EQ(playback->trackCount(), 0u);
+  JtProtector<JtMover> loaded(stored.demand());
+  ASSERT_TRUE(loaded.valid());
+  ASSERT_NE(loaded->playbackBinding(), nullptr);
+  EXPECT_TRUE(loaded->playbackBinding()->playback == clock);
+  EXPECT_EQ(loaded->playback(), nullptr);
+  EXPECT_TRUE(loaded->dynamic());
+  EXPECT_NE(loaded->worldMatrixValue(), JtMover::kNoMatrix);
+  EXPECT_EQ(loaded->setPlayback(clock, 3), 0u);
+  EXPECT_EQ(loaded->playback(), &*playback);
+  EXPECT_EQ(playback->trackCount(), 3u);
+  EXPECT_TRUE(log_.errors->lines.empty());
 }
 
 }  // namespace
