@@ -44,12 +44,6 @@ Maths::Vec4<float> withOne(const Maths::Vec3<float>& v) { return Maths::Vec4<flo
 
 Maths::Vec4<float> asVec4(const Maths::Quat4f& q) { return Maths::Vec4<float>(q.x, q.y, q.z, q.w); }
 
-Maths::Vec3<float> readPoint(JtProtector<JtMover>& mover) {
-  Maths::Vec3<float> point;
-  mover->getWorldPosition(point);
-  return point;
-}
-
 // A slot of the engine's pool for a world matrix. The pool's last handle is the one that stands for none: it
 // stays taken, unused, and the pool's own bound comes next.
 JFastMaths::MatrixHandle takeSlot() {
@@ -670,7 +664,8 @@ void JtMover::cellUpdate() {
   JtProtector<JtMover> parent(parent_.demand());
   if (!parent.valid()) return;
   const JtOIDRef<JtCell> parentCell = parent->cell();
-  Maths::Vec3<float> from = readPoint(parent);
+  Maths::Vec3<float> from;
+  parent->getWorldPosition(from);
   Maths::Vec3<float> to;
   getWorldPosition(to);
   const Maths::Vec3<float> d = to - from;

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "../../kb/tests/kb_naming_support.h"
+#include "jkflow/msg_sender.h"
 #include "jkworld/body.h"
 #include "jkworld/cell.h"
 #include "jkworld/playback.h"
+#include "jkworld/portal.h"
 #include "jkworld/update_list.h"
 #include "store_test_support.h"
 #include "world_update_support.h"
@@ -484,6 +486,45 @@ TEST_F(MoverTest, APlaybackBindsThreeTracksAndARebindTakesTheirValuesFirst) {
   expectNear(world, Vec(7.0f, 8.0f, 9.0f));
   EXPECT_EQ(puppet->setPlayback(second->self(), 6), 0u);
   EXPECT_EQ(puppet->playbackTrackOffset(), 0u);
+}
+
+TEST_F(MoverTest, AMoverWithBodiesTakesItsNewParentsCellAndPortalsAreFoundBelowAMover) {
+  JtProtector<JtCell> otherCell(new JtCell(0u));
+  JtProtector<JtMover> otherRoot = rootOf(otherCell);
+  JtProtector<JtMover> here = childOf(root);
+  JtProtector<JtMover> there = childOf(otherRoot);
+  JtProtector<JtMover> carrier = childOf(here);
+  JtProtector<JtBody> body(new JtBody(carrier->self(), JtOIDRef<JtGeom>()));
+  EXPECT_TRUE(carrier->storedCell() == cell->self());
+  ASSERT_EQ(carrier->parent(there->self(), true, false), 0u);
+  EXPECT_TRUE(carrier->cell() == otherCell->self());
+  EXPECT_FALSE(carrier->needsCellUpdate());
+  EXPECT_TRUE(carrier->storedCell() == otherCell->self());
+
+  JtProtector<JtPortalInstance> door(new JtPortalInstance);
+  door->JtGeomCaps::setCaps(JtGeomCaps::kPortal);
+  JtProtector<JtMover> deep = childOf(carrier);
+  ASSERT_EQ(door->mover(deep->self()), 0u);
+  Utils::Vector<JtProtector<JtPortalInstance>> found;
+  otherRoot->portals(found);
+  ASSERT_EQ(found.count(), 1u);
+  EXPECT_TRUE(found[0] == JtProtectorBase(&*door));
+}
+
+TEST_F(MoverTest, UnpluggingAMoverTakesItsSubtreesBodiesOutOfTheTrees) {
+  JtProtector<JtMover> top = childOf(root);
+  JtProtector<JtMover> below = childOf(top);
+  JtProtector<JtBody> body(new JtBody(below->self(), JtOIDRef<JtGeom>()));
+  WorldUpdateTest::flattenCell(*cell, *root);
+  drain(*cell->updateList(), &*cell, 0.1f);
+  ASSERT_TRUE(body->hostCell() == cell->self());
+  EXPECT_FALSE(below->startUp());
+  top->unplug();
+  EXPECT_FALSE(body->hostCell().valid());
+  EXPECT_FALSE(body->sweepBox().valid());
+  EXPECT_TRUE(top->startUp());
+  EXPECT_TRUE(below->startUp());
+  JtMsgSender::theSender().pump();
 }
 
 TEST_F(MoverTest, LoadedMoversTakeASlotAndRestartTheirState) {
