@@ -16,7 +16,6 @@ const JtKnowableDescription<JtAudioEffect> kAudioEffectKnowable("LJtStorable<JtA
 const JtKnowableDescription<JtSimpleSound> kSimpleSoundKnowable("LJtStorable<JtSimpleSound>;");
 const JtKnowableDescription<JtFont> kFontKnowable("LJtStorable<JtFont>;");
 const JtKnowableDescription<JtAnimation> kAnimationKnowable("LJtStorable<JtAnimation>;");
-const JtKnowableDescription<JtPlayback> kPlaybackKnowable("LJtStorable<JtPlayback>;");
 const JtKnowableDescription<JtAnimationBundle> kAnimationBundleKnowable("LJtStorable<JtAnimationBundle>;");
 
 }  // namespace
@@ -34,7 +33,6 @@ JT_WORLD_DESCRIBE_IMAGE(JtAudioEffect, "LJtKnowable<JtAudioEffect>;")
 JT_WORLD_DESCRIBE_IMAGE(JtSimpleSound, "LJtKnowable<JtSimpleSound>;")
 JT_WORLD_DESCRIBE_IMAGE(JtFont, "LJtKnowable<JtFont>;")
 JT_WORLD_DESCRIBE_IMAGE(JtAnimation, "LJtKnowable<JtAnimation>;")
-JT_WORLD_DESCRIBE_IMAGE(JtPlayback, "LJtKnowable<JtPlayback>;")
 JT_WORLD_DESCRIBE_IMAGE(JtAnimationBundle, "LJtKnowable<JtAnimationBundle>;")
 JT_WORLD_DESCRIBE_IMAGE(JtFxClassParticle, "LJtFxClass;")
 JT_WORLD_REGISTER_IMAGE(JtTexture)
@@ -112,10 +110,6 @@ JtFont::JtFont(JtRegBlank* blank) : JtKnowable<JtFont>(blank) {}
 JtAnimation::JtAnimation() {}
 
 JtAnimation::JtAnimation(JtRegBlank* blank) : JtKnowable<JtAnimation>(blank) {}
-
-JtPlayback::JtPlayback() {}
-
-JtPlayback::JtPlayback(JtRegBlank* blank) : JtKnowable<JtPlayback>(blank) {}
 
 JtAnimationBundle::JtAnimationBundle() {}
 

@@ -224,19 +224,6 @@ class JKWORLD_API JtAnimation : public JtKnowable<JtAnimation> {
   using JtStorableBase::self;
 };
 
-class JKWORLD_API JtPlayback : public JtKnowable<JtPlayback> {
-  JT_WORLD_IMAGE_MEMBERS(JtPlayback, 1415)
-
- public:
-  // A new stored object.
-  JtPlayback();
-  // The blank prototype: no record, and nothing owned.
-  explicit JtPlayback(JtRegBlank* blank);
-  JtPlayback(const JtPlayback& other) = default;
-  JtPlayback& operator=(const JtPlayback& other) = default;
-  ~JtPlayback() override = default;
-};
-
 class JKWORLD_API JtAnimationBundle : public JtKnowable<JtAnimationBundle> {
   JT_WORLD_IMAGE_MEMBERS(JtAnimationBundle, 1465)
 
