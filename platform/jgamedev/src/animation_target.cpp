@@ -22,6 +22,10 @@ class MarkerAnimationTargetObject : public Com::ComObject<MarkerAnimationTarget>
     return animated_.valid() ? Com::kOk : kNotSetUp;
   }
 
+  J::Object animation() override { return animation_; }
+  J::Clip clip() override { return clip_; }
+  unsigned int segment() override { return segment_; }
+
   Com::Result playSegment(unsigned int segment) override {
     segment_ = segment;
     return Com::kOk;

@@ -121,14 +121,18 @@ TEST_F(EntityServiceTest, AnotherFactoryHidesTheEntitiesOfTheFirstAndARefusedObj
 
 TEST_F(EntityServiceTest, TheAnimationTargetsKeepWhatTheyAreGiven) {
   J::Group door = J::Group::create("door", database_);
+  J::Group hinge = J::Group::create("hinge", database_);
   auto* marker = GameDevTest::create<GameDev::MarkerAnimationTarget>(GameDev::kMarkerAnimationTargetClassId);
   J::Object animated;
   EXPECT_NE(marker->animated(animated), Com::kOk);
   EXPECT_NE(marker->setUp(J::Object(), J::Object(), J::Clip()), Com::kOk);
-  EXPECT_EQ(marker->setUp(door, J::Object(), J::Clip()), Com::kOk);
+  EXPECT_EQ(marker->setUp(door, hinge, J::Clip()), Com::kOk);
   EXPECT_EQ(marker->playSegment(2), Com::kOk);
   EXPECT_EQ(marker->animated(animated), Com::kOk);
   EXPECT_TRUE(animated == door);
+  EXPECT_TRUE(marker->animation() == hinge);
+  EXPECT_FALSE(marker->clip().valid());
+  EXPECT_EQ(marker->segment(), 2u);
   marker->release();
 
   auto* heart = GameDevTest::create<GameDev::HeartAnimationTarget>(GameDev::kHeartAnimationTargetClassId);

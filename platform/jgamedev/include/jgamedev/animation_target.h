@@ -16,6 +16,12 @@ class MarkerAnimationTarget : public Com::Unknown {
 
   // 4: 0 and the animated object it was set up with, or a failure and an invalid handle before that.
   virtual Com::Result animated(J::Object& animated) = 0;
+  // 5: the animation it plays; invalid when none was given.
+  virtual J::Object animation() = 0;
+  // 6: the clip that goes with the animation; invalid when none was given.
+  virtual J::Clip clip() = 0;
+  // 7: the segment it plays, 0 until one is given.
+  virtual unsigned int segment() = 0;
   // 8: the segment of the animation to play.
   virtual Com::Result playSegment(unsigned int segment) = 0;
   // 9: sets the target up on the animated object (a bundle or a cluster instance) with the animation and clip
