@@ -69,7 +69,9 @@ class VisualObject : public Com::ComObject<Visual> {
 
   Com::Result queryInterface(const Com::UUID& interfaceId, void** out) override {
     if (interfaceId == GeometryPart::iid) return part<GeometryPartObject, GeometryPart>(!type_.geometry.empty(), out);
-    if (interfaceId == AnimationPart::iid) return part<AnimationPartObject, AnimationPart>(!type_.animated.empty(), out);
+    if (interfaceId == AnimationPart::iid) {
+      return part<AnimationPartObject, AnimationPart>(!type_.animated.empty(), out);
+    }
     return ComObject<Visual>::queryInterface(interfaceId, out);
   }
 

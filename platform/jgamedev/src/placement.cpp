@@ -58,7 +58,9 @@ class PlacementReading {
     const J::Concept group{J::Group::find(instance.group.c_str())};
     if (!group.valid()) return problem("group '" + instance.group + "' is not in an open database", instance);
     if (listener_ && !listener_->acceptInstance(instance.name.c_str(), instance.type.c_str())) return;
-    if (!store(instance, *type, group)) return problem("instance '" + instance.name + "' could not be stored", instance);
+    if (!store(instance, *type, group)) {
+      return problem("instance '" + instance.name + "' could not be stored", instance);
+    }
     ++placed_;
   }
 

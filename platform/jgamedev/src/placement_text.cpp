@@ -26,7 +26,8 @@ PlacementText readPlacementText(std::string_view text) {
     if (!wellFormed(line)) {
       result.problems.push_back({Listener::kParseError, "expected: instance NAME TYPE GROUP", line.number});
     } else if (!names.insert(line.words[1]).second) {
-      result.problems.push_back({Listener::kDataError, "instance '" + line.words[1] + "' is placed twice", line.number});
+      result.problems.push_back(
+          {Listener::kDataError, "instance '" + line.words[1] + "' is placed twice", line.number});
     } else {
       result.instances.push_back({line.words[1], line.words[2], line.words[3], line.number});
     }

@@ -35,20 +35,20 @@ class SchemaObject : public Com::ComObject<Schema> {
   }
 
   Com::Result read(Net::ReadStream* stream, J::SchemaReaderListenerEd2* listener, unsigned int flags) override {
-    std::string text;
     if (flags != 0) return Com::kInvalidArgument;
+    std::string text;
     if (!readWholeStream(stream, text)) return kFailed;
-    SchemaText read = readSchemaText(text, [this](const std::string& name) { return knownParent(name); });
+    SchemaText parsed = readSchemaText(text, [this](const std::string& name) { return knownParent(name); });
     std::vector<std::string> taken;
-    for (EntityType& type : read.types) {
+    for (const EntityType& type : parsed.types) {
       if (take(type, listener)) {
         taken.push_back(type.name);
       } else {
-        read.problems.push_back({J::SchemaReaderListenerEd::kDuplicateEntityTypeName,
-                                 "entity type '" + type.name + "' was read before", type.line});
+        parsed.problems.push_back({J::SchemaReaderListenerEd::kDuplicateEntityTypeName,
+                                   "entity type '" + type.name + "' was read before", type.line});
       }
     }
-    if (listener) tell(*listener, read.problems, taken);
+    if (listener) tell(*listener, parsed.problems, taken);
     return Com::kOk;
   }
 
@@ -96,13 +96,13 @@ class SchemaObject : public Com::ComObject<Schema> {
 class EntitiesObject : public Com::ComObject2<SchemaReader, EntityObjects> {
  public:
   Com::Result readSchema(Net::ReadStream* stream, J::SchemaReaderListenerEd2* listener, Schema** schema) override {
-    SchemaObject* read = new SchemaObject;
-    const Com::Result result = read->read(stream, listener, 0);
+    SchemaObject* made = new SchemaObject;
+    const Com::Result result = made->read(stream, listener, 0);
     if (Com::failed(result)) {
-      read->release();
-      read = nullptr;
+      made->release();
+      made = nullptr;
     }
-    *schema = read;
+    *schema = made;
     return result;
   }
 

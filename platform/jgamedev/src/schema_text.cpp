@@ -119,7 +119,9 @@ class SchemaReading {
     unsigned int segment = 0;
     const bool good = !line.brokenQuote && words.size() >= 2 && words.size() <= 5 && !optionalName(words, 1).empty() &&
                       (words.size() < 5 || unsignedNumber(words[4], segment));
-    if (!good) return problem(Listener::kWrongAssetStatement, "expected: animation NAME [ANIMATION [CLIP [SEGMENT]]]", line);
+    if (!good) {
+      return problem(Listener::kWrongAssetStatement, "expected: animation NAME [ANIMATION [CLIP [SEGMENT]]]", line);
+    }
     current_->animated = words[1];
     current_->animation = optionalName(words, 2);
     current_->clip = optionalName(words, 3);

@@ -128,6 +128,23 @@ TEST_F(PlacementTest, TheListenerMayLeaveAnInstanceOutAndAPlacementReadAgainChan
   EXPECT_FALSE(Concept("_GameDev_EntityInstance$guard1").isa(Concept("_GameDev_EntityType$Guard")));
 }
 
+TEST_F(PlacementTest, ASchemaGivenIsTheOnlySourceOfTypes) {
+  auto* schema = GameDevTest::create<GameDev::Schema>(GameDev::kSchemaClassId);
+  Net::ReadStream* types = GameDevTest::readStreamOf(write("crates.jgs", "entity Crate\n"));
+  ASSERT_EQ(schema->read(types, nullptr, 0), Com::kOk);
+  types->release();
+  Net::ReadStream* stream =
+      GameDevTest::readStreamOf(write("level.jgp", "instance c1 Crate hall\ninstance g1 Guard hall\n"));
+  auto* placement = GameDevTest::create<GameDev::Placement>(GameDev::kPlacementClassId);
+  EXPECT_EQ(placement->read(stream, schema, Database(), listener_), Com::kOk);
+  EXPECT_EQ(listener_->reports, (std::vector<Report>{{Listener::kDataError, 2}}));
+  EXPECT_EQ(listener_->placedCount, 1);
+  EXPECT_EQ(groupOf("c1"), "hall");
+  placement->release();
+  stream->release();
+  schema->release();
+}
+
 TEST_F(PlacementTest, AStreamThatCannotBeReadFailsAndPlacesNothing) {
   auto* placement = GameDevTest::create<GameDev::Placement>(GameDev::kPlacementClassId);
   EXPECT_NE(placement->read(nullptr, nullptr, Database(), listener_), Com::kOk);

@@ -185,7 +185,8 @@ TEST_F(SchemaTest, EachBadLineIsReportedWithItsKindAndLineAndTheTypesAfterItAreR
 
 TEST_F(SchemaTest, AStatementOutsideAnEntityAndAnUnclosedCommentAreReported) {
   readThroughEntities("geometry g\nentity Kept\n\n/* never closed\nentity Lost\n");
-  EXPECT_EQ(listener_->reports, (std::vector<Report>{{Listener::kWrongStatement, 1}, {Listener::kUnmatchedComments, 4}}));
+  EXPECT_EQ(listener_->reports,
+            (std::vector<Report>{{Listener::kWrongStatement, 1}, {Listener::kUnmatchedComments, 4}}));
   EXPECT_EQ(names(), (std::vector<std::string>{"Kept"}));
 }
 
