@@ -90,6 +90,8 @@ class Splitter {
 
 std::vector<StatementLine> statementLines(std::string_view text, int unmatchedCommentKind,
                                           std::vector<TextProblem>& problems) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
   return Splitter(text, unmatchedCommentKind, problems).lines();
 }
 

@@ -1,6 +1,7 @@
 // The statements of the line-based game texts: each line split into words, with "//" comments to the end of
 // the line and "/* ... */" comments that may span lines taken out. A word is a run of non-blank characters
-// or a double-quoted text without quotes inside it.
+// or a double-quoted text without quotes inside it. Lines may end with CR LF, and a byte-order mark at the
+// start of the text is passed over, as Windows editors write them.
 #pragma once
 
 #include <string>

@@ -190,6 +190,12 @@ TEST_F(SchemaTest, AStatementOutsideAnEntityAndAnUnclosedCommentAreReported) {
   EXPECT_EQ(names(), (std::vector<std::string>{"Kept"}));
 }
 
+TEST_F(SchemaTest, ATextWithAByteOrderMarkAndWindowsLineEndsReadsClean) {
+  readThroughEntities("\xEF\xBB\xBF" "entity Tree\r\ngeometry \"oak tree\"\r\n\r\nentity Bush\r\n");
+  EXPECT_TRUE(listener_->reports.empty());
+  EXPECT_EQ(names(), (std::vector<std::string>{"Tree", "Bush"}));
+}
+
 TEST_F(SchemaTest, ALineAfterABadEntityBelongsToNothing) {
   readThroughEntities("entity Broken : Missing\ngeometry g\nentity Whole\ngeometry h\n");
   EXPECT_EQ(listener_->reports, (std::vector<Report>{{Listener::kParentEntityNotFound, 1}}));
