@@ -13,21 +13,20 @@ EntityCatalogue& EntityCatalogue::process() {
 
 void EntityCatalogue::remember(const EntityType& type) {
   std::lock_guard<std::mutex> hold(lock_);
-  for (EntityType& known : types_) {
-    if (known.name == type.name) {
-      known = type;
-      return;
-    }
+  const auto found = positions_.find(type.name);
+  if (found != positions_.end()) {
+    types_[found->second] = type;
+    return;
   }
+  positions_.emplace(type.name, types_.size());
   types_.push_back(type);
 }
 
 std::optional<EntityType> EntityCatalogue::find(const std::string& name) const {
   std::lock_guard<std::mutex> hold(lock_);
-  for (const EntityType& known : types_) {
-    if (known.name == name) return known;
-  }
-  return std::nullopt;
+  const auto found = positions_.find(name);
+  if (found == positions_.end()) return std::nullopt;
+  return types_[found->second];
 }
 
 std::vector<EntityType> EntityCatalogue::types() const {

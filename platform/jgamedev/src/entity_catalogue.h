@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "jserver/database.h"
@@ -24,6 +25,8 @@ class EntityCatalogue {
  private:
   mutable std::mutex lock_;
   std::vector<EntityType> types_;
+  // Where each type stands in types_.
+  std::unordered_map<std::string, size_t> positions_;
 };
 
 // The type of that name: read in this process, else stored in an open database.

@@ -3,6 +3,7 @@
 // factory or released.
 #include "jgamedev/entity_service.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,7 @@ class EntityServiceObject : public Com::ComObject<EntityService> {
  private:
   void show(const EntityType& type) {
     const J::Object object = namedEngineObject(type.object);
-    if (!object.valid() || isShown(object)) return;
+    if (!object.valid() || !asked_.insert(object).second) return;
     J::Entity* entity = nullptr;
     if (Com::failed(factory_->createEntity(object, &entity)) || !entity) return;
     auto* instance = new EntityInstanceObject(type.name, groupOf(object));
@@ -65,12 +66,6 @@ class EntityServiceObject : public Com::ComObject<EntityService> {
     shown_.push_back({object, entity, instance});
   }
 
-  bool isShown(const J::Object& object) const {
-    for (const Shown& entry : shown_) {
-      if (entry.object == object) return true;
-    }
-    return false;
-  }
 
   void drop() {
     for (const Shown& entry : shown_) {
@@ -80,12 +75,20 @@ class EntityServiceObject : public Com::ComObject<EntityService> {
       factory_->entityDropped(entry.object);
     }
     shown_.clear();
+    asked_.clear();
     if (factory_) factory_->release();
     factory_ = nullptr;
   }
 
+  // Objects in the engine's order of handles.
+  struct Before {
+    bool operator()(const J::Object& a, const J::Object& b) const { return !(b <= a); }
+  };
+
   J::EntityFactory* factory_ = nullptr;
   std::vector<Shown> shown_;
+  // The objects the factory was asked for, each once.
+  std::set<J::Object, Before> asked_;
 };
 
 const Com::ClassRegistrar<Com::NonAggregatableClassFactory<EntityServiceObject>> registrar(kEntityServiceClassId);

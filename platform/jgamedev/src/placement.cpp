@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 
 #include "entity_catalogue.h"
 #include "jcom/class_factory_base.h"
@@ -22,23 +23,24 @@ using Listener = J::PlacementReaderListenerEd;
 
 constexpr Com::Result kFailed = static_cast<Com::Result>(0x80000000u);
 
-// The type of that name from the schema given, else the one the process knows.
-std::optional<EntityType> typeOf(const std::string& name, Schema* schema) {
-  if (!schema) return knownEntityType(name);
+// The names of the schema's types.
+std::set<std::string> typeNamesOf(Schema* schema) {
+  std::set<std::string> names;
   for (unsigned int i = 0; i < schema->definitionCount(); ++i) {
     EntityDefinition* definition = nullptr;
     if (Com::failed(schema->definition(i, &definition))) continue;
-    const bool named = std::string(definition->name()) == name;
+    names.emplace(definition->name());
     definition->release();
-    if (named) return knownEntityType(name);
   }
-  return std::nullopt;
+  return names;
 }
 
 class PlacementReading {
  public:
   PlacementReading(Schema* schema, const J::Database& database, Listener* listener)
-      : schema_(schema), database_(database), listener_(listener) {}
+      : limited_(schema != nullptr), database_(database), listener_(listener) {
+    if (schema) schemaTypes_ = typeNamesOf(schema);
+  }
 
   void read(const std::string& text) {
     PlacementText placement = readPlacementText(text);
@@ -53,7 +55,7 @@ class PlacementReading {
 
  private:
   void place(const PlacedInstance& instance) {
-    const std::optional<EntityType> type = typeOf(instance.type, schema_);
+    const std::optional<EntityType> type = typeOf(instance.type);
     if (!type) return problem("entity type '" + instance.type + "' is not known", instance);
     const J::Concept group{J::Group::find(instance.group.c_str())};
     if (!group.valid()) return problem("group '" + instance.group + "' is not in an open database", instance);
@@ -66,7 +68,10 @@ class PlacementReading {
 
   // The instance's facts are replaced whole, so that a placement read again may change its type and group.
   bool store(const PlacedInstance& instance, const EntityType& type, const J::Concept& group) {
-    if (!storeEntityType(type, database_)) return false;
+    if (storedTypes_.count(type.name) == 0) {
+      if (!storeEntityType(type, database_)) return false;
+      storedTypes_.insert(type.name);
+    }
     J::Concept placed = conceptOf(entityInstanceLabel(instance.name).c_str(), database_);
     const J::Concept isa("isa");
     const J::Concept instanceKind = conceptOf(kEntityInstanceKind, database_);
@@ -81,11 +86,20 @@ class PlacementReading {
            placed.let(standsOn, J::ConceptValue(group)) == 0;
   }
 
+  // The type of that name: one of the schema's when a schema was given, as the process knows it.
+  std::optional<EntityType> typeOf(const std::string& name) const {
+    if (limited_ && schemaTypes_.count(name) == 0) return std::nullopt;
+    return knownEntityType(name);
+  }
+
   void problem(std::string message, const PlacedInstance& instance) {
     problems_.push_back({Listener::kDataError, std::move(message), instance.line});
   }
 
-  Schema* schema_;
+  bool limited_;
+  std::set<std::string> schemaTypes_;
+  // The types this reading stored already.
+  std::set<std::string> storedTypes_;
   J::Database database_;
   Listener* listener_;
   std::vector<TextProblem> problems_;

@@ -3,6 +3,7 @@
 #include "jgamedev/schema.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "engine_objects.h"
 #include "entity_catalogue.h"
@@ -61,10 +62,8 @@ class SchemaObject : public Com::ComObject<Schema> {
   }
 
   EntityType* ownType(const std::string& name) {
-    for (EntityType& type : types_) {
-      if (type.name == name) return &type;
-    }
-    return nullptr;
+    const auto found = positions_.find(name);
+    return found == positions_.end() ? nullptr : &types_[found->second];
   }
 
   // A type of a name read before replaces the earlier one only when the listener says so.
@@ -74,6 +73,7 @@ class SchemaObject : public Com::ComObject<Schema> {
     if (earlier) {
       *earlier = type;
     } else {
+      positions_.emplace(type.name, types_.size());
       types_.push_back(type);
     }
     EntityCatalogue::process().remember(type);
@@ -90,6 +90,8 @@ class SchemaObject : public Com::ComObject<Schema> {
   }
 
   std::vector<EntityType> types_;
+  // Where each type stands in types_.
+  std::unordered_map<std::string, size_t> positions_;
   std::optional<EntityType> parent_;
 };
 

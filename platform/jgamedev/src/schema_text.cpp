@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <unordered_map>
 
 #include "jgamedev/tool_interfaces.h"
 
@@ -79,6 +80,7 @@ class SchemaReading {
     type.name = words[1];
     type.object = words[1];
     type.line = line.number;
+    positions_.emplace(type.name, result_.types.size());
     result_.types.push_back(std::move(type));
     current_ = &result_.types.back();
     skipping_ = false;
@@ -129,10 +131,8 @@ class SchemaReading {
   }
 
   EntityType* ownType(const std::string& name) {
-    for (EntityType& type : result_.types) {
-      if (type.name == name) return &type;
-    }
-    return nullptr;
+    const auto found = positions_.find(name);
+    return found == positions_.end() ? nullptr : &result_.types[found->second];
   }
 
   void problem(int kind, std::string message, const StatementLine& line) {
@@ -141,6 +141,8 @@ class SchemaReading {
 
   const KnownType& known_;
   SchemaText result_;
+  // Where each type of the text stands in it.
+  std::unordered_map<std::string, size_t> positions_;
   // The type that the statements describe; null before the first entity.
   EntityType* current_ = nullptr;
   // The statements after an entity statement that could not be taken belong to nothing.
