@@ -1,38 +1,28 @@
 #include "jkworld/api_message.h"
 
-JtAPIMessage::Attachment::~Attachment() = default;
-
-JtAPIMessage::JtAPIMessage(Type type) : JtMessage(type), arg1_(0.0f), arg2_(0.0f), attachment_(nullptr) {}
-
-JtAPIMessage::JtAPIMessage(const JtAPIMessage& other)
-    : JtMessage(other),
-      subject_(other.subject_),
-      argument_(other.argument_),
-      arg1_(other.arg1_),
-      arg2_(other.arg2_),
-      attachment_(nullptr) {}
-
-JtAPIMessage& JtAPIMessage::operator=(const JtAPIMessage& other) {
-  if (this == &other) return *this;
-  JtMessage::operator=(other);
-  subject_ = other.subject_;
-  argument_ = other.argument_;
-  arg1_ = other.arg1_;
-  arg2_ = other.arg2_;
-  return *this;
-}
-
-JtAPIMessage::~JtAPIMessage() { delete attachment_; }
+JtAPIMessage::~JtAPIMessage() {}
 
 String JtAPIMessage::asString() const {
+  String text("API Message, ");
   switch (type()) {
     case kScope:
-      return String("API Message, scope");
+      text += "scope";
+      break;
     case kEnterBounds:
-      return String("API Message, enter bounds");
+      text += "enter bounds";
+      break;
     case kExitBounds:
-      return String("API Message, exit bounds");
+      text += "exit bounds";
+      break;
     default:
-      return String("API Message, unknown type");
+      text += "unknown type";
+      break;
   }
+  return text;
+}
+
+bool JtAPIMessage::sameTypeAndSubject(JtMessage* queued, JtMessage* sent) {
+  const JtAPIMessage* first = dynamic_cast<const JtAPIMessage*>(queued);
+  const JtAPIMessage* second = dynamic_cast<const JtAPIMessage*>(sent);
+  return first && second && first->type() == second->type() && first->subject_ == second->subject_;
 }

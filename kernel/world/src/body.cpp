@@ -1,12 +1,49 @@
 #include "jkworld/body.h"
 
+#include <cstring>
+
+#include "jkflow/msg_sender.h"
+#include "jkworld/api_message.h"
+#include "jkworld/cell.h"
 #include "jkworld/geom.h"
+#include "jkworld/intersection.h"
+#include "jkworld/mover.h"
+#include "jkworld/update_list.h"
+#include "jkworld/world.h"
 
 #include "stream_values.h"
 
 namespace {
 
 const JtKnowableDescription<JtBody> kBodyKnowable("LJtStorable<JtBody>;");
+
+// The share of its extent by which a moving body's sweep box grows on every side.
+const float kSweepMargin = 0.05f;
+// How much the velocity's reach into the sweep box varies from one widening to the next.
+const float kSweepJitter = 0.1f;
+
+JFastMaths::MathsManager* engine() { return JFastMaths::MathsManager::theMathsManager(); }
+
+// The state of the sweep generator, shared by every body of the process.
+uint32_t sweepState = 0;
+
+// The next draw of the sweep generator, in [-1, 1): the float of 2.0's sign and exponent with the state's low
+// 23 bits as mantissa, less 3.
+float nextSweepDraw() {
+  sweepState = sweepState * 1664525u + 1013904223u;
+  const uint32_t bits = 0x40000000u | (sweepState & 0x007FFFFFu);
+  float value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value - 3.0f;
+}
+
+bool isZero(const Maths::Vec3<float>& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
+
+// The length in the local frame of a world distance along the ray.
+float localLength(const Maths::Rayf& world, const Maths::Rayf& local, const Maths::Matrix4f& m, float distance) {
+  const Maths::Vec3<float> point = (world.origin() + world.direction() * distance).inverseTransform(m);
+  return (point - local.origin()).modulus();
+}
 
 }  // namespace
 
@@ -19,6 +56,8 @@ JtBody::JtBody(const JtOIDRef<JtGeom>& geom) : JtBody() {
   geom_ = geom;
   init();
 }
+
+JtBody::JtBody(const JtOIDRef<JtMover>& onMover, const JtOIDRef<JtGeom>& geom) : JtBody(geom) { mover(onMover); }
 
 JtBody::JtBody(JtRegBlank* blank)
     : JtKnowable<JtBody>(blank),
@@ -122,4 +161,265 @@ unsigned int JtBody::unpack(DStream& stream) {
     if (result == 0) overrides_->add(pair);
   }
   return result;
+}
+
+// Placement -----------------------------------------------------------------------------------------------
+
+unsigned int JtBody::mover(const JtOIDRef<JtMover>& newMover) {
+  const JtOIDRef<JtBody> me = self();
+  JtProtector<JtMover> old(mover_.demand());
+  if (old.valid()) old->remove(me);
+  mover_ = newMover;
+  JtProtector<JtMover> next(newMover.demand());
+  if (next.valid()) next->add(me);
+  modified(true);
+  return 0;
+}
+
+unsigned int JtBody::box(const Maths::Box3f& value, bool removeFirst) {
+  if (removeFirst) removeFromTrees();
+  box_ = value;
+  JtProtector<JtMover> carrier(mover_.demand());
+  if (carrier.valid()) carrier->forceUpdate();
+  modified(true);
+  return 0;
+}
+
+Maths::Box3f JtBody::computeBox() const {
+  JtProtector<JtGeom> placed(geom_.demand());
+  return placed.valid() ? placed->box() : Maths::Box3f(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+JtOIDRef<JtBody> JtBody::clone(const JtOIDRef<JtMover>& onMover) const {
+  JtProtector<JtBody> copy(new JtBody(onMover, geom_));
+  copy->setCaps(caps());
+  return copy->self();
+}
+
+void JtBody::loaded() { sweepBox_.invalidate(); }
+
+// Capabilities --------------------------------------------------------------------------------------------
+
+unsigned int JtBody::setMarked(unsigned int bit, bool on) {
+  setBit(bit, on);
+  modified(true);
+  return 0;
+}
+
+unsigned int JtBody::setForced(unsigned int bit, bool on) {
+  forceUpdate();
+  return setMarked(bit, on);
+}
+
+unsigned int JtBody::setVisible(bool on) { return setForced(kVisible, on); }
+unsigned int JtBody::setIntersectable(bool on) { return setForced(kIntersectable, on); }
+unsigned int JtBody::setLightable(bool on) { return setForced(kLightable, on); }
+unsigned int JtBody::setCollider(bool on) { return setMarked(kCollider, on); }
+unsigned int JtBody::setCollidee(bool on) { return setMarked(kCollidee, on); }
+unsigned int JtBody::setBoundsEvent(bool on) { return setMarked(kBoundsEvent, on); }
+
+unsigned int JtBody::setDisabled(bool on) {
+  setMarked(kDisabled, on);
+  JtProtector<JtGeom> placed(geom_.demand());
+  if (placed.valid()) placed->disabled(on, this);
+  return 0;
+}
+
+unsigned int JtBody::setCaps(unsigned int caps) {
+  JtGeomCaps::setCaps(caps);
+  modified(true);
+  return 0;
+}
+
+// Surface overrides ---------------------------------------------------------------------------------------
+
+unsigned int JtBody::setOverride(const JtOIDRef<JtSurface>& from, const JtOIDRef<JtSurface>& to) {
+  if (!overrides_) overrides_ = new SurfaceOverrides;
+  const JtSurfaceOverride pair{from, to};
+  uint32_t at = 0;
+  if (overrides_->locate(pair, at)) {
+    (*overrides_)[at].to = to;
+  } else {
+    overrides_->add(pair);
+  }
+  modified(true);
+  return 0;
+}
+
+unsigned int JtBody::removeOverride(const JtOIDRef<JtSurface>& from) {
+  uint32_t at = 0;
+  if (overrides_ && overrides_->locate(JtSurfaceOverride{from, JtOIDRef<JtSurface>()}, at)) {
+    overrides_->removeAtOrdered(at);
+    modified(true);
+  }
+  return 0;
+}
+
+unsigned int JtBody::clearOverrides() {
+  if (overrides_) modified(true);
+  delete overrides_;
+  overrides_ = nullptr;
+  return 0;
+}
+
+JtOIDRef<JtSurface> JtBody::getOverride(const JtOIDRef<JtSurface>& surface) const {
+  JtOIDRef<JtSurface> found;
+  for (unsigned int i = 0; i < overrideCount(); ++i) {
+    const JtSurfaceOverride& pair = (*overrides_)[i];
+    if (pair.from == surface) return pair.to;
+    if (!pair.from.valid()) found = pair.to;
+  }
+  return found;
+}
+
+// Lights --------------------------------------------------------------------------------------------------
+
+void JtBody::addLight(const JtProtector<JtBody>& light) {
+  if (!lights_) lights_ = new Lights;
+  uint32_t at = 0;
+  if (!lights_->locate(JtBodyLight{light, 0}, at)) at = lights_->add(JtBodyLight{light, 0});
+  ++(*lights_)[at].count;
+  ++generation_;
+}
+
+void JtBody::removeLight(const JtProtector<JtBody>& light) {
+  uint32_t at = 0;
+  if (!lights_ || !lights_->locate(JtBodyLight{light, 0}, at)) return;
+  if (--(*lights_)[at].count > 0) return;
+  lights_->removeAtOrdered(at);
+  ++generation_;
+}
+
+const JtProtector<JtBody>& JtBody::light(unsigned int i) const { return (*lights_)[i].light; }
+
+// The cell trees ------------------------------------------------------------------------------------------
+
+void JtBody::leaveCell() {
+  if (sweepBox_.valid() && hostCell_.valid()) {
+    JtProtector<JtCell> host(hostCell_.demand());
+    JtCell::update(this, &sweepBox_, nullptr, &*host, nullptr, false);
+  }
+  sweepBox_.invalidate();
+  hostCell_.invalidate();
+}
+
+void JtBody::forceUpdate() {
+  leaveCell();
+  JtProtector<JtMover> carrier(mover_.demand());
+  if (carrier.valid()) carrier->forceUpdate();
+}
+
+void JtBody::removeFromTrees() {
+  leaveCell();
+  postScope(0.0f);
+}
+
+void JtBody::postScope(float value) const {
+  JtAPIMessage* message = new JtAPIMessage(JtAPIMessage::kScope);
+  message->subject(JtStorableBase::self());
+  message->arg1(value);
+  JtMsgSender::theSender().send(message, false, &JtAPIMessage::sameTypeAndSubject);
+}
+
+void JtBody::unplug() {
+  removeFromTrees();
+  delete lights_;
+  lights_ = nullptr;
+  generation_ = 0;
+}
+
+unsigned int JtBody::destroy() {
+  geom_.invalidate();
+  unplug();
+  mover(JtOIDRef<JtMover>());
+  return JtKnowable<JtBody>::destroy();
+}
+
+void JtBody::update(JFastMaths::MatrixHandle handle, float, JtUpdateList* list, JtUpdateState& state) {
+  if (!state.mover || state.mover->dead() || !mover_.valid()) return;
+  if (state.mover->dynamic()) list->add(handle, this);
+  JtWorld::theWorld()->incBodiesUpdated();
+  if (!box_.valid()) return;
+  Maths::Box3f swept;
+  engine()->loadMatrix(handle);
+  engine()->transformBox(box_, swept);
+  if (sweepBox_.valid() && sweepBox_.contains(swept)) return;
+  JtWorld::theWorld()->incBodiesSwept();
+  if (!isZero(state.velocity)) {
+    const Maths::Vec3<float> reach = state.velocity * (1.0f + kSweepJitter * nextSweepDraw());
+    swept.add(swept.max + reach);
+    swept.add(swept.min + reach);
+    const Maths::Vec3<float> margin = swept.dimensions() * kSweepMargin;
+    swept.max += margin;
+    swept.min -= margin;
+  }
+  Maths::Box3f old = sweepBox_;
+  sweepBox_ = swept;
+  const bool hadHost = hostCell_.valid();
+  JtProtector<JtCell> oldCell(hostCell_.demand());
+  if (state.cell && hostCell_ != state.cell->self()) hostCell_ = state.cell->self();
+  if (geom_.valid() || (caps() & kListener) != 0) {
+    JtCell::update(this, old.valid() ? &old : nullptr, &sweepBox_, oldCell.valid() ? &*oldCell : nullptr, state.cell,
+                   false);
+  }
+  if (!hadHost) postScope(1.0f);
+}
+
+// Intersection --------------------------------------------------------------------------------------------
+
+bool JtBody::mayRayIntersect(const Maths::Rayf& ray, float near, float far) const {
+  if (!geom_.valid() || !sweepBox_.valid()) return false;
+  engine()->setBox(sweepBox_);
+  return engine()->rayIntersectsBox(ray, near, far);
+}
+
+bool JtBody::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, const JtMover* exclude,
+                          JtIntersection& hit, float near, float far) const {
+  if (!mayRayIntersect(ray, near, far)) return false;
+  JtProtector<JtMover> carrier(mover_.demand());
+  if (!carrier.valid()) return false;
+  if (exclude && (&*carrier == exclude || (exclude->firstChild().valid() && carrier->ancestor(exclude->self())))) {
+    return false;
+  }
+  JtProtector<JtGeom> placed(geom_.demand());
+  if (!placed.valid()) return false;
+  const Maths::Matrix4f world = carrier->worldMatrix();
+  Maths::Rayf local = ray.inverseTransform(world);
+  const float kept = hit.dist();
+  const bool scaled = world.isScaled() != 0;
+  if (scaled) {
+    // The local ray's direction is made a unit again, so that its distances are local lengths.
+    Maths::Vec3<float> unit = local.direction();
+    local.direction(unit.normalize());
+    if (near != 0.0f) near = localLength(ray, local, world, near);
+    far = localLength(ray, local, world, far);
+    hit.dist(localLength(ray, local, world, kept));
+  }
+  if (!placed->rayIntersect(local, nearest, mode, hit, near, far)) {
+    hit.dist(kept);
+    return false;
+  }
+  fillInIntersection(ray, world, mode, hit);
+  return true;
+}
+
+void JtBody::fillInIntersection(const Maths::Rayf& ray, const Maths::Matrix4f& world, unsigned int mode,
+                                JtIntersection& hit) const {
+  hit.point(hit.point().transform(world));
+  if (world.isScaled()) hit.dist((hit.point() - ray.origin()).modulus());
+  if ((mode & JtGeom::kFillBody) != 0) hit.body(JtStorableBase::self());
+  if ((mode & (JtGeom::kFillWedge | JtGeom::kFillFaceNormal)) != 0) {
+    hit.wedge().normal(hit.wedge().normal().rotate(world));
+  }
+}
+
+bool JtBody::sphereIntersect(const Maths::Sphere3f& sphere, JtIntersection& hit) const {
+  if ((caps() & kCollidee) == 0) return false;
+  JtProtector<JtGeom> placed(geom_.demand());
+  if (!placed.valid() || (placed->caps() & kCollidee) == 0) return false;
+  JtProtector<JtMover> carrier(mover_.demand());
+  if (!carrier.valid()) return false;
+  Maths::Sphere3f local;
+  sphere.inverseTransform(local, carrier->worldMatrix());
+  return placed->sphereIntersect(local, hit);
 }

@@ -1,5 +1,16 @@
 #include "jkworld/mover.h"
 
+#include <cmath>
+
+#include "jkworld/body.h"
+#include "jkworld/cell.h"
+#include "jkworld/intersection.h"
+#include "jkworld/playback.h"
+#include "jkworld/portal.h"
+#include "jkworld/update_list.h"
+#include "jkworld/world.h"
+#include "jutils/log.h"
+
 #include "stream_values.h"
 
 namespace {
@@ -7,6 +18,44 @@ namespace {
 const JtKnowableDescription<JtMover> kMoverKnowable("LJtStorable<JtMover>;");
 
 const Maths::Vec3<float> kZero(0.0f, 0.0f, 0.0f);
+const Maths::Vec3<float> kZAxis(0.0f, 0.0f, 1.0f);
+// Scale components that agree within this are one; velocities within it of zero are none.
+const float kTolerance = 0.001f;
+// The squared distance a mover goes between two tests of the portals it may have crossed.
+const float kPortalTestDistanceSquared = 0.0001f;
+// How far a cell ray moves on past a body that is not a portal.
+const float kRayStep = 0.01f;
+// The kinds a copy of the world matrix carries: rotated and translated, and scaled.
+const uint32_t kRigidKind = Maths::kTranslated | Maths::kRotated;
+const uint32_t kScaledKind = kRigidKind | Maths::kNonUniformlyScaled;
+
+JFastMaths::MathsManager* engine() { return JFastMaths::MathsManager::theMathsManager(); }
+
+bool nearZero(const Maths::Vec3<float>& v) {
+  return std::fabs(v.x) <= kTolerance && std::fabs(v.y) <= kTolerance && std::fabs(v.z) <= kTolerance;
+}
+
+bool scaleIsUniform(const Maths::Vec3<float>& v) {
+  return std::fabs(v.x - v.y) <= kTolerance && std::fabs(v.y - v.z) <= kTolerance &&
+         std::fabs(v.x - v.z) <= kTolerance;
+}
+
+Maths::Vec4<float> withOne(const Maths::Vec3<float>& v) { return Maths::Vec4<float>(v.x, v.y, v.z, 1.0f); }
+
+Maths::Vec4<float> asVec4(const Maths::Quat4f& q) { return Maths::Vec4<float>(q.x, q.y, q.z, q.w); }
+
+// A slot of the engine's pool for a world matrix. The pool's last handle is the one that stands for none: it
+// stays taken, unused, and the pool's own bound comes next.
+JFastMaths::MatrixHandle takeSlot() {
+  const JFastMaths::MatrixHandle handle = engine()->allocMatrix();
+  return handle != JtMover::kNoMatrix ? handle : engine()->allocMatrix();
+}
+
+bool failed(unsigned int result) { return (result & 0x80000000u) != 0; }
+
+void logError(const char* format, const char* name) {
+  Utils::Log::theLog()->print(Utils::MessageClass::Error, "world", -3, __FILE__, __LINE__, format, name);
+}
 
 unsigned int putDynamics(DStream& stream, const JtMoverDynamics* dynamics) {
   stream.put(static_cast<unsigned char>(dynamics ? 1 : 0));
@@ -78,7 +127,7 @@ JT_WORLD_REGISTER_PACKED(JtMover)
 
 JtMover::JtMover()
     : flags_(kNeedsMatrixUpdate | kStartUp | kTopLevel),
-      worldMatrix_(JFastMaths::MathsManager::theMathsManager()->allocMatrix()),
+      worldMatrix_(takeSlot()),
       dynamics_(nullptr),
       bodies_(nullptr),
       position_(kZero),
@@ -131,7 +180,25 @@ JtMover& JtMover::operator=(const JtMover& other) {
   return *this;
 }
 
-JtMover::~JtMover() { freeOwned(); }
+JtMover::~JtMover() {
+  // A copy is a second handle on the mover in memory, whose tree is not the copy's to change.
+  const OIDInfo* record = self().info();
+  const bool copy = record && record->object() && record->object() != this;
+  if (record && record->isInterned() && !copy) releaseTransientChildren();
+  freeOwned();
+}
+
+void JtMover::releaseTransientChildren() {
+  JtOIDRef<JtMover> child = firstChild_;
+  while (child.resident()) {
+    JtProtector<JtMover> pin(child.demand());
+    child = pin->nextSibling_;
+    if (pin->self().info()->isInterned()) continue;
+    pin->parent_.invalidate();
+    pin->cell_.invalidate();
+    pin->setFlagRecursive(kDead, true);
+  }
+}
 
 void JtMover::freeOwned() {
   if (worldMatrix_ != kNoMatrix) JFastMaths::MathsManager::theMathsManager()->freeMatrix(worldMatrix_);
@@ -140,6 +207,7 @@ void JtMover::freeOwned() {
 }
 
 void JtMover::freeRecords() {
+  detachPlayback();
   delete dynamics_;
   dynamics_ = nullptr;
   delete bodies_;
@@ -175,5 +243,770 @@ unsigned int JtMover::unpack(DStream& stream) {
   if (result == 0) result = JtWorldStream::get(stream, orientation_);
   if (result == 0) result = JtWorldStream::get(stream, scale_);
   if (result == 0) result = getPlayback(stream, playback_);
+  return result;
+}
+
+// Flags ---------------------------------------------------------------------------------------------------
+
+void JtMover::setFlagRecursive(uint16_t bits, bool on) {
+  setFlag(bits, on);
+  for (JtOIDRef<JtMover> child = firstChild_; child.valid();) {
+    JtProtector<JtMover> pin(child.demand());
+    if (!pin.valid()) return;
+    pin->setFlagRecursive(bits, on);
+    child = pin->nextSibling_;
+  }
+}
+
+void JtMover::scaled(bool on) {
+  setFlag(kReallyScaled, on);
+  if (parentScaled()) return;
+  for (JtOIDRef<JtMover> child = firstChild_; child.valid();) {
+    JtProtector<JtMover> pin(child.demand());
+    if (!pin.valid()) return;
+    pin->scaledAux(on);
+    child = pin->nextSibling_;
+  }
+}
+
+void JtMover::scaledAux(bool on) {
+  const bool wasScaled = scaled();
+  setFlag(kParentScaled, on);
+  if (on ? wasScaled : reallyScaled()) return;
+  for (JtOIDRef<JtMover> child = firstChild_; child.valid();) {
+    JtProtector<JtMover> pin(child.demand());
+    if (!pin.valid()) return;
+    pin->scaledAux(on);
+    child = pin->nextSibling_;
+  }
+}
+
+// Matrices -------------------------------------------------------------------------------------------------
+
+Maths::Matrix4f JtMover::matrix() const {
+  Maths::Matrix4f local;
+  local.setIdentity();
+  local.setRotation(orientation_);
+  local.position(position_);
+  if (scaled()) local.scale(scale_);
+  return local;
+}
+
+void JtMover::loadLocalMatrix() const { engine()->setMatrix(matrix()); }
+
+void JtMover::updateTransform() {
+  loadLocalMatrix();
+  engine()->storeMatrix(worldMatrix_);
+  if (!parent_.valid() || topLevel()) return;
+  JtProtector<JtMover> parent(parent_.demand());
+  if (parent.valid()) engine()->multiplyMatrices(worldMatrix_, parent->worldMatrix_, worldMatrix_);
+}
+
+void JtMover::getWorldMatrix(Maths::Matrix4f& out) const {
+  engine()->loadMatrix(worldMatrix_);
+  engine()->getMatrix(out);
+  out.setflags(scaled() ? kScaledKind : kRigidKind);
+}
+
+Maths::Matrix4f JtMover::worldMatrix() const {
+  Maths::Matrix4f out;
+  getWorldMatrix(out);
+  return out;
+}
+
+void JtMover::getWorldPosition(Maths::Vec3<float>& out) const {
+  const float* stored = engine()->matrixAt(worldMatrix_);
+  out = Maths::Vec3<float>(stored[12], stored[13], stored[14]);
+}
+
+bool JtMover::validParent() const {
+  if (!parent_.valid()) return false;
+  JtProtector<JtMover> parent(parent_.demand());
+  return parent.valid() && !parent->cellRoot();
+}
+
+void JtMover::upToDate() {
+  if (moving() || needsMatrixUpdate()) upToDateAux(nullptr);
+}
+
+bool JtMover::upToDateAux(JtMover* stale) {
+  JtMover* own = needsMatrixUpdate() ? this : stale;
+  bool recompute = own == this;
+  if (validParent()) {
+    JtProtector<JtMover> parent(parent_.demand());
+    recompute = parent->upToDateAux(own) || recompute;
+  }
+  if (!recompute) return false;
+  updateTransform();
+  invalidateChildren();
+  needsMatrixUpdate(false);
+  return true;
+}
+
+void JtMover::invalidateChildren() {
+  for (JtOIDRef<JtMover> child = firstChild_; child.valid();) {
+    JtProtector<JtMover> pin(child.demand());
+    if (!pin.valid()) return;
+    pin->needsMatrixUpdate(true);
+    child = pin->nextSibling_;
+  }
+}
+
+void JtMover::forceUpdate() {
+  if (bodies_) bodies_->cell.invalidate();
+  markDynamic(false, false);
+}
+
+// Transforms -----------------------------------------------------------------------------------------------
+
+Maths::Vec3<float> JtMover::position(const JtOIDRef<JtMover>& relativeTo) {
+  if (!relativeTo.valid() || relativeTo == parent_) return position_;
+  upToDate();
+  Maths::Vec3<float> world;
+  getWorldPosition(world);
+  JtProtector<JtMover> other(relativeTo.demand());
+  if (!other.valid() || other->cellRoot()) return world;
+  other->upToDate();
+  return world.inverseTransform(other->worldMatrix());
+}
+
+Maths::Quat4f JtMover::orientation(const JtOIDRef<JtMover>& relativeTo) {
+  if (!relativeTo.valid() || relativeTo == parent_) return orientation_;
+  upToDate();
+  const Maths::Matrix4f world = worldMatrix();
+  JtProtector<JtMover> other(relativeTo.demand());
+  if (!other.valid() || other->cellRoot()) return Maths::Quat4f(world, true);
+  other->upToDate();
+  return Maths::Quat4f(world.inverseProduct(other->worldMatrix()), true);
+}
+
+Maths::Vec3<float> JtMover::velocity(const JtOIDRef<JtMover>& relativeTo) {
+  return dynamics_ ? expressIn(relativeTo, dynamics_->velocity) : kZero;
+}
+
+Maths::Vec3<float> JtMover::rotationAxis(const JtOIDRef<JtMover>& relativeTo) {
+  return dynamics_ ? expressIn(relativeTo, dynamics_->rotationAxis) : kZAxis;
+}
+
+Maths::Vec3<float> JtMover::expressIn(const JtOIDRef<JtMover>& relativeTo, const Maths::Vec3<float>& own) {
+  if (!relativeTo.valid() || relativeTo == parent_) return own;
+  upToDate();
+  const Maths::Vec3<float> world = own.rotate(worldMatrix());
+  JtProtector<JtMover> other(relativeTo.demand());
+  if (!other.valid() || other->cellRoot()) return world;
+  other->upToDate();
+  return world.inverseRotate(other->worldMatrix());
+}
+
+Maths::Vec3<float> JtMover::expressHere(const JtOIDRef<JtMover>& relativeTo, const Maths::Vec3<float>& given) {
+  if (!relativeTo.valid() || relativeTo == parent_) return given;
+  upToDate();
+  JtProtector<JtMover> other(relativeTo.demand());
+  Maths::Vec3<float> world = given;
+  if (other.valid() && !other->cellRoot()) {
+    other->upToDate();
+    world = given.rotate(other->worldMatrix());
+  }
+  return world.inverseRotate(worldMatrix());
+}
+
+unsigned int JtMover::position(const JtOIDRef<JtMover>& relativeTo, const Maths::Vec3<float>& value) {
+  markDynamic(false, false);
+  modified(true);
+  if (!relativeTo.valid() || relativeTo == parent_) {
+    setLocalPosition(value);
+    return 0;
+  }
+  upToDate();
+  Maths::Vec3<float> point = value;
+  JtProtector<JtMover> other(relativeTo.demand());
+  if (other.valid() && !other->cellRoot()) {
+    other->upToDate();
+    point = point.transform(other->worldMatrix());
+  }
+  if (validParent()) point = point.inverseTransform(JtProtector<JtMover>(parent_.demand())->worldMatrix());
+  setLocalPosition(point);
+  return 0;
+}
+
+unsigned int JtMover::orientation(const JtOIDRef<JtMover>& relativeTo, const Maths::Quat4f& value) {
+  markDynamic(false, false);
+  modified(true);
+  if (!relativeTo.valid() || relativeTo == parent_) {
+    setLocalOrientation(value);
+    return 0;
+  }
+  upToDate();
+  Maths::Matrix4f rotation;
+  rotation.setIdentity();
+  rotation.setRotation(value);
+  JtProtector<JtMover> other(relativeTo.demand());
+  if (other.valid() && !other->cellRoot()) {
+    other->upToDate();
+    rotation = rotation * other->worldMatrix();
+  }
+  if (validParent()) rotation = rotation.inverseProduct(JtProtector<JtMover>(parent_.demand())->worldMatrix());
+  setLocalOrientation(Maths::Quat4f(rotation, true));
+  return 0;
+}
+
+void JtMover::setLocalPosition(const Maths::Vec3<float>& value) {
+  position_ = value;
+  needsMatrixUpdate(true);
+  pushToPlayback();
+}
+
+void JtMover::setLocalOrientation(const Maths::Quat4f& value) {
+  orientation_ = value;
+  needsMatrixUpdate(true);
+  pushToPlayback();
+}
+
+JtMoverDynamics* JtMover::dynamics() {
+  if (!dynamics_) {
+    dynamics_ = new JtMoverDynamics;
+    markDynamic(true, false);
+  }
+  return dynamics_;
+}
+
+unsigned int JtMover::velocity(const JtOIDRef<JtMover>& relativeTo, const Maths::Vec3<float>& value) {
+  dynamics();
+  const Maths::Vec3<float> own = expressHere(relativeTo, value);
+  if (nearZero(own)) {
+    delete dynamics_;
+    dynamics_ = nullptr;
+    testDynamic();
+  } else {
+    dynamics_->velocity = own;
+  }
+  modified(true);
+  return 0;
+}
+
+unsigned int JtMover::rotationAxis(const JtOIDRef<JtMover>& relativeTo, const Maths::Vec3<float>& value) {
+  const Maths::Vec3<float> own = expressHere(relativeTo, value);
+  dynamics()->rotationAxis = own;
+  modified(true);
+  return 0;
+}
+
+unsigned int JtMover::rotation(float value) {
+  dynamics()->rotation = value;
+  modified(true);
+  return 0;
+}
+
+unsigned int JtMover::scale(float value) {
+  markDynamic(false, false);
+  modified(true);
+  needsMatrixUpdate(true);
+  scale_ = Maths::Vec3<float>(value, value, value);
+  scaled(std::fabs(value - 1.0f) > kTolerance);
+  pushToPlayback();
+  return 0;
+}
+
+unsigned int JtMover::scale(const Maths::Vec3<float>& value) {
+  scaled(!scaleIsUniform(value) || std::fabs(value.x - 1.0f) > kTolerance);
+  markDynamic(false, false);
+  modified(true);
+  scale_ = value;
+  needsMatrixUpdate(true);
+  pushToPlayback();
+  return 0;
+}
+
+unsigned int JtMover::scale(const JtOIDRef<JtMover>&, float value) { return scale(value); }
+
+bool JtMover::hasVelocity() const {
+  return dynamics_ && (dynamics_->velocity.x != 0.0f || dynamics_->velocity.y != 0.0f || dynamics_->velocity.z != 0.0f);
+}
+
+Maths::Vec3<float> JtMover::effectiveVelocity() const { return bodies_ ? bodies_->effectiveVelocity : kZero; }
+
+// The tree ------------------------------------------------------------------------------------------------
+
+bool JtMover::ancestor(const JtOIDRef<JtMover>& mover) const {
+  if (!mover.valid()) return false;
+  for (JtOIDRef<JtMover> up = parent_; up.valid();) {
+    if (up == mover) return true;
+    JtProtector<JtMover> pin(up.demand());
+    if (!pin.valid()) return false;
+    up = pin->parent_;
+  }
+  return false;
+}
+
+unsigned int JtMover::parent(const JtOIDRef<JtMover>& newParent, bool recheckCell, bool markDead) {
+  if (newParent == parent_) return 0;
+  JtProtector<JtMover> next(newParent.demand());
+  if (next.valid() && (newParent == self() || next->ancestor(self()))) {
+    logError("Refused to move %s under itself or its own subtree", static_cast<const char*>(self().nameString()));
+    return kParentLoop;
+  }
+  JtOIDRef<JtCell> oldCell;
+  if (parent_.valid()) oldCell = leaveParent(markDead);
+  parent_ = newParent;
+  if (next.valid() && !next->cellRoot()) {
+    setFlag(kTopLevel, false);
+    if (!bodies_ && !cellRoot()) cell_.invalidate();
+  } else {
+    setFlag(kTopLevel, true);
+  }
+  if (next.valid()) {
+    joinParent(*next, oldCell, recheckCell);
+  } else {
+    if (oldCell.valid()) unplug();
+    cell_.invalidate();
+  }
+  modified(true);
+  return 0;
+}
+
+JtOIDRef<JtCell> JtMover::leaveParent(bool markDead) {
+  JtProtector<JtMover> old(parent_.demand());
+  JtOIDRef<JtCell> oldCell;
+  if (old.valid()) {
+    unlinkFrom(*old);
+    oldCell = old->cell();
+  }
+  if (oldCell.valid()) {
+    if (markDead) {
+      setFlagRecursive(kDead, true);
+    } else if (oldCell.resident()) {
+      JtProtector<JtCell>(oldCell.demand())->emptyUpdateList();
+    }
+  }
+  nextSibling_.invalidate();
+  return oldCell;
+}
+
+void JtMover::unlinkFrom(JtMover& old) {
+  const JtOIDRef<JtMover> me = self();
+  if (old.firstChild_ == me) {
+    old.firstChild_ = nextSibling_;
+    old.modified(true);
+    return;
+  }
+  for (JtOIDRef<JtMover> at = old.firstChild_; at.valid();) {
+    JtProtector<JtMover> pin(at.demand());
+    if (!pin.valid()) return;
+    if (pin->nextSibling_ == me) {
+      pin->nextSibling_ = nextSibling_;
+      pin->modified(true);
+      return;
+    }
+    at = pin->nextSibling_;
+  }
+}
+
+void JtMover::joinParent(JtMover& next, const JtOIDRef<JtCell>& oldCell, bool recheckCell) {
+  needsMatrixUpdate(true);
+  const JtOIDRef<JtCell> newCell = next.cell();
+  if (recheckCell && newCell != oldCell) needsCellUpdate(true);
+  cell(newCell);
+  nextSibling_ = next.firstChild_;
+  next.firstChild_ = self();
+  next.modified(true);
+  markDynamic(next.dynamic() || dynamic(), true);
+  scaledAux(next.scaled());
+  if (!oldCell.valid() || !newCell.valid()) return;
+  if (JtProtector<JtCell>(oldCell.demand())->inScope() && !JtProtector<JtCell>(newCell.demand())->inScope()) unplug();
+}
+
+// Cells ---------------------------------------------------------------------------------------------------
+
+unsigned int JtMover::cell(const JtOIDRef<JtCell>& value) {
+  if (!storesCell()) return 0;
+  if (cell_ != value) {
+    cell_ = value;
+    modified(true);
+  }
+  return 0;
+}
+
+JtOIDRef<JtCell> JtMover::cell() {
+  if (cell_.valid() && !needsCellUpdate()) return cell_;
+  return cellAux();
+}
+
+JtOIDRef<JtCell> JtMover::cellAux() {
+  if (cell_.valid()) {
+    if (needsCellUpdate()) updateCells();
+    return cell_;
+  }
+  JtProtector<JtMover> parent(parent_.demand());
+  if (!parent.valid()) return JtOIDRef<JtCell>();
+  const JtOIDRef<JtCell> found = parent->cell();
+  cell(found);
+  return found;
+}
+
+void JtMover::updateCells() {
+  upToDate();
+  needsCellUpdate(false);
+  cellUpdate();
+  for (JtOIDRef<JtMover> child = firstChild_; child.valid();) {
+    JtProtector<JtMover> pin(child.demand());
+    if (!pin.valid()) return;
+    pin->updateCells();
+    child = pin->nextSibling_;
+  }
+}
+
+void JtMover::cellUpdate() {
+  if (topLevel()) return;
+  if (needsMatrixUpdate()) {
+    updateTransform();
+    startUp(true);
+  }
+  JtProtector<JtMover> parent(parent_.demand());
+  if (!parent.valid()) return;
+  const JtOIDRef<JtCell> parentCell = parent->cell();
+  Maths::Vec3<float> from;
+  parent->getWorldPosition(from);
+  Maths::Vec3<float> to;
+  getWorldPosition(to);
+  const Maths::Vec3<float> d = to - from;
+  const float squared = d.modulusSquared();
+  float remaining = squared > 0.0f ? std::sqrt(squared) : 0.0f;
+  if (remaining == 0.0f) {
+    cell(parentCell);
+    return;
+  }
+  cell(cellAlong(parentCell, from, d / remaining, remaining));
+}
+
+JtOIDRef<JtCell> JtMover::cellAlong(const JtOIDRef<JtCell>& start, Maths::Vec3<float> from,
+                                    const Maths::Vec3<float>& direction, float remaining) {
+  JtProtector<JtCell> cellPin(start.demand());
+  if (!cellPin.valid()) return start;
+  for (;;) {
+    JtIntersection hit;
+    hit.dist(remaining);
+    if (!cellPin->intersect(Maths::Rayf(from, direction), true, JtGeom::kFillBody, nullptr, hit)) return start;
+    JtProtector<JtBody> body(hit.body().demand());
+    if (body.valid() && jtIsExactly<JtPortalInstance>(*body)) {
+      JtPortalInstance& instance = static_cast<JtPortalInstance&>(*body);
+      JtProtector<JtPortalInstance> neighbour(instance.neighbour().demand());
+      if (neighbour.valid()) {
+        JtProtector<JtMover> beyond(neighbour->mover().demand());
+        return beyond.valid() ? beyond->cell() : JtOIDRef<JtCell>();
+      }
+    }
+    remaining -= hit.dist();
+    from = hit.point() + direction * kRayStep;
+  }
+}
+
+void JtMover::portals(Utils::Vector<JtProtector<JtPortalInstance>>& out) {
+  for (unsigned int i = 0; i < bodyCount(); ++i) {
+    JtProtector<JtBody> pin(bodies_->bodies[i].demand());
+    if (pin.valid() && (pin->caps() & JtGeomCaps::kPortal) != 0) out.add(JtProtector<JtPortalInstance>(pin));
+  }
+  for (JtOIDRef<JtMover> child = firstChild_; child.valid();) {
+    JtProtector<JtMover> pin(child.demand());
+    if (!pin.valid()) return;
+    pin->portals(out);
+    child = pin->nextSibling_;
+  }
+}
+
+// Bodies --------------------------------------------------------------------------------------------------
+
+JtOIDRef<JtBody> JtMover::body(unsigned int i) const {
+  return i < bodyCount() ? bodies_->bodies[i] : JtOIDRef<JtBody>();
+}
+
+void JtMover::emptyCellUpdateList() {
+  JtProtector<JtCell> known(cell().demand());
+  if (known.valid()) known->emptyUpdateList();
+}
+
+bool JtMover::add(const JtOIDRef<JtBody>& body) {
+  if (!bodies_) bodies_ = new JtMoverBodies;
+  uint32_t at = 0;
+  if (bodies_->bodies.locate(body, at)) return false;
+  bodies_->bodies.add(body);
+  modified(true);
+  emptyCellUpdateList();
+  bodies_->cell.invalidate();
+  markDynamic(false, false);
+  return true;
+}
+
+bool JtMover::remove(const JtOIDRef<JtBody>& body) {
+  uint32_t at = 0;
+  if (!bodies_ || !bodies_->bodies.locate(body, at)) return false;
+  bodies_->bodies.removeAtOrdered(at);
+  modified(true);
+  emptyCellUpdateList();
+  if (bodies_->bodies.count() == 0) {
+    delete bodies_;
+    bodies_ = nullptr;
+    if (!cellRoot() && !topLevel()) cell_.invalidate();
+  }
+  return true;
+}
+
+Maths::Vec3<float> JtMover::bodiesCentre() {
+  engine()->loadMatrix(worldMatrix_);
+  Maths::Box3f around;
+  for (unsigned int i = 0; i < bodyCount(); ++i) {
+    JtProtector<JtBody> pin(bodies_->bodies[i].demand());
+    if (!pin.valid()) continue;
+    Maths::Vec3<float> centre;
+    engine()->transformPoint(pin->box().centre(), centre);
+    around.add(centre);
+  }
+  return around.valid() ? around.centre() : kZero;
+}
+
+// Playback ------------------------------------------------------------------------------------------------
+
+unsigned int JtMover::setPlayback(const JtOIDRef<JtPlayback>& playback, unsigned int trackOffset) {
+  if (!playback_) {
+    playback_ = new JtTransformPlayback;
+    markDynamic(true, false);
+  }
+  // A binding read from a volume names its playback without holding it: binding it again registers tracks.
+  if (playback_->pin.valid() ? playback_->playback == playback : !playback.valid()) return 0;
+  if (playback_->pin.valid()) {
+    updatePlayback();
+    needsMatrixUpdate(true);
+    detachPlayback();
+  }
+  JtProtector<JtPlayback> pin(playback.demand());
+  if (!pin.valid()) return 0;
+  playback_->playback = playback;
+  playback_->trackOffset = trackOffset;
+  playback_->pin = pin;
+  playback_->position = pin->registerTrack(trackOffset);
+  playback_->orientation = pin->registerTrack(trackOffset + 1);
+  playback_->scale = pin->registerTrack(trackOffset + 2);
+  pushToPlayback();
+  return 0;
+}
+
+JtPlayback* JtMover::playback() const {
+  return playback_ && playback_->pin.valid() ? &*playback_->pin : nullptr;
+}
+
+unsigned int JtMover::playbackTrackOffset() const { return playback_ ? playback_->trackOffset : 0; }
+
+void JtMover::detachPlayback() {
+  if (!playback_) return;
+  if (playback_->pin.valid()) {
+    for (JtPlaybackTrack* track : {playback_->position, playback_->orientation, playback_->scale}) {
+      playback_->pin->unregisterTrack(track);
+    }
+  }
+  playback_->position = playback_->orientation = playback_->scale = nullptr;
+  playback_->pin.invalidate();
+  playback_->playback.invalidate();
+}
+
+void JtMover::pushToPlayback() {
+  if (!playback() || !playback_->position) return;
+  playback_->position->value = withOne(position_);
+  playback_->orientation->value = asVec4(orientation_);
+  playback_->scale->value = withOne(scale_);
+}
+
+void JtMover::updatePlayback() {
+  if (!playback() || !playback_->position) return;
+  const Maths::Vec4<float>& turn = playback_->orientation->value;
+  position_ = playback_->position->value.vec3();
+  orientation_ = Maths::Quat4f(turn.x, turn.y, turn.z, turn.w);
+  const float length = std::sqrt(turn.modulusSquared());
+  if (length > 0.0f) orientation_ *= 1.0f / length;
+  scale_ = playback_->scale->value.vec3();
+}
+
+// The update ----------------------------------------------------------------------------------------------
+
+void JtMover::flatten(JtUpdateList* list) {
+  list->add(kNoMatrix, this);
+  flattenBodies(list);
+  for (JtOIDRef<JtMover> child = firstChild_; child.valid();) {
+    JtProtector<JtMover> pin(child.demand());
+    if (!pin.valid()) return;
+    pin->flattenAux(worldMatrix_, list);
+    child = pin->nextSibling_;
+  }
+}
+
+void JtMover::flattenAux(JFastMaths::MatrixHandle handle, JtUpdateList* list) {
+  list->add(handle, this);
+  flattenBodies(list);
+  for (JtOIDRef<JtMover> child = firstChild_; child.valid();) {
+    JtProtector<JtMover> pin(child.demand());
+    if (!pin.valid()) return;
+    pin->flattenAux(worldMatrix_, list);
+    child = pin->nextSibling_;
+  }
+}
+
+void JtMover::flattenBodies(JtUpdateList* list) {
+  for (unsigned int i = 0; i < bodyCount(); ++i) {
+    JtProtector<JtBody> pin(bodies_->bodies[i].demand());
+    if (pin.valid()) list->add(worldMatrix_, &*pin);
+  }
+}
+
+// The cell's update list when the cell is in scope and its list flattened; null otherwise.
+JtUpdateList* JtMover::queueOf(const JtOIDRef<JtCell>& cellRef) {
+  JtProtector<JtCell> pin(cellRef.demand());
+  if (!pin.valid() || !pin->updateList() || !pin->updateList()->flattened() || !pin->inScope()) return nullptr;
+  return pin->updateList();
+}
+
+void JtMover::markDynamic(bool dynamicMark, bool force) {
+  if (!force && (dynamic() || (!dynamicMark && moved()))) return;
+  if (!dynamicMark && !queueOf(cell())) return;
+  JtProtector<JtMover> node(this);
+  for (;;) {
+    if (node->topLevel()) break;
+    JtProtector<JtMover> up(node->parent_.demand());
+    if (!up.valid() || up->dynamic() || (!dynamicMark && up->moved())) break;
+    node = up;
+  }
+  JtUpdateList* list = queueOf(node->cell());
+  if (list) {
+    JtProtector<JtMover> up(node->parent_.demand());
+    node->flattenAux(up.valid() ? up->worldMatrix_ : kNoMatrix, list);
+  }
+  node->setFlagRecursive(dynamicMark ? kDynamic : kMoved, true);
+}
+
+void JtMover::testDynamic() {
+  JtProtector<JtMover> up(parent_.demand());
+  if (!(up.valid() && up->dynamic()) && !dynamics_ && !playback_) setFlag(kDynamic, false);
+  for (JtOIDRef<JtMover> child = firstChild_; child.valid();) {
+    JtProtector<JtMover> pin(child.demand());
+    if (!pin.valid()) return;
+    pin->testDynamic();
+    child = pin->nextSibling_;
+  }
+}
+
+void JtMover::update(JFastMaths::MatrixHandle parentHandle, float elapsed, JtUpdateList* list,
+                     JtUpdateState& state) {
+  state.mover = this;
+  if (dead()) return;
+  if (dynamic()) list->add(parentHandle, this);
+  setFlag(kMoved, false);
+  if (hasVelocity()) position_ += dynamics_->velocity * elapsed;
+  if (playback_) updatePlayback();
+  loadLocalMatrix();
+  engine()->storeMatrix(worldMatrix_);
+  if (parentHandle != kNoMatrix) engine()->multiplyMatrices(worldMatrix_, parentHandle, worldMatrix_);
+  needsMatrixUpdate(false);
+  if (needsCellUpdate()) updateCells();
+  if (!bodies_ && !cellRoot() && !topLevel()) return;
+  Maths::Vec3<float> world;
+  getWorldPosition(world);
+  Maths::Vec3<float> delta = kZero;
+  if (startUp()) {
+    if (bodies_) bodies_->centre = firstBodyCentre();
+    lastPosition_ = world;
+  } else {
+    delta = world - lastPosition_;
+    if (delta.modulusSquared() - kPortalTestDistanceSquared >= 0.0f) {
+      if (bodies_ && cell().valid()) bodies_->centre = bodiesCentre();
+      lastPosition_ = world;
+    }
+  }
+  if (bodies_) passMotion(delta, elapsed, state);
+  startUp(false);
+}
+
+Maths::Vec3<float> JtMover::firstBodyCentre() {
+  JtProtector<JtBody> first(body(0).demand());
+  if (!first.valid()) return kZero;
+  Maths::Vec3<float> centre;
+  engine()->loadMatrix(worldMatrix_);
+  engine()->transformPoint(first->box().centre(), centre);
+  return centre;
+}
+
+void JtMover::passMotion(const Maths::Vec3<float>& delta, float elapsed, JtUpdateState& state) {
+  const Maths::Vec3<float> step = elapsed == 0.0f ? kZero : delta / elapsed;
+  Maths::Vec3<float>& smoothed = bodies_->effectiveVelocity;
+  smoothed = Maths::Vec3<float>((7.0f * smoothed.x + step.x) * 0.125f, (7.0f * smoothed.y + step.y) * 0.125f,
+                                (7.0f * smoothed.z + step.z) * 0.125f);
+  const JtOIDRef<JtCell> current = cell();
+  JtProtector<JtCell> pin(current.demand());
+  if (pin.valid() && state.cell != &*pin) state.cell = &*pin;
+  state.velocity = smoothed;
+  if (bodies_->cell != current) bodies_->cell = current;
+}
+
+// Life ----------------------------------------------------------------------------------------------------
+
+void JtMover::loaded() {
+  if (worldMatrix_ == kNoMatrix) worldMatrix_ = takeSlot();
+  if (bodies_) {
+    for (uint32_t i = bodies_->bodies.count(); i-- > 0;) {
+      if (!bodies_->bodies[i].valid()) bodies_->bodies.removeAtOrdered(i);
+    }
+    if (bodies_->bodies.count() == 0) {
+      delete bodies_;
+      bodies_ = nullptr;
+    }
+  }
+  if (!storesCell()) cell_.invalidate();
+  setFlag(kMoved, false);
+  setFlag(kNeedsMatrixUpdate | kStartUp, true);
+}
+
+void JtMover::unplug() {
+  for (unsigned int i = 0; i < bodyCount(); ++i) {
+    JtProtector<JtBody> pin(bodies_->bodies[i].demand());
+    if (pin.valid()) pin->unplug();
+  }
+  startUp(true);
+  for (JtOIDRef<JtMover> child = firstChild_; child.valid();) {
+    JtProtector<JtMover> pin(child.demand());
+    if (!pin.valid()) return;
+    pin->unplug();
+    child = pin->nextSibling_;
+  }
+}
+
+void JtMover::warpResetChildren() { setFlagRecursive(kStartUp, true); }
+
+unsigned int JtMover::destroy() {
+  // The mover stays in memory while it and its subtree leave the volume.
+  JtProtector<JtMover> keep(this);
+  parent(JtOIDRef<JtMover>(), false, true);
+  unsigned int result = destroyBodies(JtKnowable<JtMover>::destroy());
+  return destroyChildren(result);
+}
+
+unsigned int JtMover::destroyAux() {
+  cell_.invalidate();
+  parent_.invalidate();
+  return destroyChildren(destroyBodies(JtKnowable<JtMover>::destroy()));
+}
+
+// Destroys the bodies while the results stay successful; a body takes itself off the mover.
+unsigned int JtMover::destroyBodies(unsigned int result) {
+  while (!failed(result) && bodyCount() > 0) {
+    const unsigned int before = bodyCount();
+    result = body(0).destroy();
+    if (bodyCount() == before) remove(body(0));
+  }
+  return result;
+}
+
+unsigned int JtMover::destroyChildren(unsigned int result) {
+  for (JtOIDRef<JtMover> child = firstChild_; child.valid() && !failed(result);) {
+    JtProtector<JtMover> pin(child.demand());
+    if (!pin.valid()) break;
+    child = pin->nextSibling_;
+    result = pin->destroyAux();
+  }
   return result;
 }

@@ -2,6 +2,7 @@
 
 #include "jkflow/msg_sender.h"
 #include "jkworld/api_message.h"
+#include "jkworld/mover.h"
 #include "jkworld/world.h"
 #include "jutils/log.h"
 #include "jutils/result.h"
@@ -14,6 +15,9 @@ const JtKnowableDescription<JtAnimationBundle> kAnimationBundleKnowable("LJtStor
 const unsigned int kRefused = 0x80000000u;
 const unsigned int kBadArgument = 0x80000003u;
 const unsigned int kNoAnimation = 0x80040702u;
+const unsigned int kFailureBit = 0x80000000u;
+// The result of binding an entry whose mover cannot be loaded.
+const unsigned int kNoMover = 0x80000000u;
 // An entry takes at least its reference's tag and its offset in the stream.
 const unsigned int kLeastEntryBytes = 1 + sizeof(uint32_t);
 
@@ -344,6 +348,7 @@ unsigned int JtAnimationBundle::addEntry(const JtOIDRef<JtMover>& mover, unsigne
   entry.trackOffset = trackOffset;
   const unsigned int index = entries_.add(entry);
   modified(true);
+  if (playback_.valid()) setPlayback(index, playback_);
   return index;
 }
 
@@ -352,6 +357,27 @@ unsigned int JtAnimationBundle::getEntry(unsigned int index, JtOIDRef<JtMover>& 
   mover = entries_[index].mover;
   trackOffset = entries_[index].trackOffset;
   return 0;
+}
+
+unsigned int JtAnimationBundle::setPlayback(const JtOIDRef<JtPlayback>& playback) {
+  playback_ = playback;
+  modified(true);
+  for (uint32_t i = 0; i < entries_.count(); ++i) {
+    const unsigned int result = setPlayback(i, playback);
+    if (result & kFailureBit) return result;
+  }
+  return 0;
+}
+
+unsigned int JtAnimationBundle::setPlayback(unsigned int index, const JtOIDRef<JtPlayback>& playback) {
+  const JtProtector<JtMover> mover(entries_[index].mover.demand());
+  return mover.valid() ? mover->setPlayback(playback, entries_[index].trackOffset) : kNoMover;
+}
+
+JtOIDRef<JtPlayback> JtAnimationBundle::playback(unsigned int index) const {
+  const JtProtector<JtMover> mover(entries_[index].mover.demand());
+  const JtPlayback* bound = mover.valid() ? mover->playback() : nullptr;
+  return bound ? bound->self() : JtOIDRef<JtPlayback>();
 }
 
 unsigned int JtAnimationBundle::destroy() {

@@ -98,3 +98,11 @@ void JtWorld::onDemandStart(const JtOIDRefBase&, void* out) {
 }
 
 void JtWorld::onDemandEnd(const JtOIDRefBase&, void*) {}
+
+bool JtWorld::inScope(const JtOIDRef<JtCell>& cell) const {
+  if (!cell.valid()) return false;
+  for (unsigned int i = 0; i < scopeCells_.count(); ++i) {
+    if (scopeCells_[i].valid() && scopeCells_[i]->self() == cell) return true;
+  }
+  return false;
+}

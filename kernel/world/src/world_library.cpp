@@ -22,6 +22,7 @@
 #include "jkworld/media_bodies.h"
 #include "jkworld/media_geoms.h"
 #include "jkworld/mover.h"
+#include "jkworld/playback.h"
 #include "jkworld/portal.h"
 #include "jkworld/region.h"
 #include "jkworld/scope.h"

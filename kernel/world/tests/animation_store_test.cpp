@@ -111,6 +111,7 @@ TEST(AnimationStore, AnimationsPlaybacksAndBundlesComeBackInAFreshProcess) {
     bundle->addEntry(first->self(), 0);
     bundle->addEntry(second->self(), 3);
     bundle->addEntry(first->self(), 7);
+    ASSERT_EQ(bundle->setPlayback(playback->self()), 0u);
     std::ofstream oids(path + ".oids");
     const JtOIDRefBase objects[] = {open->JtStorableBase::self(),     started->JtStorableBase::self(),
                                     playback->JtStorableBase::self(), first->JtStorableBase::self(),
@@ -150,7 +151,7 @@ TEST(AnimationStoreChild, ReadsEveryStoredField) {
     ASSERT_TRUE(playback.valid());
     EXPECT_EQ(playback->speed(), 2.5f);
     EXPECT_FALSE(playback->playing());
-    EXPECT_EQ(playback->trackCount(), 0u);
+    EXPECT_EQ(playback->trackCount(), 0u) << "the consumers register again when they bind";
     EXPECT_EQ(playback->time(), 0.0f);
     JtOIDRef<JtAnimation> animation;
     float rate = 0.0f;
@@ -171,7 +172,7 @@ TEST(AnimationStoreChild, ReadsEveryStoredField) {
       EXPECT_EQ(std::string(mover.oid().asText()), movers[i]) << i;
       EXPECT_EQ(offset, offsets[i]) << i;
     }
-    EXPECT_FALSE(bundle->playback().valid());
+    EXPECT_EQ(std::string(bundle->playback().oid().asText()), oids[2]);
   }
   EXPECT_TRUE(log.errors->lines.empty()) << log.errors->lines.front();
   JtStoreState::theStoreState().detatchVol(volume);

@@ -85,7 +85,7 @@ TEST(WorldNamingChild, TheNamesOfTheVolumeReadBack) {
     JtProtector<JtMover> rootPin(root.demand());
     ASSERT_TRUE(rootPin.valid());
     EXPECT_EQ(rootPin->flags(), 0x83u);
-    EXPECT_EQ(rootPin->scale().z, 1.0f);
+    EXPECT_EQ(rootPin->scaleVec().z, 1.0f);
     JtOIDRef<JtCameraInstance> eye;
     kb.queryObject("eye", "JtCameraInstance", eye);
     JtProtector<JtCameraInstance> eyePin(eye.demand());

@@ -31,7 +31,7 @@ TEST(StoredMembers, AMoverReadsBackItsFlagsAndTransform) {
   EXPECT_EQ(blank.worldMatrixValue(), JtMover::kNoMatrix);
   roundTrip(*mover, blank);
   EXPECT_EQ(blank.flags(), 0x83u);
-  EXPECT_EQ(blank.scale().x, 1.0f);
+  EXPECT_EQ(blank.scaleVec().x, 1.0f);
   EXPECT_EQ(blank.orientation().w, 1.0f);
   EXPECT_EQ(blank.dynamicsRecord(), nullptr);
   EXPECT_EQ(blank.bodiesRecord(), nullptr);

@@ -1,7 +1,6 @@
-// The messages the world sends the program that drives it, through the kernel message sender: bodies leaving
-// the cell trees or entering and leaving each other's bounds, scopes and load requests done, playbacks
-// starting and finishing animations, objects loaded while rendering, clump preloads done. A message holds
-// its type, two object references, two floats and an attachment it owns.
+// The messages the world sends through the flow library's sender to the program that drives it: a body left
+// or entered the cell trees, two watched bodies began or stopped overlapping, a scope or a load finished, a
+// playback started or ended an animation, an object was loaded while rendering, a clump preload is done.
 #pragma once
 
 #include "jkflow/message.h"
@@ -18,20 +17,14 @@ class JKWORLD_API JtAPIMessage : public JtMessage {
     kLoaded = 3,
     kAnimationStarted = 4,
     kAnimationFinished = 5,
-    kDemandLoaded = 6,
-    kPreloadDone = 7
+    kRenderLoad = 6,
+    kClumpPreloaded = 7,
   };
 
-  // What a message may carry besides its values; the message destroys it.
-  class Attachment {
-   public:
-    virtual ~Attachment();
-  };
-
-  explicit JtAPIMessage(Type type);
-  // Copies the type, both references and both floats; the copy carries no attachment.
-  JtAPIMessage(const JtAPIMessage& other);
-  JtAPIMessage& operator=(const JtAPIMessage& other);
+  // No subject, no argument, both floats 0.
+  explicit JtAPIMessage(Type type) : JtMessage(type), arg1_(0.0f), arg2_(0.0f) {}
+  JtAPIMessage(const JtAPIMessage& other) = default;
+  JtAPIMessage& operator=(const JtAPIMessage& other) = default;
   ~JtAPIMessage() override;
 
   JtOIDRefBase subject() const { return subject_; }
@@ -42,15 +35,17 @@ class JKWORLD_API JtAPIMessage : public JtMessage {
   void arg1(float value) { arg1_ = value; }
   float arg2() const { return arg2_; }
   void arg2(float value) { arg2_ = value; }
-  Attachment* attachment() const { return attachment_; }
 
-  // "API Message, " and the type's text: "scope", "enter bounds", "exit bounds", else "unknown type".
+  // "API Message, " and the name of the type: "scope", "enter bounds", "exit bounds" or "unknown type".
   String asString() const;
+
+  // The sender's same-message test of the scope messages: a queued message of the same type about the same
+  // subject is the same message.
+  static bool sameTypeAndSubject(JtMessage* queued, JtMessage* sent);
 
  private:
   JtOIDRefBase subject_;
   JtOIDRefBase argument_;
   float arg1_;
   float arg2_;
-  Attachment* attachment_;
 };

@@ -5,6 +5,7 @@
 #include "jkworld/body.h"
 #include "jkworld/export.h"
 #include "jkworld/world_class.h"
+#include "jmaths/box.h"
 
 // The view volume of a camera: the front and far clip distances and the edges of the view window on the
 // front plane.
@@ -23,13 +24,30 @@ class JKWORLD_API JtCameraInstance : public JtBody {
  public:
   // A new stored camera with the default frustum.
   JtCameraInstance() {}
+  // A new stored camera on the mover, without geom, with the default frustum.
+  explicit JtCameraInstance(const JtOIDRef<JtMover>& onMover);
   // The blank prototype: the body's, and the default frustum.
   explicit JtCameraInstance(JtRegBlank* blank) : JtBody(blank) {}
   JtCameraInstance(const JtCameraInstance& other) = default;
   JtCameraInstance& operator=(const JtCameraInstance& other) = default;
   ~JtCameraInstance() override = default;
 
+  JtOIDRef<JtCameraInstance> self() const { return JtOIDRef<JtCameraInstance>(JtStorableBase::self()); }
+  using JtStorableBase::self;
+
+  float frontClip() const { return frustum_.front; }
+  unsigned int frontClip(float distance);
+  float farClip() const { return frustum_.far; }
+  unsigned int farClip(float distance);
   const JtViewFrustum& frustum() const { return frustum_; }
+  unsigned int frustum(const JtViewFrustum& value);
+  // The view window on the front plane: (left, bottom) to (right, top).
+  Maths::Box2<float> frustumScreen() const;
+  unsigned int frustumScreen(const Maths::Box2<float>& screen);
+  // A camera is never hit.
+  bool intersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit) const;
+  // A new camera on the mover with this one's frustum and caps word.
+  JtOIDRef<JtBody> clone(const JtOIDRef<JtMover>& onMover) const override;
 
  private:
   JtViewFrustum frustum_;

@@ -156,11 +156,17 @@ class JKWORLD_API JtAnimationBundle : public JtKnowable<JtAnimationBundle> {
   JtOIDRef<JtAnimationBundle> self() const { return JtOIDRef<JtAnimationBundle>(JtStorableBase::self()); }
   using JtStorableBase::self;
 
-  // Appends an entry; its index.
+  // Appends an entry, binding the mover at once when the bundle has a playback; the entry's index.
   unsigned int addEntry(const JtOIDRef<JtMover>& mover, unsigned int trackOffset);
   unsigned int entryCount() const { return entries_.count(); }
-  // Indices below entryCount only.
+  // Indices below entryCount only, for these three and playback(index).
   unsigned int getEntry(unsigned int index, JtOIDRef<JtMover>& mover, unsigned int& trackOffset) const;
+  // Stores the playback and binds every entry's mover to it at the entry's offset; the first failure, else 0.
+  unsigned int setPlayback(const JtOIDRef<JtPlayback>& playback);
+  // Binds that entry's mover only; the bundle keeps its own playback. The mover's result.
+  unsigned int setPlayback(unsigned int index, const JtOIDRef<JtPlayback>& playback);
+  // The playback bound to that entry's mover.
+  JtOIDRef<JtPlayback> playback(unsigned int index) const;
   const JtOIDRef<JtPlayback>& playback() const { return playback_; }
 
   // Drops the playback and the entries, then the object.

@@ -15,6 +15,7 @@
 #include "jkworld/load_task.h"
 #include "jkworld/media_assets.h"
 #include "jkworld/mover.h"
+#include "jkworld/playback.h"
 #include "jkworld/scope.h"
 #include "jutils/vector.h"
 
@@ -56,6 +57,8 @@ class JKWORLD_API JtWorld {
   JFastMaths::MathsManager* fastMaths() const { return fastMaths_; }
   const Utils::Vector<JtScope*>& scopes() const { return scopes_; }
   unsigned int scopeCellCount() const { return scopeCells_.count(); }
+  // Whether the reference names one of the cells in scope.
+  bool inScope(const JtOIDRef<JtCell>& cell) const;
   JtLoadTask& loadTask() { return loadTask_; }
   unsigned int renderThreadId() const { return renderThreadId_; }
   void renderThreadId(unsigned int id) { renderThreadId_ = id; }

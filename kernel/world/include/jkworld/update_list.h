@@ -1,0 +1,71 @@
+// The update list of a cell: two queues of the movers and bodies to update, one drained this frame while
+// the objects that stay active queue themselves on the other for the next. Each entry pins its object and
+// carries the world matrix handle of the object's parent mover. The update state is what one drain of the
+// list hands from a mover to the bodies that follow it.
+#pragma once
+
+#include <cstdint>
+
+#include "jkstore/oid_ref.h"
+#include "jkworld/export.h"
+#include "jmaths/maths_manager.h"
+#include "jmaths/vec.h"
+#include "jutils/vector.h"
+
+class JtCell;
+class JtMover;
+
+struct JKWORLD_API JtUpdateEntry {
+  JtProtectorBase object;
+  JFastMaths::MatrixHandle parent;
+  JtUpdateEntry* next;
+};
+
+class JKWORLD_API JtUpdateList {
+ public:
+  JtUpdateList();
+  // Unpins everything queued.
+  ~JtUpdateList();
+  JtUpdateList(const JtUpdateList&) = delete;
+  JtUpdateList& operator=(const JtUpdateList&) = delete;
+
+  // Queues the object for the next frame with its parent mover's matrix handle; while the list is being
+  // flattened a mover is also pinned into the list's pins.
+  void add(JFastMaths::MatrixHandle parent, JtStorableBase* object);
+  // What was queued for the next frame becomes current.
+  void swap() { current_ = static_cast<uint8_t>(1 - current_); }
+  // The first entry of the current queue; null when it is drained.
+  const JtUpdateEntry* front() const { return queues_[current_].head; }
+  // Removes the first entry of the current queue and drops its pin.
+  void pop();
+  // Drains both queues, drops the pins and clears `flattened`, so that the tree is flattened again.
+  void empty();
+
+  unsigned int current() const { return current_; }
+  unsigned int queued(unsigned int queue) const;
+  bool flattened() const { return flattened_ != 0; }
+  void flattened(bool on) { flattened_ = on ? 1 : 0; }
+  const Utils::Vector<JtProtector<JtMover>>& pins() const { return pins_; }
+
+ private:
+  struct Queue {
+    JtUpdateEntry* head = nullptr;
+    JtUpdateEntry** tail = &head;
+  };
+
+  void drain(Queue& queue);
+
+  Queue queues_[2];
+  Utils::Vector<JtProtector<JtMover>> pins_;
+  uint8_t current_;
+  uint8_t flattened_;
+};
+
+// Made by the cell for one drain of its list: no mover yet, the cell itself and zero velocity.
+struct JKWORLD_API JtUpdateState {
+  explicit JtUpdateState(JtCell* own) : cell(own) {}
+
+  JtMover* mover = nullptr;
+  JtCell* cell;
+  Maths::Vec3<float> velocity{0.0f, 0.0f, 0.0f};
+};
