@@ -15,8 +15,6 @@ const JtKnowableDescription<JtTextureEffect> kTextureEffectKnowable("LJtStorable
 const JtKnowableDescription<JtAudioEffect> kAudioEffectKnowable("LJtStorable<JtAudioEffect>;");
 const JtKnowableDescription<JtSimpleSound> kSimpleSoundKnowable("LJtStorable<JtSimpleSound>;");
 const JtKnowableDescription<JtFont> kFontKnowable("LJtStorable<JtFont>;");
-const JtKnowableDescription<JtAnimation> kAnimationKnowable("LJtStorable<JtAnimation>;");
-const JtKnowableDescription<JtAnimationBundle> kAnimationBundleKnowable("LJtStorable<JtAnimationBundle>;");
 
 }  // namespace
 
@@ -32,8 +30,6 @@ JT_WORLD_DESCRIBE_ABSTRACT(JtTextureEffect, "LJtKnowable<JtTextureEffect>;",
 JT_WORLD_DESCRIBE_IMAGE(JtAudioEffect, "LJtKnowable<JtAudioEffect>;")
 JT_WORLD_DESCRIBE_IMAGE(JtSimpleSound, "LJtKnowable<JtSimpleSound>;")
 JT_WORLD_DESCRIBE_IMAGE(JtFont, "LJtKnowable<JtFont>;")
-JT_WORLD_DESCRIBE_IMAGE(JtAnimation, "LJtKnowable<JtAnimation>;")
-JT_WORLD_DESCRIBE_IMAGE(JtAnimationBundle, "LJtKnowable<JtAnimationBundle>;")
 JT_WORLD_DESCRIBE_IMAGE(JtFxClassParticle, "LJtFxClass;")
 JT_WORLD_REGISTER_IMAGE(JtTexture)
 JT_WORLD_DESCRIBE_IMAGE(JtFrameTexture, "LJtTextureEffect;")
@@ -106,14 +102,6 @@ JtSimpleSound::JtSimpleSound(JtRegBlank* blank) : JtKnowable<JtSimpleSound>(blan
 JtFont::JtFont() {}
 
 JtFont::JtFont(JtRegBlank* blank) : JtKnowable<JtFont>(blank) {}
-
-JtAnimation::JtAnimation() {}
-
-JtAnimation::JtAnimation(JtRegBlank* blank) : JtKnowable<JtAnimation>(blank) {}
-
-JtAnimationBundle::JtAnimationBundle() {}
-
-JtAnimationBundle::JtAnimationBundle(JtRegBlank* blank) : JtKnowable<JtAnimationBundle>(blank) {}
 
 JtFxClassParticle::JtFxClassParticle() {}
 

@@ -50,6 +50,7 @@ JtWorld::~JtWorld() {
   scopes_.clear();
   terminateLoader();
   clumpTrees_.clear();
+  playbacks_.clear();
   clients_.clear();
 }
 
@@ -62,6 +63,33 @@ void JtWorld::terminateLoader() {
   if (!loaderStarted_) return;
   loadTask_.stop();
   loaderStarted_ = false;
+}
+
+void JtWorld::update(float dt) {
+  ++generation_;
+  bodiesUpdated_ = 0;
+  bodiesSwept_ = 0;
+  bodiesDrawn_ = 0;
+  updatePlaybacks(dt);
+}
+
+void JtWorld::updatePlaybacks(float dt) {
+  uint32_t i = 0;
+  while (i < playbacks_.count()) {
+    if (playbacks_[i]->playing()) {
+      playbacks_[i]->update(dt);
+      ++i;
+    } else {
+      playbacks_.removeAtOrdered(i);
+    }
+  }
+}
+
+void JtWorld::addPlayback(JtPlayback* playback) {
+  for (uint32_t i = 0; i < playbacks_.count(); ++i) {
+    if (playbacks_[i].operator->() == playback) return;
+  }
+  playbacks_.add(JtProtector<JtPlayback>(playback));
 }
 
 void JtWorld::onDemandStart(const JtOIDRefBase&, void* out) {

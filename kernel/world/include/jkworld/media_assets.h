@@ -1,5 +1,6 @@
 // The stored assets of the world media that are not placed themselves: surfaces, bitmaps and textures, sounds
-// and their cursors, audio effects, fonts, animations, particle classes and environments.
+// and their cursors, audio effects, fonts, particle classes and environments; with the animations and their
+// playbacks, which have headers of their own.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +8,9 @@
 #include "jkkb/knowable.h"
 #include "jkstore/oid_ref.h"
 #include "jkstore/storable.h"
+#include "jkworld/animation.h"
 #include "jkworld/export.h"
+#include "jkworld/playback.h"
 #include "jkworld/world_class.h"
 #include "jmaths/vec.h"
 #include "jutils/kernel_string.h"
@@ -206,35 +209,6 @@ class JKWORLD_API JtFont : public JtKnowable<JtFont> {
   JtFont(const JtFont& other) = default;
   JtFont& operator=(const JtFont& other) = default;
   ~JtFont() override = default;
-};
-
-class JKWORLD_API JtAnimation : public JtKnowable<JtAnimation> {
-  JT_WORLD_IMAGE_MEMBERS(JtAnimation, 1405)
-
- public:
-  // A new stored object.
-  JtAnimation();
-  // The blank prototype: no record, and nothing owned.
-  explicit JtAnimation(JtRegBlank* blank);
-  JtAnimation(const JtAnimation& other) = default;
-  JtAnimation& operator=(const JtAnimation& other) = default;
-  ~JtAnimation() override = default;
-
-  JtOIDRef<JtAnimation> self() const { return JtOIDRef<JtAnimation>(JtStorableBase::self()); }
-  using JtStorableBase::self;
-};
-
-class JKWORLD_API JtAnimationBundle : public JtKnowable<JtAnimationBundle> {
-  JT_WORLD_IMAGE_MEMBERS(JtAnimationBundle, 1465)
-
- public:
-  // A new stored object.
-  JtAnimationBundle();
-  // The blank prototype: no record, and nothing owned.
-  explicit JtAnimationBundle(JtRegBlank* blank);
-  JtAnimationBundle(const JtAnimationBundle& other) = default;
-  JtAnimationBundle& operator=(const JtAnimationBundle& other) = default;
-  ~JtAnimationBundle() override = default;
 };
 
 class JKWORLD_API JtFxClassParticle : public JtFxClass {

@@ -47,6 +47,13 @@ class JKWORLD_API JtWorld {
   static void onDemandStart(const JtOIDRefBase& reference, void* out);
   static void onDemandEnd(const JtOIDRefBase& loaded, void* data);
 
+  // One frame of dt seconds: the generation is raised, the frame's body counts are reset, and every listed
+  // playback that plays is advanced; those that no longer play leave the list.
+  void update(float dt);
+  // Lists the playback (pinned) unless it is listed already.
+  void addPlayback(JtPlayback* playback);
+  const Utils::Vector<JtProtector<JtPlayback>>& playbacks() const { return playbacks_; }
+
   JFastMaths::MathsManager* fastMaths() const { return fastMaths_; }
   const Utils::Vector<JtScope*>& scopes() const { return scopes_; }
   unsigned int scopeCellCount() const { return scopeCells_.count(); }
@@ -83,6 +90,8 @@ class JKWORLD_API JtWorld {
  private:
   JtWorld();
   ~JtWorld();
+
+  void updatePlaybacks(float dt);
 
   static JtWorld theWorld_;
   static bool preloading_;
