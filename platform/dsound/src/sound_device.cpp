@@ -101,6 +101,8 @@ HRESULT SoundDevice::CreateSoundBuffer(const DSBUFFERDESC* description, IDirectS
   if (outer) return DSERR_NOAGGREGATION;
   if (description->dwFlags & DSBCAPS_PRIMARYBUFFER) {
     if (description->dwBufferBytes || description->lpwfxFormat) return DSERR_INVALIDPARAM;
+    HRESULT injected;
+    if (LayerState::the().takeInjected(Injected::PrimaryBuffer, injected)) return injected;
     *buffer = new PrimaryBuffer(this);
     return DS_OK;
   }

@@ -62,6 +62,9 @@ TEST_F(OpenTest, EachFailureIsLoggedWithItsTextAndLeavesTheDeviceClosed) {
       {DSound::Injected::CooperativeLevel, DSERR_ALLOCATED, 0,
        "Could not set cooperative level : The call failed because resources (such as a priority level) were "
        "already being used by another caller"},
+      {DSound::Injected::PrimaryBuffer, DSERR_OUTOFMEMORY, 0,
+       "Could not retrieve the DirectSound primary buffer : Not enough free memory is available to complete the "
+       "operation"},
       {DSound::Injected::PrimaryFormat, DSERR_BADFORMAT, 1,
        "Could not set primary buffer format : The specified WAVE format is not supported"},
   };

@@ -44,7 +44,7 @@ DSOUND_API void stopRecording();
 DSOUND_API std::vector<std::string> recordedCalls();
 DSOUND_API void clearRecord();
 
-enum class Injected { Create, CooperativeLevel, PrimaryFormat, AcquireResources };
+enum class Injected { Create, CooperativeLevel, PrimaryBuffer, PrimaryFormat, AcquireResources };
 // The next `times` calls of that kind give the result without doing anything (AcquireResources still
 // records its flags).
 DSOUND_API void injectResult(Injected call, HRESULT result, unsigned times = 1);
