@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,30 @@ TEST(GrammarTest, OptionValuesAreFoundByTheirExactName) {
   EXPECT_EQ(optionValue(currentCommand(), "name"), nullptr);
   ASSERT_TRUE(parseCommand("import f.ttf"));
   EXPECT_EQ(optionValue(currentCommand(), "mip"), nullptr);
+}
+
+// Lines drawn from the language's own pieces and from stray bytes: each parses or fails with the one report,
+// and leaves nothing behind that the sanitizers would find.
+TEST(GrammarTest, ArbitraryLinesParseOrFailCleanly) {
+  const char* const pieces[] = {"show", "import", "let", "q", "long", "root table", "=", "(", ")", "\"", "//",
+                                "#", "/*", "-", ".5", "12", "x", "as", "into", "mimetype", "\n", " ", "\t",
+                                "clump", "to", "\xff", "\r", "binding", "a*"};
+  std::mt19937 random(56);
+  for (int round = 0; round < 3000; ++round) {
+    std::string line;
+    const int count = static_cast<int>(random() % 12);
+    for (int i = 0; i < count; ++i) line += pieces[random() % (sizeof pieces / sizeof pieces[0])];
+    ::testing::internal::CaptureStdout();
+    const bool ok = parseCommand(line.c_str());
+    const std::string report = ::testing::internal::GetCapturedStdout();
+    if (ok) {
+      EXPECT_NE(currentCommand().kind, JDSCommand::None) << line;
+      EXPECT_EQ(report, "") << line;
+      freeCommand(currentCommand());
+    } else {
+      EXPECT_NE(report.find("syntax error\n"), std::string::npos) << line;
+    }
+  }
 }
 
 class WildcardTest : public ::testing::Test {

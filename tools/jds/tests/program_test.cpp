@@ -13,6 +13,7 @@
 // digits) read "<OID>"; dates as the compiler writes them ("Dec 15 2026") read "<DATE>" and times of day
 // ("18:02:59") read "<TIME>".
 #include <fcntl.h>
+#include <pty.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -156,6 +157,50 @@ TEST_P(ProgramTest, PrintsAndEndsAsTheCaseExpects) {
   EXPECT_EQ(filtered(stdout_), readFile(caseFolder_ / "stdout"));
   EXPECT_EQ(filtered(stderr_), readFile(caseFolder_ / "stderr"));
   EXPECT_EQ(statuses, readFile(caseFolder_ / "status"));
+}
+
+// Started on a terminal, without -i, the shell greets with its banner and prompts before each line.
+TEST(TerminalTest, OnATerminalTheShellShowsItsBannerAndPrompts) {
+  const char* base = getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/jds-terminal-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path folder = pattern;
+  int terminal = -1;
+  int shellSide = -1;
+  ASSERT_EQ(openpty(&terminal, &shellSide, nullptr, nullptr, nullptr), 0);
+  const std::string errPath = (folder / "run.err").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, shellSide, 0);
+  posix_spawn_file_actions_adddup2(&actions, shellSide, 1);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addclose(&actions, terminal);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  std::string program = "jds";
+  std::string access = "newfile";
+  std::string volume = "db.j";
+  char* argv[] = {program.data(), access.data(), volume.data(), nullptr};
+  std::string configuration = "JIF_CONFIG_FILE=" + (folder / "config").string();
+  std::vector<char*> envp{configuration.data()};
+  for (char** entry = environ; *entry; ++entry) envp.push_back(*entry);
+  envp.push_back(nullptr);
+  pid_t child = 0;
+  ASSERT_EQ(posix_spawn(&child, JDS_PROGRAM, &actions, nullptr, argv, envp.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(shellSide);
+  const char typed[] = "help\nquit\n";
+  ASSERT_EQ(write(terminal, typed, sizeof typed - 1), static_cast<ssize_t>(sizeof typed - 1));
+  // The terminal's reads fail once the shell has ended and closed its side.
+  std::string screen;
+  char buffer[512];
+  for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;) screen.append(buffer, got);
+  close(terminal);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_NE(screen.find("J Data Shell.\r\nVersion "), std::string::npos) << screen;
+  EXPECT_NE(screen.find("> command 6\r\n> "), std::string::npos) << screen;
+  fs::remove_all(folder);
 }
 
 // A case's test is named after its folder, with "_" for every character that a test name cannot hold.
