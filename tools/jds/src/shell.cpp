@@ -1,7 +1,10 @@
 // Start-up, the attachment of the volumes, the three ways of reading commands and shut-down.
 #include "jds/shell.h"
 
+#include <stdio.h>
 #include <unistd.h>
+
+#include <string>
 
 #include "jcom/factory_manager.h"
 #include "jds/command_language.h"
@@ -107,6 +110,33 @@ void loadComponentLibraries() {
   Com::FactoryManager::loadLibrary("jnet");
 }
 
+// A script is read whole through the system interface, so that its path may use either separator and find a
+// file whose name differs only in case; its lines are then read from memory. Null stream when it cannot be
+// opened.
+class Script {
+ public:
+  explicit Script(const char* path) {
+    JIF_FileHandle* file = JIF_Open(path, 1, 0);
+    if (file == JIF_INVALID_FILE) return;
+    text_.resize(JIF_FileSize(file));
+    const int32_t read = JIF_Read(file, text_.data(), static_cast<int32_t>(text_.size()));
+    text_.resize(read > 0 ? static_cast<size_t>(read) : 0);
+    JIF_Close(file);
+    stream_ = fmemopen(text_.data(), text_.size(), "r");
+  }
+  ~Script() {
+    if (stream_) std::fclose(stream_);
+  }
+  Script(const Script&) = delete;
+  Script& operator=(const Script&) = delete;
+
+  std::FILE* stream() const { return stream_; }
+
+ private:
+  std::string text_;
+  std::FILE* stream_ = nullptr;
+};
+
 void carryOut(const char* line) {
   if (parseCommand(line)) {
     executeCommand(currentCommand());
@@ -130,18 +160,17 @@ bool readCommands(StartEnv& env) {
     carryOut(command);
     return true;
   }
-  if (const char* script = env.optionArg("-s")) {
-    std::FILE* input = std::fopen(script, "r");
-    if (!input) {
+  if (const char* path = env.optionArg("-s")) {
+    const Script script(path);
+    if (!script.stream()) {
       Utils::Log::theLog()->print(Utils::MessageClass::Error, kCategory, -3, kSourceFile, __LINE__,
-                                  "Can't open %s", script);
+                                  "Can't open %s", path);
       return false;
     }
     const bool interactive = theShell.interactive;
     theShell.interactive = false;
-    const ReadResult result = readUntilEnd(input);
+    const ReadResult result = readUntilEnd(script.stream());
     theShell.interactive = interactive;
-    std::fclose(input);
     if (result == kQuitRead) return true;
   }
   readUntilEnd(stdin);

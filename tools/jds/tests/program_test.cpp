@@ -100,7 +100,9 @@ class ProgramTest : public ::testing::TestWithParam<std::string> {
     fs::create_directory(scratch_);
     caseFolder_ = fs::path(JDS_CASES) / GetParam();
     for (const fs::directory_entry& entry : fs::directory_iterator(caseFolder_)) {
-      if (!isExpectation(entry.path())) fs::copy(entry.path(), scratch_ / entry.path().filename());
+      if (!isExpectation(entry.path())) {
+        fs::copy(entry.path(), scratch_ / entry.path().filename(), fs::copy_options::recursive);
+      }
     }
   }
 
