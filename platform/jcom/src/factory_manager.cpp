@@ -64,14 +64,17 @@ class FactoryManager::Impl {
     return removed != nullptr;
   }
 
-  // Loads "lib<name>.so" once; its registrars run while it loads, outside the registry's lock.
-  void load(const char* name) {
+  // Loads "lib<name>.so" once; its registrars run while it loads, outside the registry's lock. True when the
+  // library is loaded.
+  bool load(const char* name) {
     std::lock_guard<std::mutex> hold(loadLock_);
     for (const std::string& loaded : loaded_) {
-      if (loaded == name) return;
+      if (loaded == name) return true;
     }
     JIF_Library library = nullptr;
-    if (JIF_ImportExternal(("lib" + std::string(name)).c_str(), &library) == 0) loaded_.emplace_back(name);
+    if (JIF_ImportExternal(("lib" + std::string(name)).c_str(), &library) != 0) return false;
+    loaded_.emplace_back(name);
+    return true;
   }
 
   static bool acceptableLibraryName(const char* name) {
@@ -99,6 +102,11 @@ Result FactoryManager::createInstance(const UUID& classId, Unknown* outer, const
   const Result result = factory->createInstance(outer, interfaceId, out);
   factory->release();
   return result;
+}
+
+Result FactoryManager::loadLibrary(const char* library) {
+  if (!library || !Impl::acceptableLibraryName(library)) return kInvalidArgument;
+  return Impl::registry().load(library) ? kOk : kFail;
 }
 
 Result FactoryManager::addClassFactory(const UUID& classId, ClassFactory* factory) {

@@ -125,6 +125,20 @@ TEST(FactoryManager, AClassIsFoundInTheLibraryTheCallNames) {
   }
 }
 
+TEST(FactoryManager, ALoadedLibraryServesItsClassesWithoutAName) {
+  ASSERT_EQ(Com::FactoryManager::loadLibrary("jcomtestclasses"), Com::kOk);
+  EXPECT_EQ(Com::FactoryManager::loadLibrary("jcomtestclasses"), Com::kOk);
+  ComTesting::Answer* answer = nullptr;
+  ASSERT_EQ(Com::FactoryManager::createInstance(ComTesting::kAnswerClassId, nullptr, ComTesting::Answer::iid,
+                                                reinterpret_cast<void**>(&answer), nullptr),
+            Com::kOk);
+  EXPECT_EQ(answer->answer(), 42);
+  answer->release();
+  EXPECT_EQ(Com::FactoryManager::loadLibrary("nosuchcomponents"), Com::kFail);
+  EXPECT_EQ(Com::FactoryManager::loadLibrary("../lib/jcomtestclasses"), Com::kInvalidArgument);
+  EXPECT_EQ(Com::FactoryManager::loadLibrary(nullptr), Com::kInvalidArgument);
+}
+
 TEST(FactoryManager, LibraryNamesWithAPathAreRefused) {
   for (const char* name : {"../lib/jcomtestclasses", "lib/jcomtestclasses", "..\\jcomtestclasses", "..", ""}) {
     void* out = &out;

@@ -15,6 +15,9 @@ class JCOM_API FactoryManager {
   // (kInvalidArgument). kClassNotRegistered when no factory is found, else the factory's result.
   static Result createInstance(const UUID& classId, Unknown* outer, const UUID& interfaceId, void** out,
                                const char* library);
+  // Loads the component library now, so that its factories register: kOk, also when it was loaded before;
+  // kInvalidArgument for a name that createInstance refuses; kFail when no such library can be loaded.
+  static Result loadLibrary(const char* library);
   // Keeps a reference to the factory until removeClassFactory; a later factory of the same class replaces it.
   static Result addClassFactory(const UUID& classId, ClassFactory* factory);
   // kClassNotRegistered when the class has no factory.

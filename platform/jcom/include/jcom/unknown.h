@@ -11,6 +11,7 @@ namespace Com {
 using Result = int32_t;
 
 constexpr Result kOk = 0;
+constexpr Result kFail = static_cast<Result>(0x80004005u);
 constexpr Result kNoInterface = static_cast<Result>(0x80000004u);
 constexpr Result kInvalidArgument = static_cast<Result>(0x80070057u);
 constexpr Result kNoAggregation = static_cast<Result>(0x80040110u);

@@ -1,0 +1,3 @@
+#include "jds/shell.h"
+
+int main(int argc, char** argv) { return runDataShell(argc, argv); }
