@@ -676,11 +676,10 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT 
   const UINT available = indices->memory().length() / 2;
   if (startIndex > available || indexCount > available - startIndex) return D3DERR_INVALIDCALL;
   const auto* first = reinterpret_cast<const uint16_t*>(indices->memory().bytes()) + startIndex;
-  // An index outside the range the caller named would read past what it vouched for.
-  for (UINT i = 0; i < indexCount; ++i) {
-    if (first[i] < minIndex || first[i] - minIndex >= vertexCount) return D3DERR_INVALIDCALL;
-  }
-  return draw(type, primitiveCount, minIndex, vertexCount, baseVertexIndex_, first);
+  // The range the caller names is a hint; what is read is the vertices the indices name, which must lie in
+  // the stream source.
+  const auto [lowest, highest] = std::minmax_element(first, first + indexCount);
+  return draw(type, primitiveCount, *lowest, static_cast<UINT>(*highest - *lowest) + 1, baseVertexIndex_, first);
 }
 
 HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT firstVertex, UINT vertexCount,

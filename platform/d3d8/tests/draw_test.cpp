@@ -105,7 +105,7 @@ TEST_F(DrawTest, EveryPrimitiveTypeDraws) {
   }
 }
 
-TEST_F(DrawTest, IndexedDrawsUseTheBaseVertexAndRefuseIndicesOutsideTheirRange) {
+TEST_F(DrawTest, IndexedDrawsUseTheBaseVertexAndRefuseIndicesOutsideTheBuffers) {
   plainStates();
   useVertices<ScreenVertex>({{0, 0, 0, 1, kRed}, {0, 0, 0, 1, kRed}, {0, 0, 0, 1, kBlue}, {40, 0, 0, 1, kBlue},
                              {0, 40, 0, 1, kBlue}},
@@ -120,6 +120,7 @@ TEST_F(DrawTest, IndexedDrawsUseTheBaseVertexAndRefuseIndicesOutsideTheirRange) 
   ASSERT_EQ(device_->SetIndices(indices, 2), S_OK);
   ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), S_OK);
   EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 3, 0, 1), S_OK);
+  // Index 7 with base vertex 2 names vertex 9 of 5.
   EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 3, 3, 1), D3DERR_INVALIDCALL);
   EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 3, 4, 1), D3DERR_INVALIDCALL);
   // The base vertex puts the last three vertices past the buffer's end.
