@@ -16,7 +16,7 @@ const HeadlessDrawing theHeadlessDrawing;
 
 }  // namespace
 
-extern "C" const char* __lsan_default_suppressions() {
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
   return "leak:libEGL_mesa\n"
          "leak:libgallium\n"
          "leak:libGLX_mesa\n"

@@ -182,3 +182,63 @@ TEST_F(DrawTest, TransformsPassRowVectorMatricesAndTheViewportPlacesTheResult) {
 
 }  // namespace
 }  // namespace D3D8Testing
+
+namespace D3D8Testing {
+namespace {
+
+// The frame of the vertex-coloured triangle drawn on a device over the window.
+std::vector<BYTE> drawnOn(Draw::OSWindow* window) {
+  IDirect3D8* direct3D = Direct3DCreate8(D3D_SDK_VERSION);
+  D3DPRESENT_PARAMETERS parameters = DrawTest::windowedParameters();
+  IDirect3DDevice8* device = nullptr;
+  EXPECT_EQ(direct3D->CreateDevice(0, D3DDEVTYPE_HAL, *window->windowHandle(), 0, &parameters, &device), S_OK);
+  std::vector<BYTE> frame;
+  if (device) {
+    const ColorVertex triangle[3] = {{-1, 1, 0.5f, 0xFFFF0000}, {1, 1, 0.5f, 0xFF00FF00}, {-1, -1, 0.5f, 0xFF0000FF}};
+    IDirect3DVertexBuffer8* buffer = nullptr;
+    device->CreateVertexBuffer(sizeof triangle, 0, kColorVertexFormat, D3DPOOL_SYSTEMMEM, &buffer);
+    BYTE* memory = nullptr;
+    buffer->Lock(0, 0, &memory, 0);
+    std::memcpy(memory, triangle, sizeof triangle);
+    buffer->Unlock();
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    device->SetStreamSource(0, buffer, sizeof(ColorVertex));
+    device->SetVertexShader(kColorVertexFormat);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF202020, 1.0f, 0);
+    device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1);
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+    IDirect3DSurface8* surface = nullptr;
+    device->CreateImageSurface(DrawTest::kWidth, DrawTest::kHeight, D3DFMT_A8R8G8B8, &surface);
+    device->GetFrontBuffer(surface);
+    D3DLOCKED_RECT locked{};
+    surface->LockRect(&locked, nullptr, 0);
+    frame.assign(static_cast<BYTE*>(locked.pBits),
+                 static_cast<BYTE*>(locked.pBits) + DrawTest::kWidth * DrawTest::kHeight * 4);
+    surface->UnlockRect();
+    surface->Release();
+    buffer->Release();
+    device->Release();
+  }
+  direct3D->Release();
+  return frame;
+}
+
+TEST(WindowDrawTest, AWindowOnTheDisplayShowsTheFrameDrawnHeadless) {
+  auto* driver = static_cast<J::OSDriver*>(J::DriverManager::lookup("OS", "Win32"));
+  ASSERT_NE(driver, nullptr);
+  JIF_PutConfigNumber("JDevices.Win32.Headless", 0);
+  Utils::Ref<Draw::OSWindow> window =
+      driver->open(nullptr, "d3d8 window test", 0, 0, DrawTest::kWidth, DrawTest::kHeight, false);
+  if (!window || window->isHeadless() || !window->isOpen()) GTEST_SKIP() << "no display server here";
+  const std::vector<BYTE> shown = drawnOn(window.get());
+  JIF_PutConfigNumber("JDevices.Win32.Headless", 1);
+  Utils::Ref<Draw::OSWindow> headless =
+      driver->open(nullptr, "d3d8 headless test", 0, 0, DrawTest::kWidth, DrawTest::kHeight, false);
+  ASSERT_TRUE(headless && headless->isHeadless());
+  EXPECT_EQ(shown, drawnOn(headless.get()));
+}
+
+}  // namespace
+}  // namespace D3D8Testing

@@ -28,6 +28,9 @@ void logSdlFailure(int line, const char* what) {
 
 bool SdlWindow::videoAvailable() {
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return false;
+  // Windows take their contexts from EGL as headless surfaces do: a thread cannot hold a GLX context and an
+  // EGL one in turn.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
   return SDL_WasInit(SDL_INIT_VIDEO) != 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
