@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "displayrecorder/recorder.h"
+#include "jkit_testing/config_environment.h"
 #include "jdraw/buffer.h"
 #include "jdraw/renderer.h"
 #include "jmaths/maths_manager.h"
+#include "jsys/config.h"
 #include "jsys/print.h"
 #include "jutils/log.h"
 #include "jutils/result.h"
@@ -54,6 +56,8 @@ class RendererFixture : public ::testing::Test {
   static constexpr unsigned int kHeight = 480;
 
   void SetUp() override {
+    // The drivers that are missing here stay missing: the kit's driver libraries are not loaded.
+    JIF_PutConfigNumber("JDevices.LoadDriverLibraries", 0);
     Recorder::theRecorder().reset();
     previousErrors_ = Utils::Log::theLog()->logger(Utils::MessageClass::Error);
     Utils::Log::theLog()->setLogger(Utils::MessageClass::Error, errors_);

@@ -15,6 +15,9 @@ using DrawTest::freeStoredMatrices;
 using DrawTest::Recorder;
 using Strings = std::vector<std::string>;
 
+const ::testing::Environment* const theConfig =
+    ::testing::AddGlobalTestEnvironment(new JkitTesting::ConfigEnvironment);
+
 // Sets or removes an environment variable for its life, and puts the old value back.
 class EnvironmentScope {
  public:

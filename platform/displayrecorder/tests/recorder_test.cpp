@@ -21,9 +21,14 @@
 #include "jdraw/simple_shader.h"
 #include "jdraw/simple_vertex_array.h"
 #include "jdraw/tandl_pipeline.h"
+#include "jkit_testing/config_environment.h"
 #include "jmaths/maths_manager.h"
+#include "jsys/config.h"
 
 namespace {
+
+const ::testing::Environment* const theConfig =
+    ::testing::AddGlobalTestEnvironment(new JkitTesting::ConfigEnvironment);
 
 using DisplayRecorder::Recorder;
 
@@ -54,6 +59,8 @@ class RecorderTest : public ::testing::Test {
 };
 
 TEST_F(RecorderTest, RegistersAsDisplayAndInputDriverRecorderOnly) {
+  // Only this library's drivers: the kit's driver libraries stay unloaded.
+  JIF_PutConfigNumber("JDevices.LoadDriverLibraries", 0);
   EXPECT_NE(inputDriver(), nullptr);
   EXPECT_STREQ(displayDriver()->name(), "Recorder");
   EXPECT_EQ(J::DriverManager::lookup("Display", "DX8"), nullptr);

@@ -1,9 +1,11 @@
 #include "jdevices/driver_manager.h"
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "jsys/config.h"
 #include "jsys/library.h"
 #include "jsys/sync.h"
 #include "jutils/log.h"
@@ -55,6 +57,29 @@ Registry& registry() {
   return drivers;
 }
 
+// The kit's driver libraries, loaded beside the kit's libraries on the first lookup that misses.
+const char* const kKitDriverLibraries[] = {"jdeviceswin32", "JDisplayDX8", "JSoundDX8"};
+
+bool kitDriverLoadingOn() {
+  int32_t on = 1;
+  return JIF_GetConfigNumber("JDevices.LoadDriverLibraries", &on) != 0 || on != 0;
+}
+
+// True when this call loaded them; a library the kit lacks is skipped with a note in the log.
+bool loadKitDriversOnce() {
+  static std::atomic<bool> loaded{false};
+  if (loaded.load() || !kitDriverLoadingOn() || loaded.exchange(true)) return false;
+  for (const char* name : kKitDriverLibraries) {
+    JIF_Library library = nullptr;
+    const std::string baseName = std::string("lib") + name;
+    if (JIF_ImportExternal(baseName.c_str(), &library) != 0) {
+      Utils::Log::theLog()->print(Utils::MessageClass::Info, "jdevices", -1, kSourceFile, __LINE__,
+                                  "DriverManager: no driver library %s: %s", name, JIF_ImportError());
+    }
+  }
+  return true;
+}
+
 bool isPlainName(const char* name) {
   return *name != '\0' && std::strpbrk(name, "/\\") == nullptr;
 }
@@ -67,6 +92,8 @@ void DriverManager::add(const char* kind, Driver* driver) {
 
 Driver* DriverManager::lookup(const char* kind, const char* name) {
   if (!kind || !name) return nullptr;
+  Driver* found = registry().lookup(kind, name);
+  if (found || !loadKitDriversOnce()) return found;
   return registry().lookup(kind, name);
 }
 

@@ -2,14 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include "jkit_testing/config_environment.h"
+#include "jsys/config.h"
+
 namespace {
+
+const ::testing::Environment* const theConfig =
+    ::testing::AddGlobalTestEnvironment(new JkitTesting::ConfigEnvironment);
+
+// The kit's driver libraries stay unloaded unless a test asks for them.
+class DriverManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { JIF_PutConfigNumber("JDevices.LoadDriverLibraries", 0); }
+};
 
 class NamedDriver : public J::Driver {
  public:
   explicit NamedDriver(const char* name) : J::Driver(name) {}
 };
 
-TEST(DriverManagerTest, LooksUpExactNamesWithinTheirKind) {
+TEST_F(DriverManagerTest, LooksUpExactNamesWithinTheirKind) {
   static NamedDriver sound("Mixer");
   static NamedDriver display("Mixer");
   J::DriverManager::add("Sound", &sound);
@@ -23,7 +35,7 @@ TEST(DriverManagerTest, LooksUpExactNamesWithinTheirKind) {
   EXPECT_EQ(J::DriverManager::lookup("Input", "Nobody"), nullptr);
 }
 
-TEST(DriverManagerTest, TheFirstDriverOfANameStaysFound) {
+TEST_F(DriverManagerTest, TheFirstDriverOfANameStaysFound) {
   static NamedDriver first("Twice");
   static NamedDriver second("Twice");
   J::DriverManager::add("OS", &first);
@@ -31,7 +43,7 @@ TEST(DriverManagerTest, TheFirstDriverOfANameStaysFound) {
   EXPECT_EQ(J::DriverManager::lookup("OS", "Twice"), &first);
 }
 
-TEST(DriverManagerTest, ADriverLibraryLoadedByNameRegistersItsDrivers) {
+TEST_F(DriverManagerTest, ADriverLibraryLoadedByNameRegistersItsDrivers) {
   EXPECT_EQ(J::DriverManager::lookup("Display", "Probe"), nullptr);
   ASSERT_TRUE(J::DriverManager::loadLibrary("jdevicesprobe"));
   J::Driver* display = J::DriverManager::lookup("Display", "Probe");
@@ -45,13 +57,22 @@ TEST(DriverManagerTest, ADriverLibraryLoadedByNameRegistersItsDrivers) {
   EXPECT_EQ(J::DriverManager::lookup("Display", "Probe"), display);
 }
 
-TEST(DriverManagerTest, RefusesNamesWithSeparatorsAndLibrariesThatAreMissing) {
+TEST_F(DriverManagerTest, RefusesNamesWithSeparatorsAndLibrariesThatAreMissing) {
   for (const char* name : {"../lib/jdevicesprobe", "sub/jdevicesprobe", "sub\\jdevicesprobe", "/jdevicesprobe", ""}) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(J::DriverManager::loadLibrary(name));
   }
   EXPECT_FALSE(J::DriverManager::loadLibrary(nullptr));
   EXPECT_FALSE(J::DriverManager::loadLibrary("jdevicesnosuchdriver"));
+}
+
+TEST_F(DriverManagerTest, AMissLoadsTheKitsDriverLibrariesOnceWhenTheSettingAllowsIt) {
+  EXPECT_EQ(J::DriverManager::lookup("OS", "Win32"), nullptr);
+  JIF_PutConfigNumber("JDevices.LoadDriverLibraries", 1);
+  J::Driver* os = J::DriverManager::lookup("OS", "Win32");
+  ASSERT_NE(os, nullptr);
+  EXPECT_NE(J::DriverManager::lookup("Input", "Win32"), nullptr);
+  EXPECT_EQ(J::DriverManager::lookup("OS", "NoSuchSystem"), nullptr);
 }
 
 }  // namespace

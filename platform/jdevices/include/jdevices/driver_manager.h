@@ -12,7 +12,8 @@ class JDEVICES_API DriverManager {
  public:
   // Files the driver under the kind and its name. The driver is not owned: it must outlive every lookup.
   static void add(const char* kind, Driver* driver);
-  // The first driver filed under exactly that kind and name, or null.
+  // The first driver filed under exactly that kind and name, or null. The first lookup that finds none loads
+  // the kit's driver libraries (unless the setting "JDevices.LoadDriverLibraries" is 0) and looks again.
   static Driver* lookup(const char* kind, const char* name);
   // Loads the driver library lib<name>.so from the kit's library folders (by the full path found, as every
   // library of the kit is loaded), which registers its drivers. False, with a log line, for a name that holds

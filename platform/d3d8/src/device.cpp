@@ -1,0 +1,853 @@
+#include "device.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "gl_translate.h"
+#include "oswin32/window_record.h"
+#include "vertex_layout.h"
+
+namespace D3D8Layer {
+
+namespace {
+
+const D3DMATRIX kIdentity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+
+D3DMATRIX multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
+  D3DMATRIX product{};
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 4; ++column) {
+      float sum = 0;
+      for (int k = 0; k < 4; ++k) sum += a.m[row][k] * b.m[k][column];
+      product.m[row][column] = sum;
+    }
+  }
+  return product;
+}
+
+// From the platform's clip space to GL's, for row vectors: y turns over (rows are stored from the top), depth
+// 0..1 becomes -1..1, and the picture moves half a pixel so that pixel centres lie on whole coordinates.
+D3DMATRIX clipSpaceFix(float width, float height) {
+  return {{{1, 0, 0, 0}, {0, -1, 0, 0}, {0, 0, 2, 0}, {1.0f / width, 1.0f / height, -1, 1}}};
+}
+
+void enableIf(GLenum capability, bool on) {
+  if (on) {
+    glEnable(capability);
+  } else {
+    glDisable(capability);
+  }
+}
+
+void setGLColor(GLenum light, GLenum parameter, const D3DCOLORVALUE& color) {
+  const GLfloat value[4] = {color.r, color.g, color.b, color.a};
+  glLightfv(light, parameter, value);
+}
+
+void setMaterialColor(GLenum parameter, const D3DCOLORVALUE& color) {
+  const GLfloat value[4] = {color.r, color.g, color.b, color.a};
+  glMaterialfv(GL_FRONT_AND_BACK, parameter, value);
+}
+
+}  // namespace
+
+Device* Device::create(IDirect3D8* owner, HWND window, const D3DPRESENT_PARAMETERS& parameters,
+                       const D3DCAPS8& caps, HRESULT& result) {
+  if (!window || !window->makeCurrent()) {
+    result = window ? D3DERR_NOTAVAILABLE : D3DERR_INVALIDCALL;
+    return nullptr;
+  }
+  result = S_OK;
+  return new Device(owner, window, parameters, caps);
+}
+
+Device::Device(IDirect3D8* owner, WindowRecord* window, const D3DPRESENT_PARAMETERS& parameters,
+               const D3DCAPS8& caps)
+    : owner_(owner), window_(window), link_(std::make_shared<DeviceLink>()), parameters_(parameters), caps_(caps),
+      whiteTexture_(0), colorSurface_(nullptr), depthSurface_(nullptr), renderTargetBound_(true), inScene_(false),
+      lost_(false), lostChecks_(0), renderStates_{}, stageStates_{}, world_(kIdentity), view_(kIdentity),
+      projection_(kIdentity), textureMatrices_{}, viewport_{}, material_{}, vertexShader_(0), streamStride_(0),
+      baseVertexIndex_(0), depthBound_(false) {
+  owner_->AddRef();
+  window_->retain();
+  link_->device = this;
+  if (parameters_.BackBufferWidth == 0 || parameters_.BackBufferHeight == 0) {
+    int32_t width = 0, height = 0;
+    window_->clientSize(width, height);
+    parameters_.BackBufferWidth = static_cast<UINT>(std::max(width, 1));
+    parameters_.BackBufferHeight = static_cast<UINT>(std::max(height, 1));
+  }
+  const GLubyte white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &whiteTexture_);
+  glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  createSwapChain();
+  setDefaultStates();
+  applyAllStates();
+  setCursorWindow(window_);
+}
+
+Device::~Device() {
+  makeCurrent();
+  destroySwapChain();
+  glDeleteTextures(1, &whiteTexture_);
+  link_->device = nullptr;
+  link_->streamSource = nullptr;
+  link_->indices = nullptr;
+  forgetCursorWindow(window_);
+  window_->releaseRecord();
+  owner_->Release();
+}
+
+HRESULT Device::enter(const char* name, std::initializer_list<uint32_t> arguments) {
+  recorder_.record({name, arguments});
+  HRESULT injected;
+  return takeInjectedFailure(name, injected) ? injected : S_OK;
+}
+
+bool Device::makeCurrent() { return window_->makeCurrent(); }
+
+void Device::lose(int lostChecks) {
+  lost_ = true;
+  lostChecks_ = lostChecks;
+}
+
+void Device::createSwapChain() {
+  const GLsizei width = static_cast<GLsizei>(parameters_.BackBufferWidth);
+  const GLsizei height = static_cast<GLsizei>(parameters_.BackBufferHeight);
+  auto makeColorTarget = [width, height](Framebuffer& target, GLenum format) {
+    glGenFramebuffers(1, &target.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glGenRenderbuffers(1, &target.color);
+    glBindRenderbuffer(GL_RENDERBUFFER, target.color);
+    glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target.color);
+  };
+  makeColorTarget(front_, GL_RGBA8);
+  makeColorTarget(back_, glColorFormat(parameters_.BackBufferFormat));
+  colorSurface_ =
+      new Surface(link_, Surface::Kind::kBackBuffer, parameters_.BackBufferWidth, parameters_.BackBufferHeight,
+                  parameters_.BackBufferFormat);
+  depthBound_ = parameters_.EnableAutoDepthStencil != FALSE;
+  if (depthBound_) {
+    const GLenum format = glDepthFormat(parameters_.AutoDepthStencilFormat);
+    glGenRenderbuffers(1, &back_.depthStencil);
+    glBindRenderbuffer(GL_RENDERBUFFER, back_.depthStencil);
+    glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, format == GL_DEPTH24_STENCIL8 ? GL_DEPTH_STENCIL_ATTACHMENT
+                                                                            : GL_DEPTH_ATTACHMENT,
+                              GL_RENDERBUFFER, back_.depthStencil);
+    depthSurface_ = new Surface(link_, Surface::Kind::kDepthStencil, parameters_.BackBufferWidth,
+                                parameters_.BackBufferHeight, parameters_.AutoDepthStencilFormat);
+  }
+  renderTargetBound_ = true;
+}
+
+void Device::destroySwapChain() {
+  for (Framebuffer* target : {&back_, &front_}) {
+    glDeleteFramebuffers(1, &target->framebuffer);
+    glDeleteRenderbuffers(1, &target->color);
+    if (target->depthStencil) glDeleteRenderbuffers(1, &target->depthStencil);
+    *target = Framebuffer{};
+  }
+  if (colorSurface_) colorSurface_->Release();
+  if (depthSurface_) depthSurface_->Release();
+  colorSurface_ = nullptr;
+  depthSurface_ = nullptr;
+}
+
+bool Device::swapChainInUse() const {
+  return (colorSurface_ && colorSurface_->references() > 1) || (depthSurface_ && depthSurface_->references() > 1);
+}
+
+void Device::setDefaultStates() {
+  std::fill(std::begin(renderStates_), std::end(renderStates_), 0);
+  DWORD* rs = renderStates_;
+  rs[D3DRS_ZENABLE] = parameters_.EnableAutoDepthStencil ? D3DZB_TRUE : D3DZB_FALSE;
+  rs[D3DRS_FILLMODE] = D3DFILL_SOLID;
+  rs[D3DRS_SHADEMODE] = D3DSHADE_GOURAUD;
+  rs[D3DRS_ZWRITEENABLE] = TRUE;
+  rs[D3DRS_LASTPIXEL] = TRUE;
+  rs[D3DRS_SRCBLEND] = D3DBLEND_ONE;
+  rs[D3DRS_DESTBLEND] = D3DBLEND_ZERO;
+  rs[D3DRS_CULLMODE] = D3DCULL_CCW;
+  rs[D3DRS_ZFUNC] = D3DCMP_LESSEQUAL;
+  rs[D3DRS_ALPHAFUNC] = D3DCMP_ALWAYS;
+  rs[D3DRS_FOGEND] = wordOf(1.0f);
+  rs[D3DRS_FOGDENSITY] = wordOf(1.0f);
+  rs[D3DRS_STENCILFAIL] = D3DSTENCILOP_KEEP;
+  rs[D3DRS_STENCILZFAIL] = D3DSTENCILOP_KEEP;
+  rs[D3DRS_STENCILPASS] = D3DSTENCILOP_KEEP;
+  rs[D3DRS_STENCILFUNC] = D3DCMP_ALWAYS;
+  rs[D3DRS_STENCILMASK] = 0xFFFFFFFFu;
+  rs[D3DRS_STENCILWRITEMASK] = 0xFFFFFFFFu;
+  rs[D3DRS_TEXTUREFACTOR] = 0xFFFFFFFFu;
+  rs[D3DRS_CLIPPING] = TRUE;
+  rs[D3DRS_LIGHTING] = TRUE;
+  rs[D3DRS_COLORVERTEX] = TRUE;
+  rs[D3DRS_LOCALVIEWER] = TRUE;
+  rs[D3DRS_DIFFUSEMATERIALSOURCE] = D3DMCS_COLOR1;
+  rs[D3DRS_SPECULARMATERIALSOURCE] = D3DMCS_COLOR2;
+  rs[D3DRS_POINTSIZE] = wordOf(1.0f);
+  rs[D3DRS_COLORWRITEENABLE] = 0xF;
+  rs[D3DRS_BLENDOP] = 1;
+  for (DWORD stage = 0; stage < D3D_TEXTURE_STAGES; ++stage) {
+    DWORD* ts = stageStates_[stage];
+    std::fill(ts, ts + D3DTSS_COUNT, 0);
+    ts[D3DTSS_COLOROP] = stage == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE;
+    ts[D3DTSS_COLORARG1] = D3DTA_TEXTURE;
+    ts[D3DTSS_COLORARG2] = D3DTA_CURRENT;
+    ts[D3DTSS_ALPHAOP] = stage == 0 ? D3DTOP_SELECTARG1 : D3DTOP_DISABLE;
+    ts[D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
+    ts[D3DTSS_ALPHAARG2] = D3DTA_CURRENT;
+    ts[D3DTSS_TEXCOORDINDEX] = stage;
+    ts[D3DTSS_ADDRESSU] = D3DTADDRESS_WRAP;
+    ts[D3DTSS_ADDRESSV] = D3DTADDRESS_WRAP;
+    ts[D3DTSS_ADDRESSW] = D3DTADDRESS_WRAP;
+    ts[D3DTSS_MAGFILTER] = D3DTEXF_POINT;
+    ts[D3DTSS_MINFILTER] = D3DTEXF_POINT;
+    ts[D3DTSS_MAXANISOTROPY] = 1;
+    ts[D3DTSS_COLORARG0] = D3DTA_CURRENT;
+    ts[D3DTSS_ALPHAARG0] = D3DTA_CURRENT;
+    ts[D3DTSS_RESULTARG] = D3DTA_CURRENT;
+    textureMatrices_[stage] = kIdentity;
+  }
+  world_ = view_ = projection_ = kIdentity;
+  viewport_ = {0, 0, parameters_.BackBufferWidth, parameters_.BackBufferHeight, 0.0f, 1.0f};
+  material_ = D3DMATERIAL8{};
+  lights_.clear();
+  vertexShader_ = 0;
+  streamStride_ = 0;
+  baseVertexIndex_ = 0;
+  link_->streamSource = nullptr;
+  link_->indices = nullptr;
+}
+
+void Device::applyAllStates() {
+  for (DWORD state = 0; state < D3DRS_COUNT; ++state) applyRenderState(static_cast<D3DRENDERSTATETYPE>(state));
+}
+
+void Device::applyRenderState(D3DRENDERSTATETYPE state) {
+  const DWORD* rs = renderStates_;
+  const DWORD value = rs[state];
+  switch (state) {
+    case D3DRS_ZENABLE: enableIf(GL_DEPTH_TEST, value != D3DZB_FALSE); break;
+    case D3DRS_ZWRITEENABLE: glDepthMask(value ? GL_TRUE : GL_FALSE); break;
+    case D3DRS_ZFUNC: glDepthFunc(glCompare(value)); break;
+    case D3DRS_FILLMODE:
+      glPolygonMode(GL_FRONT_AND_BACK, value == D3DFILL_POINT       ? GL_POINT
+                                       : value == D3DFILL_WIREFRAME ? GL_LINE
+                                                                    : GL_FILL);
+      break;
+    case D3DRS_SHADEMODE: glShadeModel(value == D3DSHADE_FLAT ? GL_FLAT : GL_SMOOTH); break;
+    case D3DRS_ALPHATESTENABLE: enableIf(GL_ALPHA_TEST, value != 0); break;
+    case D3DRS_ALPHAFUNC:
+    case D3DRS_ALPHAREF:
+      glAlphaFunc(glCompare(rs[D3DRS_ALPHAFUNC]), static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF) / 255.0f);
+      break;
+    case D3DRS_ALPHABLENDENABLE: enableIf(GL_BLEND, value != 0); break;
+    case D3DRS_SRCBLEND:
+    case D3DRS_DESTBLEND: glBlendFunc(glBlendFactor(rs[D3DRS_SRCBLEND]), glBlendFactor(rs[D3DRS_DESTBLEND])); break;
+    case D3DRS_CULLMODE:
+      // Rows are stored from the top, so GL sees every triangle turned over: a platform clockwise triangle is
+      // counter-clockwise to GL.
+      enableIf(GL_CULL_FACE, value != D3DCULL_NONE);
+      glFrontFace(GL_CCW);
+      glCullFace(value == D3DCULL_CW ? GL_FRONT : GL_BACK);
+      break;
+    case D3DRS_DITHERENABLE: enableIf(GL_DITHER, value != 0); break;
+    case D3DRS_STENCILENABLE: enableIf(GL_STENCIL_TEST, value != 0); break;
+    case D3DRS_STENCILFUNC:
+    case D3DRS_STENCILREF:
+    case D3DRS_STENCILMASK:
+      glStencilFunc(glCompare(rs[D3DRS_STENCILFUNC]), static_cast<GLint>(rs[D3DRS_STENCILREF]),
+                    rs[D3DRS_STENCILMASK]);
+      break;
+    case D3DRS_STENCILFAIL:
+    case D3DRS_STENCILZFAIL:
+    case D3DRS_STENCILPASS:
+      glStencilOp(glStencilOperation(rs[D3DRS_STENCILFAIL]), glStencilOperation(rs[D3DRS_STENCILZFAIL]),
+                  glStencilOperation(rs[D3DRS_STENCILPASS]));
+      break;
+    case D3DRS_STENCILWRITEMASK: glStencilMask(value); break;
+    case D3DRS_COLORWRITEENABLE:
+      glColorMask((value & 1) != 0, (value & 2) != 0, (value & 4) != 0, (value & 8) != 0);
+      break;
+    case D3DRS_FOGENABLE:
+    case D3DRS_FOGTABLEMODE:
+    case D3DRS_FOGVERTEXMODE: {
+      const DWORD mode = rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE ? rs[D3DRS_FOGTABLEMODE] : rs[D3DRS_FOGVERTEXMODE];
+      enableIf(GL_FOG, rs[D3DRS_FOGENABLE] && mode != D3DFOG_NONE);
+      glFogi(GL_FOG_MODE, mode == D3DFOG_EXP ? GL_EXP : mode == D3DFOG_EXP2 ? GL_EXP2 : GL_LINEAR);
+      break;
+    }
+    case D3DRS_FOGSTART: glFogf(GL_FOG_START, floatOf(value)); break;
+    case D3DRS_FOGEND: glFogf(GL_FOG_END, floatOf(value)); break;
+    case D3DRS_FOGDENSITY: glFogf(GL_FOG_DENSITY, floatOf(value)); break;
+    case D3DRS_FOGCOLOR: {
+      float color[4];
+      colorComponents(value, color);
+      glFogfv(GL_FOG_COLOR, color);
+      break;
+    }
+    case D3DRS_AMBIENT: {
+      float color[4];
+      colorComponents(value, color);
+      glLightModelfv(GL_LIGHT_MODEL_AMBIENT, color);
+      break;
+    }
+    case D3DRS_LOCALVIEWER: glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, value ? 1 : 0); break;
+    case D3DRS_NORMALIZENORMALS: enableIf(GL_NORMALIZE, value != 0); break;
+    case D3DRS_POINTSIZE: glPointSize(std::max(floatOf(value), 1.0f)); break;
+    default: break;  // kept, and read when a draw needs them
+  }
+}
+
+HRESULT Device::TestCooperativeLevel() {
+  if (HRESULT injected = enter("TestCooperativeLevel", {})) return injected;
+  if (!lost_) return S_OK;
+  if (lostChecks_ > 0) {
+    --lostChecks_;
+    return D3DERR_DEVICELOST;
+  }
+  return D3DERR_DEVICENOTRESET;
+}
+
+HRESULT Device::GetDeviceCaps(D3DCAPS8* caps) {
+  if (HRESULT injected = enter("GetDeviceCaps", {wordOf(caps)})) return injected;
+  if (!caps) return D3DERR_INVALIDCALL;
+  *caps = caps_;
+  return S_OK;
+}
+
+HRESULT Device::GetDisplayMode(D3DDISPLAYMODE* mode) {
+  if (HRESULT injected = enter("GetDisplayMode", {wordOf(mode)})) return injected;
+  if (!mode) return D3DERR_INVALIDCALL;
+  *mode = profile().displayMode;
+  return S_OK;
+}
+
+HRESULT Device::Reset(D3DPRESENT_PARAMETERS* parameters) {
+  if (HRESULT injected = enter("Reset", {wordOf(parameters)})) return injected;
+  if (!parameters || link_->defaultPoolResources > 0 || swapChainInUse()) return D3DERR_INVALIDCALL;
+  D3DPRESENT_PARAMETERS next = *parameters;
+  if (next.BackBufferWidth == 0 || next.BackBufferHeight == 0) {
+    int32_t width = 0, height = 0;
+    window_->clientSize(width, height);
+    next.BackBufferWidth = static_cast<UINT>(std::max(width, 1));
+    next.BackBufferHeight = static_cast<UINT>(std::max(height, 1));
+  }
+  if (!makeCurrent()) return D3DERR_DEVICELOST;
+  parameters_ = next;
+  destroySwapChain();
+  createSwapChain();
+  setDefaultStates();
+  applyAllStates();
+  lost_ = false;
+  inScene_ = false;
+  return S_OK;
+}
+
+HRESULT Device::Present(const RECT* source, const RECT* destination, HWND window, const void* dirty) {
+  if (HRESULT injected = enter("Present", {wordOf(source), wordOf(destination), wordOf(window), wordOf(dirty)})) {
+    return injected;
+  }
+  if (lost_) return D3DERR_DEVICELOST;
+  if (inScene_ || !makeCurrent()) return D3DERR_INVALIDCALL;
+  const GLint width = static_cast<GLint>(parameters_.BackBufferWidth);
+  const GLint height = static_cast<GLint>(parameters_.BackBufferHeight);
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, back_.framebuffer);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, front_.framebuffer);
+  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  if (!window_->headless()) {
+    int32_t windowWidth = 0, windowHeight = 0;
+    window_->clientSize(windowWidth, windowHeight);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    // The window's rows run from the bottom.
+    glBlitFramebuffer(0, 0, width, height, 0, windowHeight, windowWidth, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    window_->swapBuffers();
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, back_.framebuffer);
+  return S_OK;
+}
+
+HRESULT Device::GetFrontBuffer(IDirect3DSurface8* destination) {
+  if (HRESULT injected = enter("GetFrontBuffer", {wordOf(destination)})) return injected;
+  auto* surface = dynamic_cast<Surface*>(destination);
+  if (!surface || surface->kind() != Surface::Kind::kImage || surface->format() != D3DFMT_A8R8G8B8 ||
+      surface->width() != parameters_.BackBufferWidth || surface->height() != parameters_.BackBufferHeight ||
+      !makeCurrent()) {
+    return D3DERR_INVALIDCALL;
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, front_.framebuffer);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, static_cast<GLsizei>(surface->width()), static_cast<GLsizei>(surface->height()), GL_BGRA,
+               GL_UNSIGNED_BYTE, surface->pixels());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, back_.framebuffer);
+  return S_OK;
+}
+
+HRESULT Device::CreateImageSurface(UINT width, UINT height, D3DFORMAT format, IDirect3DSurface8** surface) {
+  if (HRESULT injected = enter("CreateImageSurface", {width, height, format, wordOf(surface)})) return injected;
+  if (!surface) return D3DERR_INVALIDCALL;
+  *surface = nullptr;
+  if (width == 0 || height == 0 || width > 16384 || height > 16384 ||
+      (format != D3DFMT_A8R8G8B8 && format != D3DFMT_X8R8G8B8)) {
+    return D3DERR_INVALIDCALL;
+  }
+  *surface = new Surface(link_, Surface::Kind::kImage, width, height, format);
+  return S_OK;
+}
+
+HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                                   IDirect3DVertexBuffer8** buffer) {
+  if (HRESULT injected = enter("CreateVertexBuffer", {length, usage, fvf, pool, wordOf(buffer)})) return injected;
+  if (!buffer) return D3DERR_INVALIDCALL;
+  *buffer = nullptr;
+  if (length == 0 || pool > D3DPOOL_SYSTEMMEM) return D3DERR_INVALIDCALL;
+  *buffer = new VertexBuffer(link_, length, usage, fvf, pool);
+  return S_OK;
+}
+
+HRESULT Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                  IDirect3DIndexBuffer8** buffer) {
+  if (HRESULT injected = enter("CreateIndexBuffer", {length, usage, format, pool, wordOf(buffer)})) {
+    return injected;
+  }
+  if (!buffer) return D3DERR_INVALIDCALL;
+  *buffer = nullptr;
+  if (length == 0 || pool > D3DPOOL_SYSTEMMEM || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32)) {
+    return D3DERR_INVALIDCALL;
+  }
+  *buffer = new IndexBuffer(link_, length, usage, format, pool);
+  return S_OK;
+}
+
+HRESULT Device::SetRenderTarget(IDirect3DSurface8* color, IDirect3DSurface8* depthStencil) {
+  if (HRESULT injected = enter("SetRenderTarget", {wordOf(color), wordOf(depthStencil)})) return injected;
+  if ((color && color != colorSurface_) || (depthStencil && depthStencil != depthSurface_) || !makeCurrent()) {
+    return D3DERR_INVALIDCALL;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, back_.framebuffer);
+  depthBound_ = depthStencil != nullptr;
+  if (back_.depthStencil) {
+    const bool combined = glDepthFormat(parameters_.AutoDepthStencilFormat) == GL_DEPTH24_STENCIL8;
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, combined ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                              GL_RENDERBUFFER, depthBound_ ? back_.depthStencil : 0);
+  }
+  return S_OK;
+}
+
+HRESULT Device::GetRenderTarget(IDirect3DSurface8** color) {
+  if (HRESULT injected = enter("GetRenderTarget", {wordOf(color)})) return injected;
+  if (!color) return D3DERR_INVALIDCALL;
+  *color = colorSurface_;
+  colorSurface_->AddRef();
+  return S_OK;
+}
+
+HRESULT Device::GetDepthStencilSurface(IDirect3DSurface8** depthStencil) {
+  if (HRESULT injected = enter("GetDepthStencilSurface", {wordOf(depthStencil)})) return injected;
+  if (!depthStencil) return D3DERR_INVALIDCALL;
+  *depthStencil = depthBound_ ? depthSurface_ : nullptr;
+  if (!*depthStencil) return D3DERR_NOTFOUND;
+  depthSurface_->AddRef();
+  return S_OK;
+}
+
+HRESULT Device::BeginScene() {
+  if (HRESULT injected = enter("BeginScene", {})) return injected;
+  if (inScene_) return D3DERR_INVALIDCALL;
+  inScene_ = true;
+  return S_OK;
+}
+
+HRESULT Device::EndScene() {
+  if (HRESULT injected = enter("EndScene", {})) return injected;
+  if (!inScene_) return D3DERR_INVALIDCALL;
+  inScene_ = false;
+  return S_OK;
+}
+
+HRESULT Device::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
+  if (HRESULT injected = enter("Clear", {count, wordOf(rects), flags, color, wordOf(z), stencil})) return injected;
+  const bool depthWanted = (flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0;
+  if ((depthWanted && !depthBound_) ||
+      ((flags & D3DCLEAR_STENCIL) && !hasStencil(parameters_.AutoDepthStencilFormat)) || (count && !rects)) {
+    return D3DERR_INVALIDCALL;
+  }
+  if (lost_ || !makeCurrent()) return S_OK;
+  float rgba[4];
+  colorComponents(color, rgba);
+  glBindFramebuffer(GL_FRAMEBUFFER, back_.framebuffer);
+  glClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
+  glClearDepth(z);
+  glClearStencil(static_cast<GLint>(stencil & 0xFF));
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  glStencilMask(0xFF);
+  const GLbitfield bits = ((flags & D3DCLEAR_TARGET) ? GL_COLOR_BUFFER_BIT : 0) |
+                          ((flags & D3DCLEAR_ZBUFFER) ? GL_DEPTH_BUFFER_BIT : 0) |
+                          ((flags & D3DCLEAR_STENCIL) ? GL_STENCIL_BUFFER_BIT : 0);
+  const RECT whole{static_cast<LONG>(viewport_.X), static_cast<LONG>(viewport_.Y),
+                   static_cast<LONG>(viewport_.X + viewport_.Width), static_cast<LONG>(viewport_.Y + viewport_.Height)};
+  glEnable(GL_SCISSOR_TEST);
+  for (DWORD i = 0; i < std::max<DWORD>(count, 1); ++i) {
+    RECT area = whole;
+    if (count) {
+      area = {std::max(rects[i].left, whole.left), std::max(rects[i].top, whole.top),
+              std::min(rects[i].right, whole.right), std::min(rects[i].bottom, whole.bottom)};
+      if (area.left >= area.right || area.top >= area.bottom) continue;
+    }
+    glScissor(area.left, area.top, area.right - area.left, area.bottom - area.top);
+    glClear(bits);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  applyRenderState(D3DRS_COLORWRITEENABLE);
+  applyRenderState(D3DRS_ZWRITEENABLE);
+  applyRenderState(D3DRS_STENCILWRITEMASK);
+  return S_OK;
+}
+
+HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
+  if (HRESULT injected = enter("SetTransform", {state, wordOf(matrix)})) return injected;
+  if (!matrix) return D3DERR_INVALIDCALL;
+  if (state == D3DTS_VIEW) {
+    view_ = *matrix;
+  } else if (state == D3DTS_PROJECTION) {
+    projection_ = *matrix;
+  } else if (state == D3DTS_WORLD) {
+    world_ = *matrix;
+  } else if (state >= D3DTS_TEXTURE0 && state < D3DTS_TEXTURE0 + D3D_TEXTURE_STAGES) {
+    textureMatrices_[state - D3DTS_TEXTURE0] = *matrix;
+  } else if (state > D3DTS_WORLD && state < D3DTS_WORLD + 256) {
+    return S_OK;  // vertex blending stays off: the other world matrices are not used
+  } else {
+    return D3DERR_INVALIDCALL;
+  }
+  return S_OK;
+}
+
+HRESULT Device::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) {
+  if (HRESULT injected = enter("GetTransform", {state, wordOf(matrix)})) return injected;
+  if (!matrix) return D3DERR_INVALIDCALL;
+  if (state == D3DTS_VIEW) {
+    *matrix = view_;
+  } else if (state == D3DTS_PROJECTION) {
+    *matrix = projection_;
+  } else if (state == D3DTS_WORLD) {
+    *matrix = world_;
+  } else if (state >= D3DTS_TEXTURE0 && state < D3DTS_TEXTURE0 + D3D_TEXTURE_STAGES) {
+    *matrix = textureMatrices_[state - D3DTS_TEXTURE0];
+  } else {
+    return D3DERR_INVALIDCALL;
+  }
+  return S_OK;
+}
+
+HRESULT Device::SetViewport(const D3DVIEWPORT8* viewport) {
+  if (HRESULT injected = enter("SetViewport", {wordOf(viewport)})) return injected;
+  if (!viewport || viewport->Width == 0 || viewport->Height == 0 ||
+      viewport->X + viewport->Width > parameters_.BackBufferWidth ||
+      viewport->Y + viewport->Height > parameters_.BackBufferHeight) {
+    return D3DERR_INVALIDCALL;
+  }
+  viewport_ = *viewport;
+  return S_OK;
+}
+
+HRESULT Device::GetViewport(D3DVIEWPORT8* viewport) {
+  if (HRESULT injected = enter("GetViewport", {wordOf(viewport)})) return injected;
+  if (!viewport) return D3DERR_INVALIDCALL;
+  *viewport = viewport_;
+  return S_OK;
+}
+
+HRESULT Device::SetMaterial(const D3DMATERIAL8* material) {
+  if (HRESULT injected = enter("SetMaterial", {wordOf(material)})) return injected;
+  if (!material) return D3DERR_INVALIDCALL;
+  material_ = *material;
+  return S_OK;
+}
+
+HRESULT Device::SetLight(DWORD index, const D3DLIGHT8* light) {
+  if (HRESULT injected = enter("SetLight", {index, wordOf(light)})) return injected;
+  if (!light || light->Type < D3DLIGHT_POINT || light->Type > D3DLIGHT_DIRECTIONAL) return D3DERR_INVALIDCALL;
+  auto found = lights_.find(index);
+  if (found == lights_.end()) {
+    lights_[index] = {*light, false};
+  } else {
+    found->second.light = *light;
+  }
+  return S_OK;
+}
+
+HRESULT Device::LightEnable(DWORD index, BOOL enable) {
+  if (HRESULT injected = enter("LightEnable", {index, static_cast<uint32_t>(enable)})) return injected;
+  auto found = lights_.find(index);
+  if (found == lights_.end()) {
+    // As on the platform: enabling a light never set gives it the default light, a white directional one.
+    D3DLIGHT8 light{};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = {1, 1, 1, 0};
+    light.Direction = {0, 0, 1};
+    found = lights_.emplace(index, Light{light, false}).first;
+  }
+  found->second.enabled = enable != FALSE;
+  return S_OK;
+}
+
+HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
+  if (HRESULT injected = enter("SetRenderState", {state, value})) return injected;
+  if (state >= D3DRS_COUNT) return D3DERR_INVALIDCALL;
+  renderStates_[state] = value;
+  if (makeCurrent()) applyRenderState(state);
+  return S_OK;
+}
+
+HRESULT Device::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
+  if (HRESULT injected = enter("GetRenderState", {state, wordOf(value)})) return injected;
+  if (state >= D3DRS_COUNT || !value) return D3DERR_INVALIDCALL;
+  *value = renderStates_[state];
+  return S_OK;
+}
+
+HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
+  if (HRESULT injected = enter("SetTextureStageState", {stage, type, value})) return injected;
+  if (stage >= D3D_TEXTURE_STAGES || type >= D3DTSS_COUNT) return D3DERR_INVALIDCALL;
+  stageStates_[stage][type] = value;
+  return S_OK;
+}
+
+HRESULT Device::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) {
+  if (HRESULT injected = enter("GetTextureStageState", {stage, type, wordOf(value)})) return injected;
+  if (stage >= D3D_TEXTURE_STAGES || type >= D3DTSS_COUNT || !value) return D3DERR_INVALIDCALL;
+  *value = stageStates_[stage][type];
+  return S_OK;
+}
+
+HRESULT Device::SetVertexShader(DWORD handle) {
+  if (HRESULT injected = enter("SetVertexShader", {handle})) return injected;
+  if (!VertexLayout(handle).valid) return D3DERR_INVALIDCALL;
+  vertexShader_ = handle;
+  return S_OK;
+}
+
+HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride) {
+  if (HRESULT injected = enter("SetStreamSource", {stream, wordOf(buffer), stride})) return injected;
+  auto* vertices = dynamic_cast<VertexBuffer*>(buffer);
+  if (stream != 0 || (buffer && !vertices)) return D3DERR_INVALIDCALL;
+  link_->streamSource = vertices;
+  streamStride_ = stride;
+  return S_OK;
+}
+
+HRESULT Device::SetIndices(IDirect3DIndexBuffer8* buffer, UINT baseVertexIndex) {
+  if (HRESULT injected = enter("SetIndices", {wordOf(buffer), baseVertexIndex})) return injected;
+  auto* indices = dynamic_cast<IndexBuffer*>(buffer);
+  if (buffer && !indices) return D3DERR_INVALIDCALL;
+  link_->indices = indices;
+  baseVertexIndex_ = baseVertexIndex;
+  return S_OK;
+}
+
+HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
+  if (HRESULT injected = enter("DrawPrimitive", {type, startVertex, primitiveCount})) return injected;
+  const UINT vertexCount = indexCountOf(type, primitiveCount);
+  if (vertexCount == 0) return D3DERR_INVALIDCALL;
+  return draw(type, primitiveCount, startVertex, vertexCount, 0, nullptr);
+}
+
+HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount, UINT startIndex,
+                                     UINT primitiveCount) {
+  if (HRESULT injected = enter("DrawIndexedPrimitive", {type, minIndex, vertexCount, startIndex, primitiveCount})) {
+    return injected;
+  }
+  IndexBuffer* indices = link_->indices;
+  const UINT indexCount = indexCountOf(type, primitiveCount);
+  if (!indices || indices->format() != D3DFMT_INDEX16 || indexCount == 0 || vertexCount == 0) {
+    return D3DERR_INVALIDCALL;
+  }
+  const UINT available = indices->memory().length() / 2;
+  if (startIndex > available || indexCount > available - startIndex) return D3DERR_INVALIDCALL;
+  const auto* first = reinterpret_cast<const uint16_t*>(indices->memory().bytes()) + startIndex;
+  // The range the caller names is a hint; what is read is the vertices the indices name, which must lie in
+  // the stream source.
+  const auto [lowest, highest] = std::minmax_element(first, first + indexCount);
+  return draw(type, primitiveCount, *lowest, static_cast<UINT>(*highest - *lowest) + 1, baseVertexIndex_, first);
+}
+
+HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT firstVertex, UINT vertexCount,
+                     UINT baseVertex, const uint16_t* indices) {
+  VertexBuffer* vertices = link_->streamSource;
+  const VertexLayout layout(vertexShader_);
+  if (!vertices || !layout.valid || streamStride_ < layout.size) return D3DERR_INVALIDCALL;
+  const uint64_t end = (static_cast<uint64_t>(baseVertex) + firstVertex + vertexCount - 1) * streamStride_ + layout.size;
+  if (end > vertices->memory().length()) return D3DERR_INVALIDCALL;
+  if (lost_ || primitiveCount == 0 || !makeCurrent()) return S_OK;
+  glBindFramebuffer(GL_FRAMEBUFFER, back_.framebuffer);
+  glViewport(static_cast<GLint>(viewport_.X), static_cast<GLint>(viewport_.Y),
+             static_cast<GLsizei>(viewport_.Width), static_cast<GLsizei>(viewport_.Height));
+  prepareTransforms(layout.pretransformed);
+  prepareLights();
+  prepareTextureStage();
+  const BYTE* base = vertices->memory().bytes() + static_cast<std::size_t>(baseVertex) * streamStride_;
+  bindVertexArrays(base, layout.pretransformed, firstVertex, vertexCount);
+  const GLenum mode = glPrimitiveMode(type);
+  const UINT count = indexCountOf(type, primitiveCount);
+  if (indices) {
+    glDrawRangeElements(mode, firstVertex, firstVertex + vertexCount - 1, static_cast<GLsizei>(count),
+                        GL_UNSIGNED_SHORT, indices);
+  } else {
+    glDrawArrays(mode, static_cast<GLint>(firstVertex), static_cast<GLsizei>(count));
+  }
+  unbindVertexArrays();
+  return S_OK;
+}
+
+void Device::prepareTransforms(bool pretransformed) {
+  glMatrixMode(GL_PROJECTION);
+  if (pretransformed) {
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDepthRange(0.0, 1.0);
+    return;
+  }
+  const D3DMATRIX projection =
+      multiply(projection_, clipSpaceFix(static_cast<float>(viewport_.Width), static_cast<float>(viewport_.Height)));
+  glLoadMatrixf(&projection.m[0][0]);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadMatrixf(&view_.m[0][0]);
+  glDepthRange(viewport_.MinZ, viewport_.MaxZ);
+}
+
+void Device::prepareLights() {
+  const DWORD* rs = renderStates_;
+  const VertexLayout layout(vertexShader_);
+  const bool lighting = rs[D3DRS_LIGHTING] && !layout.pretransformed;
+  enableIf(GL_LIGHTING, lighting);
+  enableIf(GL_COLOR_SUM, rs[D3DRS_SPECULARENABLE] && !lighting && layout.specular != VertexLayout::kAbsent);
+  if (lighting) {
+    GLenum next = GL_LIGHT0;
+    for (const auto& [index, entry] : lights_) {
+      if (!entry.enabled || next > GL_LIGHT7) continue;
+      const D3DLIGHT8& light = entry.light;
+      glEnable(next);
+      setGLColor(next, GL_DIFFUSE, light.Diffuse);
+      setGLColor(next, GL_AMBIENT, light.Ambient);
+      setGLColor(next, GL_SPECULAR, rs[D3DRS_SPECULARENABLE] ? light.Specular : D3DCOLORVALUE{0, 0, 0, 0});
+      // Lights are placed in world space: the modelview holds only the view while they are set.
+      if (light.Type == D3DLIGHT_DIRECTIONAL) {
+        const GLfloat towards[4] = {-light.Direction.x, -light.Direction.y, -light.Direction.z, 0};
+        glLightfv(next, GL_POSITION, towards);
+        glLightf(next, GL_SPOT_CUTOFF, 180.0f);
+      } else {
+        const GLfloat position[4] = {light.Position.x, light.Position.y, light.Position.z, 1};
+        glLightfv(next, GL_POSITION, position);
+        glLightf(next, GL_CONSTANT_ATTENUATION, light.Attenuation0);
+        glLightf(next, GL_LINEAR_ATTENUATION, light.Attenuation1);
+        glLightf(next, GL_QUADRATIC_ATTENUATION, light.Attenuation2);
+        const bool spot = light.Type == D3DLIGHT_SPOT;
+        const GLfloat direction[3] = {light.Direction.x, light.Direction.y, light.Direction.z};
+        glLightfv(next, GL_SPOT_DIRECTION, direction);
+        glLightf(next, GL_SPOT_CUTOFF, spot ? std::min(light.Phi * 28.6478898f, 90.0f) : 180.0f);
+        glLightf(next, GL_SPOT_EXPONENT, spot ? std::min(light.Falloff, 128.0f) : 0.0f);
+      }
+      ++next;
+    }
+    for (; next <= GL_LIGHT7; ++next) glDisable(next);
+    setMaterialColor(GL_DIFFUSE, material_.Diffuse);
+    setMaterialColor(GL_AMBIENT, material_.Ambient);
+    setMaterialColor(GL_EMISSION, material_.Emissive);
+    setMaterialColor(GL_SPECULAR, rs[D3DRS_SPECULARENABLE] ? material_.Specular : D3DCOLORVALUE{0, 0, 0, 0});
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(material_.Power, 0.0f, 128.0f));
+    glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
+    const bool fromVertex = rs[D3DRS_COLORVERTEX] && layout.diffuse != VertexLayout::kAbsent;
+    const bool diffuse = fromVertex && rs[D3DRS_DIFFUSEMATERIALSOURCE] == D3DMCS_COLOR1;
+    const bool ambient = fromVertex && rs[D3DRS_AMBIENTMATERIALSOURCE] == D3DMCS_COLOR1;
+    const bool emissive = fromVertex && rs[D3DRS_EMISSIVEMATERIALSOURCE] == D3DMCS_COLOR1;
+    enableIf(GL_COLOR_MATERIAL, diffuse || ambient || emissive);
+    glColorMaterial(GL_FRONT_AND_BACK, diffuse && ambient ? GL_AMBIENT_AND_DIFFUSE
+                                       : diffuse          ? GL_DIFFUSE
+                                       : ambient          ? GL_AMBIENT
+                                                          : GL_EMISSION);
+  }
+  const D3DMATRIX modelView = multiply(world_, view_);
+  glLoadMatrixf(layout.pretransformed ? &kIdentity.m[0][0] : &modelView.m[0][0]);
+}
+
+// Stage 0 combines as the platform's first stage does; with no texture bound its texture reads as white.
+void Device::prepareTextureStage() {
+  glActiveTexture(GL_TEXTURE0);
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+  applyCombiner(0, stageStates_[0], renderStates_[D3DRS_TEXTUREFACTOR]);
+}
+
+void Device::bindVertexArrays(const BYTE* vertices, bool pretransformed, UINT firstVertex, UINT vertexCount) {
+  const VertexLayout layout(vertexShader_);
+  const GLsizei stride = static_cast<GLsizei>(streamStride_);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  if (pretransformed) {
+    // Screen positions with reciprocal w become clip positions of the viewport, half a pixel in.
+    pretransformed_.assign(4 * static_cast<std::size_t>(firstVertex + vertexCount), 0.0f);
+    for (UINT i = firstVertex; i < firstVertex + vertexCount; ++i) {
+      float xyzw[4];
+      std::memcpy(xyzw, vertices + static_cast<std::size_t>(i) * streamStride_, sizeof xyzw);
+      const float w = xyzw[3] != 0.0f ? 1.0f / xyzw[3] : 1.0f;
+      float* out = &pretransformed_[4 * static_cast<std::size_t>(i)];
+      out[0] = ((xyzw[0] - static_cast<float>(viewport_.X) + 0.5f) / static_cast<float>(viewport_.Width) * 2 - 1) * w;
+      out[1] = ((xyzw[1] - static_cast<float>(viewport_.Y) + 0.5f) / static_cast<float>(viewport_.Height) * 2 - 1) * w;
+      out[2] = (xyzw[2] * 2 - 1) * w;
+      out[3] = w;
+    }
+    glVertexPointer(4, GL_FLOAT, 0, pretransformed_.data());
+  } else {
+    // Blend values follow the position and are skipped: vertex blending stays off.
+    glVertexPointer(3, GL_FLOAT, stride, vertices);
+  }
+  if (layout.normal != VertexLayout::kAbsent) {
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glNormalPointer(GL_FLOAT, stride, vertices + layout.normal);
+  } else {
+    glNormal3f(0, 0, 0);
+  }
+  if (layout.diffuse != VertexLayout::kAbsent) {
+    glEnableClientState(GL_COLOR_ARRAY);
+    glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, vertices + layout.diffuse);
+  } else {
+    glColor4f(1, 1, 1, 1);
+  }
+  if (layout.specular != VertexLayout::kAbsent) {
+    glEnableClientState(GL_SECONDARY_COLOR_ARRAY);
+    glSecondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, vertices + layout.specular);
+  } else {
+    glSecondaryColor3f(0, 0, 0);
+  }
+  for (UINT set = 0; set < layout.textureSets; ++set) {
+    glClientActiveTexture(GL_TEXTURE0 + set);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(layout.textureSize[set], GL_FLOAT, stride, vertices + layout.texture[set]);
+  }
+  glClientActiveTexture(GL_TEXTURE0);
+}
+
+void Device::unbindVertexArrays() {
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_NORMAL_ARRAY);
+  glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_SECONDARY_COLOR_ARRAY);
+  for (UINT set = 0; set < 8; ++set) {
+    glClientActiveTexture(GL_TEXTURE0 + set);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  }
+  glClientActiveTexture(GL_TEXTURE0);
+}
+
+}  // namespace D3D8Layer

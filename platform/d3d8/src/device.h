@@ -1,0 +1,129 @@
+// A Direct3D 8 device over an OpenGL compatibility context: its render states, transforms, lights and
+// streams kept as the platform has them and turned into fixed-function GL state, the back buffer and the last
+// presented frame as framebuffer objects, and the loss and reset that the test face can inject.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "d3d8/d3d8.h"
+#include "layer.h"
+#include "resources.h"
+
+struct WindowRecord;
+
+namespace D3D8Layer {
+
+class Device final : public Counted<IDirect3DDevice8> {
+ public:
+  // The window must have a current-able drawing context (see create).
+  Device(IDirect3D8* owner, WindowRecord* window, const D3DPRESENT_PARAMETERS& parameters,
+         const D3DCAPS8& caps);
+  ~Device() override;
+
+  // Null, with the result, when the window's context cannot be made current.
+  static Device* create(IDirect3D8* owner, HWND window, const D3DPRESENT_PARAMETERS& parameters,
+                        const D3DCAPS8& caps, HRESULT& result);
+
+  D3D8Test::Recorder& recorder() { return recorder_; }
+  void lose(int lostChecks);
+
+  HRESULT TestCooperativeLevel() override;
+  HRESULT GetDeviceCaps(D3DCAPS8* caps) override;
+  HRESULT GetDisplayMode(D3DDISPLAYMODE* mode) override;
+  HRESULT Reset(D3DPRESENT_PARAMETERS* parameters) override;
+  HRESULT Present(const RECT* source, const RECT* destination, HWND window, const void* dirty) override;
+  HRESULT GetFrontBuffer(IDirect3DSurface8* destination) override;
+  HRESULT CreateImageSurface(UINT width, UINT height, D3DFORMAT format, IDirect3DSurface8** surface) override;
+  HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                             IDirect3DVertexBuffer8** buffer) override;
+  HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                            IDirect3DIndexBuffer8** buffer) override;
+  HRESULT SetRenderTarget(IDirect3DSurface8* color, IDirect3DSurface8* depthStencil) override;
+  HRESULT GetRenderTarget(IDirect3DSurface8** color) override;
+  HRESULT GetDepthStencilSurface(IDirect3DSurface8** depthStencil) override;
+  HRESULT BeginScene() override;
+  HRESULT EndScene() override;
+  HRESULT Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override;
+  HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
+  HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) override;
+  HRESULT SetViewport(const D3DVIEWPORT8* viewport) override;
+  HRESULT GetViewport(D3DVIEWPORT8* viewport) override;
+  HRESULT SetMaterial(const D3DMATERIAL8* material) override;
+  HRESULT SetLight(DWORD index, const D3DLIGHT8* light) override;
+  HRESULT LightEnable(DWORD index, BOOL enable) override;
+  HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
+  HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override;
+  HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) override;
+  HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) override;
+  HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override;
+  HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount, UINT startIndex,
+                               UINT primitiveCount) override;
+  HRESULT SetVertexShader(DWORD handle) override;
+  HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride) override;
+  HRESULT SetIndices(IDirect3DIndexBuffer8* buffer, UINT baseVertexIndex) override;
+
+ private:
+  struct Light {
+    D3DLIGHT8 light;
+    bool enabled;
+  };
+  struct Framebuffer {
+    uint32_t framebuffer = 0;
+    uint32_t color = 0;
+    uint32_t depthStencil = 0;
+  };
+
+  // Records the call and gives an injected failure, else S_OK.
+  HRESULT enter(const char* name, std::initializer_list<uint32_t> arguments);
+  bool makeCurrent();
+  void createSwapChain();
+  void destroySwapChain();
+  void setDefaultStates();
+  void applyRenderState(D3DRENDERSTATETYPE state);
+  void applyAllStates();
+  bool swapChainInUse() const;
+
+  HRESULT draw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT firstVertex, UINT vertexCount, UINT baseVertex,
+               const uint16_t* indices);
+  void prepareTransforms(bool pretransformed);
+  void prepareLights();
+  void prepareTextureStage();
+  void bindVertexArrays(const BYTE* vertices, bool pretransformed, UINT firstVertex, UINT vertexCount);
+  void unbindVertexArrays();
+
+  IDirect3D8* owner_;
+  WindowRecord* window_;
+  std::shared_ptr<DeviceLink> link_;
+  D3DPRESENT_PARAMETERS parameters_;
+  D3DCAPS8 caps_;
+  D3D8Test::Recorder recorder_;
+  Framebuffer back_;
+  Framebuffer front_;
+  uint32_t whiteTexture_;
+  Surface* colorSurface_;
+  Surface* depthSurface_;
+  bool renderTargetBound_;
+  bool inScene_;
+  bool lost_;
+  int lostChecks_;
+
+  DWORD renderStates_[D3DRS_COUNT];
+  DWORD stageStates_[D3D_TEXTURE_STAGES][D3DTSS_COUNT];
+  D3DMATRIX world_;
+  D3DMATRIX view_;
+  D3DMATRIX projection_;
+  D3DMATRIX textureMatrices_[D3D_TEXTURE_STAGES];
+  D3DVIEWPORT8 viewport_;
+  D3DMATERIAL8 material_;
+  std::map<DWORD, Light> lights_;
+  DWORD vertexShader_;
+  UINT streamStride_;
+  UINT baseVertexIndex_;
+  bool depthBound_;
+  std::vector<float> pretransformed_;
+};
+
+}  // namespace D3D8Layer

@@ -1,0 +1,127 @@
+// The resources a device makes: vertex and index buffers in plain memory that draws read directly, image
+// surfaces in memory, and the two surfaces of the swap chain whose pixels live in the device's framebuffer.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "d3d8/d3d8.h"
+#include "layer.h"
+
+namespace D3D8Layer {
+
+// What resources share with the device that made them and that may outlive them or it.
+// The device holds its stream source and index buffer without a reference, as a later platform does: a
+// buffer that goes away unbinds itself, and only the caller's references keep a default-pool buffer alive.
+class VertexBuffer;
+class IndexBuffer;
+struct DeviceLink {
+  IDirect3DDevice8* device = nullptr;
+  int defaultPoolResources = 0;
+  VertexBuffer* streamSource = nullptr;
+  IndexBuffer* indices = nullptr;
+};
+
+// The memory of a buffer, with its lock count and what it was made with.
+class BufferMemory {
+ public:
+  BufferMemory(std::shared_ptr<DeviceLink> link, UINT length, DWORD usage, D3DPOOL pool);
+  ~BufferMemory();
+  BufferMemory(const BufferMemory&) = delete;
+  BufferMemory& operator=(const BufferMemory&) = delete;
+
+  HRESULT lock(UINT offset, UINT size, BYTE** data);
+  HRESULT unlock();
+  HRESULT device(IDirect3DDevice8** out) const;
+  const BYTE* bytes() const { return bytes_.get(); }
+  UINT length() const { return length_; }
+  DWORD usage() const { return usage_; }
+  D3DPOOL pool() const { return pool_; }
+
+ private:
+  std::shared_ptr<DeviceLink> link_;
+  std::unique_ptr<BYTE[]> bytes_;
+  UINT length_;
+  DWORD usage_;
+  D3DPOOL pool_;
+  int locks_;
+};
+
+class VertexBuffer final : public Counted<IDirect3DVertexBuffer8> {
+ public:
+  VertexBuffer(std::shared_ptr<DeviceLink> link, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
+      : link_(link), memory_(std::move(link), length, usage, pool), fvf_(fvf) {}
+  ~VertexBuffer() override {
+    if (link_->streamSource == this) link_->streamSource = nullptr;
+  }
+
+  HRESULT GetDevice(IDirect3DDevice8** device) override { return memory_.device(device); }
+  D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
+  HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD /*flags*/) override {
+    return memory_.lock(offset, size, data);
+  }
+  HRESULT Unlock() override { return memory_.unlock(); }
+  HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
+
+  const BufferMemory& memory() const { return memory_; }
+
+ private:
+  std::shared_ptr<DeviceLink> link_;
+  BufferMemory memory_;
+  DWORD fvf_;
+};
+
+class IndexBuffer final : public Counted<IDirect3DIndexBuffer8> {
+ public:
+  IndexBuffer(std::shared_ptr<DeviceLink> link, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
+      : link_(link), memory_(std::move(link), length, usage, pool), format_(format) {}
+  ~IndexBuffer() override {
+    if (link_->indices == this) link_->indices = nullptr;
+  }
+
+  HRESULT GetDevice(IDirect3DDevice8** device) override { return memory_.device(device); }
+  D3DRESOURCETYPE GetType() override { return D3DRTYPE_INDEXBUFFER; }
+  HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD /*flags*/) override {
+    return memory_.lock(offset, size, data);
+  }
+  HRESULT Unlock() override { return memory_.unlock(); }
+  HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override;
+
+  const BufferMemory& memory() const { return memory_; }
+  D3DFORMAT format() const { return format_; }
+
+ private:
+  std::shared_ptr<DeviceLink> link_;
+  BufferMemory memory_;
+  D3DFORMAT format_;
+};
+
+class Surface final : public Counted<IDirect3DSurface8> {
+ public:
+  enum class Kind { kImage, kBackBuffer, kDepthStencil };
+
+  Surface(std::shared_ptr<DeviceLink> link, Kind kind, UINT width, UINT height, D3DFORMAT format);
+
+  HRESULT GetDevice(IDirect3DDevice8** device) override;
+  HRESULT GetDesc(D3DSURFACE_DESC* desc) override;
+  HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
+  HRESULT UnlockRect() override;
+
+  Kind kind() const { return kind_; }
+  UINT width() const { return width_; }
+  UINT height() const { return height_; }
+  D3DFORMAT format() const { return format_; }
+  // The pixels of an image surface, rows from the top, four bytes a pixel.
+  BYTE* pixels() { return pixels_.data(); }
+
+ private:
+  std::shared_ptr<DeviceLink> link_;
+  Kind kind_;
+  UINT width_;
+  UINT height_;
+  D3DFORMAT format_;
+  std::vector<BYTE> pixels_;
+  bool locked_;
+};
+
+}  // namespace D3D8Layer

@@ -1,0 +1,44 @@
+// A window on the display through SDL2, with its OpenGL compatibility context. SDL's events are read for
+// every window at once and handed to the window they name.
+#pragma once
+
+#include "window_device.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace OSWin32 {
+
+class SdlWindow final : public WindowDevice {
+ public:
+  SdlWindow(const char* name, int32_t x, int32_t y, unsigned int width, unsigned int height, bool fullScreen);
+  ~SdlWindow() override;
+
+  // True when SDL's video can be started (a display server is reachable).
+  static bool videoAvailable();
+
+  bool isOpen() override { return context_ != nullptr; }
+  void setFullScreen(bool fullScreen) override;
+  bool isActive() override { return fullScreen_; }
+  void resize(unsigned int width, unsigned int height) override;
+  bool isHeadless() override { return false; }
+
+  bool makeCurrent() override;
+  void swapBuffers() override;
+  bool headless() const override { return false; }
+  void clientSize(int32_t& width, int32_t& height) const override;
+  void showCursor(bool show) override;
+  void confineCursor(const RECT* rect) override;
+
+ protected:
+  void collectEvents() override;
+
+ private:
+  void translate(const SDL_Event& event);
+
+  SDL_Window* window_;
+  void* context_;
+  bool fullScreen_;
+};
+
+}  // namespace OSWin32
