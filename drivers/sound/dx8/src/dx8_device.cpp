@@ -58,7 +58,7 @@ Result DX8Device::deviceNames(NameListRequest& request) {
   return 0;
 }
 
-bool DX8Device::open(const OpenRequest& request, OSWindow* window) {
+bool DX8Device::open(const OpenRequest& request, Draw::OSWindow* window) {
   if (opened_ || request.size != sizeof(OpenParameters) || !request.parameters) return false;
   const OpenParameters& parameters = *request.parameters;
   const GUID* guid = nullptr;
@@ -96,7 +96,7 @@ bool DX8Device::open(const OpenRequest& request, OSWindow* window) {
 }
 
 // The block's native handle, else the caller's window, else a window opened through the "OS" driver.
-HWND DX8Device::windowFor(const OpenParameters& parameters, OSWindow* window, bool& failed) {
+HWND DX8Device::windowFor(const OpenParameters& parameters, Draw::OSWindow* window, bool& failed) {
   if (parameters.nativeWindow) return parameters.nativeWindow;
   if (!window) {
     J::Driver* found = J::DriverManager::lookup("OS", "Win32");
@@ -105,9 +105,9 @@ HWND DX8Device::windowFor(const OpenParameters& parameters, OSWindow* window, bo
       failed = true;
       return nullptr;
     }
-    Utils::Ref<OSWindow> made =
-        static_cast<OSDriver*>(found)->open(nullptr, parameters.windowName, parameters.osWord1, parameters.osWord2,
-                                            parameters.width, parameters.height, parameters.fullScreen != 0);
+    Utils::Ref<Draw::OSWindow> made = static_cast<J::OSDriver*>(found)->open(
+        nullptr, parameters.windowName, static_cast<int32_t>(parameters.osWord1),
+        static_cast<int32_t>(parameters.osWord2), parameters.width, parameters.height, parameters.fullScreen != 0);
     if (!made || !made->isOpen()) {
       logError(__LINE__, "Could not create window");
       failed = true;

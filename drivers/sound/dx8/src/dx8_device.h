@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "audio/device.h"
-#include "audio/os_window.h"
+#include "oswin32/os_window.h"
 #include "dsound/dsound.h"
 #include "jaudiodata/component_ref.h"
 #include "jaudiodata/sample.h"
@@ -20,7 +20,7 @@ class DX8Device : public Device {
   DX8Device();
   ~DX8Device() override;
 
-  bool open(const OpenRequest& request, OSWindow* window) override;
+  bool open(const OpenRequest& request, Draw::OSWindow* window) override;
   Result deviceNames(NameListRequest& request) override;
   bool isOpen() override { return opened_; }
   void unusedOperation4() override {}
@@ -86,7 +86,7 @@ class DX8Device : public Device {
   };
 
   static BOOL enumerated(GUID* guid, const char* description, const char* module, void* context);
-  HWND windowFor(const OpenParameters& parameters, OSWindow* window, bool& failed);
+  HWND windowFor(const OpenParameters& parameters, Draw::OSWindow* window, bool& failed);
   bool setUpPrimaryBuffer(const OpenParameters& parameters, bool priority);
 
   // The live object a handle names, or null.
@@ -124,7 +124,7 @@ class DX8Device : public Device {
   Utils::Vector<VoiceGroup*> groups_;
   Utils::Vector<SoundBuffer*> buffers_;
   Utils::Vector<Voice*> voices_;
-  Utils::Ref<OSWindow> window_;
+  Utils::Ref<Draw::OSWindow> window_;
   Utils::Vector<EnumeratedDevice> devices_;
   int32_t counters_[5] = {0, 0, 0, 0, 0};
   IDirectSound3DListener* listener_ = nullptr;

@@ -1,6 +1,7 @@
 // The driver, the device's opening rules and their messages, the primary format, the device names, the
 // statistics and the error texts.
 #include "jkit_testing/config_environment.h"
+#include "jsys/config.h"
 #include "sound_driver_testing.h"
 
 namespace SoundDriverTesting {
@@ -8,7 +9,14 @@ namespace {
 
 ::testing::Environment* const kConfig = ::testing::AddGlobalTestEnvironment(new JkitTesting::ConfigEnvironment);
 
-class OpenTest : public DriverTest {};
+// The "OS" driver is missing here until a test registers its own: the kit's driver libraries are not loaded.
+class OpenTest : public DriverTest {
+ protected:
+  void SetUp() override {
+    JIF_PutConfigNumber("JDevices.LoadDriverLibraries", 0);
+    DriverTest::SetUp();
+  }
+};
 
 TEST_F(OpenTest, TheDriverMakesClosedDevices) {
   EXPECT_FALSE(device_->isOpen());
@@ -95,26 +103,35 @@ TEST_F(OpenTest, ThePrimaryFormatIsSetAtPriorityLevelWithItsDefaults) {
             std::vector<std::string>{"primary: SetFormat channels=2 rate=44100 bits=16 block=4 bytes=176400"});
 }
 
-class TestWindow : public Audio::OSWindow {
+class TestWindow : public Draw::OSWindow {
  public:
   explicit TestWindow(bool opened) : opened_(opened) {}
   bool isOpen() override { return opened_; }
   HWND* windowHandle() override { return &handle_; }
+  void setFullScreen(bool) override {}
+  bool isActive() override { return false; }
+  void windowRect(int32_t out[4]) override { out[0] = out[1] = out[2] = out[3] = 0; }
+  void resize(unsigned int, unsigned int) override {}
+  void processMessages() override {}
+  void addEventHandler(Draw::WindowEventHandler, void*, uint32_t, const char*) override {}
+  void removeEventHandler(Draw::WindowEventHandler, void*, uint32_t) override {}
+  void postEvent(const Draw::WindowEvent&) override {}
+  bool isHeadless() override { return true; }
 
  private:
   bool opened_;
   HWND handle_ = reinterpret_cast<HWND>(0x2000);
 };
 
-class TestOSDriver : public Audio::OSDriver {
+class TestOSDriver : public J::OSDriver {
  public:
-  TestOSDriver() : Audio::OSDriver("Win32") {}
-  Utils::Ref<Audio::OSWindow> open(void* description, const char* name, uint32_t, uint32_t, uint32_t width,
-                                   uint32_t height, bool) override {
+  TestOSDriver() : J::OSDriver("Win32") {}
+  Utils::Ref<Draw::OSWindow> open(Draw::WindowInfo* description, const char* name, int32_t, int32_t,
+                                  unsigned int width, unsigned int height, bool) override {
     asked = std::string(name) + " " + std::to_string(width) + "x" + std::to_string(height) +
             (description ? " described" : "");
     if (!windowsOpen) return nullptr;
-    return Utils::Ref<Audio::OSWindow>(new TestWindow(windowsOpen > 1));
+    return Utils::Ref<Draw::OSWindow>(new TestWindow(windowsOpen > 1));
   }
   int windowsOpen = 0;  // 0 none, 1 a closed window, 2 an open one
   std::string asked;

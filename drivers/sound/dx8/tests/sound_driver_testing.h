@@ -14,7 +14,7 @@
 
 #include "audio/device.h"
 #include "audio/driver.h"
-#include "audio/os_window.h"
+#include "oswin32/os_window.h"
 #include "dsound/test_face.h"
 #include "jaudiodata/codec.h"
 #include "jaudiodata/component_ref.h"
@@ -223,7 +223,7 @@ class DriverTest : public ::testing::Test {
     block.cooperativeLevel = level;
     return block;
   }
-  bool open(Audio::OpenParameters block, Audio::OSWindow* window = nullptr) {
+  bool open(Audio::OpenParameters block, Draw::OSWindow* window = nullptr) {
     return device_->open(Audio::OpenRequest{sizeof block, &block}, window);
   }
   void openDevice() {

@@ -14,9 +14,11 @@ class Format;
 class Sample;
 }  // namespace AudioData
 
-namespace Audio {
+namespace Draw {
+struct OSWindow;
+}  // namespace Draw
 
-class OSWindow;
+namespace Audio {
 
 using Result = unsigned int;
 constexpr Result kFailure = 0x80000000u;
@@ -67,7 +69,7 @@ enum Statistic : int {
 class Device : public Utils::Object {
  public:
   // True when the device opened now; a device opens at most once.
-  virtual bool open(const OpenRequest& request, OSWindow* window) = 0;
+  virtual bool open(const OpenRequest& request, Draw::OSWindow* window) = 0;
   // The enumerated descriptions, each ended by a NUL, and a NUL after the last. A capacity too small is
   // replaced by the size needed. 0.
   virtual Result deviceNames(NameListRequest& request) = 0;
