@@ -34,6 +34,7 @@ class RendererImpl final : public Warehouse, public Renderer {
   Buffer* windowBuffer() override;
   Buffer* createTextureBuffer(unsigned int width, unsigned int height, unsigned int unused,
                               Texture** texture) override;
+  VertexArray* createVertexArray(unsigned int format, unsigned int count) override;
   Shader* createShaderWithTexture(Texture* texture) override;
   Shader* createShader() override;
   Texture* createTexture(unsigned int levels, Image::Format* format, TexturePurpose purpose) override;

@@ -23,6 +23,7 @@ class LightList;
 class Material;
 class Shader;
 class Texture;
+class VertexArray;
 
 // An outside object that opens itself on the renderer's window (openWithWindow).
 class WindowClient {
@@ -51,6 +52,9 @@ class JDRAW_API Renderer : public Utils::Object {
   // A render-to-texture target of 24-bit colour; its texture goes to `texture` (the buffer keeps it).
   virtual Buffer* createTextureBuffer(unsigned int width, unsigned int height, unsigned int unused,
                                       Texture** texture) = 0;
+  // count vertices of the format with their default values; above 65535 vertices the array is empty (the
+  // error raised).
+  virtual VertexArray* createVertexArray(unsigned int format, unsigned int count) = 0;
   // A shader whose stage 0 is a stage of the texture.
   virtual Shader* createShaderWithTexture(Texture* texture) = 0;
   virtual Shader* createShader() = 0;
