@@ -29,7 +29,8 @@ struct Script {
   bool vertexLocks = true;
   // present reports that the device was reset.
   bool presentResets = false;
-  // What models' validate and render give (0, Draw::kVertexDataLost or Draw::kIndexDataLost).
+  // What models' validate and render give (0, Draw::kVertexDataLost or Draw::kIndexDataLost); a failure is
+  // raised.
   unsigned int validateResult = 0;
   unsigned int renderResult = 0;
   // Bit n set: level n of every texture refuses to lock.

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "draw_fixture.h"
+#include "light_impl.h"
+#include "model_impl.h"
+
+namespace DrawTest {
+namespace {
+
+class DrawTest : public DrawFixture {};
+
+TEST_F(DrawTest, ModelsWithoutPrimitivesOrOutsideTheClipBoxAreNeitherDrawnNorCounted) {
+  Utils::Ref<Draw::Model> empty = renderer_->createModel(vertices_.get(), Draw::kTriangles, 0);
+  Utils::Ref<Draw::Model> model = cube();
+  renderer_->resetModelCount();
+  renderer_->resetPrimitiveCount();
+  size_t start = mark();
+  EXPECT_EQ(draw(empty.get(), opaque_.get()), 0u);
+  placeAt(0, 0, -10);
+  EXPECT_EQ(draw(model.get(), opaque_.get()), 0u) << "behind the camera";
+  EXPECT_EQ(rendered(start), Strings{});
+  EXPECT_EQ(renderer_->modelCount(), 0u);
+
+  placeAt(0, 0, 10);
+  EXPECT_EQ(draw(model.get(), opaque_.get()), 0u);
+  EXPECT_EQ(renderer_->modelCount(), 1u);
+  EXPECT_EQ(renderer_->primitiveCount(), 1u);
+  EXPECT_EQ(operationsSince(start),
+            (Strings{"device1.disable(4)", "device1.setMatrix(model)", "device1.createVertexArray(0x1, 3)",
+                     "vertices1.lock(3)", "vertices1.unlock()", "device1.createModel(vertices1, 2, 1)",
+                     "model1.render(shader1, null, null, 0)", "device1.enable(4)"}))
+      << "a model wholly inside is drawn without device clipping";
+
+  placeAt(0, 0, 1);
+  start = mark();
+  draw(model.get(), opaque_.get());
+  EXPECT_EQ(operationsSince(start), (Strings{"device1.setMatrix(model)", "model1.render(shader1, null, null, 0)"}))
+      << "a model crossing the near plane keeps it";
+}
+
+TEST_F(DrawTest, MaterialOverridesDrawWithACopyWhoseMaskedComponentsAreReplaced) {
+  Utils::Ref<Draw::Model> model = cube(false);
+  Utils::Ref<Draw::Material> material = renderer_->createMaterial();
+  material->setDiffuse(Maths::Vec4<float>(0.5f, 0.5f, 0.5f, 1));
+  const std::string own = nameOf(static_cast<Draw::MaterialImpl&>(*material).pipelineMaterial());
+  size_t start = mark();
+  draw(model.get(), opaque_.get(), material.get());
+  EXPECT_TRUE(callsSince(start).back().find("render(shader1, " + own + ", null, 0)") != std::string::npos);
+
+  renderer_->setMaterialOverride(9, 0.25f);
+  renderer_->setMaterialOverride(16, 4);
+  start = mark();
+  draw(model.get(), opaque_.get(), material.get());
+  const Strings calls = callsSince(start);
+  ASSERT_FALSE(calls.empty());
+  const std::string copy = calls.front().substr(calls.front().rfind(' ') + 1);
+  EXPECT_EQ(calls.front(), "device1.createMaterial() " + copy);
+  EXPECT_TRUE(std::find(calls.begin(), calls.end(), copy + ".setDiffuse(0.5, 0.25, 0.5, 1)") != calls.end());
+  EXPECT_TRUE(std::find(calls.begin(), calls.end(), copy + ".setPower(4)") != calls.end());
+  EXPECT_TRUE(calls.back().find("render(shader1, " + copy + ", null, 0)") != std::string::npos);
+  renderer_->clearMaterialOverrides();
+}
+
+TEST_F(DrawTest, DeferredDrawsReplayFarthestFirstAndUnboundedOnesAfterThoseWithAPositiveKey) {
+  Utils::Ref<Draw::Model> unbounded = cube(false), near = cube(), middle = cube(), far = cube(), beyond = cube();
+  Utils::Ref<Draw::Model> close = cube();
+  renderer_->disable(Draw::kClipping);
+  const size_t start = mark();
+  draw(unbounded.get(), translucent_.get());
+  placeAt(0, 0, 5);
+  draw(near.get(), translucent_.get());
+  placeAt(0, 0, 2000);
+  draw(beyond.get(), translucent_.get());
+  placeAt(0, 0, 400);
+  draw(far.get(), translucent_.get());
+  placeAt(0, 0, -0.5f);
+  draw(close.get(), translucent_.get());
+  placeAt(0, 0, 50);
+  draw(middle.get(), translucent_.get());
+  EXPECT_EQ(rendered(start), Strings{}) << "deferred";
+  renderer_->flush();
+  EXPECT_EQ(rendered(start), (Strings{nameOf(static_cast<Draw::ModelImpl&>(*beyond).deviceModel()),
+                                      nameOf(static_cast<Draw::ModelImpl&>(*far).deviceModel()),
+                                      nameOf(static_cast<Draw::ModelImpl&>(*middle).deviceModel()),
+                                      nameOf(static_cast<Draw::ModelImpl&>(*near).deviceModel()),
+                                      nameOf(static_cast<Draw::ModelImpl&>(*unbounded).deviceModel()),
+                                      nameOf(static_cast<Draw::ModelImpl&>(*close).deviceModel())}))
+      << "beyond the far plane first, then by depth; the unbounded draw (key 0) before the one nearer than "
+         "the near plane behind the camera (negative w) in the first bucket";
+  const size_t again = mark();
+  renderer_->flush();
+  EXPECT_EQ(rendered(again), Strings{}) << "a flush empties the queue";
+}
+
+TEST_F(DrawTest, ARecordMadeUnderAnOlderCameraAppliesItsSnapshotAndTheFlushPutsTheCurrentOneBack) {
+  Utils::Ref<Draw::Model> older = cube(), newer = cube();
+  Maths::Matrix4f camera;
+  camera.setIdentity();
+  camera.position() = Maths::Vec3<float>(0, 0, -20);
+  renderer_->setMatrix(Draw::kViewMatrix, camera);
+  placeAt(0, 0, 0);
+  draw(older.get(), translucent_.get());
+  Maths::Matrix4f current;
+  current.setIdentity();
+  current.position() = Maths::Vec3<float>(0, 0, -200);
+  renderer_->setMatrix(Draw::kViewMatrix, current);
+  placeAt(0, 0, 0);
+  draw(newer.get(), translucent_.get());
+  const size_t start = mark();
+  renderer_->flush();
+  // The newer draw is farther (220 against 20) and comes first under the current camera; the older one sends
+  // its camera, and the flush's neutral record the current one again.
+  const Strings operations = operationsSince(start);
+  const std::string newerModel = nameOf(static_cast<Draw::ModelImpl&>(*newer).deviceModel());
+  const std::string olderModel = nameOf(static_cast<Draw::ModelImpl&>(*older).deviceModel());
+  std::vector<std::string> order;
+  for (const std::string& operation : operations) {
+    if (operation == "device1.setMatrix(view)" || operation.find(".render(") != std::string::npos) {
+      order.push_back(operation.substr(0, operation.find('(')));
+    }
+  }
+  EXPECT_EQ(order, (Strings{newerModel + ".render", "device1.setMatrix", olderModel + ".render",
+                            "device1.setMatrix"}));
+  Maths::Matrix4f after;
+  renderer_->getMatrix(Draw::kViewMatrix, after);
+  EXPECT_EQ(after.position().z, -200.0f);
+}
+
+TEST_F(DrawTest, AFlushWithNothingDeferredStillPutsTheStateBack) {
+  renderer_->setAmbient(Maths::Vec3<float>(0.5f, 0.5f, 0.5f));
+  renderer_->disable(Draw::kClipping);
+  const size_t start = mark();
+  renderer_->flush();
+  EXPECT_EQ(operationsSince(start), (Strings{"device1.flush()", "device1.enable(4)", "device1.setAmbient(0xFF808080)"}));
+}
+
+}  // namespace
+}  // namespace DrawTest
