@@ -4,13 +4,14 @@
 
 #include <vector>
 
+#include "jdraw/export.h"
 #include "render_state.h"
 
 namespace Draw {
 
 class RendererImpl;
 
-class RenderQueue {
+class JDRAW_API RenderQueue {
  public:
   static constexpr unsigned int kBuckets = 32;
 
