@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "draw_fixture.h"
+#include "jdraw/dynamic_model.h"
 #include "light_impl.h"
 #include "model_impl.h"
 
@@ -134,6 +135,74 @@ TEST_F(DrawTest, AFlushWithNothingDeferredStillPutsTheStateBack) {
   const size_t start = mark();
   renderer_->flush();
   EXPECT_EQ(operationsSince(start), (Strings{"device1.flush()", "device1.enable(4)", "device1.setAmbient(0xFF808080)"}));
+}
+
+TEST_F(DrawTest, OneFrameAsTheWorldDrawsIt) {
+  Utils::Ref<Draw::Model> wall = cube(), glass = cube();
+  Utils::Ref<Draw::DynamicModel> sparks =
+      renderer_->createDynamicModel(Draw::kParticles, Draw::DynamicModel::kParticleFormat);
+  Utils::Ref<Draw::Light> sun = renderer_->createLight(Draw::kDirectionalLight);
+  Utils::Ref<Draw::LightList> lights = renderer_->createLightList();
+  lights->add(sun.get());
+  renderer_->setLightingOptions(Draw::kFogOn);
+  renderer_->setAmbient(Maths::Vec3<float>(0.25f, 0.25f, 0.25f));
+  const std::string sunList = nameOf(static_cast<Draw::LightListImpl&>(*lights).pipelineList());
+  const float spark[11] = {0, 0, 30, 1, 1, 0, 0, 0, 0, 0, 0};
+  const size_t start = mark();
+
+  renderer_->clear(Draw::kClearTarget | Draw::kClearDepth);
+  Maths::Matrix4f camera;
+  camera.setIdentity();
+  camera.position() = Maths::Vec3<float>(0, 0, -5);
+  renderer_->setMatrix(Draw::kViewMatrix, camera);
+  placeAt(0, 0, 10);
+  draw(wall.get(), opaque_.get(), nullptr, lights.get());
+  placeAt(0, 0, 0);
+  draw(glass.get(), translucent_.get(), nullptr, lights.get());
+  placeAt(0, 0, 0);
+  sparks->clear();
+  sparks->add(spark, 1);
+  renderer_->drawDynamicModel(sparks.get(), translucent_.get(), nullptr, nullptr, nullptr);
+  renderer_->swap();
+
+  EXPECT_EQ(operationsSince(start), (Strings{
+                                        "buffer1.clear(3)",
+                                        "device1.setMatrix(view)",
+                                        // The opaque wall, wholly inside: drawn at once without device clipping.
+                                        "device1.disable(4)",
+                                        "device1.setMatrix(model)",
+                                        "device1.createVertexArray(0x1, 3)",
+                                        "vertices1.lock(3)",
+                                        "vertices1.unlock()",
+                                        "device1.createModel(vertices1, 2, 1)",
+                                        "model1.render(shader1, null, " + sunList + ", 0)",
+                                        "device1.enable(4)",
+                                        // The glass is made ready on the device and deferred.
+                                        "device1.createModel(vertices1, 2, 1)",
+                                        "model2.validate()",
+                                        "dynamic1.reset()",
+                                        "dynamic1.add(1)",
+                                        // swap flushes: the glass (bounded) before the unbounded sparks.
+                                        "device1.flush()",
+                                        "device1.disable(4)",
+                                        "device1.setAmbient(0xFF404040)",
+                                        "device1.setLightingOptions(0x80)",
+                                        "device1.setFogColor(0x00000000)",
+                                        "device1.setFogStart(0)",
+                                        "device1.setFogEnd(1)",
+                                        "device1.setMatrix(model)",
+                                        "device1.setMatrix(texture)",
+                                        "model2.render(shader2, null, " + sunList + ", 0)",
+                                        "device1.enable(4)",
+                                        "device1.setAmbient(0xFF404040)",
+                                        "device1.setMatrix(model)",
+                                        "device1.setMatrix(texture)",
+                                        "dynamic1.render(shader2, null, null, 0)",
+                                        // The neutral record, then the present.
+                                        "device1.enable(4)",
+                                        "device1.setAmbient(0xFF404040)",
+                                        "device1.present()",
+                                    }));
 }
 
 }  // namespace
