@@ -137,6 +137,30 @@ TEST_F(DrawTest, AFlushWithNothingDeferredStillPutsTheStateBack) {
   EXPECT_EQ(operationsSince(start), (Strings{"device1.flush()", "device1.enable(4)", "device1.setAmbient(0xFF808080)"}));
 }
 
+TEST_F(DrawTest, ADeferredSkinnedDrawReplaysThePaletteEntriesOfTheRenderOption) {
+  Utils::Ref<Draw::VertexArray> skinned = renderer_->createVertexArray(
+      Draw::CompiledFVF::kPosition | (1u << Draw::CompiledFVF::kBlendCountShift) | Draw::CompiledFVF::kBlendIndices,
+      3);
+  Utils::Ref<Draw::Model> model = renderer_->createModel(skinned.get(), Draw::kTriangles, 0);
+  model->add(0, 1, 2);
+  JFastMaths::MathsManager* maths = JFastMaths::MathsManager::theMathsManager();
+  const JFastMaths::MatrixHandle bones[3] = {maths->allocMatrix(), maths->allocMatrix(), maths->allocMatrix()};
+  for (unsigned char i = 0; i < 3; ++i) renderer_->setPaletteMatrix(i, bones[i]);
+  renderer_->setRenderOption(2);
+  draw(model.get(), translucent_.get());
+  renderer_->setPaletteMatrix(0, bones[2]);
+  const size_t start = mark();
+  renderer_->flush();
+  Strings palette;
+  for (const std::string& call : callsSince(start)) {
+    if (call.rfind("device1.setPaletteMatrix(", 0) == 0) palette.push_back(call.substr(0, call.find(')') + 1));
+  }
+  EXPECT_EQ(palette, (Strings{"device1.setPaletteMatrix(0, " + std::to_string(bones[0]) + ")",
+                              "device1.setPaletteMatrix(1, " + std::to_string(bones[1]) + ")"}))
+      << "the two entries of the option, as they were at the draw";
+  for (JFastMaths::MatrixHandle bone : bones) maths->freeMatrix(bone);
+}
+
 TEST_F(DrawTest, OneFrameAsTheWorldDrawsIt) {
   Utils::Ref<Draw::Model> wall = cube(), glass = cube();
   Utils::Ref<Draw::DynamicModel> sparks =
