@@ -3,16 +3,19 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
+#include "displayrecorder/recorder.h"
 #include "jdraw/primitive_array.h"
+#include "jdraw/renderer.h"
+#include "jdraw/vertex_array.h"
 
 namespace {
 
 const int kSide = 100;  // 100 x 100 squares, two triangles each.
 
 struct Grid {
-  Draw::CompiledFVF layout{Draw::CompiledFVF::kPosition};
   std::vector<Maths::Vec3<float>> positions;
   std::vector<uint16_t> indices;
 
@@ -42,6 +45,15 @@ Maths::Rayf probe(int i) {
 
 void BM_PrimitiveArray(benchmark::State& state) {
   const Grid& g = grid();
+  // The recording driver registers itself when its library loads.
+  DisplayRecorder::Recorder::theRecorder().reset();
+  Utils::Ref<Draw::Renderer> renderer =
+      Draw::Renderer::create(nullptr, "Bench", DisplayRecorder::Recorder::kDriverName, 64, 64, 32, false);
+  Utils::Ref<Draw::VertexArray> vertices =
+      renderer->createVertexArray(Draw::CompiledFVF::kPosition, static_cast<unsigned int>(g.positions.size()));
+  std::memcpy(vertices->lock(Draw::VertexArray::kRewrite), g.positions.data(),
+              g.positions.size() * sizeof(g.positions[0]));
+  vertices->unlock();
   Draw::PrimitiveArray array(Draw::kTriangles, 0);
   for (size_t i = 0; i < g.indices.size(); i += 3) array.add(g.indices[i], g.indices[i + 1], g.indices[i + 2]);
   Maths::Vec3<float> hit(0, 0, 0);
@@ -49,8 +61,7 @@ void BM_PrimitiveArray(benchmark::State& state) {
   for (auto _ : state) {
     int index = -1;
     float distance = 1e30f;
-    array.rayIntersect(g.layout, g.positions.data(), static_cast<unsigned int>(g.positions.size()), probe(ray++),
-                       index, distance, g.layout, &hit);
+    array.rayIntersect(*vertices, probe(ray++), index, distance, Draw::CompiledFVF::kPosition, &hit);
     benchmark::DoNotOptimize(index);
   }
 }

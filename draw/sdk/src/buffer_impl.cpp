@@ -6,6 +6,7 @@
 #include "jutils/memory_allocator.h"
 #include "jutils/result.h"
 #include "render_log.h"
+#include "render_queue.h"
 #include "renderer_impl.h"
 
 namespace Draw {
@@ -44,9 +45,8 @@ BufferImpl* BufferImpl::createWindowBuffer(RendererImpl* renderer, WindowInfo* w
   std::unique_ptr<BufferImpl> buffer(new BufferImpl(renderer, nullptr));
   renderer->device()->createBackBuffer(window, name, width, height, depth, fullScreen, buffer->display_);
   if (!buffer->display_) return nullptr;
-  buffer->readSize();
   buffer->fullScreen_ = fullScreen;
-  buffer->setViewport(Maths::Box2<float>(0, 0, buffer->width_, buffer->height_), true);
+  buffer->finish();
   return buffer.release();
 }
 
@@ -60,9 +60,23 @@ BufferImpl* BufferImpl::createTextureBuffer(RendererImpl* renderer, unsigned int
   buffer->display_->texture(shown);
   if (!shown) return nullptr;
   buffer->texture_ = new TextureImpl(renderer, shown.get(), false);
-  buffer->readSize();
-  buffer->setViewport(Maths::Box2<float>(0, 0, buffer->width_, buffer->height_), true);
+  buffer->finish();
   return buffer.release();
+}
+
+BufferImpl* BufferImpl::createShadowBuffer(RendererImpl* renderer, unsigned int width, unsigned int height) {
+  Utils::MemoryColor color(kRendererColor);
+  std::unique_ptr<BufferImpl> buffer(new BufferImpl(renderer, renderer));
+  renderer->device()->createShadowBuffer(width, height, buffer->display_);
+  if (!buffer->display_) return nullptr;
+  buffer->finish();
+  return buffer.release();
+}
+
+void BufferImpl::finish() {
+  readSize();
+  queue_.reset(new RenderQueue(*renderer_));
+  setViewport(Maths::Box2<float>(0, 0, width_, height_), true);
 }
 
 BufferImpl::~BufferImpl() = default;
@@ -160,6 +174,8 @@ void BufferImpl::becomeTarget() {
 
 bool BufferImpl::present() {
   renderer_->flush();
+  // A render-to-texture target shows through its texture: there is nothing to present.
+  if (texture_) return false;
   return renderer_->device()->present();
 }
 

@@ -3,6 +3,7 @@
 // of the current buffer changes.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "asset.h"
@@ -13,6 +14,7 @@
 
 namespace Draw {
 
+class RenderQueue;
 class RendererImpl;
 class Warehouse;
 
@@ -32,6 +34,8 @@ class BufferImpl final : public Buffer, public Asset {
   // A render-to-texture target of 24-bit colour, an asset of the renderer, with the texture that shows it;
   // null when the device makes none.
   static BufferImpl* createTextureBuffer(RendererImpl* renderer, unsigned int width, unsigned int height);
+  // A shadow-map target, an asset of the renderer; null when the device makes none.
+  static BufferImpl* createShadowBuffer(RendererImpl* renderer, unsigned int width, unsigned int height);
   ~BufferImpl() override;
 
   Renderer* renderer() override;
@@ -67,9 +71,13 @@ class BufferImpl final : public Buffer, public Asset {
   Maths::Matrix4f aspectCorrection();
   // Maps -1 to 1 onto the top entry's viewport pixels, y downwards.
   Maths::Matrix4f windowMapping() const;
+  // The draws deferred to the next flush.
+  RenderQueue* queue() const { return queue_.get(); }
 
  private:
   BufferImpl(RendererImpl* renderer, Warehouse* warehouse);
+  // The size, the deferred queue and the whole buffer as viewport.
+  void finish();
 
   // Takes the display buffer's size; every entry is clamped when it changed.
   void readSize();
@@ -89,6 +97,7 @@ class BufferImpl final : public Buffer, public Asset {
   float width_;
   float height_;
   unsigned int clearColor_;
+  std::unique_ptr<RenderQueue> queue_;
   bool fullScreen_;
 };
 

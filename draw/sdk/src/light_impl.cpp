@@ -12,6 +12,9 @@ namespace Draw {
 
 namespace {
 
+// The number of the next light made.
+uint64_t nextSequence = 0;
+
 const int kRendererColor = 1;
 const float kDefaultRange = 10000.0f;
 const float kDefaultOuterCone = 1.0f;
@@ -22,7 +25,8 @@ const float kParallelToUp = 0.9999f;
 
 }  // namespace
 
-LightImpl::LightImpl(SimpleLight* pipelineLight) : light_(pipelineLight), castsShadows_(false) {
+LightImpl::LightImpl(SimpleLight* pipelineLight)
+    : light_(pipelineLight), castsShadows_(false), sequence_(nextSequence++) {
   const Type kind = type();
   if (kind == kSpotLight) {
     setDirection(Maths::Vec3<float>(0, 0, 1));

@@ -3,6 +3,7 @@
 // shadow-casting light joins it, a second pipeline list of its lights that cast none.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,8 @@ class JDRAW_API LightImpl final : public Light {
   bool castsShadows() override;
 
   SimpleLight* pipelineLight() const { return light_.get(); }
+  // The order in which the lights were made, first 0.
+  uint64_t sequence() const { return sequence_; }
   // A spot light's camera at its position looking along its direction; other lights leave the handle alone.
   void shadowCamera(JFastMaths::MathsManager* maths, JFastMaths::MatrixHandle handle);
   // A spot light's perspective over its outer cone, from 0.1 to its range.
@@ -52,6 +55,7 @@ class JDRAW_API LightImpl final : public Light {
  private:
   std::unique_ptr<SimpleLight> light_;
   bool castsShadows_;
+  uint64_t sequence_;
 };
 
 class JDRAW_API LightListImpl final : public LightList {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "jdraw/vertex_array.h"
 #include "jmaths/color.h"
 #include "jmaths/plane4f.h"
 #include "jutils/result.h"
@@ -262,27 +263,33 @@ unsigned int PrimitiveArray::resize(unsigned int size, unsigned int capacity) {
   return 0;
 }
 
-bool PrimitiveArray::rayIntersect(const CompiledFVF& vertexLayout, const void* vertices, unsigned int vertexCount,
-                                  const Maths::Rayf& ray, int& hitIndex, float& distance,
-                                  const CompiledFVF& hitLayout, void* hitVertex) {
+bool PrimitiveArray::rayIntersect(VertexArray& vertices, const Maths::Rayf& ray, int& hitIndex, float& distance,
+                                  unsigned int hitFormat, void* hitVertex) {
   hitIndex = kNoHit;
-  if (!hasTriangles(kind_)) {
-    JDRAW_LOG_ERROR("Can't ray intersect lines");
-    return false;
-  }
   const uint16_t* storage = lock();
-  uint16_t triangles[2][3];
-  for (unsigned int i = 0; i < size_; ++i) {
-    const uint16_t* first = storage + leading_ + i * components_;
-    const unsigned int count = trianglesOf(kind_, i, storage, first, triangles);
-    for (unsigned int k = 0; k < count; ++k) {
-      const uint16_t* corners = triangles[k];
-      if (std::max({corners[0], corners[1], corners[2]}) >= vertexCount) continue;
-      if (hitTriangle(vertexLayout, vertices, ray, corners, distance, hitLayout, hitVertex)) {
-        hitIndex = static_cast<int>(i);
+  void* vertexData = vertices.lock(VertexArray::kRead);
+  // An array without storage is locked all the same; one that refused the lock is not.
+  const bool vertexLocked = vertexData || vertices.size() == 0;
+  if (hasTriangles(kind_)) {
+    const CompiledFVF vertexLayout(vertices.format());
+    const CompiledFVF hitLayout(hitFormat);
+    const unsigned int vertexCount = vertexData ? vertices.size() : 0;
+    uint16_t triangles[2][3];
+    for (unsigned int i = 0; i < size_; ++i) {
+      const uint16_t* first = storage + leading_ + i * components_;
+      const unsigned int count = trianglesOf(kind_, i, storage, first, triangles);
+      for (unsigned int k = 0; k < count; ++k) {
+        const uint16_t* corners = triangles[k];
+        if (std::max({corners[0], corners[1], corners[2]}) >= vertexCount) continue;
+        if (hitTriangle(vertexLayout, vertexData, ray, corners, distance, hitLayout, hitVertex)) {
+          hitIndex = static_cast<int>(i);
+        }
       }
     }
+  } else {
+    JDRAW_LOG_ERROR("Can't ray intersect lines");
   }
+  if (vertexLocked) vertices.unlock();
   unlock();
   return hitIndex != kNoHit;
 }

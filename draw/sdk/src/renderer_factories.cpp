@@ -1,3 +1,4 @@
+#include <memory>
 #include <new>
 
 #include "jdraw/simple_shader.h"
@@ -6,6 +7,7 @@
 #include "renderer_impl.h"
 #include "shader_impl.h"
 #include "texture_impl.h"
+#include "vertex_array_impl.h"
 
 namespace Draw {
 
@@ -26,6 +28,18 @@ Buffer* RendererImpl::createTextureBuffer(unsigned int width, unsigned int heigh
     if (texture) *texture = nullptr;
     return nullptr;
   }
+}
+
+VertexArray* RendererImpl::createVertexArray(unsigned int format, unsigned int count) {
+  Utils::MemoryColor color(kRendererColor);
+  std::unique_ptr<VertexArrayImpl> array;
+  try {
+    array.reset(new VertexArrayImpl(this, format));
+    array->resize(count);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  return array.release();
 }
 
 Shader* RendererImpl::createShaderWithTexture(Texture* texture) {

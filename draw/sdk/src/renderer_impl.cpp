@@ -8,6 +8,8 @@
 #include "jdraw/input_driver.h"
 #include "jutils/memory_allocator.h"
 #include "render_log.h"
+#include "render_state.h"
+#include "shadow_map_renderer.h"
 
 namespace Draw {
 
@@ -55,6 +57,7 @@ RendererImpl::RendererImpl(JFastMaths::MathsManager* maths)
 
 RendererImpl::~RendererImpl() {
   if (!closed_) close();
+  snapshot_ = nullptr;
   deleteAssets();
   delete device_;
   device_ = nullptr;
@@ -78,6 +81,7 @@ bool RendererImpl::open(WindowInfo* window, const char* windowName, const char* 
   Maths::Matrix4f identity;
   identity.setIdentity();
   storeMatrix(maths_, view_, identity);
+  shadows_ = ShadowMapRenderer::create(*this);
   clipping_ = true;
   setBuffer(windowBuffer_);
   for (int frame = 0; frame < 2; ++frame) {
@@ -89,6 +93,7 @@ bool RendererImpl::open(WindowInfo* window, const char* windowName, const char* 
   textureLocks_ = 0;
   modelDirty_ = textureDirty_ = false;
   snapshotGeneration_ = -1;
+  snapshot_ = nullptr;
   maxLights_ = pipeline_->maxLights();
   return true;
 }
@@ -119,6 +124,7 @@ void RendererImpl::close() {
   current_ = nullptr;
   delete windowBuffer_;
   windowBuffer_ = nullptr;
+  shadows_.reset();
   if (device_) device_->close();
   closed_ = true;
 }
@@ -280,7 +286,6 @@ void RendererImpl::swap() {
 
 void RendererImpl::clear(unsigned int flags) { current_->clear(flags); }
 
-void RendererImpl::flush() { device_->flush(); }
 
 unsigned int RendererImpl::primitiveCount() { return primitives_; }
 

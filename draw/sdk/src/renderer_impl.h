@@ -3,6 +3,8 @@
 // them, and the lighting, fog and material override state it sends again after a device reset.
 #pragma once
 
+#include <memory>
+
 #include "buffer_impl.h"
 #include "jdraw/display_device.h"
 #include "jdraw/renderer.h"
@@ -14,6 +16,8 @@
 namespace Draw {
 
 class InputDriver;
+class ShadowMapRenderer;
+class WorldToWindow;
 
 class RendererImpl final : public Warehouse, public Renderer {
  public:
@@ -34,6 +38,11 @@ class RendererImpl final : public Warehouse, public Renderer {
   Buffer* windowBuffer() override;
   Buffer* createTextureBuffer(unsigned int width, unsigned int height, unsigned int unused,
                               Texture** texture) override;
+  VertexArray* createVertexArray(unsigned int format, unsigned int count) override;
+  Model* createModel(VertexArray* vertices, unsigned int type, unsigned int count) override;
+  Model* createUModel(void* first, void* second) override;
+  DynamicModel* createDynamicModel(void* description) override;
+  DynamicModel* createDynamicModel(unsigned int type, unsigned int format) override;
   Shader* createShaderWithTexture(Texture* texture) override;
   Shader* createShader() override;
   Texture* createTexture(unsigned int levels, Image::Format* format, TexturePurpose purpose) override;
@@ -84,7 +93,12 @@ class RendererImpl final : public Warehouse, public Renderer {
   unsigned int openWithWindow(WindowClient* client, void* value) override;
   void project(const Maths::Vec3<float>& point, Maths::Vec4<float>& out, unsigned int& outcode) override;
   void unproject(const Maths::Vec4<float>& window, Maths::Vec3<float>& out) override;
+  bool clipPolygon(VertexArray* source, unsigned int count, const unsigned short* corners,
+                   VertexArray** out) override;
   int classifyBox(const Maths::Box3f& box) override;
+  unsigned int drawModel(Model* model, Shader* shader, Material* material, LightList* lights, void* user) override;
+  unsigned int drawDynamicModel(DynamicModel* model, Shader* shader, Material* material, LightList* lights,
+                                void* user) override;
   void swap() override;
   void clear(unsigned int flags) override;
   void flush() override;
@@ -99,6 +113,14 @@ class RendererImpl final : public Warehouse, public Renderer {
   bool getEvent(Event& out, bool wait) override;
 
   DisplayDevice* device() const { return device_; }
+  BufferImpl* current() const { return current_; }
+  // The composed view matrix: the inverse of the view stack's top.
+  JFastMaths::MatrixHandle viewHandle() const { return view_; }
+  bool clipping() const { return clipping_; }
+  // Null when the device makes no shadow buffer.
+  ShadowMapRenderer* shadowMapRenderer() const { return shadows_.get(); }
+  // The world-to-window snapshot of the current matrix generation, made when the generation changed.
+  WorldToWindow* snapshot();
   int textureLockCount() const { return textureLocks_; }
   void textureLocked() { ++textureLocks_; }
   void textureUnlocked() { --textureLocks_; }
@@ -132,6 +154,8 @@ class RendererImpl final : public Warehouse, public Renderer {
   // The projection with z mirrored under coordinate system 1.
   Maths::Matrix4f mirrored(const Maths::Matrix4f& projection) const;
   void allocateComposedHandles();
+  // The material of a draw: a copy with the overridden components replaced while overrides are set.
+  Utils::Ref<Material> overridden(Material* material);
 
   Utils::Ref<EventQueue> events_;
   DisplayDevice* device_;
@@ -150,6 +174,7 @@ class RendererImpl final : public Warehouse, public Renderer {
   bool modelDirty_;
   bool textureDirty_;
   int snapshotGeneration_;
+  Utils::Ref<WorldToWindow> snapshot_;
   JFastMaths::MathsManager* maths_;
   unsigned int overrideMask_;
   float overrideValues_[kOverrideCount];
@@ -165,6 +190,7 @@ class RendererImpl final : public Warehouse, public Renderer {
   float fogEnd_;
   unsigned int maxLights_;
   int textureLocks_;
+  std::unique_ptr<ShadowMapRenderer> shadows_;
   bool closed_;
 };
 

@@ -4,6 +4,7 @@
 
 #include "jdraw/light.h"
 #include "light_impl.h"
+#include "renderer_impl.h"
 #include "renderer_fixture.h"
 
 namespace DrawTest {
@@ -135,6 +136,51 @@ TEST_F(LightTest, SpotShadowCameraAndProjection) {
     expectVec(camera.position(), 1, 2, 3);
     expectVec(camera[2].vec3(), direction.x, direction.y, direction.z);
   }
+  maths->freeMatrix(handle);
+}
+
+TEST_F(LightTest, SpotShadowProjectionCoversTheOuterConeFromNearToRange) {
+  JFastMaths::MathsManager* maths = JFastMaths::MathsManager::theMathsManager();
+  const JFastMaths::MatrixHandle handle = maths->allocMatrix();
+  auto& renderer = static_cast<Draw::RendererImpl&>(*renderer_);
+  Utils::Ref<Draw::Light> spot = light(Draw::kSpotLight, true);
+  spot->setOuterCone(1.0f);
+  spot->setRange(50.0f);
+  const float edge = std::tan(0.5f);
+  // Camera-space points of the light's view and where they land: on the cone's sides, at the near plane
+  // (0.1) and at the range.
+  struct Case {
+    Maths::Vec3<float> point;
+    int axis;
+    float expected;
+  };
+  const Case cases[] = {{{edge * 20, 0, 20}, 0, 1},   {{-edge * 7, 0, 7}, 0, -1}, {{0, edge * 3, 3}, 1, 1},
+                        {{0, -edge * 3, 3}, 1, -1},   {{0, 0, 0.1f}, 2, 0},       {{0, 0, 50}, 2, 1}};
+  for (unsigned int system : {0u, 1u}) {
+    SCOPED_TRACE(system);
+    renderer_->setCoordinateSystem(system);
+    static_cast<Draw::LightImpl*>(spot.get())->shadowProjection(renderer, handle);
+    Maths::Matrix4f projection;
+    maths->loadMatrix(handle);
+    maths->getMatrix(projection);
+    for (const Case& c : cases) {
+      const Maths::Vec3<float> point(c.point.x, c.point.y, system == 1 ? -c.point.z : c.point.z);
+      const Maths::Vec4<float> clip = Maths::Vec4<float>(point.x, point.y, point.z, 1).transform(projection);
+      EXPECT_NEAR(clip[c.axis] / clip.w, c.expected, 1e-4f);
+    }
+  }
+  renderer_->setCoordinateSystem(0);
+
+  Maths::Matrix4f marker;
+  marker.setIdentity();
+  marker[3][0] = 42;
+  maths->setMatrix(marker);
+  maths->storeMatrix(handle);
+  static_cast<Draw::LightImpl*>(light(Draw::kPointLight).get())->shadowProjection(renderer, handle);
+  Maths::Matrix4f kept;
+  maths->loadMatrix(handle);
+  maths->getMatrix(kept);
+  EXPECT_EQ(kept[3][0], 42.0f) << "only spot lights have a shadow projection";
   maths->freeMatrix(handle);
 }
 

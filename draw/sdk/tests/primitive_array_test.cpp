@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "jdraw/primitive_array.h"
+#include "jdraw/vertex_array.h"
 #include "jmaths/color.h"
 #include "renderer_fixture.h"
 
@@ -44,26 +46,48 @@ class Mesh {
   void* vertex(unsigned int i) { return layout_.index(bytes_.data(), i); }
   unsigned int count() const { return static_cast<unsigned int>(bytes_.size() / layout_.stride()); }
   const CompiledFVF& layout() const { return layout_; }
-  const void* data() const { return bytes_.data(); }
+
+  // The renderer's vertex array holding the vertices as they are now.
+  Draw::VertexArray& arrayOn(Draw::Renderer& renderer) {
+    if (!array_) array_ = renderer.createVertexArray(kFormat, 0);
+    array_->resize(count());
+    if (void* target = array_->lock(Draw::VertexArray::kRewrite)) std::memcpy(target, bytes_.data(), bytes_.size());
+    array_->unlock();
+    return *array_;
+  }
 
  private:
   CompiledFVF layout_;
   std::vector<char> bytes_;
+  Utils::Ref<Draw::VertexArray> array_;
 };
 
 class PrimitiveArrayTest : public RendererFixture {
  protected:
+  void SetUp() override {
+    RendererFixture::SetUp();
+    ASSERT_NE(create(), nullptr);
+  }
+  void TearDown() override {
+    mesh_ = Mesh();
+    RendererFixture::TearDown();
+  }
+
+  bool intersect(PrimitiveArray& array, const Maths::Rayf& ray, int& index, float& distance, unsigned int hitFormat,
+                 void* hit) {
+    return array.rayIntersect(mesh_.arrayOn(*renderer_), ray, index, distance, hitFormat, hit);
+  }
+
   // A ray straight down onto the plane z = 0 from height above (x, y).
   int hitFrom(PrimitiveArray& array, float x, float y, float height = 10.0f) {
     int index = 0;
     distance_ = 100.0f;
     const Maths::Rayf ray(Maths::Vec3<float>(x, y, height), Maths::Vec3<float>(0, 0, -1));
-    array.rayIntersect(mesh_.layout(), mesh_.data(), mesh_.count(), ray, index, distance_, positionOnly_, &hit_);
+    intersect(array, ray, index, distance_, CompiledFVF::kPosition, &hit_);
     return index;
   }
 
   Mesh mesh_;
-  CompiledFVF positionOnly_{CompiledFVF::kPosition};
   Maths::Vec3<float> hit_{0, 0, 0};
   float distance_ = 0;
 };
@@ -198,12 +222,10 @@ TEST_F(RayKindTest, OnlyFrontFacesBeyondTheNearLimitAndWithinTheDistanceHit) {
   int index = 0;
   const Maths::Rayf ray(Maths::Vec3<float>(0.2f, 0.2f, 4), Maths::Vec3<float>(0, 0, -1));
   float distance = 3.9f;
-  EXPECT_FALSE(triangles.rayIntersect(mesh_.layout(), mesh_.data(), mesh_.count(), ray, index, distance,
-                                      positionOnly_, &hit_));
+  EXPECT_FALSE(intersect(triangles, ray, index, distance, CompiledFVF::kPosition, &hit_));
   EXPECT_EQ(distance, 3.9f);
   distance = 4.0f;
-  EXPECT_TRUE(triangles.rayIntersect(mesh_.layout(), mesh_.data(), mesh_.count(), ray, index, distance,
-                                     positionOnly_, &hit_));
+  EXPECT_TRUE(intersect(triangles, ray, index, distance, CompiledFVF::kPosition, &hit_));
 }
 
 TEST_F(RayKindTest, NearestHitWinsAndTheLaterOfEquallyNearOnes) {
@@ -238,6 +260,8 @@ TEST_F(RayKindTest, KindsWithoutTrianglesGiveFalseAndStayUnlocked) {
   }
   EXPECT_TRUE(errorLogged("Can't ray intersect lines"));
   EXPECT_TRUE(errorLogged("PrimitiveArray is unlocked"));
+  mesh_.arrayOn(*renderer_);
+  EXPECT_FALSE(errorLogged("Vertex array already locked"));
 }
 
 TEST_F(PrimitiveArrayTest, HitVertexInterpolatesTheCornersAndZeroesWhatTheModelLacks) {
@@ -260,8 +284,7 @@ TEST_F(PrimitiveArrayTest, HitVertexInterpolatesTheCornersAndZeroesWhatTheModelL
   int index = -1;
   float distance = 100;
   const Maths::Rayf ray(Maths::Vec3<float>(0.25f, 0.5f, 3), Maths::Vec3<float>(0, 0, -1));
-  ASSERT_TRUE(triangles.rayIntersect(layout, mesh_.data(), mesh_.count(), ray, index, distance, hitLayout,
-                                     hit.data()));
+  ASSERT_TRUE(intersect(triangles, ray, index, distance, hitLayout.format(), hit.data()));
 
   const Maths::Vec3<float>& normal = hitLayout.getNormal(hit.data());
   EXPECT_FLOAT_EQ(normal.x, 0.25f);

@@ -99,15 +99,21 @@ TEST_F(RendererTest, CreationClearsAndPresentsTheWindowTwiceWithClippingOn) {
   EXPECT_EQ(operationsSince(0), (Strings{
                                  "Recorder.open()",
                                  "device1.createBackBuffer(Test, 640, 480, 32, false)",
+                                 "device1.createShadowBuffer(512, 512)",
+                                 "device1.createLightList()",
                                  "device1.setBuffer(buffer1)",
                                  "device1.setViewport(0, 0, 640, 480)",
                                  "device1.setClip(0, 0, 640, 480)",
                                  "device1.setMatrix(projection)",
                                  "buffer1.clear(7)",
                                  "device1.flush()",
+                                 "device1.enable(4)",
+                                 "device1.setAmbient(0xFF000000)",
                                  "device1.present()",
                                  "buffer1.clear(7)",
                                  "device1.flush()",
+                                 "device1.enable(4)",
+                                 "device1.setAmbient(0xFF000000)",
                                  "device1.present()",
                                  "device1.setCoordinateSystem(0)",
                                  "device1.enable(4)",
@@ -169,15 +175,18 @@ TEST_F(RendererTest, APresentThatReportsAResetSendsTheStateAgainInOrder) {
   const size_t start = mark();
   const unsigned int frames = renderer_->frameCount();
   renderer_->swap();
+  // The flush before the present puts clipping and the ambient colour back.
   EXPECT_EQ(operationsSince(start), (Strings{
                             "device1.flush()",
+                            "device1.enable(4)",
+                            "device1.setAmbient(0xFF404040)",
                             "device1.present()",
                             "device1.setViewport(0, 0, 640, 480)",
                             "device1.setClip(0, 0, 640, 480)",
                             "device1.setMatrix(projection)",
                             "device1.setMatrix(view)",
                             "device1.setCoordinateSystem(1)",
-                            "device1.disable(4)",
+                            "device1.enable(4)",
                             "device1.setLightingOptions(0x80)",
                             "device1.setAmbient(0xFF404040)",
                             "device1.setFogColor(0xFF0000FF)",

@@ -108,7 +108,8 @@ Draw::SimpleShader* RecordingDevice::createShader(Draw::SimpleShader** out) {
 
 void RecordingDevice::createVertexArray(unsigned int format, unsigned int count,
                                         Utils::Ref<Draw::SimpleVertexArray>& out) {
-  out = count <= RecordingVertexArray::kMaximumCount ? new RecordingVertexArray(format, count) : nullptr;
+  const bool possible = script().vertexArrays && count <= RecordingVertexArray::kMaximumCount;
+  out = possible ? new RecordingVertexArray(format, count) : nullptr;
   recorded_.record("createVertexArray(0x%X, %u) %s", format, count, nameOf(out.get()).c_str());
 }
 

@@ -1,6 +1,7 @@
 #include "recording_model.h"
 
 #include "jdraw/driver_types.h"
+#include "jutils/result.h"
 
 namespace DisplayRecorder {
 
@@ -19,13 +20,16 @@ unsigned int RecordingModel::render(Draw::SimpleShader* shader, Draw::SimpleMate
                                     Draw::SimpleLightList* lights, unsigned int ignored) {
   recorded_.record("render(%s, %s, %s, %u) type %u, %u primitives, indices %s", nameOf(shader).c_str(),
                    nameOf(material).c_str(), nameOf(lights).c_str(), ignored, type_, count_, indicesText().c_str());
-  return script().renderResult;
+  return answer(script().renderResult);
 }
 
 unsigned int RecordingModel::validate() {
   recorded_.record("validate()");
-  return script().validateResult;
+  return answer(script().validateResult);
 }
+
+// A failure is raised, as a driver raises what goes wrong while it draws.
+unsigned int RecordingModel::answer(unsigned int result) { return result ? Utils::raiseError(result) : 0; }
 
 // The first twelve indices, "[0 1 2 ...]".
 std::string RecordingModel::indicesText() const {

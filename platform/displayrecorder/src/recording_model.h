@@ -24,6 +24,7 @@ class RecordingModel : public Draw::SimpleModel {
 
  private:
   std::string indicesText() const;
+  static unsigned int answer(unsigned int result);
 
   Utils::Ref<Draw::SimpleVertexArray> vertices_;
   std::vector<unsigned short> indices_;

@@ -16,7 +16,7 @@ unsigned int RecordingVertexArray::stride() { return layout_.stride(); }
 
 void* RecordingVertexArray::lock(unsigned int mode) {
   recorded_.record("lock(%u)", mode);
-  if (locked_) return nullptr;
+  if (locked_ || !script().vertexLocks) return nullptr;
   locked_ = true;
   return words_.data();
 }

@@ -13,6 +13,8 @@
 
 namespace Draw {
 
+class VertexArray;
+
 class JDRAW_API PrimitiveArray {
  public:
   using Kind = PrimitiveType;
@@ -42,13 +44,13 @@ class JDRAW_API PrimitiveArray {
   unsigned int components() const { return static_cast<unsigned int>(components_); }
   unsigned int leading() const { return static_cast<unsigned int>(leading_); }
 
-  // Intersects the ray with the triangles facing it over the vertexCount vertices laid out by vertexLayout
-  // (triangles with a corner past them are skipped). On a hit nearer than (or as near as) distance, distance
-  // shrinks to it, hitIndex names the primitive (the later one among equally near hits; -1 without a hit) and
-  // hitVertex, laid out by hitLayout, takes the hit point and the components interpolated from the corners.
-  bool rayIntersect(const CompiledFVF& vertexLayout, const void* vertices, unsigned int vertexCount,
-                    const Maths::Rayf& ray, int& hitIndex, float& distance, const CompiledFVF& hitLayout,
-                    void* hitVertex);
+  // Intersects the ray with the triangles facing it over the vertices of the array, which it locks for reading
+  // (the caller holds no lock on it; triangles with a corner past its size are skipped). On a hit nearer than
+  // (or as near as) distance, distance shrinks to it, hitIndex names the primitive (the later one among
+  // equally near hits; -1 without a hit) and hitVertex, laid out by hitFormat, takes the hit point and the
+  // components interpolated from the corners.
+  bool rayIntersect(VertexArray& vertices, const Maths::Rayf& ray, int& hitIndex, float& distance,
+                    unsigned int hitFormat, void* hitVertex);
 
  private:
   unsigned int append(const uint16_t* indices, unsigned int count);

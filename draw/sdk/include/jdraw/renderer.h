@@ -18,11 +18,14 @@
 namespace Draw {
 
 class Buffer;
+class DynamicModel;
 class Light;
 class LightList;
 class Material;
+class Model;
 class Shader;
 class Texture;
+class VertexArray;
 
 // An outside object that opens itself on the renderer's window (openWithWindow).
 class WindowClient {
@@ -51,6 +54,17 @@ class JDRAW_API Renderer : public Utils::Object {
   // A render-to-texture target of 24-bit colour; its texture goes to `texture` (the buffer keeps it).
   virtual Buffer* createTextureBuffer(unsigned int width, unsigned int height, unsigned int unused,
                                       Texture** texture) = 0;
+  // count vertices of the format with their default values; above 65535 vertices the array is empty (the
+  // error raised).
+  virtual VertexArray* createVertexArray(unsigned int format, unsigned int count) = 0;
+  // count primitives of the type (points to quadrilateral strips) over the vertex array, every index 0. Null
+  // for another type or no array, with 0x80040301 raised.
+  virtual Model* createModel(VertexArray* vertices, unsigned int type, unsigned int count) = 0;
+  // Not provided: null, with a debug message.
+  virtual Model* createUModel(void* first, void* second) = 0;
+  virtual DynamicModel* createDynamicModel(void* description) = 0;
+  // A model refilled every frame; of type 8 (particles) only with the format 2313.
+  virtual DynamicModel* createDynamicModel(unsigned int type, unsigned int format) = 0;
   // A shader whose stage 0 is a stage of the texture.
   virtual Shader* createShaderWithTexture(Texture* texture) = 0;
   virtual Shader* createShader() = 0;
@@ -130,13 +144,28 @@ class JDRAW_API Renderer : public Utils::Object {
   // depth range: 0x1 left, 0x2 right, 0x4 above, 0x8 below, 0x10 before the near plane, 0x20 beyond the far.
   virtual void project(const Maths::Vec3<float>& point, Maths::Vec4<float>& out, unsigned int& outcode) = 0;
   virtual void unproject(const Maths::Vec4<float>& window, Maths::Vec3<float>& out) = 0;
+  // The polygon of the source vertices at the corner indices (at most 32), in window space and clipped to the
+  // clip box and the depth range, as a new array of positions (x / w, y / w, z / w) in `out`; false when
+  // nothing is left.
+  virtual bool clipPolygon(VertexArray* source, unsigned int count, const unsigned short* corners,
+                           VertexArray** out) = 0;
   // 0 outside, 1 crossing, 2 inside the clip box and depth range.
   virtual int classifyBox(const Maths::Box3f& box) = 0;
+  // Draws the model now, or at the flush when the shader's bits 0, 2 and 31 are set (far to near); nothing
+  // for a model without primitives or outside the clip box. Lights that cast shadows also give the shadow
+  // pass a record of the draw. The user value goes unread to the model.
+  virtual unsigned int drawModel(Model* model, Shader* shader, Material* material, LightList* lights,
+                                 void* user) = 0;
+  // As drawModel without culling or counting; 0.
+  virtual unsigned int drawDynamicModel(DynamicModel* model, Shader* shader, Material* material, LightList* lights,
+                                        void* user) = 0;
 
   // Presents the current buffer; after a device reset all the state goes to the device again.
   virtual void swap() = 0;
   // ClearFlag bits.
   virtual void clear(unsigned int flags) = 0;
+  // Draws the shadow pass and the current buffer's deferred draws, then puts back the view, the clipping,
+  // the ambient colour and the model and texture matrices as they were.
   virtual void flush() = 0;
 
   virtual unsigned int primitiveCount() = 0;

@@ -23,9 +23,14 @@ struct Script {
   unsigned int backBufferHeight = 0;
   // False: createShadowBuffer gives null, as on a device that cannot sample depth.
   bool shadowBuffers = true;
+  // False: createVertexArray gives an empty reference.
+  bool vertexArrays = true;
+  // False: the lock of every device vertex array gives null.
+  bool vertexLocks = true;
   // present reports that the device was reset.
   bool presentResets = false;
-  // What models' validate and render give (0, Draw::kVertexDataLost or Draw::kIndexDataLost).
+  // What models' validate and render give (0, Draw::kVertexDataLost or Draw::kIndexDataLost); a failure is
+  // raised.
   unsigned int validateResult = 0;
   unsigned int renderResult = 0;
   // Bit n set: level n of every texture refuses to lock.

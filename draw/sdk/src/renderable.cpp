@@ -1,0 +1,7 @@
+#include "jdraw/renderable.h"
+
+namespace Draw {
+
+const Maths::Box3f Renderable::kNoBounds(0, 0, 0, 0, 0, 0);
+
+}  // namespace Draw
