@@ -439,6 +439,46 @@ unsigned int DStream::readReference(OIDInfo*& record) {
   return 0;
 }
 
+unsigned int DStream::pass(const char* shape) {
+  for (; *shape; ++shape) {
+    const unsigned int result = passItem(*shape);
+    if (result != 0) return result;
+  }
+  return 0;
+}
+
+unsigned int DStream::passItem(char letter) {
+  unsigned int result = 0;
+  switch (letter) {
+    case kTagOID:
+      result = check(kTagOID);
+      for (int word = 0; result == 0 && word < 3; ++word) result = passUnsigned();
+      return result;
+    case kTagByte:
+      result = expect(kTagByte, 1);
+      if (result == 0) pos_ += 1;
+      return result;
+    case kTagShort:
+      result = expect(kTagShort, 2);
+      if (result == 0) pos_ += 2;
+      return result;
+    case kTagUnsigned:
+      return passUnsigned();
+    default:
+      return corrupt();
+  }
+}
+
+unsigned int DStream::passUnsigned() {
+  char tag;
+  const unsigned int result = takeTag(tag);
+  if (result != 0) return result;
+  const unsigned int width = tag == kTagUnsigned ? 4 : (tag == kTagLongLong ? 8 : 0);
+  if (width == 0 || !has(width)) return corrupt();
+  pos_ += width;
+  return 0;
+}
+
 unsigned int DStream::crc32() const {
   if (pos_ >= size()) return 0;
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data());

@@ -61,7 +61,7 @@ class BTree : public JtStorable<BTree<K, V, multi>> {
   // Displaces every resident node below the top; the entries stay in the tree.
   void empty();
   // Displaces each resident node below the top that has no resident child and whose values the test all
-  // declares unused; returns 0 (counting is the test's).
+  // declares unused (a value still in the node's stored image is unused); returns 0 (counting is the test's).
   unsigned int swapUnusedNodes(UnusedTest test);
   // Post-order walk from the top: each available child (loaded when `load`, else only resident ones), then
   // the node itself.
@@ -196,8 +196,9 @@ template <class K, class V, int multi>
 void BTree<K, V, multi>::nodeSwapper(Node& node, void* argument) {
   const UnusedTest test = *static_cast<UnusedTest*>(argument);
   if (node.hasResidentChild()) return;
-  for (uint32_t i = 0; i < node.values().count(); ++i) {
-    if (!test(&node.values()[i])) return;
+  for (uint32_t i = 0; i < node.keyCount(); ++i) {
+    const V* value = node.builtValue(i);
+    if (value && !test(value)) return;
   }
   if (!node.parent().valid()) return;
   if (node.JtStorableBase::self().displace()) test(nullptr);

@@ -58,6 +58,9 @@ class BTreeCursor {
   // point into the node and stay valid while it stays in memory and unchanged.
   const K& key() const;
   const V& value() const;
+  // The value at the cursor when the node has built it; null when the cursor is not valid or the value still
+  // waits in the node's stored image (so nothing of it is in memory).
+  const V* builtValue() const;
   // Replaces the value at the cursor and marks the node modified; nothing when the cursor is not valid.
   void setValue(const V& value);
 
@@ -277,7 +280,7 @@ bool BTreeCursor<K, V, multi>::locateEntry(const Node& node, const K& key, const
   while (high - low > 1) {
     const int middle = (low + high) / 2;
     int order = BTreeEntryTraits<K>::compare(node.keys()[middle], key);
-    if (order == 0) order = BTreeEntryTraits<V>::compare(node.values()[middle], value);
+    if (order == 0) order = BTreeEntryTraits<V>::compare(node.value(middle), value);
     if (order == 0) {
       index = static_cast<unsigned int>(middle);
       return true;
@@ -357,7 +360,12 @@ const K& BTreeCursor<K, V, multi>::key() const {
 
 template <class K, class V, int multi>
 const V& BTreeCursor<K, V, multi>::value() const {
-  return valid() ? here()->values()[index_] : BTreeNullEntry<V>::value();
+  return valid() ? here()->value(index_) : BTreeNullEntry<V>::value();
+}
+
+template <class K, class V, int multi>
+const V* BTreeCursor<K, V, multi>::builtValue() const {
+  return valid() ? here()->builtValue(index_) : nullptr;
 }
 
 template <class K, class V, int multi>

@@ -1,6 +1,7 @@
 // One node of a persistent B-tree: a stored object holding its order, flags, parent reference and the
 // ascending keys, their values and the child references between them. Nodes load on demand through their
-// references; the tree and its cursor (btree.h, btree_cursor.h) keep them consistent.
+// references; the tree and its cursor (btree.h, btree_cursor.h) keep them consistent. A loaded node decodes
+// its keys at once; values of a type with a stored shape wait in the node's stored image until reached.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,8 @@
 #include "jkstore/oid_ref.h"
 #include "jkstore/persistent_vector.h"
 #include "jkstore/storable.h"
+#include "jutils/log.h"
+#include "jutils/result.h"
 
 // How a tree orders and accounts its keys and values. The default orders by the type's own == and <=
 // (ascending); a key or value type that needs more specializes it before the tree is instantiated.
@@ -30,6 +33,13 @@ struct BTreeEntryTraits<OID> {
   static int compare(const OID& a, const OID& b) { return -a.compare(b); }
   static constexpr unsigned int kValueLoadSize = 12;
   static void loaded(OID&) {}
+};
+
+// The stored shape of a value that a loaded node builds only when the value is first reached, in the letters
+// of DStream::pass. Null, the default, builds every value with its node.
+template <class T>
+struct BTreeValueShape {
+  static constexpr const char* kLetters = nullptr;
 };
 
 // The entry a cursor gives when it is not on one: a default-made key or value, the null OID for OIDs.
@@ -81,8 +91,24 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   unsigned int keyCount() const { return keys_.count(); }
   Keys& keys() { return keys_; }
   const Keys& keys() const { return keys_; }
-  Values& values() { return values_; }
-  const Values& values() const { return values_; }
+  // Every value, each built first when it still waits in the stored image.
+  Values& values() {
+    buildValues();
+    return values_;
+  }
+  const Values& values() const {
+    buildValues();
+    return values_;
+  }
+  // The value of entry i (below the key count), built first when it still waits in the stored image.
+  const V& value(unsigned int i) const {
+    if (pendingValues_ != 0) buildValue(i);
+    return values_[i];
+  }
+  // The value of entry i when it is built, null while it waits in the stored image.
+  const V* builtValue(unsigned int i) const {
+    return pendingValues_ != 0 && valueStarts_[i] != 0 ? nullptr : &values_[i];
+  }
   Children& children() { return children_; }
   const Children& children() const { return children_; }
 
@@ -96,7 +122,8 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   // 'i' (flags << 16) | order, the parent's OID, then keys, values and children as streamable objects.
   unsigned int pack(DStream& stream) const override;
   unsigned int unpack(DStream& stream) override;
-  // Tells every value that it was loaded (BTreeEntryTraits<V>::loaded).
+  // Tells every built value that it was loaded (BTreeEntryTraits<V>::loaded); a value built later is told
+  // when it is built.
   void loaded() override;
   // 28 + (12 + key capacity x 16) + (12 + value capacity x value size) + (12 + child capacity x 4).
   unsigned int loadSize() const override;
@@ -104,12 +131,27 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   unsigned int brand() const override { return kBrand; }
 
  private:
+  // Reads the stored value vector: built at once, or with a stored shape left in `stream`'s image, the start
+  // of each value noted.
+  unsigned int unpackValues(DStream& stream);
+  unsigned int notePendingValues(DStream& stream);
+  void buildValue(unsigned int i) const;
+  void buildValues() const;
+  void dropPendingValues() const;
+  // One value per key, and no child or one more child than keys.
+  bool entriesMatch() const;
+
   uint16_t order_;
   uint16_t flags_;
   Ref parent_;
   Keys keys_;
-  Values values_;
+  mutable Values values_;
   Children children_;
+  // While values wait: the node's stored image, where each value starts in it (0 once the value is built)
+  // and how many still wait.
+  mutable DStream valueImage_;
+  mutable Utils::Vector<uint32_t> valueStarts_;
+  mutable uint32_t pendingValues_ = 0;
 };
 
 template <class K, class V, int multi>
@@ -142,6 +184,7 @@ bool BTreeNode<K, V, multi>::hasResidentChild() const {
 
 template <class K, class V, int multi>
 unsigned int BTreeNode<K, V, multi>::pack(DStream& stream) const {
+  buildValues();
   unsigned int result = stream.put((static_cast<unsigned int>(flags_) << 16) | order_);
   if (result == 0) result = stream.put(static_cast<const JtOIDRefBase&>(parent_));
   if (result == 0) result = stream.put(static_cast<const JtStreamable&>(keys_));
@@ -159,14 +202,74 @@ unsigned int BTreeNode<K, V, multi>::unpack(DStream& stream) {
   flags_ = static_cast<uint16_t>(word >> 16);
   result = stream.get(parent_);
   if (result == 0) result = stream.get(static_cast<JtStreamable&>(keys_));
-  if (result == 0) result = stream.get(static_cast<JtStreamable&>(values_));
+  if (result == 0) result = unpackValues(stream);
   if (result == 0) result = stream.get(static_cast<JtStreamable&>(children_));
+  if (result == 0 && !entriesMatch()) {
+    Utils::Log::theLog()->print(Utils::MessageClass::Error, "database", -3, __FILE__, __LINE__,
+                                "corrupt file: a B-tree node's keys, values and children do not match");
+    result = Utils::raiseError(DStream::kCorrupt);
+  }
   return result;
 }
 
 template <class K, class V, int multi>
+bool BTreeNode<K, V, multi>::entriesMatch() const {
+  const uint32_t keys = keys_.count();
+  return values_.count() == keys && (children_.count() == 0 || children_.count() == keys + 1);
+}
+
+template <class K, class V, int multi>
+unsigned int BTreeNode<K, V, multi>::unpackValues(DStream& stream) {
+  dropPendingValues();
+  if (!BTreeValueShape<V>::kLetters) return stream.get(static_cast<JtStreamable&>(values_));
+  OID meta;
+  unsigned int count = 0;
+  unsigned int result = stream.get(meta);
+  if (result == 0) result = stream.get(count);
+  if (result == 0) result = stream.checkCount(count, 1);
+  if (result != 0) return result;
+  values_.sizeToExact(count);
+  valueStarts_.sizeToExact(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    valueStarts_[i] = stream.pos();
+    result = stream.pass(BTreeValueShape<V>::kLetters);
+    if (result != 0) return result;
+  }
+  valueImage_ = stream;
+  pendingValues_ = count;
+  if (count == 0) dropPendingValues();
+  return 0;
+}
+
+// A value that cannot be built from the image passed over when the node loaded stays a default value; the
+// stream has logged and raised the corrupt file.
+template <class K, class V, int multi>
+void BTreeNode<K, V, multi>::buildValue(unsigned int i) const {
+  const uint32_t start = valueStarts_[i];
+  if (start == 0) return;
+  valueImage_.pos(start);
+  valueStarts_[i] = 0;
+  if (valueImage_.get(values_[i]) == 0) BTreeEntryTraits<V>::loaded(values_[i]);
+  if (--pendingValues_ == 0) dropPendingValues();
+}
+
+template <class K, class V, int multi>
+void BTreeNode<K, V, multi>::buildValues() const {
+  for (uint32_t i = 0; pendingValues_ != 0 && i < valueStarts_.count(); ++i) buildValue(i);
+}
+
+template <class K, class V, int multi>
+void BTreeNode<K, V, multi>::dropPendingValues() const {
+  pendingValues_ = 0;
+  valueImage_.reset();
+  valueStarts_.purge();
+}
+
+template <class K, class V, int multi>
 void BTreeNode<K, V, multi>::loaded() {
-  for (uint32_t i = 0; i < values_.count(); ++i) BTreeEntryTraits<V>::loaded(values_[i]);
+  for (uint32_t i = 0; i < values_.count(); ++i) {
+    if (builtValue(i)) BTreeEntryTraits<V>::loaded(values_[i]);
+  }
 }
 
 template <class K, class V, int multi>
