@@ -426,14 +426,12 @@ template <class K, class V, int multi>
 void BTreeCursor<K, V, multi>::moveRight(Node& node, Node& parent, unsigned int position, Node& sibling) {
   const unsigned int count = node.keyCount();
   const unsigned int kept = (sibling.keyCount() + count) / 2;
+  const unsigned int moved = count - kept - 1;
   sibling.keys().insert(parent.keys()[position], 0);
+  sibling.keys().insert(node.keys().data() + kept + 1, moved, 0);
   sibling.values().insert(parent.values()[position], 0);
-  sibling.children().insert(node.children()[count], 0);
-  for (unsigned int i = count - 1; i > kept; --i) {
-    sibling.keys().insert(node.keys()[i], 0);
-    sibling.values().insert(node.values()[i], 0);
-    sibling.children().insert(node.children()[i], 0);
-  }
+  sibling.values().insert(node.values().data() + kept + 1, moved, 0);
+  sibling.children().insert(node.children().data() + kept + 1, moved + 1, 0);
   parent.keys()[position] = node.keys()[kept];
   parent.values()[position] = node.values()[kept];
   node.keys().removeAt(kept, count);
@@ -450,13 +448,10 @@ void BTreeCursor<K, V, multi>::moveLeft(Node& node, Node& parent, unsigned int p
   const unsigned int moved = count - (sibling.keyCount() + count) / 2;
   const unsigned int firstTaken = sibling.children().count();
   sibling.keys().insert(parent.keys()[position - 1], sibling.keyCount());
+  sibling.keys().insert(node.keys().data(), moved - 1, sibling.keyCount());
   sibling.values().insert(parent.values()[position - 1], sibling.values().count());
-  sibling.children().insert(node.children()[0], sibling.children().count());
-  for (unsigned int i = 0; i + 1 < moved; ++i) {
-    sibling.keys().insert(node.keys()[i], sibling.keyCount());
-    sibling.values().insert(node.values()[i], sibling.values().count());
-    sibling.children().insert(node.children()[i + 1], sibling.children().count());
-  }
+  sibling.values().insert(node.values().data(), moved - 1, sibling.values().count());
+  sibling.children().insert(node.children().data(), moved, sibling.children().count());
   parent.keys()[position - 1] = node.keys()[moved - 1];
   parent.values()[position - 1] = node.values()[moved - 1];
   node.keys().removeAt(0, moved);
