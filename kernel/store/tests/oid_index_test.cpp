@@ -535,7 +535,10 @@ TEST_F(OIDIndexTest, AStoredNodeBuildsEachRecordWhenReachedAndPacksTheSameBytes)
   EXPECT_EQ(loaded.value(2).info()->pPos(), 102u);
   EXPECT_EQ(loaded.builtValue(0), nullptr);
   ASSERT_NE(loaded.builtValue(2), nullptr);
-  EXPECT_EQ(loaded.loadSize(), 28u + (12 + 3 * 16) + (12 + 3 * 20) + (12 + 4 * 4));
+  // A leaf holds no child list, so its load size counts no child slot.
+  EXPECT_EQ(loaded.loadSize(), 28u + (12 + 3 * 16) + (12 + 3 * 20) + 12);
+  EXPECT_TRUE(loaded.isLeaf());
+  EXPECT_EQ(loaded.childList().count(), 0u);
   const DStream repacked = packed(loaded);
   EXPECT_EQ(std::string(repacked.data(), repacked.size()), std::string(image.data(), image.size()));
   for (unsigned int i = 0; i < 3; ++i) {

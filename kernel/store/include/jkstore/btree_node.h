@@ -1,7 +1,8 @@
 // One node of a persistent B-tree: a stored object holding its order, flags, parent reference and the
 // ascending keys, their values and the child references between them. Nodes load on demand through their
 // references; the tree and its cursor (btree.h, btree_cursor.h) keep them consistent. A loaded node decodes
-// its keys at once; values of a type with a stored shape wait in the node's stored image until reached.
+// its keys at once; values of a type with a stored shape wait in the node's stored image until reached. A
+// leaf holds no child list: it is stored, and shown by children(), as one null reference per key plus one.
 #pragma once
 
 #include <cstdint>
@@ -109,11 +110,26 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   const V* builtValue(unsigned int i) const {
     return pendingValues_ != 0 && valueStarts_[i] != 0 ? nullptr : &values_[i];
   }
-  Children& children() { return children_; }
-  const Children& children() const { return children_; }
+  // The child list as stored: a leaf's null references are made here when the leaf holds none.
+  Children& children() {
+    holdNullChildren();
+    return children_;
+  }
+  const Children& children() const {
+    holdNullChildren();
+    return children_;
+  }
+  // The child list held: empty for a leaf that holds no child list.
+  Children& childList() { return children_; }
+  const Children& childList() const { return children_; }
+  // A leaf lets go of its null child references, keeping them only as its stored form; nothing for an inner
+  // node.
+  void shedNullChildren();
+  // The node has no child list at all, not even a leaf's (stored with no child).
+  void dropChildren();
 
   // A leaf has no child: every child reference is null.
-  bool isLeaf() const { return children_.count() == 0 || !children_[0].valid(); }
+  bool isLeaf() const { return nullChildren_ || children_.count() == 0 || !children_[0].valid(); }
   // The position of `child` among the children; the child count when it is none of them.
   unsigned int childPosition(const JtOIDRefBase& child) const;
   // Whether any child is in memory.
@@ -138,6 +154,7 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   void buildValue(unsigned int i) const;
   void buildValues() const;
   void dropPendingValues() const;
+  void holdNullChildren() const;
   // One value per key, and no child or one more child than keys.
   bool entriesMatch() const;
 
@@ -146,7 +163,9 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   Ref parent_;
   Keys keys_;
   mutable Values values_;
-  Children children_;
+  mutable Children children_;
+  // A leaf whose child list is one null reference per key plus one, not held.
+  mutable bool nullChildren_ = false;
   // While values wait: the node's stored image, where each value starts in it (0 once the value is built)
   // and how many still wait.
   mutable DStream valueImage_;
@@ -189,7 +208,13 @@ unsigned int BTreeNode<K, V, multi>::pack(DStream& stream) const {
   if (result == 0) result = stream.put(static_cast<const JtOIDRefBase&>(parent_));
   if (result == 0) result = stream.put(static_cast<const JtStreamable&>(keys_));
   if (result == 0) result = stream.put(static_cast<const JtStreamable&>(values_));
-  if (result == 0) result = stream.put(static_cast<const JtStreamable&>(children_));
+  if (result == 0 && nullChildren_) {
+    Children stored;
+    stored.sizeToExact(keys_.count() + 1);
+    result = stream.put(static_cast<const JtStreamable&>(stored));
+  } else if (result == 0) {
+    result = stream.put(static_cast<const JtStreamable&>(children_));
+  }
   return result;
 }
 
@@ -203,13 +228,37 @@ unsigned int BTreeNode<K, V, multi>::unpack(DStream& stream) {
   result = stream.get(parent_);
   if (result == 0) result = stream.get(static_cast<JtStreamable&>(keys_));
   if (result == 0) result = unpackValues(stream);
+  nullChildren_ = false;
   if (result == 0) result = stream.get(static_cast<JtStreamable&>(children_));
   if (result == 0 && !entriesMatch()) {
     Utils::Log::theLog()->print(Utils::MessageClass::Error, "database", -3, __FILE__, __LINE__,
                                 "corrupt file: a B-tree node's keys, values and children do not match");
     result = Utils::raiseError(DStream::kCorrupt);
   }
+  if (result == 0 && children_.count() > 0) shedNullChildren();
   return result;
+}
+
+template <class K, class V, int multi>
+void BTreeNode<K, V, multi>::shedNullChildren() {
+  for (uint32_t i = 0; i < children_.count(); ++i) {
+    if (children_[i].valid()) return;
+  }
+  children_.purge();
+  nullChildren_ = true;
+}
+
+template <class K, class V, int multi>
+void BTreeNode<K, V, multi>::dropChildren() {
+  children_.purge();
+  nullChildren_ = false;
+}
+
+template <class K, class V, int multi>
+void BTreeNode<K, V, multi>::holdNullChildren() const {
+  if (!nullChildren_) return;
+  nullChildren_ = false;
+  children_.sizeToExact(keys_.count() + 1);
 }
 
 template <class K, class V, int multi>
