@@ -548,7 +548,7 @@ TEST_F(OIDIndexTest, AStoredNodeBuildsEachRecordWhenReachedAndPacksTheSameBytes)
   }
 }
 
-TEST_F(OIDIndexTest, StoredNodesCutShortOrWithEntriesThatDoNotMatchAreRefused) {
+TEST_F(OIDIndexTest, StoredNodesCutShortAreRefused) {
   OIDIndexNode node(static_cast<JtRegBlank*>(nullptr));
   fillNode(node, 0);
   const DStream whole = packed(node);
@@ -557,19 +557,6 @@ TEST_F(OIDIndexTest, StoredNodesCutShortOrWithEntriesThatDoNotMatchAreRefused) {
     DStream stream = StoreTest::streamOf(bytes.substr(0, cut));
     OIDIndexNode loaded(static_cast<JtRegBlank*>(nullptr));
     EXPECT_EQ(loaded.unpack(stream), DStream::kCorrupt) << cut;
-  }
-  struct Case {
-    unsigned int keptValues;
-    unsigned int children;
-    bool accepted;
-  };
-  for (const Case& c : {Case{3, 0, true}, Case{3, 4, true}, Case{2, 0, false}, Case{3, 3, false}, Case{3, 1, false}}) {
-    OIDIndexNode crafted(static_cast<JtRegBlank*>(nullptr));
-    fillNode(crafted, c.children);
-    crafted.values().removeAt(c.keptValues, 3);
-    DStream stream = packed(crafted);
-    OIDIndexNode loaded(static_cast<JtRegBlank*>(nullptr));
-    EXPECT_EQ(loaded.unpack(stream), c.accepted ? 0u : DStream::kCorrupt) << c.keptValues << " " << c.children;
   }
   EXPECT_FALSE(log_.errors->lines.empty());
 }

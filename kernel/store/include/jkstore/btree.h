@@ -196,7 +196,7 @@ template <class K, class V, int multi>
 void BTree<K, V, multi>::nodeSwapper(Node& node, void* argument) {
   const UnusedTest test = *static_cast<UnusedTest*>(argument);
   if (node.hasResidentChild()) return;
-  for (uint32_t i = 0; i < node.keyCount(); ++i) {
+  for (uint32_t i = 0; i < node.valueCount(); ++i) {
     const V* value = node.builtValue(i);
     if (value && !test(value)) return;
   }

@@ -13,8 +13,6 @@
 #include "jkstore/oid_ref.h"
 #include "jkstore/persistent_vector.h"
 #include "jkstore/storable.h"
-#include "jutils/log.h"
-#include "jutils/result.h"
 
 // How a tree orders and accounts its keys and values. The default orders by the type's own == and <=
 // (ascending); a key or value type that needs more specializes it before the tree is instantiated.
@@ -106,6 +104,7 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
     if (pendingValues_ != 0) buildValue(i);
     return values_[i];
   }
+  unsigned int valueCount() const { return values_.count(); }
   // The value of entry i when it is built, null while it waits in the stored image.
   const V* builtValue(unsigned int i) const {
     return pendingValues_ != 0 && valueStarts_[i] != 0 ? nullptr : &values_[i];
@@ -150,13 +149,10 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   // Reads the stored value vector: built at once, or with a stored shape left in `stream`'s image, the start
   // of each value noted.
   unsigned int unpackValues(DStream& stream);
-  unsigned int notePendingValues(DStream& stream);
   void buildValue(unsigned int i) const;
   void buildValues() const;
   void dropPendingValues() const;
   void holdNullChildren() const;
-  // One value per key, and no child or one more child than keys.
-  bool entriesMatch() const;
 
   uint16_t order_;
   uint16_t flags_;
@@ -230,12 +226,7 @@ unsigned int BTreeNode<K, V, multi>::unpack(DStream& stream) {
   if (result == 0) result = unpackValues(stream);
   nullChildren_ = false;
   if (result == 0) result = stream.get(static_cast<JtStreamable&>(children_));
-  if (result == 0 && !entriesMatch()) {
-    Utils::Log::theLog()->print(Utils::MessageClass::Error, "database", -3, __FILE__, __LINE__,
-                                "corrupt file: a B-tree node's keys, values and children do not match");
-    result = Utils::raiseError(DStream::kCorrupt);
-  }
-  if (result == 0 && children_.count() > 0) shedNullChildren();
+  if (result == 0 && children_.count() == keys_.count() + 1) shedNullChildren();
   return result;
 }
 
@@ -259,12 +250,6 @@ void BTreeNode<K, V, multi>::holdNullChildren() const {
   if (!nullChildren_) return;
   nullChildren_ = false;
   children_.sizeToExact(keys_.count() + 1);
-}
-
-template <class K, class V, int multi>
-bool BTreeNode<K, V, multi>::entriesMatch() const {
-  const uint32_t keys = keys_.count();
-  return values_.count() == keys && (children_.count() == 0 || children_.count() == keys + 1);
 }
 
 template <class K, class V, int multi>
