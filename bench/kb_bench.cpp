@@ -2,8 +2,10 @@
 // knowledge base (the volume's scope, its label index and its object map), flushed once. Lookups by name run
 // against the file re-attached in the same process (a fresh mount whose scope is added again to the
 // knowledge base: no record of the file is in memory), against an SQLite table (name TEXT PRIMARY KEY, oid
-// BLOB) read through a fresh connection. Counters: names or lookups per second.
+// BLOB) read through a fresh connection and against LMDB (name to OID) read through a fresh environment, at
+// 10^5 and 10^6 names, each figure the median of three runs. Counters: names or lookups per second.
 #include <benchmark/benchmark.h>
+#include <lmdb.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -136,7 +138,8 @@ void BM_KBFindByName(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kLookups);
 }
-BENCHMARK(BM_KBFindByName)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KBFindByName)->Arg(100000)->Arg(1000000)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 std::string keyOf(const OID& oid) {
   const uint32_t words[3] = {oid.machineNum(), oid.timeBits(), oid.tickBits()};
@@ -196,6 +199,74 @@ void BM_SqliteFindByName(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kLookups);
 }
-BENCHMARK(BM_SqliteFindByName)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteFindByName)->Arg(100000)->Arg(1000000)->Iterations(1)->Repetitions(3)
+    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// The names and their OIDs in one write transaction, committed with LMDB's default sync.
+bool lmdbNames(const std::string& path, int count, std::vector<std::string>& keys) {
+  MDB_env* env = nullptr;
+  if (mdb_env_create(&env) != 0) return false;
+  MDB_txn* txn = nullptr;
+  MDB_dbi dbi = 0;
+  bool ok = mdb_env_set_mapsize(env, size_t{1} << 32) == 0 &&
+            mdb_env_open(env, path.c_str(), MDB_NOSUBDIR, 0644) == 0 && mdb_txn_begin(env, nullptr, 0, &txn) == 0;
+  if (ok && mdb_dbi_open(txn, nullptr, 0, &dbi) != 0) {
+    mdb_txn_abort(txn);
+    ok = false;
+  }
+  for (int i = 0; ok && i < count; ++i) {
+    OID oid;
+    oid.generate();
+    keys.push_back(keyOf(oid));
+    std::string name = nameOf(i);
+    MDB_val nameValue = {name.size(), &name[0]};
+    MDB_val oidValue = {keys.back().size(), &keys.back()[0]};
+    if (mdb_put(txn, dbi, &nameValue, &oidValue, 0) != 0) {
+      mdb_txn_abort(txn);
+      ok = false;
+    }
+  }
+  ok = ok && mdb_txn_commit(txn) == 0;
+  mdb_env_close(env);
+  return ok;
+}
+
+void BM_LmdbFindByName(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  ScratchFolder scratch("kb-bench");
+  const std::string path = scratch.file("names.mdb");
+  std::vector<std::string> keys;
+  keys.reserve(count);
+  if (!lmdbNames(path, count, keys)) {
+    state.SkipWithError("insert failed");
+    return;
+  }
+  const std::vector<int> picks = randomPicks(kLookups, count, 11);
+  std::vector<std::string> names;
+  for (int pick : picks) names.push_back(nameOf(pick));
+  for (auto _ : state) {
+    MDB_env* env = nullptr;
+    MDB_txn* txn = nullptr;
+    MDB_dbi dbi = 0;
+    bool ok = mdb_env_create(&env) == 0 && mdb_env_set_mapsize(env, size_t{1} << 32) == 0 &&
+              mdb_env_open(env, path.c_str(), MDB_NOSUBDIR | MDB_RDONLY, 0644) == 0 &&
+              mdb_txn_begin(env, nullptr, MDB_RDONLY, &txn) == 0 && mdb_dbi_open(txn, nullptr, 0, &dbi) == 0;
+    for (int i = 0; ok && i < kLookups; ++i) {
+      MDB_val nameValue = {names[i].size(), &names[i][0]};
+      MDB_val oidValue = {0, nullptr};
+      ok = mdb_get(txn, dbi, &nameValue, &oidValue) == 0 &&
+           std::string(static_cast<const char*>(oidValue.mv_data), oidValue.mv_size) == keys[picks[i]];
+    }
+    if (txn) mdb_txn_abort(txn);
+    if (env) mdb_env_close(env);
+    if (!ok) {
+      state.SkipWithError("lookup failed");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kLookups);
+}
+BENCHMARK(BM_LmdbFindByName)->Arg(100000)->Arg(1000000)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

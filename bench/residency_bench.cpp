@@ -1,7 +1,7 @@
 // Cost of object residency: a demand load of a small stored object through its reference from a volume file,
 // against one system read of the same bytes from the same file decoded into a plain struct; the inline release
-// fast paths of references and protectors, against copying a std::shared_ptr; and the heap bytes that a
-// resident record costs.
+// fast paths of references and protectors, against copying a std::shared_ptr (atomic counts) and a handle
+// with a plain intrusive count, as the kit's are; and the heap bytes that a resident record costs.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -259,6 +259,34 @@ void BM_SharedPtrCopyAndRelease(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SharedPtrCopyAndRelease);
+
+// A handle that keeps a plain count inside the object it holds and deletes it with the last count.
+struct CountedPart {
+  int count = 0;
+  PlainPart part;
+};
+
+class CountedHandle {
+ public:
+  explicit CountedHandle(CountedPart* held) : held_(held) { ++held_->count; }
+  CountedHandle(const CountedHandle& other) : held_(other.held_) { ++held_->count; }
+  CountedHandle& operator=(const CountedHandle&) = delete;
+  ~CountedHandle() {
+    if (--held_->count == 0) delete held_;
+  }
+
+ private:
+  CountedPart* held_;
+};
+
+void BM_IntrusiveCountCopyAndRelease(benchmark::State& state) {
+  const CountedHandle held(new CountedPart);
+  for (auto _ : state) {
+    CountedHandle copy(held);
+    benchmark::DoNotOptimize(copy);
+  }
+}
+BENCHMARK(BM_IntrusiveCountCopyAndRelease);
 
 constexpr std::size_t kResidentCount = 100000;
 

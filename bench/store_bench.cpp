@@ -5,7 +5,8 @@
 // no record or object of the file is in memory) or against a fresh SQLite connection. Counters: objects per
 // second, and the bytes the process wrote (write calls, /proc/self/io) per stored and per changed object.
 // Durable commits side by side: the store's synced flush, LMDB's synced commit and SQLite in WAL mode with
-// synchronous=FULL, at 10^4, 10^5 and 10^6 objects. And at the same sizes: a flush with nothing changed and
+// synchronous=FULL, at 10^4, 10^5 and 10^6 objects; cold random loads of the store and of LMDB (a fresh
+// environment) at the same sizes. And at the same sizes: a flush with nothing changed and
 // the detach of a volume whose records are all in memory. Each figure is reported as the median of three
 // repetitions.
 #include <benchmark/benchmark.h>
@@ -182,7 +183,8 @@ void BM_StoreRandomDemandLoads(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kLoads);
 }
-BENCHMARK(BM_StoreRandomDemandLoads)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreRandomDemandLoads)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Repetitions(3)
+    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 // The packed bytes of an item, as the store writes them (meta OID, then the fields).
 std::string packed(int id) {
@@ -353,8 +355,8 @@ void BM_SqliteWalFullInsertAndCommit(benchmark::State& state) {
 BENCHMARK(BM_SqliteWalFullInsertAndCommit)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Repetitions(3)
     ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
-// One write transaction of `count` puts, committed with LMDB's default sync.
-bool lmdbStore(const std::string& path, int count) {
+// One write transaction of `count` puts, committed with LMDB's default sync; the keys in `keys` when given.
+bool lmdbStore(const std::string& path, int count, std::vector<std::string>* keys = nullptr) {
   MDB_env* env = nullptr;
   if (mdb_env_create(&env) != 0) return false;
   bool ok = mdb_env_set_mapsize(env, size_t{1} << 32) == 0 &&
@@ -370,6 +372,7 @@ bool lmdbStore(const std::string& path, int count) {
     OID oid;
     oid.generate();
     std::string key = bigEndianKeyOf(oid);
+    if (keys) keys->push_back(key);
     std::string data = packed(i);
     MDB_val keyValue = {key.size(), &key[0]};
     MDB_val dataValue = {data.size(), &data[0]};
@@ -397,6 +400,50 @@ void BM_LmdbPutAndCommit(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_LmdbPutAndCommit)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Repetitions(3)
+    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// Random loads through a fresh environment and one read transaction, each item unpacked as the store's are.
+void BM_LmdbRandomLoads(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  ScratchFolder scratch("store-bench");
+  const std::string path = scratch.file("objects.mdb");
+  std::vector<std::string> keys;
+  keys.reserve(count);
+  if (!lmdbStore(path, count, &keys)) {
+    state.SkipWithError("lmdb failed");
+    return;
+  }
+  const std::vector<int> picks = randomPicks(kLoads, count, 11);
+  for (auto _ : state) {
+    MDB_env* env = nullptr;
+    MDB_txn* txn = nullptr;
+    MDB_dbi dbi = 0;
+    bool ok = mdb_env_create(&env) == 0 && mdb_env_set_mapsize(env, size_t{1} << 32) == 0 &&
+              mdb_env_open(env, path.c_str(), MDB_NOSUBDIR | MDB_RDONLY, 0644) == 0 &&
+              mdb_txn_begin(env, nullptr, MDB_RDONLY, &txn) == 0 && mdb_dbi_open(txn, nullptr, 0, &dbi) == 0;
+    for (size_t i = 0; ok && i < picks.size(); ++i) {
+      std::string& key = keys[picks[i]];
+      MDB_val keyValue = {key.size(), &key[0]};
+      MDB_val dataValue = {0, nullptr};
+      ok = mdb_get(txn, dbi, &keyValue, &dataValue) == 0;
+      BenchItem item(static_cast<JtRegBlank*>(nullptr));
+      if (ok) {
+        DStream data;
+        const char* bytes = static_cast<const char*>(dataValue.mv_data);
+        for (size_t b = 0; b < dataValue.mv_size; ++b) data.putChar(bytes[b]);
+        ok = data.get(static_cast<JtStreamable&>(item)) == 0 && item.id == picks[i];
+      }
+    }
+    if (txn) mdb_txn_abort(txn);
+    if (env) mdb_env_close(env);
+    if (!ok) {
+      state.SkipWithError("load failed");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kLoads);
+}
+BENCHMARK(BM_LmdbRandomLoads)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Repetitions(3)
     ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 // A flush of the store right after a flush: nothing has changed.

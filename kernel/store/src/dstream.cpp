@@ -27,6 +27,44 @@ const char kTagArray = '[';
 const char kTagOID = '@';
 
 const unsigned int kNotImplemented = 0x80000001u;
+// An OID as written: '@', then three words tagged 'i'.
+const unsigned int kOIDBytes = 16;
+
+// The bytes of one item of a value's shape as the writers put it; 0 for a letter of no item.
+long writtenWidth(char letter) {
+  switch (letter) {
+    case kTagOID:
+      return kOIDBytes;
+    case kTagByte:
+      return 2;
+    case kTagShort:
+      return 3;
+    case kTagUnsigned:
+      return 5;
+    default:
+      return 0;
+  }
+}
+
+// Past a value of the shape (see DStream::pass) as the writers put it, every word in 32 bits, its tags
+// checked; null when the bytes from `bytes` to `end` hold no such value.
+const char* pastWrittenValue(const char* shape, const char* bytes, const char* end) {
+  for (; *shape; ++shape) {
+    const long width = writtenWidth(*shape);
+    if (width == 0 || end - bytes < width || bytes[0] != *shape) return nullptr;
+    if (*shape == kTagOID && (bytes[1] != kTagUnsigned || bytes[6] != kTagUnsigned || bytes[11] != kTagUnsigned)) {
+      return nullptr;
+    }
+    bytes += width;
+  }
+  return bytes;
+}
+
+uint32_t wordAt(const char* at) {
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(at);
+  return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+         (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+}
 
 void logError(int line, const char* text) {
   Log::theLog()->print(MessageClass::Error, "database", -3, __FILE__, line, "%s", text);
@@ -400,6 +438,14 @@ unsigned int DStream::get(String& value) {
 }
 
 unsigned int DStream::get(OID& value) {
+  if (has(kOIDBytes)) {
+    const char* bytes = data() + pos_;
+    if (bytes[0] == kTagOID && bytes[1] == kTagUnsigned && bytes[6] == kTagUnsigned && bytes[11] == kTagUnsigned) {
+      value = OID(wordAt(bytes + 2), wordAt(bytes + 7), wordAt(bytes + 12));
+      pos_ += kOIDBytes;
+      return 0;
+    }
+  }
   unsigned int result = check(kTagOID);
   if (result != 0) return result;
   return value.unpack(*this);
@@ -436,6 +482,51 @@ unsigned int DStream::readReference(OIDInfo*& record) {
     Log::theLog()->print(MessageClass::Warning, "database", -2, __FILE__, __LINE__,
                          "Could not resolve persistent reference %s", static_cast<const char*>(oid.asText()));
   }
+  return 0;
+}
+
+unsigned int DStream::pass(const char* shape) {
+  const char* const passed = pastWrittenValue(shape, data() + (pos_ < size() ? pos_ : size()), data() + size());
+  if (passed) {
+    pos_ = static_cast<unsigned int>(passed - data());
+    return 0;
+  }
+  for (; *shape; ++shape) {
+    const unsigned int result = passItem(*shape);
+    if (result != 0) return result;
+  }
+  return 0;
+}
+
+unsigned int DStream::passItem(char letter) {
+  unsigned int result = 0;
+  switch (letter) {
+    case kTagOID:
+      result = check(kTagOID);
+      for (int word = 0; result == 0 && word < 3; ++word) result = passUnsigned();
+      return result;
+    case kTagByte:
+      result = expect(kTagByte, 1);
+      if (result == 0) pos_ += 1;
+      return result;
+    case kTagShort:
+      result = expect(kTagShort, 2);
+      if (result == 0) pos_ += 2;
+      return result;
+    case kTagUnsigned:
+      return passUnsigned();
+    default:
+      return corrupt();
+  }
+}
+
+unsigned int DStream::passUnsigned() {
+  char tag;
+  const unsigned int result = takeTag(tag);
+  if (result != 0) return result;
+  const unsigned int width = tag == kTagUnsigned ? 4 : (tag == kTagLongLong ? 8 : 0);
+  if (width == 0 || !has(width)) return corrupt();
+  pos_ += width;
   return 0;
 }
 

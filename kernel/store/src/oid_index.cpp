@@ -47,6 +47,13 @@ bool objectNotInMemory(const JtOIDiRef* value) {
   return !value->info() || !value->info()->resident();
 }
 
+// The record at the cursor when its node has built it: a record still in the node's stored image was never
+// reached, so its object is not in memory.
+OIDInfo* builtRecord(const Cursor& cursor) {
+  const JtOIDiRef* value = cursor.builtValue();
+  return value ? value->info() : nullptr;
+}
+
 void logError(int line, const char* format, const char* text) {
   Log::theLog()->print(MessageClass::Error, "database", -3, __FILE__, line, format, text);
 }
@@ -124,7 +131,7 @@ OIDIndex::~OIDIndex() {
     if (vol()->hasUnsavedChanges()) vol()->flush();
   }
   for (Cursor cursor(impl_->tree, false); cursor.valid(); cursor.step(1)) {
-    OIDInfo* record = cursor.value().info();
+    OIDInfo* record = builtRecord(cursor);
     if (!record || record->mIndex() != this) continue;
     record->unintern(false, false);
     if (record->resident() && record->isGeneric()) record->kill();
@@ -200,7 +207,7 @@ void OIDIndex::flush() {
     writeRoot(stream, impl_->classNameRoot);
   }
   for (Cursor cursor(impl_->tree, false); cursor.valid(); cursor.step(1)) {
-    OIDInfo* record = cursor.value().info();
+    OIDInfo* record = builtRecord(cursor);
     if (record && record->resident()) flushRecord(record);
   }
   NodeList& nodes = impl_->nodeList;

@@ -454,6 +454,29 @@ TEST(BTreeTest, StoredFormsRoundTrip) {
   EXPECT_EQ(tree.loadSize(), 28u + top->loadSize());
 }
 
+// A leaf holds no child list; it stores one null child per key plus one, and shows them through children().
+TEST(BTreeTest, LeavesHoldNoChildListAndStoreANullChildPerKeyPlusOne) {
+  Tree tree(8);
+  insertAll(tree, {1, 2, 3});
+  JtProtector<Node> top = pinned<Tree>(tree.top());
+  ASSERT_TRUE(top->isLeaf());
+  EXPECT_EQ(top->childList().count(), 0u);
+  DStream held;
+  ASSERT_EQ(top->pack(held), 0u);
+  held.restart();
+  Node copy(static_cast<JtRegBlank*>(nullptr));
+  ASSERT_EQ(copy.unpack(held), 0u);
+  EXPECT_EQ(copy.childList().count(), 0u);
+  EXPECT_EQ(copy.loadSize(), 28u + (12 + 3 * 16) + (12 + 3 * 12) + 12);
+  ASSERT_EQ(top->children().count(), 4u);
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_FALSE(top->children()[i].valid());
+  DStream shown;
+  ASSERT_EQ(top->pack(shown), 0u);
+  EXPECT_EQ(std::string(shown.data(), shown.size()), std::string(held.data(), held.size()));
+  insertAll(tree, {4});
+  EXPECT_EQ(top->childList().count(), 0u);
+}
+
 namespace {
 
 // Resolves node OIDs read from streams to the records the test keeps.

@@ -229,6 +229,34 @@ TEST(DStreamTest, TruncatedStreamsFailAndLeaveTheTarget) {
   EXPECT_EQ('k', target[0]);
 }
 
+// Passing over a value by its shape ends where reading it ends, and fails as a read would.
+TEST(DStreamTest, PassMovesOverAValueOfTheShapeAsItsReadWould) {
+  LogCapture log;
+  DStream value;
+  value.put(OID(1, 2, 3));
+  value.put(static_cast<unsigned char>(4));
+  value.put(LongLong(0u, 5u));
+  value.put(LongLong(1u, 6u));
+  value.put(static_cast<unsigned short>(7));
+  value.put(9u);
+  const std::string all = bytesOf(value);
+  DStream whole = streamOf(all);
+  EXPECT_EQ(0u, whole.pass("@Biis"));
+  unsigned int after = 0;
+  EXPECT_EQ(0u, whole.get(after));
+  EXPECT_EQ(9u, after);
+  EXPECT_TRUE(whole.eof());
+  for (size_t cut = 0; cut + 5 < all.size(); ++cut) {
+    DStream stream = streamOf(all.substr(0, cut));
+    EXPECT_EQ(DStream::kCorrupt, stream.pass("@Biis")) << cut;
+    EXPECT_LE(stream.pos(), stream.size()) << cut;
+  }
+  for (const char* shape : {"B", "i@", "@s", "@Bs", "@B?"}) {
+    DStream stream = streamOf(all);
+    EXPECT_EQ(DStream::kCorrupt, stream.pass(shape)) << shape;
+  }
+}
+
 TEST(DStreamTest, ReadByteArrayLimits) {
   LogCapture log;
   DStream stream;

@@ -1,15 +1,20 @@
 // The object index of a volume: interning, finding through stored nodes, flushing and reopening, removal,
-// node displacement, the brute-force search, and the refusal of a volume whose index root is damaged.
+// node displacement, the brute-force search, the refusal of a volume whose index root is damaged, and a
+// stored index whose nodes build their records when reached against one whose nodes build them all.
 #include "jkstore/oid_index.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "jkstore/btree.h"
+#include "jkstore/btree_cursor.h"
 #include "jkstore/class_registrar.h"
 #include "jkstore/field_codes.h"
 #include "jkstore/generic_index.h"
@@ -344,4 +349,214 @@ TEST_F(OIDIndexTest, BruteForceReportsMisorderedKeysAndStillFindsTheEntry) {
   top->keys()[1] = second;
   top->values()[2] = top->values()[1];
   top->values()[1] = secondValue;
+}
+
+namespace {
+
+// The records of one entry as a test compares them.
+struct EntryFacts {
+  OID oid;
+  unsigned int pos = 0;
+  unsigned int size = 0;
+  bool operator==(const EntryFacts& other) const {
+    return oid == other.oid && pos == other.pos && size == other.size;
+  }
+};
+
+EntryFacts factsOf(const OIDInfo* record) {
+  EntryFacts facts;
+  if (record) facts = {record->oid(), record->pPos(), record->pSize()};
+  return facts;
+}
+
+// Every entry in cursor order, loading every node.
+std::vector<EntryFacts> entriesInOrder(OIDIndex& index) {
+  std::vector<EntryFacts> entries;
+  for (BTreeCursor<OID, JtOIDiRef, 0> cursor(index.tree(), true); cursor.valid(); cursor.step(1)) {
+    EXPECT_EQ(cursor.key(), cursor.value().info()->oid());
+    entries.push_back(factsOf(cursor.value().info()));
+  }
+  return entries;
+}
+
+// One volume file and its index, closed and opened again on demand.
+class ReopenableIndex {
+ public:
+  explicit ReopenableIndex(std::string path) : path_(std::move(path)) { reopen(); }
+
+  OIDIndex& index() { return stored_->index; }
+  Volume& volume() { return stored_->volume; }
+  void reopen() {
+    stored_.reset();
+    stored_ = std::make_unique<IndexedVolume>(path_);
+    ASSERT_EQ(stored_->openResult, 0u);
+  }
+
+ private:
+  std::string path_;
+  std::unique_ptr<IndexedVolume> stored_;
+};
+
+// The index as an eager decoding holds it: every value of every node in memory built.
+void buildEveryResidentValue(OIDIndex& index) {
+  index.tree().walk([](OIDIndexNode& node, void*) { node.values(); }, nullptr, false);
+}
+
+// The eager answer: the entry found by the search over nodes whose values are all built.
+OIDInfo* eagerFind(OIDIndex& index, const OID& oid) {
+  index.tree().walk([](OIDIndexNode& node, void*) { node.values(); }, nullptr, true);
+  return index.findBruteForce(oid);
+}
+
+int partValue(OIDInfo* record) {
+  JtProtector<IndexedPart> part(JtOIDRefBase(record).demand());
+  return part.valid() ? part->value : -1;
+}
+
+}  // namespace
+
+TEST_F(OIDIndexTest, RecordsBuiltWhenReachedGiveTheAnswersOfRecordsBuiltWithTheirNodes) {
+  const std::string lazyPath = folder_.file("lazy.j");
+  const std::string eagerPath = folder_.file("eager.j");
+  std::map<OID, int, bool (*)(const OID&, const OID&)> model(
+      [](const OID& a, const OID& b) { return BTreeEntryTraits<OID>::compare(a, b) < 0; });
+  {
+    IndexedVolume stored(lazyPath);
+    for (const JtOIDRefBase& part : internParts(stored.index, 4000)) model[part.oid()] = partValue(part.info());
+    stored.index.flush();
+    ASSERT_EQ(stored.volume.flush(), 0u);
+  }
+  {
+    std::ifstream in(lazyPath, std::ios::binary);
+    std::ofstream out(eagerPath, std::ios::binary);
+    out << in.rdbuf();
+  }
+  ReopenableIndex lazy(lazyPath);
+  ReopenableIndex eager(eagerPath);
+  std::mt19937 random(27);
+  int nextValue = 4000;
+  auto anyOid = [&]() {
+    auto chosen = model.begin();
+    std::advance(chosen, std::uniform_int_distribution<size_t>(0, model.size() - 1)(random));
+    return chosen->first;
+  };
+  for (int step = 0; step < 400; ++step) {
+    const int action = std::uniform_int_distribution<int>(0, 99)(random);
+    SCOPED_TRACE(::testing::Message() << "step " << step << ", action " << action);
+    if (action < 45) {
+      const OID oid = anyOid();
+      OIDInfo* found = lazy.index().find(oid);
+      ASSERT_NE(found, nullptr);
+      EXPECT_EQ(factsOf(found), factsOf(eagerFind(eager.index(), oid)));
+      EXPECT_EQ(partValue(found), model[oid]);
+    } else if (action < 52) {
+      OID stranger;
+      stranger.generate();
+      EXPECT_EQ(lazy.index().find(stranger), nullptr);
+      EXPECT_EQ(eagerFind(eager.index(), stranger), nullptr);
+    } else if (action < 70) {
+      IndexedPart* lazyPart = new IndexedPart;
+      lazyPart->value = nextValue;
+      const JtOIDRefBase lazyRef = lazyPart->self();
+      ASSERT_TRUE(lazy.index().intern(lazyRef, IndexedPart::classKnownMeta()));
+      JtRegBlank sameOid(lazyRef.oid());
+      IndexedPart* eagerPart = new IndexedPart(&sameOid);
+      eagerPart->value = nextValue;
+      ASSERT_EQ(eagerPart->oid(), lazyRef.oid());
+      ASSERT_TRUE(eager.index().intern(eagerPart->self(), IndexedPart::classKnownMeta()));
+      model[lazyRef.oid()] = nextValue++;
+    } else if (action < 88) {
+      const OID oid = anyOid();
+      EXPECT_TRUE(lazy.index().remove(JtOIDRefBase(lazy.index().find(oid))));
+      EXPECT_TRUE(eager.index().remove(JtOIDRefBase(eagerFind(eager.index(), oid))));
+      model.erase(oid);
+      EXPECT_EQ(lazy.index().find(oid), nullptr);
+    } else if (action < 93) {
+      const std::vector<EntryFacts> lazyEntries = entriesInOrder(lazy.index());
+      buildEveryResidentValue(eager.index());
+      ASSERT_EQ(lazyEntries, entriesInOrder(eager.index()));
+      ASSERT_EQ(lazyEntries.size(), model.size());
+      auto expected = model.begin();
+      for (size_t i = 0; i < lazyEntries.size(); ++i, ++expected) ASSERT_EQ(lazyEntries[i].oid, expected->first) << i;
+    } else if (action < 97) {
+      lazy.index().flush();
+      eager.index().flush();
+      EXPECT_EQ(lazy.volume().flush(), 0u);
+      EXPECT_EQ(eager.volume().flush(), 0u);
+    } else {
+      lazy.reopen();
+      eager.reopen();
+    }
+    buildEveryResidentValue(eager.index());
+  }
+  lazy.reopen();
+  eager.reopen();
+  const std::vector<EntryFacts> lazyEntries = entriesInOrder(lazy.index());
+  EXPECT_EQ(lazyEntries, entriesInOrder(eager.index()));
+  for (const EntryFacts& entry : lazyEntries) {
+    EXPECT_EQ(partValue(lazy.index().find(entry.oid)), model[entry.oid]);
+  }
+  EXPECT_TRUE(log_.errors->lines.empty());
+}
+
+namespace {
+
+// A node of three entries whose records each hold an OID, a position and a size.
+void fillNode(OIDIndexNode& node, unsigned int children) {
+  node.order(1020);
+  for (unsigned int i = 0; i < 3; ++i) {
+    OID oid;
+    oid.generate();
+    node.keys().add(oid);
+    node.values().add(JtOIDiRef(new OIDInfo(oid, JtOIDRefBase(), 100 + i, 10 + i)));
+  }
+  for (unsigned int i = 0; i < children; ++i) node.children().add(JtOIDRef<OIDIndexNode>());
+}
+
+DStream packed(const OIDIndexNode& node) {
+  DStream stream;
+  EXPECT_EQ(node.pack(stream), 0u);
+  stream.restart();
+  return stream;
+}
+
+}  // namespace
+
+TEST_F(OIDIndexTest, AStoredNodeBuildsEachRecordWhenReachedAndPacksTheSameBytes) {
+  OIDIndexNode node(static_cast<JtRegBlank*>(nullptr));
+  fillNode(node, 4);
+  DStream image = packed(node);
+  OIDIndexNode loaded(static_cast<JtRegBlank*>(nullptr));
+  ASSERT_EQ(loaded.unpack(image), 0u);
+  loaded.loaded();
+  ASSERT_EQ(loaded.keyCount(), 3u);
+  EXPECT_EQ(loaded.builtValue(0), nullptr);
+  EXPECT_EQ(loaded.builtValue(2), nullptr);
+  EXPECT_EQ(loaded.value(2).info()->pPos(), 102u);
+  EXPECT_EQ(loaded.builtValue(0), nullptr);
+  ASSERT_NE(loaded.builtValue(2), nullptr);
+  // A leaf holds no child list, so its load size counts no child slot.
+  EXPECT_EQ(loaded.loadSize(), 28u + (12 + 3 * 16) + (12 + 3 * 20) + 12);
+  EXPECT_TRUE(loaded.isLeaf());
+  EXPECT_EQ(loaded.childList().count(), 0u);
+  const DStream repacked = packed(loaded);
+  EXPECT_EQ(std::string(repacked.data(), repacked.size()), std::string(image.data(), image.size()));
+  for (unsigned int i = 0; i < 3; ++i) {
+    ASSERT_NE(loaded.builtValue(i), nullptr);
+    EXPECT_EQ(loaded.values()[i].info()->oid(), node.keys()[i]);
+    EXPECT_EQ(loaded.values()[i].info()->pSize(), 10 + i);
+  }
+}
+
+TEST_F(OIDIndexTest, StoredNodesCutShortAreRefused) {
+  OIDIndexNode node(static_cast<JtRegBlank*>(nullptr));
+  fillNode(node, 0);
+  const DStream whole = packed(node);
+  const std::string bytes(whole.data(), whole.size());
+  for (size_t cut = 0; cut < bytes.size(); ++cut) {
+    DStream stream = StoreTest::streamOf(bytes.substr(0, cut));
+    OIDIndexNode loaded(static_cast<JtRegBlank*>(nullptr));
+    EXPECT_EQ(loaded.unpack(stream), DStream::kCorrupt) << cut;
+  }
+  EXPECT_FALSE(log_.errors->lines.empty());
 }

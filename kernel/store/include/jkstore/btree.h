@@ -61,7 +61,7 @@ class BTree : public JtStorable<BTree<K, V, multi>> {
   // Displaces every resident node below the top; the entries stay in the tree.
   void empty();
   // Displaces each resident node below the top that has no resident child and whose values the test all
-  // declares unused; returns 0 (counting is the test's).
+  // declares unused (a value still in the node's stored image is unused); returns 0 (counting is the test's).
   unsigned int swapUnusedNodes(UnusedTest test);
   // Post-order walk from the top: each available child (loaded when `load`, else only resident ones), then
   // the node itself.
@@ -180,8 +180,8 @@ void BTree<K, V, multi>::walkNode(const JtOIDRefBase& ref, NodeVisitor visitor, 
   JtProtector<Node> pin;
   ref.probe(pin, load);
   if (!pin.valid()) return;
-  for (uint32_t i = 0; i < pin->children().count(); ++i) {
-    const JtOIDRefBase child = pin->children()[i];
+  for (uint32_t i = 0; i < pin->childList().count(); ++i) {
+    const JtOIDRefBase child = pin->childList()[i];
     if (child.valid()) walkNode(child, visitor, argument, load);
   }
   visitor(*pin, argument);
@@ -196,8 +196,9 @@ template <class K, class V, int multi>
 void BTree<K, V, multi>::nodeSwapper(Node& node, void* argument) {
   const UnusedTest test = *static_cast<UnusedTest*>(argument);
   if (node.hasResidentChild()) return;
-  for (uint32_t i = 0; i < node.values().count(); ++i) {
-    if (!test(&node.values()[i])) return;
+  for (uint32_t i = 0; i < node.valueCount(); ++i) {
+    const V* value = node.builtValue(i);
+    if (value && !test(value)) return;
   }
   if (!node.parent().valid()) return;
   if (node.JtStorableBase::self().displace()) test(nullptr);
@@ -205,8 +206,8 @@ void BTree<K, V, multi>::nodeSwapper(Node& node, void* argument) {
 
 template <class K, class V, int multi>
 void BTree<K, V, multi>::displaceChildren(Node& node, void*) {
-  for (uint32_t i = 0; i < node.children().count(); ++i) {
-    if (node.children()[i].valid()) node.children()[i].displace();
+  for (uint32_t i = 0; i < node.childList().count(); ++i) {
+    if (node.childList()[i].valid()) node.childList()[i].displace();
   }
 }
 
@@ -223,9 +224,9 @@ bool BTree<K, V, multi>::topShared() const {
   top_.probe(top, false);
   if (!top.valid()) return true;
   unsigned int links = 0;
-  for (uint32_t i = 0; i < top->children().count(); ++i) {
+  for (uint32_t i = 0; i < top->childList().count(); ++i) {
     JtProtector<Node> child;
-    top->children()[i].probe(child, false);
+    top->childList()[i].probe(child, false);
     if (child.valid() && child->parent() == top_) ++links;
   }
   return top_.refCount() > 2 + links;

@@ -58,6 +58,9 @@ class BTreeCursor {
   // point into the node and stay valid while it stays in memory and unchanged.
   const K& key() const;
   const V& value() const;
+  // The value at the cursor when the node has built it; null when the cursor is not valid or the value still
+  // waits in the node's stored image (so nothing of it is in memory).
+  const V* builtValue() const;
   // Replaces the value at the cursor and marks the node modified; nothing when the cursor is not valid.
   void setValue(const V& value);
 
@@ -93,6 +96,8 @@ class BTreeCursor {
   void merge(Node& left, Node& parent, unsigned int separator, Node& right, NodeList* emptied);
   void rotateRight(Node& node, Node& parent, unsigned int position, Node& left);
   void rotateLeft(Node& node, Node& parent, Node& right);
+  // For two nodes of one level: when they are leaves, both let go of their null children (true).
+  static bool shedLeafChildren(Node& node, Node& other);
   // Makes `node` the parent of each non-null child in [first, last) of its child list, marking them modified.
   static void adopt(Node& node, unsigned int first, unsigned int last);
   unsigned int minimumFill() const;
@@ -161,8 +166,8 @@ template <class K, class V, int multi>
 void BTreeCursor<K, V, multi>::first() {
   JtProtector<Node> child;
   while (Node* node = here()) {
-    if (index_ >= node->children().count() || !available(node->children()[index_], child)) return;
-    const NodeRef next = node->children()[index_];
+    if (index_ >= node->childList().count() || !available(node->childList()[index_], child)) return;
+    const NodeRef next = node->childList()[index_];
     enter(next, child, 0);
   }
 }
@@ -171,9 +176,9 @@ template <class K, class V, int multi>
 void BTreeCursor<K, V, multi>::last() {
   JtProtector<Node> child;
   while (Node* node = here()) {
-    if (index_ + 1 >= node->children().count() || !available(node->children()[index_ + 1], child)) return;
+    if (index_ + 1 >= node->childList().count() || !available(node->childList()[index_ + 1], child)) return;
     if (child->keyCount() == 0) return;
-    const NodeRef next = node->children()[index_ + 1];
+    const NodeRef next = node->childList()[index_ + 1];
     enter(next, child, child->keyCount() - 1);
   }
 }
@@ -195,8 +200,8 @@ template <class K, class V, int multi>
 unsigned int BTreeCursor<K, V, multi>::stepForward(unsigned int remaining) {
   Node* node = here();
   JtProtector<Node> next;
-  if (index_ + 1 < node->children().count() && available(node->children()[index_ + 1], next)) {
-    const NodeRef child = node->children()[index_ + 1];
+  if (index_ + 1 < node->childList().count() && available(node->childList()[index_ + 1], next)) {
+    const NodeRef child = node->childList()[index_ + 1];
     enter(child, next, 0);
     first();
     return 1;
@@ -223,8 +228,8 @@ template <class K, class V, int multi>
 unsigned int BTreeCursor<K, V, multi>::stepBackward(unsigned int remaining) {
   Node* node = here();
   JtProtector<Node> next;
-  if (index_ < node->children().count() && available(node->children()[index_], next) && next->keyCount() > 0) {
-    const NodeRef child = node->children()[index_];
+  if (index_ < node->childList().count() && available(node->childList()[index_], next) && next->keyCount() > 0) {
+    const NodeRef child = node->childList()[index_];
     enter(child, next, next->keyCount() - 1);
     last();
     return 1;
@@ -277,7 +282,7 @@ bool BTreeCursor<K, V, multi>::locateEntry(const Node& node, const K& key, const
   while (high - low > 1) {
     const int middle = (low + high) / 2;
     int order = BTreeEntryTraits<K>::compare(node.keys()[middle], key);
-    if (order == 0) order = BTreeEntryTraits<V>::compare(node.values()[middle], value);
+    if (order == 0) order = BTreeEntryTraits<V>::compare(node.value(middle), value);
     if (order == 0) {
       index = static_cast<unsigned int>(middle);
       return true;
@@ -300,8 +305,8 @@ bool BTreeCursor<K, V, multi>::seek(const K& key) {
       if (multi) moveToRunStart(key);
       return true;
     }
-    if (index_ >= node->children().count() || !available(node->children()[index_], child)) return false;
-    const NodeRef next = node->children()[index_];
+    if (index_ >= node->childList().count() || !available(node->childList()[index_], child)) return false;
+    const NodeRef next = node->childList()[index_];
     enter(next, child, 0);
   }
   return false;
@@ -313,8 +318,8 @@ bool BTreeCursor<K, V, multi>::seekEntry(const K& key, const V& value) {
   JtProtector<Node> child;
   while (Node* node = here()) {
     if (locateEntry(*node, key, value, index_)) return true;
-    if (index_ >= node->children().count() || !available(node->children()[index_], child)) return false;
-    const NodeRef next = node->children()[index_];
+    if (index_ >= node->childList().count() || !available(node->childList()[index_], child)) return false;
+    const NodeRef next = node->childList()[index_];
     enter(next, child, 0);
   }
   return false;
@@ -324,9 +329,9 @@ template <class K, class V, int multi>
 void BTreeCursor<K, V, multi>::toInsertionLeaf() {
   Node* node = here();
   JtProtector<Node> child;
-  if (!node || index_ >= node->children().count() || !fetch(node->children()[index_], child)) return;
+  if (!node || index_ >= node->childList().count() || !fetch(node->childList()[index_], child)) return;
   if (child->keyCount() == 0) return;
-  const NodeRef next = node->children()[index_];
+  const NodeRef next = node->childList()[index_];
   enter(next, child, child->keyCount() - 1);
   const bool demand = demand_;
   demand_ = true;
@@ -357,7 +362,12 @@ const K& BTreeCursor<K, V, multi>::key() const {
 
 template <class K, class V, int multi>
 const V& BTreeCursor<K, V, multi>::value() const {
-  return valid() ? here()->values()[index_] : BTreeNullEntry<V>::value();
+  return valid() ? here()->value(index_) : BTreeNullEntry<V>::value();
+}
+
+template <class K, class V, int multi>
+const V* BTreeCursor<K, V, multi>::builtValue() const {
+  return valid() ? here()->builtValue(index_) : nullptr;
 }
 
 template <class K, class V, int multi>
@@ -375,8 +385,12 @@ void BTreeCursor<K, V, multi>::insertHere(const K& key, const V& value, const No
   node->modified(true);
   node->keys().insert(key, index_);
   node->values().insert(value, index_);
-  node->children().insert(left, index_);
-  if (node->children().count() < 2) node->children().insert(right, index_ + 1);
+  if (left.valid() || right.valid()) {
+    node->childList().insert(left, index_);
+    if (node->childList().count() < 2) node->childList().insert(right, index_ + 1);
+  } else {
+    node->shedNullChildren();
+  }
   if (node->order() != 0 && node->keyCount() >= node->order()) overflow(created);
 }
 
@@ -393,14 +407,14 @@ void BTreeCursor<K, V, multi>::overflow(NodeList* created) {
     JtProtector<Node> sibling;
     unsigned int siblingKeys = order;
     bool right = false;
-    if (position < parent->keyCount() && fetch(parent->children()[position + 1], sibling)) {
+    if (position < parent->keyCount() && fetch(parent->childList()[position + 1], sibling)) {
       siblingKeys = sibling->keyCount();
       right = true;
     }
     if (siblingKeys >= order - 1 && position > 0) {
       siblingKeys = order;
       right = false;
-      if (fetch(parent->children()[position - 1], sibling)) siblingKeys = sibling->keyCount();
+      if (fetch(parent->childList()[position - 1], sibling)) siblingKeys = sibling->keyCount();
     }
     if (siblingKeys < order - 1) {
       if (right) {
@@ -418,19 +432,18 @@ template <class K, class V, int multi>
 void BTreeCursor<K, V, multi>::moveRight(Node& node, Node& parent, unsigned int position, Node& sibling) {
   const unsigned int count = node.keyCount();
   const unsigned int kept = (sibling.keyCount() + count) / 2;
+  const unsigned int moved = count - kept - 1;
+  const bool leaves = shedLeafChildren(node, sibling);
   sibling.keys().insert(parent.keys()[position], 0);
+  sibling.keys().insert(node.keys().data() + kept + 1, moved, 0);
   sibling.values().insert(parent.values()[position], 0);
-  sibling.children().insert(node.children()[count], 0);
-  for (unsigned int i = count - 1; i > kept; --i) {
-    sibling.keys().insert(node.keys()[i], 0);
-    sibling.values().insert(node.values()[i], 0);
-    sibling.children().insert(node.children()[i], 0);
-  }
+  sibling.values().insert(node.values().data() + kept + 1, moved, 0);
+  if (!leaves) sibling.childList().insert(node.childList().data() + kept + 1, moved + 1, 0);
   parent.keys()[position] = node.keys()[kept];
   parent.values()[position] = node.values()[kept];
   node.keys().removeAt(kept, count);
   node.values().removeAt(kept, count);
-  node.children().removeAt(kept + 1, count + 1);
+  if (!leaves) node.childList().removeAt(kept + 1, count + 1);
   adopt(sibling, 0, count - kept);
   sibling.modified(true);
   parent.modified(true);
@@ -440,21 +453,19 @@ template <class K, class V, int multi>
 void BTreeCursor<K, V, multi>::moveLeft(Node& node, Node& parent, unsigned int position, Node& sibling) {
   const unsigned int count = node.keyCount();
   const unsigned int moved = count - (sibling.keyCount() + count) / 2;
-  const unsigned int firstTaken = sibling.children().count();
+  const bool leaves = shedLeafChildren(node, sibling);
+  const unsigned int firstTaken = sibling.childList().count();
   sibling.keys().insert(parent.keys()[position - 1], sibling.keyCount());
+  sibling.keys().insert(node.keys().data(), moved - 1, sibling.keyCount());
   sibling.values().insert(parent.values()[position - 1], sibling.values().count());
-  sibling.children().insert(node.children()[0], sibling.children().count());
-  for (unsigned int i = 0; i + 1 < moved; ++i) {
-    sibling.keys().insert(node.keys()[i], sibling.keyCount());
-    sibling.values().insert(node.values()[i], sibling.values().count());
-    sibling.children().insert(node.children()[i + 1], sibling.children().count());
-  }
+  sibling.values().insert(node.values().data(), moved - 1, sibling.values().count());
+  if (!leaves) sibling.childList().insert(node.childList().data(), moved, sibling.childList().count());
   parent.keys()[position - 1] = node.keys()[moved - 1];
   parent.values()[position - 1] = node.values()[moved - 1];
   node.keys().removeAt(0, moved);
   node.values().removeAt(0, moved);
-  node.children().removeAt(0, moved);
-  adopt(sibling, firstTaken, sibling.children().count());
+  if (!leaves) node.childList().removeAt(0, moved);
+  adopt(sibling, firstTaken, sibling.childList().count());
   sibling.modified(true);
   parent.modified(true);
 }
@@ -466,15 +477,16 @@ void BTreeCursor<K, V, multi>::split(NodeList* created) {
   const unsigned int half = node.keyCount() / 2;
   Node* left = new Node(node.order());
   const NodeRef leftRef = left->self();
+  const bool leaves = shedLeafChildren(node, *left);
   left->keys().insert(node.keys().data(), half, 0);
   left->values().insert(node.values().data(), half, 0);
-  left->children().insert(node.children().data(), half + 1, 0);
+  if (!leaves) left->childList().insert(node.childList().data(), half + 1, 0);
   adopt(*left, 0, half + 1);
   const K median = node.keys()[half];
   const V medianValue = node.values()[half];
   node.keys().removeAt(0, half + 1);
   node.values().removeAt(0, half + 1);
-  node.children().removeAt(0, half + 1);
+  if (!leaves) node.childList().removeAt(0, half + 1);
   if (created) created->add(leftRef);
   const NodeRef nodeRef = node_;
   if (node.parent().valid()) {
@@ -490,8 +502,8 @@ void BTreeCursor<K, V, multi>::split(NodeList* created) {
   const NodeRef topRef = top->self();
   top->keys().insert(median, 0);
   top->values().insert(medianValue, 0);
-  top->children().insert(leftRef, 0);
-  top->children().insert(nodeRef, 1);
+  top->childList().insert(leftRef, 0);
+  top->childList().insert(nodeRef, 1);
   left->parent(topRef);
   node.parent(topRef);
   if (created) created->add(topRef);
@@ -499,10 +511,18 @@ void BTreeCursor<K, V, multi>::split(NodeList* created) {
 }
 
 template <class K, class V, int multi>
+bool BTreeCursor<K, V, multi>::shedLeafChildren(Node& node, Node& other) {
+  if (!node.isLeaf()) return false;
+  node.shedNullChildren();
+  other.shedNullChildren();
+  return true;
+}
+
+template <class K, class V, int multi>
 void BTreeCursor<K, V, multi>::adopt(Node& node, unsigned int first, unsigned int last) {
   JtProtector<Node> child;
-  for (unsigned int i = first; i < last && i < node.children().count(); ++i) {
-    if (!fetch(node.children()[i], child)) continue;
+  for (unsigned int i = first; i < last && i < node.childList().count(); ++i) {
+    if (!fetch(node.childList()[i], child)) continue;
     child->parent(node.JtStorableBase::self());
     child->modified(true);
   }
@@ -512,7 +532,7 @@ template <class K, class V, int multi>
 bool BTreeCursor<K, V, multi>::removeHere(NodeList* emptied) {
   if (!valid()) return false;
   Node* node = here();
-  if (index_ + 1 < node->children().count() && node->children()[index_ + 1].valid()) {
+  if (index_ + 1 < node->childList().count() && node->childList()[index_ + 1].valid()) {
     BTreeCursor successor(*this);
     successor.demand_ = true;
     successor.step(1);
@@ -524,7 +544,7 @@ bool BTreeCursor<K, V, multi>::removeHere(NodeList* emptied) {
   }
   node->keys().removeAt(index_);
   node->values().removeAt(index_);
-  node->children().removeAt(index_);
+  node->shedNullChildren();
   node->modified(true);
   rebalance(emptied);
   return true;
@@ -545,7 +565,7 @@ void BTreeCursor<K, V, multi>::rebalance(NodeList* emptied) {
     if (node->keyCount() >= minimum) return;
     if (!node->parent().valid()) {
       if (node->keyCount() > 0) return;
-      const NodeRef child = node->children().count() > 0 ? node->children()[0] : NodeRef();
+      const NodeRef child = node->childList().count() > 0 ? node->childList()[0] : NodeRef();
       JtProtector<Node> pin;
       if (fetch(child, pin)) {
         pin->parent(JtOIDRefBase());
@@ -558,8 +578,8 @@ void BTreeCursor<K, V, multi>::rebalance(NodeList* emptied) {
     JtProtector<Node> parent;
     if (!fetch(node->parent(), parent)) return;
     const unsigned int position = parent->childPosition(node_);
-    if (position >= parent->children().count() || parent->children().count() < 2) return;
-    const NodeRef siblingRef = parent->children()[position > 0 ? position - 1 : 1];
+    if (position >= parent->childList().count() || parent->childList().count() < 2) return;
+    const NodeRef siblingRef = parent->childList()[position > 0 ? position - 1 : 1];
     JtProtector<Node> sibling;
     if (!fetch(siblingRef, sibling)) return;
     const NodeRef parentRef = node->parent();
@@ -584,23 +604,24 @@ void BTreeCursor<K, V, multi>::rebalance(NodeList* emptied) {
 template <class K, class V, int multi>
 void BTreeCursor<K, V, multi>::merge(Node& left, Node& parent, unsigned int separator, Node& right,
                                      NodeList* emptied) {
-  const unsigned int firstTaken = left.children().count();
+  const bool leaves = shedLeafChildren(left, right);
+  const unsigned int firstTaken = left.childList().count();
   left.keys().insert(parent.keys()[separator], left.keyCount());
   left.values().insert(parent.values()[separator], left.values().count());
   left.keys().insert(right.keys().data(), right.keyCount(), left.keyCount());
   left.values().insert(right.values().data(), right.values().count(), left.values().count());
-  left.children().insert(right.children().data(), right.children().count(), left.children().count());
+  if (!leaves) left.childList().insert(right.childList().data(), right.childList().count(), left.childList().count());
   left.modified(true);
-  adopt(left, firstTaken, left.children().count());
+  adopt(left, firstTaken, left.childList().count());
   const NodeRef rightRef = right.self();
   if (emptied) emptied->add(rightRef);
   right.keys().purge();
   right.values().purge();
-  right.children().purge();
+  right.dropChildren();
   right.parent(JtOIDRefBase());
   parent.keys().removeAt(separator);
   parent.values().removeAt(separator);
-  parent.children().removeAt(separator + 1);
+  parent.childList().removeAt(separator + 1);
   parent.modified(true);
 }
 
@@ -608,15 +629,16 @@ void BTreeCursor<K, V, multi>::merge(Node& left, Node& parent, unsigned int sepa
 template <class K, class V, int multi>
 void BTreeCursor<K, V, multi>::rotateRight(Node& node, Node& parent, unsigned int position, Node& left) {
   const unsigned int last = left.keyCount() - 1;
+  const bool leaves = shedLeafChildren(node, left);
   node.keys().insert(parent.keys()[position - 1], 0);
   node.values().insert(parent.values()[position - 1], 0);
-  node.children().insert(left.children()[last + 1], 0);
+  if (!leaves) node.childList().insert(left.childList()[last + 1], 0);
   adopt(node, 0, 1);
   parent.keys()[position - 1] = left.keys()[last];
   parent.values()[position - 1] = left.values()[last];
   left.keys().removeAt(last);
   left.values().removeAt(last);
-  left.children().removeAt(last + 1);
+  if (!leaves) left.childList().removeAt(last + 1);
   node.modified(true);
   left.modified(true);
   parent.modified(true);
@@ -625,15 +647,18 @@ void BTreeCursor<K, V, multi>::rotateRight(Node& node, Node& parent, unsigned in
 // One entry comes from the right sibling through the separator.
 template <class K, class V, int multi>
 void BTreeCursor<K, V, multi>::rotateLeft(Node& node, Node& parent, Node& right) {
+  const bool leaves = shedLeafChildren(node, right);
   node.keys().insert(parent.keys()[0], node.keyCount());
   node.values().insert(parent.values()[0], node.values().count());
-  node.children().insert(right.children()[0], node.children().count());
-  adopt(node, node.children().count() - 1, node.children().count());
+  if (!leaves) {
+    node.childList().insert(right.childList()[0], node.childList().count());
+    adopt(node, node.childList().count() - 1, node.childList().count());
+  }
   parent.keys()[0] = right.keys()[0];
   parent.values()[0] = right.values()[0];
   right.keys().removeAt(0);
   right.values().removeAt(0);
-  right.children().removeAt(0);
+  if (!leaves) right.childList().removeAt(0);
   node.modified(true);
   right.modified(true);
   parent.modified(true);

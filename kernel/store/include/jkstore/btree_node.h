@@ -1,6 +1,8 @@
 // One node of a persistent B-tree: a stored object holding its order, flags, parent reference and the
 // ascending keys, their values and the child references between them. Nodes load on demand through their
-// references; the tree and its cursor (btree.h, btree_cursor.h) keep them consistent.
+// references; the tree and its cursor (btree.h, btree_cursor.h) keep them consistent. A loaded node decodes
+// its keys at once; values of a type with a stored shape wait in the node's stored image until reached. A
+// leaf holds no child list: it is stored, and shown by children(), as one null reference per key plus one.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +32,13 @@ struct BTreeEntryTraits<OID> {
   static int compare(const OID& a, const OID& b) { return -a.compare(b); }
   static constexpr unsigned int kValueLoadSize = 12;
   static void loaded(OID&) {}
+};
+
+// The stored shape of a value that a loaded node builds only when the value is first reached, in the letters
+// of DStream::pass. Null, the default, builds every value with its node.
+template <class T>
+struct BTreeValueShape {
+  static constexpr const char* kLetters = nullptr;
 };
 
 // The entry a cursor gives when it is not on one: a default-made key or value, the null OID for OIDs.
@@ -81,13 +90,45 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   unsigned int keyCount() const { return keys_.count(); }
   Keys& keys() { return keys_; }
   const Keys& keys() const { return keys_; }
-  Values& values() { return values_; }
-  const Values& values() const { return values_; }
-  Children& children() { return children_; }
-  const Children& children() const { return children_; }
+  // Every value, each built first when it still waits in the stored image.
+  Values& values() {
+    buildValues();
+    return values_;
+  }
+  const Values& values() const {
+    buildValues();
+    return values_;
+  }
+  // The value of entry i (below the key count), built first when it still waits in the stored image.
+  const V& value(unsigned int i) const {
+    if (pendingValues_ != 0) buildValue(i);
+    return values_[i];
+  }
+  unsigned int valueCount() const { return values_.count(); }
+  // The value of entry i when it is built, null while it waits in the stored image.
+  const V* builtValue(unsigned int i) const {
+    return pendingValues_ != 0 && valueStarts_[i] != 0 ? nullptr : &values_[i];
+  }
+  // The child list as stored: a leaf's null references are made here when the leaf holds none.
+  Children& children() {
+    holdNullChildren();
+    return children_;
+  }
+  const Children& children() const {
+    holdNullChildren();
+    return children_;
+  }
+  // The child list held: empty for a leaf that holds no child list.
+  Children& childList() { return children_; }
+  const Children& childList() const { return children_; }
+  // A leaf lets go of its null child references, keeping them only as its stored form; nothing for an inner
+  // node.
+  void shedNullChildren();
+  // The node has no child list at all, not even a leaf's (stored with no child).
+  void dropChildren();
 
   // A leaf has no child: every child reference is null.
-  bool isLeaf() const { return children_.count() == 0 || !children_[0].valid(); }
+  bool isLeaf() const { return nullChildren_ || children_.count() == 0 || !children_[0].valid(); }
   // The position of `child` among the children; the child count when it is none of them.
   unsigned int childPosition(const JtOIDRefBase& child) const;
   // Whether any child is in memory.
@@ -96,7 +137,8 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   // 'i' (flags << 16) | order, the parent's OID, then keys, values and children as streamable objects.
   unsigned int pack(DStream& stream) const override;
   unsigned int unpack(DStream& stream) override;
-  // Tells every value that it was loaded (BTreeEntryTraits<V>::loaded).
+  // Tells every built value that it was loaded (BTreeEntryTraits<V>::loaded); a value built later is told
+  // when it is built.
   void loaded() override;
   // 28 + (12 + key capacity x 16) + (12 + value capacity x value size) + (12 + child capacity x 4).
   unsigned int loadSize() const override;
@@ -104,12 +146,27 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   unsigned int brand() const override { return kBrand; }
 
  private:
+  // Reads the stored value vector: built at once, or with a stored shape left in `stream`'s image, the start
+  // of each value noted.
+  unsigned int unpackValues(DStream& stream);
+  void buildValue(unsigned int i) const;
+  void buildValues() const;
+  void dropPendingValues() const;
+  void holdNullChildren() const;
+
   uint16_t order_;
   uint16_t flags_;
   Ref parent_;
   Keys keys_;
-  Values values_;
-  Children children_;
+  mutable Values values_;
+  mutable Children children_;
+  // A leaf whose child list is one null reference per key plus one, not held.
+  mutable bool nullChildren_ = false;
+  // While values wait: the node's stored image, where each value starts in it (0 once the value is built)
+  // and how many still wait.
+  mutable DStream valueImage_;
+  mutable Utils::Vector<uint32_t> valueStarts_;
+  mutable uint32_t pendingValues_ = 0;
 };
 
 template <class K, class V, int multi>
@@ -142,11 +199,18 @@ bool BTreeNode<K, V, multi>::hasResidentChild() const {
 
 template <class K, class V, int multi>
 unsigned int BTreeNode<K, V, multi>::pack(DStream& stream) const {
+  buildValues();
   unsigned int result = stream.put((static_cast<unsigned int>(flags_) << 16) | order_);
   if (result == 0) result = stream.put(static_cast<const JtOIDRefBase&>(parent_));
   if (result == 0) result = stream.put(static_cast<const JtStreamable&>(keys_));
   if (result == 0) result = stream.put(static_cast<const JtStreamable&>(values_));
-  if (result == 0) result = stream.put(static_cast<const JtStreamable&>(children_));
+  if (result == 0 && nullChildren_) {
+    Children stored;
+    stored.sizeToExact(keys_.count() + 1);
+    result = stream.put(static_cast<const JtStreamable&>(stored));
+  } else if (result == 0) {
+    result = stream.put(static_cast<const JtStreamable&>(children_));
+  }
   return result;
 }
 
@@ -159,14 +223,87 @@ unsigned int BTreeNode<K, V, multi>::unpack(DStream& stream) {
   flags_ = static_cast<uint16_t>(word >> 16);
   result = stream.get(parent_);
   if (result == 0) result = stream.get(static_cast<JtStreamable&>(keys_));
-  if (result == 0) result = stream.get(static_cast<JtStreamable&>(values_));
+  if (result == 0) result = unpackValues(stream);
+  nullChildren_ = false;
   if (result == 0) result = stream.get(static_cast<JtStreamable&>(children_));
+  if (result == 0 && children_.count() == keys_.count() + 1) shedNullChildren();
   return result;
 }
 
 template <class K, class V, int multi>
+void BTreeNode<K, V, multi>::shedNullChildren() {
+  for (uint32_t i = 0; i < children_.count(); ++i) {
+    if (children_[i].valid()) return;
+  }
+  children_.purge();
+  nullChildren_ = true;
+}
+
+template <class K, class V, int multi>
+void BTreeNode<K, V, multi>::dropChildren() {
+  children_.purge();
+  nullChildren_ = false;
+}
+
+template <class K, class V, int multi>
+void BTreeNode<K, V, multi>::holdNullChildren() const {
+  if (!nullChildren_) return;
+  nullChildren_ = false;
+  children_.sizeToExact(keys_.count() + 1);
+}
+
+template <class K, class V, int multi>
+unsigned int BTreeNode<K, V, multi>::unpackValues(DStream& stream) {
+  dropPendingValues();
+  if (!BTreeValueShape<V>::kLetters) return stream.get(static_cast<JtStreamable&>(values_));
+  OID meta;
+  unsigned int count = 0;
+  unsigned int result = stream.get(meta);
+  if (result == 0) result = stream.get(count);
+  if (result == 0) result = stream.checkCount(count, 1);
+  if (result != 0) return result;
+  values_.sizeToExact(count);
+  valueStarts_.sizeToExact(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    valueStarts_[i] = stream.pos();
+    result = stream.pass(BTreeValueShape<V>::kLetters);
+    if (result != 0) return result;
+  }
+  valueImage_ = stream;
+  pendingValues_ = count;
+  if (count == 0) dropPendingValues();
+  return 0;
+}
+
+// A value that cannot be built from the image passed over when the node loaded stays a default value; the
+// stream has logged and raised the corrupt file.
+template <class K, class V, int multi>
+void BTreeNode<K, V, multi>::buildValue(unsigned int i) const {
+  const uint32_t start = valueStarts_[i];
+  if (start == 0) return;
+  valueImage_.pos(start);
+  valueStarts_[i] = 0;
+  if (valueImage_.get(values_[i]) == 0) BTreeEntryTraits<V>::loaded(values_[i]);
+  if (--pendingValues_ == 0) dropPendingValues();
+}
+
+template <class K, class V, int multi>
+void BTreeNode<K, V, multi>::buildValues() const {
+  for (uint32_t i = 0; pendingValues_ != 0 && i < valueStarts_.count(); ++i) buildValue(i);
+}
+
+template <class K, class V, int multi>
+void BTreeNode<K, V, multi>::dropPendingValues() const {
+  pendingValues_ = 0;
+  valueImage_.reset();
+  valueStarts_.purge();
+}
+
+template <class K, class V, int multi>
 void BTreeNode<K, V, multi>::loaded() {
-  for (uint32_t i = 0; i < values_.count(); ++i) BTreeEntryTraits<V>::loaded(values_[i]);
+  for (uint32_t i = 0; i < values_.count(); ++i) {
+    if (builtValue(i)) BTreeEntryTraits<V>::loaded(values_[i]);
+  }
 }
 
 template <class K, class V, int multi>

@@ -117,6 +117,10 @@ class JKSTORE_API DStream {
   // Checks a count just read against what the stream still holds, before anything is sized or built from
   // it: 0 when `count` items of at least `leastBytesEach` bytes can follow, else the corrupt-file failure.
   unsigned int checkCount(unsigned int count, unsigned int leastBytesEach);
+  // Moves past one stored value without building it. Each letter of `shape` is one tagged item as the readers
+  // take it: '@' an OID, 'B' a byte, 'i' an unsigned word (32 or 64 bits), 's' a short. 0, or the corrupt-file
+  // failure with `pos` somewhere inside the value.
+  unsigned int pass(const char* shape);
 
   // The CRC-32/XFER of the bytes from `pos` to the end.
   unsigned int crc32() const;
@@ -138,6 +142,9 @@ class JKSTORE_API DStream {
   // Checks `tag` and that `count` payload bytes follow it.
   unsigned int expect(char tag, unsigned int count);
   void appendBytes(const void* bytes, unsigned int count);
+  // Moves past one tagged item of a value's shape (see pass).
+  unsigned int passItem(char letter);
+  unsigned int passUnsigned();
 
   unsigned int pos_;
   String buf_;

@@ -35,6 +35,14 @@ struct BTreeEntryTraits<JtOIDiRef> {
   static void loaded(JtOIDiRef& value) { value.initMeta(); }
 };
 
+// A node of the OID index builds the record of an entry when the entry is first reached. The record is
+// stored as a streamable object: the meta OIDs of the pointer and of the record, then the record's OID, meta
+// OID, flag byte, position, size and modify count.
+template <>
+struct BTreeValueShape<JtOIDiRef> {
+  static constexpr const char* kLetters = "@@@@Biis";
+};
+
 class JKSTORE_API JtOIDLiRef {
  public:
   JtOIDLiRef() : record_(nullptr) {}
