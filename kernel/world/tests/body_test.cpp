@@ -14,6 +14,7 @@
 #include "jkworld/intersection.h"
 #include "jkworld/media_assets.h"
 #include "jkworld/world.h"
+#include "cube_geom.h"
 #include "store_test_support.h"
 #include "world_update_support.h"
 
@@ -27,28 +28,7 @@ using WorldUpdateTest::flattenCell;
 
 const JtOIDRef<JtMover> kNone;
 
-// A geom whose box is the cube from -1 to 1, answering through the default tests.
-class CubeGeom : public JtGeom {
- public:
-  explicit CubeGeom(unsigned int caps) : JtGeom(caps) {}
-  bool rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit, float near,
-                    float far) const override {
-    return defaultRayIntersect(ray, nearest, mode, hit, near, far);
-  }
-  bool sphereIntersect(const Maths::Sphere3f& sphere, JtIntersection& hit) const override {
-    return defaultSphereIntersect(sphere, hit);
-  }
-  void preLoad(JtSimpleLoadObject*) override {}
-  void postLoad(Utils::Vector<JtOIDRefBase>&) override {}
-  Maths::Box3f box() const override { return Maths::Box3f(-1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f); }
-  void disabled(bool off, JtBody* body) override { told.push_back({off, body}); }
-
-  struct Told {
-    bool off;
-    JtBody* body;
-  };
-  std::vector<Told> told;
-};
+using WorldTest::CubeGeom;
 
 // Keeps the scope messages it hears: their subjects and first arguments.
 class ScopeListener : public JtMsgListener {

@@ -8,28 +8,14 @@
 
 #include "jkworld/intersection.h"
 #include "jkworld/light.h"
+#include "cube_geom.h"
 #include "store_test_support.h"
 
 namespace {
 
 ::testing::Environment* const kConfig = ::testing::AddGlobalTestEnvironment(new StoreTest::ConfigEnvironment);
 
-// A geom whose box is the cube from -1 to 1, answering through the default tests.
-class CubeGeom : public JtGeom {
- public:
-  explicit CubeGeom(unsigned int caps) : JtGeom(caps) {}
-  bool rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit, float near,
-                    float far) const override {
-    return defaultRayIntersect(ray, nearest, mode, hit, near, far);
-  }
-  bool sphereIntersect(const Maths::Sphere3f& sphere, JtIntersection& hit) const override {
-    return defaultSphereIntersect(sphere, hit);
-  }
-  void preLoad(JtSimpleLoadObject*) override {}
-  void postLoad(Utils::Vector<JtOIDRefBase>&) override {}
-  Maths::Box3f box() const override { return Maths::Box3f(-1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f); }
-  void disabled(bool, JtBody*) override {}
-};
+using WorldTest::CubeGeom;
 
 Maths::Vec3<float> v(float x, float y, float z) { return Maths::Vec3<float>(x, y, z); }
 
