@@ -5,7 +5,6 @@
 // BLOB) read through a fresh connection and against LMDB (name to OID) read through a fresh environment, at
 // 10^5 and 10^6 names, each figure the median of three runs. Counters: names or lookups per second.
 #include <benchmark/benchmark.h>
-#include <lmdb.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include "jkstore/class_registrar.h"
 #include "jkstore/dstream.h"
 #include "jkstore/store_state.h"
+#include "lmdb_database.h"
 #include "scratch_folder.h"
 #include "sqlite_database.h"
 
@@ -204,31 +204,16 @@ BENCHMARK(BM_SqliteFindByName)->Arg(100000)->Arg(1000000)->Iterations(1)->Repeti
 
 // The names and their OIDs in one write transaction, committed with LMDB's default sync.
 bool lmdbNames(const std::string& path, int count, std::vector<std::string>& keys) {
-  MDB_env* env = nullptr;
-  if (mdb_env_create(&env) != 0) return false;
-  MDB_txn* txn = nullptr;
-  MDB_dbi dbi = 0;
-  bool ok = mdb_env_set_mapsize(env, size_t{1} << 32) == 0 &&
-            mdb_env_open(env, path.c_str(), MDB_NOSUBDIR, 0644) == 0 && mdb_txn_begin(env, nullptr, 0, &txn) == 0;
-  if (ok && mdb_dbi_open(txn, nullptr, 0, &dbi) != 0) {
-    mdb_txn_abort(txn);
-    ok = false;
-  }
+  LmdbDatabase database(path, LmdbDatabase::kWrite);
+  bool ok = database.ok();
   for (int i = 0; ok && i < count; ++i) {
     OID oid;
     oid.generate();
     keys.push_back(keyOf(oid));
     std::string name = nameOf(i);
-    MDB_val nameValue = {name.size(), &name[0]};
-    MDB_val oidValue = {keys.back().size(), &keys.back()[0]};
-    if (mdb_put(txn, dbi, &nameValue, &oidValue, 0) != 0) {
-      mdb_txn_abort(txn);
-      ok = false;
-    }
+    ok = database.put(name, keys.back());
   }
-  ok = ok && mdb_txn_commit(txn) == 0;
-  mdb_env_close(env);
-  return ok;
+  return ok && database.commit();
 }
 
 void BM_LmdbFindByName(benchmark::State& state) {
@@ -245,20 +230,13 @@ void BM_LmdbFindByName(benchmark::State& state) {
   std::vector<std::string> names;
   for (int pick : picks) names.push_back(nameOf(pick));
   for (auto _ : state) {
-    MDB_env* env = nullptr;
-    MDB_txn* txn = nullptr;
-    MDB_dbi dbi = 0;
-    bool ok = mdb_env_create(&env) == 0 && mdb_env_set_mapsize(env, size_t{1} << 32) == 0 &&
-              mdb_env_open(env, path.c_str(), MDB_NOSUBDIR | MDB_RDONLY, 0644) == 0 &&
-              mdb_txn_begin(env, nullptr, MDB_RDONLY, &txn) == 0 && mdb_dbi_open(txn, nullptr, 0, &dbi) == 0;
+    LmdbDatabase database(path, LmdbDatabase::kReadOnly);
+    bool ok = database.ok();
     for (int i = 0; ok && i < kLookups; ++i) {
-      MDB_val nameValue = {names[i].size(), &names[i][0]};
       MDB_val oidValue = {0, nullptr};
-      ok = mdb_get(txn, dbi, &nameValue, &oidValue) == 0 &&
+      ok = database.get(names[i], oidValue) &&
            std::string(static_cast<const char*>(oidValue.mv_data), oidValue.mv_size) == keys[picks[i]];
     }
-    if (txn) mdb_txn_abort(txn);
-    if (env) mdb_env_close(env);
     if (!ok) {
       state.SkipWithError("lookup failed");
       break;

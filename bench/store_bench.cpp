@@ -10,7 +10,6 @@
 // the detach of a volume whose records are all in memory. Each figure is reported as the median of three
 // repetitions.
 #include <benchmark/benchmark.h>
-#include <lmdb.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -26,6 +25,7 @@
 #include "jkstore/oid_info.h"
 #include "jkstore/storable.h"
 #include "jkstore/store_state.h"
+#include "lmdb_database.h"
 #include "scratch_folder.h"
 #include "sqlite_database.h"
 
@@ -357,33 +357,17 @@ BENCHMARK(BM_SqliteWalFullInsertAndCommit)->Arg(10000)->Arg(100000)->Arg(1000000
 
 // One write transaction of `count` puts, committed with LMDB's default sync; the keys in `keys` when given.
 bool lmdbStore(const std::string& path, int count, std::vector<std::string>* keys = nullptr) {
-  MDB_env* env = nullptr;
-  if (mdb_env_create(&env) != 0) return false;
-  bool ok = mdb_env_set_mapsize(env, size_t{1} << 32) == 0 &&
-            mdb_env_open(env, path.c_str(), MDB_NOSUBDIR, 0644) == 0;
-  MDB_txn* txn = nullptr;
-  MDB_dbi dbi = 0;
-  ok = ok && mdb_txn_begin(env, nullptr, 0, &txn) == 0;
-  if (ok && mdb_dbi_open(txn, nullptr, 0, &dbi) != 0) {
-    mdb_txn_abort(txn);
-    ok = false;
-  }
+  LmdbDatabase database(path, LmdbDatabase::kWrite);
+  bool ok = database.ok();
   for (int i = 0; ok && i < count; ++i) {
     OID oid;
     oid.generate();
     std::string key = bigEndianKeyOf(oid);
     if (keys) keys->push_back(key);
     std::string data = packed(i);
-    MDB_val keyValue = {key.size(), &key[0]};
-    MDB_val dataValue = {data.size(), &data[0]};
-    if (mdb_put(txn, dbi, &keyValue, &dataValue, 0) != 0) {
-      mdb_txn_abort(txn);
-      ok = false;
-    }
+    ok = database.put(key, data);
   }
-  ok = ok && mdb_txn_commit(txn) == 0;
-  mdb_env_close(env);
-  return ok;
+  return ok && database.commit();
 }
 
 void BM_LmdbPutAndCommit(benchmark::State& state) {
@@ -415,17 +399,11 @@ void BM_LmdbRandomLoads(benchmark::State& state) {
   }
   const std::vector<int> picks = randomPicks(kLoads, count, 11);
   for (auto _ : state) {
-    MDB_env* env = nullptr;
-    MDB_txn* txn = nullptr;
-    MDB_dbi dbi = 0;
-    bool ok = mdb_env_create(&env) == 0 && mdb_env_set_mapsize(env, size_t{1} << 32) == 0 &&
-              mdb_env_open(env, path.c_str(), MDB_NOSUBDIR | MDB_RDONLY, 0644) == 0 &&
-              mdb_txn_begin(env, nullptr, MDB_RDONLY, &txn) == 0 && mdb_dbi_open(txn, nullptr, 0, &dbi) == 0;
+    LmdbDatabase database(path, LmdbDatabase::kReadOnly);
+    bool ok = database.ok();
     for (size_t i = 0; ok && i < picks.size(); ++i) {
-      std::string& key = keys[picks[i]];
-      MDB_val keyValue = {key.size(), &key[0]};
       MDB_val dataValue = {0, nullptr};
-      ok = mdb_get(txn, dbi, &keyValue, &dataValue) == 0;
+      ok = database.get(keys[picks[i]], dataValue);
       BenchItem item(static_cast<JtRegBlank*>(nullptr));
       if (ok) {
         DStream data;
@@ -434,8 +412,6 @@ void BM_LmdbRandomLoads(benchmark::State& state) {
         ok = data.get(static_cast<JtStreamable&>(item)) == 0 && item.id == picks[i];
       }
     }
-    if (txn) mdb_txn_abort(txn);
-    if (env) mdb_env_close(env);
     if (!ok) {
       state.SkipWithError("load failed");
       break;
