@@ -1,0 +1,147 @@
+#include "jserverhelpers/xml_document.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlsave.h>
+#include <string.h>
+
+#include <string>
+
+#include "replacing_write.h"
+#include "xml_log.h"
+
+namespace XmlWrap {
+
+namespace {
+
+const char kSourceFile[] = "server/helpers/xmlwrap";
+
+const xmlChar* xml(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
+
+xmlDoc* parse(const char* path) {
+  if (!path) return nullptr;
+  std::string converted(path);
+  for (char& c : converted) {
+    if (c == '\\') c = '/';
+  }
+  return xmlReadFile(converted.c_str(), nullptr, XML_PARSE_NONET);
+}
+
+// Serialises the tree into the descriptor, indented or not; the byte count or -1.
+int save(xmlDoc* doc, int descriptor, bool indent) {
+  xmlOutputBuffer* out = xmlOutputBufferCreateFd(descriptor, nullptr);
+  if (!out) return -1;
+  const int previous = xmlIndentTreeOutput;
+  xmlIndentTreeOutput = indent ? 1 : 0;
+  const int written = xmlSaveFormatFileTo(out, doc, nullptr, indent ? 1 : 0);
+  xmlIndentTreeOutput = previous;
+  return written;
+}
+
+}  // namespace
+
+XmlDocument::~XmlDocument() = default;
+
+XmlDocument XmlDocument::create() { return XmlDocument(xmlNewDoc(xml("1.0"))); }
+
+XmlDocument XmlDocument::createFromFile(const char* path) { return XmlDocument(parse(path)); }
+
+XmlNode XmlDocument::createDocNode(const char* name, const char* content) {
+  if (!doc_) {
+    JSH_XML_ERROR(kSourceFile, "Invalid XmlDocument");
+    return XmlNode();
+  }
+  xmlNode* node = xmlNewDocNode(doc_, nullptr, xml(name), content ? xml(content) : nullptr);
+  if (!node) return XmlNode();
+  xmlNode* old = xmlDocSetRootElement(doc_, node);
+  if (old) xmlFreeNode(old);
+  for (xmlNode* other = doc_->children; other;) {
+    xmlNode* following = other->next;
+    if (other != node) {
+      xmlUnlinkNode(other);
+      xmlFreeNode(other);
+    }
+    other = following;
+  }
+  return XmlNode(this, node);
+}
+
+XmlNode XmlDocument::docRoot() { return XmlNode(this, doc_ ? xmlDocGetRootElement(doc_) : nullptr); }
+
+bool XmlDocument::valid() const { return doc_ != nullptr; }
+
+int XmlDocument::writeToFile(const char* path, bool indent) {
+  if (!valid()) {
+    JSH_XML_ERROR(kSourceFile, "Invalid XmlDocument");
+    return 0;
+  }
+  return JServerHelpers::writeReplacing(path, [&](int descriptor) { return save(doc_, descriptor, indent); });
+}
+
+void XmlDocument::deleteContent() {
+  if (!doc_) return;
+  xmlFreeDoc(doc_);
+  doc_ = nullptr;
+}
+
+const char XmlJObjectsDocument::ContainerName[] = "JObjects";
+const char XmlJObjectsDocument::MajorVersionAttr[] = "majorVer";
+const char XmlJObjectsDocument::MinorVersionAttr[] = "minorVer";
+
+XmlJObjectsDocument::XmlJObjectsDocument() : major_(0), minor_(0) {}
+
+XmlJObjectsDocument::XmlJObjectsDocument(unsigned int majorVersion, unsigned int minorVersion)
+    : XmlDocument(xmlNewDoc(xml("1.0"))), major_(majorVersion), minor_(minorVersion) {
+  root_ = createDocNode(ContainerName, nullptr);
+  root_.addAttr(MajorVersionAttr, majorVersion);
+  root_.addAttr(MinorVersionAttr, minorVersion);
+}
+
+XmlJObjectsDocument::XmlJObjectsDocument(_xmlDoc* doc) : XmlDocument(doc), major_(0), minor_(0) {
+  if (!doc) return;
+  const XmlNode root = XmlDocument::docRoot();
+  const Utils::String name = root.getName();
+  if (name != ContainerName) {
+    JSH_XML_ERROR(kSourceFile, "XML document root '%s' is not '%s'", static_cast<const char*>(name), ContainerName);
+    return;
+  }
+  root_ = XmlNode(this, root.xmlNode());
+  root_.getAttr(MajorVersionAttr, major_);
+  root_.getAttr(MinorVersionAttr, minor_);
+  if (!validVersion()) {
+    JSH_XML_ERROR(kSourceFile, "XML document version '%u.%u' is higher than '%u.%u'", major_, minor_, MajorVersion,
+                  MinorVersion);
+  }
+}
+
+XmlJObjectsDocument::XmlJObjectsDocument(const XmlJObjectsDocument& other)
+    : XmlDocument(other), root_(other.root_.valid() ? this : nullptr, other.root_.xmlNode()),
+      major_(other.major_), minor_(other.minor_) {}
+
+XmlJObjectsDocument& XmlJObjectsDocument::operator=(const XmlJObjectsDocument& other) {
+  XmlDocument::operator=(other);
+  root_ = XmlNode(other.root_.valid() ? this : nullptr, other.root_.xmlNode());
+  major_ = other.major_;
+  minor_ = other.minor_;
+  return *this;
+}
+
+XmlJObjectsDocument::~XmlJObjectsDocument() = default;
+
+XmlJObjectsDocument XmlJObjectsDocument::create() {
+  XmlJObjectsDocument document(MajorVersion, MinorVersion);
+  if (document.valid()) return document;
+  JSH_XML_ERROR(kSourceFile, "Failed to create new XmlJObjectsDocument");
+  document.deleteContent();
+  return XmlJObjectsDocument();
+}
+
+XmlJObjectsDocument XmlJObjectsDocument::createFromFile(const char* path) { return XmlJObjectsDocument(parse(path)); }
+
+bool XmlJObjectsDocument::validVersion() const { return major_ <= MajorVersion; }
+
+bool XmlJObjectsDocument::valid() const { return XmlDocument::valid() && root_.valid() && validVersion(); }
+
+XmlNode XmlJObjectsDocument::docRoot() { return root_; }
+
+}  // namespace XmlWrap

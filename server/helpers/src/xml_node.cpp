@@ -1,0 +1,186 @@
+#include "jserverhelpers/xml_node.h"
+
+#include <libxml/tree.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "base64.h"
+#include "c_locale.h"
+
+namespace XmlWrap {
+
+namespace {
+
+const xmlChar* xml(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
+
+// Takes over text that libxml2 allocated.
+bool takeText(xmlChar* allocated, Utils::String& text) {
+  if (!allocated) return false;
+  text = reinterpret_cast<const char*>(allocated);
+  xmlFree(allocated);
+  return true;
+}
+
+template <class T>
+void scan(const char* text, const char* format, T& value) {
+  const JServerHelpers::CLocaleScope cLocale;
+  T scanned;
+  if (sscanf(text, format, &scanned) == 1) value = scanned;
+}
+
+bool scanBool(const char* text) { return strcmp(text, "true") == 0; }
+
+// Large enough for "%f" of the largest float.
+struct NumberText {
+  char text[64];
+};
+
+template <class T>
+NumberText print(const char* format, T value) {
+  const JServerHelpers::CLocaleScope cLocale;
+  NumberText number;
+  snprintf(number.text, sizeof number.text, format, value);
+  return number;
+}
+
+const char* boolText(bool value) { return value ? "true" : "false"; }
+
+}  // namespace
+
+Utils::String XmlNode::getName() const {
+  return node_ && node_->name ? Utils::String(reinterpret_cast<const char*>(node_->name)) : Utils::String();
+}
+
+bool XmlNode::attribute(const char* name, Utils::String& text) const {
+  return node_ && takeText(xmlGetProp(node_, xml(name)), text);
+}
+
+bool XmlNode::content(Utils::String& text) const { return node_ && takeText(xmlNodeGetContent(node_), text); }
+
+bool XmlNode::getAttr(const char* name, Utils::String& value) const { return attribute(name, value); }
+
+bool XmlNode::getAttr(const char* name, float& value) const {
+  Utils::String text;
+  if (!attribute(name, text)) return false;
+  scan(text, "%f", value);
+  return true;
+}
+
+bool XmlNode::getAttr(const char* name, unsigned int& value) const {
+  Utils::String text;
+  if (!attribute(name, text)) return false;
+  scan(text, "%u", value);
+  return true;
+}
+
+bool XmlNode::getAttr(const char* name, int& value) const {
+  Utils::String text;
+  if (!attribute(name, text)) return false;
+  scan(text, "%d", value);
+  return true;
+}
+
+bool XmlNode::getAttr(const char* name, bool& value) const {
+  Utils::String text;
+  if (!attribute(name, text)) return false;
+  value = scanBool(text);
+  return true;
+}
+
+bool XmlNode::getElement(Utils::String& value) const { return content(value); }
+
+bool XmlNode::getElement(float& value) const {
+  Utils::String text;
+  if (!content(text)) return false;
+  scan(text, "%f", value);
+  return true;
+}
+
+bool XmlNode::getElement(unsigned int& value) const {
+  Utils::String text;
+  if (!content(text)) return false;
+  scan(text, "%u", value);
+  return true;
+}
+
+bool XmlNode::getElement(int& value) const {
+  Utils::String text;
+  if (!content(text)) return false;
+  scan(text, "%d", value);
+  return true;
+}
+
+bool XmlNode::getElement(bool& value) const {
+  Utils::String text;
+  if (!content(text)) return false;
+  value = scanBool(text);
+  return true;
+}
+
+bool XmlNode::getElement(unsigned char** bytes, unsigned int& size) const {
+  Utils::String text;
+  if (!bytes || !content(text)) return false;
+  unsigned char* decoded = nullptr;
+  if (!decodeBase64(text, decoded, size)) return false;
+  *bytes = decoded;
+  return true;
+}
+
+void XmlNode::addAttr(const char* name, const char* value) {
+  if (node_) xmlSetProp(node_, xml(name), xml(value));
+}
+
+void XmlNode::addAttr(const char* name, unsigned int value) { addAttr(name, print("%u", value).text); }
+
+void XmlNode::addAttr(const char* name, int value) { addAttr(name, print("%d", value).text); }
+
+void XmlNode::addAttr(const char* name, float value) { addAttr(name, print("%f", static_cast<double>(value)).text); }
+
+void XmlNode::addAttr(const char* name, bool value) { addAttr(name, boolText(value)); }
+
+XmlNode XmlNode::appendText(const char* name, const char* text) {
+  if (!node_) return XmlNode();
+  return XmlNode(document_, xmlNewTextChild(node_, nullptr, xml(name), xml(text)));
+}
+
+XmlNode XmlNode::addElement(const char* name) { return appendText(name, nullptr); }
+
+XmlNode XmlNode::addElement(const char* name, const char* value) { return appendText(name, value); }
+
+XmlNode XmlNode::addElement(const char* name, float value) { return appendText(name, print("%f", static_cast<double>(value)).text); }
+
+XmlNode XmlNode::addElement(const char* name, unsigned int value) {
+  return appendText(name, print("%u", value).text);
+}
+
+XmlNode XmlNode::addElement(const char* name, int value) { return appendText(name, print("%d", value).text); }
+
+XmlNode XmlNode::addElement(const char* name, bool value) { return appendText(name, boolText(value)); }
+
+XmlNode XmlNode::addElement(const char* name, const unsigned char* bytes, unsigned int count) {
+  if (!node_) return XmlNode();
+  return appendText(name, encodeBase64(bytes, count).c_str());
+}
+
+XmlNode XmlNode::findChildElement(const char* name) const {
+  if (!node_ || !name) return XmlNode();
+  for (::xmlNode* child = node_->children; child; child = child->next) {
+    if (child->name && strcmp(reinterpret_cast<const char*>(child->name), name) == 0) {
+      return XmlNode(document_, child);
+    }
+  }
+  return XmlNode();
+}
+
+XmlNodeIterator::XmlNodeIterator(const XmlNode& parent) : parent_(parent) { reset(); }
+
+void XmlNodeIterator::next() {
+  if (current_.valid()) current_ = XmlNode(current_.document(), current_.xmlNode()->next);
+}
+
+void XmlNodeIterator::reset() {
+  _xmlNode* parent = parent_.xmlNode();
+  current_ = XmlNode(parent_.document(), parent ? parent->children : nullptr);
+}
+
+}  // namespace XmlWrap
