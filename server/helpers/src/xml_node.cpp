@@ -118,6 +118,8 @@ bool XmlNode::getElement(bool& value) const {
 }
 
 bool XmlNode::getElement(unsigned char** bytes, unsigned int& size) const {
+  size = 0;
+  if (bytes) *bytes = nullptr;
   Utils::String text;
   if (!bytes || !content(text)) return false;
   unsigned char* decoded = nullptr;

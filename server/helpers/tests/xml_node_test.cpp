@@ -1,0 +1,291 @@
+// Elements: typed attributes and child elements, the bool rule, escaping, numbers in the C locale, base64 with
+// its line layout, the iterator and invalid nodes.
+#include <locale.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "jserverhelpers/xml_document.h"
+#include "xml_test_support.h"
+
+namespace {
+
+using XmlTest::LogCapture;
+using XmlWrap::XmlJObjectsDocument;
+using XmlWrap::XmlNode;
+using XmlWrap::XmlNodeIterator;
+
+class XmlNodeTest : public ::testing::Test {
+ protected:
+  XmlNodeTest() : document_(XmlJObjectsDocument::create()), root_(document_.docRoot()) {}
+  ~XmlNodeTest() override { document_.deleteContent(); }
+
+  std::string attribute(const char* name) {
+    Utils::String text;
+    root_.getAttr(name, text);
+    return std::string(text);
+  }
+  std::string text(const XmlNode& node) {
+    Utils::String content;
+    node.getElement(content);
+    return std::string(content);
+  }
+  // The element's bytes as a string; "absent" when getElement gives false.
+  std::string bytesOf(const XmlNode& node) {
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(1);
+    unsigned int size = 77;
+    if (!node.getElement(&bytes, size)) {
+      EXPECT_EQ(size, 0u);
+      return "absent";
+    }
+    EXPECT_EQ(bytes == nullptr, size == 0);
+    std::string out(reinterpret_cast<const char*>(bytes), size);
+    delete[] bytes;
+    return out;
+  }
+  XmlNode parsedChild(const std::string& element) {
+    const std::string path = folder_.file("node.xml");
+    XmlTest::writeText(path, "<JObjects>" + element + "</JObjects>");
+    parsed_ = XmlJObjectsDocument::createFromFile(path.c_str());
+    return XmlNodeIterator(parsed_.docRoot()).current();
+  }
+  void TearDown() override { parsed_.deleteContent(); }
+
+  XmlTest::TempFolder folder_;
+  LogCapture log_;
+  XmlJObjectsDocument document_;
+  XmlNode root_;
+  XmlJObjectsDocument parsed_;
+};
+
+TEST_F(XmlNodeTest, EveryTypeIsWrittenAndReadBackAsAttributeAndElement) {
+  root_.addAttr("text", "hall");
+  root_.addAttr("float", 0.5f);
+  root_.addAttr("unsigned", 4294967295u);
+  root_.addAttr("int", -2147483647 - 1);
+  root_.addAttr("yes", true);
+  root_.addAttr("no", false);
+  EXPECT_EQ(attribute("float"), "0.500000");
+  EXPECT_EQ(attribute("unsigned"), "4294967295");
+  EXPECT_EQ(attribute("int"), "-2147483648");
+  EXPECT_EQ(attribute("yes"), "true");
+  EXPECT_EQ(attribute("no"), "false");
+
+  Utils::String textValue;
+  float floatValue = 0;
+  unsigned int unsignedValue = 0;
+  int intValue = 0;
+  bool yes = false, no = true;
+  EXPECT_TRUE(root_.getAttr("text", textValue) && root_.getAttr("float", floatValue) &&
+              root_.getAttr("unsigned", unsignedValue) && root_.getAttr("int", intValue) &&
+              root_.getAttr("yes", yes) && root_.getAttr("no", no));
+  EXPECT_EQ(std::string(textValue), "hall");
+  EXPECT_EQ(floatValue, 0.5f);
+  EXPECT_EQ(unsignedValue, 4294967295u);
+  EXPECT_EQ(intValue, -2147483647 - 1);
+  EXPECT_TRUE(yes);
+  EXPECT_FALSE(no);
+
+  const XmlNode elements[] = {root_.addElement("text", "hall"), root_.addElement("float", -2.25f),
+                              root_.addElement("unsigned", 4294967295u), root_.addElement("int", -7),
+                              root_.addElement("bool", true), root_.addElement("empty")};
+  EXPECT_EQ(text(elements[1]), "-2.250000");
+  EXPECT_EQ(text(elements[2]), "4294967295");
+  EXPECT_TRUE(elements[0].getElement(textValue) && elements[1].getElement(floatValue) &&
+              elements[2].getElement(unsignedValue) && elements[3].getElement(intValue) &&
+              elements[4].getElement(no));
+  EXPECT_EQ(std::string(textValue), "hall");
+  EXPECT_EQ(floatValue, -2.25f);
+  EXPECT_EQ(unsignedValue, 4294967295u);
+  EXPECT_EQ(intValue, -7);
+  EXPECT_TRUE(no);
+  EXPECT_EQ(std::string(elements[5].getName()), "empty");
+  EXPECT_TRUE(root_.findChildElement("int").xmlNode() == elements[3].xmlNode());
+  EXPECT_EQ(root_.findChildElement("int").document(), &document_);
+}
+
+TEST_F(XmlNodeTest, AbsentValuesLeaveTheOutputAloneAndUnparsedNumbersToo) {
+  float floatValue = 3.0f;
+  unsigned int unsignedValue = 9;
+  int intValue = -9;
+  bool boolValue = true;
+  Utils::String textValue("kept");
+  EXPECT_FALSE(root_.getAttr("missing", floatValue) || root_.getAttr("missing", unsignedValue) ||
+               root_.getAttr("missing", intValue) || root_.getAttr("missing", boolValue) ||
+               root_.getAttr("missing", textValue));
+  root_.addAttr("word", "many");
+  EXPECT_TRUE(root_.getAttr("word", floatValue) && root_.getAttr("word", unsignedValue) &&
+              root_.getAttr("word", intValue));
+  EXPECT_EQ(floatValue, 3.0f);
+  EXPECT_EQ(unsignedValue, 9u);
+  EXPECT_EQ(intValue, -9);
+  EXPECT_EQ(std::string(textValue), "kept");
+  EXPECT_FALSE(XmlNode().getElement(floatValue));
+}
+
+TEST_F(XmlNodeTest, OnlyExactlyTrueIsTrue) {
+  for (const char* word : {"True", "1", "yes", "true ", "", "TRUE"}) {
+    SCOPED_TRACE(word);
+    root_.addAttr("flag", word);
+    bool value = true;
+    EXPECT_TRUE(root_.getAttr("flag", value));
+    EXPECT_FALSE(value);
+    value = true;
+    EXPECT_TRUE(root_.addElement("flag", word).getElement(value));
+    EXPECT_FALSE(value);
+  }
+}
+
+TEST_F(XmlNodeTest, MarkupCharactersRoundTripInAttributesAndElements) {
+  const char* const texts[] = {"Salt & Pepper", "<tag>", "a > b", "\"quoted\" 'single'", "&amp; stays", "&#65;"};
+  const std::string path = folder_.file("escaped.jml");
+  for (const char* value : texts) {
+    XmlNode element = root_.addElement("name", value);
+    element.addAttr("value", value);
+  }
+  ASSERT_GT(document_.writeToFile(path.c_str(), true), 0);
+  XmlJObjectsDocument read = XmlJObjectsDocument::createFromFile(path.c_str());
+  ASSERT_TRUE(read.valid());
+  XmlNodeIterator children(read.docRoot());
+  for (const char* value : texts) {
+    SCOPED_TRACE(value);
+    while (children.current().valid() && children.current().getName() != "name") children.next();
+    Utils::String attributeText;
+    EXPECT_TRUE(children.current().getAttr("value", attributeText));
+    EXPECT_EQ(text(children.current()), value);
+    EXPECT_EQ(std::string(attributeText), value);
+    children.next();
+  }
+  read.deleteContent();
+}
+
+TEST_F(XmlNodeTest, NumbersUseAPointWhenTheProcessLocaleUsesAComma) {
+  const std::string locales = folder_.file("locales");
+  const std::string command =
+      "localedef -c -i de_DE -f UTF-8 '" + locales + "/de_DE.UTF-8' >/dev/null 2>&1";
+  mkdir(locales.c_str(), 0700);
+  setenv("LOCPATH", locales.c_str(), 1);
+  if (std::system(command.c_str()) != 0 || !setlocale(LC_ALL, "de_DE.UTF-8")) {
+    unsetenv("LOCPATH");
+    GTEST_SKIP() << "no locale with a decimal comma can be made here";
+  }
+  char check[16];
+  snprintf(check, sizeof check, "%.1f", 0.5);
+  EXPECT_STREQ(check, "0,5");
+  root_.addAttr("half", 0.5f);
+  XmlNode element = root_.addElement("quarter", 1234.25f);
+  float half = 0, quarter = 0;
+  EXPECT_TRUE(root_.getAttr("half", half) && element.getElement(quarter));
+  setlocale(LC_ALL, "C");
+  unsetenv("LOCPATH");
+  EXPECT_EQ(attribute("half"), "0.500000");
+  EXPECT_EQ(text(element), "1234.250000");
+  EXPECT_EQ(half, 0.5f);
+  EXPECT_EQ(quarter, 1234.25f);
+}
+
+TEST_F(XmlNodeTest, Base64TextIsALineFeedThenLinesOf76Characters) {
+  struct Case {
+    unsigned int count;
+    std::string expected;
+  };
+  const std::string line76(76, '*');
+  const Case cases[] = {
+      {0, "\n"},
+      {1, "\n**==\n"},
+      {2, "\n***=\n"},
+      {3, "\n****\n"},
+      {57, "\n" + line76 + "\n"},
+      {58, "\n" + line76 + "\n**==\n"},
+      {114, "\n" + line76 + "\n" + line76 + "\n"},
+      {115, "\n" + line76 + "\n" + line76 + "\n**==\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    std::string bytes;
+    for (unsigned int i = 0; i < c.count; ++i) bytes += static_cast<char>(i * 37 + 11 * (i > 2));
+    XmlNode element =
+        root_.addElement("data", reinterpret_cast<const unsigned char*>(bytes.data()), c.count);
+    const std::string encoded = text(element);
+    ASSERT_EQ(encoded.size(), c.expected.size());
+    for (size_t i = 0; i < encoded.size(); ++i) {
+      if (c.expected[i] == '*') {
+        EXPECT_TRUE(isalnum(static_cast<unsigned char>(encoded[i])) || encoded[i] == '+' || encoded[i] == '/');
+      } else {
+        EXPECT_EQ(encoded[i], c.expected[i]) << "at " << i;
+      }
+    }
+    EXPECT_EQ(bytesOf(element), bytes);
+  }
+  EXPECT_EQ(text(root_.addElement("data", reinterpret_cast<const unsigned char*>("ABCD"), 4)), "\nQUJDRA==\n");
+  EXPECT_TRUE(log_.errors->lines.empty());
+}
+
+TEST_F(XmlNodeTest, Base64DecodingSkipsEveryOtherCharacterAndChecksTheCount) {
+  struct Case {
+    const char* text;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"QUJD", "ABC"},
+      {"  QU\r\nJD\tRA==  ", "ABCD"},
+      {"Q U * J D ! R E U =", "ABCDE"},
+      {"", ""},
+      {" \n\t ", ""},
+      {"====", ""},
+      {"QQ==QUJD", "AABC"},
+      {"QUJ", "absent"},
+      {"QUJDR", "absent"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    log_.clear();
+    EXPECT_EQ(bytesOf(root_.addElement("data", c.text)), c.bytes);
+    EXPECT_EQ(log_.errorMentions("Corrupted input base64 data."), c.bytes == "absent");
+  }
+  EXPECT_EQ(bytesOf(XmlNode()), "absent");
+  unsigned int size = 5;
+  EXPECT_FALSE(root_.addElement("data", "QUJD").getElement(nullptr, size));
+  EXPECT_EQ(size, 0u);
+}
+
+TEST_F(XmlNodeTest, TheIteratorVisitsEveryChildNodeAndStartsAgainOnReset) {
+  XmlNode parent = parsedChild("<Zone>text<!-- note --><name>hall</name><name>second</name></Zone>");
+  ASSERT_EQ(std::string(parent.getName()), "Zone");
+  XmlNodeIterator children(parent);
+  std::string names;
+  for (; children.current().valid(); children.next()) names += std::string(children.current().getName()) + ",";
+  EXPECT_EQ(names, "text,comment,name,name,");
+  children.next();
+  EXPECT_FALSE(children.current().valid());
+  children.reset();
+  EXPECT_EQ(std::string(children.current().getName()), "text");
+  XmlNodeIterator copy(children);
+  copy.next();
+  EXPECT_EQ(std::string(copy.current().getName()), "comment");
+  EXPECT_EQ(std::string(children.current().getName()), "text");
+  EXPECT_EQ(text(parent.findChildElement("name")), "hall");
+  EXPECT_FALSE(parent.findChildElement("Name").valid());
+  EXPECT_FALSE(XmlNodeIterator(XmlNode()).current().valid());
+}
+
+TEST_F(XmlNodeTest, OperationsOnAnInvalidNodeDoNothing) {
+  XmlNode invalid;
+  invalid.addAttr("name", "x");
+  invalid.addAttr("count", 3u);
+  EXPECT_FALSE(invalid.addElement("child").valid());
+  EXPECT_FALSE(invalid.addElement("child", 1.0f).valid());
+  EXPECT_FALSE(invalid.addElement("data", reinterpret_cast<const unsigned char*>("ab"), 2).valid());
+  EXPECT_FALSE(invalid.findChildElement("child").valid());
+  EXPECT_EQ(std::string(invalid.getName()), "");
+  Utils::String value("kept");
+  EXPECT_FALSE(invalid.getAttr("name", value));
+  EXPECT_EQ(std::string(value), "kept");
+  XmlNode textNode = XmlNodeIterator(parsedChild("<a>words</a>")).current();
+  ASSERT_EQ(std::string(textNode.getName()), "text");
+  textNode.addAttr("name", "x");
+  EXPECT_FALSE(textNode.getAttr("name", value));
+  EXPECT_FALSE(textNode.addElement("child").valid());
+}
+
+}  // namespace
