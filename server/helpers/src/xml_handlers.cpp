@@ -1,0 +1,16 @@
+// The handler singletons, built while the library loads in the order in which they register: Zone, Instance,
+// Camera, FxInstance, Geom, Light, Group, FxClass, FxClassParticle, FxSource, FxSourceCuboid,
+// FxClassSequence, Environment, LodHolder, Clip, FrameTexture, Texture, Region, Shader, Mesh,
+// IntersectionMesh, SoundInstance, Sound, Microphone, AudioEffect, SimpleSound, ClusterInstance, Portal,
+// PortalInstance. Each registers itself from its constructor with the registry, which is made on first use.
+#include "xml_geom.h"
+
+namespace JServerHelpers {
+
+namespace {
+
+GeomHandler geomHandler;
+
+}  // namespace
+
+}  // namespace JServerHelpers
