@@ -10,6 +10,8 @@
 #include <atomic>
 #include <string>
 
+#include "system_path.h"
+
 namespace JServerHelpers {
 
 namespace {
@@ -20,14 +22,6 @@ constexpr int kNameAttempts = 100;
 std::string folderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string systemPath(const char* path) {
-  std::string converted(path);
-  for (char& c : converted) {
-    if (c == '\\') c = '/';
-  }
-  return converted;
 }
 
 // The file that the path names once its symbolic links are followed (a dangling link names its target).

@@ -3,11 +3,9 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
-#include <string.h>
-
-#include <string>
 
 #include "replacing_write.h"
+#include "system_path.h"
 #include "xml_log.h"
 
 namespace XmlWrap {
@@ -20,11 +18,7 @@ const xmlChar* xml(const char* text) { return reinterpret_cast<const xmlChar*>(t
 
 xmlDoc* parse(const char* path) {
   if (!path) return nullptr;
-  std::string converted(path);
-  for (char& c : converted) {
-    if (c == '\\') c = '/';
-  }
-  return xmlReadFile(converted.c_str(), nullptr, XML_PARSE_NONET);
+  return xmlReadFile(JServerHelpers::systemPath(path).c_str(), nullptr, XML_PARSE_NONET);
 }
 
 // Serialises the tree into the descriptor, indented or not; the byte count or -1.

@@ -213,4 +213,15 @@ TEST_F(XmlDocumentTest, AReplacedFileKeepsItsPermissionsAndALinkStaysALink) {
   EXPECT_EQ(entries().size(), 2u);
 }
 
+TEST_F(XmlDocumentTest, PathsMaySeparateFoldersWithABackslash) {
+  XmlJObjectsDocument document = XmlJObjectsDocument::create();
+  documents_.push_back(document);
+  const std::string path = folder_.path() + "\\back.jml";
+  EXPECT_GT(document.writeToFile(path.c_str(), false), 0);
+  EXPECT_EQ(entries(), std::vector<std::string>{"back.jml"});
+  XmlJObjectsDocument read = XmlJObjectsDocument::createFromFile(path.c_str());
+  documents_.push_back(read);
+  EXPECT_TRUE(read.valid());
+}
+
 }  // namespace
