@@ -55,6 +55,7 @@ TEST(Bitmap, ATypeWithoutAReaderIsLoggedAndAMissingClipGivesNothingQuietly) {
   EXPECT_FALSE(bitmap->isMip(level));
   EXPECT_TRUE(StoreTest::LogCapture::mentions(
       log.errors->lines, "render|Could not unpack texture bitmap-test-gif, unknown texture format gif"));
+  EXPECT_EQ(clip.destroy(), 0u);
 
   log.errors->lines.clear();
   JtProtector<JtBitmap> orphan(new JtBitmap);
@@ -70,8 +71,9 @@ class StoredBitmapTest : public ImageClips::VolumeFixture {};
 TEST_F(StoredBitmapTest, ABitmapSwappedOutAndLoadedAgainFindsItsClipByName) {
   JtVolume* volume = attach();
   Utils::Ref<Image::Pixmap> image = patternPixmap(16, 16);
-  JtOIDRef<JtClip> clip = imageClip(image.get(), "image/png", 4096, "stored-bitmap-clip");
+  JtOIDRef<JtClip> clip = imageClip(image.get(), "image/png");
   ASSERT_TRUE(state_.intern(clip, volume));
+  ASSERT_TRUE(JtProtector<JtClip>(clip.demand())->name("stored-bitmap-clip"));
   JtOIDRef<JtBitmap> bitmap = bitmapOf(clip);
   ASSERT_TRUE(state_.intern(bitmap, volume));
   state_.flush();

@@ -62,7 +62,7 @@ class StoredClipStreamTest : public ImageClips::VolumeFixture {
     const OID oid = ref.oid();
     ref.invalidate();
     state_.flush();
-    EXPECT_TRUE(state_.detatchVol(volume));
+    EXPECT_TRUE(detach(volume));
     volume_ = attach(access);
     return JtOIDRef<JtClip>(JtOIDRefBase(oid, volume_->index()));
   }
@@ -102,7 +102,7 @@ TEST_F(StoredClipStreamTest, AReadSpanningALoadedAndAStoredPacketTakesBothInOneC
     first_ = JtProtectorBase();
     pin_ = JtProtector<JtClip>();
     packets_.clear();
-    ASSERT_TRUE(state_.detatchVol(volume_));
+    ASSERT_TRUE(detach(volume_));
   }
   EXPECT_TRUE(log_.errors->lines.empty());
 }
@@ -128,7 +128,7 @@ TEST_F(StoredClipStreamTest, StoredSizesThatDoNotHoldThePacketReadNothing) {
     first_ = JtProtectorBase();
     pin_ = JtProtector<JtClip>();
     packets_.clear();
-    ASSERT_TRUE(state_.detatchVol(volume_));
+    ASSERT_TRUE(detach(volume_));
   }
 }
 

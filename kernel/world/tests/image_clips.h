@@ -11,6 +11,7 @@
 #include "jimage/destination.h"
 #include "jimage/format.h"
 #include "jimage/pixmap.h"
+#include "jkkb/kb.h"
 #include "jkstore/store_state.h"
 #include "jkworld/bitmap.h"
 #include "jkworld/clip_stream.h"
@@ -74,7 +75,13 @@ class VolumeFixture : public ::testing::Test {
  protected:
   VolumeFixture() : state_(JtStoreState::theStoreState()) {}
   ~VolumeFixture() override {
-    while (state_.nVols() > 0) state_.detatchVol(state_.findVolume(1));
+    while (state_.nVols() > 0) detach(state_.findVolume(1));
+  }
+
+  // The names given in the volume leave the knowledge base with it.
+  bool detach(JtVolume* volume) {
+    JtKB::theKB().removeScope(volume);
+    return state_.detatchVol(volume);
   }
 
   JtVolume* attach(unsigned int access = 4) {

@@ -85,7 +85,7 @@ TEST_F(TextureStoreTest, TheFourClassesComeBackInAFreshProcess) {
   ASSERT_TRUE(state_.intern(view->self(), volume));
   ASSERT_TRUE(view->name("store-camera"));
   state_.flush();
-  ASSERT_TRUE(state_.detatchVol(volume));
+  ASSERT_TRUE(detach(volume));
   EXPECT_EQ(JkitTesting::runTestsInChild("TextureStoreChild.*", {std::string(kChildFolder) + "=" + folder_.file("")}),
             0);
   EXPECT_TRUE(log_.errors->lines.empty());
