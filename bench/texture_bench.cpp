@@ -22,6 +22,7 @@
 #include "displayrecorder/recorder.h"
 #include "jdraw/renderer.h"
 #include "jimage/destination.h"
+#include "jkkb/kb.h"
 #include "jkstore/store_state.h"
 #include "jkworld/texture.h"
 #include "jsys/config.h"
@@ -67,6 +68,8 @@ class Scene {
     state.intern(clip->self(), volume);
     clip->type(String("image/png"));
     clip->writeAt(0, bytes.data(), static_cast<unsigned int>(bytes.size()), nullptr);
+    // The bitmap finds its clip by name once the volume is opened again.
+    clip->name("texture-bench-picture");
     JtBitmap* bitmap = new JtBitmap(clip->self());
     state.intern(bitmap->self(), volume);
     JtTexture* texture = new JtTexture(kLevels);
@@ -74,8 +77,10 @@ class Scene {
     texture->mip(kLevels - 1, bitmap->self());
     const OID oid = texture->oid();
     state.flush();
+    JtKB::theKB().removeScope(volume);
     state.detatchVol(volume);
     state.attachVol(volumePath.c_str(), 0, 1, 0, &volume);
+    JtKB::theKB().addScope(volume);
     texture_ = JtOIDRef<JtTexture>(JtOIDRefBase(oid, volume->index())).demand();
 
     JIF_PutConfigNumber("JDevices.LoadDriverLibraries", 0);
