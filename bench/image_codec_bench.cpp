@@ -59,6 +59,9 @@ class MediaType : public Com::ComObject<Net::MediaObject> {
     text = type_;
     return true;
   }
+  bool getNumberProperty(const char*, unsigned int&) override { return false; }
+  Com::Result setTextProperty(const char*, const char*) override { return Com::kFail; }
+  Com::Result setNumberProperty(const char*, unsigned int) override { return Com::kFail; }
 
  private:
   const char* type_;

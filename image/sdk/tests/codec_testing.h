@@ -32,6 +32,9 @@ class TextMedia : public Com::ComObject<Net::MediaObject> {
     text = contentType_.c_str();
     return true;
   }
+  bool getNumberProperty(const char*, unsigned int&) override { return false; }
+  Com::Result setTextProperty(const char*, const char*) override { return Com::kFail; }
+  Com::Result setNumberProperty(const char*, unsigned int) override { return Com::kFail; }
 
  private:
   std::string contentType_;

@@ -7,7 +7,6 @@
 namespace {
 
 const JtKnowableDescription<JtSurface> kSurfaceKnowable("LJtStorable<JtSurface>;");
-const JtKnowableDescription<JtBitmap> kBitmapKnowable("LJtStorable<JtBitmap>;");
 const JtKnowableDescription<JtFxClass> kFxClassKnowable("LJtStorable<JtFxClass>;");
 const JtKnowableDescription<JtFxClassSequence> kFxClassSequenceKnowable("LJtStorable<JtFxClassSequence>;");
 const JtKnowableDescription<JtEnvironment> kEnvironmentKnowable("LJtStorable<JtEnvironment>;");
@@ -19,29 +18,19 @@ const JtKnowableDescription<JtFont> kFontKnowable("LJtStorable<JtFont>;");
 }  // namespace
 
 JT_WORLD_DESCRIBE_IMAGE(JtSurface, "LJtKnowable<JtSurface>;")
-JT_WORLD_REGISTER_IMAGE(JtBitmap)
 JT_WORLD_REGISTER_IMAGE(JtSampleIterator)
 JT_WORLD_DESCRIBE_ABSTRACT(JtFxClass, "LJtKnowable<JtFxClass>;", JT_FIELD(JtFxClass, texture_, "@LJtTexture;"),
                            JT_FIELD(JtFxClass, origin_, "[2F"), JT_FIELD(JtFxClass, extent_, "[2F"))
 JT_WORLD_REGISTER_IMAGE(JtFxClassSequence)
 JT_WORLD_DESCRIBE_IMAGE(JtEnvironment, "LJtKnowable<JtEnvironment>;")
-JT_WORLD_DESCRIBE_ABSTRACT(JtTextureEffect, "LJtKnowable<JtTextureEffect>;",
-                           JT_FIELD_FLAGS(JtTextureEffect, cacheObject_, "*LCacheObject;", FieldInfo::kTransient))
 JT_WORLD_DESCRIBE_IMAGE(JtAudioEffect, "LJtKnowable<JtAudioEffect>;")
 JT_WORLD_DESCRIBE_IMAGE(JtSimpleSound, "LJtKnowable<JtSimpleSound>;")
 JT_WORLD_DESCRIBE_IMAGE(JtFont, "LJtKnowable<JtFont>;")
 JT_WORLD_DESCRIBE_IMAGE(JtFxClassParticle, "LJtFxClass;")
-JT_WORLD_REGISTER_IMAGE(JtTexture)
-JT_WORLD_DESCRIBE_IMAGE(JtFrameTexture, "LJtTextureEffect;")
-JT_WORLD_DESCRIBE_IMAGE(JtCameraTexture, "LJtTextureEffect;", JT_FIELD(JtCameraTexture, camera_, "@LJtCameraInstance;"))
 
 JtSurface::JtSurface() {}
 
 JtSurface::JtSurface(JtRegBlank* blank) : JtKnowable<JtSurface>(blank) {}
-
-JtBitmap::JtBitmap() {}
-
-JtBitmap::JtBitmap(JtRegBlank* blank) : JtKnowable<JtBitmap>(blank) {}
 
 JtSampleIterator::JtSampleIterator() : index_(0) {}
 
@@ -87,10 +76,6 @@ JtEnvironment::JtEnvironment() {}
 
 JtEnvironment::JtEnvironment(JtRegBlank* blank) : JtKnowable<JtEnvironment>(blank) {}
 
-JtTextureEffect::JtTextureEffect() : cacheObject_(nullptr) {}
-
-JtTextureEffect::JtTextureEffect(JtRegBlank* blank) : JtKnowable<JtTextureEffect>(blank), cacheObject_(nullptr) {}
-
 JtAudioEffect::JtAudioEffect() {}
 
 JtAudioEffect::JtAudioEffect(JtRegBlank* blank) : JtKnowable<JtAudioEffect>(blank) {}
@@ -106,22 +91,3 @@ JtFont::JtFont(JtRegBlank* blank) : JtKnowable<JtFont>(blank) {}
 JtFxClassParticle::JtFxClassParticle() {}
 
 JtFxClassParticle::JtFxClassParticle(JtRegBlank* blank) : JtFxClass(blank) {}
-
-JtTexture::JtTexture() {}
-
-JtTexture::JtTexture(JtRegBlank* blank) : JtTextureEffect(blank) {}
-
-JtOIDRef<JtBitmap> JtTexture::mip(unsigned int i) { return i < mips_.count() ? mips_[i] : JtOIDRef<JtBitmap>(); }
-
-JtFrameTexture::JtFrameTexture() {}
-
-JtFrameTexture::JtFrameTexture(JtRegBlank* blank) : JtTextureEffect(blank) {}
-
-JtCameraTexture::JtCameraTexture() {}
-
-JtCameraTexture::JtCameraTexture(JtRegBlank* blank) : JtTextureEffect(blank) {}
-
-unsigned int JtCameraTexture::camera(const JtOIDRef<JtCameraInstance>& camera) {
-  camera_ = camera;
-  return 0;
-}

@@ -55,7 +55,7 @@ const ClassRow kClasses[] = {
     ROW(JtMover, 235, Form::packed),
     ROW(JtSurface, 265, Form::described),
     ROW(JtSkin, 290, Form::described),
-    ROW(JtBitmap, 305, Form::image),
+    ROW(JtBitmap, 305, Form::packed),
     ROW(JtTransition, 310, Form::described),
     ROW(JtCell, 355, Form::described),
     ROW(JtLodHolder, 370, Form::described),
@@ -86,9 +86,9 @@ const ClassRow kClasses[] = {
     ROW(JtIntersectionMesh, 3310, Form::described),
     ROW(JtClusterInstance, 4155, Form::packed),
     ROW(JtFxClassParticle, 43165, Form::described),
-    ROW(JtTexture, 71755, Form::image),
-    ROW(JtFrameTexture, 74015, Form::described),
-    ROW(JtCameraTexture, 77405, Form::described),
+    ROW(JtTexture, 71755, Form::packed),
+    ROW(JtFrameTexture, 74015, Form::packed),
+    ROW(JtCameraTexture, 77405, Form::packed),
 };
 
 #undef ROW

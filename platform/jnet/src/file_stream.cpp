@@ -3,9 +3,9 @@
 #include <strings.h>
 
 #include <climits>
-#include <cstring>
 
 #include "content_type.h"
+#include "media_properties.h"
 #include "jcom/class_factory_base.h"
 #include "jcom/com_object.h"
 #include "jnet/file_component.h"
@@ -17,20 +17,6 @@ namespace Net {
 namespace {
 
 constexpr int kCreateOrEmpty = 2;
-
-class FileMedia : public Com::ComObject<MediaObject> {
- public:
-  explicit FileMedia(const char* contentType) : contentType_(contentType) {}
-
-  bool getTextProperty(const char* name, Utils::String& text) override {
-    if (!contentType_ || std::strcmp(name, "Content-Type") != 0) return false;
-    text = contentType_;
-    return true;
-  }
-
- private:
-  const char* contentType_;
-};
 
 // "file://path" and "file:path" name the path; anything else is a path already.
 const char* pathOf(const char* name) {
@@ -73,7 +59,9 @@ class FileStream : public FileComponent, public ReadStream, public WriteStream, 
   Com::Result getMedia(MediaObject** media) override {
     *media = nullptr;
     if (file_ == JIF_INVALID_FILE) return Com::kNoInterface;
-    *media = new FileMedia(contentType_);
+    MediaProperties* properties = new MediaProperties;
+    if (contentType_) properties->setTextProperty("Content-Type", contentType_);
+    *media = properties;
     return Com::kOk;
   }
 

@@ -9,18 +9,18 @@
 #include "jkstore/oid_ref.h"
 #include "jkstore/storable.h"
 #include "jkworld/animation.h"
+#include "jkworld/bitmap.h"
 #include "jkworld/export.h"
+#include "jkworld/frame_texture.h"
 #include "jkworld/playback.h"
+#include "jkworld/texture.h"
 #include "jkworld/world_class.h"
 #include "jmaths/vec.h"
 #include "jutils/kernel_string.h"
 #include "jutils/vector.h"
 
-class CacheObject;
-class JtCameraInstance;
 class JtFxClass;
 class JtSound;
-class JtTexture;
 
 // A use of a particle class in a sequence: the class and three values of the world media's particle code.
 struct JKWORLD_API JtFxClassUse {
@@ -43,24 +43,6 @@ class JKWORLD_API JtSurface : public JtKnowable<JtSurface> {
   JtSurface(const JtSurface& other) = default;
   JtSurface& operator=(const JtSurface& other) = default;
   ~JtSurface() override = default;
-};
-
-class JKWORLD_API JtBitmap : public JtKnowable<JtBitmap> {
-  JT_WORLD_IMAGE_MEMBERS(JtBitmap, 305)
-
- public:
-  // A new stored object.
-  JtBitmap();
-  // The blank prototype: no record, and nothing owned.
-  explicit JtBitmap(JtRegBlank* blank);
-  JtBitmap(const JtBitmap& other) = default;
-  JtBitmap& operator=(const JtBitmap& other) = default;
-  ~JtBitmap() override = default;
-
-  const String& clipName() const { return clipName_; }
-
- private:
-  String clipName_;
 };
 
 class JKWORLD_API JtSampleIterator : public JtStorable<JtSampleIterator> {
@@ -154,24 +136,6 @@ class JKWORLD_API JtEnvironment : public JtKnowable<JtEnvironment> {
   ~JtEnvironment() override = default;
 };
 
-class JKWORLD_API JtTextureEffect : public JtKnowable<JtTextureEffect> {
-  JT_WORLD_ABSTRACT_MEMBERS(JtTextureEffect, 565)
-
- public:
-  // A new stored object.
-  JtTextureEffect();
-  // The blank prototype: no record, and nothing owned.
-  explicit JtTextureEffect(JtRegBlank* blank);
-  JtTextureEffect(const JtTextureEffect& other) = default;
-  JtTextureEffect& operator=(const JtTextureEffect& other) = default;
-  ~JtTextureEffect() override = default;
-
-  CacheObject* cacheObject() const { return cacheObject_; }
-
- private:
-  CacheObject* cacheObject_;
-};
-
 class JKWORLD_API JtAudioEffect : public JtKnowable<JtAudioEffect> {
   JT_WORLD_IMAGE_MEMBERS(JtAudioEffect, 835)
 
@@ -225,66 +189,4 @@ class JKWORLD_API JtFxClassParticle : public JtFxClass {
 
   JtOIDRef<JtFxClassParticle> self() const { return JtOIDRef<JtFxClassParticle>(JtStorableBase::self()); }
   using JtStorableBase::self;
-};
-
-class JKWORLD_API JtTexture : public JtTextureEffect {
-  JT_WORLD_IMAGE_MEMBERS(JtTexture, 71755)
-
- public:
-  // A new stored object.
-  JtTexture();
-  // The blank prototype: no record, and nothing owned.
-  explicit JtTexture(JtRegBlank* blank);
-  JtTexture(const JtTexture& other) = default;
-  JtTexture& operator=(const JtTexture& other) = default;
-  ~JtTexture() override = default;
-
-  // A new reference to the i-th mip level's bitmap; the null reference for an index out of range.
-  virtual JtOIDRef<JtBitmap> mip(unsigned int i);
-  unsigned int mipCount() const { return mips_.count(); }
-
-  JtOIDRef<JtTexture> self() const { return JtOIDRef<JtTexture>(JtStorableBase::self()); }
-  using JtStorableBase::self;
-
- private:
-  Utils::Vector<JtOIDRef<JtBitmap>> mips_;
-};
-
-class JKWORLD_API JtFrameTexture : public JtTextureEffect {
-  JT_WORLD_IMAGE_MEMBERS(JtFrameTexture, 74015)
-
- public:
-  // A new stored object.
-  JtFrameTexture();
-  // The blank prototype: no record, and nothing owned.
-  explicit JtFrameTexture(JtRegBlank* blank);
-  JtFrameTexture(const JtFrameTexture& other) = default;
-  JtFrameTexture& operator=(const JtFrameTexture& other) = default;
-  ~JtFrameTexture() override = default;
-
-  JtOIDRef<JtFrameTexture> self() const { return JtOIDRef<JtFrameTexture>(JtStorableBase::self()); }
-  using JtStorableBase::self;
-};
-
-class JKWORLD_API JtCameraTexture : public JtTextureEffect {
-  JT_WORLD_IMAGE_MEMBERS(JtCameraTexture, 77405)
-
- public:
-  // A new stored object.
-  JtCameraTexture();
-  // The blank prototype: no record, and nothing owned.
-  explicit JtCameraTexture(JtRegBlank* blank);
-  JtCameraTexture(const JtCameraTexture& other) = default;
-  JtCameraTexture& operator=(const JtCameraTexture& other) = default;
-  ~JtCameraTexture() override = default;
-
-  JtOIDRef<JtCameraInstance> camera() const { return camera_; }
-  // Replaces the camera without marking the texture modified; 0.
-  unsigned int camera(const JtOIDRef<JtCameraInstance>& camera);
-
-  JtOIDRef<JtCameraTexture> self() const { return JtOIDRef<JtCameraTexture>(JtStorableBase::self()); }
-  using JtStorableBase::self;
-
- private:
-  JtOIDRef<JtCameraInstance> camera_;
 };
