@@ -7,6 +7,7 @@
 
 #include "gl_translate.h"
 #include "oswin32/window_record.h"
+#include "texture.h"
 #include "vertex_layout.h"
 
 namespace D3D8Layer {
@@ -73,6 +74,7 @@ Device::Device(IDirect3D8* owner, WindowRecord* window, const D3DPRESENT_PARAMET
   owner_->AddRef();
   window_->retain();
   link_->device = this;
+  link_->recorder = &recorder_;
   if (parameters_.BackBufferWidth == 0 || parameters_.BackBufferHeight == 0) {
     int32_t width = 0, height = 0;
     window_->clientSize(width, height);
@@ -95,9 +97,13 @@ Device::~Device() {
   makeCurrent();
   destroySwapChain();
   glDeleteTextures(1, &whiteTexture_);
+  for (uint32_t name : link_->unusedTextureNames) glDeleteTextures(1, &name);
+  link_->unusedTextureNames.clear();
   link_->device = nullptr;
+  link_->recorder = nullptr;
   link_->streamSource = nullptr;
   link_->indices = nullptr;
+  std::fill(std::begin(link_->textures), std::end(link_->textures), nullptr);
   forgetCursorWindow(window_);
   window_->releaseRecord();
   owner_->Release();
@@ -225,6 +231,7 @@ void Device::setDefaultStates() {
   baseVertexIndex_ = 0;
   link_->streamSource = nullptr;
   link_->indices = nullptr;
+  std::fill(std::begin(link_->textures), std::end(link_->textures), nullptr);
 }
 
 void Device::applyAllStates() {
@@ -386,8 +393,10 @@ HRESULT Device::GetFrontBuffer(IDirect3DSurface8* destination) {
   }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, front_.framebuffer);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(surface->pitch() / 4));
   glReadPixels(0, 0, static_cast<GLsizei>(surface->width()), static_cast<GLsizei>(surface->height()), GL_BGRA,
                GL_UNSIGNED_BYTE, surface->pixels());
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, back_.framebuffer);
   return S_OK;
 }
@@ -396,11 +405,78 @@ HRESULT Device::CreateImageSurface(UINT width, UINT height, D3DFORMAT format, ID
   if (HRESULT injected = enter("CreateImageSurface", {width, height, format, wordOf(surface)})) return injected;
   if (!surface) return D3DERR_INVALIDCALL;
   *surface = nullptr;
-  if (width == 0 || height == 0 || width > 16384 || height > 16384 ||
-      (format != D3DFMT_A8R8G8B8 && format != D3DFMT_X8R8G8B8)) {
+  if (width == 0 || height == 0 || width > 16384 || height > 16384 || bytesPerPixel(format) == 0) {
     return D3DERR_INVALIDCALL;
   }
   *surface = new Surface(link_, Surface::Kind::kImage, width, height, format);
+  return S_OK;
+}
+
+HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                              IDirect3DTexture8** texture) {
+  if (HRESULT injected = enter("CreateTexture", {width, height, levels, usage, format, pool, wordOf(texture)})) {
+    return injected;
+  }
+  if (!texture) return D3DERR_INVALIDCALL;
+  *texture = nullptr;
+  const UINT fullChain = width && height ? Texture::fullChain(width, height) : 0;
+  if (fullChain == 0 || width > caps_.MaxTextureWidth || height > caps_.MaxTextureHeight || levels > fullChain ||
+      bytesPerPixel(format) == 0 || pool > D3DPOOL_SYSTEMMEM ||
+      (usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL))) {
+    return D3DERR_INVALIDCALL;
+  }
+  if (levels == 0) levels = fullChain;
+  const uint64_t limit = profile().videoMemory;
+  if (pool == D3DPOOL_DEFAULT && limit && link_->videoBytes + Texture::bytesOf(width, height, levels, format) > limit) {
+    return D3DERR_OUTOFVIDEOMEMORY;
+  }
+  *texture = new Texture(link_, width, height, levels, usage, format, pool);
+  return S_OK;
+}
+
+HRESULT Device::CopyRects(IDirect3DSurface8* source, const RECT* rects, UINT count, IDirect3DSurface8* destination,
+                          const POINT* points) {
+  if (HRESULT injected =
+          enter("CopyRects", {wordOf(source), wordOf(rects), count, wordOf(destination), wordOf(points)})) {
+    return injected;
+  }
+  auto* from = dynamic_cast<Surface*>(source);
+  auto* to = dynamic_cast<Surface*>(destination);
+  auto inMemory = [](const Surface* surface) {
+    return surface->kind() == Surface::Kind::kImage || surface->kind() == Surface::Kind::kTextureLevel;
+  };
+  if (!from || !to || from == to || !inMemory(from) || !inMemory(to) || from->locked() || to->locked() ||
+      from->format() != to->format() || (count && !rects)) {
+    return D3DERR_INVALIDCALL;
+  }
+  const RECT whole{0, 0, static_cast<LONG>(from->width()), static_cast<LONG>(from->height())};
+  const UINT pieces = count ? count : 1;
+  auto pieceAt = [&](UINT i, RECT& area, POINT& at) {
+    area = count ? rects[i] : whole;
+    at = points ? points[i] : POINT{count ? area.left : 0, count ? area.top : 0};
+    return area.left >= 0 && area.top >= 0 && area.left < area.right && area.top < area.bottom &&
+           area.right <= whole.right && area.bottom <= whole.bottom && at.x >= 0 && at.y >= 0 &&
+           at.x + (area.right - area.left) <= static_cast<LONG>(to->width()) &&
+           at.y + (area.bottom - area.top) <= static_cast<LONG>(to->height());
+  };
+  RECT area;
+  POINT at;
+  for (UINT i = 0; i < pieces; ++i) {
+    if (!pieceAt(i, area, at)) return D3DERR_INVALIDCALL;
+  }
+  const UINT pixelBytes = bytesPerPixel(from->format());
+  for (UINT i = 0; i < pieces; ++i) {
+    pieceAt(i, area, at);
+    const std::size_t rowBytes = static_cast<std::size_t>(area.right - area.left) * pixelBytes;
+    for (LONG row = 0; row < area.bottom - area.top; ++row) {
+      const BYTE* in = from->pixels() + static_cast<std::size_t>(area.top + row) * from->pitch() +
+                       static_cast<std::size_t>(area.left) * pixelBytes;
+      BYTE* out = to->pixels() + static_cast<std::size_t>(at.y + row) * to->pitch() +
+                  static_cast<std::size_t>(at.x) * pixelBytes;
+      std::memcpy(out, in, rowBytes);
+    }
+  }
+  to->changed();
   return S_OK;
 }
 
@@ -638,6 +714,24 @@ HRESULT Device::SetVertexShader(DWORD handle) {
   return S_OK;
 }
 
+HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) {
+  if (HRESULT injected = enter("SetTexture", {stage, wordOf(texture)})) return injected;
+  auto* ours = dynamic_cast<Texture*>(texture);
+  if (stage >= D3D_TEXTURE_STAGES || (texture && !ours) || (ours && ours->pool() == D3DPOOL_SYSTEMMEM)) {
+    return D3DERR_INVALIDCALL;
+  }
+  link_->textures[stage] = ours;
+  return S_OK;
+}
+
+HRESULT Device::GetTexture(DWORD stage, IDirect3DBaseTexture8** texture) {
+  if (HRESULT injected = enter("GetTexture", {stage, wordOf(texture)})) return injected;
+  if (stage >= D3D_TEXTURE_STAGES || !texture) return D3DERR_INVALIDCALL;
+  *texture = link_->textures[stage];
+  if (*texture) (*texture)->AddRef();
+  return S_OK;
+}
+
 HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride) {
   if (HRESULT injected = enter("SetStreamSource", {stream, wordOf(buffer), stride})) return injected;
   auto* vertices = dynamic_cast<VertexBuffer*>(buffer);
@@ -695,9 +789,9 @@ HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT firstVerte
              static_cast<GLsizei>(viewport_.Width), static_cast<GLsizei>(viewport_.Height));
   prepareTransforms(layout.pretransformed);
   prepareLights();
-  prepareTextureStage();
+  const UINT stages = prepareTextureStages();
   const BYTE* base = vertices->memory().bytes() + static_cast<std::size_t>(baseVertex) * streamStride_;
-  bindVertexArrays(base, layout.pretransformed, firstVertex, vertexCount);
+  bindVertexArrays(base, layout.pretransformed, firstVertex, vertexCount, stages);
   const GLenum mode = glPrimitiveMode(type);
   const UINT count = indexCountOf(type, primitiveCount);
   if (indices) {
@@ -782,15 +876,70 @@ void Device::prepareLights() {
   glLoadMatrixf(layout.pretransformed ? &kIdentity.m[0][0] : &modelView.m[0][0]);
 }
 
-// Stage 0 combines as the platform's first stage does; with no texture bound its texture reads as white.
-void Device::prepareTextureStage() {
+// The stages combine as the platform's do, each on the GL unit of its number, up to the first whose colour
+// operation is off; a stage with no texture bound reads its texture as white.
+UINT Device::prepareTextureStages() {
+  for (uint32_t name : link_->unusedTextureNames) glDeleteTextures(1, &name);
+  link_->unusedTextureNames.clear();
+  const VertexLayout layout(vertexShader_);
+  UINT stage = 0;
+  for (; stage < D3D_TEXTURE_STAGES && stageStates_[stage][D3DTSS_COLOROP] != D3DTOP_DISABLE; ++stage) {
+    glActiveTexture(GL_TEXTURE0 + stage);
+    glEnable(GL_TEXTURE_2D);
+    if (Texture* texture = link_->textures[stage]) {
+      texture->bind();
+      applySampler(stage, texture->levels());
+    } else {
+      glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    }
+    applyCombiner(stage, stageStates_[stage], renderStates_[D3DRS_TEXTUREFACTOR]);
+    const DWORD set = coordinateSetOf(stage);
+    applyTextureTransform(stage, set < layout.textureSets ? static_cast<UINT>(layout.textureSize[set]) : 2);
+  }
+  for (UINT unit = stage; unit < D3D_TEXTURE_STAGES; ++unit) {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glDisable(GL_TEXTURE_2D);
+  }
   glActiveTexture(GL_TEXTURE0);
-  glEnable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, whiteTexture_);
-  applyCombiner(0, stageStates_[0], renderStates_[D3DRS_TEXTUREFACTOR]);
+  return stage;
 }
 
-void Device::bindVertexArrays(const BYTE* vertices, bool pretransformed, UINT firstVertex, UINT vertexCount) {
+void Device::applySampler(DWORD stage, UINT levels) {
+  const DWORD* ts = stageStates_[stage];
+  const DWORD mipFilter = levels > 1 ? ts[D3DTSS_MIPFILTER] : D3DTEXF_NONE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, glMinification(ts[D3DTSS_MINFILTER], mipFilter));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, glMagnification(ts[D3DTSS_MAGFILTER]));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, glAddressing(ts[D3DTSS_ADDRESSU]));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, glAddressing(ts[D3DTSS_ADDRESSV]));
+  float border[4];
+  colorComponents(ts[D3DTSS_BORDERCOLOR], border);
+  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+  // The maximum mip level names the largest level that may be sampled, counted from the largest.
+  const GLint top = static_cast<GLint>(levels) - 1;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, std::min(static_cast<GLint>(ts[D3DTSS_MAXMIPLEVEL]), top));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, top);
+}
+
+// The platform extends two-component coordinates to (u, v, 1) before the texture matrix, GL to (s, t, 0, 1):
+// the matrix's rows 2 and 3 trade places for them. Results are not divided unless the flags ask for it.
+void Device::applyTextureTransform(DWORD stage, UINT coordinateSize) {
+  const DWORD flags = stageStates_[stage][D3DTSS_TEXTURETRANSFORMFLAGS];
+  glMatrixMode(GL_TEXTURE);
+  if ((flags & 0xFF) == D3DTTFF_DISABLE) {
+    glLoadIdentity();
+  } else {
+    D3DMATRIX matrix = textureMatrices_[stage];
+    if (coordinateSize == 2) std::swap(matrix.m[2], matrix.m[3]);
+    if (!(flags & D3DTTFF_PROJECTED)) {
+      for (int row = 0; row < 4; ++row) matrix.m[row][3] = row == 3 ? 1.0f : 0.0f;
+    }
+    glLoadMatrixf(&matrix.m[0][0]);
+  }
+  glMatrixMode(GL_MODELVIEW);
+}
+
+void Device::bindVertexArrays(const BYTE* vertices, bool pretransformed, UINT firstVertex, UINT vertexCount,
+                              UINT stages) {
   const VertexLayout layout(vertexShader_);
   const GLsizei stride = static_cast<GLsizei>(streamStride_);
   glEnableClientState(GL_VERTEX_ARRAY);
@@ -830,8 +979,13 @@ void Device::bindVertexArrays(const BYTE* vertices, bool pretransformed, UINT fi
   } else {
     glSecondaryColor3f(0, 0, 0);
   }
-  for (UINT set = 0; set < layout.textureSets; ++set) {
-    glClientActiveTexture(GL_TEXTURE0 + set);
+  for (UINT stage = 0; stage < stages; ++stage) {
+    const DWORD set = coordinateSetOf(stage);
+    if (set >= layout.textureSets) {
+      glMultiTexCoord4f(GL_TEXTURE0 + stage, 0, 0, 0, 1);
+      continue;
+    }
+    glClientActiveTexture(GL_TEXTURE0 + stage);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glTexCoordPointer(layout.textureSize[set], GL_FLOAT, stride, vertices + layout.texture[set]);
   }

@@ -37,10 +37,14 @@ class Device final : public Counted<IDirect3DDevice8> {
   HRESULT Present(const RECT* source, const RECT* destination, HWND window, const void* dirty) override;
   HRESULT GetFrontBuffer(IDirect3DSurface8* destination) override;
   HRESULT CreateImageSurface(UINT width, UINT height, D3DFORMAT format, IDirect3DSurface8** surface) override;
+  HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                        IDirect3DTexture8** texture) override;
   HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
                              IDirect3DVertexBuffer8** buffer) override;
   HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                             IDirect3DIndexBuffer8** buffer) override;
+  HRESULT CopyRects(IDirect3DSurface8* source, const RECT* rects, UINT count, IDirect3DSurface8* destination,
+                    const POINT* points) override;
   HRESULT SetRenderTarget(IDirect3DSurface8* color, IDirect3DSurface8* depthStencil) override;
   HRESULT GetRenderTarget(IDirect3DSurface8** color) override;
   HRESULT GetDepthStencilSurface(IDirect3DSurface8** depthStencil) override;
@@ -62,6 +66,8 @@ class Device final : public Counted<IDirect3DDevice8> {
   HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount, UINT startIndex,
                                UINT primitiveCount) override;
   HRESULT SetVertexShader(DWORD handle) override;
+  HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) override;
+  HRESULT GetTexture(DWORD stage, IDirect3DBaseTexture8** texture) override;
   HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride) override;
   HRESULT SetIndices(IDirect3DIndexBuffer8* buffer, UINT baseVertexIndex) override;
 
@@ -90,8 +96,14 @@ class Device final : public Counted<IDirect3DDevice8> {
                const uint16_t* indices);
   void prepareTransforms(bool pretransformed);
   void prepareLights();
-  void prepareTextureStage();
-  void bindVertexArrays(const BYTE* vertices, bool pretransformed, UINT firstVertex, UINT vertexCount);
+  // Sets up the units of the stages up to the first disabled one; gives their number.
+  UINT prepareTextureStages();
+  void applySampler(DWORD stage, UINT levels);
+  void applyTextureTransform(DWORD stage, UINT coordinateSize);
+  // The texture-coordinate set that feeds a stage's unit.
+  DWORD coordinateSetOf(DWORD stage) const { return stageStates_[stage][D3DTSS_TEXCOORDINDEX] & 0xFFFF; }
+  void bindVertexArrays(const BYTE* vertices, bool pretransformed, UINT firstVertex, UINT vertexCount,
+                        UINT stages);
   void unbindVertexArrays();
 
   IDirect3D8* owner_;
