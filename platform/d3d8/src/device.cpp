@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "gl_translate.h"
+#include "lighting.h"
 #include "oswin32/window_record.h"
 #include "texture.h"
 #include "vertex_layout.h"
@@ -40,16 +41,6 @@ void enableIf(GLenum capability, bool on) {
   } else {
     glDisable(capability);
   }
-}
-
-void setGLColor(GLenum light, GLenum parameter, const D3DCOLORVALUE& color) {
-  const GLfloat value[4] = {color.r, color.g, color.b, color.a};
-  glLightfv(light, parameter, value);
-}
-
-void setMaterialColor(GLenum parameter, const D3DCOLORVALUE& color) {
-  const GLfloat value[4] = {color.r, color.g, color.b, color.a};
-  glMaterialfv(GL_FRONT_AND_BACK, parameter, value);
 }
 
 }  // namespace
@@ -301,14 +292,6 @@ void Device::applyRenderState(D3DRENDERSTATETYPE state) {
       glFogfv(GL_FOG_COLOR, color);
       break;
     }
-    case D3DRS_AMBIENT: {
-      float color[4];
-      colorComponents(value, color);
-      glLightModelfv(GL_LIGHT_MODEL_AMBIENT, color);
-      break;
-    }
-    case D3DRS_LOCALVIEWER: glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, value ? 1 : 0); break;
-    case D3DRS_NORMALIZENORMALS: enableIf(GL_NORMALIZE, value != 0); break;
     case D3DRS_POINTSIZE: glPointSize(std::max(floatOf(value), 1.0f)); break;
     default: break;  // kept, and read when a draw needs them
   }
@@ -788,10 +771,10 @@ HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT firstVerte
   glViewport(static_cast<GLint>(viewport_.X), static_cast<GLint>(viewport_.Y),
              static_cast<GLsizei>(viewport_.Width), static_cast<GLsizei>(viewport_.Height));
   prepareTransforms(layout.pretransformed);
-  prepareLights();
-  const UINT stages = prepareTextureStages();
   const BYTE* base = vertices->memory().bytes() + static_cast<std::size_t>(baseVertex) * streamStride_;
-  bindVertexArrays(base, layout.pretransformed, firstVertex, vertexCount, stages);
+  const bool lit = prepareLighting(base, firstVertex, vertexCount);
+  const UINT stages = prepareTextureStages();
+  bindVertexArrays(base, layout.pretransformed, firstVertex, vertexCount, stages, lit);
   const GLenum mode = glPrimitiveMode(type);
   const UINT count = indexCountOf(type, primitiveCount);
   if (indices) {
@@ -821,59 +804,25 @@ void Device::prepareTransforms(bool pretransformed) {
   glDepthRange(viewport_.MinZ, viewport_.MaxZ);
 }
 
-void Device::prepareLights() {
+// Lighting is the processor's (see lighting.h); GL only sums the specular colour in when it is on.
+bool Device::prepareLighting(const BYTE* vertices, UINT firstVertex, UINT vertexCount) {
   const DWORD* rs = renderStates_;
   const VertexLayout layout(vertexShader_);
-  const bool lighting = rs[D3DRS_LIGHTING] && !layout.pretransformed;
-  enableIf(GL_LIGHTING, lighting);
-  enableIf(GL_COLOR_SUM, rs[D3DRS_SPECULARENABLE] && !lighting && layout.specular != VertexLayout::kAbsent);
-  if (lighting) {
-    GLenum next = GL_LIGHT0;
-    for (const auto& [index, entry] : lights_) {
-      if (!entry.enabled || next > GL_LIGHT7) continue;
-      const D3DLIGHT8& light = entry.light;
-      glEnable(next);
-      setGLColor(next, GL_DIFFUSE, light.Diffuse);
-      setGLColor(next, GL_AMBIENT, light.Ambient);
-      setGLColor(next, GL_SPECULAR, rs[D3DRS_SPECULARENABLE] ? light.Specular : D3DCOLORVALUE{0, 0, 0, 0});
-      // Lights are placed in world space: the modelview holds only the view while they are set.
-      if (light.Type == D3DLIGHT_DIRECTIONAL) {
-        const GLfloat towards[4] = {-light.Direction.x, -light.Direction.y, -light.Direction.z, 0};
-        glLightfv(next, GL_POSITION, towards);
-        glLightf(next, GL_SPOT_CUTOFF, 180.0f);
-      } else {
-        const GLfloat position[4] = {light.Position.x, light.Position.y, light.Position.z, 1};
-        glLightfv(next, GL_POSITION, position);
-        glLightf(next, GL_CONSTANT_ATTENUATION, light.Attenuation0);
-        glLightf(next, GL_LINEAR_ATTENUATION, light.Attenuation1);
-        glLightf(next, GL_QUADRATIC_ATTENUATION, light.Attenuation2);
-        const bool spot = light.Type == D3DLIGHT_SPOT;
-        const GLfloat direction[3] = {light.Direction.x, light.Direction.y, light.Direction.z};
-        glLightfv(next, GL_SPOT_DIRECTION, direction);
-        glLightf(next, GL_SPOT_CUTOFF, spot ? std::min(light.Phi * 28.6478898f, 90.0f) : 180.0f);
-        glLightf(next, GL_SPOT_EXPONENT, spot ? std::min(light.Falloff, 128.0f) : 0.0f);
-      }
-      ++next;
-    }
-    for (; next <= GL_LIGHT7; ++next) glDisable(next);
-    setMaterialColor(GL_DIFFUSE, material_.Diffuse);
-    setMaterialColor(GL_AMBIENT, material_.Ambient);
-    setMaterialColor(GL_EMISSION, material_.Emissive);
-    setMaterialColor(GL_SPECULAR, rs[D3DRS_SPECULARENABLE] ? material_.Specular : D3DCOLORVALUE{0, 0, 0, 0});
-    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(material_.Power, 0.0f, 128.0f));
-    glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
-    const bool fromVertex = rs[D3DRS_COLORVERTEX] && layout.diffuse != VertexLayout::kAbsent;
-    const bool diffuse = fromVertex && rs[D3DRS_DIFFUSEMATERIALSOURCE] == D3DMCS_COLOR1;
-    const bool ambient = fromVertex && rs[D3DRS_AMBIENTMATERIALSOURCE] == D3DMCS_COLOR1;
-    const bool emissive = fromVertex && rs[D3DRS_EMISSIVEMATERIALSOURCE] == D3DMCS_COLOR1;
-    enableIf(GL_COLOR_MATERIAL, diffuse || ambient || emissive);
-    glColorMaterial(GL_FRONT_AND_BACK, diffuse && ambient ? GL_AMBIENT_AND_DIFFUSE
-                                       : diffuse          ? GL_DIFFUSE
-                                       : ambient          ? GL_AMBIENT
-                                                          : GL_EMISSION);
-  }
+  const bool lit = rs[D3DRS_LIGHTING] && !layout.pretransformed;
+  glDisable(GL_LIGHTING);
+  enableIf(GL_COLOR_SUM, rs[D3DRS_SPECULARENABLE] && (lit || layout.specular != VertexLayout::kAbsent));
   const D3DMATRIX modelView = multiply(world_, view_);
   glLoadMatrixf(layout.pretransformed ? &kIdentity.m[0][0] : &modelView.m[0][0]);
+  if (!lit) return false;
+  LightingState state{world_, view_, material_, {}, rs[D3DRS_AMBIENT], rs[D3DRS_COLORVERTEX] != 0,
+                      rs[D3DRS_DIFFUSEMATERIALSOURCE], rs[D3DRS_AMBIENTMATERIALSOURCE],
+                      rs[D3DRS_SPECULARMATERIALSOURCE], rs[D3DRS_EMISSIVEMATERIALSOURCE],
+                      rs[D3DRS_SPECULARENABLE] != 0, rs[D3DRS_LOCALVIEWER] != 0, rs[D3DRS_NORMALIZENORMALS] != 0};
+  for (const auto& [index, entry] : lights_) {
+    if (entry.enabled && state.lights.size() < kMaxActiveLights) state.lights.push_back(entry.light);
+  }
+  lightVertices(vertices, streamStride_, layout, firstVertex, vertexCount, state, litDiffuse_, litSpecular_);
+  return true;
 }
 
 // The stages combine as the platform's do, each on the GL unit of its number, up to the first whose colour
@@ -939,7 +888,7 @@ void Device::applyTextureTransform(DWORD stage, UINT coordinateSize) {
 }
 
 void Device::bindVertexArrays(const BYTE* vertices, bool pretransformed, UINT firstVertex, UINT vertexCount,
-                              UINT stages) {
+                              UINT stages, bool lit) {
   const VertexLayout layout(vertexShader_);
   const GLsizei stride = static_cast<GLsizei>(streamStride_);
   glEnableClientState(GL_VERTEX_ARRAY);
@@ -967,17 +916,13 @@ void Device::bindVertexArrays(const BYTE* vertices, bool pretransformed, UINT fi
   } else {
     glNormal3f(0, 0, 0);
   }
-  if (layout.diffuse != VertexLayout::kAbsent) {
+  if (lit) {
     glEnableClientState(GL_COLOR_ARRAY);
-    glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, vertices + layout.diffuse);
-  } else {
-    glColor4f(1, 1, 1, 1);
-  }
-  if (layout.specular != VertexLayout::kAbsent) {
+    glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, 0, litDiffuse_.data());
     glEnableClientState(GL_SECONDARY_COLOR_ARRAY);
-    glSecondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, vertices + layout.specular);
+    glSecondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, 0, litSpecular_.data());
   } else {
-    glSecondaryColor3f(0, 0, 0);
+    bindVertexColors(vertices, layout);
   }
   for (UINT stage = 0; stage < stages; ++stage) {
     const DWORD set = coordinateSetOf(stage);
@@ -990,6 +935,22 @@ void Device::bindVertexArrays(const BYTE* vertices, bool pretransformed, UINT fi
     glTexCoordPointer(layout.textureSize[set], GL_FLOAT, stride, vertices + layout.texture[set]);
   }
   glClientActiveTexture(GL_TEXTURE0);
+}
+
+void Device::bindVertexColors(const BYTE* vertices, const VertexLayout& layout) {
+  const GLsizei stride = static_cast<GLsizei>(streamStride_);
+  if (layout.diffuse != VertexLayout::kAbsent) {
+    glEnableClientState(GL_COLOR_ARRAY);
+    glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, vertices + layout.diffuse);
+  } else {
+    glColor4f(1, 1, 1, 1);
+  }
+  if (layout.specular != VertexLayout::kAbsent) {
+    glEnableClientState(GL_SECONDARY_COLOR_ARRAY);
+    glSecondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, vertices + layout.specular);
+  } else {
+    glSecondaryColor3f(0, 0, 0);
+  }
 }
 
 void Device::unbindVertexArrays() {

@@ -11,6 +11,7 @@
 #include "d3d8/d3d8.h"
 #include "layer.h"
 #include "resources.h"
+#include "vertex_layout.h"
 
 struct WindowRecord;
 
@@ -18,6 +19,9 @@ namespace D3D8Layer {
 
 class Device final : public Counted<IDirect3DDevice8> {
  public:
+  // Lights that light a draw at once; further enabled ones are left out.
+  static constexpr std::size_t kMaxActiveLights = 8;
+
   // The window must have a current-able drawing context (see create).
   Device(IDirect3D8* owner, WindowRecord* window, const D3DPRESENT_PARAMETERS& parameters,
          const D3DCAPS8& caps);
@@ -95,7 +99,8 @@ class Device final : public Counted<IDirect3DDevice8> {
   HRESULT draw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT firstVertex, UINT vertexCount, UINT baseVertex,
                const uint16_t* indices);
   void prepareTransforms(bool pretransformed);
-  void prepareLights();
+  // Lights the vertices when lighting applies to the draw; true then.
+  bool prepareLighting(const BYTE* vertices, UINT firstVertex, UINT vertexCount);
   // Sets up the units of the stages up to the first disabled one; gives their number.
   UINT prepareTextureStages();
   void applySampler(DWORD stage, UINT levels);
@@ -103,7 +108,9 @@ class Device final : public Counted<IDirect3DDevice8> {
   // The texture-coordinate set that feeds a stage's unit.
   DWORD coordinateSetOf(DWORD stage) const { return stageStates_[stage][D3DTSS_TEXCOORDINDEX] & 0xFFFF; }
   void bindVertexArrays(const BYTE* vertices, bool pretransformed, UINT firstVertex, UINT vertexCount,
-                        UINT stages);
+                        UINT stages, bool lit);
+  // The vertices' own colours, for unlit draws.
+  void bindVertexColors(const BYTE* vertices, const VertexLayout& layout);
   void unbindVertexArrays();
 
   IDirect3D8* owner_;
@@ -136,6 +143,8 @@ class Device final : public Counted<IDirect3DDevice8> {
   UINT baseVertexIndex_;
   bool depthBound_;
   std::vector<float> pretransformed_;
+  std::vector<uint32_t> litDiffuse_;
+  std::vector<uint32_t> litSpecular_;
 };
 
 }  // namespace D3D8Layer
