@@ -433,8 +433,8 @@ HRESULT Device::CopyRects(IDirect3DSurface8* source, const RECT* rects, UINT cou
     return D3DERR_INVALIDCALL;
   }
   const RECT whole{0, 0, static_cast<LONG>(from->width()), static_cast<LONG>(from->height())};
-  const UINT pieces = count ? count : 1;
-  auto pieceAt = [&](UINT i, RECT& area, POINT& at) {
+  const UINT rectangles = count ? count : 1;
+  auto rectangleAt = [&](UINT i, RECT& area, POINT& at) {
     area = count ? rects[i] : whole;
     at = points ? points[i] : POINT{count ? area.left : 0, count ? area.top : 0};
     return area.left >= 0 && area.top >= 0 && area.left < area.right && area.top < area.bottom &&
@@ -444,12 +444,12 @@ HRESULT Device::CopyRects(IDirect3DSurface8* source, const RECT* rects, UINT cou
   };
   RECT area;
   POINT at;
-  for (UINT i = 0; i < pieces; ++i) {
-    if (!pieceAt(i, area, at)) return D3DERR_INVALIDCALL;
+  for (UINT i = 0; i < rectangles; ++i) {
+    if (!rectangleAt(i, area, at)) return D3DERR_INVALIDCALL;
   }
   const UINT pixelBytes = bytesPerPixel(from->format());
-  for (UINT i = 0; i < pieces; ++i) {
-    pieceAt(i, area, at);
+  for (UINT i = 0; i < rectangles; ++i) {
+    rectangleAt(i, area, at);
     const std::size_t rowBytes = static_cast<std::size_t>(area.right - area.left) * pixelBytes;
     for (LONG row = 0; row < area.bottom - area.top; ++row) {
       const BYTE* in = from->pixels() + static_cast<std::size_t>(area.top + row) * from->pitch() +

@@ -58,7 +58,7 @@ Vec3 transformPoint(Vec3 p, const D3DMATRIX& m) {
           p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2]};
 }
 
-// Row vectors through the upper 3 x 3 part, or through the rows of `rows` taken as columns.
+// A row vector through a 3 x 3 matrix.
 Vec3 transformVector(Vec3 v, const float (&m)[3][3]) {
   return {v.x * m[0][0] + v.y * m[1][0] + v.z * m[2][0], v.x * m[0][1] + v.y * m[1][1] + v.z * m[2][1],
           v.x * m[0][2] + v.y * m[1][2] + v.z * m[2][2]};
