@@ -99,6 +99,7 @@ AdapterProfile hostProfile() {
   }
   host.videoMemory = 256u << 20;
   host.physicalMemory = 0;
+  host.pitchPadding = 0;
   return host;
 }
 

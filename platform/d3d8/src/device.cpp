@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "gl_translate.h"
+#include "lighting.h"
 #include "oswin32/window_record.h"
+#include "texture.h"
 #include "vertex_layout.h"
 
 namespace D3D8Layer {
@@ -41,16 +43,6 @@ void enableIf(GLenum capability, bool on) {
   }
 }
 
-void setGLColor(GLenum light, GLenum parameter, const D3DCOLORVALUE& color) {
-  const GLfloat value[4] = {color.r, color.g, color.b, color.a};
-  glLightfv(light, parameter, value);
-}
-
-void setMaterialColor(GLenum parameter, const D3DCOLORVALUE& color) {
-  const GLfloat value[4] = {color.r, color.g, color.b, color.a};
-  glMaterialfv(GL_FRONT_AND_BACK, parameter, value);
-}
-
 }  // namespace
 
 Device* Device::create(IDirect3D8* owner, HWND window, const D3DPRESENT_PARAMETERS& parameters,
@@ -73,6 +65,7 @@ Device::Device(IDirect3D8* owner, WindowRecord* window, const D3DPRESENT_PARAMET
   owner_->AddRef();
   window_->retain();
   link_->device = this;
+  link_->recorder = &recorder_;
   if (parameters_.BackBufferWidth == 0 || parameters_.BackBufferHeight == 0) {
     int32_t width = 0, height = 0;
     window_->clientSize(width, height);
@@ -95,9 +88,13 @@ Device::~Device() {
   makeCurrent();
   destroySwapChain();
   glDeleteTextures(1, &whiteTexture_);
+  for (uint32_t name : link_->unusedTextureNames) glDeleteTextures(1, &name);
+  link_->unusedTextureNames.clear();
   link_->device = nullptr;
+  link_->recorder = nullptr;
   link_->streamSource = nullptr;
   link_->indices = nullptr;
+  std::fill(std::begin(link_->textures), std::end(link_->textures), nullptr);
   forgetCursorWindow(window_);
   window_->releaseRecord();
   owner_->Release();
@@ -225,6 +222,7 @@ void Device::setDefaultStates() {
   baseVertexIndex_ = 0;
   link_->streamSource = nullptr;
   link_->indices = nullptr;
+  std::fill(std::begin(link_->textures), std::end(link_->textures), nullptr);
 }
 
 void Device::applyAllStates() {
@@ -294,14 +292,6 @@ void Device::applyRenderState(D3DRENDERSTATETYPE state) {
       glFogfv(GL_FOG_COLOR, color);
       break;
     }
-    case D3DRS_AMBIENT: {
-      float color[4];
-      colorComponents(value, color);
-      glLightModelfv(GL_LIGHT_MODEL_AMBIENT, color);
-      break;
-    }
-    case D3DRS_LOCALVIEWER: glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, value ? 1 : 0); break;
-    case D3DRS_NORMALIZENORMALS: enableIf(GL_NORMALIZE, value != 0); break;
     case D3DRS_POINTSIZE: glPointSize(std::max(floatOf(value), 1.0f)); break;
     default: break;  // kept, and read when a draw needs them
   }
@@ -386,8 +376,10 @@ HRESULT Device::GetFrontBuffer(IDirect3DSurface8* destination) {
   }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, front_.framebuffer);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(surface->pitch() / 4));
   glReadPixels(0, 0, static_cast<GLsizei>(surface->width()), static_cast<GLsizei>(surface->height()), GL_BGRA,
                GL_UNSIGNED_BYTE, surface->pixels());
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, back_.framebuffer);
   return S_OK;
 }
@@ -396,11 +388,78 @@ HRESULT Device::CreateImageSurface(UINT width, UINT height, D3DFORMAT format, ID
   if (HRESULT injected = enter("CreateImageSurface", {width, height, format, wordOf(surface)})) return injected;
   if (!surface) return D3DERR_INVALIDCALL;
   *surface = nullptr;
-  if (width == 0 || height == 0 || width > 16384 || height > 16384 ||
-      (format != D3DFMT_A8R8G8B8 && format != D3DFMT_X8R8G8B8)) {
+  if (width == 0 || height == 0 || width > 16384 || height > 16384 || bytesPerPixel(format) == 0) {
     return D3DERR_INVALIDCALL;
   }
   *surface = new Surface(link_, Surface::Kind::kImage, width, height, format);
+  return S_OK;
+}
+
+HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                              IDirect3DTexture8** texture) {
+  if (HRESULT injected = enter("CreateTexture", {width, height, levels, usage, format, pool, wordOf(texture)})) {
+    return injected;
+  }
+  if (!texture) return D3DERR_INVALIDCALL;
+  *texture = nullptr;
+  const UINT fullChain = width && height ? Texture::fullChain(width, height) : 0;
+  if (fullChain == 0 || width > caps_.MaxTextureWidth || height > caps_.MaxTextureHeight || levels > fullChain ||
+      bytesPerPixel(format) == 0 || pool > D3DPOOL_SYSTEMMEM ||
+      (usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL))) {
+    return D3DERR_INVALIDCALL;
+  }
+  if (levels == 0) levels = fullChain;
+  const uint64_t limit = profile().videoMemory;
+  if (pool == D3DPOOL_DEFAULT && limit && link_->videoBytes + Texture::bytesOf(width, height, levels, format) > limit) {
+    return D3DERR_OUTOFVIDEOMEMORY;
+  }
+  *texture = new Texture(link_, width, height, levels, usage, format, pool);
+  return S_OK;
+}
+
+HRESULT Device::CopyRects(IDirect3DSurface8* source, const RECT* rects, UINT count, IDirect3DSurface8* destination,
+                          const POINT* points) {
+  if (HRESULT injected =
+          enter("CopyRects", {wordOf(source), wordOf(rects), count, wordOf(destination), wordOf(points)})) {
+    return injected;
+  }
+  auto* from = dynamic_cast<Surface*>(source);
+  auto* to = dynamic_cast<Surface*>(destination);
+  auto inMemory = [](const Surface* surface) {
+    return surface->kind() == Surface::Kind::kImage || surface->kind() == Surface::Kind::kTextureLevel;
+  };
+  if (!from || !to || from == to || !inMemory(from) || !inMemory(to) || from->locked() || to->locked() ||
+      from->format() != to->format() || (count && !rects)) {
+    return D3DERR_INVALIDCALL;
+  }
+  const RECT whole{0, 0, static_cast<LONG>(from->width()), static_cast<LONG>(from->height())};
+  const UINT rectangles = count ? count : 1;
+  auto rectangleAt = [&](UINT i, RECT& area, POINT& at) {
+    area = count ? rects[i] : whole;
+    at = points ? points[i] : POINT{count ? area.left : 0, count ? area.top : 0};
+    return area.left >= 0 && area.top >= 0 && area.left < area.right && area.top < area.bottom &&
+           area.right <= whole.right && area.bottom <= whole.bottom && at.x >= 0 && at.y >= 0 &&
+           at.x + (area.right - area.left) <= static_cast<LONG>(to->width()) &&
+           at.y + (area.bottom - area.top) <= static_cast<LONG>(to->height());
+  };
+  RECT area;
+  POINT at;
+  for (UINT i = 0; i < rectangles; ++i) {
+    if (!rectangleAt(i, area, at)) return D3DERR_INVALIDCALL;
+  }
+  const UINT pixelBytes = bytesPerPixel(from->format());
+  for (UINT i = 0; i < rectangles; ++i) {
+    rectangleAt(i, area, at);
+    const std::size_t rowBytes = static_cast<std::size_t>(area.right - area.left) * pixelBytes;
+    for (LONG row = 0; row < area.bottom - area.top; ++row) {
+      const BYTE* in = from->pixels() + static_cast<std::size_t>(area.top + row) * from->pitch() +
+                       static_cast<std::size_t>(area.left) * pixelBytes;
+      BYTE* out = to->pixels() + static_cast<std::size_t>(at.y + row) * to->pitch() +
+                  static_cast<std::size_t>(at.x) * pixelBytes;
+      std::memcpy(out, in, rowBytes);
+    }
+  }
+  to->changed();
   return S_OK;
 }
 
@@ -638,6 +697,24 @@ HRESULT Device::SetVertexShader(DWORD handle) {
   return S_OK;
 }
 
+HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) {
+  if (HRESULT injected = enter("SetTexture", {stage, wordOf(texture)})) return injected;
+  auto* ours = dynamic_cast<Texture*>(texture);
+  if (stage >= D3D_TEXTURE_STAGES || (texture && !ours) || (ours && ours->pool() == D3DPOOL_SYSTEMMEM)) {
+    return D3DERR_INVALIDCALL;
+  }
+  link_->textures[stage] = ours;
+  return S_OK;
+}
+
+HRESULT Device::GetTexture(DWORD stage, IDirect3DBaseTexture8** texture) {
+  if (HRESULT injected = enter("GetTexture", {stage, wordOf(texture)})) return injected;
+  if (stage >= D3D_TEXTURE_STAGES || !texture) return D3DERR_INVALIDCALL;
+  *texture = link_->textures[stage];
+  if (*texture) (*texture)->AddRef();
+  return S_OK;
+}
+
 HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride) {
   if (HRESULT injected = enter("SetStreamSource", {stream, wordOf(buffer), stride})) return injected;
   auto* vertices = dynamic_cast<VertexBuffer*>(buffer);
@@ -694,10 +771,10 @@ HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT firstVerte
   glViewport(static_cast<GLint>(viewport_.X), static_cast<GLint>(viewport_.Y),
              static_cast<GLsizei>(viewport_.Width), static_cast<GLsizei>(viewport_.Height));
   prepareTransforms(layout.pretransformed);
-  prepareLights();
-  prepareTextureStage();
   const BYTE* base = vertices->memory().bytes() + static_cast<std::size_t>(baseVertex) * streamStride_;
-  bindVertexArrays(base, layout.pretransformed, firstVertex, vertexCount);
+  const bool lit = prepareLighting(base, firstVertex, vertexCount);
+  const UINT stages = prepareTextureStages();
+  bindVertexArrays(base, layout.pretransformed, firstVertex, vertexCount, stages, lit);
   const GLenum mode = glPrimitiveMode(type);
   const UINT count = indexCountOf(type, primitiveCount);
   if (indices) {
@@ -727,70 +804,91 @@ void Device::prepareTransforms(bool pretransformed) {
   glDepthRange(viewport_.MinZ, viewport_.MaxZ);
 }
 
-void Device::prepareLights() {
+// Lighting is the processor's (see lighting.h); GL only sums the specular colour in when it is on.
+bool Device::prepareLighting(const BYTE* vertices, UINT firstVertex, UINT vertexCount) {
   const DWORD* rs = renderStates_;
   const VertexLayout layout(vertexShader_);
-  const bool lighting = rs[D3DRS_LIGHTING] && !layout.pretransformed;
-  enableIf(GL_LIGHTING, lighting);
-  enableIf(GL_COLOR_SUM, rs[D3DRS_SPECULARENABLE] && !lighting && layout.specular != VertexLayout::kAbsent);
-  if (lighting) {
-    GLenum next = GL_LIGHT0;
-    for (const auto& [index, entry] : lights_) {
-      if (!entry.enabled || next > GL_LIGHT7) continue;
-      const D3DLIGHT8& light = entry.light;
-      glEnable(next);
-      setGLColor(next, GL_DIFFUSE, light.Diffuse);
-      setGLColor(next, GL_AMBIENT, light.Ambient);
-      setGLColor(next, GL_SPECULAR, rs[D3DRS_SPECULARENABLE] ? light.Specular : D3DCOLORVALUE{0, 0, 0, 0});
-      // Lights are placed in world space: the modelview holds only the view while they are set.
-      if (light.Type == D3DLIGHT_DIRECTIONAL) {
-        const GLfloat towards[4] = {-light.Direction.x, -light.Direction.y, -light.Direction.z, 0};
-        glLightfv(next, GL_POSITION, towards);
-        glLightf(next, GL_SPOT_CUTOFF, 180.0f);
-      } else {
-        const GLfloat position[4] = {light.Position.x, light.Position.y, light.Position.z, 1};
-        glLightfv(next, GL_POSITION, position);
-        glLightf(next, GL_CONSTANT_ATTENUATION, light.Attenuation0);
-        glLightf(next, GL_LINEAR_ATTENUATION, light.Attenuation1);
-        glLightf(next, GL_QUADRATIC_ATTENUATION, light.Attenuation2);
-        const bool spot = light.Type == D3DLIGHT_SPOT;
-        const GLfloat direction[3] = {light.Direction.x, light.Direction.y, light.Direction.z};
-        glLightfv(next, GL_SPOT_DIRECTION, direction);
-        glLightf(next, GL_SPOT_CUTOFF, spot ? std::min(light.Phi * 28.6478898f, 90.0f) : 180.0f);
-        glLightf(next, GL_SPOT_EXPONENT, spot ? std::min(light.Falloff, 128.0f) : 0.0f);
-      }
-      ++next;
-    }
-    for (; next <= GL_LIGHT7; ++next) glDisable(next);
-    setMaterialColor(GL_DIFFUSE, material_.Diffuse);
-    setMaterialColor(GL_AMBIENT, material_.Ambient);
-    setMaterialColor(GL_EMISSION, material_.Emissive);
-    setMaterialColor(GL_SPECULAR, rs[D3DRS_SPECULARENABLE] ? material_.Specular : D3DCOLORVALUE{0, 0, 0, 0});
-    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(material_.Power, 0.0f, 128.0f));
-    glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
-    const bool fromVertex = rs[D3DRS_COLORVERTEX] && layout.diffuse != VertexLayout::kAbsent;
-    const bool diffuse = fromVertex && rs[D3DRS_DIFFUSEMATERIALSOURCE] == D3DMCS_COLOR1;
-    const bool ambient = fromVertex && rs[D3DRS_AMBIENTMATERIALSOURCE] == D3DMCS_COLOR1;
-    const bool emissive = fromVertex && rs[D3DRS_EMISSIVEMATERIALSOURCE] == D3DMCS_COLOR1;
-    enableIf(GL_COLOR_MATERIAL, diffuse || ambient || emissive);
-    glColorMaterial(GL_FRONT_AND_BACK, diffuse && ambient ? GL_AMBIENT_AND_DIFFUSE
-                                       : diffuse          ? GL_DIFFUSE
-                                       : ambient          ? GL_AMBIENT
-                                                          : GL_EMISSION);
-  }
+  const bool lit = rs[D3DRS_LIGHTING] && !layout.pretransformed;
+  glDisable(GL_LIGHTING);
+  enableIf(GL_COLOR_SUM, rs[D3DRS_SPECULARENABLE] && (lit || layout.specular != VertexLayout::kAbsent));
   const D3DMATRIX modelView = multiply(world_, view_);
   glLoadMatrixf(layout.pretransformed ? &kIdentity.m[0][0] : &modelView.m[0][0]);
+  if (!lit) return false;
+  LightingState state{world_, view_, material_, {}, rs[D3DRS_AMBIENT], rs[D3DRS_COLORVERTEX] != 0,
+                      rs[D3DRS_DIFFUSEMATERIALSOURCE], rs[D3DRS_AMBIENTMATERIALSOURCE],
+                      rs[D3DRS_SPECULARMATERIALSOURCE], rs[D3DRS_EMISSIVEMATERIALSOURCE],
+                      rs[D3DRS_SPECULARENABLE] != 0, rs[D3DRS_LOCALVIEWER] != 0, rs[D3DRS_NORMALIZENORMALS] != 0};
+  for (const auto& [index, entry] : lights_) {
+    if (entry.enabled && state.lights.size() < kMaxActiveLights) state.lights.push_back(entry.light);
+  }
+  lightVertices(vertices, streamStride_, layout, firstVertex, vertexCount, state, litDiffuse_, litSpecular_);
+  return true;
 }
 
-// Stage 0 combines as the platform's first stage does; with no texture bound its texture reads as white.
-void Device::prepareTextureStage() {
+// The stages combine as the platform's do, each on the GL unit of its number, up to the first whose colour
+// operation is off; a stage with no texture bound reads its texture as white.
+UINT Device::prepareTextureStages() {
+  for (uint32_t name : link_->unusedTextureNames) glDeleteTextures(1, &name);
+  link_->unusedTextureNames.clear();
+  const VertexLayout layout(vertexShader_);
+  UINT stage = 0;
+  for (; stage < D3D_TEXTURE_STAGES && stageStates_[stage][D3DTSS_COLOROP] != D3DTOP_DISABLE; ++stage) {
+    glActiveTexture(GL_TEXTURE0 + stage);
+    glEnable(GL_TEXTURE_2D);
+    if (Texture* texture = link_->textures[stage]) {
+      texture->bind();
+      applySampler(stage, texture->levels());
+    } else {
+      glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    }
+    applyCombiner(stage, stageStates_[stage], renderStates_[D3DRS_TEXTUREFACTOR]);
+    const DWORD set = coordinateSetOf(stage);
+    applyTextureTransform(stage, set < layout.textureSets ? static_cast<UINT>(layout.textureSize[set]) : 2);
+  }
+  for (UINT unit = stage; unit < D3D_TEXTURE_STAGES; ++unit) {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glDisable(GL_TEXTURE_2D);
+  }
   glActiveTexture(GL_TEXTURE0);
-  glEnable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, whiteTexture_);
-  applyCombiner(0, stageStates_[0], renderStates_[D3DRS_TEXTUREFACTOR]);
+  return stage;
 }
 
-void Device::bindVertexArrays(const BYTE* vertices, bool pretransformed, UINT firstVertex, UINT vertexCount) {
+void Device::applySampler(DWORD stage, UINT levels) {
+  const DWORD* ts = stageStates_[stage];
+  const DWORD mipFilter = levels > 1 ? ts[D3DTSS_MIPFILTER] : D3DTEXF_NONE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, glMinification(ts[D3DTSS_MINFILTER], mipFilter));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, glMagnification(ts[D3DTSS_MAGFILTER]));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, glAddressing(ts[D3DTSS_ADDRESSU]));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, glAddressing(ts[D3DTSS_ADDRESSV]));
+  float border[4];
+  colorComponents(ts[D3DTSS_BORDERCOLOR], border);
+  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+  // The maximum mip level names the largest level that may be sampled, counted from the largest.
+  const GLint top = static_cast<GLint>(levels) - 1;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, std::min(static_cast<GLint>(ts[D3DTSS_MAXMIPLEVEL]), top));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, top);
+}
+
+// The platform extends two-component coordinates to (u, v, 1) before the texture matrix, GL to (s, t, 0, 1):
+// the matrix's rows 2 and 3 trade places for them. Results are not divided unless the flags ask for it.
+void Device::applyTextureTransform(DWORD stage, UINT coordinateSize) {
+  const DWORD flags = stageStates_[stage][D3DTSS_TEXTURETRANSFORMFLAGS];
+  glMatrixMode(GL_TEXTURE);
+  if ((flags & 0xFF) == D3DTTFF_DISABLE) {
+    glLoadIdentity();
+  } else {
+    D3DMATRIX matrix = textureMatrices_[stage];
+    if (coordinateSize == 2) std::swap(matrix.m[2], matrix.m[3]);
+    if (!(flags & D3DTTFF_PROJECTED)) {
+      for (int row = 0; row < 4; ++row) matrix.m[row][3] = row == 3 ? 1.0f : 0.0f;
+    }
+    glLoadMatrixf(&matrix.m[0][0]);
+  }
+  glMatrixMode(GL_MODELVIEW);
+}
+
+void Device::bindVertexArrays(const BYTE* vertices, bool pretransformed, UINT firstVertex, UINT vertexCount,
+                              UINT stages, bool lit) {
   const VertexLayout layout(vertexShader_);
   const GLsizei stride = static_cast<GLsizei>(streamStride_);
   glEnableClientState(GL_VERTEX_ARRAY);
@@ -818,6 +916,29 @@ void Device::bindVertexArrays(const BYTE* vertices, bool pretransformed, UINT fi
   } else {
     glNormal3f(0, 0, 0);
   }
+  if (lit) {
+    glEnableClientState(GL_COLOR_ARRAY);
+    glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, 0, litDiffuse_.data());
+    glEnableClientState(GL_SECONDARY_COLOR_ARRAY);
+    glSecondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, 0, litSpecular_.data());
+  } else {
+    bindVertexColors(vertices, layout);
+  }
+  for (UINT stage = 0; stage < stages; ++stage) {
+    const DWORD set = coordinateSetOf(stage);
+    if (set >= layout.textureSets) {
+      glMultiTexCoord4f(GL_TEXTURE0 + stage, 0, 0, 0, 1);
+      continue;
+    }
+    glClientActiveTexture(GL_TEXTURE0 + stage);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(layout.textureSize[set], GL_FLOAT, stride, vertices + layout.texture[set]);
+  }
+  glClientActiveTexture(GL_TEXTURE0);
+}
+
+void Device::bindVertexColors(const BYTE* vertices, const VertexLayout& layout) {
+  const GLsizei stride = static_cast<GLsizei>(streamStride_);
   if (layout.diffuse != VertexLayout::kAbsent) {
     glEnableClientState(GL_COLOR_ARRAY);
     glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, vertices + layout.diffuse);
@@ -830,12 +951,6 @@ void Device::bindVertexArrays(const BYTE* vertices, bool pretransformed, UINT fi
   } else {
     glSecondaryColor3f(0, 0, 0);
   }
-  for (UINT set = 0; set < layout.textureSets; ++set) {
-    glClientActiveTexture(GL_TEXTURE0 + set);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(layout.textureSize[set], GL_FLOAT, stride, vertices + layout.texture[set]);
-  }
-  glClientActiveTexture(GL_TEXTURE0);
 }
 
 void Device::unbindVertexArrays() {

@@ -11,6 +11,7 @@
 #include "d3d8/d3d8.h"
 #include "layer.h"
 #include "resources.h"
+#include "vertex_layout.h"
 
 struct WindowRecord;
 
@@ -18,6 +19,9 @@ namespace D3D8Layer {
 
 class Device final : public Counted<IDirect3DDevice8> {
  public:
+  // Lights that light a draw at once; further enabled ones are left out.
+  static constexpr std::size_t kMaxActiveLights = 8;
+
   // The window must have a current-able drawing context (see create).
   Device(IDirect3D8* owner, WindowRecord* window, const D3DPRESENT_PARAMETERS& parameters,
          const D3DCAPS8& caps);
@@ -37,10 +41,14 @@ class Device final : public Counted<IDirect3DDevice8> {
   HRESULT Present(const RECT* source, const RECT* destination, HWND window, const void* dirty) override;
   HRESULT GetFrontBuffer(IDirect3DSurface8* destination) override;
   HRESULT CreateImageSurface(UINT width, UINT height, D3DFORMAT format, IDirect3DSurface8** surface) override;
+  HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                        IDirect3DTexture8** texture) override;
   HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
                              IDirect3DVertexBuffer8** buffer) override;
   HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                             IDirect3DIndexBuffer8** buffer) override;
+  HRESULT CopyRects(IDirect3DSurface8* source, const RECT* rects, UINT count, IDirect3DSurface8* destination,
+                    const POINT* points) override;
   HRESULT SetRenderTarget(IDirect3DSurface8* color, IDirect3DSurface8* depthStencil) override;
   HRESULT GetRenderTarget(IDirect3DSurface8** color) override;
   HRESULT GetDepthStencilSurface(IDirect3DSurface8** depthStencil) override;
@@ -62,6 +70,8 @@ class Device final : public Counted<IDirect3DDevice8> {
   HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount, UINT startIndex,
                                UINT primitiveCount) override;
   HRESULT SetVertexShader(DWORD handle) override;
+  HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) override;
+  HRESULT GetTexture(DWORD stage, IDirect3DBaseTexture8** texture) override;
   HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride) override;
   HRESULT SetIndices(IDirect3DIndexBuffer8* buffer, UINT baseVertexIndex) override;
 
@@ -89,9 +99,18 @@ class Device final : public Counted<IDirect3DDevice8> {
   HRESULT draw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT firstVertex, UINT vertexCount, UINT baseVertex,
                const uint16_t* indices);
   void prepareTransforms(bool pretransformed);
-  void prepareLights();
-  void prepareTextureStage();
-  void bindVertexArrays(const BYTE* vertices, bool pretransformed, UINT firstVertex, UINT vertexCount);
+  // Lights the vertices when lighting applies to the draw; true then.
+  bool prepareLighting(const BYTE* vertices, UINT firstVertex, UINT vertexCount);
+  // Sets up the units of the stages up to the first disabled one; gives their number.
+  UINT prepareTextureStages();
+  void applySampler(DWORD stage, UINT levels);
+  void applyTextureTransform(DWORD stage, UINT coordinateSize);
+  // The texture-coordinate set that feeds a stage's unit.
+  DWORD coordinateSetOf(DWORD stage) const { return stageStates_[stage][D3DTSS_TEXCOORDINDEX] & 0xFFFF; }
+  void bindVertexArrays(const BYTE* vertices, bool pretransformed, UINT firstVertex, UINT vertexCount,
+                        UINT stages, bool lit);
+  // The vertices' own colours, for unlit draws.
+  void bindVertexColors(const BYTE* vertices, const VertexLayout& layout);
   void unbindVertexArrays();
 
   IDirect3D8* owner_;
@@ -124,6 +143,8 @@ class Device final : public Counted<IDirect3DDevice8> {
   UINT baseVertexIndex_;
   bool depthBound_;
   std::vector<float> pretransformed_;
+  std::vector<uint32_t> litDiffuse_;
+  std::vector<uint32_t> litSpecular_;
 };
 
 }  // namespace D3D8Layer

@@ -16,6 +16,17 @@ GLenum glPrimitiveMode(D3DPRIMITIVETYPE type);
 GLenum glColorFormat(D3DFORMAT format);
 GLenum glDepthFormat(D3DFORMAT format);
 bool hasStencil(D3DFORMAT format);
+// How the pixels of a texture format are handed to GL.
+struct GLPixelFormat {
+  GLint internalFormat;
+  GLenum format;
+  GLenum type;
+};
+GLPixelFormat glPixelFormat(D3DFORMAT format);
+// Sampler values of the texture stage states.
+GLint glAddressing(DWORD address);
+GLint glMinification(DWORD minFilter, DWORD mipFilter);
+GLint glMagnification(DWORD magFilter);
 // Red, green, blue, alpha in 0 to 1 of a packed ARGB colour.
 void colorComponents(D3DCOLOR color, float out[4]);
 float floatOf(DWORD bits);

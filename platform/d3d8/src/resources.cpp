@@ -1,6 +1,26 @@
 #include "resources.h"
 
+#include "texture.h"
+
 namespace D3D8Layer {
+
+HRESULT enterResource(DeviceLink& link, const char* name, std::initializer_list<uint32_t> arguments) {
+  if (link.recorder) link.recorder->record({name, arguments});
+  HRESULT injected;
+  return takeInjectedFailure(name, injected) ? injected : S_OK;
+}
+
+UINT bytesPerPixel(D3DFORMAT format) {
+  switch (format) {
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_X8R8G8B8: return 4;
+    case D3DFMT_R5G6B5:
+    case D3DFMT_A1R5G5B5:
+    case D3DFMT_A4R4G4B4: return 2;
+    case D3DFMT_A8: return 1;
+    default: return 0;
+  }
+}
 
 BufferMemory::BufferMemory(std::shared_ptr<DeviceLink> link, UINT length, DWORD usage, D3DPOOL pool)
     : link_(std::move(link)), bytes_(new BYTE[length]()), length_(length), usage_(usage), pool_(pool), locks_(0) {
@@ -47,9 +67,33 @@ HRESULT IndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* desc) {
   return S_OK;
 }
 
+namespace {
+
+UINT paddedPitch(UINT width, D3DFORMAT format) { return width * bytesPerPixel(format) + profile().pitchPadding; }
+
+}  // namespace
+
 Surface::Surface(std::shared_ptr<DeviceLink> link, Kind kind, UINT width, UINT height, D3DFORMAT format)
-    : link_(std::move(link)), kind_(kind), width_(width), height_(height), format_(format), locked_(false) {
-  if (kind_ == Kind::kImage) pixels_.assign(static_cast<std::size_t>(width) * height * 4, 0);
+    : link_(std::move(link)), kind_(kind), container_(nullptr), level_(0), width_(width), height_(height),
+      format_(format), pitch_(0), lockable_(kind == Kind::kImage), locked_(false) {
+  if (kind_ == Kind::kImage) {
+    pitch_ = paddedPitch(width, format);
+    pixels_.assign(static_cast<std::size_t>(pitch_) * height, 0);
+  }
+}
+
+Surface::Surface(std::shared_ptr<DeviceLink> link, Texture* container, UINT level, UINT width, UINT height,
+                 D3DFORMAT format, bool lockable)
+    : link_(std::move(link)), kind_(Kind::kTextureLevel), container_(container), level_(level), width_(width),
+      height_(height), format_(format), pitch_(paddedPitch(width, format)),
+      pixels_(static_cast<std::size_t>(pitch_) * height, 0), lockable_(lockable), locked_(false) {}
+
+ULONG Surface::AddRef() { return container_ ? container_->AddRef() : Counted::AddRef(); }
+
+ULONG Surface::Release() { return container_ ? container_->Release() : Counted::Release(); }
+
+void Surface::changed() {
+  if (container_) container_->levelChanged(level_);
 }
 
 HRESULT Surface::GetDevice(IDirect3DDevice8** device) {
@@ -65,29 +109,37 @@ HRESULT Surface::GetDesc(D3DSURFACE_DESC* desc) {
   const DWORD usage = kind_ == Kind::kBackBuffer     ? D3DUSAGE_RENDERTARGET
                       : kind_ == Kind::kDepthStencil ? D3DUSAGE_DEPTHSTENCIL
                                                      : 0;
-  const D3DPOOL pool = kind_ == Kind::kImage ? D3DPOOL_SYSTEMMEM : D3DPOOL_DEFAULT;
-  *desc = {format_, D3DRTYPE_SURFACE, usage, pool, static_cast<UINT>(pixels_.size()), width_, height_};
+  const D3DPOOL pool = kind_ == Kind::kImage ? D3DPOOL_SYSTEMMEM
+                       : container_          ? container_->pool()
+                                             : D3DPOOL_DEFAULT;
+  const UINT size = width_ * height_ * (bytesPerPixel(format_) ? bytesPerPixel(format_) : 4);
+  *desc = {format_, D3DRTYPE_SURFACE, usage, pool, size, width_, height_};
   return S_OK;
 }
 
-// Only image surfaces can be locked: the swap chain's pixels are read through GetFrontBuffer.
+// Image surfaces and levels of textures outside the default pool can be locked: the swap chain's pixels are
+// read through GetFrontBuffer.
 HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD /*flags*/) {
-  if (!locked || kind_ != Kind::kImage || locked_) return D3DERR_INVALIDCALL;
+  if (HRESULT injected = enterResource(*link_, "LockRect", {level_, wordOf(locked), wordOf(rect)})) return injected;
+  if (!locked || !lockable_ || locked_) return D3DERR_INVALIDCALL;
   RECT whole{0, 0, static_cast<LONG>(width_), static_cast<LONG>(height_)};
   const RECT& area = rect ? *rect : whole;
   if (area.left < 0 || area.top < 0 || area.left >= area.right || area.top >= area.bottom ||
       area.right > whole.right || area.bottom > whole.bottom) {
     return D3DERR_INVALIDCALL;
   }
-  locked->Pitch = static_cast<INT>(width_ * 4);
-  locked->pBits = pixels_.data() + (static_cast<std::size_t>(area.top) * width_ + area.left) * 4;
+  locked->Pitch = static_cast<INT>(pitch_);
+  locked->pBits = pixels_.data() + static_cast<std::size_t>(area.top) * pitch_ +
+                  static_cast<std::size_t>(area.left) * bytesPerPixel(format_);
   locked_ = true;
   return S_OK;
 }
 
 HRESULT Surface::UnlockRect() {
+  if (HRESULT injected = enterResource(*link_, "UnlockRect", {level_})) return injected;
   if (!locked_) return D3DERR_INVALIDCALL;
   locked_ = false;
+  changed();
   return S_OK;
 }
 

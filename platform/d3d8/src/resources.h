@@ -1,5 +1,6 @@
 // The resources a device makes: vertex and index buffers in plain memory that draws read directly, image
-// surfaces in memory, and the two surfaces of the swap chain whose pixels live in the device's framebuffer.
+// surfaces and texture levels in memory, and the two surfaces of the swap chain whose pixels live in the
+// device's framebuffer.
 #pragma once
 
 #include <memory>
@@ -13,14 +14,27 @@ namespace D3D8Layer {
 // What resources share with the device that made them and that may outlive them or it.
 // The device holds its stream source and index buffer without a reference, as a later platform does: a
 // buffer that goes away unbinds itself, and only the caller's references keep a default-pool buffer alive.
+// Textures are bound the same way; the GL names of textures that went away wait here until the device's
+// context is current again.
 class VertexBuffer;
 class IndexBuffer;
+class Texture;
 struct DeviceLink {
   IDirect3DDevice8* device = nullptr;
+  D3D8Test::Recorder* recorder = nullptr;
   int defaultPoolResources = 0;
+  uint64_t videoBytes = 0;
   VertexBuffer* streamSource = nullptr;
   IndexBuffer* indices = nullptr;
+  Texture* textures[D3D_TEXTURE_STAGES] = {};
+  std::vector<uint32_t> unusedTextureNames;
 };
+
+// Records a resource's call on its device and gives an injected failure, else S_OK.
+HRESULT enterResource(DeviceLink& link, const char* name, std::initializer_list<uint32_t> arguments);
+
+// Bytes a pixel of the formats that surfaces and textures hold; 0 for any other format.
+UINT bytesPerPixel(D3DFORMAT format);
 
 // The memory of a buffer, with its lock count and what it was made with.
 class BufferMemory {
@@ -98,10 +112,15 @@ class IndexBuffer final : public Counted<IDirect3DIndexBuffer8> {
 
 class Surface final : public Counted<IDirect3DSurface8> {
  public:
-  enum class Kind { kImage, kBackBuffer, kDepthStencil };
+  enum class Kind { kImage, kTextureLevel, kBackBuffer, kDepthStencil };
 
   Surface(std::shared_ptr<DeviceLink> link, Kind kind, UINT width, UINT height, D3DFORMAT format);
+  // A level of a texture, counted with it; lockable unless the texture is in the default pool.
+  Surface(std::shared_ptr<DeviceLink> link, Texture* container, UINT level, UINT width, UINT height,
+          D3DFORMAT format, bool lockable);
 
+  ULONG AddRef() override;
+  ULONG Release() override;
   HRESULT GetDevice(IDirect3DDevice8** device) override;
   HRESULT GetDesc(D3DSURFACE_DESC* desc) override;
   HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
@@ -111,16 +130,25 @@ class Surface final : public Counted<IDirect3DSurface8> {
   UINT width() const { return width_; }
   UINT height() const { return height_; }
   D3DFORMAT format() const { return format_; }
-  // The pixels of an image surface, rows from the top, four bytes a pixel.
+  bool locked() const { return locked_; }
+  // The pixels of an image surface or texture level, rows from the top, `pitch` bytes apart.
   BYTE* pixels() { return pixels_.data(); }
+  const BYTE* pixels() const { return pixels_.data(); }
+  UINT pitch() const { return pitch_; }
+  // Tells the texture that holds the level that its pixels changed.
+  void changed();
 
  private:
   std::shared_ptr<DeviceLink> link_;
   Kind kind_;
+  Texture* container_;
+  UINT level_;
   UINT width_;
   UINT height_;
   D3DFORMAT format_;
+  UINT pitch_;
   std::vector<BYTE> pixels_;
+  bool lockable_;
   bool locked_;
 };
 

@@ -85,7 +85,7 @@ TEST_F(DrawTest, BuffersLockWithinTheirLengthAndSurfacesOfTheWrongSizeAreNotFill
   ASSERT_EQ(device_->CreateImageSurface(8, 8, D3DFMT_A8R8G8B8, &small), S_OK);
   EXPECT_EQ(device_->GetFrontBuffer(small), D3DERR_INVALIDCALL);
   small->Release();
-  EXPECT_EQ(device_->CreateImageSurface(8, 8, D3DFMT_R5G6B5, &small), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->CreateImageSurface(8, 8, D3DFMT_P8, &small), D3DERR_INVALIDCALL);
 }
 
 TEST(Direct3DTest, TheAdapterAnswersFromTheProfileAndDevicesNeedAWindow) {

@@ -1,11 +1,14 @@
 #include "jdisplaydx8/display_device.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "d3d8/ddraw.h"
 #include "d3d8/winuser.h"
 #include "jdisplaydx8/buffer.h"
+#include "jdisplaydx8/light.h"
+#include "jdisplaydx8/texture.h"
 #include "jdisplaydx8/vertex_array.h"
 #include "jmaths/maths_manager.h"
 #include "render_category.h"
@@ -154,8 +157,8 @@ DisplayBuffer* DX8DisplayDevice::createBackBuffer(WindowInfo* window, const char
   return out.get();
 }
 
-// Render targets that are textures, shadow buffers, textures, shaders and models belong to the driver's other
-// resources; this device makes none of them yet.
+// Render targets that are textures, shadow buffers, shaders and models belong to the driver's other resources;
+// this device makes none of them yet.
 DisplayBuffer* DX8DisplayDevice::createTextureBuffer(unsigned int, unsigned int, Image::Format*,
                                                      Utils::Ref<DisplayBuffer>& out) {
   out = nullptr;
@@ -167,10 +170,12 @@ DisplayBuffer* DX8DisplayDevice::createShadowBuffer(unsigned int, unsigned int, 
   return nullptr;
 }
 
-DisplayTexture* DX8DisplayDevice::createTexture(unsigned int, Image::Format*, TexturePurpose,
+// Textures keep their levels in surfaces of the Direct3D device: none can be made before it exists.
+DisplayTexture* DX8DisplayDevice::createTexture(unsigned int levels, Image::Format* format, TexturePurpose purpose,
                                                 Utils::Ref<DisplayTexture>& out) {
   out = nullptr;
-  return nullptr;
+  if (device_) out = new DX8Texture(this, levels, format, purpose);
+  return out.get();
 }
 
 SimpleShader* DX8DisplayDevice::createShader(SimpleShader** out) {
@@ -228,20 +233,23 @@ void DX8DisplayDevice::setMatrix(unsigned short handle, MatrixType type) {
   ++matrixChanges_;
   if (type == kViewMatrix) viewMatrix_ = handle;
   const float* elements = JFastMaths::MathsManager::theMathsManager()->matrixAt(handle);
-  if (type == kTextureMatrix) {
-    for (unsigned int row = 0; row < 4; ++row) {
-      textureMatrix_[row] = Maths::Vec4<float>(elements[4 * row], elements[4 * row + 1], elements[4 * row + 2],
-                                               elements[4 * row + 3]);
-    }
-    return;
-  }
-  if (!device_) return;
   D3DMATRIX matrix;
   std::copy(elements, elements + 16, &matrix.m[0][0]);
-  const D3DTRANSFORMSTATETYPE state = type == kModelMatrix ? D3DTS_WORLD
-                                      : type == kViewMatrix ? D3DTS_VIEW
-                                                            : D3DTS_PROJECTION;
-  check(device_->SetTransform(state, &matrix), "setMatrix");
+  D3DTRANSFORMSTATETYPE state = D3DTS_PROJECTION;
+  if (type == kModelMatrix) state = D3DTS_WORLD;
+  if (type == kViewMatrix) state = D3DTS_VIEW;
+  if (type == kTextureMatrix) {
+    // Two-component coordinates meet row 2 with their implied third component of 1: the translation goes
+    // there.
+    matrix.m[2][0] = matrix.m[3][0];
+    matrix.m[2][1] = matrix.m[3][1];
+    matrix.m[2][2] = 1.0f;
+    for (unsigned int row = 0; row < 4; ++row) {
+      textureMatrix_[row] = Maths::Vec4<float>(matrix.m[row][0], matrix.m[row][1], matrix.m[row][2], matrix.m[row][3]);
+    }
+    state = D3DTS_TEXTURE0;
+  }
+  if (device_) check(device_->SetTransform(state, &matrix), "setMatrix");
 }
 
 void DX8DisplayDevice::setPaletteMatrix(unsigned char index, unsigned short handle) {
@@ -249,37 +257,56 @@ void DX8DisplayDevice::setPaletteMatrix(unsigned char index, unsigned short hand
   palette_[index] = handle;
 }
 
+// Whole pixels, halves to even.
 void DX8DisplayDevice::setViewport(const Maths::Box2<float>& box) {
   if (!device_) return;
-  const float x0 = std::max(box.x0, 0.0f);
-  const float y0 = std::max(box.y0, 0.0f);
-  const D3DVIEWPORT8 viewport = {static_cast<DWORD>(x0), static_cast<DWORD>(y0),
-                                 static_cast<DWORD>(std::max(box.x1 - x0, 1.0f)),
-                                 static_cast<DWORD>(std::max(box.y1 - y0, 1.0f)), 0.0f, 1.0f};
+  const float x = std::max(std::nearbyint(box.x0), 0.0f);
+  const float y = std::max(std::nearbyint(box.y0), 0.0f);
+  const D3DVIEWPORT8 viewport = {static_cast<DWORD>(x), static_cast<DWORD>(y),
+                                 static_cast<DWORD>(std::max(std::nearbyint(box.x1 - box.x0), 1.0f)),
+                                 static_cast<DWORD>(std::max(std::nearbyint(box.y1 - box.y0), 1.0f)), 0.0f, 1.0f};
   check(device_->SetViewport(&viewport), "setViewport");
 }
 
-// Lights, light lists and materials are the pipeline's other resources; this device makes none of them yet.
-void DX8DisplayDevice::createLight(LightType, SimpleLight** out) {
-  if (out) *out = nullptr;
+void DX8DisplayDevice::createLight(LightType type, SimpleLight** out) {
+  auto* light = new DX8Light(this, type);
+  if (out) *out = light;
 }
 
 void DX8DisplayDevice::createLightList(SimpleLightList** out) {
-  if (out) *out = nullptr;
+  auto* list = new DX8LightList(this);
+  if (out) *out = list;
 }
 
 void DX8DisplayDevice::createMaterial(SimpleMaterial** out) {
-  if (out) *out = nullptr;
+  auto* material = new DX8Material;
+  if (out) *out = material;
 }
 
 void DX8DisplayDevice::setAmbient(const Maths::Color4b& color) {
   if (device_) check(device_->SetRenderState(D3DRS_AMBIENT, color.value()), "setAmbient");
 }
 
-void DX8DisplayDevice::setLightingOptions(unsigned int options) { lightingOptions_ = options; }
+void DX8DisplayDevice::setLightingOptions(unsigned int options) {
+  if (!device_ || options == lightingOptions_) return;
+  auto source = [options](unsigned int bit, D3DMATERIALCOLORSOURCE fromVertex) {
+    return (options & bit) ? fromVertex : D3DMCS_MATERIAL;
+  };
+  const std::pair<D3DRENDERSTATETYPE, DWORD> states[] = {
+      {D3DRS_DIFFUSEMATERIALSOURCE, source(kDiffuseFromVertex, D3DMCS_COLOR1)},
+      {D3DRS_AMBIENTMATERIALSOURCE, source(kAmbientFromVertex, D3DMCS_COLOR1)},
+      {D3DRS_EMISSIVEMATERIALSOURCE, source(kEmissiveFromVertex, D3DMCS_COLOR1)},
+      {D3DRS_SPECULARMATERIALSOURCE, source(kSpecularFromVertex, D3DMCS_COLOR2)},
+      {D3DRS_LOCALVIEWER, (options & kLocalViewer) ? TRUE : FALSE},
+      {D3DRS_NORMALIZENORMALS, (options & kNormalizeNormals) ? TRUE : FALSE},
+      {D3DRS_FOGENABLE, (options & kFogOn) ? TRUE : FALSE},
+  };
+  for (const auto& [state, value] : states) check(device_->SetRenderState(state, value), "setLightingOptions");
+  lightingOptions_ = options;
+}
 
 void DX8DisplayDevice::setFogColor(const Maths::Color4b& color) {
-  if (device_) check(device_->SetRenderState(D3DRS_FOGCOLOR, color.value()), "setFogColor");
+  if (device_) check(device_->SetRenderState(D3DRS_FOGCOLOR, color.value() & 0xFFFFFFu), "setFogColor");
 }
 
 void DX8DisplayDevice::setFogStart(float distance) {
@@ -375,15 +402,24 @@ bool DX8DisplayDevice::setBlendKey(uint32_t key) {
 }
 
 void DX8DisplayDevice::setStates(SimpleMaterial* material, SimpleLightList* lights) {
-  (void)material;  // the driver's materials carry their Direct3D material; none is made yet
+  if (auto* ours = dynamic_cast<DX8Material*>(material); ours && device_) {
+    check(device_->SetMaterial(&ours->direct3D()), "setStates");
+  }
   setLightList(lights);
 }
 
 void DX8DisplayDevice::setLightList(SimpleLightList* lights) {
-  if (!device_ || lights == lightList_) return;
-  if (!lights && lightList_) check(device_->SetRenderState(D3DRS_LIGHTING, FALSE), "setLightList");
-  if (lights && !lightList_) check(device_->SetRenderState(D3DRS_LIGHTING, TRUE), "setLightList");
-  lightList_ = lights;
+  auto* list = dynamic_cast<DX8LightList*>(lights);
+  if (!device_ || (list == lightList_ && (!list || list->changeCount() == lightListChanges_))) return;
+  if (lightList_) lightList_->switchOff();
+  if (list) {
+    if (!lightList_) check(device_->SetRenderState(D3DRS_LIGHTING, TRUE), "setLightList");
+    list->apply();
+    lightListChanges_ = list->changeCount();
+  } else if (lightList_) {
+    check(device_->SetRenderState(D3DRS_LIGHTING, FALSE), "setLightList");
+  }
+  lightList_ = list;
 }
 
 void DX8DisplayDevice::setVertexSource(SimpleVertexArray* vertices) {

@@ -1,5 +1,5 @@
 // Our Direct3D 8 subset: the Direct3D object that answers adapter questions and makes devices, and the device
-// with its surfaces, vertex buffers and index buffers. Devices draw for real through OpenGL into the window
+// with its surfaces, textures, vertex buffers and index buffers. Devices draw for real through OpenGL into the window
 // that the focus window handle names (or its headless surface); results, states and values are the platform's.
 #pragma once
 
@@ -18,6 +18,20 @@ struct IDirect3DSurface8 : IUnknown {
   // Rows from the top; a null rectangle locks the whole surface.
   virtual HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) = 0;
   virtual HRESULT UnlockRect() = 0;
+};
+
+// A mipmapped texture: level 0 is the largest. Levels of a texture in the default pool cannot be locked; they
+// are filled with CopyRects from image surfaces.
+struct IDirect3DBaseTexture8 : IDirect3DResource8 {
+  virtual DWORD GetLevelCount() = 0;
+};
+
+struct IDirect3DTexture8 : IDirect3DBaseTexture8 {
+  virtual HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) = 0;
+  // The level's surface, counted with the texture.
+  virtual HRESULT GetSurfaceLevel(UINT level, IDirect3DSurface8** surface) = 0;
+  virtual HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) = 0;
+  virtual HRESULT UnlockRect(UINT level) = 0;
 };
 
 struct IDirect3DVertexBuffer8 : IDirect3DResource8 {
@@ -42,10 +56,18 @@ struct IDirect3DDevice8 : IUnknown {
   // Copies the last presented frame into an A8R8G8B8 image surface of the back buffer's size.
   virtual HRESULT GetFrontBuffer(IDirect3DSurface8* destination) = 0;
   virtual HRESULT CreateImageSurface(UINT width, UINT height, D3DFORMAT format, IDirect3DSurface8** surface) = 0;
+  // Levels 0 make the whole chain down to 1 by 1. Default-pool textures take video memory: past the adapter's
+  // figure the creation fails with D3DERR_OUTOFVIDEOMEMORY.
+  virtual HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                IDirect3DTexture8** texture) = 0;
   virtual HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
                                      IDirect3DVertexBuffer8** buffer) = 0;
   virtual HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                     IDirect3DIndexBuffer8** buffer) = 0;
+  // Copies rectangles of an image surface or texture level into another of the same format; null rectangles
+  // copy the whole source to the destination's origin, null points put each rectangle at its own place.
+  virtual HRESULT CopyRects(IDirect3DSurface8* source, const RECT* rects, UINT count, IDirect3DSurface8* destination,
+                            const POINT* points) = 0;
   virtual HRESULT SetRenderTarget(IDirect3DSurface8* color, IDirect3DSurface8* depthStencil) = 0;
   virtual HRESULT GetRenderTarget(IDirect3DSurface8** color) = 0;
   virtual HRESULT GetDepthStencilSurface(IDirect3DSurface8** depthStencil) = 0;
@@ -68,6 +90,10 @@ struct IDirect3DDevice8 : IUnknown {
                                        UINT primitiveCount) = 0;
   // A fixed-function vertex shader is named by its vertex format code.
   virtual HRESULT SetVertexShader(DWORD handle) = 0;
+  // The stage's texture, held without a reference as the stream source is: a texture that goes away unbinds
+  // itself.
+  virtual HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) = 0;
+  virtual HRESULT GetTexture(DWORD stage, IDirect3DBaseTexture8** texture) = 0;
   virtual HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride) = 0;
   virtual HRESULT SetIndices(IDirect3DIndexBuffer8* buffer, UINT baseVertexIndex) = 0;
 };

@@ -23,10 +23,14 @@ struct AdapterProfile {
   // What CheckDeviceFormat accepts (on any adapter format) and the depth formats CheckDepthStencilMatch pairs.
   std::vector<FormatRule> acceptedFormats;
   std::vector<D3DFORMAT> depthStencilMatches;
-  // What every DirectDraw video-memory query reports (0: none).
+  // What every DirectDraw video-memory query reports (0: none), and what default-pool textures may take
+  // together (0: no limit).
   uint32_t videoMemory;
   // The physical memory GlobalMemoryStatus reports (0: the host's).
   uint64_t physicalMemory;
+  // Bytes added to every row of a lockable surface or texture level, so that code which takes the pitch for
+  // width x bytes per pixel shows its fault.
+  uint32_t pitchPadding;
 };
 
 // The host's profile: hardware transform and lighting on a pure device, a 32-bit 1024 x 768 mode at 60 Hz, the

@@ -17,6 +17,7 @@
 namespace Draw {
 
 class DX8Buffer;
+class DX8LightList;
 class PoolManaged;
 class SimpleLightList;
 class SimpleMaterial;
@@ -86,6 +87,7 @@ class JDISPLAYDX8_API DX8DisplayDevice : public DisplayDevice, public TandLPipel
   bool setBlendKey(uint32_t key);
   void setStates(SimpleMaterial* material, SimpleLightList* lights);
   void setLightList(SimpleLightList* lights);
+  DX8LightList* currentLightList() const { return lightList_; }
   void setVertexSource(SimpleVertexArray* vertices);
   int allocLightIndex();
   void freeLightIndex(int index);
@@ -111,6 +113,8 @@ class JDISPLAYDX8_API DX8DisplayDevice : public DisplayDevice, public TandLPipel
   DX8TextureCache& textureCache() { return textureCache_; }
   EventQueue* events() const { return events_.get(); }
   const unsigned short* palette() const { return palette_; }
+  unsigned short viewMatrix() const { return viewMatrix_; }
+  const Maths::Matrix4f& textureMatrix() const { return textureMatrix_; }
   uint32_t matrixChangeCount() const { return matrixChanges_; }
 
  private:
@@ -138,7 +142,7 @@ class JDISPLAYDX8_API DX8DisplayDevice : public DisplayDevice, public TandLPipel
   uint32_t alphaFunction_;
   uint32_t alphaReference_;
   uint32_t stageStates_[kCachedStages * kStageStateKinds];
-  SimpleLightList* lightList_;
+  DX8LightList* lightList_;
   uint32_t lightListChanges_;
   uint32_t lightingOptions_;
   SimpleVertexArray* vertexSource_;
