@@ -365,7 +365,7 @@ class EffectOf : public Kind::Face, public Effect {
   HRESULT SetAllParameters(const Values* values) override {
     if (!values || !Kind::valid(*values)) return DSERR_INVALIDPARAM;
     values_ = *values;
-    valuesChanged();
+    valuesChanged("SetAllParameters");
     return DS_OK;
   }
   HRESULT GetAllParameters(Values* values) override {
@@ -386,10 +386,10 @@ class EffectOf : public Kind::Face, public Effect {
 
  protected:
   void releaseReference() override { Release(); }
-  void valuesChanged() {
+  void valuesChanged(const char* call) {
     char text[320];
     Kind::describe(text, sizeof text, values_);
-    changed(text);
+    changed(call, text);
   }
 
   std::atomic<ULONG> count_{1};
@@ -407,7 +407,9 @@ class I3DL2Reverb final : public EffectOf<I3DL2ReverbKind> {
     preset_ = preset;
     environment_ = kEnvironments[preset == 0 ? 0 : preset - 1];
     values_ = reverbValuesOf(environment_);
-    valuesChanged();
+    char call[32];
+    snprintf(call, sizeof call, "SetPreset %u", preset);
+    valuesChanged(call);
     return DS_OK;
   }
   HRESULT GetPreset(DWORD* preset) override {
@@ -442,8 +444,8 @@ void Effect::detach() {
   releaseReference();
 }
 
-void Effect::changed(const char* values) {
-  if (owner_) owner_->effectChanged(*this, values);
+void Effect::changed(const char* call, const char* values) {
+  if (owner_) owner_->effectChanged(*this, call, values);
 }
 
 }  // namespace DSound

@@ -37,8 +37,8 @@ class Effect {
   explicit Effect(SecondaryBuffer* owner) : owner_(owner) {}
   virtual ~Effect() = default;
   virtual void releaseReference() = 0;
-  // Records the new values and has the owner play them.
-  void changed(const char* values);
+  // Records the call and the new values, and has the owner play them.
+  void changed(const char* call, const char* values);
 
  private:
   SecondaryBuffer* owner_;

@@ -543,8 +543,8 @@ HRESULT SecondaryBuffer::GetObjectInPath(REFGUID object, DWORD index, REFGUID in
   return *out ? DS_OK : E_NOINTERFACE;
 }
 
-void SecondaryBuffer::effectChanged(const Effect& effect, const char* values) {
-  LayerState::the().record("buffer %u: %s SetAllParameters %s", number_, effect.name(), values);
+void SecondaryBuffer::effectChanged(const Effect& effect, const char* call, const char* values) {
+  LayerState::the().record("buffer %u: %s %s %s", number_, effect.name(), call, values);
   playEffect();
 }
 

@@ -70,8 +70,8 @@ class SecondaryBuffer : public IDirectSoundBuffer8, public IDirectSound3DBuffer 
   void commitDeferred();
   // Hands the 3-D values heard, and the listener's rolloff, to the source.
   void applyPositional();
-  // The effect's new values, described for the recorder, are to be heard.
-  void effectChanged(const Effect& effect, const char* values);
+  // The effect's new values, described for the recorder with the call that set them, are to be heard.
+  void effectChanged(const Effect& effect, const char* call, const char* values);
 
  private:
   // A piece of the buffer queued on the source.
