@@ -164,9 +164,12 @@ Result DX8Device::queueStream(uint32_t voiceHandle, uint32_t streamHandle, bool 
   Voice* voice = lookUp(voices_, voiceHandle);
   Stream* stream = lookUp(streams_, streamHandle);
   if (!voice || !stream) return kFailure;
+  // The loop flag comes first, so that the fill wraps a looping source; a first half whose data ended in
+  // silence, filled before the stream was asked to loop, is filled again from the start.
+  stream->loop = loop;
+  if (loop && stream->lastFilledHalf == 0 && stream->silenceBytes > 0) resetStream(*stream);
   if (fillAlways || stream->lastFilledHalf == -1) fillHalf(*stream, 0);
   voice->stream = stream;
-  stream->loop = loop;
   stream->voice = voice;
   voice->startTime = 0.0f;
   voice->changed3D = true;

@@ -62,17 +62,25 @@ TEST_F(StreamsTest, AStreamLongerThanItsDataPlaysTheDataOnceAndStopsAfterIt) {
   // Reset by its end, the stream plays from the start again.
   std::vector<float> again;
   ASSERT_EQ(device_->playStream(voice, stream, false), 0u);
-  step(again, 2);
+  step(again, 3);
   expectSamples(again, samples, samples.size());
 }
 
 TEST_F(StreamsTest, ALoopingStreamWrapsWithoutAGap) {
+  // Made, the stream's first half holds its data and silence; played looping, it holds the data twice over.
   const std::vector<int16_t> samples = ramp(1500);
   const uint32_t voice = voiceIn(group());
   ASSERT_EQ(device_->playStream(voice, streamOf(samples), true), 0u);
   step(heard_, 12);
   expectSamples(heard_, samples, heard_.size() / 2);
   EXPECT_TRUE(playing(voice));
+  // Restarted looping from the end of its data, it wraps to the start at once.
+  const uint32_t stream = streamOf(samples);
+  device_->stopVoice(voice);
+  std::vector<float> restarted;
+  ASSERT_EQ(device_->restartStream(voice, stream, true, 0), 0u);
+  step(restarted, 12);
+  expectSamples(restarted, samples, restarted.size() / 2);
 }
 
 TEST_F(StreamsTest, PlayKeepsAFilledFirstHalfAndRestartFillsItFromTheReadPosition) {
@@ -81,6 +89,7 @@ TEST_F(StreamsTest, PlayKeepsAFilledFirstHalfAndRestartFillsItFromTheReadPositio
   ASSERT_EQ(device_->playStream(played, streamOf(samples), false), 0u);
   step(heard_, 1);
   EXPECT_EQ(firstValue(heard_), 1);
+  device_->stopVoice(played);
 
   std::vector<float> restarted;
   const uint32_t voice = voiceIn(group());
