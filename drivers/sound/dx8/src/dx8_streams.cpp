@@ -142,7 +142,13 @@ void DX8Device::fillHalf(Stream& stream, int32_t half) {
     const uint32_t filled = stream.converter ? fillFromConverter(stream, to, halfBytes)
                                              : fillFromSample(stream, to, halfBytes);
     std::memset(to + filled, silence, halfBytes - filled);
-    stream.silenceBytes = halfBytes - filled;
+    // Data that ended with the last half leaves this one all silence: the stream has ended here, and the
+    // silence of the last data half stays what it was.
+    if (filled == 0) {
+      stream.ended = true;
+    } else {
+      stream.silenceBytes = halfBytes - filled;
+    }
   }
   stream.buffer.buffer->Unlock(part, bytes, nullptr, 0);
   stream.lastFilledHalf = half;
