@@ -77,4 +77,17 @@ HRESULT PrimaryBuffer::Stop() { return DSERR_INVALIDCALL; }
 HRESULT PrimaryBuffer::Unlock(LPVOID, DWORD, LPVOID, DWORD) { return DSERR_INVALIDCALL; }
 HRESULT PrimaryBuffer::Restore() { return DS_OK; }
 
+HRESULT PrimaryBuffer::GetAllParameters(DS3DLISTENER* parameters) {
+  if (!parameters || parameters->dwSize != sizeof(DS3DLISTENER)) return DSERR_INVALIDPARAM;
+  *parameters = device_->listener();
+  return DS_OK;
+}
+
+HRESULT PrimaryBuffer::SetAllParameters(const DS3DLISTENER* parameters, DWORD apply) {
+  if (!parameters) return DSERR_INVALIDPARAM;
+  return device_->setListener(*parameters, apply);
+}
+
+HRESULT PrimaryBuffer::CommitDeferredSettings() { return device_->commitDeferredSettings(); }
+
 }  // namespace DSound

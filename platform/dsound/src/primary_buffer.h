@@ -32,6 +32,9 @@ class PrimaryBuffer : public IDirectSoundBuffer, public IDirectSound3DListener {
   HRESULT Stop() override;
   HRESULT Unlock(LPVOID part1, DWORD bytes1, LPVOID part2, DWORD bytes2) override;
   HRESULT Restore() override;
+  HRESULT GetAllParameters(DS3DLISTENER* parameters) override;
+  HRESULT SetAllParameters(const DS3DLISTENER* parameters, DWORD apply) override;
+  HRESULT CommitDeferredSettings() override;
 
  private:
   ~PrimaryBuffer() override;

@@ -1,6 +1,7 @@
 #include "secondary_buffer.h"
 
 #include <AL/alext.h>
+#include <AL/efx.h>
 
 #include <algorithm>
 #include <cmath>
@@ -76,6 +77,8 @@ SecondaryBuffer::SecondaryBuffer(SoundDevice* device, const DSBUFFERDESC& descri
 SecondaryBuffer::~SecondaryBuffer() {
   device_->makeCurrent();
   giveBackSource();
+  if (effect_) effect_->detach();
+  deleteEffectObjects();
   if (!spareBuffers_.empty()) alDeleteBuffers(static_cast<ALsizei>(spareBuffers_.size()), spareBuffers_.data());
   LayerState::the().removeBuffer(this);
   LayerState::the().record("buffer %u: Released", number_);
@@ -119,13 +122,47 @@ bool SecondaryBuffer::takeSource() {
     source_ = 0;
     return false;
   }
-  // The buffer's frames reach the output channels as they are: no panning, no distance, no listener.
-  alSourcei(source_, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
-  alSourcei(source_, AL_SOURCE_RELATIVE, AL_TRUE);
-  alSourcef(source_, AL_ROLLOFF_FACTOR, 0.0f);
+  configureSource();
+  connectEffect();
   applyGain();
   applyPitch();
   return true;
+}
+
+void SecondaryBuffer::configureSource() {
+  const bool requeue = !queue_.empty() && monoQueued_ != (positional() && format_.nChannels == 1);
+  if (requeue) {
+    reclaimPlayed();
+    playCursor_ = cursorInQueue();
+    flushQueue();
+    feedCursor_ = playCursor_;
+    fedToEnd_ = false;
+  }
+  monoQueued_ = positional() && format_.nChannels == 1;
+  applyPositional();
+  if (requeue) feed();
+}
+
+void SecondaryBuffer::applyPositional() {
+  if (!source_) return;
+  device_->makeCurrent();
+  if (!positional()) {
+    // The buffer's frames reach the output channels as they are: no panning, no distance, no listener.
+    alSourcei(source_, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
+    alSourcei(source_, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSourcef(source_, AL_ROLLOFF_FACTOR, 0.0f);
+    alSource3f(source_, AL_POSITION, 0.0f, 0.0f, 0.0f);
+    alSource3f(source_, AL_VELOCITY, 0.0f, 0.0f, 0.0f);
+    return;
+  }
+  const Positional& at = heard_;
+  alSourcei(source_, AL_DIRECT_CHANNELS_SOFT, AL_FALSE);
+  alSourcei(source_, AL_SOURCE_RELATIVE, at.mode == DS3DMODE_HEADRELATIVE ? AL_TRUE : AL_FALSE);
+  alSourcef(source_, AL_ROLLOFF_FACTOR, device_->rolloffFactor());
+  alSourcef(source_, AL_REFERENCE_DISTANCE, at.minimum);
+  alSourcef(source_, AL_MAX_DISTANCE, at.maximum);
+  alSource3f(source_, AL_POSITION, at.position.x, at.position.y, -at.position.z);
+  alSource3f(source_, AL_VELOCITY, at.velocity.x, at.velocity.y, -at.velocity.z);
 }
 
 void SecondaryBuffer::giveBackSource() {
@@ -174,9 +211,11 @@ void SecondaryBuffer::queueChunk() {
   const DWORD chunkFrames = std::max(format_.nSamplesPerSec / kChunkDivisor, kMinimumChunkFrames);
   const DWORD bytes = std::min(chunkFrames * frameBytes(), playableEnd_ - feedCursor_);
   const uint8_t* data = memory_.get() + feedCursor_;
-  ALenum alFormat = format_.wBitsPerSample == 8 ? AL_FORMAT_STEREO8 : AL_FORMAT_STEREO16;
+  const bool eightBits = format_.wBitsPerSample == 8;
+  ALenum alFormat = monoQueued_ ? (eightBits ? AL_FORMAT_MONO8 : AL_FORMAT_MONO16)
+                                : (eightBits ? AL_FORMAT_STEREO8 : AL_FORMAT_STEREO16);
   ALsizei alBytes = static_cast<ALsizei>(bytes);
-  if (format_.nChannels == 1) {
+  if (format_.nChannels == 1 && !monoQueued_) {
     // Both channels carry the one: a centred mono source would be panned below full level.
     const DWORD sampleBytes = format_.wBitsPerSample / 8;
     stereo_.resize(2 * bytes);
@@ -393,15 +432,183 @@ HRESULT SecondaryBuffer::AcquireResources(DWORD flags, DWORD, DWORD*) {
 
 HRESULT SecondaryBuffer::GetMode(DWORD* mode) {
   if (!mode) return DSERR_INVALIDPARAM;
-  *mode = mode3D_;
+  *mode = heard_.mode;
   return DS_OK;
+}
+
+namespace {
+
+const char* applied(DWORD apply) { return apply == DS3D_DEFERRED ? "deferred" : "immediate"; }
+
+bool finite(float x, float y = 0.0f, float z = 0.0f) {
+  return std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
+}
+
+}  // namespace
+
+template <class Change>
+void SecondaryBuffer::change3D(DWORD apply, Change change) {
+  if (apply == DS3D_DEFERRED) {
+    if (!hasDeferred_) deferred_ = heard_;
+    hasDeferred_ = true;
+    change(deferred_);
+    return;
+  }
+  change(heard_);
+  if (hasDeferred_) change(deferred_);
+  configureSource();
+}
+
+void SecondaryBuffer::commitDeferred() {
+  if (!hasDeferred_) return;
+  heard_ = deferred_;
+  hasDeferred_ = false;
+  configureSource();
 }
 
 HRESULT SecondaryBuffer::SetMode(DWORD mode, DWORD apply) {
   if (mode > DS3DMODE_DISABLE || apply > DS3D_DEFERRED) return DSERR_INVALIDPARAM;
-  LayerState::the().record("buffer %u: SetMode %u", number_, mode);
-  mode3D_ = mode;
+  LayerState::the().record("buffer %u: SetMode %u %s", number_, mode, applied(apply));
+  change3D(apply, [mode](Positional& values) { values.mode = mode; });
   return DS_OK;
+}
+
+HRESULT SecondaryBuffer::SetPosition(float x, float y, float z, DWORD apply) {
+  if (!finite(x, y, z) || apply > DS3D_DEFERRED) return DSERR_INVALIDPARAM;
+  LayerState::the().record("buffer %u: SetPosition %g %g %g %s", number_, x, y, z, applied(apply));
+  change3D(apply, [&](Positional& values) { values.position = {x, y, z}; });
+  return DS_OK;
+}
+
+HRESULT SecondaryBuffer::SetVelocity(float x, float y, float z, DWORD apply) {
+  if (!finite(x, y, z) || apply > DS3D_DEFERRED) return DSERR_INVALIDPARAM;
+  LayerState::the().record("buffer %u: SetVelocity %g %g %g %s", number_, x, y, z, applied(apply));
+  change3D(apply, [&](Positional& values) { values.velocity = {x, y, z}; });
+  return DS_OK;
+}
+
+HRESULT SecondaryBuffer::SetMinDistance(float distance, DWORD apply) {
+  if (!finite(distance) || distance <= 0 || apply > DS3D_DEFERRED) return DSERR_INVALIDPARAM;
+  LayerState::the().record("buffer %u: SetMinDistance %g %s", number_, distance, applied(apply));
+  change3D(apply, [distance](Positional& values) { values.minimum = distance; });
+  return DS_OK;
+}
+
+HRESULT SecondaryBuffer::SetMaxDistance(float distance, DWORD apply) {
+  if (!finite(distance) || distance <= 0 || apply > DS3D_DEFERRED) return DSERR_INVALIDPARAM;
+  LayerState::the().record("buffer %u: SetMaxDistance %g %s", number_, distance, applied(apply));
+  change3D(apply, [distance](Positional& values) { values.maximum = distance; });
+  return DS_OK;
+}
+
+HRESULT SecondaryBuffer::SetFX(DWORD effectCount, const DSEFFECTDESC* effects, DWORD* results) {
+  if (!(flags_ & DSBCAPS_CTRLFX)) return DSERR_CONTROLUNAVAIL;
+  if (effectCount > 1) return DSERR_UNSUPPORTED;
+  if (effectCount == 1 && (!effects || effects->dwSize != sizeof(DSEFFECTDESC) || effects->dwFlags != 0)) {
+    return DSERR_INVALIDPARAM;
+  }
+  if (lost_) return DSERR_BUFFERLOST;
+  LayerState& state = LayerState::the();
+  if (effectCount == 0) {
+    state.record("buffer %u: SetFX none", number_);
+    removeEffect();
+    return DS_OK;
+  }
+  Effect* made = Effect::make(effects->guidDSFXClass, this);
+  if (!made) {
+    state.record("buffer %u: SetFX unknown", number_);
+    if (results) results[0] = DSFXR_UNKNOWN;
+    return REGDB_E_CLASSNOTREG;
+  }
+  state.record("buffer %u: SetFX %s", number_, made->name());
+  if (!makeEffectObjects()) {
+    made->detach();
+    if (results) results[0] = DSFXR_FAILED;
+    return DSERR_OUTOFMEMORY;
+  }
+  removeEffect();
+  effect_ = made;
+  playEffect();
+  if (results) results[0] = DSFXR_LOCSOFTWARE;
+  return DS_OK;
+}
+
+HRESULT SecondaryBuffer::GetObjectInPath(REFGUID object, DWORD index, REFGUID interfaceId, void** out) {
+  if (!out) return DSERR_INVALIDPARAM;
+  *out = nullptr;
+  if (!effect_ || index != 0 || (object != GUID_All_Objects && object != effect_->classId())) {
+    return DSERR_OBJECTNOTFOUND;
+  }
+  *out = effect_->face(interfaceId);
+  return *out ? DS_OK : E_NOINTERFACE;
+}
+
+void SecondaryBuffer::effectChanged(const Effect& effect, const char* call, const char* values) {
+  LayerState::the().record("buffer %u: %s %s %s", number_, effect.name(), call, values);
+  playEffect();
+}
+
+bool SecondaryBuffer::makeEffectObjects() {
+  if (slot_) return true;
+  device_->makeCurrent();
+  alGetError();
+  alGenAuxiliaryEffectSlots(1, &slot_);
+  if (alGetError() != AL_NO_ERROR) slot_ = 0;
+  alGenEffects(1, &alEffect_);
+  if (alGetError() != AL_NO_ERROR) alEffect_ = 0;
+  alGenFilters(1, &directFilter_);
+  if (alGetError() != AL_NO_ERROR) directFilter_ = 0;
+  alGenFilters(1, &sendFilter_);
+  if (alGetError() != AL_NO_ERROR) sendFilter_ = 0;
+  if (!slot_ || !alEffect_ || !directFilter_ || !sendFilter_) {
+    deleteEffectObjects();
+    return false;
+  }
+  for (ALuint filter : {directFilter_, sendFilter_}) {
+    alFilteri(filter, AL_FILTER_TYPE, AL_FILTER_LOWPASS);
+    alFilterf(filter, AL_LOWPASS_GAINHF, 1.0f);
+  }
+  return true;
+}
+
+void SecondaryBuffer::deleteEffectObjects() {
+  if (slot_) alDeleteAuxiliaryEffectSlots(1, &slot_);
+  if (alEffect_) alDeleteEffects(1, &alEffect_);
+  if (directFilter_) alDeleteFilters(1, &directFilter_);
+  if (sendFilter_) alDeleteFilters(1, &sendFilter_);
+  slot_ = alEffect_ = directFilter_ = sendFilter_ = 0;
+}
+
+void SecondaryBuffer::removeEffect() {
+  if (!effect_) return;
+  effect_->detach();
+  effect_ = nullptr;
+  connectEffect();
+  device_->makeCurrent();
+  alAuxiliaryEffectSloti(slot_, AL_EFFECTSLOT_EFFECT, AL_EFFECT_NULL);
+}
+
+void SecondaryBuffer::playEffect() {
+  device_->makeCurrent();
+  effect_->load(alEffect_);
+  alAuxiliaryEffectSloti(slot_, AL_EFFECTSLOT_EFFECT, static_cast<ALint>(alEffect_));
+  const EffectMix mix = effect_->mix();
+  alFilterf(directFilter_, AL_LOWPASS_GAIN, mix.direct);
+  alFilterf(sendFilter_, AL_LOWPASS_GAIN, mix.send);
+  connectEffect();
+}
+
+// Filters and slots are copied into the source when set: each change sets them again.
+void SecondaryBuffer::connectEffect() {
+  if (!source_) return;
+  device_->makeCurrent();
+  if (effect_) {
+    alSourcei(source_, AL_DIRECT_FILTER, static_cast<ALint>(directFilter_));
+    alSource3i(source_, AL_AUXILIARY_SEND_FILTER, static_cast<ALint>(slot_), 0, static_cast<ALint>(sendFilter_));
+  } else {
+    alSourcei(source_, AL_DIRECT_FILTER, AL_FILTER_NULL);
+    alSource3i(source_, AL_AUXILIARY_SEND_FILTER, AL_EFFECTSLOT_NULL, 0, AL_FILTER_NULL);
+  }
 }
 
 }  // namespace DSound

@@ -1,6 +1,8 @@
 // A secondary buffer: its own memory, which is what plays, fed from the play position to an OpenAL source
 // a few hundredths of a second ahead. The source is taken when the buffer starts and given back when it
-// stops, so only playing buffers hold one. A mono buffer plays at full level in both channels.
+// stops, so only playing buffers hold one. A mono buffer plays at full level in both channels, unless it
+// has 3-D control and its 3-D processing is on: then it plays from its place around the listener (the
+// platform's z axis is OpenAL's negated). Its effect plays through an OpenAL effect slot of its own.
 #pragma once
 
 #include <AL/al.h>
@@ -12,10 +14,20 @@
 #include <vector>
 
 #include "dsound/dsound.h"
+#include "effect.h"
 
 namespace DSound {
 
 class SoundDevice;
+
+// A buffer's 3-D values.
+struct Positional {
+  DWORD mode = DS3DMODE_NORMAL;
+  D3DVECTOR position{0.0f, 0.0f, 0.0f};
+  D3DVECTOR velocity{0.0f, 0.0f, 0.0f};
+  float minimum = DS3D_DEFAULTMINDISTANCE;
+  float maximum = DS3D_DEFAULTMAXDISTANCE;
+};
 
 class SecondaryBuffer : public IDirectSoundBuffer8, public IDirectSound3DBuffer {
  public:
@@ -41,13 +53,25 @@ class SecondaryBuffer : public IDirectSoundBuffer8, public IDirectSound3DBuffer 
   HRESULT Unlock(LPVOID part1, DWORD bytes1, LPVOID part2, DWORD bytes2) override;
   HRESULT Restore() override;
   HRESULT AcquireResources(DWORD flags, DWORD effectCount, DWORD* effectResults) override;
+  HRESULT SetFX(DWORD effectCount, const DSEFFECTDESC* effects, DWORD* results) override;
+  HRESULT GetObjectInPath(REFGUID object, DWORD index, REFGUID interfaceId, void** out) override;
   HRESULT GetMode(DWORD* mode) override;
   HRESULT SetMode(DWORD mode, DWORD apply) override;
+  HRESULT SetPosition(float x, float y, float z, DWORD apply) override;
+  HRESULT SetVelocity(float x, float y, float z, DWORD apply) override;
+  HRESULT SetMinDistance(float distance, DWORD apply) override;
+  HRESULT SetMaxDistance(float distance, DWORD apply) override;
 
   // Takes back what the source has played, notes a natural end, and queues data up to the lead.
   void feed();
   // Stops, and refuses to play or lock until restored.
   void lose();
+  // The deferred 3-D values become the ones heard.
+  void commitDeferred();
+  // Hands the 3-D values heard, and the listener's rolloff, to the source.
+  void applyPositional();
+  // The effect's new values, described for the recorder with the call that set them, are to be heard.
+  void effectChanged(const Effect& effect, const char* call, const char* values);
 
  private:
   // A piece of the buffer queued on the source.
@@ -72,6 +96,17 @@ class SecondaryBuffer : public IDirectSoundBuffer8, public IDirectSound3DBuffer 
   void endPlaying();
   void applyGain();
   void applyPitch();
+  bool positional() const { return (flags_ & DSBCAPS_CTRL3D) && heard_.mode != DS3DMODE_DISABLE; }
+  // Changes the deferred 3-D values, or those heard (and the deferred ones, so that a commit keeps it).
+  template <class Change>
+  void change3D(DWORD apply, Change change);
+  // Sets the source to play from the buffer's place, or as it is; requeues when the data's layout changes.
+  void configureSource();
+  bool makeEffectObjects();
+  void deleteEffectObjects();
+  void removeEffect();
+  void playEffect();
+  void connectEffect();
 
   std::atomic<ULONG> count_{1};
   SoundDevice* device_;
@@ -94,7 +129,15 @@ class SecondaryBuffer : public IDirectSoundBuffer8, public IDirectSound3DBuffer 
   DWORD location_ = 0;
   LONG volume_ = DSBVOLUME_MAX;
   DWORD frequency_ = DSBFREQUENCY_ORIGINAL;
-  DWORD mode3D_ = DS3DMODE_NORMAL;
+  Positional heard_;
+  Positional deferred_;
+  bool hasDeferred_ = false;
+  bool monoQueued_ = false;  // the queued data is the buffer's mono frames as they are
+  Effect* effect_ = nullptr;
+  ALuint slot_ = 0;
+  ALuint alEffect_ = 0;
+  ALuint directFilter_ = 0;
+  ALuint sendFilter_ = 0;
 };
 
 }  // namespace DSound

@@ -3,7 +3,10 @@
 #include <AL/al.h>
 #include <AL/alext.h>
 
+#include <AL/efx.h>
+
 #include <algorithm>
+#include <cmath>
 
 #include "layer_state.h"
 #include "primary_buffer.h"
@@ -53,9 +56,74 @@ SoundDevice* SoundDevice::open(const char* systemName, bool loopback, DWORD loop
   return new SoundDevice(device, context, loopback);
 }
 
+namespace {
+
+// OpenAL's speed of sound, in metres a second.
+constexpr float kSpeedOfSound = 343.3f;
+
+const DS3DLISTENER kFirstListener{sizeof(DS3DLISTENER), {0, 0, 0}, {0, 0, 0}, {0, 0, 1}, {0, 1, 0}, 1, 1, 1};
+
+bool validListener(const DS3DLISTENER& values) {
+  const auto finite = [](const D3DVECTOR& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+  const auto zero = [](const D3DVECTOR& v) { return v.x == 0 && v.y == 0 && v.z == 0; };
+  return values.dwSize == sizeof(DS3DLISTENER) && finite(values.vPosition) && finite(values.vVelocity) &&
+         finite(values.vOrientFront) && finite(values.vOrientTop) && !zero(values.vOrientFront) &&
+         !zero(values.vOrientTop) && values.flDistanceFactor > 0 && std::isfinite(values.flDistanceFactor) &&
+         values.flRolloffFactor >= 0 && values.flRolloffFactor <= 10 && values.flDopplerFactor >= 0 &&
+         values.flDopplerFactor <= 10;
+}
+
+}  // namespace
+
 SoundDevice::SoundDevice(ALCdevice* device, ALCcontext* context, bool loopback)
-    : device_(device), context_(context), loopback_(loopback) {
+    : device_(device), context_(context), loopback_(loopback), heardListener_(kFirstListener) {
   LayerState::the().addDevice(this);
+  makeCurrent();
+  alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+  applyListener();
+}
+
+HRESULT SoundDevice::setListener(const DS3DLISTENER& values, DWORD apply) {
+  if (!validListener(values) || apply > DS3D_DEFERRED) return DSERR_INVALIDPARAM;
+  const D3DVECTOR& p = values.vPosition;
+  const D3DVECTOR& f = values.vOrientFront;
+  const D3DVECTOR& t = values.vOrientTop;
+  LayerState::the().record("listener: SetAllParameters position %g %g %g front %g %g %g top %g %g %g %s", p.x, p.y,
+                           p.z, f.x, f.y, f.z, t.x, t.y, t.z, apply == DS3D_DEFERRED ? "deferred" : "immediate");
+  if (apply == DS3D_DEFERRED) {
+    deferredListener_ = values;
+    hasDeferredListener_ = true;
+    return DS_OK;
+  }
+  heardListener_ = values;
+  hasDeferredListener_ = false;
+  applyListener();
+  return DS_OK;
+}
+
+HRESULT SoundDevice::commitDeferredSettings() {
+  LayerState::the().record("CommitDeferredSettings");
+  if (hasDeferredListener_) {
+    heardListener_ = deferredListener_;
+    hasDeferredListener_ = false;
+    applyListener();
+  }
+  for (SecondaryBuffer* buffer : buffers_) buffer->commitDeferred();
+  return DS_OK;
+}
+
+void SoundDevice::applyListener() {
+  makeCurrent();
+  const DS3DLISTENER& l = heardListener_;
+  alListener3f(AL_POSITION, l.vPosition.x, l.vPosition.y, -l.vPosition.z);
+  alListener3f(AL_VELOCITY, l.vVelocity.x, l.vVelocity.y, -l.vVelocity.z);
+  const ALfloat orientation[6] = {l.vOrientFront.x, l.vOrientFront.y, -l.vOrientFront.z,
+                                  l.vOrientTop.x,   l.vOrientTop.y,   -l.vOrientTop.z};
+  alListenerfv(AL_ORIENTATION, orientation);
+  alListenerf(AL_METERS_PER_UNIT, l.flDistanceFactor);
+  alSpeedOfSound(kSpeedOfSound / l.flDistanceFactor);
+  alDopplerFactor(l.flDopplerFactor);
+  for (SecondaryBuffer* buffer : buffers_) buffer->applyPositional();
 }
 
 SoundDevice::~SoundDevice() {

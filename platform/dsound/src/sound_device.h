@@ -1,5 +1,6 @@
 // The device object: an OpenAL context on the system's device or on the loopback device, the cooperative
-// level, and the secondary buffers made on it, which a loopback render feeds between its slices.
+// level, the listener's values, and the secondary buffers made on it, which a loopback render feeds between
+// its slices. Sound falls off with distance as the inverse of it, clamped to each buffer's distances.
 #pragma once
 
 #include <AL/alc.h>
@@ -32,9 +33,16 @@ class SoundDevice : public IDirectSound8 {
   DWORD cooperativeLevel() const { return level_; }
   void removeBuffer(SecondaryBuffer* buffer);
 
+  DS3DLISTENER listener() const { return heardListener_; }
+  HRESULT setListener(const DS3DLISTENER& values, DWORD apply);
+  // The listener's deferred values and those of every buffer become the ones heard.
+  HRESULT commitDeferredSettings();
+  float rolloffFactor() const { return heardListener_.flRolloffFactor; }
+
  private:
   SoundDevice(ALCdevice* device, ALCcontext* context, bool loopback);
   ~SoundDevice() override;
+  void applyListener();
 
   std::atomic<ULONG> count_{1};
   ALCdevice* device_;
@@ -42,6 +50,9 @@ class SoundDevice : public IDirectSound8 {
   bool loopback_;
   DWORD level_ = 0;
   std::vector<SecondaryBuffer*> buffers_;
+  DS3DLISTENER heardListener_;
+  DS3DLISTENER deferredListener_;
+  bool hasDeferredListener_ = false;
 };
 
 }  // namespace DSound

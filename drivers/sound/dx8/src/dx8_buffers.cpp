@@ -19,7 +19,6 @@ using AudioData::ComponentRef;
 
 constexpr uint32_t k3DKind = 1;
 constexpr uint32_t kMono3DKind = 2;
-constexpr uint32_t kPitchEffect = 1;
 // Converted data reaches the driver buffer in pieces this large, with the other tasks let run after each.
 constexpr uint32_t kCopyPiece = 32768;
 
@@ -78,6 +77,14 @@ void DX8Device::destroyBuffer(uint32_t handle) {
 
 Result DX8Device::makeDriverBuffer(SoundBuffer& buffer) {
   releaseBuffer(buffer);
+  IDirectSoundBuffer8* made = nullptr;
+  if (createDriverBuffer(buffer, made) != 0) return kFailure;
+  buffer.buffer = made;
+  counters_[kDriverBufferBytes] += static_cast<int32_t>(buffer.size);
+  return 0;
+}
+
+Result DX8Device::createDriverBuffer(SoundBuffer& buffer, IDirectSoundBuffer8*& made) {
   const uint32_t channels = buffer.format->channels();
   const uint32_t bits = buffer.format->bitsPerSample();
   if (channels == 0 || bits == 0) {
@@ -97,18 +104,18 @@ Result DX8Device::makeDriverBuffer(SoundBuffer& buffer) {
   const bool positional = buffer.kind == k3DKind || (buffer.kind == kMono3DKind && channels == 1);
   flags |= positional ? DSBCAPS_CTRL3D : DSBCAPS_CTRLPAN;
   DSBUFFERDESC description{sizeof(DSBUFFERDESC), flags, buffer.size, 0, &format, DS3DALG_DEFAULT};
-  IDirectSoundBuffer* made = nullptr;
-  HRESULT result = sound_->CreateSoundBuffer(&description, &made, nullptr);
+  IDirectSoundBuffer* created = nullptr;
+  HRESULT result = sound_->CreateSoundBuffer(&description, &created, nullptr);
   if (FAILED(result) && !pitchControl) {
     description.dwFlags &= ~DSBCAPS_CTRLFX;
-    result = sound_->CreateSoundBuffer(&description, &made, nullptr);
+    result = sound_->CreateSoundBuffer(&description, &created, nullptr);
   }
   if (FAILED(result)) {
     logError(__LINE__, "Could not create DirectSoundBuffer : %s", soundErrorText(result));
     return kFailure;
   }
-  result = made->QueryInterface(IID_IDirectSoundBuffer8, reinterpret_cast<void**>(&buffer.buffer));
-  made->Release();
+  result = created->QueryInterface(IID_IDirectSoundBuffer8, reinterpret_cast<void**>(&made));
+  created->Release();
   if (FAILED(result)) {
     logError(__LINE__, "Could not create DirectSoundBuffer : %s", soundErrorText(result));
     return kFailure;
@@ -116,7 +123,7 @@ Result DX8Device::makeDriverBuffer(SoundBuffer& buffer) {
   if (buffer.kind == kMono3DKind && channels == 1) {
     // Positional processing waits for a 3-D voice to start the buffer.
     IDirectSound3DBuffer* positionalFace = nullptr;
-    result = buffer.buffer->QueryInterface(IID_IDirectSound3DBuffer, reinterpret_cast<void**>(&positionalFace));
+    result = made->QueryInterface(IID_IDirectSound3DBuffer, reinterpret_cast<void**>(&positionalFace));
     if (FAILED(result)) {
       logError(__LINE__, "Could not get 3D interface, %s", soundErrorText(result));
     } else {
@@ -124,7 +131,6 @@ Result DX8Device::makeDriverBuffer(SoundBuffer& buffer) {
       positionalFace->Release();
     }
   }
-  counters_[kDriverBufferBytes] += static_cast<int32_t>(buffer.size);
   return 0;
 }
 
@@ -134,25 +140,29 @@ Result DX8Device::copyInto(SoundBuffer& target, const SoundBuffer& source) {
     target.format = source.format;
     if (makeDriverBuffer(target) != 0) return kFailure;
   }
+  return copyData(target.buffer, source.buffer);
+}
+
+Result DX8Device::copyData(IDirectSoundBuffer8* target, IDirectSoundBuffer8* source) {
   void* to = nullptr;
   DWORD toBytes = 0;
-  HRESULT result = lockWhole(target.buffer, to, toBytes);
+  HRESULT result = lockWhole(target, to, toBytes);
   if (FAILED(result)) {
     logError(__LINE__, "Could not lock buffer: %s", soundErrorText(result));
     return kFailure;
   }
   void* from = nullptr;
   DWORD fromBytes = 0;
-  result = lockWhole(source.buffer, from, fromBytes);
+  result = lockWhole(source, from, fromBytes);
   if (FAILED(result)) {
     logError(__LINE__, "Could not lock buffer memory: %s", soundErrorText(result));
-    target.buffer->Unlock(to, toBytes, nullptr, 0);
+    target->Unlock(to, toBytes, nullptr, 0);
     return kFailure;
   }
   const bool fits = toBytes >= fromBytes;
   if (fits) std::memcpy(to, from, fromBytes);
-  source.buffer->Unlock(from, fromBytes, nullptr, 0);
-  target.buffer->Unlock(to, toBytes, nullptr, 0);
+  source->Unlock(from, fromBytes, nullptr, 0);
+  target->Unlock(to, toBytes, nullptr, 0);
   return fits ? 0 : kFailure;
 }
 
@@ -276,9 +286,5 @@ Result DX8Device::loadBuffer(AudioData::Sample* sample, uint32_t handle) {
   delete[] converted;
   return result;
 }
-
-Result DX8Device::createStream(AudioData::Sample*, uint32_t, uint32_t*) { return kFailure; }
-void DX8Device::destroyStream(uint32_t) {}
-Result DX8Device::duplicateStream(uint32_t, uint32_t*) { return kFailure; }
 
 }  // namespace Audio

@@ -34,6 +34,7 @@ DX8Device::~DX8Device() {
   window_ = nullptr;
   devices_.clear();
   for (uint32_t handle = voices_.count(); handle >= 1; --handle) destroyVoice(handle);
+  for (uint32_t handle = streams_.count(); handle >= 1; --handle) destroyStream(handle);
   for (uint32_t handle = buffers_.count(); handle >= 1; --handle) destroyBuffer(handle);
   for (uint32_t handle = groups_.count(); handle >= 1; --handle) destroyGroup(handle);
   if (sound_) sound_->Release();

@@ -98,7 +98,10 @@ class DX8Device : public Device {
   static uint32_t store(Utils::Vector<T*>& table, T* object);
 
   Result makeDriverBuffer(SoundBuffer& buffer);
+  // A new driver buffer for the buffer's format, kind and effect type, not yet the buffer's own.
+  Result createDriverBuffer(SoundBuffer& buffer, IDirectSoundBuffer8*& made);
   Result copyInto(SoundBuffer& target, const SoundBuffer& source);
+  Result copyData(IDirectSoundBuffer8* target, IDirectSoundBuffer8* source);
   Result convertedData(AudioData::Sample* sample, AudioData::Format* sampleFormat,
                        AudioData::ComponentRef<AudioData::Format>& pcm, uint8_t*& data, uint32_t& size);
   Result fillBuffer(SoundBuffer& buffer, AudioData::Sample* sample, AudioData::Format* format,
@@ -117,6 +120,27 @@ class DX8Device : public Device {
   void refreshVoice(Voice& voice);
   void countStopped(const Voice& voice);
 
+  // Effects, their parameters, 3-D values and the listener.
+  void setBufferEffect(Voice& voice, SoundBuffer& buffer, uint32_t type);
+  void rebuildDriverBuffer(Voice& voice, SoundBuffer& buffer, bool& wasPlaying, bool& looped, DWORD& cursor);
+  void applyGroupParameters(Voice& voice);
+  Result setFrequencyFactor(SoundBuffer& buffer, uint32_t value);
+  Result setEffectParameter(IDirectSoundBuffer8* buffer, uint32_t type, uint32_t code, uint32_t value);
+  // The buffer's effect object of the type's class, or null (logged).
+  IUnknown* effectObject(IDirectSoundBuffer8* buffer, uint32_t type);
+  void apply3D(Voice& voice);
+  void commitListener();
+
+  // Streams.
+  Result makeStream(Stream& stream, AudioData::Format* pcmFormat, uint32_t bytes, uint32_t effectType);
+  void fillHalf(Stream& stream, int32_t half);
+  uint32_t fillFromConverter(Stream& stream, uint8_t* to, uint32_t bytes);
+  uint32_t fillFromSample(Stream& stream, uint8_t* to, uint32_t bytes);
+  void serviceStream(Stream& stream);
+  void resetStream(Stream& stream);
+  float streamPosition(const Stream& stream, DWORD cursor) const;
+  Result queueStream(uint32_t voice, uint32_t stream, bool loop, bool fillAlways);
+
   bool opened_ = false;
   IDirectSound8* sound_ = nullptr;
   float masterVolume_ = 0.0f;
@@ -124,6 +148,7 @@ class DX8Device : public Device {
   Utils::Vector<VoiceGroup*> groups_;
   Utils::Vector<SoundBuffer*> buffers_;
   Utils::Vector<Voice*> voices_;
+  Utils::Vector<Stream*> streams_;
   Utils::Ref<Draw::OSWindow> window_;
   Utils::Vector<EnumeratedDevice> devices_;
   int32_t counters_[5] = {0, 0, 0, 0, 0};
@@ -132,6 +157,7 @@ class DX8Device : public Device {
   float listenerVelocity_[3] = {0.0f, 0.0f, 0.0f};
   Maths::Quat4f listenerOrientation_{0.0f, 0.0f, 0.0f, 1.0f};
   bool listenerChanged_ = false;
+  bool commitDue_ = false;  // 3-D values of a voice were applied in this update
 };
 
 template <class T>

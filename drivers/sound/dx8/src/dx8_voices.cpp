@@ -1,4 +1,4 @@
-// Voice groups, voices, their volumes, and the update that starts and refreshes them.
+// Voice groups, voices, their volumes, and the update that starts, refreshes and services them.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -15,12 +15,6 @@ namespace {
 LONG hundredths(float decibels) { return static_cast<LONG>(std::trunc(100.0 * decibels)); }
 
 LONG clampedVolume(LONG volume) { return std::min<LONG>(std::max<LONG>(volume, DSBVOLUME_MIN), DSBVOLUME_MAX); }
-
-uint32_t bitsOf(float value) {
-  uint32_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
 
 }  // namespace
 
@@ -54,33 +48,6 @@ void DX8Device::setGroupVolume(uint32_t handle, float volume) {
   }
 }
 
-Result DX8Device::setGroupEffect(uint32_t handle, uint32_t type) {
-  VoiceGroup* group = lookUp(groups_, handle);
-  if (!group) return kFailure;
-  if (group->effectType != type) {
-    group->effectType = type;
-    group->parameters.clear();
-  }
-  return 0;
-}
-
-Result DX8Device::clearGroupEffect(uint32_t handle) { return setGroupEffect(handle, 0); }
-
-Result DX8Device::setGroupParameter(uint32_t handle, uint32_t code, uint32_t word, float value) {
-  return setGroupParameter(handle, code, word, bitsOf(value));
-}
-
-Result DX8Device::setGroupParameter(uint32_t handle, uint32_t code, uint32_t, uint32_t value) {
-  VoiceGroup* group = lookUp(groups_, handle);
-  if (!group) return kFailure;
-  if (uint32_t* stored = group->parameters.find(code)) {
-    *stored = value;
-  } else {
-    group->parameters.insert(code, value);
-  }
-  return 0;
-}
-
 Result DX8Device::makeVoice(uint32_t groupHandle, float volume, bool is3D, uint32_t* handle) {
   VoiceGroup* group = lookUp(groups_, groupHandle);
   if (!group) return kFailure;
@@ -108,6 +75,8 @@ void DX8Device::destroyVoice(uint32_t handle) {
   if (voice->buffer) counters_[kDriverBufferBytes] -= static_cast<int32_t>(voice->buffer->size);
   if (voice->active) stopPlaying(*voice);
   voice->buffer = nullptr;
+  if (voice->stream && voice->stream->voice == voice) voice->stream->voice = nullptr;
+  voice->stream = nullptr;
   if (voice->group) {
     uint32_t index = 0;
     if (voice->group->voices.locate(voice, index)) voice->group->voices.removeAtOrdered(index);
@@ -172,6 +141,9 @@ Result DX8Device::playBuffer(uint32_t voiceHandle, uint32_t bufferHandle, bool l
     logError(__LINE__, "Can only play mono positional sounds");
     return kFailure;
   }
+  // A voice that played a stream plays the buffer now.
+  if (voice->stream && voice->stream->voice == voice) voice->stream->voice = nullptr;
+  voice->stream = nullptr;
   voice->buffer = buffer;
   voice->loop = loop;
   voice->startTime = startSeconds;
@@ -180,8 +152,30 @@ Result DX8Device::playBuffer(uint32_t voiceHandle, uint32_t bufferHandle, bool l
   return 0;
 }
 
-Result DX8Device::playStream(uint32_t, uint32_t, bool) { return kFailure; }
-Result DX8Device::restartStream(uint32_t, uint32_t, bool, uint32_t) { return kFailure; }
+Result DX8Device::playStream(uint32_t voice, uint32_t stream, bool loop) {
+  return queueStream(voice, stream, loop, false);
+}
+
+Result DX8Device::restartStream(uint32_t voice, uint32_t stream, bool loop, uint32_t) {
+  return queueStream(voice, stream, loop, true);
+}
+
+Result DX8Device::queueStream(uint32_t voiceHandle, uint32_t streamHandle, bool loop, bool fillAlways) {
+  Voice* voice = lookUp(voices_, voiceHandle);
+  Stream* stream = lookUp(streams_, streamHandle);
+  if (!voice || !stream) return kFailure;
+  // The loop flag comes first, so that the fill wraps a looping source; a first half whose data ended in
+  // silence, filled before the stream was asked to loop, is filled again from the start.
+  stream->loop = loop;
+  if (loop && stream->lastFilledHalf == 0 && stream->silenceBytes > 0) resetStream(*stream);
+  if (fillAlways || stream->lastFilledHalf == -1) fillHalf(*stream, 0);
+  voice->stream = stream;
+  stream->voice = voice;
+  voice->startTime = 0.0f;
+  voice->changed3D = true;
+  queueVoice(voice);
+  return 0;
+}
 
 Result DX8Device::isPlaying(uint32_t handle, bool* playing) {
   Voice* voice = lookUp(voices_, handle);
@@ -197,6 +191,7 @@ void DX8Device::stopVoice(uint32_t handle) {
 void DX8Device::stopPlaying(Voice& voice) {
   if (!voice.active || !voice.playing || !voice.buffer) return;
   voice.playing = false;
+  if (voice.stream) resetStream(*voice.stream);
   if (!voice.buffer->buffer) return;
   const HRESULT stopped = voice.buffer->buffer->Stop();
   if (FAILED(stopped)) {
@@ -220,6 +215,7 @@ float DX8Device::voicePosition(uint32_t handle) {
     logError(__LINE__, "Could not get current position : %s", soundErrorText(result));
     cursor = 0;
   }
+  if (voice->stream) return voice->playing ? streamPosition(*voice->stream, cursor) : 0.0f;
   AudioData::Format& format = *voice->buffer->format.get();
   const double bitsPerSecond = double(format.channels()) * format.bitsPerSample() * voice->buffer->rate;
   return bitsPerSecond > 0 ? static_cast<float>(cursor * 8.0 / bitsPerSecond) : 0.0f;
@@ -243,7 +239,11 @@ void DX8Device::applyVolume(Voice& voice) {
 }
 
 bool DX8Device::startVoice(Voice& voice) {
-  IDirectSoundBuffer8* buffer = voice.buffer ? voice.buffer->buffer : nullptr;
+  if (!voice.buffer) return false;
+  setBufferEffect(voice, *voice.buffer, voice.group->effectType);
+  applyGroupParameters(voice);
+  if (voice.is3D && voice.changed3D) apply3D(voice);
+  IDirectSoundBuffer8* buffer = voice.buffer->buffer;
   if (!buffer) return false;
   HRESULT result = buffer->AcquireResources(DSBPLAY_LOCHARDWARE, 0, nullptr);
   if (FAILED(result)) result = buffer->AcquireResources(DSBPLAY_LOCSOFTWARE, 0, nullptr);
@@ -286,8 +286,10 @@ void DX8Device::refreshVoice(Voice& voice) {
     countStopped(voice);
     buffer->Stop();
     voice.playing = false;
+    if (voice.stream) resetStream(*voice.stream);
     return;
   }
+  if (voice.is3D && voice.changed3D) apply3D(voice);
   // Setting a neighbouring value first makes DirectSound take the volume again.
   const LONG volume = std::min<LONG>(hundredths(volumeSum(voice)), DSBVOLUME_MAX);
   if (volume <= DSBVOLUME_MIN) return;
@@ -300,6 +302,12 @@ bool DX8Device::update() {
   for (uint32_t index = 0; index < startQueue_.count(); ++index) {
     Voice& voice = *startQueue_[index];
     if (!voice.active) continue;
+    if (voice.stream) {
+      // A stream plays its buffer looping from the start; the service ends it.
+      voice.buffer = &voice.stream->buffer;
+      voice.loop = true;
+      voice.startTime = 0.0f;
+    }
     const int32_t bytes = voice.buffer ? static_cast<int32_t>(voice.buffer->size) : 0;
     applyVolume(voice);
     if (startVoice(voice)) {
@@ -316,6 +324,10 @@ bool DX8Device::update() {
   for (uint32_t index = 0; index < voices_.count(); ++index) {
     if (voices_[index]) refreshVoice(*voices_[index]);
   }
+  for (uint32_t index = 0; index < streams_.count(); ++index) {
+    if (streams_[index]) serviceStream(*streams_[index]);
+  }
+  commitListener();
   return true;
 }
 

@@ -1,15 +1,21 @@
-// What lies behind the device's handles: sound buffers over DirectSound buffers, voice groups and voices.
+// What lies behind the device's handles: sound buffers over DirectSound buffers, streams, voice groups and
+// voices.
 #pragma once
 
 #include <cstdint>
 
 #include "dsound/dsound.h"
 #include "jaudiodata/component_ref.h"
+#include "jaudiodata/converter.h"
 #include "jaudiodata/format.h"
+#include "jaudiodata/sample.h"
 #include "jutils/avl_tree.h"
 #include "jutils/vector.h"
 
 namespace Audio {
+
+// The effect type of pitch control: frequency control and no effects.
+constexpr uint32_t kPitchEffect = 1;
 
 struct SoundBuffer {
   uint32_t size = 0;
@@ -22,6 +28,23 @@ struct SoundBuffer {
 
 struct Voice;
 
+// A buffer of two halves refilled from a source while a voice plays it: a PCM sample read as it is, or a
+// converter that decodes the sample to PCM. Offsets and positions are bytes: into the sample from its first
+// byte, or into the converted data.
+struct Stream {
+  AudioData::ComponentRef<AudioData::Converter> converter;
+  AudioData::ComponentRef<AudioData::Sample> sample;  // when the source is PCM
+  SoundBuffer buffer;                                 // of kind 2, the stream's own
+  int32_t lastFilledHalf = -1;
+  uint32_t silenceBytes = 0;  // the silence that ended the last half filled from data
+  bool ended = false;         // a whole half of silence was written after the data
+  bool loop = false;
+  Voice* voice = nullptr;
+  uint32_t startOffset = 0;
+  uint32_t readPosition = 0;
+  uint32_t endOffset = 0;
+};
+
 struct VoiceGroup {
   float volume = 0.0f;
   Utils::Vector<Voice*> voices;
@@ -32,6 +55,7 @@ struct VoiceGroup {
 struct Voice {
   VoiceGroup* group = nullptr;  // none once the group is destroyed
   SoundBuffer* buffer = nullptr;
+  Stream* stream = nullptr;
   float volume = 0.0f;
   bool loop = false;
   float startTime = 0.0f;

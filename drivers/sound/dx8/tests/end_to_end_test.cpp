@@ -1,5 +1,5 @@
 // Voices heard end to end: the driver over the sound layer, rendered through the loopback device one update
-// at a time.
+// at a time; 3-D voices around the listener, pitch control, a reverb group and a stream.
 #include "sound_driver_testing.h"
 
 namespace SoundDriverTesting {
@@ -10,6 +10,24 @@ class EndToEndTest : public DriverTest {
   void SetUp() override {
     DriverTest::SetUp();
     openDevice();
+  }
+  uint32_t voice3D(uint32_t crowd) {
+    uint32_t handle = 0;
+    EXPECT_EQ(device_->create3DVoice(crowd, 0.0f, &handle), 0u);
+    return handle;
+  }
+  // The level of each channel over the frames of the next `updates` updates, after two to settle.
+  std::pair<double, double> levels(uint32_t updates = 4) {
+    std::vector<float> frames;
+    step(frames, 2 + updates);
+    const size_t from = 2 * kUpdateFrames;
+    return {rms(frames, 0, from, updates * kUpdateFrames), rms(frames, 1, from, updates * kUpdateFrames)};
+  }
+  static double sum(std::pair<double, double> level) { return level.first + level.second; }
+  bool playing(uint32_t voice) {
+    bool flag = false;
+    device_->isPlaying(voice, &flag);
+    return flag;
   }
   std::vector<float> heard_;
 };
@@ -80,6 +98,96 @@ TEST_F(EndToEndTest, AStartAtAQuarterSecondPlaysTheSecondHalfOnly) {
   EXPECT_EQ(first, 0u);
   EXPECT_EQ(end, kRate / 4);
   for (size_t frame = first; frame < end; ++frame) ASSERT_NEAR(heard_[2 * frame], -2000 / 32768.0f, 1e-6);
+}
+
+TEST_F(EndToEndTest, A3DVoiceFourUnitsAheadPlaysAtAQuarterAndNoLowerBeyondItsMaximumDistance) {
+  const uint32_t voice = voice3D(group());
+  device_->setVoicePosition(voice, 0, 0, 1);
+  ASSERT_EQ(device_->playBuffer(voice, loadedBuffer(tone(kRate, 1, 1000, 0.5), 1, 2), true), 0u);
+  const double atOne = sum(levels());
+  ASSERT_GT(atOne, 0.1);
+  device_->setVoicePosition(voice, 0, 0, 4);
+  EXPECT_NEAR(sum(levels()) / atOne, 0.25, 0.005);
+  device_->setVoiceDistances(voice, 1, 4);
+  device_->setVoicePosition(voice, 0, 0, 40);
+  EXPECT_NEAR(sum(levels()) / atOne, 0.25, 0.005);
+}
+
+TEST_F(EndToEndTest, AVoiceOnTheRightIsHeardOnTheLeftOnceTheListenerTurnsHalfRound) {
+  const uint32_t voice = voice3D(group());
+  device_->setVoicePosition(voice, 4, 0, 0);
+  ASSERT_EQ(device_->playBuffer(voice, loadedBuffer(tone(kRate, 1, 1000, 0.5), 1, 2), true), 0u);
+  const auto ahead = levels();
+  EXPECT_GT(ahead.second, 2 * ahead.first);
+  device_->setListenerOrientation(Maths::Quat4f(0, 1, 0, 0));
+  const auto turned = levels();
+  EXPECT_GT(turned.first, 2 * turned.second);
+}
+
+TEST_F(EndToEndTest, APitchOfAHalfLastsTwiceAsLongAtHalfTheZeroCrossings) {
+  const uint32_t pitched = group();
+  ASSERT_EQ(device_->setGroupEffect(pitched, 1), 0u);
+  ASSERT_EQ(device_->setGroupParameter(pitched, 0, 0, 0.5f), 0u);
+  const uint32_t voice = voiceIn(pitched);
+  ASSERT_EQ(device_->playBuffer(voice, loadedBuffer(tone(kRate / 4, 1, 1000, 0.5), 1), false), 0u);
+  step(heard_, 40);
+  EXPECT_FALSE(playing(voice));
+  size_t first = 0, end = 0;
+  soundingRange(heard_, first, end);
+  EXPECT_NEAR(double(end - first), kRate / 2.0, 8);
+  size_t crossings = 0;
+  for (size_t frame = first + 1; frame < end; ++frame) {
+    if ((heard_[2 * frame] < 0) != (heard_[2 * frame - 2] < 0)) ++crossings;
+  }
+  EXPECT_NEAR(crossings / ((end - first) / double(kRate)), 1000.0, 10.0);
+}
+
+TEST_F(EndToEndTest, ABurstThroughTheHangarReverbLeavesADecayingTail) {
+  std::vector<int16_t> burst = tone(kRate / 2, 1, 500, 0.5);
+  std::fill(burst.begin() + kRate / 20, burst.end(), 0);
+  const auto tail = [&](bool reverb) {
+    const uint32_t crowd = group();
+    if (reverb) {
+      EXPECT_EQ(device_->setGroupEffect(crowd, 106), 0u);
+      EXPECT_EQ(device_->setGroupParameter(crowd, 1, 0, 10u), 0u);
+    }
+    const uint32_t voice = voiceIn(crowd);
+    EXPECT_EQ(device_->playBuffer(voice, loadedBuffer(burst, 1), false), 0u);
+    std::vector<float> frames;
+    step(frames, 60);
+    device_->destroyVoice(voice);
+    return std::pair<double, double>{rms(frames, 0, kRate / 10, kRate / 10), rms(frames, 0, kRate * 7 / 10, kRate / 10)};
+  };
+  const auto dry = tail(false);
+  EXPECT_EQ(dry.first + dry.second, 0.0);
+  const auto wet = tail(true);
+  EXPECT_GT(wet.first, 0.005);
+  EXPECT_GT(wet.second, 0.0005);
+  EXPECT_LT(wet.second, wet.first);
+}
+
+TEST_F(EndToEndTest, AStreamRendersTheSamplesOfItsWholeBufferAndStopsWithinAnUpdateOfItsEnd) {
+  const std::vector<int16_t> samples = tone(3 * kRate, 1, 440, 0.5);
+  const uint32_t whole = voiceIn(group());
+  ASSERT_EQ(device_->playBuffer(whole, loadedBuffer(samples, 1), false), 0u);
+  std::vector<float> fromBuffer;
+  step(fromBuffer, 182);
+  ASSERT_FALSE(playing(whole));
+
+  wavs_.push_back(wavBytes(1, samples));
+  ComponentRef<AudioData::Sample> sample = sampleOf(wavs_.back());
+  uint32_t stream = 0;
+  ASSERT_EQ(device_->createStream(sample.get(), 8820, &stream), 0u);
+  const uint32_t voice = voiceIn(group());
+  ASSERT_EQ(device_->playStream(voice, stream, false), 0u);
+  std::vector<float> streamed;
+  step(streamed, 180);  // the data ends with the frames of the 180th update
+  EXPECT_TRUE(playing(voice));
+  step(streamed, 1);
+  EXPECT_FALSE(playing(voice));
+  step(streamed, 1);
+  ASSERT_EQ(streamed.size(), fromBuffer.size());
+  for (size_t at = 0; at < streamed.size(); ++at) ASSERT_NEAR(streamed[at], fromBuffer[at], 1e-5) << at / 2;
 }
 
 }  // namespace

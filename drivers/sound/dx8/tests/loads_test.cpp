@@ -160,7 +160,7 @@ TEST_F(LoadsTest, DriverBuffersHaveTheCapabilitiesOfTheirKind) {
   const std::vector<std::string> expected = {
       "CreateSoundBuffer flags=0x40290 bytes=200 refused 0x887800b4",
       "buffer 1: CreateSoundBuffer flags=0x40090 bytes=200 channels=1 rate=44100 bits=16",
-      "buffer 1: SetMode 2",
+      "buffer 1: SetMode 2 immediate",
       "buffer 2: CreateSoundBuffer flags=0x402c0 bytes=88200 channels=2 rate=44100 bits=16",
       "buffer 3: CreateSoundBuffer flags=0x40290 bytes=88200 channels=1 rate=44100 bits=16",
   };

@@ -86,6 +86,8 @@ constexpr DWORD DS3DMODE_HEADRELATIVE = 1;
 constexpr DWORD DS3DMODE_DISABLE = 2;
 constexpr DWORD DS3D_IMMEDIATE = 0;
 constexpr DWORD DS3D_DEFERRED = 1;
+constexpr float DS3D_DEFAULTMINDISTANCE = 1.0f;
+constexpr float DS3D_DEFAULTMAXDISTANCE = 1000000000.0f;
 
 constexpr WORD WAVE_FORMAT_PCM = 1;
 
@@ -139,19 +141,77 @@ struct IDirectSoundBuffer : IUnknown {
   virtual HRESULT Restore() = 0;
 };
 
+// One effect of a buffer: dwSize must be sizeof(DSEFFECTDESC), the flags 0.
+struct DSEFFECTDESC {
+  DWORD dwSize;
+  DWORD dwFlags;
+  GUID guidDSFXClass;
+  DWORD dwReserved1;
+  DWORD dwReserved2;
+};
+
+// What SetFX reports for each effect.
+constexpr DWORD DSFXR_PRESENT = 0;
+constexpr DWORD DSFXR_LOCHARDWARE = 1;
+constexpr DWORD DSFXR_LOCSOFTWARE = 2;
+constexpr DWORD DSFXR_UNALLOCATED = 3;
+constexpr DWORD DSFXR_FAILED = 4;
+constexpr DWORD DSFXR_UNKNOWN = 5;
+
+constexpr HRESULT REGDB_E_CLASSNOTREG = static_cast<HRESULT>(0x80040154u);
+
 struct IDirectSoundBuffer8 : IDirectSoundBuffer {
   // For buffers made with DSBCAPS_LOCDEFER: where the buffer plays (DSBPLAY_LOCHARDWARE or LOCSOFTWARE).
   virtual HRESULT AcquireResources(DWORD flags, DWORD effectCount, DWORD* effectResults) = 0;
+  // For buffers made with DSBCAPS_CTRLFX: the buffer's effect, one at most (count 0 removes it); each
+  // result gets a DSFXR_ code.
+  virtual HRESULT SetFX(DWORD effectCount, const DSEFFECTDESC* effects, DWORD* results) = 0;
+  // The buffer's effect of that class (or of any, for GUID_All_Objects) through the interface named;
+  // index 0 is the only one. DSERR_OBJECTNOTFOUND when the buffer has none.
+  virtual HRESULT GetObjectInPath(REFGUID object, DWORD index, REFGUID interfaceId, void** out) = 0;
 };
 
-// The 3-D face of a buffer made with DSBCAPS_CTRL3D.
+struct D3DVECTOR {
+  float x;
+  float y;
+  float z;
+};
+
+// 3-D space is left-handed: x to the right, y up, z ahead of a listener facing along +z.
+// The 3-D face of a buffer made with DSBCAPS_CTRL3D. A deferred value is kept until the listener's
+// CommitDeferredSettings; an immediate one is heard at once. A buffer plays louder the nearer it is, at
+// full level within its minimum distance and no quieter beyond its maximum distance.
 struct IDirectSound3DBuffer : IUnknown {
   virtual HRESULT GetMode(DWORD* mode) = 0;
+  // DS3DMODE_DISABLE plays the buffer as if it had no 3-D control.
   virtual HRESULT SetMode(DWORD mode, DWORD apply) = 0;
+  virtual HRESULT SetPosition(float x, float y, float z, DWORD apply) = 0;
+  virtual HRESULT SetVelocity(float x, float y, float z, DWORD apply) = 0;
+  virtual HRESULT SetMinDistance(float distance, DWORD apply) = 0;
+  virtual HRESULT SetMaxDistance(float distance, DWORD apply) = 0;
 };
 
-// The listener face of the primary buffer.
-struct IDirectSound3DListener : IUnknown {};
+// Distance factor: metres per unit; rolloff: how fast level falls with distance (0 to 10); Doppler: how
+// strongly velocities shift pitch (0 to 10).
+struct DS3DLISTENER {
+  DWORD dwSize;  // sizeof(DS3DLISTENER)
+  D3DVECTOR vPosition;
+  D3DVECTOR vVelocity;
+  D3DVECTOR vOrientFront;
+  D3DVECTOR vOrientTop;
+  float flDistanceFactor;
+  float flRolloffFactor;
+  float flDopplerFactor;
+};
+
+// The listener face of the primary buffer: where the device's 3-D buffers are heard from. At first it
+// stands at the origin facing +z with +y up, all factors 1.
+struct IDirectSound3DListener : IUnknown {
+  virtual HRESULT GetAllParameters(DS3DLISTENER* parameters) = 0;
+  virtual HRESULT SetAllParameters(const DS3DLISTENER* parameters, DWORD apply) = 0;
+  // Hands every deferred value of the listener and of the device's buffers on to be heard.
+  virtual HRESULT CommitDeferredSettings() = 0;
+};
 
 struct IDirectSound8 : IUnknown {
   // Secondary buffers answer IID_IDirectSoundBuffer8 and, with DSBCAPS_CTRL3D, IID_IDirectSound3DBuffer.
