@@ -17,6 +17,7 @@
 #include "jkworld/portal.h"
 #include "jkworld/update_list.h"
 #include "cube_geom.h"
+#include "portal_support.h"
 #include "store_test_support.h"
 #include "world_update_support.h"
 
@@ -26,6 +27,9 @@ namespace {
 
 using Vec = Maths::Vec3<float>;
 using WorldTest::CubeGeom;
+using WorldTest::rotationAboutZ;
+using WorldTest::squarePortal;
+using WorldTest::translation;
 using WorldUpdateTest::flattenCell;
 
 const JtOIDRef<JtMover> kNone;
@@ -49,34 +53,6 @@ void expectBox(const Maths::Box3f& actual, const Maths::Box3f& expected) {
 }
 
 bool same(const Vec& a, const Vec& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-
-Maths::Matrix4f translation(const Vec& by) {
-  Maths::Matrix4f m;
-  m.setIdentity();
-  m.position(by);
-  return m;
-}
-
-Maths::Matrix4f rotationAboutZ(float angle) {
-  Maths::Matrix4f m;
-  m.setIdentity();
-  m.setRotation(Vec(0.0f, 0.0f, 1.0f), angle);
-  return m;
-}
-
-// A square portal of half-size `half` in the plane x = at; `facing` is the x sign of its normal.
-JtProtector<JtPortal> squarePortal(float at, float facing, float half = 2.0f) {
-  JtPolygon* polygon = new JtPolygon;
-  polygon->plane(Maths::Plane4f(Vec(facing, 0.0f, 0.0f), -facing * at));
-  polygon->add(Vec(at, -half, -half));
-  polygon->add(Vec(at, half, -half));
-  polygon->add(Vec(at, half, half));
-  polygon->add(Vec(at, -half, half));
-  polygon->init();
-  JtProtector<JtPortal> portal(new JtPortal);
-  portal->polygon(polygon);
-  return portal;
-}
 
 // Keeps whether its cell's index was open when it was updated.
 class OpenWatcher : public JtBody {
