@@ -43,7 +43,6 @@ class JKWORLD_API JtNBody {
   }
 
   unsigned int flags() const { return flags_; }
-  void flags(unsigned int value) { flags_ = value; }
   unsigned int changes() const { return changes_; }
   void changed() { ++changes_; }
   bool isOpen() const { return (flags_ & kOpen) != 0; }
