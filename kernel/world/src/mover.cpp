@@ -914,12 +914,71 @@ void JtMover::update(JFastMaths::MatrixHandle parentHandle, float elapsed, JtUpd
   } else {
     delta = world - lastPosition_;
     if (delta.modulusSquared() - kPortalTestDistanceSquared >= 0.0f) {
-      if (bodies_ && cell().valid()) bodies_->centre = bodiesCentre();
+      const JtOIDRef<JtCell> known = cell();
+      if (known.valid()) crossPortals(known, world);
       lastPosition_ = world;
     }
   }
   if (bodies_) passMotion(delta, elapsed, state);
   startUp(false);
+}
+
+// The way gone since the last test, from the bodies' old centre to their new one or from the last position to
+// the world position, against each portal of the cell whose sweep box it meets.
+void JtMover::crossPortals(const JtOIDRef<JtCell>& known, const Maths::Vec3<float>& world) {
+  Maths::Vec3<float> from = lastPosition_;
+  Maths::Vec3<float> to = world;
+  if (bodies_) {
+    from = bodies_->centre;
+    to = bodiesCentre();
+    bodies_->centre = to;
+  }
+  Maths::Box3f way;
+  way.add(to);
+  way.add(from);
+  JtProtector<JtCell> pin(known.demand());
+  if (!pin.valid()) return;
+  const Utils::Vector<JtProtector<JtPortalInstance>> portals = pin->portals();
+  for (unsigned int i = 0; i < portals.count(); ++i) {
+    if (way.intersects(portals[i]->sweepBox())) testPortalTransition(*portals[i], to, from);
+  }
+}
+
+void JtMover::testPortalTransition(JtPortalInstance& instance, const Maths::Vec3<float>& destination,
+                                   const Maths::Vec3<float>& start) {
+  JtProtector<JtPortalInstance> neighbour(instance.neighbour().demand());
+  if (!neighbour.valid() || instance.disabled()) return;
+  JtProtector<JtMover> beyond(neighbour->mover().demand());
+  const JtOIDRef<JtCell> newCell = beyond.valid() ? beyond->cell() : JtOIDRef<JtCell>();
+  if (!newCell.valid()) return;
+  JtProtector<JtMover> carrier(instance.mover().demand());
+  JtProtector<JtGeom> geom(instance.geom().demand());
+  if (!carrier.valid() || !geom.valid() || !jtIsExactly<JtPortal>(*geom)) return;
+  const Maths::Vec3<float> local = destination.inverseTransform(carrier->worldMatrix());
+  if (static_cast<JtPortal&>(*geom).testInside(local)) return;
+  const Maths::Vec3<float> way = destination - start;
+  const float distance = way.modulus();
+  if (distance == 0.0f) return;
+  JtIntersection hit;
+  hit.dist(distance);
+  if (!instance.rayIntersect(Maths::Rayf(start, way / distance), true, 0, nullptr, hit, 0.0f, distance)) return;
+  cell(newCell);
+  if (!topLevel()) return;
+  const Maths::Matrix4f& through = instance.transform();
+  if (!through.isIdentity()) {
+    engine()->loadMatrix(worldMatrix_);
+    engine()->multMatrix(through);
+    engine()->storeMatrix(worldMatrix_);
+    Maths::Matrix4f placed;
+    placed.setIdentity();
+    placed.setRotation(orientation_);
+    placed.position(position_);
+    const Maths::Matrix4f moved = placed * through;
+    setLocalPosition(moved.position());
+    setLocalOrientation(Maths::Quat4f(moved, true));
+    warpResetChildren();
+  }
+  JtWorld::theWorld()->cellTransition(self());
 }
 
 Maths::Vec3<float> JtMover::firstBodyCentre() {

@@ -106,3 +106,8 @@ bool JtWorld::inScope(const JtOIDRef<JtCell>& cell) const {
   }
   return false;
 }
+
+// The overlap tests of watched pairs come with the frame loop; until then no pair is watched.
+void JtWorld::addPair(const JtProtector<JtBody>&, const JtProtector<JtBody>&) {}
+
+void JtWorld::removePair(const JtProtector<JtBody>&, const JtProtector<JtBody>&) {}

@@ -174,6 +174,10 @@ class JKWORLD_API JtMover : public JtKnowable<JtMover> {
   void updateCells();
   // How a mover below the top level finds its cell: along the ray from its parent's origin to its own.
   void cellUpdate();
+  // A move from start to destination that passes through the portal instance takes the mover into the
+  // neighbour's cell; a top-level mover is carried through the portal's transform and told to the world.
+  void testPortalTransition(JtPortalInstance& instance, const Maths::Vec3<float>& destination,
+                            const Maths::Vec3<float>& start);
   // Appends, pinned, every portal instance on this mover and, depth first, below it.
   void portals(Utils::Vector<JtProtector<JtPortalInstance>>& out);
 
@@ -237,6 +241,7 @@ class JKWORLD_API JtMover : public JtKnowable<JtMover> {
   void emptyCellUpdateList();
   Maths::Vec3<float> bodiesCentre();
   Maths::Vec3<float> firstBodyCentre();
+  void crossPortals(const JtOIDRef<JtCell>& known, const Maths::Vec3<float>& world);
   void passMotion(const Maths::Vec3<float>& delta, float elapsed, JtUpdateState& state);
   void flattenAux(JFastMaths::MatrixHandle handle, JtUpdateList* list);
   void flattenBodies(JtUpdateList* list);

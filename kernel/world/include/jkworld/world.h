@@ -84,6 +84,14 @@ class JKWORLD_API JtWorld {
   unsigned int generation() const { return generation_; }
   JtClumpPreloadState* transientState() const { return transientState_; }
   void transientState(JtClumpPreloadState* state) { transientState_ = state; }
+  // A mover that passed through a portal into another cell, re-parented under that cell's root once every
+  // cell was updated; duplicates are kept.
+  void cellTransition(const JtOIDRef<JtMover>& mover) { cellTransitions_.add(mover); }
+  const Utils::Vector<JtOIDRef<JtMover>>& cellTransitions() const { return cellTransitions_; }
+  // Two overlapping collision bodies the body index pairs and unpairs, for the world's overlap tests.
+  void addPair(const JtProtector<JtBody>& a, const JtProtector<JtBody>& b);
+  void removePair(const JtProtector<JtBody>& a, const JtProtector<JtBody>& b);
+
   // True between the first call of a preload and the call that finds nothing left to load.
   static bool preloading() { return preloading_; }
 
