@@ -11,6 +11,8 @@
 #include "jkstore/class_registrar.h"
 #include "jkstore/dstream.h"
 #include "jkstore/oid.h"
+#include "jkstore/oid_indexable.h"
+#include "jkstore/oid_info.h"
 #include "jkstore/oid_ref.h"
 #include "jkstore/persistent_vector.h"
 #include "jkstore/storable.h"
@@ -135,6 +137,13 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
     if (pendingChildren_ != 0) resolveChild(i);
     return children_[i];
   }
+  // Child i as it stands in memory, loading nothing: a reference still waiting is resolved only when the
+  // node's index has the child's record at hand; else it stays waiting and this is null, for then the child
+  // is not in memory.
+  const Ref& residentChild(unsigned int i) const {
+    if (childWaits(i)) resolveChildAtHand(i);
+    return children_[i];
+  }
   // A leaf lets go of its null child references, keeping them only as its stored form; nothing for an inner
   // node.
   void shedNullChildren();
@@ -171,6 +180,7 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   unsigned int unpackChildren(DStream& stream);
   bool childWaits(unsigned int i) const { return pendingChildren_ != 0 && childStarts_[i] != 0; }
   void resolveChild(unsigned int i) const;
+  void resolveChildAtHand(unsigned int i) const;
   void resolveChildren() const;
   void dropPendingChildren() const;
   // Lets go of the stored image once nothing waits in it.
@@ -221,9 +231,8 @@ unsigned int BTreeNode<K, V, multi>::childPosition(const JtOIDRefBase& child) co
 
 template <class K, class V, int multi>
 bool BTreeNode<K, V, multi>::hasResidentChild() const {
-  const Children& list = childList();
-  for (uint32_t i = 0; i < list.count(); ++i) {
-    if (list[i].resident()) return true;
+  for (uint32_t i = 0; i < children_.count(); ++i) {
+    if (residentChild(i).resident()) return true;
   }
   return false;
 }
@@ -373,6 +382,17 @@ void BTreeNode<K, V, multi>::resolveChild(unsigned int i) const {
   childStarts_[i] = 0;
   image_.get(children_[i]);
   if (--pendingChildren_ == 0) dropPendingChildren();
+}
+
+// The index has the record at hand when it holds it among its own nodes or in its nodes in memory.
+template <class K, class V, int multi>
+void BTreeNode<K, V, multi>::resolveChildAtHand(unsigned int i) const {
+  const OIDInfo* record = JtStorableBase::self().info();
+  OIDIndexable* index = record ? record->mIndex() : nullptr;
+  OID oid;
+  image_.pos(childStarts_[i]);
+  if (!index || image_.get(oid) != 0) return;
+  if (index->findNode(oid) || index->findIfResident(oid)) resolveChild(i);
 }
 
 template <class K, class V, int multi>
