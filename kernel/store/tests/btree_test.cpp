@@ -483,10 +483,12 @@ namespace {
 class NodeResolver : public JtReferenceResolver {
  public:
   OIDInfo* resolve(const OID& oid, OIDIndexable*) override {
+    ++resolved;
     auto found = records.find(std::string(oid.asText()));
     return found == records.end() ? nullptr : found->second.info();
   }
   std::map<std::string, JtOIDRefBase> records;
+  int resolved = 0;
 };
 
 unsigned int usedValue = 0;
@@ -576,6 +578,66 @@ TEST_F(StoredBTreeTest, SearchesLoadOnlyTheNodesOnTheirPath) {
   EXPECT_EQ(walkForward(tree, false).size(), pinned<Tree>(tree.top())->keyCount());
   EXPECT_EQ(walkForward(tree, true).size(), 80u);
   EXPECT_EQ(tree.size(), 80u);
+  EXPECT_EQ(Checker<Tree>(tree).check(nullptr), "");
+  EXPECT_TRUE(log_.warnings->lines.empty());
+}
+
+TEST_F(StoredBTreeTest, ALoadedInnerNodeResolvesAChildReferenceOnlyWhenItIsReached) {
+  Tree tree(4);
+  NodeList created;
+  for (unsigned int key = 1; key <= 200; ++key) tree.insert(id(key), id(key), &created);
+  store(tree, created);
+  created.purge();
+  tree.empty();
+
+  for (unsigned int key : {1u, 101u, 200u}) {
+    tree.empty();
+    loads = 0;
+    resolver_.resolved = 0;
+    Cursor cursor(tree, false);
+    cursor.demand(true);
+    cursor.reset();
+    ASSERT_TRUE(cursor.seek(id(key)));
+    // The top stays in memory with its children resolved; below it, each node loaded was reached through
+    // the one reference of its parent that was resolved, and resolved its own parent reference.
+    ASSERT_GE(loads, 2);
+    EXPECT_EQ(resolver_.resolved, 2 * loads - 1) << key;
+  }
+
+  std::vector<OID> innerChildren;
+  {
+    Cursor loader(tree, true);
+    const JtProtector<Node> inner = pinned<Tree>(pinned<Tree>(tree.top())->child(0));
+    for (uint32_t i = 0; i < inner->childCount(); ++i) innerChildren.push_back(inner->child(i).oid());
+  }
+  ASSERT_GE(innerChildren.size(), 3u);
+  tree.empty();
+  Cursor cursor(tree, false);
+  cursor.demand(true);
+  cursor.reset();
+  ASSERT_TRUE(cursor.seek(id(1)));
+  const JtProtector<Node> inner = pinned<Tree>(pinned<Tree>(tree.top())->child(0));
+  ASSERT_FALSE(inner->isLeaf());
+  resolver_.resolved = 0;
+  for (uint32_t i = 1; i < innerChildren.size(); ++i) {
+    EXPECT_EQ(inner->childPosition(resolver_.records[std::string(innerChildren[i].asText())]), i);
+  }
+  EXPECT_EQ(inner->childPosition(JtOIDRefBase()), inner->childCount());
+  EXPECT_EQ(resolver_.resolved, 0);
+  DStream waiting;
+  ASSERT_EQ(inner->pack(waiting), 0u);
+  EXPECT_EQ(resolver_.resolved, static_cast<int>(innerChildren.size()) - 1);
+  DStream resolved;
+  ASSERT_EQ(inner->pack(resolved), 0u);
+  EXPECT_EQ(String(waiting.data(), waiting.size()), String(resolved.data(), resolved.size()));
+  for (uint32_t i = 0; i < innerChildren.size(); ++i) EXPECT_EQ(inner->child(i).oid(), innerChildren[i]);
+
+  tree.empty();
+  const std::vector<std::pair<unsigned int, unsigned int>> forward = walkForward(tree, true);
+  ASSERT_EQ(forward.size(), 200u);
+  for (unsigned int i = 0; i < forward.size(); ++i) EXPECT_EQ(forward[i].first, i + 1);
+  tree.empty();
+  EXPECT_EQ(walkBackward(tree), forward);
   EXPECT_EQ(Checker<Tree>(tree).check(nullptr), "");
   EXPECT_TRUE(log_.warnings->lines.empty());
 }

@@ -17,6 +17,8 @@
 #include "jkstore/class_descriptions.h"
 #include "jkstore/class_registrar.h"
 #include "jkstore/described_class.h"
+#include "jkstore/generic_index.h"
+#include "jkstore/index_key.h"
 #include "jkstore/meta_object.h"
 #include "jkstore/oid_info.h"
 #include "jkstore/oid_iref.h"
@@ -355,6 +357,45 @@ TEST(StoreStateChild, AReattachedVolumeMatchesTheListing) {
   }
   EXPECT_EQ(count, 10000);
   state.detatchVol(volume);
+}
+
+// Nodes loaded after a reattach hold their children's references unresolved until reached; searches,
+// walks and the unmount that tears the tree down must neither miss an entry nor reach for the index that is
+// gone.
+TEST_F(StoreStateTest, AStoredIndexSearchedAfterAReattachAnswersAndUnmountsQuietly) {
+  const auto key = [](int n) { return POS<IndexKey>(new IndexKeyString(String(std::to_string(n).c_str()))); };
+  JtVolume* volume = attach("names.j", kCreatable);
+  OID indexOid;
+  {
+    JtProtector<JtGenericIndex> index(new JtGenericIndex(4));
+    indexOid = index->oid();
+    ASSERT_TRUE(state_.intern(index->self(), volume));
+    for (int n = 0; n < 400; ++n) ASSERT_TRUE(index->intern(key(n), OID(1, 1, n + 1)));
+  }
+  state_.flush();
+  ASSERT_TRUE(state_.detatchVol(volume));
+
+  for (int round = 0; round < 2; ++round) {
+    volume = attach("names.j", kCreatable);
+    {
+      JtOIDRefBase found;
+      state_.queryObject(indexOid, found, nullptr);
+      JtProtector<JtGenericIndex> index(found.demand());
+      ASSERT_TRUE(index.valid());
+      for (int n : {0, 123, 399, 250}) {
+        const OID* value = index->find(key(n));
+        ASSERT_NE(value, nullptr) << n;
+        EXPECT_EQ(value->tickBits(), static_cast<unsigned int>(n + 1));
+      }
+      EXPECT_EQ(index->find(key(400)), nullptr);
+      if (round == 1) {
+        EXPECT_EQ(index->size(), 400u);
+      }
+    }
+    ASSERT_TRUE(state_.detatchVol(volume));
+  }
+  EXPECT_TRUE(log_.warnings->lines.empty());
+  EXPECT_TRUE(log_.errors->lines.empty());
 }
 
 TEST_F(StoreStateTest, QueriesAskTheGivenVolumeOnlyOrEveryVolumeInOrder) {

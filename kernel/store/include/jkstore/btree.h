@@ -180,8 +180,8 @@ void BTree<K, V, multi>::walkNode(const JtOIDRefBase& ref, NodeVisitor visitor, 
   JtProtector<Node> pin;
   ref.probe(pin, load);
   if (!pin.valid()) return;
-  for (uint32_t i = 0; i < pin->childList().count(); ++i) {
-    const JtOIDRefBase child = pin->childList()[i];
+  for (uint32_t i = 0; i < pin->childCount(); ++i) {
+    const JtOIDRefBase child = load ? pin->child(i) : pin->residentChild(i);
     if (child.valid()) walkNode(child, visitor, argument, load);
   }
   visitor(*pin, argument);
@@ -206,8 +206,9 @@ void BTree<K, V, multi>::nodeSwapper(Node& node, void* argument) {
 
 template <class K, class V, int multi>
 void BTree<K, V, multi>::displaceChildren(Node& node, void*) {
-  for (uint32_t i = 0; i < node.childList().count(); ++i) {
-    if (node.childList()[i].valid()) node.childList()[i].displace();
+  for (uint32_t i = 0; i < node.childCount(); ++i) {
+    const JtOIDRefBase child = node.residentChild(i);
+    if (child.valid()) child.displace();
   }
 }
 
@@ -224,9 +225,9 @@ bool BTree<K, V, multi>::topShared() const {
   top_.probe(top, false);
   if (!top.valid()) return true;
   unsigned int links = 0;
-  for (uint32_t i = 0; i < top->childList().count(); ++i) {
+  for (uint32_t i = 0; i < top->childCount(); ++i) {
     JtProtector<Node> child;
-    top->childList()[i].probe(child, false);
+    top->residentChild(i).probe(child, false);
     if (child.valid() && child->parent() == top_) ++links;
   }
   return top_.refCount() > 2 + links;

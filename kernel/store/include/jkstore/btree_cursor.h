@@ -166,8 +166,8 @@ template <class K, class V, int multi>
 void BTreeCursor<K, V, multi>::first() {
   JtProtector<Node> child;
   while (Node* node = here()) {
-    if (index_ >= node->childList().count() || !available(node->childList()[index_], child)) return;
-    const NodeRef next = node->childList()[index_];
+    if (index_ >= node->childCount() || !available(node->child(index_), child)) return;
+    const NodeRef next = node->child(index_);
     enter(next, child, 0);
   }
 }
@@ -176,9 +176,9 @@ template <class K, class V, int multi>
 void BTreeCursor<K, V, multi>::last() {
   JtProtector<Node> child;
   while (Node* node = here()) {
-    if (index_ + 1 >= node->childList().count() || !available(node->childList()[index_ + 1], child)) return;
+    if (index_ + 1 >= node->childCount() || !available(node->child(index_ + 1), child)) return;
     if (child->keyCount() == 0) return;
-    const NodeRef next = node->childList()[index_ + 1];
+    const NodeRef next = node->child(index_ + 1);
     enter(next, child, child->keyCount() - 1);
   }
 }
@@ -200,8 +200,8 @@ template <class K, class V, int multi>
 unsigned int BTreeCursor<K, V, multi>::stepForward(unsigned int remaining) {
   Node* node = here();
   JtProtector<Node> next;
-  if (index_ + 1 < node->childList().count() && available(node->childList()[index_ + 1], next)) {
-    const NodeRef child = node->childList()[index_ + 1];
+  if (index_ + 1 < node->childCount() && available(node->child(index_ + 1), next)) {
+    const NodeRef child = node->child(index_ + 1);
     enter(child, next, 0);
     first();
     return 1;
@@ -228,8 +228,8 @@ template <class K, class V, int multi>
 unsigned int BTreeCursor<K, V, multi>::stepBackward(unsigned int remaining) {
   Node* node = here();
   JtProtector<Node> next;
-  if (index_ < node->childList().count() && available(node->childList()[index_], next) && next->keyCount() > 0) {
-    const NodeRef child = node->childList()[index_];
+  if (index_ < node->childCount() && available(node->child(index_), next) && next->keyCount() > 0) {
+    const NodeRef child = node->child(index_);
     enter(child, next, next->keyCount() - 1);
     last();
     return 1;
@@ -305,8 +305,8 @@ bool BTreeCursor<K, V, multi>::seek(const K& key) {
       if (multi) moveToRunStart(key);
       return true;
     }
-    if (index_ >= node->childList().count() || !available(node->childList()[index_], child)) return false;
-    const NodeRef next = node->childList()[index_];
+    if (index_ >= node->childCount() || !available(node->child(index_), child)) return false;
+    const NodeRef next = node->child(index_);
     enter(next, child, 0);
   }
   return false;
@@ -318,8 +318,8 @@ bool BTreeCursor<K, V, multi>::seekEntry(const K& key, const V& value) {
   JtProtector<Node> child;
   while (Node* node = here()) {
     if (locateEntry(*node, key, value, index_)) return true;
-    if (index_ >= node->childList().count() || !available(node->childList()[index_], child)) return false;
-    const NodeRef next = node->childList()[index_];
+    if (index_ >= node->childCount() || !available(node->child(index_), child)) return false;
+    const NodeRef next = node->child(index_);
     enter(next, child, 0);
   }
   return false;
@@ -329,9 +329,9 @@ template <class K, class V, int multi>
 void BTreeCursor<K, V, multi>::toInsertionLeaf() {
   Node* node = here();
   JtProtector<Node> child;
-  if (!node || index_ >= node->childList().count() || !fetch(node->childList()[index_], child)) return;
+  if (!node || index_ >= node->childCount() || !fetch(node->child(index_), child)) return;
   if (child->keyCount() == 0) return;
-  const NodeRef next = node->childList()[index_];
+  const NodeRef next = node->child(index_);
   enter(next, child, child->keyCount() - 1);
   const bool demand = demand_;
   demand_ = true;

@@ -1,8 +1,9 @@
 // One node of a persistent B-tree: a stored object holding its order, flags, parent reference and the
 // ascending keys, their values and the child references between them. Nodes load on demand through their
 // references; the tree and its cursor (btree.h, btree_cursor.h) keep them consistent. A loaded node decodes
-// its keys at once; values of a type with a stored shape wait in the node's stored image until reached. A
-// leaf holds no child list: it is stored, and shown by children(), as one null reference per key plus one.
+// its keys at once; values of a type with a stored shape, and the references to its children, wait in the
+// node's stored image until reached. A leaf holds no child list: it is stored, and shown by children(), as
+// one null reference per key plus one.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,8 @@
 #include "jkstore/class_registrar.h"
 #include "jkstore/dstream.h"
 #include "jkstore/oid.h"
+#include "jkstore/oid_indexable.h"
+#include "jkstore/oid_info.h"
 #include "jkstore/oid_ref.h"
 #include "jkstore/persistent_vector.h"
 #include "jkstore/storable.h"
@@ -112,15 +115,35 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   // The child list as stored: a leaf's null references are made here when the leaf holds none.
   Children& children() {
     holdNullChildren();
-    return children_;
+    return childList();
   }
   const Children& children() const {
     holdNullChildren();
+    return childList();
+  }
+  // The child list held, every reference resolved: empty for a leaf that holds no child list.
+  Children& childList() {
+    resolveChildren();
     return children_;
   }
-  // The child list held: empty for a leaf that holds no child list.
-  Children& childList() { return children_; }
-  const Children& childList() const { return children_; }
+  const Children& childList() const {
+    resolveChildren();
+    return children_;
+  }
+  // The length of the child list held, resolving nothing.
+  unsigned int childCount() const { return children_.count(); }
+  // Child i of the list held (below childCount()), its reference resolved first when it still waits.
+  const Ref& child(unsigned int i) const {
+    if (pendingChildren_ != 0) resolveChild(i);
+    return children_[i];
+  }
+  // Child i as it stands in memory, loading nothing: a reference still waiting is resolved only when the
+  // node's index has the child's record at hand; else it stays waiting and this is null, for then the child
+  // is not in memory.
+  const Ref& residentChild(unsigned int i) const {
+    if (childWaits(i)) resolveChildAtHand(i);
+    return children_[i];
+  }
   // A leaf lets go of its null child references, keeping them only as its stored form; nothing for an inner
   // node.
   void shedNullChildren();
@@ -128,7 +151,7 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   void dropChildren();
 
   // A leaf has no child: every child reference is null.
-  bool isLeaf() const { return nullChildren_ || children_.count() == 0 || !children_[0].valid(); }
+  bool isLeaf() const { return nullChildren_ || children_.count() == 0 || (!children_[0].valid() && !childWaits(0)); }
   // The position of `child` among the children; the child count when it is none of them.
   unsigned int childPosition(const JtOIDRefBase& child) const;
   // Whether any child is in memory.
@@ -152,6 +175,16 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   void buildValue(unsigned int i) const;
   void buildValues() const;
   void dropPendingValues() const;
+  // Reads the stored child list's OIDs, noting where each non-null reference starts in `stream`'s image; the
+  // references are resolved when reached.
+  unsigned int unpackChildren(DStream& stream);
+  bool childWaits(unsigned int i) const { return pendingChildren_ != 0 && childStarts_[i] != 0; }
+  void resolveChild(unsigned int i) const;
+  void resolveChildAtHand(unsigned int i) const;
+  void resolveChildren() const;
+  void dropPendingChildren() const;
+  // Lets go of the stored image once nothing waits in it.
+  void releaseImage() const;
   void holdNullChildren() const;
 
   uint16_t order_;
@@ -162,11 +195,13 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   mutable Children children_;
   // A leaf whose child list is one null reference per key plus one, not held.
   mutable bool nullChildren_ = false;
-  // While values wait: the node's stored image, where each value starts in it (0 once the value is built)
-  // and how many still wait.
-  mutable DStream valueImage_;
+  // While values or child references wait: the node's stored image, where each starts in it (0 once built
+  // or resolved, and for a null child) and how many still wait.
+  mutable DStream image_;
   mutable Utils::Vector<uint32_t> valueStarts_;
   mutable uint32_t pendingValues_ = 0;
+  mutable Utils::Vector<uint32_t> childStarts_;
+  mutable uint32_t pendingChildren_ = 0;
 };
 
 template <class K, class V, int multi>
@@ -184,7 +219,12 @@ JtStreamable* BTreeNode<K, V, multi>::builderFn() {
 template <class K, class V, int multi>
 unsigned int BTreeNode<K, V, multi>::childPosition(const JtOIDRefBase& child) const {
   for (uint32_t i = 0; i < children_.count(); ++i) {
-    if (children_[i] == child) return i;
+    if (!childWaits(i) && children_[i] == child) return i;
+    if (childWaits(i) && child.valid()) {
+      OID stored;
+      image_.pos(childStarts_[i]);
+      if (image_.get(stored) == 0 && stored == child.oid()) return i;
+    }
   }
   return children_.count();
 }
@@ -192,7 +232,7 @@ unsigned int BTreeNode<K, V, multi>::childPosition(const JtOIDRefBase& child) co
 template <class K, class V, int multi>
 bool BTreeNode<K, V, multi>::hasResidentChild() const {
   for (uint32_t i = 0; i < children_.count(); ++i) {
-    if (children_[i].resident()) return true;
+    if (residentChild(i).resident()) return true;
   }
   return false;
 }
@@ -200,6 +240,7 @@ bool BTreeNode<K, V, multi>::hasResidentChild() const {
 template <class K, class V, int multi>
 unsigned int BTreeNode<K, V, multi>::pack(DStream& stream) const {
   buildValues();
+  resolveChildren();
   unsigned int result = stream.put((static_cast<unsigned int>(flags_) << 16) | order_);
   if (result == 0) result = stream.put(static_cast<const JtOIDRefBase&>(parent_));
   if (result == 0) result = stream.put(static_cast<const JtStreamable&>(keys_));
@@ -216,6 +257,7 @@ unsigned int BTreeNode<K, V, multi>::pack(DStream& stream) const {
 
 template <class K, class V, int multi>
 unsigned int BTreeNode<K, V, multi>::unpack(DStream& stream) {
+  dropPendingChildren();
   unsigned int word = 0;
   unsigned int result = stream.get(word);
   if (result != 0) return result;
@@ -225,13 +267,14 @@ unsigned int BTreeNode<K, V, multi>::unpack(DStream& stream) {
   if (result == 0) result = stream.get(static_cast<JtStreamable&>(keys_));
   if (result == 0) result = unpackValues(stream);
   nullChildren_ = false;
-  if (result == 0) result = stream.get(static_cast<JtStreamable&>(children_));
+  if (result == 0) result = unpackChildren(stream);
   if (result == 0 && children_.count() == keys_.count() + 1) shedNullChildren();
   return result;
 }
 
 template <class K, class V, int multi>
 void BTreeNode<K, V, multi>::shedNullChildren() {
+  if (pendingChildren_ != 0) return;
   for (uint32_t i = 0; i < children_.count(); ++i) {
     if (children_[i].valid()) return;
   }
@@ -241,6 +284,7 @@ void BTreeNode<K, V, multi>::shedNullChildren() {
 
 template <class K, class V, int multi>
 void BTreeNode<K, V, multi>::dropChildren() {
+  dropPendingChildren();
   children_.purge();
   nullChildren_ = false;
 }
@@ -269,7 +313,7 @@ unsigned int BTreeNode<K, V, multi>::unpackValues(DStream& stream) {
     result = stream.pass(BTreeValueShape<V>::kLetters);
     if (result != 0) return result;
   }
-  valueImage_ = stream;
+  image_ = stream;
   pendingValues_ = count;
   if (count == 0) dropPendingValues();
   return 0;
@@ -281,9 +325,9 @@ template <class K, class V, int multi>
 void BTreeNode<K, V, multi>::buildValue(unsigned int i) const {
   const uint32_t start = valueStarts_[i];
   if (start == 0) return;
-  valueImage_.pos(start);
+  image_.pos(start);
   valueStarts_[i] = 0;
-  if (valueImage_.get(values_[i]) == 0) BTreeEntryTraits<V>::loaded(values_[i]);
+  if (image_.get(values_[i]) == 0) BTreeEntryTraits<V>::loaded(values_[i]);
   if (--pendingValues_ == 0) dropPendingValues();
 }
 
@@ -295,8 +339,77 @@ void BTreeNode<K, V, multi>::buildValues() const {
 template <class K, class V, int multi>
 void BTreeNode<K, V, multi>::dropPendingValues() const {
   pendingValues_ = 0;
-  valueImage_.reset();
   valueStarts_.purge();
+  releaseImage();
+}
+
+template <class K, class V, int multi>
+unsigned int BTreeNode<K, V, multi>::unpackChildren(DStream& stream) {
+  OID meta;
+  unsigned int count = 0;
+  unsigned int result = stream.get(meta);
+  if (result == 0) result = stream.get(count);
+  if (result == 0) result = stream.checkCount(count, 1);
+  if (result != 0) return result;
+  children_.sizeToExact(count);
+  childStarts_.sizeToExact(count);
+  uint32_t waiting = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    const unsigned int start = stream.pos();
+    OID oid;
+    result = stream.get(oid);
+    if (result != 0) return result;
+    childStarts_[i] = oid.valid() ? start : 0;
+    if (oid.valid()) ++waiting;
+  }
+  pendingChildren_ = waiting;
+  if (waiting == 0) {
+    dropPendingChildren();
+    return 0;
+  }
+  if (pendingValues_ == 0) image_ = stream;
+  return 0;
+}
+
+// The reference resolves through the index that holds the node now, as it would have when the node loaded.
+template <class K, class V, int multi>
+void BTreeNode<K, V, multi>::resolveChild(unsigned int i) const {
+  const uint32_t start = childStarts_[i];
+  if (start == 0) return;
+  const OIDInfo* record = JtStorableBase::self().info();
+  image_.mIndex(record ? record->mIndex() : nullptr);
+  image_.pos(start);
+  childStarts_[i] = 0;
+  image_.get(children_[i]);
+  if (--pendingChildren_ == 0) dropPendingChildren();
+}
+
+// The index has the record at hand when it holds it among its own nodes or in its nodes in memory.
+template <class K, class V, int multi>
+void BTreeNode<K, V, multi>::resolveChildAtHand(unsigned int i) const {
+  const OIDInfo* record = JtStorableBase::self().info();
+  OIDIndexable* index = record ? record->mIndex() : nullptr;
+  OID oid;
+  image_.pos(childStarts_[i]);
+  if (!index || image_.get(oid) != 0) return;
+  if (index->findNode(oid) || index->findIfResident(oid)) resolveChild(i);
+}
+
+template <class K, class V, int multi>
+void BTreeNode<K, V, multi>::resolveChildren() const {
+  for (uint32_t i = 0; pendingChildren_ != 0 && i < childStarts_.count(); ++i) resolveChild(i);
+}
+
+template <class K, class V, int multi>
+void BTreeNode<K, V, multi>::dropPendingChildren() const {
+  pendingChildren_ = 0;
+  childStarts_.purge();
+  releaseImage();
+}
+
+template <class K, class V, int multi>
+void BTreeNode<K, V, multi>::releaseImage() const {
+  if (pendingValues_ == 0 && pendingChildren_ == 0) image_.reset();
 }
 
 template <class K, class V, int multi>
