@@ -16,21 +16,28 @@ JtLoadTask::~JtLoadTask() {
   stop();
 }
 
-// Walks the right spines, the node whose request runs first on top (ties to the heap merged into), then
-// keeps the higher rank on the left on the way back up.
+// Equal keys go by posting: a leftist heap alone would not keep their order.
+bool JtLoadTask::runsFirst(const Node& node, const Node& other) {
+  const int answer = node.request->compare(*other.request);
+  return answer > 0 || (answer == 0 && node.order - other.order >= 0x80000000u);
+}
+
+// Walks the right spines, the node whose request runs first on top, then keeps the higher rank on the left
+// on the way back up.
 JtLoadTask::Node* JtLoadTask::merge(Node* into, Node* other) {
   if (!into) return other;
   if (!other) return into;
-  if (!(*into->request <= *other->request)) std::swap(into, other);
+  if (!runsFirst(*into, *other)) std::swap(into, other);
   into->right = merge(into->right, other);
   if (rankOf(into->left) < rankOf(into->right)) std::swap(into->left, into->right);
   into->rank = into->right ? into->right->rank + 1 : 0;
   return into;
 }
 
-void JtLoadTask::enqueue(const Utils::Ref<JtLoadObject>& request) {
+void JtLoadTask::enqueue(const Utils::Ref<JtLoadObject>& request, uint32_t order) {
   Node* node = new Node;
   node->request = request;
+  node->order = order;
   root_ = merge(root_, node);
   ++queued_;
 }
@@ -40,6 +47,7 @@ Utils::Ref<JtLoadObject> JtLoadTask::takeFirst() {
   Node* first = root_;
   root_ = merge(first->left, first->right);
   --queued_;
+  takenOrder_ = first->order;
   Utils::Ref<JtLoadObject> request = std::move(first->request);
   delete first;
   return request;
@@ -47,7 +55,7 @@ Utils::Ref<JtLoadObject> JtLoadTask::takeFirst() {
 
 void JtLoadTask::post(JtLoadObject* request) {
   if (!started_ || !request) return;
-  enqueue(Utils::Ref<JtLoadObject>(request));
+  enqueue(Utils::Ref<JtLoadObject>(request), posted_++);
   if (request->pClass() == JtLoadObject::kUrgent) {
     urgent_ = true;
     setTaskPriority(kUrgentPriority);
@@ -95,7 +103,7 @@ bool JtLoadTask::serve(JtLoadObject& request, unsigned int& cheapAnswers) {
     urgent_ = false;
     setTaskPriority(kBackgroundPriority);
     if (memoryExhausted()) {
-      enqueue(Utils::Ref<JtLoadObject>(&request));
+      enqueue(Utils::Ref<JtLoadObject>(&request), takenOrder_);
       JIF_YieldCoop();
       return true;
     }

@@ -1,6 +1,6 @@
 // The world's loader: the queue task, embedded in the world, that brings stored objects into memory in the
 // background in short runs. Requests wait in a leftist heap, first the lowest class, then the lowest
-// priority, then the order in which they came. A run carries out at most one request that really loads
+// priority, then the order in which they were posted (a request put back keeps its place). A run carries out at most one request that really loads
 // something, or ten that find their target in memory; it writes the letter of each loading request into a
 // short trace. An urgent request raises the task's priority until the first ordinary one is reached. With
 // nothing queued a run suspends the task, unless the queue task's no-suspend flag is set; posting resumes
@@ -49,15 +49,18 @@ class JKWORLD_API JtLoadTask : public JtQueueTask {
  private:
   struct Node {
     Utils::Ref<JtLoadObject> request;
+    // The posting's place among requests of equal keys.
+    uint32_t order = 0;
     Node* left = nullptr;
     Node* right = nullptr;
     uint32_t rank = 0;
   };
 
+  static bool runsFirst(const Node& node, const Node& other);
   static Node* merge(Node* into, Node* other);
   static uint32_t rankOf(const Node* node) { return node ? node->rank + 1 : 0; }
   Utils::Ref<JtLoadObject> takeFirst();
-  void enqueue(const Utils::Ref<JtLoadObject>& request);
+  void enqueue(const Utils::Ref<JtLoadObject>& request, uint32_t order);
   void setTaskPriority(int value);
   // Carries out one request; whether the run ends with it.
   bool serve(JtLoadObject& request, unsigned int& cheapAnswers);
@@ -65,6 +68,9 @@ class JKWORLD_API JtLoadTask : public JtQueueTask {
 
   uint32_t queued_ = 0;
   Node* root_ = nullptr;
+  uint32_t posted_ = 0;
+  // The place of the request taken last, kept for a put-back.
+  uint32_t takenOrder_ = 0;
   char trace_[kTraceCapacity + 1] = {};
   uint16_t traceLength_ = 0;
   uint16_t written_ = 0;
