@@ -60,7 +60,7 @@ void JtLoadTask::post(JtLoadObject* request) {
     urgent_ = true;
     setTaskPriority(kUrgentPriority);
   }
-  JIF_SetTaskSuspended(taskId(), 0);
+  if (running()) JIF_SetTaskSuspended(taskId(), 0);
 }
 
 void JtLoadTask::flush() {
@@ -91,7 +91,7 @@ void JtLoadTask::service() {
     if (started_) current = takeFirst();
     if (traceLength_ > written_) traceLength_ = written_;
     if (!current) {
-      if (!noSuspend()) JIF_SetTaskSuspended(taskId(), 1);
+      if (!noSuspend() && running()) JIF_SetTaskSuspended(taskId(), 1);
       return;
     }
     if (serve(*current, cheapAnswers)) return;
