@@ -18,6 +18,19 @@ JtMicrophone::JtMicrophone(const JtOIDRef<JtGeom>& geom) : JtBody(geom), changed
 
 JtMicrophone::JtMicrophone(JtRegBlank* blank) : JtBody(blank), changed_(false) {}
 
+void JtMicrophone::addSound(JtBody* sound) {
+  uint32_t at = 0;
+  const HeardSound heard{JtProtector<JtBody>(sound), 0};
+  if (!sounds_.locate(heard, at)) at = sounds_.add(heard);
+  ++sounds_[at].count;
+}
+
+void JtMicrophone::removeSound(JtBody* sound) {
+  uint32_t at = 0;
+  if (!sounds_.locate(HeardSound{JtProtector<JtBody>(sound), 0}, at)) return;
+  if (--sounds_[at].count == 0) sounds_.removeAtOrdered(at);
+}
+
 void JtSoundInstance::takeSoundCaps() { setCaps((caps() | kAudible) & ~kLightable); }
 
 void JtMicrophone::takeListenerCaps() { setCaps((caps() | kListener) & ~kLightable); }

@@ -70,7 +70,7 @@ JtProtector<JtCell> cellOf(const JtOIDRef<JtMover>& mover) {
 }
 
 // The portal instances on the cell's tree of movers.
-void portalsOf(JtCell& cell, Utils::Vector<JtProtector<JtPortalInstance>>& out) {
+void portalsUnder(JtCell& cell, Utils::Vector<JtProtector<JtPortalInstance>>& out) {
   JtProtector<JtMover> root(cell.root().demand());
   if (root.valid()) root->portals(out);
 }
@@ -222,6 +222,7 @@ void JtWorld::update(float dt) {
   bodiesSwept_ = 0;
   bodiesDrawn_ = 0;
   updatePlaybacks(dt);
+  updateScopeCellTrees(dt);
   reparentCellTransitions();
   overlapTestPairs();
   OIDInfo::swap(false);
@@ -241,6 +242,12 @@ void JtWorld::updatePlaybacks(float dt) {
       playbacks_.removeAtOrdered(i);
     }
   }
+}
+
+// Over a copy: a cell update may load, and the loader may run a scope pass meanwhile.
+void JtWorld::updateScopeCellTrees(float dt) {
+  const Utils::Vector<JtProtector<JtCell>> cells(scopeCells_);
+  for (unsigned int i = 0; i < cells.count(); ++i) cells[i]->update(dt);
 }
 
 void JtWorld::reparentCellTransitions() {
@@ -342,8 +349,7 @@ void JtWorld::expandScope(JtCell* cell, unsigned int radius, Utils::Vector<JtPro
   for (unsigned int step = 0; step < radius; ++step) {
     const unsigned int reached = cells.count();
     for (unsigned int i = 0; i < reached; ++i) {
-      Utils::Vector<JtProtector<JtPortalInstance>> portals;
-      portalsOf(*cells[i], portals);
+      const Utils::Vector<JtProtector<JtPortalInstance>> portals = cells[i]->portals();
       for (unsigned int p = 0; p < portals.count(); ++p) expandScope(portals[p], cells, pairs);
     }
   }
@@ -367,7 +373,7 @@ void JtWorld::findCellsFromScope(const JtProtector<JtScope>& scope, Utils::Vecto
   const JtProtector<JtCell> cell = cellOf(scope->mover());
   if (!cell.valid() || !addUnlessPresent(cells, cell) || scope->radius() == 0) return;
   Utils::Vector<JtProtector<JtPortalInstance>> portals;
-  portalsOf(*cell, portals);
+  portalsUnder(*cell, portals);
   for (unsigned int i = 0; i < portals.count(); ++i) findCellsFromScope(portals[i], scope->radius(), cells);
 }
 
@@ -377,7 +383,7 @@ void JtWorld::findCellsFromScope(const JtProtector<JtPortalInstance>& portal, un
   const JtProtector<JtCell> neighbour = neighbourCell(*portal);
   if (!neighbour.valid() || !addUnlessPresent(cells, neighbour) || depth == 1) return;
   Utils::Vector<JtProtector<JtPortalInstance>> portals;
-  portalsOf(*neighbour, portals);
+  portalsUnder(*neighbour, portals);
   for (unsigned int i = 0; i < portals.count(); ++i) findCellsFromScope(portals[i], depth - 1, cells);
 }
 
@@ -390,8 +396,7 @@ void JtWorld::updateScopeCells() {
   for (unsigned int i = 0; i < scopes_.count(); ++i) addScopeOf(*scopes_[i], seeded, pairs);
   seededCells_ = scopeCells_;
   for (unsigned int i = 0; i < scopeCells_.count(); ++i) {
-    Utils::Vector<JtProtector<JtPortalInstance>> portals;
-    portalsOf(*scopeCells_[i], portals);
+    const Utils::Vector<JtProtector<JtPortalInstance>> portals = scopeCells_[i]->portals();
     for (unsigned int p = 0; p < portals.count(); ++p) expandScope(portals[p], seededCells_, &pairs);
   }
   seedCrossings(pairs, seeded);

@@ -58,10 +58,24 @@ class JKWORLD_API JtMicrophone : public JtBody {
 
   bool changed() const { return changed_; }
 
+  // The sound instances the microphone overlaps, each counted once for every key that overlaps it.
+  void addSound(JtBody* sound);
+  void removeSound(JtBody* sound);
+  unsigned int soundCount() const { return sounds_.count(); }
+  JtBody* sound(unsigned int i) const { return &*sounds_[i].sound; }
+  unsigned int soundUses(unsigned int i) const { return sounds_[i].count; }
+
  private:
+  struct HeardSound {
+    bool operator==(const HeardSound& other) const { return sound == other.sound; }
+    JtProtector<JtBody> sound;
+    unsigned int count = 0;
+  };
+
   void takeListenerCaps();
 
   bool changed_;
+  Utils::Vector<HeardSound> sounds_;
 };
 
 class JKWORLD_API JtFxInstance : public JtBody {

@@ -35,6 +35,13 @@ class JKWORLD_API JtPortal : public JtGeom {
   using JtStorableBase::self;
 
   const JtPolygon* polygon() const { return polygon_; }
+  // Takes the polygon over; the box becomes the polygon's.
+  unsigned int polygon(JtPolygon* polygon);
+  // Whether the point (in the portal's frame) lies more than 0.001 in front of the polygon's plane.
+  bool testInside(const Maths::Vec3<float>& point) const;
+  // Copies up to `count` vertices, walking from the first forwards or from the last backwards, skipping each
+  // within the tolerance on every axis of one already copied; the number copied.
+  unsigned int getDistinctVertices(unsigned int count, Maths::Vec3<float>* out, float tolerance, bool forward) const;
 
   bool rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit, float near,
                     float far) const override;
@@ -61,6 +68,8 @@ class JKWORLD_API JtPortalInstance : public JtBody {
 
   // A new stored instance without neighbour, flags 0.
   JtPortalInstance();
+  // The body of the portal on the mover, without neighbour; its transform becomes the identity at first use.
+  JtPortalInstance(const JtOIDRef<JtMover>& mover, const JtOIDRef<JtPortal>& portal);
   // The blank prototype: the body's, an empty neighbour reference and name, flags 0.
   explicit JtPortalInstance(JtRegBlank* blank);
   JtPortalInstance(const JtPortalInstance& other) = default;
@@ -71,13 +80,34 @@ class JKWORLD_API JtPortalInstance : public JtBody {
   using JtStorableBase::self;
 
   uint32_t flags() const { return flags_; }
-  const JtOIDRef<JtPortalInstance>& neighbour() const { return neighbour_; }
+  // The neighbour; one given by name is looked up in the knowledge base until it is found.
+  const JtOIDRef<JtPortalInstance>& neighbour() const;
+  unsigned int neighbour(const JtOIDRef<JtPortalInstance>& value);
   const String& neighbourName() const { return neighbourName_; }
-  const Maths::Matrix4f& transform() const { return transform_; }
+  unsigned int neighbourName(const String& name);
+  // The neighbour's cell, pinned, when the neighbour, its mover and the cell are in memory and the cell is in
+  // scope or its index has keys; nothing is loaded.
+  JtProtector<JtCell> neighbourCell() const;
+  // From this cell's frame into the neighbour's: the identity until it is written.
+  Maths::Matrix4f& transform();
+  bool transformValid() const { return (flags_ & kTransformValid) != 0; }
+  unsigned int transformValid(bool on);
+  bool noScopeConnection() const { return (flags_ & kNoScopeConnection) != 0; }
+  unsigned int noScopeConnection(bool on);
+
+  void loaded() override;
+  // The body's update; a sweep box made here for the first time takes the neighbour's imposters in.
+  void update(JFastMaths::MatrixHandle handle, float elapsed, JtUpdateList* list, JtUpdateState& state) override;
+  // The body leaves; the imposters it let through leave both cells.
+  void unplug() override;
+  unsigned int setDisabled(bool on) override;
+  using JtGeomCaps::disabled;
 
  private:
+  unsigned int setFlag(uint32_t bit, bool on);
+
   uint32_t flags_;
-  JtOIDRef<JtPortalInstance> neighbour_;
+  mutable JtOIDRef<JtPortalInstance> neighbour_;
   String neighbourName_;
   Maths::Matrix4f transform_;
 };

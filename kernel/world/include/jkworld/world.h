@@ -169,7 +169,10 @@ class JKWORLD_API JtWorld {
   void postLoadCell(JtCell* from, JtCell* to, JtActivePathSeed* seed, JtLoadObject::loadPriority pClass);
   // Whether a cell outside the scope cells has no live path seed.
   bool needsPathSpawning(JtCell* cell) const;
+  // A mover that passed through a portal into another cell, re-parented under that cell's root once every
+  // cell was updated; duplicates are kept.
   void cellTransition(const JtOIDRef<JtMover>& mover) { cellTransitions_.add(mover); }
+  const Utils::Vector<JtOIDRef<JtMover>>& cellTransitions() const { return cellTransitions_; }
 
   // Watched pairs, kept sorted by (A, B).
   void boundsInstances(Utils::Vector<JtProtector<JtBody>> bodies);
@@ -223,6 +226,7 @@ class JKWORLD_API JtWorld {
   unsigned int generation() const { return generation_; }
   JtClumpPreloadState* transientState() const { return transientState_; }
   void transientState(JtClumpPreloadState* state) { transientState_ = state; }
+
   // True between the first call of a preload and the call that finds nothing left to load.
   static bool preloading() { return preloading_; }
 
@@ -231,6 +235,7 @@ class JKWORLD_API JtWorld {
   ~JtWorld();
 
   void updatePlaybacks(float dt);
+  void updateScopeCellTrees(float dt);
   void reparentCellTransitions();
   bool findPair(const JtBody* a, const JtBody* b, unsigned int& index) const;
   bool boundsInstance(const JtProtector<JtBody>& body) const;

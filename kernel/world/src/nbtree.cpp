@@ -1,0 +1,319 @@
+#include "jkworld/nbtree.h"
+
+#include <new>
+#include <vector>
+
+#include "jkwheels/lump_allocator.h"
+#include "jkworld/body.h"
+
+namespace {
+
+const float kFar = 4000000.0f;
+
+unsigned int nextDimension(unsigned int d) { return d == 5 ? 0 : d + 1; }
+
+// The allocator of every tree's nodes, made on first use and never freed.
+LumpAllocator& nodeLumps() {
+  static LumpAllocator* lumps =
+      new LumpAllocator(sizeof(JtNBTreeNode), 0x8000, 0x10000, alignof(JtNBTreeNode));
+  return *lumps;
+}
+
+// The subtrees a walk still has to visit. Room for 49 of them is kept at hand; deeper trees (the tree is
+// balanced only at rebuilds) spill into the heap.
+class PendingStack {
+ public:
+  struct Entry {
+    const JtNBTreeNode* node;
+    unsigned int dimension;
+  };
+
+  void push(const JtNBTreeNode* node, unsigned int dimension) {
+    if (count_ < kInline) {
+      inline_[count_++] = Entry{node, dimension};
+      return;
+    }
+    spilled_.push_back(Entry{node, dimension});
+    ++count_;
+  }
+  bool pop(Entry& out) {
+    if (count_ == 0) return false;
+    --count_;
+    if (count_ >= kInline) {
+      out = spilled_.back();
+      spilled_.pop_back();
+    } else {
+      out = inline_[count_];
+    }
+    return true;
+  }
+
+ private:
+  static constexpr unsigned int kInline = 49;
+  Entry inline_[kInline];
+  std::vector<Entry> spilled_;
+  unsigned int count_ = 0;
+};
+
+bool inside(const float key[6], const float low[6], const float high[6]) {
+  for (unsigned int i = 0; i < 6; ++i) {
+    if (key[i] < low[i] || key[i] > high[i]) return false;
+  }
+  return true;
+}
+
+// Sorts nodes[0, n) by one coordinate, top down: the first ceil(n/2) and the last floor(n/2) sorted apart,
+// then merged; on equal coordinates the later part goes first.
+void mergeSort(JtNBTreeNode** nodes, unsigned int n, unsigned int d, JtNBTreeNode** scratch) {
+  if (n < 2) return;
+  const unsigned int front = (n + 1) / 2;
+  mergeSort(nodes, front, d, scratch);
+  mergeSort(nodes + front, n - front, d, scratch);
+  unsigned int a = 0;
+  unsigned int b = front;
+  unsigned int out = 0;
+  while (a < front && b < n) {
+    scratch[out++] = nodes[a]->key.v[d] < nodes[b]->key.v[d] ? nodes[a++] : nodes[b++];
+  }
+  while (a < front) scratch[out++] = nodes[a++];
+  while (b < n) scratch[out++] = nodes[b++];
+  for (unsigned int i = 0; i < n; ++i) nodes[i] = scratch[i];
+}
+
+// The position of the root among sorted nodes; n when every coordinate is equal.
+unsigned int rootPosition(JtNBTreeNode* const* nodes, unsigned int n, unsigned int d) {
+  const unsigned int m = n / 2;
+  const float x = nodes[m]->key.v[d];
+  unsigned int first = m;
+  while (first > 0 && nodes[first - 1]->key.v[d] == x) --first;
+  unsigned int last = m;
+  while (last + 1 < n && nodes[last + 1]->key.v[d] == x) ++last;
+  const bool lastCounts = last + 1 < n;
+  const bool beforeExists = first > 0;
+  if (!lastCounts && !beforeExists) return n;
+  if (!beforeExists) return last;
+  if (!lastCounts) return first - 1;
+  return last - m < m - (first - 1) ? last : first - 1;
+}
+
+}  // namespace
+
+JtBodyKey::JtBodyKey(const Maths::Box3f& box, JtBody* owner)
+    : v{box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z}, body(owner) {}
+
+Maths::Box3f JtBodyKey::box() const { return Maths::Box3f(v[0], v[1], v[2], v[3], v[4], v[5]); }
+
+bool JtBodyKey::matches(const JtBodyKey& stored) const {
+  for (unsigned int i = 0; i < kDimensions; ++i) {
+    if (v[i] != stored.v[i]) return false;
+  }
+  return !body.valid() || body == stored.body;
+}
+
+void JtNBTree::overlapRange(const Maths::Box3f& box, float low[6], float high[6]) {
+  const float lows[6] = {-kFar, -kFar, -kFar, box.min.x, box.min.y, box.min.z};
+  const float highs[6] = {box.max.x, box.max.y, box.max.z, kFar, kFar, kFar};
+  for (unsigned int i = 0; i < 6; ++i) {
+    low[i] = lows[i];
+    high[i] = highs[i];
+  }
+}
+
+JtNBTreeNode* JtNBTree::newNode(const JtBodyKey& key) {
+  void* slot = nodeLumps().allocObj();
+  if (!slot) throw std::bad_alloc();
+  return new (slot) JtNBTreeNode{0, key, nullptr, nullptr};
+}
+
+void JtNBTree::freeNode(JtNBTreeNode* node) {
+  node->~JtNBTreeNode();
+  nodeLumps().free(node);
+}
+
+void JtNBTree::insert(const JtBodyKey& key) {
+  JtNBTreeNode** link = &root_;
+  unsigned int d = 0;
+  while (*link) {
+    JtNBTreeNode* node = *link;
+    link = key.v[d] <= node->key.v[d] ? &node->low : &node->high;
+    d = nextDimension(d);
+  }
+  *link = newNode(key);
+}
+
+JtNBTreeNode* JtNBTree::find(const JtBodyKey& key) const {
+  JtNBTreeNode* node = root_;
+  unsigned int d = 0;
+  while (node) {
+    if (!node->deleted && key.matches(node->key)) return node;
+    node = key.v[d] <= node->key.v[d] ? node->low : node->high;
+    d = nextDimension(d);
+  }
+  return nullptr;
+}
+
+bool JtNBTree::remove(const JtBodyKey& key) {
+  JtNBTreeNode* node = find(key);
+  if (!node) return false;
+  node->deleted = 1;
+  node->key.body.invalidate();
+  return true;
+}
+
+bool JtNBTree::rangeQuery(const float low[6], const float high[6], Callback callback, void* data) const {
+  bool result = true;
+  PendingStack pending;
+  PendingStack::Entry at{root_, 0};
+  while (at.node) {
+    const JtNBTreeNode* node = at.node;
+    if (!node->deleted && inside(node->key.v, low, high)) {
+      result = callback(node->key, data);
+      if (!result) return false;
+    }
+    const unsigned int d = at.dimension;
+    const JtNBTreeNode* lowChild = node->key.v[d] >= low[d] ? node->low : nullptr;
+    const JtNBTreeNode* highChild = node->key.v[d] <= high[d] ? node->high : nullptr;
+    const unsigned int next = nextDimension(d);
+    if (lowChild && highChild) {
+      pending.push(highChild, next);
+      at = PendingStack::Entry{lowChild, next};
+    } else if (lowChild || highChild) {
+      at = PendingStack::Entry{lowChild ? lowChild : highChild, next};
+    } else if (!pending.pop(at)) {
+      at.node = nullptr;
+    }
+  }
+  return result;
+}
+
+bool JtNBTree::extreme(unsigned int coordinate, bool greatest, float& out) const {
+  bool found = false;
+  PendingStack pending;
+  PendingStack::Entry at{root_, 0};
+  while (at.node) {
+    const JtNBTreeNode* node = at.node;
+    const bool live = !node->deleted;
+    if (live) {
+      const float value = node->key.v[coordinate];
+      if (!found || (greatest ? value > out : value < out)) out = value;
+      found = true;
+    }
+    const bool oneSide = live && at.dimension == coordinate;
+    const JtNBTreeNode* first = oneSide && greatest ? nullptr : node->low;
+    const JtNBTreeNode* second = oneSide && !greatest ? nullptr : node->high;
+    const unsigned int next = nextDimension(at.dimension);
+    if (first && second) {
+      pending.push(second, next);
+      at = PendingStack::Entry{first, next};
+    } else if (first || second) {
+      at = PendingStack::Entry{first ? first : second, next};
+    } else if (!pending.pop(at)) {
+      at.node = nullptr;
+    }
+  }
+  return found;
+}
+
+bool JtNBTree::minimum(unsigned int coordinate, float& out) const { return extreme(coordinate, false, out); }
+
+bool JtNBTree::maximum(unsigned int coordinate, float& out) const { return extreme(coordinate, true, out); }
+
+void JtNBTree::postOrder(Utils::Vector<JtNBTreeNode*>& out) const {
+  // Each node is met twice: first to push its children, then, marked, to be reported after them.
+  std::vector<std::pair<JtNBTreeNode*, bool>> stack;
+  if (root_) stack.emplace_back(root_, false);
+  while (!stack.empty()) {
+    auto [node, expanded] = stack.back();
+    stack.pop_back();
+    if (expanded) {
+      if (!node->deleted) out.add(node);
+      continue;
+    }
+    stack.emplace_back(node, true);
+    if (node->high) stack.emplace_back(node->high, false);
+    if (node->low) stack.emplace_back(node->low, false);
+  }
+}
+
+unsigned int JtNBTree::count() const {
+  Utils::Vector<JtNBTreeNode*> live;
+  postOrder(live);
+  return live.count();
+}
+
+void JtNBTree::clear() {
+  std::vector<JtNBTreeNode*> stack;
+  if (root_) stack.push_back(root_);
+  while (!stack.empty()) {
+    JtNBTreeNode* node = stack.back();
+    stack.pop_back();
+    if (node->low) stack.push_back(node->low);
+    if (node->high) stack.push_back(node->high);
+    freeNode(node);
+  }
+  root_ = nullptr;
+}
+
+void JtNBTree::rebuild() {
+  std::vector<JtNBTreeNode*> live;
+  std::vector<JtNBTreeNode*> stack;
+  if (root_) stack.push_back(root_);
+  while (!stack.empty()) {
+    JtNBTreeNode* node = stack.back();
+    stack.pop_back();
+    if (node->low) stack.push_back(node->low);
+    if (node->high) stack.push_back(node->high);
+    if (node->deleted) {
+      freeNode(node);
+    } else {
+      live.push_back(node);
+    }
+  }
+  std::vector<JtNBTreeNode*> scratch(live.size());
+  root_ = build(live.data(), static_cast<unsigned int>(live.size()), 0, scratch.data());
+}
+
+// Runs of nodes equal on every coordinate would nest one level per node, so the all-equal case continues in
+// a loop down the low links rather than by recursion.
+JtNBTreeNode* JtNBTree::build(JtNBTreeNode** nodes, unsigned int n, unsigned int d, JtNBTreeNode** scratch) {
+  JtNBTreeNode* top = nullptr;
+  JtNBTreeNode** link = &top;
+  for (;;) {
+    if (n == 0) {
+      *link = nullptr;
+      return top;
+    }
+    if (n == 1) {
+      nodes[0]->low = nodes[0]->high = nullptr;
+      *link = nodes[0];
+      return top;
+    }
+    if (n == 2) {
+      const bool firstLarger = nodes[0]->key.v[d] > nodes[1]->key.v[d];
+      JtNBTreeNode* parent = firstLarger ? nodes[0] : nodes[1];
+      JtNBTreeNode* child = firstLarger ? nodes[1] : nodes[0];
+      child->low = child->high = nullptr;
+      parent->low = child;
+      parent->high = nullptr;
+      *link = parent;
+      return top;
+    }
+    mergeSort(nodes, n, d, scratch);
+    const unsigned int r = rootPosition(nodes, n, d);
+    if (r == n) {
+      JtNBTreeNode* head = nodes[0];
+      head->high = nullptr;
+      *link = head;
+      link = &head->low;
+      ++nodes;
+      --n;
+      d = nextDimension(d);
+      continue;
+    }
+    JtNBTreeNode* root = nodes[r];
+    root->low = build(nodes, r, nextDimension(d), scratch);
+    root->high = build(nodes + r + 1, n - r - 1, nextDimension(d), scratch);
+    *link = root;
+    return top;
+  }
+}
