@@ -65,7 +65,7 @@ TEST_F(ScopePassTest, TheScopeHoldsTheCellsWithinItsRadiusAndSeedsOnePortalFurth
   for (const Case& c : cases) {
     chain.refile();
     JtProtector<JtMover> centre = chain.moverIn(c.cell);
-    JtScope scope(centre->self(), c.radius);
+    JtOIDRef<JtScope> scope = (new JtScope(centre->self(), c.radius))->self();
     world->updateScopeCells();
     EXPECT_EQ(scopeCells(), c.scope) << c.cell << " " << c.radius;
     EXPECT_EQ(seededCells(), c.seeded) << c.cell << " " << c.radius;
@@ -75,17 +75,18 @@ TEST_F(ScopePassTest, TheScopeHoldsTheCellsWithinItsRadiusAndSeedsOnePortalFurth
       const bool seeded = std::count(c.seeded.begin(), c.seeded.end(), static_cast<int>(cell)) != 0;
       EXPECT_EQ(world->needsPathSpawning(&*chain.cells[cell]), !seeded) << cell;
     }
+    centre->parent(JtOIDRef<JtMover>(), false, false);
   }
 }
 
 TEST_F(ScopePassTest, APortalClosedToScopesNeitherExtendsNorSeedsButTheLoadWalkGoesThrough) {
   chain.forwards[4]->noScopeConnection(true);
   JtProtector<JtMover> centre = chain.moverIn(4);
-  JtScope scope(centre->self(), 1);
+  JtOIDRef<JtScope> scope = (new JtScope(centre->self(), 1))->self();
   world->updateScopeCells();
   EXPECT_EQ(scopeCells(), (std::vector<int>{3, 4}));
   EXPECT_EQ(seededCells(), (std::vector<int>{2, 3, 4}));
-  JtProtector<JtScope> pinned(&scope);
+  JtProtector<JtScope> pinned(scope.demand());
   world->seedScopeAndLoad(pinned);
   EXPECT_EQ(JtActivePathSeed::activeCount(), 3u) << "the walk of the load seeds 3, 4 and 5";
   EXPECT_TRUE(JtActivePathSeed::find(chain.cells[5]));
@@ -94,7 +95,7 @@ TEST_F(ScopePassTest, APortalClosedToScopesNeitherExtendsNorSeedsButTheLoadWalkG
 
 TEST_F(ScopePassTest, CellsThatLeaveAreUnpluggedAndTheirAssetsPurgedAtOnceOrOnePassLater) {
   JtProtector<JtMover> centre = chain.moverIn(2);
-  JtScope scope(centre->self(), 0);
+  JtOIDRef<JtScope> scope = (new JtScope(centre->self(), 0))->self();
   world->updateScopeCells();
   ASSERT_EQ(seededCells(), (std::vector<int>{1, 2, 3}));
   for (int cell : {1, 2}) {
@@ -120,7 +121,7 @@ TEST_F(ScopePassTest, CellsThatLeaveAreUnpluggedAndTheirAssetsPurgedAtOnceOrOneP
 
 TEST_F(ScopePassTest, TheCountdownRecomputesOncePerTenthOfASecondAndARemovedScopeAtOnce) {
   JtProtector<JtMover> centre = chain.moverIn(1);
-  auto scope = std::make_unique<JtScope>(centre->self(), 0);
+  JtOIDRef<JtScope> scope = (new JtScope(centre->self(), 0))->self();
   EXPECT_EQ(world->scopeCountdown(), 0.0f) << "a new scope asks for the next pass";
   world->updateScope(0.0f);
   EXPECT_EQ(scopeCells(), std::vector<int>{1});
@@ -130,7 +131,7 @@ TEST_F(ScopePassTest, TheCountdownRecomputesOncePerTenthOfASecondAndARemovedScop
   EXPECT_EQ(scopeCells(), std::vector<int>{1});
   world->updateScope(world->scopeCountdown());
   EXPECT_EQ(scopeCells(), std::vector<int>{5}) << "at zero the pass runs";
-  scope.reset();
+  scope.invalidate();
   EXPECT_EQ(world->scopeCellCount(), 0u) << "removing a scope recomputes at once";
   EXPECT_FLOAT_EQ(world->scopeCountdown(), 0.1f);
   EXPECT_EQ(world->scopes().count(), 0u);
@@ -138,15 +139,15 @@ TEST_F(ScopePassTest, TheCountdownRecomputesOncePerTenthOfASecondAndARemovedScop
 
 TEST_F(ScopePassTest, AScopeWhoseMoverHasNoCellContributesNothing) {
   JtProtector<JtMover> loose(new JtMover);
-  JtScope scope(loose->self(), 3);
+  JtOIDRef<JtScope> scope = (new JtScope(loose->self(), 3))->self();
   world->updateScopeCells();
   EXPECT_EQ(world->scopeCellCount(), 0u);
   Utils::Vector<JtProtector<JtCell>> cells;
-  scope.cells(cells);
+  scope->cells(cells);
   EXPECT_EQ(cells.count(), 0u);
   JtProtector<JtMover> centre = chain.moverIn(3);
-  JtScope placed(centre->self(), 1);
-  placed.cells(cells);
+  JtOIDRef<JtScope> placed = (new JtScope(centre->self(), 1))->self();
+  placed->cells(cells);
   EXPECT_EQ(sorted(chain.indexes(cells)), (std::vector<int>{2, 3, 4}));
 }
 
@@ -157,7 +158,7 @@ unsigned int queuedIn(const JtCell& cell) {
 
 TEST_F(ScopePassTest, AMoverMovedInACellInScopeIsQueuedOnce) {
   JtProtector<JtMover> centre = chain.moverIn(3);
-  JtScope scope(centre->self(), 0);
+  JtOIDRef<JtScope> scope = (new JtScope(centre->self(), 0))->self();
   world->updateScopeCells();
   world->update(0.0f);
   const unsigned int before = queuedIn(*chain.cells[3]);
