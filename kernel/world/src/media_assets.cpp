@@ -22,7 +22,10 @@ JT_WORLD_REGISTER_IMAGE(JtSampleIterator)
 JT_WORLD_DESCRIBE_ABSTRACT(JtFxClass, "LJtKnowable<JtFxClass>;", JT_FIELD(JtFxClass, texture_, "@LJtTexture;"),
                            JT_FIELD(JtFxClass, origin_, "[2F"), JT_FIELD(JtFxClass, extent_, "[2F"))
 JT_WORLD_REGISTER_IMAGE(JtFxClassSequence)
-JT_WORLD_DESCRIBE_IMAGE(JtEnvironment, "LJtKnowable<JtEnvironment>;")
+JT_WORLD_DESCRIBE_IMAGE(JtEnvironment, "LJtKnowable<JtEnvironment>;", JT_FIELD(JtEnvironment, flags_, "I"),
+                        JT_FIELD(JtEnvironment, fogStart_, "F"), JT_FIELD(JtEnvironment, fogEnd_, "F"),
+                        JT_FIELD(JtEnvironment, fogColor_, "I"), JT_FIELD(JtEnvironment, sceneAmbient_, "[3F"),
+                        JT_FIELD(JtEnvironment, skyBox_, "@LJtMover;"))
 JT_WORLD_DESCRIBE_IMAGE(JtAudioEffect, "LJtKnowable<JtAudioEffect>;")
 JT_WORLD_DESCRIBE_IMAGE(JtSimpleSound, "LJtKnowable<JtSimpleSound>;")
 JT_WORLD_DESCRIBE_IMAGE(JtFont, "LJtKnowable<JtFont>;")
@@ -72,9 +75,51 @@ const JtFxClassUse& JtFxClassSequence::at(unsigned int i) const {
   return i < uses_.count() ? uses_[i] : kBlank;
 }
 
-JtEnvironment::JtEnvironment() {}
+JtEnvironment::JtEnvironment()
+    : flags_(0), fogStart_(0.0f), fogEnd_(0.0f), sceneAmbient_{0.6f, 0.6f, 0.6f} {}
 
-JtEnvironment::JtEnvironment(JtRegBlank* blank) : JtKnowable<JtEnvironment>(blank) {}
+JtEnvironment::JtEnvironment(JtRegBlank* blank)
+    : JtKnowable<JtEnvironment>(blank), flags_(0), fogStart_(0.0f), fogEnd_(0.0f), sceneAmbient_{0.6f, 0.6f, 0.6f} {}
+
+unsigned int JtEnvironment::setFlag(uint32_t bit, bool on) {
+  flags_ = on ? flags_ | bit : flags_ & ~bit;
+  modified(true);
+  return 0;
+}
+
+unsigned int JtEnvironment::fogging(bool on) { return setFlag(kFogging, on); }
+
+unsigned int JtEnvironment::setSkyBoxLighting(bool on) { return setFlag(kSkyBoxLighting, on); }
+
+unsigned int JtEnvironment::fogStart(float distance) {
+  fogStart_ = distance;
+  modified(true);
+  return 0;
+}
+
+unsigned int JtEnvironment::fogEnd(float distance) {
+  fogEnd_ = distance;
+  modified(true);
+  return 0;
+}
+
+unsigned int JtEnvironment::fogColor(Maths::Color4b colour) {
+  fogColor_ = colour;
+  modified(true);
+  return 0;
+}
+
+unsigned int JtEnvironment::sceneAmbient(const Maths::Vec3<float>& colour) {
+  sceneAmbient_ = colour;
+  modified(true);
+  return 0;
+}
+
+unsigned int JtEnvironment::skyBox(const JtOIDRef<JtMover>& mover) {
+  skyBox_ = mover;
+  modified(true);
+  return 0;
+}
 
 JtAudioEffect::JtAudioEffect() {}
 

@@ -15,11 +15,13 @@
 #include "jkworld/playback.h"
 #include "jkworld/texture.h"
 #include "jkworld/world_class.h"
+#include "jmaths/color.h"
 #include "jmaths/vec.h"
 #include "jutils/kernel_string.h"
 #include "jutils/vector.h"
 
 class JtFxClass;
+class JtMover;
 class JtSound;
 
 // A use of a particle class in a sequence: the class and three values of the world media's particle code.
@@ -134,6 +136,38 @@ class JKWORLD_API JtEnvironment : public JtKnowable<JtEnvironment> {
   JtEnvironment(const JtEnvironment& other) = default;
   JtEnvironment& operator=(const JtEnvironment& other) = default;
   ~JtEnvironment() override = default;
+
+  // Bits of the flags word.
+  static constexpr uint32_t kFogging = 0x1;
+  static constexpr uint32_t kSkyBoxLighting = 0x2;
+
+  bool fogging() const { return (flags_ & kFogging) != 0; }
+  float fogStart() const { return fogStart_; }
+  float fogEnd() const { return fogEnd_; }
+  Maths::Color4b fogColor() const { return fogColor_; }
+  const Maths::Vec3<float>& sceneAmbient() const { return sceneAmbient_; }
+  // The mover whose bodies are drawn as sky.
+  const JtOIDRef<JtMover>& skyBox() const { return skyBox_; }
+  bool skyBoxLighting() const { return (flags_ & kSkyBoxLighting) != 0; }
+
+  // Each writer marks the environment modified and gives 0.
+  unsigned int fogging(bool on);
+  unsigned int fogStart(float distance);
+  unsigned int fogEnd(float distance);
+  unsigned int fogColor(Maths::Color4b colour);
+  unsigned int sceneAmbient(const Maths::Vec3<float>& colour);
+  unsigned int skyBox(const JtOIDRef<JtMover>& mover);
+  unsigned int setSkyBoxLighting(bool on);
+
+ private:
+  unsigned int setFlag(uint32_t bit, bool on);
+
+  uint32_t flags_;
+  float fogStart_;
+  float fogEnd_;
+  Maths::Color4b fogColor_;
+  Maths::Vec3<float> sceneAmbient_;
+  JtOIDRef<JtMover> skyBox_;
 };
 
 class JKWORLD_API JtAudioEffect : public JtKnowable<JtAudioEffect> {

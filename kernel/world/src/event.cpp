@@ -1,0 +1,3 @@
+#include "jkworld/event.h"
+
+JtEvent::~JtEvent() {}
