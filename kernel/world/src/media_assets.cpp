@@ -6,7 +6,6 @@
 
 namespace {
 
-const JtKnowableDescription<JtSurface> kSurfaceKnowable("LJtStorable<JtSurface>;");
 const JtKnowableDescription<JtBitmap> kBitmapKnowable("LJtStorable<JtBitmap>;");
 const JtKnowableDescription<JtFxClass> kFxClassKnowable("LJtStorable<JtFxClass>;");
 const JtKnowableDescription<JtFxClassSequence> kFxClassSequenceKnowable("LJtStorable<JtFxClassSequence>;");
@@ -18,7 +17,6 @@ const JtKnowableDescription<JtFont> kFontKnowable("LJtStorable<JtFont>;");
 
 }  // namespace
 
-JT_WORLD_DESCRIBE_IMAGE(JtSurface, "LJtKnowable<JtSurface>;")
 JT_WORLD_REGISTER_IMAGE(JtBitmap)
 JT_WORLD_REGISTER_IMAGE(JtSampleIterator)
 JT_WORLD_DESCRIBE_ABSTRACT(JtFxClass, "LJtKnowable<JtFxClass>;", JT_FIELD(JtFxClass, texture_, "@LJtTexture;"),
@@ -34,10 +32,6 @@ JT_WORLD_DESCRIBE_IMAGE(JtFxClassParticle, "LJtFxClass;")
 JT_WORLD_REGISTER_IMAGE(JtTexture)
 JT_WORLD_DESCRIBE_IMAGE(JtFrameTexture, "LJtTextureEffect;")
 JT_WORLD_DESCRIBE_IMAGE(JtCameraTexture, "LJtTextureEffect;", JT_FIELD(JtCameraTexture, camera_, "@LJtCameraInstance;"))
-
-JtSurface::JtSurface() {}
-
-JtSurface::JtSurface(JtRegBlank* blank) : JtKnowable<JtSurface>(blank) {}
 
 JtBitmap::JtBitmap() {}
 
