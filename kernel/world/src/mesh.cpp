@@ -365,8 +365,10 @@ void JtMesh::disabled(bool off, JtBody* body) {
 
 // Bringing up to date ----------------------------------------------------------------------------------------
 
+// Only live triangles are set up: a free slot's first word is the free list's link, which the set-up of its
+// flag byte would overwrite.
 void JtMesh::init() {
-  for (uint32_t slot = 0; slot < triangles_.count(); ++slot) triangles_[slot].init(vertices_);
+  for (uint32_t i = 0; i < list_.count(); ++i) triangles_[list_[i]].init(vertices_);
   if (vertices_.vertexCount() > 1) {
     JFastMaths::MathsManager* maths = JFastMaths::MathsManager::theMathsManager();
     maths->setBox(Maths::Box3f());

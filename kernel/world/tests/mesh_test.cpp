@@ -127,6 +127,8 @@ TEST(Mesh, TrianglesAreRefusedDeletedAndTheirSlotsReused) {
   EXPECT_EQ(small.triangleList(0), 2u) << "the last triangle moves into the deleted position";
   EXPECT_EQ(small.firstFreeTriangle(), 0u);
   EXPECT_EQ(small.vertices().wedgeRefCount(w[2]), 2u);
+  small.box();
+  EXPECT_EQ(small.firstFreeTriangle(), 0u) << "bringing the mesh up to date keeps the free list";
   EXPECT_EQ(small.triangleAdd(w[0], w[1], w[3], 0), 2u);
   EXPECT_EQ(small.triangleList(2), 0u) << "the freed slot is reused and appended to the list";
   EXPECT_EQ(small.triangleSpace(), 3u);

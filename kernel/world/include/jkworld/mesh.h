@@ -193,7 +193,7 @@ class JKWORLD_API JtMesh : public JtGeom {
  protected:
   JtTriangle& triangleRef(unsigned int slot) { return triangles_[slot]; }
   const JtVertexAllocator& vertices() const { return vertices_; }
-  // Re-initialises every triangle slot and the box from the vertex table; clears kNeedsInit.
+  // Re-initialises every live triangle and the box from the vertex table; clears kNeedsInit.
   void init();
   void upToDate() const;
   bool leafIntersect(const JtPackedNode& leaf, const Maths::Rayf& ray, bool nearest, unsigned int mask,
