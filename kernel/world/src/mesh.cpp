@@ -1,6 +1,6 @@
 #include "jkworld/mesh.h"
 
-#include <cstring>
+#include <cmath>
 #include <string>
 #include <vector>
 

@@ -300,9 +300,9 @@ void JtMesh::packNode(const BinNode& root) {
 bool JtMesh::leafIntersect(const JtPackedNode& leaf, const Maths::Rayf& ray, bool nearest, unsigned int mask,
                            JtIntersection& hit, float tmin, float tmax) const {
   const unsigned int count = leaf.count();
-  const uint16_t inline_[3] = {static_cast<uint16_t>(leaf.firstSlot()), static_cast<uint16_t>(leaf.word1),
+  const uint16_t inlineSlots[3] = {static_cast<uint16_t>(leaf.firstSlot()), static_cast<uint16_t>(leaf.word1),
                                static_cast<uint16_t>(leaf.word1 >> 16)};
-  const uint16_t* slots = count <= kLeafTriangles ? inline_ : &leaves_[leaf.word1];
+  const uint16_t* slots = count <= kLeafTriangles ? inlineSlots : &leaves_[leaf.word1];
   bool found = false;
   for (unsigned int i = 0; i < count; ++i) {
     const JtTriangle& t = triangles_[slots[i]];
