@@ -214,9 +214,9 @@ void Optimize(benchmark::State& state) {
   const Scene& scene = sceneOf(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   for (auto _ : state) {
     state.PauseTiming();
-    JtMesh mesh(scene.mesh);
+    JtProtector<JtMesh> mesh(new JtMesh(scene.mesh));
     state.ResumeTiming();
-    mesh.optimize();
+    mesh->optimize();
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * scene.mesh.triangleCount());
   labelOf(state);
