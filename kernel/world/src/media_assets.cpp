@@ -6,7 +6,6 @@
 
 namespace {
 
-const JtKnowableDescription<JtSurface> kSurfaceKnowable("LJtStorable<JtSurface>;");
 const JtKnowableDescription<JtFxClass> kFxClassKnowable("LJtStorable<JtFxClass>;");
 const JtKnowableDescription<JtFxClassSequence> kFxClassSequenceKnowable("LJtStorable<JtFxClassSequence>;");
 const JtKnowableDescription<JtEnvironment> kEnvironmentKnowable("LJtStorable<JtEnvironment>;");
@@ -17,7 +16,6 @@ const JtKnowableDescription<JtFont> kFontKnowable("LJtStorable<JtFont>;");
 
 }  // namespace
 
-JT_WORLD_DESCRIBE_IMAGE(JtSurface, "LJtKnowable<JtSurface>;")
 JT_WORLD_REGISTER_IMAGE(JtSampleIterator)
 JT_WORLD_DESCRIBE_ABSTRACT(JtFxClass, "LJtKnowable<JtFxClass>;", JT_FIELD(JtFxClass, texture_, "@LJtTexture;"),
                            JT_FIELD(JtFxClass, origin_, "[2F"), JT_FIELD(JtFxClass, extent_, "[2F"))
@@ -30,10 +28,6 @@ JT_WORLD_DESCRIBE_IMAGE(JtAudioEffect, "LJtKnowable<JtAudioEffect>;")
 JT_WORLD_DESCRIBE_IMAGE(JtSimpleSound, "LJtKnowable<JtSimpleSound>;")
 JT_WORLD_DESCRIBE_IMAGE(JtFont, "LJtKnowable<JtFont>;")
 JT_WORLD_DESCRIBE_IMAGE(JtFxClassParticle, "LJtFxClass;")
-
-JtSurface::JtSurface() {}
-
-JtSurface::JtSurface(JtRegBlank* blank) : JtKnowable<JtSurface>(blank) {}
 
 JtSampleIterator::JtSampleIterator() : index_(0) {}
 

@@ -1,7 +1,6 @@
 #include "jkworld/media_geoms.h"
 
-JT_WORLD_DESCRIBE_IMAGE(JtMesh, "LJtGeom;")
-JT_WORLD_DESCRIBE_IMAGE(JtSkin, "LJtMesh;")
+JT_WORLD_REGISTER_PACKED(JtSkin)
 JT_WORLD_DESCRIBE_IMAGE(JtTransition, "LJtGeom;")
 JT_WORLD_DESCRIBE_IMAGE(JtLodHolder, "LJtTransition;")
 JT_WORLD_REGISTER_IMAGE(JtSound)
@@ -10,22 +9,13 @@ JT_WORLD_DESCRIBE_ABSTRACT(JtFxSource, "LJtGeom;", JT_FIELD(JtFxSource, sequence
 JT_WORLD_DESCRIBE_IMAGE(JtFxSourceCuboid, "LJtFxSource;")
 JT_WORLD_DESCRIBE_IMAGE(JtIntersectionMesh, "LJtGeom;")
 
-JtMesh::JtMesh() : JtGeom(0x7Eu) {}
-
-JtMesh::JtMesh(JtRegBlank* blank) : JtGeom(blank) {}
-
-bool JtMesh::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit, float near,
-                          float far) const {
-  return defaultRayIntersect(ray, nearest, mode, hit, near, far);
-}
-
-bool JtMesh::sphereIntersect(const Maths::Sphere3f& sphere, JtIntersection& hit) const {
-  return defaultSphereIntersect(sphere, hit);
-}
-
 JtSkin::JtSkin() {}
 
 JtSkin::JtSkin(JtRegBlank* blank) : JtMesh(blank) {}
+
+unsigned int JtSkin::pack(DStream& stream) const { return JtMesh::pack(stream); }
+
+unsigned int JtSkin::unpack(DStream& stream) { return JtMesh::unpack(stream); }
 
 JtTransition::JtTransition() : JtGeom(0x7Eu) {}
 

@@ -1,4 +1,4 @@
-// The stored assets of the world media that are not placed themselves: surfaces, bitmaps and textures, sounds
+// The stored assets of the world media that are not placed themselves: bitmaps and textures, sounds
 // and their cursors, audio effects, fonts, particle classes and environments; with the animations and their
 // playbacks, which have headers of their own.
 #pragma once
@@ -13,6 +13,7 @@
 #include "jkworld/export.h"
 #include "jkworld/frame_texture.h"
 #include "jkworld/playback.h"
+#include "jkworld/surface.h"
 #include "jkworld/texture.h"
 #include "jkworld/world_class.h"
 #include "jmaths/color.h"
@@ -34,17 +35,6 @@ struct JKWORLD_API JtFxClassUse {
   uint32_t values[3] = {0, 0, 0};
 };
 
-class JKWORLD_API JtSurface : public JtKnowable<JtSurface> {
-  JT_WORLD_IMAGE_MEMBERS(JtSurface, 265)
-
- public:
-  // A new stored object.
-  JtSurface();
-  // The blank prototype: no record, and nothing owned.
-  explicit JtSurface(JtRegBlank* blank);
-  JtSurface(const JtSurface& other) = default;
-  JtSurface& operator=(const JtSurface& other) = default;
-  ~JtSurface() override = default;
 };
 
 class JKWORLD_API JtSampleIterator : public JtStorable<JtSampleIterator> {

@@ -1,4 +1,4 @@
-// The geoms of the world media (meshes, skins, transitions, sounds, clusters, particle sources), here as geoms
+// The geoms of the world media (skins, transitions, sounds, clusters, particle sources), here as geoms
 // without geometry: no hit but by the default tests against an empty box, and nothing to load.
 #pragma once
 
@@ -9,39 +9,19 @@
 #include "jkworld/cluster_items.h"
 #include "jkworld/export.h"
 #include "jkworld/geom.h"
+#include "jkworld/mesh.h"
 #include "jkworld/world_class.h"
 #include "jutils/vector.h"
 
 class JtFxClassSequence;
 class JtSampleIterator;
 
-class JKWORLD_API JtMesh : public JtGeom {
-  JT_WORLD_IMAGE_MEMBERS(JtMesh, 230)
-
- public:
-  // A new stored object with caps 0x7E.
-  JtMesh();
-  // The blank prototype: no record, caps 0, and nothing owned.
-  explicit JtMesh(JtRegBlank* blank);
-  JtMesh(const JtMesh& other) = default;
-  JtMesh& operator=(const JtMesh& other) = default;
-  ~JtMesh() override = default;
-
-  bool rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit, float near,
-                    float far) const override;
-  bool sphereIntersect(const Maths::Sphere3f& sphere, JtIntersection& hit) const override;
-  void preLoad(JtSimpleLoadObject*) override {}
-  void postLoad(Utils::Vector<JtOIDRefBase>&) override {}
-  Maths::Box3f box() const override { return Maths::Box3f(); }
-  void disabled(bool, JtBody*) override {}
-  using JtGeomCaps::disabled;
-};
-
+// A skin packs itself as the mesh it is.
 class JKWORLD_API JtSkin : public JtMesh {
-  JT_WORLD_IMAGE_MEMBERS(JtSkin, 290)
+  JT_WORLD_PACKED_MEMBERS(JtSkin, 290)
 
  public:
-  // A new stored object with caps 0x7E.
+  // A new stored object with the caps of a new mesh.
   JtSkin();
   // The blank prototype: no record, caps 0, and nothing owned.
   explicit JtSkin(JtRegBlank* blank);

@@ -1,0 +1,364 @@
+// The intersection tree of a mesh: triangle set-up and ray tests, the build of a temporary binary tree with
+// quarter-point splits, its packing into JtPackedNode words and the iterative traversal of rays through it.
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "jkworld/intersection.h"
+#include "jkworld/mesh.h"
+#include "jmaths/maths_manager.h"
+
+namespace {
+
+const unsigned int kMostDepth = 13;
+const unsigned int kMostPending = 13;
+const unsigned int kLeafTriangles = 3;
+const float kGrowth = 0.001f;
+
+float cross2(float ax, float ay, float bx, float by) { return ax * by - ay * bx; }
+
+}  // namespace
+
+// A node of the temporary tree: an inner node splits its box on an axis; a leaf holds its triangle slots.
+struct JtMesh::BinNode {
+  bool leaf = true;
+  unsigned int axis = 0;
+  float split = 0.0f;
+  Utils::Vector<uint16_t> slots;
+  std::unique_ptr<BinNode> child[2];
+};
+
+// The last split made on each axis along the current path; each level of the build works on its own copy.
+struct JtMesh::SavedSplitData {
+  struct Entry {
+    Utils::Vector<uint16_t> low;
+    Utils::Vector<uint16_t> high;
+    Maths::Box3f lowBox;
+    Maths::Box3f highBox;
+    float split = 0.0f;
+    bool valid = false;
+  };
+  Entry axes[3];
+};
+
+// Triangles ---------------------------------------------------------------------------------------------------
+
+JtTriangle::JtTriangle(unsigned int w0, unsigned int w1, unsigned int w2, unsigned int surface)
+    : flags_(0),
+      surface_(static_cast<uint8_t>(surface)),
+      wedges_{static_cast<uint16_t>(w0), static_cast<uint16_t>(w1), static_cast<uint16_t>(w2)} {}
+
+unsigned int JtTriangle::nextIndex() {
+  index((index() + 1) % 3);
+  return index();
+}
+
+unsigned int JtTriangle::prevIndex() {
+  index((index() + 2) % 3);
+  return index();
+}
+
+uint32_t JtTriangle::nextFree() const {
+  uint32_t slot;
+  std::memcpy(&slot, this, sizeof slot);
+  return slot;
+}
+
+void JtTriangle::nextFree(uint32_t slot) { std::memcpy(static_cast<void*>(this), &slot, sizeof slot); }
+
+void JtTriangle::box(const JtVertexAllocator& vertices, Maths::Box3f& out) const {
+  out.invalidate();
+  for (unsigned int i = 0; i < 3; ++i) out.add(corner(vertices, i));
+}
+
+void JtTriangle::plane(const JtVertexAllocator& vertices, Maths::Plane4f& out) const {
+  const Maths::Vec3<float> c0 = corner(vertices, 0);
+  Maths::Vec3<float> n = Maths::cross(corner(vertices, 1) - c0, corner(vertices, 2) - c0);
+  n.normalize();
+  out = Maths::Plane4f(n, -Maths::dot(n, c0));
+}
+
+void JtTriangle::init(const JtVertexAllocator& vertices) {
+  flags_ = 0;
+  initMaxPlane(vertices);
+}
+
+void JtTriangle::initMaxPlane(const JtVertexAllocator& vertices) {
+  Maths::Plane4f p;
+  plane(vertices, p);
+  const float nx = std::fabs(p.normal().x), ny = std::fabs(p.normal().y), nz = std::fabs(p.normal().z);
+  const bool yLarger = ny > nx;
+  const float larger = yLarger ? ny : nx;
+  unsigned int axes = 9;
+  if (nz > larger) {
+    axes = 4;
+  } else if (yLarger) {
+    axes = 8;
+  }
+  flags_ = static_cast<uint8_t>((flags_ & ~0xFu) | axes);
+}
+
+bool JtTriangle::boxIntersect(const JtVertexAllocator& vertices, const Maths::Box3f& box) const {
+  const Maths::Vec3<float> corners[3] = {corner(vertices, 0), corner(vertices, 1), corner(vertices, 2)};
+  return box.expandBy(kGrowth).intersects(corners, 3);
+}
+
+void JtTriangle::calcWedge(const JtVertexAllocator& vertices, const Maths::Vec3<float>& point, JtWedge& out) const {
+  const Maths::Vec3<float> c0 = corner(vertices, 0);
+  const Maths::Vec3<float> e1 = corner(vertices, 1) - c0;
+  const Maths::Vec3<float> e2 = corner(vertices, 2) - c0;
+  const Maths::Vec3<float> p = point - c0;
+  unsigned int a = firstAxis();
+  unsigned int b = secondAxis();
+  if (e2[a] == 0.0f) std::swap(a, b);
+  const float s = (p[b] * e2[a] - p[a] * e2[b]) / (e1[b] * e2[a] - e1[a] * e2[b]);
+  const float u = (p[a] - s * e1[a]) / e2[a];
+  const JtWedge& w0 = vertices.wedgeRef(wedges_[0]);
+  const JtWedge& w1 = vertices.wedgeRef(wedges_[1]);
+  const JtWedge& w2 = vertices.wedgeRef(wedges_[2]);
+  const Maths::Vec3<float> normal = w0.normal() + (w1.normal() - w0.normal()) * s + (w2.normal() - w0.normal()) * u;
+  const Maths::Vec2<float> t0 = w0.texco(), t1 = w1.texco(), t2 = w2.texco();
+  const Maths::Vec2<float> texco(t0.x + s * (t1.x - t0.x) + u * (t2.x - t0.x), t0.y + s * (t1.y - t0.y) + u * (t2.y - t0.y));
+  out = JtWedge(0, Maths::Color4b(0u), normal, texco);
+}
+
+bool JtTriangle::intersect(const JtVertexAllocator& vertices, const Maths::Rayf& ray, unsigned int mask,
+                           JtIntersection& hit, float tmin, float tmax) const {
+  const Maths::Vec3<float> c0 = corner(vertices, 0);
+  const Maths::Vec3<float> c1 = corner(vertices, 1);
+  const Maths::Vec3<float> c2 = corner(vertices, 2);
+  Maths::Vec3<float> n = Maths::cross(c1 - c0, c2 - c0);
+  const float lengthSquared = n.modulusSquared();
+  if (lengthSquared - 1.0000001e-6f < 0.0f) return false;
+  float facing = Maths::dot(n, ray.direction());
+  if (!(facing + 1e-6f < 0.0f)) return false;
+  const float scale = JFastMaths::MathsManager::theMathsManager()->invSqrt(lengthSquared);
+  n *= scale;
+  facing *= scale;
+  const float h = Maths::dot(n, c0 - ray.origin());
+  // t = h / facing with facing negative: t >= lo is h <= lo x facing, t <= hi is h >= hi x facing.
+  const float cap = hit.dist() < tmax ? hit.dist() : tmax;
+  if (!(h <= (tmin - 0.0001f) * facing) || !(h >= cap * facing)) return false;
+  const float t = h / facing;
+  const Maths::Vec3<float> point = ray.origin() + ray.direction() * t;
+  const unsigned int a = firstAxis();
+  const unsigned int b = secondAxis();
+  const Maths::Vec3<float>* corners[3] = {&c0, &c1, &c2};
+  const float o = cross2(c1[a] - c0[a], c1[b] - c0[b], c2[a] - c0[a], c2[b] - c0[b]);
+  for (unsigned int i = 0; i < 3; ++i) {
+    const Maths::Vec3<float>& from = *corners[i];
+    const Maths::Vec3<float>& to = *corners[(i + 1) % 3];
+    const float edge = cross2(to[a] - from[a], to[b] - from[b], point[a] - from[a], point[b] - from[b]);
+    if (o >= 0.0f ? edge < 0.0f : edge > 0.0f) return false;
+  }
+  hit.dist(t);
+  hit.point(point);
+  if (mask & JtGeom::kFillFaceNormal) {
+    hit.wedge(JtWedge(0, Maths::Color4b(0u), n, Maths::Vec2<float>(0.0f, 0.0f)));
+  } else if (mask & JtGeom::kFillWedge) {
+    calcWedge(vertices, point, hit.wedge());
+  }
+  return true;
+}
+
+float JtPackedNode::split() const {
+  float value;
+  std::memcpy(&value, &word1, sizeof value);
+  return value;
+}
+
+// Build and packing -------------------------------------------------------------------------------------------
+
+void JtMesh::deleteIntersectionTree() {
+  meshFlags_ &= ~kTreeBuilt;
+  nodes_.clear();
+  leaves_.clear();
+}
+
+void JtMesh::buildIntersectionTree() {
+  nodes_.clear();
+  leaves_.clear();
+  BinNode root;
+  if (list_.count() > 0) {
+    root.leaf = false;
+    root.axis = 2;
+    root.split = (box_.min.z + box_.max.z) * 0.5f;
+    Maths::Box3f low = box_;
+    Maths::Box3f high = box_;
+    low.max.z = root.split;
+    high.min.z = root.split;
+    subdivide(root, 0, low, 1, 0, list_, SavedSplitData());
+    subdivide(root, 1, high, 1, 0, list_, SavedSplitData());
+  }
+  packNode(root);
+  meshFlags_ |= kTreeBuilt;
+}
+
+void JtMesh::subdivide(BinNode& parent, unsigned int side, const Maths::Box3f& box, unsigned int depth,
+                       unsigned int axis, const Utils::Vector<uint16_t>& list, SavedSplitData saved) {
+  BinNode* node = new BinNode;
+  parent.child[side].reset(node);
+  if (list.count() <= kLeafTriangles || depth >= kMostDepth) {
+    node->slots = list;
+    return;
+  }
+  SavedSplitData::Entry best;
+  unsigned int bestImbalance = 0;
+  for (unsigned int j = 1; j <= 3; ++j) {
+    SavedSplitData::Entry candidate;
+    candidate.split = box.min[axis] + static_cast<float>(j) * (box.max[axis] - box.min[axis]) * 0.25f;
+    candidate.lowBox = box;
+    candidate.highBox = box;
+    candidate.lowBox.max[axis] = candidate.split;
+    candidate.highBox.min[axis] = candidate.split;
+    for (uint32_t i = 0; i < list.count(); ++i) {
+      const JtTriangle& t = triangles_[list[i]];
+      if (t.boxIntersect(vertices_, candidate.lowBox)) candidate.low.add(list[i]);
+      if (t.boxIntersect(vertices_, candidate.highBox)) candidate.high.add(list[i]);
+    }
+    const unsigned int lows = candidate.low.count();
+    const unsigned int highs = candidate.high.count();
+    const unsigned int imbalance = lows > highs ? lows - highs : highs - lows;
+    if (j == 1 || imbalance < bestImbalance) {
+      best = candidate;
+      bestImbalance = imbalance;
+    }
+  }
+  SavedSplitData::Entry& last = saved.axes[axis];
+  if (last.valid && best.low.compare(last.low) == 0 && best.high.compare(last.high) == 0) {
+    node->slots = list;
+    return;
+  }
+  last = best;
+  last.valid = true;
+  node->leaf = false;
+  node->axis = axis;
+  node->split = best.split;
+  const unsigned int next = (axis + 1) % 3;
+  subdivide(*node, 0, best.lowBox, depth + 1, next, best.low, saved);
+  subdivide(*node, 1, best.highBox, depth + 1, next, best.high, saved);
+}
+
+unsigned int JtMesh::packLeaf(const BinNode& leaf) {
+  const unsigned int count = leaf.slots.count();
+  JtPackedNode node;
+  node.word0 = 1;
+  node.word1 = 0;
+  if (count > 0) node.word0 = static_cast<uint32_t>(leaf.slots[0]) << 16 | count << 1 | 1;
+  if (count == 2 || count == 3) {
+    node.word1 = leaf.slots[1];
+    if (count == 3) node.word1 |= static_cast<uint32_t>(leaf.slots[2]) << 16;
+  } else if (count >= 4) {
+    node.word1 = leaves_.count();
+    leaves_.add(leaf.slots.data(), count);
+  }
+  return nodes_.add(node);
+}
+
+// Each inner node's children take the next two indices as the walk reaches it, leaves packed at once and
+// inner nodes reserved; the walk goes down the low side first.
+void JtMesh::packNode(const BinNode& root) {
+  if (root.leaf) {
+    packLeaf(root);
+    return;
+  }
+  struct Pending {
+    const BinNode* node;
+    unsigned int index;
+  };
+  std::vector<Pending> stack;
+  Pending current{&root, nodes_.add(JtPackedNode())};
+  for (;;) {
+    unsigned int indices[2];
+    for (unsigned int side = 0; side < 2; ++side) {
+      const BinNode& child = *current.node->child[side];
+      indices[side] = child.leaf ? packLeaf(child) : nodes_.add(JtPackedNode());
+    }
+    JtPackedNode& node = nodes_[current.index];
+    node.word0 = current.node->axis << 1 | indices[0] << 4 | indices[1] << 18;
+    std::memcpy(&node.word1, &current.node->split, sizeof node.word1);
+    const BinNode* low = current.node->child[0].get();
+    const BinNode* high = current.node->child[1].get();
+    if (!low->leaf) {
+      if (!high->leaf) stack.push_back(Pending{high, indices[1]});
+      current = Pending{low, indices[0]};
+    } else if (!high->leaf) {
+      current = Pending{high, indices[1]};
+    } else if (!stack.empty()) {
+      current = stack.back();
+      stack.pop_back();
+    } else {
+      return;
+    }
+  }
+}
+
+// Ray queries -------------------------------------------------------------------------------------------------
+
+bool JtMesh::leafIntersect(const JtPackedNode& leaf, const Maths::Rayf& ray, bool nearest, unsigned int mask,
+                           JtIntersection& hit, float tmin, float tmax) const {
+  const unsigned int count = leaf.count();
+  const uint16_t inlineSlots[3] = {static_cast<uint16_t>(leaf.firstSlot()), static_cast<uint16_t>(leaf.word1),
+                               static_cast<uint16_t>(leaf.word1 >> 16)};
+  const uint16_t* slots = count <= kLeafTriangles ? inlineSlots : &leaves_[leaf.word1];
+  bool found = false;
+  for (unsigned int i = 0; i < count; ++i) {
+    const JtTriangle& t = triangles_[slots[i]];
+    if (!t.intersect(vertices_, ray, mask, hit, tmin, tmax)) continue;
+    hit.surface(t.surface() < surfaces_.count() ? JtOIDRefBase(surfaces_[t.surface()]) : JtOIDRefBase::nullRef());
+    hit.index(slots[i]);
+    if (!nearest) return true;
+    found = true;
+  }
+  return found;
+}
+
+bool JtMesh::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mask, JtIntersection& hit, float tmin,
+                          float tmax) const {
+  if ((caps() & kIntersectable) == 0) return false;
+  upToDate();
+  if ((meshFlags_ & kTreeBuilt) == 0 || nodes_.count() == 0) return false;
+  JFastMaths::MathsManager* maths = JFastMaths::MathsManager::theMathsManager();
+  maths->setBox(box_);
+  if (!maths->rayIntersectsBox(ray, tmin, tmax)) return false;
+  struct Pending {
+    unsigned int node;
+    float tmin;
+    float tmax;
+  };
+  Pending stack[kMostPending];
+  unsigned int pending = 0;
+  unsigned int at = 0;
+  for (;;) {
+    const JtPackedNode& node = nodes_[at];
+    if (!node.leaf()) {
+      const unsigned int k = node.axis();
+      const float d = node.split() - ray.origin()[k];
+      const float t = d * ray.invDir()[k];
+      const unsigned int nearSide = std::signbit(d) ? 1 : 0;
+      const unsigned int nearChild = node.child(nearSide);
+      const unsigned int farChild = node.child(1 - nearSide);
+      // A ray along the split plane (no crossing: t is not a number) stays on the near side, which holds every
+      // triangle touching the plane.
+      if (!(tmax - t >= 0.0f) || t < 0.0f) {
+        at = nearChild;
+      } else if (t - tmin < 0.0f) {
+        at = farChild;
+      } else {
+        if (pending == kMostPending) return false;
+        stack[pending++] = Pending{farChild, t, tmax};
+        tmax = t;
+        at = nearChild;
+      }
+      continue;
+    }
+    if (leafIntersect(node, ray, nearest, mask, hit, tmin, tmax)) return true;
+    if (pending == 0) return false;
+    const Pending& next = stack[--pending];
+    at = next.node;
+    tmin = next.tmin;
+    tmax = next.tmax;
+  }
+}

@@ -1,0 +1,120 @@
+#include "jkworld/surface.h"
+
+#include "jkstore/field_info.h"
+
+namespace {
+
+const JtKnowableDescription<JtSurface> kSurfaceKnowable("LJtStorable<JtSurface>;");
+
+const uint32_t kDefaultFlags = JtSurface::kUseAmbient | JtSurface::kUseDiffuse;
+
+}  // namespace
+
+JT_WORLD_DESCRIBE_IMAGE(JtSurface, "LJtKnowable<JtSurface>;", JT_FIELD(JtSurface, flags_, "I"),
+                        JT_FIELD(JtSurface, emissive_, "[4F"), JT_FIELD(JtSurface, ambient_, "[4F"),
+                        JT_FIELD(JtSurface, diffuse_, "[4F"), JT_FIELD(JtSurface, specular_, "[4F"),
+                        JT_FIELD(JtSurface, shininess_, "F"), JT_FIELD(JtSurface, texture_, "@LJtTextureEffect;"),
+                        JT_FIELD(JtSurface, specularTexture_, "@LJtTextureEffect;"),
+                        JT_FIELD_FLAGS(JtSurface, cacheObject_, "*LCacheShader;", FieldInfo::kTransient))
+
+JtSurface::JtSurface()
+    : flags_(kDefaultFlags),
+      emissive_(0.0f, 0.0f, 0.0f, 1.0f),
+      ambient_(1.0f, 1.0f, 1.0f, 1.0f),
+      diffuse_(1.0f, 1.0f, 1.0f, 1.0f),
+      specular_(0.3f, 0.3f, 0.3f, 1.0f),
+      shininess_(15.0f),
+      cacheObject_(nullptr) {}
+
+JtSurface::JtSurface(const JtOIDRef<JtTextureEffect>& texture) : JtSurface() {
+  if (texture.valid()) texture_ = texture;
+}
+
+JtSurface::JtSurface(JtRegBlank* blank) : JtKnowable<JtSurface>(blank), cacheObject_(nullptr) {}
+
+JtSurface::JtSurface(const JtSurface& other) : JtKnowable<JtSurface>(other), cacheObject_(nullptr) {
+  copyFields(other);
+}
+
+JtSurface& JtSurface::operator=(const JtSurface& other) {
+  if (this == &other) return *this;
+  JtKnowable<JtSurface>::operator=(other);
+  copyFields(other);
+  return *this;
+}
+
+JtSurface::~JtSurface() { clearUp(); }
+
+void JtSurface::copyFields(const JtSurface& other) {
+  flags_ = other.flags_;
+  emissive_ = other.emissive_;
+  ambient_ = other.ambient_;
+  diffuse_ = other.diffuse_;
+  specular_ = other.specular_;
+  shininess_ = other.shininess_;
+  texture_ = other.texture_;
+  specularTexture_ = other.specularTexture_;
+}
+
+unsigned int JtSurface::texture(const JtOIDRef<JtTextureEffect>& texture) {
+  texture_ = texture;
+  modified(true);
+  return 0;
+}
+
+unsigned int JtSurface::specularTexture(const JtOIDRef<JtTextureEffect>& texture) {
+  specularTexture_ = texture;
+  modified(true);
+  return 0;
+}
+
+unsigned int JtSurface::setColor(Maths::Vec4<float>& field, const Maths::Vec4<float>& color) {
+  field = color;
+  modified(true);
+  return 0;
+}
+
+unsigned int JtSurface::emissive(const Maths::Vec4<float>& color) { return setColor(emissive_, color); }
+
+unsigned int JtSurface::ambient(const Maths::Vec4<float>& color) { return setColor(ambient_, color); }
+
+unsigned int JtSurface::diffuse(const Maths::Vec4<float>& color) { return setColor(diffuse_, color); }
+
+unsigned int JtSurface::specular(const Maths::Vec4<float>& color) { return setColor(specular_, color); }
+
+unsigned int JtSurface::shininess(float shininess) {
+  shininess_ = shininess;
+  modified(true);
+  return 0;
+}
+
+unsigned int JtSurface::setFlag(uint32_t bit, bool on) {
+  flags_ = on ? flags_ | bit : flags_ & ~bit;
+  modified(true);
+  return 0;
+}
+
+unsigned int JtSurface::clampedTextureAddressing(bool on) {
+  setFlag(kClampedTextureAddressing, on);
+  if (!clampU() && !clampV()) {
+    clampU(true);
+    clampV(true);
+  }
+  return 0;
+}
+
+unsigned int JtSurface::cacheObject(CacheShader* shader) {
+  cacheObject_ = shader;
+  return 0;
+}
+
+void JtSurface::clearUp() { cacheObject_ = nullptr; }
+
+unsigned int JtSurface::optimize() { return 0; }
+
+void JtSurface::postLoad(Utils::Vector<JtOIDRefBase>& releasable) { releasable.add(JtStorableBase::self()); }
+
+unsigned int JtSurface::destroy() {
+  clearUp();
+  return JtKnowable<JtSurface>::destroy();
+}

@@ -1,0 +1,42 @@
+// Fuzz target of the stored form of meshes: the input is the stream a mesh's unpack reads. A mesh that is
+// accepted must answer rays, sphere tests and its box, and optimise and rebuild its tree, inside its tables.
+// scripts/fuzz builds and runs it with clang.
+#include <stddef.h>
+#include <stdint.h>
+
+#include "jkworld/intersection.h"
+#include "jkworld/mesh.h"
+
+namespace {
+
+using Vec3 = Maths::Vec3<float>;
+
+void askRays(const JtMesh& mesh) {
+  const Vec3 origins[] = {Vec3(0, 0, 10), Vec3(10, 0.3f, 0.1f), Vec3(-4, 7, -3), Vec3(0.5f, 0.5f, 0.5f)};
+  for (const Vec3& origin : origins) {
+    Vec3 direction = Vec3(0.01f, -0.02f, 0.03f) - origin;
+    direction.normalize();
+    for (bool nearest : {true, false}) {
+      JtIntersection hit;
+      hit.dist(1e30f);
+      mesh.rayIntersect(Maths::Rayf(origin, direction), nearest, JtGeom::kFillWedge, hit, 0.0f, 1e30f);
+    }
+  }
+  JtIntersection hit;
+  mesh.sphereIntersect(Maths::Sphere3f(Vec3(0, 0, 0), 1.0f), hit);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  DStream stream;
+  for (size_t i = 0; i < size; ++i) stream.putChar(static_cast<char>(data[i]));
+  stream.pos(0);
+  JtMesh mesh(static_cast<JtRegBlank*>(nullptr));
+  if (mesh.unpack(stream) != 0) return 0;
+  askRays(mesh);
+  mesh.box();
+  mesh.optimize();
+  askRays(mesh);
+  return 0;
+}

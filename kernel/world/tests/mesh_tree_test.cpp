@@ -1,0 +1,207 @@
+// The intersection tree of meshes: the packed form of small trees and of leaves, the ray tests of single
+// triangles at their edges, and ray queries through the tree against a test of every triangle.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "jkworld/intersection.h"
+#include "jkworld/mesh.h"
+#include "mesh_shapes.h"
+#include "store_test_support.h"
+
+namespace {
+
+::testing::Environment* const kConfig = ::testing::AddGlobalTestEnvironment(new StoreTest::ConfigEnvironment);
+
+using Vec3 = Maths::Vec3<float>;
+using MeshShapes::OpenMesh;
+
+const float kFar = 1e30f;
+
+// A triangle in the plane z = height facing +z, with corners (x, x) (x + size, x) (x, x + size).
+unsigned int addFloor(JtMesh& mesh, float height, float size, float x = 0.0f) {
+  const unsigned int a = MeshShapes::cornerWedge(mesh, Vec3(x, x, height), Vec3(0, 0, 1), 0, 0);
+  const unsigned int b = MeshShapes::cornerWedge(mesh, Vec3(x + size, x, height), Vec3(1, 0, 0), 1, 0);
+  const unsigned int c = MeshShapes::cornerWedge(mesh, Vec3(x, x + size, height), Vec3(0, 1, 0), 0, 1);
+  return mesh.triangleAdd(a, b, c, 0);
+}
+
+JtIntersection freshHit() {
+  JtIntersection hit;
+  hit.dist(kFar);
+  return hit;
+}
+
+const Maths::Rayf kDown(Vec3(0.25f, 0.25f, 5.0f), Vec3(0, 0, -1));
+
+TEST(MeshTree, ThreeTrianglesOrFewerPackIntoARootOnZWithTwoFullLeaves) {
+  for (unsigned int count = 1; count <= 3; ++count) {
+    OpenMesh mesh;
+    for (unsigned int i = 0; i < count; ++i) addFloor(mesh, static_cast<float>(i), 1.0f);
+    mesh.box();
+    const Utils::Vector<JtPackedNode>& nodes = mesh.treeNodes();
+    ASSERT_EQ(nodes.count(), 3u) << count;
+    EXPECT_FALSE(nodes[0].leaf());
+    EXPECT_EQ(nodes[0].axis(), 2u);
+    EXPECT_EQ(nodes[0].child(0), 1u);
+    EXPECT_EQ(nodes[0].child(1), 2u);
+    EXPECT_EQ(nodes[0].split(), (static_cast<float>(count) - 1.0f) * 0.5f);
+    for (unsigned int leaf = 1; leaf <= 2; ++leaf) {
+      EXPECT_TRUE(nodes[leaf].leaf());
+      EXPECT_EQ(nodes[leaf].count(), count);
+      EXPECT_EQ(nodes[leaf].firstSlot(), 0u);
+    }
+    EXPECT_EQ(mesh.treeLeaves().count(), 0u);
+  }
+  JtMesh empty;
+  EXPECT_EQ(empty.treeNodes().count(), 1u);
+  JtIntersection hit = freshHit();
+  EXPECT_FALSE(empty.rayIntersect(kDown, true, 0, hit, 0.0f, kFar));
+}
+
+TEST(MeshTree, LeafWordsCarryUpToThreeSlotsAndListTheRest) {
+  // Triangles that no split separates: every leaf holds them all, in the order they were added.
+  for (unsigned int count = 1; count <= 5; ++count) {
+    OpenMesh mesh;
+    for (unsigned int i = 0; i < count; ++i) addFloor(mesh, 0.0f, 1.0f + 0.1f * static_cast<float>(i));
+    mesh.box();
+    const Utils::Vector<JtPackedNode>& nodes = mesh.treeNodes();
+    ASSERT_GE(nodes.count(), 2u);
+    unsigned int at = 0;
+    while (!nodes[at].leaf()) at = nodes[at].child(0);
+    const JtPackedNode& leaf = nodes[at];
+    ASSERT_TRUE(leaf.leaf()) << count;
+    ASSERT_EQ(leaf.count(), count);
+    EXPECT_EQ(leaf.word0, 0u << 16 | count << 1 | 1u) << count;
+    const uint32_t inlineWords[4] = {0, 0, 1u, 1u | 2u << 16};
+    if (count <= 3) {
+      EXPECT_EQ(leaf.word1, inlineWords[count]) << count;
+    } else {
+      ASSERT_LE(leaf.word1 + count, mesh.treeLeaves().count());
+      for (unsigned int k = 0; k < count; ++k) EXPECT_EQ(mesh.treeLeaves()[leaf.word1 + k], k);
+    }
+  }
+}
+
+TEST(MeshTree, OnlyFrontFacesAreHitWithinTheToleranceBelowTmin) {
+  OpenMesh mesh;
+  addFloor(mesh, 0.0f, 1.0f);
+  JtIntersection hit = freshHit();
+  ASSERT_TRUE(mesh.rayIntersect(kDown, true, JtGeom::kFillWedge, hit, 0.0f, kFar));
+  EXPECT_FLOAT_EQ(hit.dist(), 5.0f);
+  EXPECT_TRUE(hit.point().equals(Vec3(0.25f, 0.25f, 0.0f), 1e-6f));
+  // The wedge at (0.25, 0.25): a quarter of the way to each of the other corners.
+  EXPECT_TRUE(hit.wedge().normal().equals(Vec3(0.25f, 0.25f, 0.5f), 1e-5f));
+  EXPECT_NEAR(hit.wedge().texco().x, 0.25f, 1e-5f);
+  EXPECT_NEAR(hit.wedge().texco().y, 0.25f, 1e-5f);
+  hit = freshHit();
+  ASSERT_TRUE(mesh.rayIntersect(kDown, true, JtGeom::kFillFaceNormal, hit, 0.0f, kFar));
+  EXPECT_TRUE(hit.wedge().normal().equals(Vec3(0, 0, 1), 1e-3f));
+
+  const Maths::Rayf up(Vec3(0.25f, 0.25f, -5.0f), Vec3(0, 0, 1));
+  hit = freshHit();
+  EXPECT_FALSE(mesh.rayIntersect(up, true, 0, hit, 0.0f, kFar)) << "a back face is never hit";
+
+  const JtTriangle t = mesh.triangle(0);
+  struct Case {
+    float tmin;
+    bool hits;
+  };
+  const Case cases[] = {{5.0f - 0.00005f, true}, {5.0f + 0.00005f, true}, {5.0f + 0.0002f, false}};
+  for (const Case& c : cases) {
+    hit = freshHit();
+    EXPECT_EQ(t.intersect(mesh.vertices(), kDown, 0, hit, c.tmin, kFar), c.hits) << c.tmin;
+  }
+  hit = freshHit();
+  EXPECT_FALSE(t.intersect(mesh.vertices(), kDown, 0, hit, 0.0f, 4.9f)) << "beyond tmax";
+  hit.dist(4.0f);
+  EXPECT_FALSE(t.intersect(mesh.vertices(), kDown, 0, hit, 0.0f, kFar)) << "beyond the distance found so far";
+}
+
+TEST(MeshTree, ASharedEdgeIsHitAndTheNearerOfTwoTrianglesWins) {
+  OpenMesh square;
+  const unsigned int a = MeshShapes::cornerWedge(square, Vec3(0, 0, 0), Vec3(0, 0, 1), 0, 0);
+  const unsigned int b = MeshShapes::cornerWedge(square, Vec3(1, 0, 0), Vec3(0, 0, 1), 0, 0);
+  const unsigned int c = MeshShapes::cornerWedge(square, Vec3(1, 1, 0), Vec3(0, 0, 1), 0, 0);
+  const unsigned int d = MeshShapes::cornerWedge(square, Vec3(0, 1, 0), Vec3(0, 0, 1), 0, 0);
+  square.triangleAdd(a, b, c, 0);
+  square.triangleAdd(a, c, d, 0);
+  JtIntersection hit = freshHit();
+  EXPECT_TRUE(square.rayIntersect(Maths::Rayf(Vec3(0.5f, 0.5f, 3.0f), Vec3(0, 0, -1)), true, 0, hit, 0.0f, kFar));
+
+  for (bool nearerFirst : {true, false}) {
+    OpenMesh stacked;
+    addFloor(stacked, nearerFirst ? 2.0f : 1.0f, 1.0f);
+    addFloor(stacked, nearerFirst ? 1.0f : 2.0f, 1.0f);
+    hit = freshHit();
+    ASSERT_TRUE(stacked.rayIntersect(kDown, true, 0, hit, 0.0f, kFar));
+    EXPECT_FLOAT_EQ(hit.dist(), 3.0f);
+    EXPECT_EQ(hit.index(), nearerFirst ? 0u : 1u);
+  }
+}
+
+void expectSameAnswers(OpenMesh& mesh, unsigned int rays, unsigned int seed) {
+  mesh.box();
+  const Maths::Box3f box = mesh.box();
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  unsigned int hits = 0;
+  for (unsigned int i = 0; i < rays; ++i) {
+    const Vec3 from(unit(random) * 3.0f, unit(random) * 3.0f, unit(random) * 3.0f);
+    const Vec3 target(unit(random) * box.max.x, unit(random) * box.max.y, unit(random) * box.max.z);
+    Vec3 direction = target - from;
+    direction.normalize();
+    const Maths::Rayf ray(from, direction);
+    JtIntersection tree = freshHit();
+    JtIntersection brute = freshHit();
+    const bool treeHit = mesh.rayIntersect(ray, true, JtGeom::kFillWedge, tree, 0.0f, kFar);
+    const bool bruteHit = MeshShapes::bruteForce(mesh, mesh.vertices(), ray, JtGeom::kFillWedge, brute, 0.0f, kFar);
+    ASSERT_EQ(treeHit, bruteHit) << "ray " << i;
+    JtIntersection any = freshHit();
+    ASSERT_EQ(mesh.rayIntersect(ray, false, 0, any, 0.0f, kFar), bruteHit) << "ray " << i;
+    if (!treeHit) continue;
+    ++hits;
+    ASSERT_NEAR(tree.dist(), brute.dist(), 1e-4f) << "ray " << i;
+    if (tree.index() != brute.index()) continue;  // two triangles met at one distance (an edge)
+    EXPECT_TRUE(tree.wedge().normal().equals(brute.wedge().normal(), 1e-5f)) << "ray " << i;
+    EXPECT_EQ(tree.wedge().texco().x, brute.wedge().texco().x) << "ray " << i;
+  }
+  EXPECT_GT(hits, rays / 10);
+}
+
+TEST(MeshTree, RaysThroughTheTreeAgreeWithATestOfEveryTriangle) {
+  OpenMesh sphere;
+  MeshShapes::addSphere(sphere, 20, 30, 1.5f);
+  expectSameAnswers(sphere, 1500, 1);
+  OpenMesh soup;
+  MeshShapes::addSoup(soup, 2000, 3.0f, 0.2f, 2);
+  expectSameAnswers(soup, 1500, 3);
+  EXPECT_GT(soup.treeNodes().count(), 100u);
+  for (unsigned int i = 0; i < soup.treeNodes().count(); ++i) {
+    const JtPackedNode& node = soup.treeNodes()[i];
+    if (node.leaf()) continue;
+    EXPECT_EQ(node.child(1), node.child(0) + 1) << i;
+    EXPECT_GT(node.child(0), i);
+  }
+}
+
+TEST(MeshTree, ARayAlongASplitPlaneFindsTheTrianglesOnIt) {
+  OpenMesh mesh;
+  MeshShapes::addSoup(mesh, 400, 2.0f, 0.1f, 7);
+  addFloor(mesh, -2.0f, 20.0f, -10.0f);
+  mesh.box();
+  // The first split on x: a ray straight down at that x lies in the split plane.
+  const Utils::Vector<JtPackedNode>& nodes = mesh.treeNodes();
+  unsigned int at = 0;
+  while (!nodes[at].leaf() && nodes[at].axis() != 0) at = nodes[at].child(0);
+  ASSERT_FALSE(nodes[at].leaf());
+  const Maths::Rayf ray(Vec3(nodes[at].split(), -5.0f, 9.0f), Vec3(0, 0, -1));
+  JtIntersection tree = freshHit();
+  JtIntersection brute = freshHit();
+  ASSERT_TRUE(MeshShapes::bruteForce(mesh, mesh.vertices(), ray, 0, brute, 0.0f, kFar));
+  ASSERT_TRUE(mesh.rayIntersect(ray, true, 0, tree, 0.0f, kFar));
+  EXPECT_EQ(tree.dist(), brute.dist());
+}
+
+}  // namespace
