@@ -35,8 +35,6 @@ struct JKWORLD_API JtFxClassUse {
   uint32_t values[3] = {0, 0, 0};
 };
 
-};
-
 class JKWORLD_API JtSampleIterator : public JtStorable<JtSampleIterator> {
   JT_WORLD_IMAGE_MEMBERS(JtSampleIterator, 415)
 
