@@ -1,5 +1,5 @@
-// Helpers of the store tests: a logger that records the lines of one message class, streams made from raw
-// bytes and the bytes of a stream.
+// Helpers of the store tests: the log capture and configuration of every library's tests, streams made from
+// raw bytes and the bytes of a stream.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "jkit_testing/config_environment.h"
+#include "jkit_testing/log_capture.h"
 #include "jkstore/dstream.h"
 #include "jsys/print.h"
 #include "jutils/log.h"
@@ -18,51 +19,9 @@
 
 namespace StoreTest {
 
-class RecordingLogger : public Utils::Logger {
- public:
-  void print(Utils::MessageClass, const char* format, va_list args) override {
-    char text[2048];
-    JIF_vsnprintf(text, sizeof text, format, args);
-    lines.push_back(text);
-  }
-
-  std::vector<std::string> lines;
-};
-
-// Records errors and warnings for the life of the fixture, and leaves the error state as it found it.
-class LogCapture {
- public:
-  LogCapture() {
-    previousError_ = Utils::Log::theLog()->logger(Utils::MessageClass::Error);
-    previousWarning_ = Utils::Log::theLog()->logger(Utils::MessageClass::Warning);
-    Utils::Log::theLog()->setLogger(Utils::MessageClass::Error, errors);
-    Utils::Log::theLog()->setLogger(Utils::MessageClass::Warning, warnings);
-    Utils::clearError();
-  }
-  ~LogCapture() {
-    Utils::Log::theLog()->setLogger(Utils::MessageClass::Error, previousError_);
-    Utils::Log::theLog()->setLogger(Utils::MessageClass::Warning, previousWarning_);
-    Utils::clearError();
-  }
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
-
-  static bool mentions(const std::vector<std::string>& lines, const std::string& text) {
-    for (const std::string& line : lines) {
-      if (line.find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
-
-  Utils::Ref<RecordingLogger> errors = new RecordingLogger;
-  Utils::Ref<RecordingLogger> warnings = new RecordingLogger;
-
- private:
-  Utils::Ref<Utils::Logger> previousError_;
-  Utils::Ref<Utils::Logger> previousWarning_;
-};
-
 using JkitTesting::ConfigEnvironment;
+using JkitTesting::LogCapture;
+using JkitTesting::RecordingLogger;
 
 inline DStream streamOf(const std::string& bytes) {
   DStream stream;
