@@ -228,7 +228,11 @@ unsigned int JtPortalInstance::setFlag(uint32_t bit, bool on) {
 
 unsigned int JtPortalInstance::transformValid(bool on) { return setFlag(kTransformValid, on); }
 
-unsigned int JtPortalInstance::noScopeConnection(bool on) { return setFlag(kNoScopeConnection, on); }
+unsigned int JtPortalInstance::noScopeConnection(bool on) {
+  setFlag(kNoScopeConnection, on);
+  JtWorld::theWorld()->updateScopeCells();
+  return 0;
+}
 
 unsigned int JtPortalInstance::setDisabled(bool on) {
   setBit(kDisabled, on);

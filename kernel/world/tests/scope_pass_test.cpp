@@ -93,6 +93,17 @@ TEST_F(ScopePassTest, APortalClosedToScopesNeitherExtendsNorSeedsButTheLoadWalkG
   EXPECT_FALSE(JtActivePathSeed::find(chain.cells[2])) << "every seed of the client expired first";
 }
 
+TEST_F(ScopePassTest, ClosingAPortalToScopesRecomputesTheCellsInScopeAtOnce) {
+  JtProtector<JtMover> centre = chain.moverIn(4);
+  JtOIDRef<JtScope> scope = (new JtScope(centre->self(), 1))->self();
+  world->updateScopeCells();
+  ASSERT_EQ(scopeCells(), (std::vector<int>{3, 4, 5}));
+  chain.forwards[4]->noScopeConnection(true);
+  EXPECT_EQ(scopeCells(), (std::vector<int>{3, 4}));
+  chain.forwards[4]->noScopeConnection(false);
+  EXPECT_EQ(scopeCells(), (std::vector<int>{3, 4, 5}));
+}
+
 TEST_F(ScopePassTest, CellsThatLeaveAreUnpluggedAndTheirAssetsPurgedAtOnceOrOnePassLater) {
   JtProtector<JtMover> centre = chain.moverIn(2);
   JtOIDRef<JtScope> scope = (new JtScope(centre->self(), 0))->self();
