@@ -5,7 +5,7 @@
 
 #include "jdisplaydx8/display_device.h"
 #include "jdisplaydx8/frame_clock.h"
-#include "jdisplaydx8/specular_format.h"
+#include "jdisplaydx8/gloss_format.h"
 #include "jdisplaydx8/texture_cache.h"
 #include "jutils/log.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "dx8_fixture.h"
-#include "jdisplaydx8/specular_format.h"
+#include "jdisplaydx8/gloss_format.h"
 #include "jdisplaydx8/texture.h"
 #include "jdisplaydx8/texture_cache.h"
 #include "jimage/pixmap.h"

@@ -1,4 +1,4 @@
-#include "jdisplaydx8/specular_format.h"
+#include "jdisplaydx8/gloss_format.h"
 
 #include "jimage/pixmap.h"
 

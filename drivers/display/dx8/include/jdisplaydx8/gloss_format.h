@@ -1,4 +1,4 @@
-// The pixel formats of the driver's specular maps: one specular value a pixel, written from a colour's red
+// The pixel formats of the driver's gloss (specular) maps: one specular value a pixel, written from a colour's red
 // channel and read back as an opaque grey. FormatSpecular keeps it in the alpha byte of 32-bit pixels (for
 // devices without 8-bit alpha textures), FormatSpecular2 in one byte a pixel. Their iterators visit single
 // pixels or two-by-two blocks, which read as the average of their four values.
