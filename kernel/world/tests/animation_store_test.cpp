@@ -14,6 +14,7 @@
 #include "jkworld/playback.h"
 #include "store_files_support.h"
 #include "store_test_support.h"
+#include "stored_world_support.h"
 
 namespace {
 
@@ -65,25 +66,6 @@ void expectSameAnimation(const JtAnimation& read, const JtAnimation& expected) {
   }
   EXPECT_EQ(read.openCount(), 0u);
   EXPECT_EQ(read.playingCount(), 0u);
-}
-
-JtVolume* attach(const std::string& path, unsigned int access, unsigned int flags) {
-  JtVolume* volume = nullptr;
-  EXPECT_EQ(JtStoreState::theStoreState().attachVol(path.c_str(), access, 1, flags, &volume) & 0x80000000u, 0u);
-  return volume;
-}
-
-JtOIDRefBase found(const std::string& text) {
-  JtOIDRefBase ref;
-  JtStoreState::theStoreState().queryObject(OID(text.c_str()), ref, nullptr);
-  return ref;
-}
-
-std::vector<std::string> words(const std::string& path) {
-  std::vector<std::string> list;
-  std::ifstream in(path);
-  for (std::string word; in >> word;) list.push_back(word);
-  return list;
 }
 
 TEST(AnimationStore, AnimationsPlaybacksAndBundlesComeBackInAFreshProcess) {

@@ -17,6 +17,7 @@
 #include "mesh_shapes.h"
 #include "store_files_support.h"
 #include "store_test_support.h"
+#include "stored_world_support.h"
 
 namespace {
 
@@ -92,12 +93,6 @@ std::string tables(const JtMesh& mesh) {
   snprintf(line, sizeof line, "\nbox %a %a %a %a %a %a\n", box.min.x, box.min.y, box.min.z, box.max.x, box.max.y,
            box.max.z);
   return text + line;
-}
-
-JtVolume* attach(const std::string& path, unsigned int access, unsigned int flags) {
-  JtVolume* volume = nullptr;
-  EXPECT_EQ(JtStoreState::theStoreState().attachVol(path.c_str(), access, 1, flags, &volume) & 0x80000000u, 0u);
-  return volume;
 }
 
 TEST(MeshStore, AMeshComesBackInAFreshProcessWithItsTreeAndAnswers) {

@@ -27,6 +27,7 @@
 #include "jkworld/scope.h"
 #include "store_files_support.h"
 #include "store_test_support.h"
+#include "stored_world_support.h"
 
 namespace {
 
@@ -62,25 +63,6 @@ std::vector<CoreClass> coreClasses() {
           core<JtPortal>("JtPortal"),       core<JtPortalInstance>("JtPortalInstance"),
           core<JtRegion>("JtRegion"),       core<JtLight>("JtLight"),
           core<JtCameraInstance>("JtCameraInstance"), core<JtClump>("JtClump")};
-}
-
-std::vector<std::string> words(const std::string& path) {
-  std::vector<std::string> list;
-  std::ifstream in(path);
-  for (std::string word; in >> word;) list.push_back(word);
-  return list;
-}
-
-JtVolume* attach(const std::string& path, unsigned int access, unsigned int flags) {
-  JtVolume* volume = nullptr;
-  EXPECT_EQ(JtStoreState::theStoreState().attachVol(path.c_str(), access, 1, flags, &volume) & 0x80000000u, 0u);
-  return volume;
-}
-
-JtOIDRefBase found(const std::string& text) {
-  JtOIDRefBase ref;
-  JtStoreState::theStoreState().queryObject(OID(text.c_str()), ref, nullptr);
-  return ref;
 }
 
 TEST(WorldRebuild, EachCoreClassComesBackInAFreshProcessWithItsVirtualFunctionsAndValues) {

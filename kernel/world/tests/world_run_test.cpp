@@ -19,6 +19,7 @@
 #include "jkworld/portal.h"
 #include "store_files_support.h"
 #include "store_test_support.h"
+#include "stored_world_support.h"
 #include "world_harness.h"
 
 namespace {
@@ -35,25 +36,6 @@ using Vec = Maths::Vec3<float>;
 
 // The objects the child finds by OID, in this order.
 enum Named { kCentre, kWatched, kPasser, kPasserMover, kFirstCell };
-
-JtVolume* attach(const std::string& path, unsigned int access, unsigned int flags) {
-  JtVolume* volume = nullptr;
-  EXPECT_EQ(JtStoreState::theStoreState().attachVol(path.c_str(), access, 1, flags, &volume) & 0x80000000u, 0u);
-  return volume;
-}
-
-JtOIDRefBase found(const std::string& text) {
-  JtOIDRefBase ref;
-  JtStoreState::theStoreState().queryObject(OID(text.c_str()), ref, nullptr);
-  return ref;
-}
-
-std::vector<std::string> words(const std::string& path) {
-  std::vector<std::string> list;
-  std::ifstream in(path);
-  for (std::string word; in >> word;) list.push_back(word);
-  return list;
-}
 
 JtProtector<JtBody> boxBody(const JtProtector<JtMover>& mover, const JtOIDRef<JtGeom>& geom) {
   JtProtector<JtBody> body(new JtBody(mover->self(), geom));
