@@ -149,6 +149,8 @@ bool JtSimpleLoadObject::execute() {
   JtProtectorBase pin;
   if (target_.demand(pin) != 0 || !pin.valid()) return false;
   if (path() && path()->token().valid()) JtWorld::theWorld()->internAsset(target_, path()->token());
+  // A clump loads through its entry in the clump tree, never as a plain target.
+  if (jtIsExactly<JtClump>(**pin)) return false;
   if (!postDependencies(**pin)) return true;
   flags_ |= kDependenciesPosted;
   if (linksDue(wasResident)) postKnowledgeLinks();
@@ -157,7 +159,6 @@ bool JtSimpleLoadObject::execute() {
 
 bool JtSimpleLoadObject::postDependencies(JtStorableBase& target) {
   const unsigned int brand = target.brand();
-  if (jtIsExactly(brand, JtClump::mybrand())) return true;
   if (jtIsGeomBrand(brand)) {
     static_cast<JtGeom&>(target).preLoad(this);
   } else if (jtIsKindOf(brand, JtBody::mybrand())) {

@@ -3,6 +3,7 @@
 #include "jkstore/field_info.h"
 #include "jkworld/camera_instance.h"
 #include "jkworld/media_geoms.h"
+#include "stream_values.h"
 
 namespace {
 
@@ -20,10 +21,7 @@ JT_WORLD_REGISTER_IMAGE(JtSampleIterator)
 JT_WORLD_DESCRIBE_ABSTRACT(JtFxClass, "LJtKnowable<JtFxClass>;", JT_FIELD(JtFxClass, texture_, "@LJtTexture;"),
                            JT_FIELD(JtFxClass, origin_, "[2F"), JT_FIELD(JtFxClass, extent_, "[2F"))
 JT_WORLD_REGISTER_IMAGE(JtFxClassSequence)
-JT_WORLD_DESCRIBE_IMAGE(JtEnvironment, "LJtKnowable<JtEnvironment>;", JT_FIELD(JtEnvironment, flags_, "I"),
-                        JT_FIELD(JtEnvironment, fogStart_, "F"), JT_FIELD(JtEnvironment, fogEnd_, "F"),
-                        JT_FIELD(JtEnvironment, fogColor_, "I"), JT_FIELD(JtEnvironment, sceneAmbient_, "[3F"),
-                        JT_FIELD(JtEnvironment, skyBox_, "@LJtMover;"))
+JT_WORLD_REGISTER_PACKED(JtEnvironment)
 JT_WORLD_DESCRIBE_IMAGE(JtAudioEffect, "LJtKnowable<JtAudioEffect>;")
 JT_WORLD_DESCRIBE_IMAGE(JtSimpleSound, "LJtKnowable<JtSimpleSound>;")
 JT_WORLD_DESCRIBE_IMAGE(JtFont, "LJtKnowable<JtFont>;")
@@ -112,6 +110,70 @@ unsigned int JtEnvironment::sceneAmbient(const Maths::Vec3<float>& colour) {
 unsigned int JtEnvironment::skyBox(const JtOIDRef<JtMover>& mover) {
   skyBox_ = mover;
   modified(true);
+  return 0;
+}
+
+unsigned int JtEnvironment::setLightCount(unsigned int count) {
+  lights_.sizeTo(count);
+  modified(true);
+  return 0;
+}
+
+unsigned int JtEnvironment::setLight(unsigned int i, const Maths::Vec3<float>& direction,
+                                     const Maths::Vec3<float>& colour) {
+  if (i >= lights_.count()) return 0;
+  lights_[i].direction = direction;
+  lights_[i].colour = colour;
+  modified(true);
+  return 0;
+}
+
+unsigned int JtEnvironment::pack(DStream& stream) const {
+  stream.put(flags_);
+  stream.put(fogStart_);
+  stream.put(fogEnd_);
+  stream.put(fogColor_.value());
+  JtWorldStream::put(stream, sceneAmbient_);
+  stream.put(skyBox_);
+  unsigned int result = stream.put(lights_.count());
+  for (unsigned int i = 0; result == 0 && i < lights_.count(); ++i) {
+    JtWorldStream::put(stream, lights_[i].direction);
+    result = JtWorldStream::put(stream, lights_[i].colour);
+  }
+  return result;
+}
+
+// The environment keeps its fields until everything was read; a light count the stream cannot hold is
+// refused before anything is allocated.
+unsigned int JtEnvironment::unpack(DStream& stream) {
+  constexpr unsigned int kLightFloats = 6;
+  uint32_t flags = 0, fogColour = 0, count = 0;
+  float fogStart = 0.0f, fogEnd = 0.0f;
+  Maths::Vec3<float> ambient;
+  JtOIDRef<JtMover> sky;
+  unsigned int result = stream.get(flags);
+  if (result == 0) result = stream.get(fogStart);
+  if (result == 0) result = stream.get(fogEnd);
+  if (result == 0) result = stream.get(fogColour);
+  if (result == 0) result = JtWorldStream::get(stream, ambient);
+  if (result == 0) result = stream.get(sky);
+  if (result == 0) result = stream.get(count);
+  if (result == 0) result = stream.checkCount(count, kLightFloats);
+  Utils::Vector<Light> lights;
+  for (unsigned int i = 0; result == 0 && i < count; ++i) {
+    Light light;
+    result = JtWorldStream::get(stream, light.direction);
+    if (result == 0) result = JtWorldStream::get(stream, light.colour);
+    if (result == 0) lights.add(light);
+  }
+  if (result != 0) return result;
+  flags_ = flags;
+  fogStart_ = fogStart;
+  fogEnd_ = fogEnd;
+  fogColor_.value(fogColour);
+  sceneAmbient_ = ambient;
+  skyBox_ = sky;
+  lights_ = lights;
   return 0;
 }
 

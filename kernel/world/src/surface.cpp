@@ -1,12 +1,26 @@
 #include "jkworld/surface.h"
 
+#include "jimage/pixmap.h"
 #include "jkstore/field_info.h"
+#include "jkworld/texture.h"
 
 namespace {
 
 const JtKnowableDescription<JtSurface> kSurfaceKnowable("LJtStorable<JtSurface>;");
 
 const uint32_t kDefaultFlags = JtSurface::kUseAmbient | JtSurface::kUseDiffuse;
+
+// Whether every pixel, read from the top row down, is fully opaque or fully transparent.
+bool onlyMaskAlpha(const Image::Pixmap& pixmap) {
+  const Image::Format* format = pixmap.format();
+  for (unsigned int y = pixmap.height(); y-- > 0;) {
+    for (unsigned int x = 0; x < pixmap.width(); ++x) {
+      const unsigned int alpha = format->getPixel(x, y, &pixmap).alpha();
+      if (alpha != 0 && alpha != 255) return false;
+    }
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -110,7 +124,15 @@ unsigned int JtSurface::cacheObject(CacheShader* shader) {
 
 void JtSurface::clearUp() { cacheObject_ = nullptr; }
 
-unsigned int JtSurface::optimize() { return 0; }
+unsigned int JtSurface::optimize() {
+  if (!texture_.valid()) return 0;
+  const JtProtector<JtTextureEffect> effect(texture_.demand());
+  if (!effect.valid() || !effect->hasAlpha()) return 0;
+  const Utils::Ref<Image::Pixmap> top = effect->readTopLevel(nullptr);
+  if (!top || !top->format() || !top->format()->hasAlpha()) return 0;
+  if (onlyMaskAlpha(*top)) alphaMask(true);
+  return 0;
+}
 
 void JtSurface::postLoad(Utils::Vector<JtOIDRefBase>& releasable) { releasable.add(JtStorableBase::self()); }
 

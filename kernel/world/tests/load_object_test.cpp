@@ -172,4 +172,26 @@ TEST_F(Dependencies, AssetsThatListEachOtherArePostedOncePerSeed) {
   kb.removeObject(b->self());
 }
 
+TEST_F(Dependencies, AClumpTargetAnswersFalseAndPostsNothingNotEvenItsLinks) {
+  JtKB& kb = JtKB::theKB();
+  JtProtector<JtClump> clump(new JtClump);
+  JtProtector<JtMover> asset(new JtMover);
+  ASSERT_TRUE(kb.addObject(clump->self(), "clumpWithAsset", "JtClump"));
+  ASSERT_TRUE(kb.addObject(asset->self(), "assetOfClump", "JtMover"));
+  JtOIDRef<JtConcept> clumpConcept;
+  JtOIDRef<JtConcept> assetConcept;
+  kb.findConcept(clump->self(), clumpConcept);
+  kb.findConcept(asset->self(), assetConcept);
+  ASSERT_TRUE(clumpConcept.valid() && assetConcept.valid());
+  ASSERT_TRUE(kb.addConnection(clumpConcept, kb.stdCon(JtKBScope::assetsCon), JtKBValue(assetConcept), false));
+
+  CellChain chain(1);
+  JtClient client(nullptr, nullptr, "");
+  Utils::Ref<JtActivePathSeed> seed = JtActivePathSeed::create(chain.cells[0], &client);
+  EXPECT_EQ(postedBy(clump->self(), 0, seed.get()), 0u);
+  seed->expired(true);
+  kb.removeObject(clump->self());
+  kb.removeObject(asset->self());
+}
+
 }  // namespace

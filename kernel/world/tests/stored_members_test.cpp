@@ -6,6 +6,7 @@
 #include "jkworld/cell.h"
 #include "jkworld/cell_pair.h"
 #include "jkworld/clump.h"
+#include "jkworld/media_assets.h"
 #include "jkworld/mover.h"
 #include "jkworld/portal.h"
 #include "store_test_support.h"
@@ -100,6 +101,37 @@ TEST(StoredMembers, ABodyCopyStartsWithoutTheSourcesOverrides) {
   EXPECT_EQ(body->surfaceOverrides()->count(), 1u);
 }
 
+TEST(StoredMembers, AnEnvironmentReadsBackItsFogAndDirectionalLights) {
+  JtProtector<JtEnvironment> environment(new JtEnvironment);
+  EXPECT_EQ(environment->lightCount(), 0u);
+  environment->fogging(true);
+  environment->setSkyBoxLighting(false);
+  environment->fogStart(2.0f);
+  environment->fogEnd(40.0f);
+  environment->fogColor(Maths::Color4b(10, 20, 30));
+  EXPECT_EQ(environment->setLightCount(2), 0u);
+  EXPECT_EQ(environment->lightColor(1).x, 0.0f) << "new lights are zero";
+  environment->setLight(0, {0.0f, -1.0f, 0.0f}, {1.0f, 0.9f, 0.8f});
+  environment->setLight(1, {1.0f, 0.0f, 0.0f}, {0.2f, 0.3f, 0.4f});
+  environment->modified(false);
+  EXPECT_EQ(environment->setLight(2, {9.0f, 9.0f, 9.0f}, {9.0f, 9.0f, 9.0f}), 0u);
+  EXPECT_FALSE(environment->modified()) << "an index at the count changes nothing";
+
+  JtEnvironment blank(static_cast<JtRegBlank*>(nullptr));
+  roundTrip(*environment, blank);
+  EXPECT_TRUE(blank.fogging());
+  EXPECT_FALSE(blank.skyBoxLighting());
+  EXPECT_EQ(blank.fogStart(), 2.0f);
+  EXPECT_EQ(blank.fogEnd(), 40.0f);
+  EXPECT_EQ(blank.fogColor().value(), Maths::Color4b(10, 20, 30).value());
+  EXPECT_EQ(blank.sceneAmbient().y, 0.6f);
+  ASSERT_EQ(blank.lightCount(), 2u);
+  EXPECT_EQ(blank.lightDirection(0).y, -1.0f);
+  EXPECT_EQ(blank.lightColor(0).z, 0.8f);
+  EXPECT_EQ(blank.lightDirection(1).x, 1.0f);
+  EXPECT_EQ(blank.lightColor(1).y, 0.3f);
+}
+
 TEST(StoredMembers, CountsTheStreamCannotHoldAreRefused) {
   DStream bodyStream;
   bodyStream.put(0u);
@@ -132,6 +164,19 @@ TEST(StoredMembers, CountsTheStreamCannotHoldAreRefused) {
   JtPortal portal(static_cast<JtRegBlank*>(nullptr));
   EXPECT_NE(portal.unpack(portalStream) & 0x80000000u, 0u);
   EXPECT_EQ(portal.polygon(), nullptr);
+
+  DStream environmentStream;
+  environmentStream.put(1u);
+  for (int i = 0; i < 2; ++i) environmentStream.put(0.0f);
+  environmentStream.put(0u);
+  for (int i = 0; i < 3; ++i) environmentStream.put(0.0f);
+  environmentStream.put(JtOIDRefBase::nullRef());
+  environmentStream.put(0x7FFFFFFFu);
+  environmentStream.pos(0);
+  JtEnvironment environment(static_cast<JtRegBlank*>(nullptr));
+  EXPECT_NE(environment.unpack(environmentStream) & 0x80000000u, 0u);
+  EXPECT_EQ(environment.lightCount(), 0u);
+  EXPECT_FALSE(environment.fogging()) << "nothing is taken from a refused stream";
 }
 
 JtOIDRef<JtCell> refTo(const JtProtector<JtCell>& cell) { return JtOIDRef<JtCell>(cell->JtStorableBase::self()); }

@@ -1,8 +1,10 @@
-// Surfaces: the defaults of a new surface, the flag setters with the clamp rule, copies, and the colours and
-// flags a volume gives back.
+// Surfaces: the defaults of a new surface, the flag setters with the clamp rule, copies, the colours and
+// flags a volume gives back, and the alpha mask that optimize finds in a texture's top level.
 #include <gtest/gtest.h>
 
 #include "jkworld/surface.h"
+#include "image_clips.h"
+#include "jkworld/texture.h"
 #include "store_test_support.h"
 
 namespace {
@@ -84,6 +86,56 @@ TEST(Surface, ColoursAreStoredAndMarkTheSurfaceAndACopyHasNoShader) {
   surface->postLoad(releasable);
   ASSERT_EQ(releasable.count(), 1u);
   EXPECT_TRUE(releasable[0] == surface->JtStorableBase::self());
+}
+
+}  // namespace
+
+namespace {
+
+// A texture whose single level is a PNG of the pixmap.
+JtOIDRef<JtTextureEffect> textureOf(Image::Pixmap* top) {
+  JtProtector<JtTexture> texture(new JtTexture(1));
+  EXPECT_EQ(texture->mip(0, ImageClips::bitmapOf(ImageClips::imageClip(top, "image/png"))), 0u);
+  return JtOIDRef<JtTextureEffect>(texture->JtStorableBase::self());
+}
+
+// A 4 x 3 image with every alpha 0 or 255, except the one given at (x, y).
+Utils::Ref<Image::Pixmap> maskImage(Image::Format::Type type, unsigned int x, unsigned int y, unsigned int alpha) {
+  Utils::Ref<Image::Pixmap> pixmap(new Image::Pixmap(4, 3, Image::Format::create(type)));
+  for (unsigned int row = 0; row < 3; ++row) {
+    for (unsigned int column = 0; column < 4; ++column) {
+      const unsigned int a = column == x && row == y ? alpha : ((column + row) % 2) * 255;
+      pixmap->format()->setPixel(column, row, Maths::Color4b(10, 20, 30, a), pixmap.get());
+    }
+  }
+  return pixmap;
+}
+
+TEST(Surface, OptimizeSetsTheAlphaMaskOnlyWhenEveryTexelOfTheTopLevelIsOpaqueOrClear) {
+  struct Case {
+    const char* what;
+    Image::Format::Type type;
+    unsigned int alpha;
+    bool mask;
+  };
+  const Case cases[] = {{"a pure mask", Image::Format::Rgba8888, 0, true},
+                        {"one texel half transparent", Image::Format::Rgba8888, 128, false},
+                        {"one texel almost opaque", Image::Format::Rgba8888, 254, false},
+                        {"no alpha channel", Image::Format::Rgb888, 0, false}};
+  for (const Case& c : cases) {
+    Utils::Ref<Image::Pixmap> image = maskImage(c.type, 3, 0, c.alpha);
+    JtSurface surface(textureOf(image.get()));
+    EXPECT_EQ(surface.optimize(), 0u);
+    EXPECT_EQ(surface.alphaMask(), c.mask) << c.what;
+  }
+}
+
+TEST(Surface, OptimizeNeverClearsAnAlphaMaskOnceSet) {
+  Utils::Ref<Image::Pixmap> image = maskImage(Image::Format::Rgba8888, 0, 2, 128);
+  JtSurface surface(textureOf(image.get()));
+  surface.alphaMask(true);
+  EXPECT_EQ(surface.optimize(), 0u);
+  EXPECT_TRUE(surface.alphaMask());
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ class JKWORLD_API JtFxClassSequence : public JtKnowable<JtFxClassSequence> {
 };
 
 class JKWORLD_API JtEnvironment : public JtKnowable<JtEnvironment> {
-  JT_WORLD_IMAGE_MEMBERS(JtEnvironment, 545)
+  JT_WORLD_PACKED_MEMBERS(JtEnvironment, 545)
 
  public:
   // A new stored object.
@@ -137,6 +137,10 @@ class JKWORLD_API JtEnvironment : public JtKnowable<JtEnvironment> {
   // The mover whose bodies are drawn as sky.
   const JtOIDRef<JtMover>& skyBox() const { return skyBox_; }
   bool skyBoxLighting() const { return (flags_ & kSkyBoxLighting) != 0; }
+  // The directional lights; the readers take an index below the count.
+  unsigned int lightCount() const { return lights_.count(); }
+  const Maths::Vec3<float>& lightDirection(unsigned int i) const { return lights_[i].direction; }
+  const Maths::Vec3<float>& lightColor(unsigned int i) const { return lights_[i].colour; }
 
   // Each writer marks the environment modified and gives 0.
   unsigned int fogging(bool on);
@@ -146,8 +150,24 @@ class JKWORLD_API JtEnvironment : public JtKnowable<JtEnvironment> {
   unsigned int sceneAmbient(const Maths::Vec3<float>& colour);
   unsigned int skyBox(const JtOIDRef<JtMover>& mover);
   unsigned int setSkyBoxLighting(bool on);
+  // New lights are zero vectors.
+  unsigned int setLightCount(unsigned int count);
+  // An index at or above the count changes nothing and marks nothing.
+  unsigned int setLight(unsigned int i, const Maths::Vec3<float>& direction, const Maths::Vec3<float>& colour);
 
  private:
+  struct Light {
+    // Equal when every component is.
+    bool operator==(const Light& other) const {
+      return direction.x == other.direction.x && direction.y == other.direction.y &&
+             direction.z == other.direction.z && colour.x == other.colour.x && colour.y == other.colour.y &&
+             colour.z == other.colour.z;
+    }
+
+    Maths::Vec3<float> direction{0.0f, 0.0f, 0.0f};
+    Maths::Vec3<float> colour{0.0f, 0.0f, 0.0f};
+  };
+
   unsigned int setFlag(uint32_t bit, bool on);
 
   uint32_t flags_;
@@ -156,6 +176,7 @@ class JKWORLD_API JtEnvironment : public JtKnowable<JtEnvironment> {
   Maths::Color4b fogColor_;
   Maths::Vec3<float> sceneAmbient_;
   JtOIDRef<JtMover> skyBox_;
+  Utils::Vector<Light> lights_;
 };
 
 class JKWORLD_API JtAudioEffect : public JtKnowable<JtAudioEffect> {
