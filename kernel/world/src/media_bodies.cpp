@@ -4,7 +4,6 @@ JT_WORLD_REGISTER_PACKED(JtSoundInstance)
 JT_WORLD_REGISTER_PACKED(JtMicrophone)
 JT_WORLD_REGISTER_PACKED(JtFxInstance)
 JT_WORLD_REGISTER_PACKED(JtTransitionInstance)
-JT_WORLD_REGISTER_PACKED(JtClusterInstance)
 
 JtSoundInstance::JtSoundInstance() { takeSoundCaps(); }
 
@@ -43,10 +42,6 @@ JtTransitionInstance::JtTransitionInstance() {}
 
 JtTransitionInstance::JtTransitionInstance(JtRegBlank* blank) : JtBody(blank) {}
 
-JtClusterInstance::JtClusterInstance() : generation_(0) {}
-
-JtClusterInstance::JtClusterInstance(JtRegBlank* blank) : JtBody(blank), generation_(0) {}
-
 unsigned int JtSoundInstance::pack(DStream& stream) const {
   JtBody::pack(stream);
   return stream.put(sound_);
@@ -70,6 +65,3 @@ unsigned int JtTransitionInstance::pack(DStream& stream) const { return JtBody::
 
 unsigned int JtTransitionInstance::unpack(DStream& stream) { return JtBody::unpack(stream); }
 
-unsigned int JtClusterInstance::pack(DStream& stream) const { return JtBody::pack(stream); }
-
-unsigned int JtClusterInstance::unpack(DStream& stream) { return JtBody::unpack(stream); }

@@ -4,7 +4,6 @@ JT_WORLD_REGISTER_PACKED(JtSkin)
 JT_WORLD_DESCRIBE_IMAGE(JtTransition, "LJtGeom;")
 JT_WORLD_DESCRIBE_IMAGE(JtLodHolder, "LJtTransition;")
 JT_WORLD_REGISTER_IMAGE(JtSound)
-JT_WORLD_REGISTER_IMAGE(JtCluster)
 JT_WORLD_DESCRIBE_ABSTRACT(JtFxSource, "LJtGeom;", JT_FIELD(JtFxSource, sequence_, "@LJtFxClassSequence;"))
 JT_WORLD_DESCRIBE_IMAGE(JtFxSourceCuboid, "LJtFxSource;")
 JT_WORLD_DESCRIBE_IMAGE(JtIntersectionMesh, "LJtGeom;")
@@ -44,19 +43,6 @@ bool JtSound::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mo
 }
 
 bool JtSound::sphereIntersect(const Maths::Sphere3f& sphere, JtIntersection& hit) const {
-  return defaultSphereIntersect(sphere, hit);
-}
-
-JtCluster::JtCluster() : JtGeom(0x7Eu), flags_(0) {}
-
-JtCluster::JtCluster(JtRegBlank* blank) : JtGeom(blank), flags_(0) {}
-
-bool JtCluster::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit, float near,
-                             float far) const {
-  return defaultRayIntersect(ray, nearest, mode, hit, near, far);
-}
-
-bool JtCluster::sphereIntersect(const Maths::Sphere3f& sphere, JtIntersection& hit) const {
   return defaultSphereIntersect(sphere, hit);
 }
 

@@ -109,7 +109,7 @@ TEST(MediaAccessors, IndexesOutOfRangeGiveTheEmptyValue) {
   JtProtector<JtClusterInstance> instance(new JtClusterInstance);
   EXPECT_EQ(instance->transform(0), nullptr);
   EXPECT_EQ(instance->transformCount(), 0u);
-  EXPECT_EQ(instance->generation(), 0u);
+  EXPECT_EQ(instance->status(), 0u);
   JtGeomMap map;
   EXPECT_EQ(static_cast<const JtGeomMap&>(map).item(7), nullptr);
 }
@@ -179,7 +179,8 @@ TEST(MediaAccessors, ClusterPartsStartEmpty) {
   item.loaded();
   EXPECT_EQ(item.matrixHandle(), 0xFFFFu);
   JtClusterTransform transform;
-  EXPECT_EQ(transform.playback(), nullptr);
+  EXPECT_FALSE(transform.playback().valid());
+  EXPECT_EQ(transform.binding(), nullptr);
   transform.flattenMatrixValue(12);
   JtClusterTransform copy = transform;
   EXPECT_EQ(copy.flattenMatrixValue(), 12u);

@@ -81,7 +81,7 @@ const ClassRow kClasses[] = {
     ROW(JtFxInstance, 2085, Form::packed),
     ROW(JtCameraInstance, 2235, Form::packed),
     ROW(JtTransitionInstance, 2265, Form::packed),
-    ROW(JtCluster, 2690, Form::image),
+    ROW(JtCluster, 2690, Form::packed),
     ROW(JtFxSourceCuboid, 3230, Form::described),
     ROW(JtIntersectionMesh, 3310, Form::described),
     ROW(JtClusterInstance, 4155, Form::packed),

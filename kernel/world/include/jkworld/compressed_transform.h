@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "jkworld/export.h"
+#include "jmaths/matrix4f.h"
 #include "jmaths/quat4f.h"
 #include "jmaths/vec.h"
 
@@ -54,6 +55,13 @@ class JKWORLD_API CompressedTransform {
   CompressedVec3f position() const { return position_; }
   CompressedVec3f scale() const { return scale_; }
   CompressedQuat4f orientation() const { return orientation_; }
+  void setValues(const CompressedVec3f& position, const CompressedVec3f& scale, const CompressedQuat4f& orientation);
+  // The rotation of the decoded quaternion with its rows scaled by the scale, then the translation, flagged
+  // translated, rotated and non-uniformly scaled: a row vector p maps to p x (R scaled) + position.
+  Maths::Matrix4f matrix() const;
+  // Positions and scales within the tolerance per component; orientations too, per component or, with
+  // `sameRotation`, as rotations (q and -q equal).
+  bool equal(const CompressedTransform& other, float tolerance, bool sameRotation) const;
 
  private:
   CompressedVec3f position_;

@@ -1,12 +1,12 @@
-// The bodies of the world media: sound and particle instances, microphones, transition and cluster instances.
-// Like every body they pack themselves.
+// The bodies of the world media: sound and particle instances, microphones and transition instances (cluster
+// instances have a header of their own). Like every body they pack themselves.
 #pragma once
 
 #include <cstdint>
 
 #include "jkstore/oid_ref.h"
 #include "jkworld/body.h"
-#include "jkworld/cluster_items.h"
+#include "jkworld/cluster.h"
 #include "jkworld/export.h"
 #include "jkworld/world_class.h"
 #include "jutils/vector.h"
@@ -107,29 +107,3 @@ class JKWORLD_API JtTransitionInstance : public JtBody {
   ~JtTransitionInstance() override = default;
 };
 
-class JKWORLD_API JtClusterInstance : public JtBody {
-  JT_WORLD_PACKED_MEMBERS(JtClusterInstance, 4155)
-
- public:
-  // A new stored object.
-  JtClusterInstance();
-  // The blank prototype: no record, and nothing owned.
-  explicit JtClusterInstance(JtRegBlank* blank);
-  JtClusterInstance(const JtClusterInstance& other) = default;
-  JtClusterInstance& operator=(const JtClusterInstance& other) = default;
-  ~JtClusterInstance() override = default;
-
-  unsigned char generation() const { return generation_; }
-  const JtGeomMap& geomMap() const { return geomMap_; }
-  unsigned int transformCount() const { return transforms_.count(); }
-  // Null for an index out of range: the indexes come from stored data.
-  JtClusterTransform* transform(unsigned int i) { return i < transforms_.count() ? &transforms_[i] : nullptr; }
-
-  JtOIDRef<JtClusterInstance> self() const { return JtOIDRef<JtClusterInstance>(JtStorableBase::self()); }
-  using JtStorableBase::self;
-
- private:
-  uint8_t generation_;
-  JtGeomMap geomMap_;
-  Utils::Vector<JtClusterTransform> transforms_;
-};

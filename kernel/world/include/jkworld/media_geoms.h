@@ -1,12 +1,12 @@
-// The geoms of the world media (skins, transitions, sounds, clusters, particle sources), here as geoms
-// without geometry: no hit but by the default tests against an empty box, and nothing to load.
+// The geoms of the world media (skins, transitions, sounds, particle sources), here as geoms without geometry:
+// no hit but by the default tests against an empty box, and nothing to load. Clusters have a header of their own.
 #pragma once
 
 #include <cstdint>
 
 #include "jkstore/oid_ref.h"
 #include "jkwheels/label.h"
-#include "jkworld/cluster_items.h"
+#include "jkworld/cluster.h"
 #include "jkworld/export.h"
 #include "jkworld/geom.h"
 #include "jkworld/mesh.h"
@@ -98,45 +98,6 @@ class JKWORLD_API JtSound : public JtGeom {
  private:
   JtOIDRef<JtSampleIterator> sampleIterator_;
   Utils::Vector<Label> clips_;
-};
-
-class JKWORLD_API JtCluster : public JtGeom {
-  JT_WORLD_IMAGE_MEMBERS(JtCluster, 2690)
-
- public:
-  // A new stored object with caps 0x7E.
-  JtCluster();
-  // The blank prototype: no record, caps 0, and nothing owned.
-  explicit JtCluster(JtRegBlank* blank);
-  JtCluster(const JtCluster& other) = default;
-  JtCluster& operator=(const JtCluster& other) = default;
-  ~JtCluster() override = default;
-
-  bool rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit, float near,
-                    float far) const override;
-  bool sphereIntersect(const Maths::Sphere3f& sphere, JtIntersection& hit) const override;
-  void preLoad(JtSimpleLoadObject*) override {}
-  void postLoad(Utils::Vector<JtOIDRefBase>&) override {}
-  Maths::Box3f box() const override { return Maths::Box3f(); }
-  void disabled(bool, JtBody*) override {}
-  using JtGeomCaps::disabled;
-
-  static constexpr uint32_t kChangedRenderable = 0x2;
-
-  const JtGeomMap& geomMap() const { return geomMap_; }
-  // Null for an index out of range: the indexes come from stored data.
-  const JtClusterItem* item(unsigned int i) const { return i < items_.count() ? &items_[i] : nullptr; }
-  unsigned int itemCount() const { return items_.count(); }
-  bool changedRenderable() const { return (flags_ & kChangedRenderable) != 0; }
-  void clearChangedRenderable() { flags_ &= ~kChangedRenderable; }
-
-  JtOIDRef<JtCluster> self() const { return JtOIDRef<JtCluster>(JtStorableBase::self()); }
-  using JtStorableBase::self;
-
- private:
-  uint32_t flags_;
-  JtGeomMap geomMap_;
-  Utils::Vector<JtClusterItem> items_;
 };
 
 class JKWORLD_API JtFxSource : public JtGeom {
