@@ -3,6 +3,7 @@
 #include "jkstore/field_info.h"
 #include "jkworld/camera_instance.h"
 #include "jkworld/media_geoms.h"
+#include "stream_values.h"
 
 namespace {
 
@@ -20,10 +21,7 @@ JT_WORLD_REGISTER_IMAGE(JtSampleIterator)
 JT_WORLD_DESCRIBE_ABSTRACT(JtFxClass, "LJtKnowable<JtFxClass>;", JT_FIELD(JtFxClass, texture_, "@LJtTexture;"),
                            JT_FIELD(JtFxClass, origin_, "[2F"), JT_FIELD(JtFxClass, extent_, "[2F"))
 JT_WORLD_REGISTER_IMAGE(JtFxClassSequence)
-JT_WORLD_DESCRIBE_IMAGE(JtEnvironment, "LJtKnowable<JtEnvironment>;", JT_FIELD(JtEnvironment, flags_, "I"),
-                        JT_FIELD(JtEnvironment, fogStart_, "F"), JT_FIELD(JtEnvironment, fogEnd_, "F"),
-                        JT_FIELD(JtEnvironment, fogColor_, "I"), JT_FIELD(JtEnvironment, sceneAmbient_, "[3F"),
-                        JT_FIELD(JtEnvironment, skyBox_, "@LJtMover;"))
+JT_WORLD_REGISTER_PACKED(JtEnvironment)
 JT_WORLD_DESCRIBE_IMAGE(JtAudioEffect, "LJtKnowable<JtAudioEffect>;")
 JT_WORLD_DESCRIBE_IMAGE(JtSimpleSound, "LJtKnowable<JtSimpleSound>;")
 JT_WORLD_DESCRIBE_IMAGE(JtFont, "LJtKnowable<JtFont>;")
@@ -113,6 +111,58 @@ unsigned int JtEnvironment::skyBox(const JtOIDRef<JtMover>& mover) {
   skyBox_ = mover;
   modified(true);
   return 0;
+}
+
+unsigned int JtEnvironment::setLightCount(unsigned int count) {
+  while (lights_.count() > count) lights_.removeAt(lights_.count() - 1);
+  while (lights_.count() < count) lights_.add(JtEnvironmentLight());
+  modified(true);
+  return 0;
+}
+
+unsigned int JtEnvironment::setLight(unsigned int i, const Maths::Vec3<float>& direction,
+                                     const Maths::Vec3<float>& colour) {
+  if (i >= lights_.count()) return 0;
+  lights_[i].direction = direction;
+  lights_[i].colour = colour;
+  modified(true);
+  return 0;
+}
+
+unsigned int JtEnvironment::pack(DStream& stream) const {
+  stream.put(flags_);
+  stream.put(fogStart_);
+  stream.put(fogEnd_);
+  stream.put(fogColor_.value());
+  JtWorldStream::put(stream, sceneAmbient_);
+  stream.put(skyBox_);
+  unsigned int result = stream.put(lights_.count());
+  for (unsigned int i = 0; i < lights_.count(); ++i) {
+    JtWorldStream::put(stream, lights_[i].direction);
+    result = JtWorldStream::put(stream, lights_[i].colour);
+  }
+  return result;
+}
+
+unsigned int JtEnvironment::unpack(DStream& stream) {
+  unsigned int colour = 0;
+  unsigned int count = 0;
+  unsigned int result = stream.get(flags_);
+  if (result == 0) result = stream.get(fogStart_);
+  if (result == 0) result = stream.get(fogEnd_);
+  if (result == 0) result = stream.get(colour);
+  if (result == 0) result = JtWorldStream::get(stream, sceneAmbient_);
+  if (result == 0) result = stream.get(skyBox_);
+  if (result == 0) result = stream.get(count);
+  fogColor_ = Maths::Color4b(colour);
+  lights_.clear();
+  for (unsigned int i = 0; result == 0 && i < count; ++i) {
+    JtEnvironmentLight light;
+    result = JtWorldStream::get(stream, light.direction);
+    if (result == 0) result = JtWorldStream::get(stream, light.colour);
+    if (result == 0) lights_.add(light);
+  }
+  return result;
 }
 
 JtAudioEffect::JtAudioEffect() {}

@@ -63,7 +63,7 @@ const ClassRow kClasses[] = {
     ROW(JtSampleIterator, 415, Form::image),
     ROW(JtFxClass, 445, Form::none),
     ROW(JtFxClassSequence, 515, Form::image),
-    ROW(JtEnvironment, 545, Form::described),
+    ROW(JtEnvironment, 545, Form::packed),
     ROW(JtTextureEffect, 565, Form::none),
     ROW(JtSound, 590, Form::image),
     ROW(JtPortalInstance, 645, Form::packed),

@@ -113,8 +113,21 @@ class JKWORLD_API JtFxClassSequence : public JtKnowable<JtFxClassSequence> {
   Utils::Vector<JtFxClassUse> uses_;
 };
 
+// A directional light of an environment.
+struct JKWORLD_API JtEnvironmentLight {
+  bool operator==(const JtEnvironmentLight& other) const {
+    return same(direction, other.direction) && same(colour, other.colour);
+  }
+  static bool same(const Maths::Vec3<float>& a, const Maths::Vec3<float>& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+  }
+  Maths::Vec3<float> direction{0.0f, 0.0f, 0.0f};
+  Maths::Vec3<float> colour{0.0f, 0.0f, 0.0f};
+};
+
+// The environment packs itself: its list of directional lights is a member the layout walker cannot describe.
 class JKWORLD_API JtEnvironment : public JtKnowable<JtEnvironment> {
-  JT_WORLD_IMAGE_MEMBERS(JtEnvironment, 545)
+  JT_WORLD_PACKED_MEMBERS(JtEnvironment, 545)
 
  public:
   // A new stored object.
@@ -137,6 +150,10 @@ class JKWORLD_API JtEnvironment : public JtKnowable<JtEnvironment> {
   // The mover whose bodies are drawn as sky.
   const JtOIDRef<JtMover>& skyBox() const { return skyBox_; }
   bool skyBoxLighting() const { return (flags_ & kSkyBoxLighting) != 0; }
+  unsigned int lightCount() const { return lights_.count(); }
+  // The readers take an index below the light count.
+  const Maths::Vec3<float>& lightDirection(unsigned int i) const { return lights_[i].direction; }
+  const Maths::Vec3<float>& lightColor(unsigned int i) const { return lights_[i].colour; }
 
   // Each writer marks the environment modified and gives 0.
   unsigned int fogging(bool on);
@@ -146,6 +163,10 @@ class JKWORLD_API JtEnvironment : public JtKnowable<JtEnvironment> {
   unsigned int sceneAmbient(const Maths::Vec3<float>& colour);
   unsigned int skyBox(const JtOIDRef<JtMover>& mover);
   unsigned int setSkyBoxLighting(bool on);
+  // New lights are zero vectors.
+  unsigned int setLightCount(unsigned int count);
+  // An index at or past the light count changes nothing and marks nothing.
+  unsigned int setLight(unsigned int i, const Maths::Vec3<float>& direction, const Maths::Vec3<float>& colour);
 
  private:
   unsigned int setFlag(uint32_t bit, bool on);
@@ -156,6 +177,7 @@ class JKWORLD_API JtEnvironment : public JtKnowable<JtEnvironment> {
   Maths::Color4b fogColor_;
   Maths::Vec3<float> sceneAmbient_;
   JtOIDRef<JtMover> skyBox_;
+  Utils::Vector<JtEnvironmentLight> lights_;
 };
 
 class JKWORLD_API JtAudioEffect : public JtKnowable<JtAudioEffect> {
