@@ -68,6 +68,12 @@ void JtCell::init() {
 
 void JtCell::loaded() { init(); }
 
+unsigned int JtCell::environment(const JtOIDRef<JtEnvironment>& value) {
+  environment_ = value;
+  modified(true);
+  return 0;
+}
+
 bool JtCell::inScope() const { return JtWorld::theWorld()->inScope(self()); }
 
 const Utils::Vector<JtProtector<JtPortalInstance>>& JtCell::portals() const {

@@ -10,14 +10,13 @@ namespace {
 
 bool hasText(const char* text) { return text && *text; }
 
-// Where a new object goes: null for memory only; `refused` when it may go nowhere.
+}  // namespace
+
 Database::Impl* targetOf(const Database& database, bool& refused) {
   Database::Impl* target = database.valid() ? database.impl() : Database::Impl::firstWritable();
   refused = target && !target->writable();
   return target;
 }
-
-}  // namespace
 
 ObjectBase::Impl* recordOfKind(const ObjectBase& object, unsigned int classType) {
   const unsigned int type = object.type();

@@ -10,6 +10,8 @@
 
 namespace J {
 
+// Where a new object goes: null for memory only; `refused` when it may go nowhere.
+Database::Impl* targetOf(const Database& database, bool& refused);
 // The object's record with one more count when it is of the kind or below it; null otherwise.
 ObjectBase::Impl* recordOfKind(const ObjectBase& object, unsigned int classType);
 // The object of exactly that kind and name, in the database or in every mounted one; null when none.

@@ -15,6 +15,7 @@
 #include "jkworld/mover.h"
 #include "jkworld/portal.h"
 #include "jkworld/region.h"
+#include "jkworld/scope.h"
 
 namespace J {
 
@@ -62,6 +63,7 @@ const KindRow* table(unsigned int& count) {
     {"TextureEffect", "JtTextureEffect", JtTextureEffect::mybrand()},
     {"FxClass", "JtFxClass", JtFxClass::mybrand()},
     {"FxSource", "JtFxSource", JtFxSource::mybrand()},
+    {"Scope", "JtScope", JtScope::mybrand()},
   };
   count = sizeof(rows) / sizeof(rows[0]);
   return rows;

@@ -1,6 +1,5 @@
 #include "jserver/kinds.h"
 
-#include "jkworld/mover.h"
 #include "kind_lookup.h"
 #include "kind_table.h"
 
@@ -62,9 +61,6 @@ J_KIND_DEFINITIONS(Geom, JtGeom)
 J_KIND_DEFINITIONS(TextureEffect, JtTextureEffect)
 J_KIND_DEFINITIONS(FxClass, JtFxClass)
 J_KIND_DEFINITIONS(FxSource, JtFxSource)
-
-Group Group::create(const char* name, const Database& database) {
-  return Group(recordOfNew(new JtMover, name, database));
-}
+J_KIND_DEFINITIONS(Scope, JtScope)
 
 }  // namespace J

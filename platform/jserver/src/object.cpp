@@ -8,6 +8,7 @@
 #include "jkkb/kb_value.h"
 #include "jkstore/oid_info.h"
 #include "jkstore/store_state.h"
+#include "jkworld/mover.h"
 #include "jserver/database.h"
 #include "jserver/list.h"
 #include "kind_table.h"
@@ -42,6 +43,24 @@ void forgetEveryRecordOf(ObjectBase::Impl& record) {
     }
   }
   record.forget();
+}
+
+// A group goes with its subtree, deepest first: each child group with its own subtree, then the instances.
+// Each is destroyed through a handle of its own, so that every handle of it lets go first.
+void destroySubtreeOf(const JtMover& mover) {
+  std::vector<JtOIDRefBase> children;
+  for (JtOIDRef<JtMover> child = mover.firstChild(); child.valid();) {
+    const JtProtector<JtMover> pin(child.demand());
+    if (!pin.valid()) break;
+    children.push_back(child);
+    child = pin->nextSibling();
+  }
+  for (const JtOIDRefBase& child : children) Object(ObjectBase::Impl::of(child)).destroy();
+  while (mover.bodyCount() > 0) {
+    const unsigned int before = mover.bodyCount();
+    Object(ObjectBase::Impl::of(mover.body(before - 1))).destroy();
+    if (mover.bodyCount() == before) break;
+  }
 }
 
 }  // namespace
@@ -130,6 +149,7 @@ unsigned int Object::rename(const char* newName) {
 unsigned int Object::destroy() {
   JtProtectorBase pin = valid() ? impl()->pinned() : JtProtectorBase();
   if (!pin.valid()) return kFailure;
+  if (jtIsKindOf(pin->brand(), JtMover::mybrand())) destroySubtreeOf(*static_cast<JtMover*>(*pin));
   forgetEveryRecordOf(*impl());
   const unsigned int result = pin->destroy();
   pin.invalidate();

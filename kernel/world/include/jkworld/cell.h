@@ -39,6 +39,8 @@ class JKWORLD_API JtCell : public JtKnowable<JtCell> {
 
   const JtOIDRef<JtMover>& root() const { return root_; }
   const JtOIDRef<JtEnvironment>& environment() const { return environment_; }
+  // Stores the environment (null for none) and marks the cell modified; 0.
+  unsigned int environment(const JtOIDRef<JtEnvironment>& value);
   JtNBody* nbody() const { return nbody_; }
   JtUpdateList* updateList() const { return updateList_; }
   // The portal instances that have a key in the cell's index.

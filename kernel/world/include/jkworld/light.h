@@ -37,6 +37,9 @@ class JKWORLD_API JtLight : public JtGeom {
   // Black and 0 while the light is disabled; the stored values stay.
   Maths::Vec3<float> color() const;
   float radius() const;
+  // The stored colour and radius, whether the light is disabled or not.
+  const Maths::Vec3<float>& storedColor() const { return color_; }
+  float storedRadius() const { return radius_; }
   float minAngle() const { return minAngle_; }
   float maxAngle() const { return maxAngle_; }
   float falloff1() const { return falloff1_; }

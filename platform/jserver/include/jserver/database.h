@@ -11,6 +11,7 @@
 namespace J {
 
 class ObjectBase;
+class ObjectIterator;
 class Concept;
 
 class JSERVER_API Database {
@@ -40,6 +41,8 @@ class JSERVER_API Database {
   unsigned int access() const;
   // The path of its file.
   Text name() const;
+  // The zones of the database; of every mounted database for an empty handle.
+  ObjectIterator zones() const;
   bool operator==(const Database& other) const { return impl_ == other.impl_; }
   bool operator!=(const Database& other) const { return impl_ != other.impl_; }
 

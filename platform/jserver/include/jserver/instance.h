@@ -1,0 +1,45 @@
+// Instances: the placement of one geometry in one group. The group carries it, the geometry gives its shape,
+// and the instance has the same seven flags as a geometry, its own for this placement.
+#pragma once
+
+#include "jmaths/box.h"
+#include "jserver/export.h"
+#include "jserver/geom.h"
+#include "jserver/kind_family.h"
+
+namespace J {
+
+class Group;
+
+class JSERVER_API Instance : public Object {
+  J_KIND_MEMBERS(Instance, Object)
+
+  // A new instance of the geometry in the group, placed last among the group's instances. Invalid without a
+  // valid group, or when the object cannot be made (see Database for an empty handle).
+  static Instance create(const char* name, const Geom& geom, const Group& group,
+                         const Database& database = Database());
+
+  Geom geom() const;
+  Group group() const;
+  // Moves the instance to the end of another group's instances: 0, or a failure for an invalid handle.
+  unsigned int setGroup(const Group& group);
+  // The box in the group's frame, taken from the geometry.
+  Maths::Box3f box() const;
+
+  bool visible() const;
+  bool intersectable() const;
+  bool collidee() const;
+  bool collider() const;
+  bool boundsEvent() const;
+  bool disabled() const;
+  bool lightable() const;
+  unsigned int setVisible(bool on);
+  unsigned int setIntersectable(bool on);
+  unsigned int setCollidee(bool on);
+  unsigned int setCollider(bool on);
+  unsigned int setBoundsEvent(bool on);
+  unsigned int setDisabled(bool on);
+  unsigned int setLightable(bool on);
+};
+
+}  // namespace J
