@@ -3,7 +3,8 @@
 // against the file re-attached in the same process (a fresh mount whose scope is added again to the
 // knowledge base: no record of the file is in memory), against an SQLite table (name TEXT PRIMARY KEY, oid
 // BLOB) read through a fresh connection and against LMDB (name to OID) read through a fresh environment, at
-// 10^5 and 10^6 names, each figure the median of three runs. Counters: names or lookups per second.
+// 10^5 and 10^6 names, each figure the median of three runs; the unmount of a volume whose named objects are
+// all still in memory, at 10^4, 10^5 and 10^6. Counters: names, lookups or unmounted objects per second.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -64,23 +65,28 @@ void unmount(JtVolume* volume) {
   JtStoreState::theStoreState().detatchVol(volume);
 }
 
+// Interns and names `count` objects in the volume and flushes it; their OIDs in `oids`. The objects stay in
+// memory, no longer held.
+bool nameInto(JtVolume* volume, int count, std::vector<OID>& oids) {
+  JtStoreState& state = JtStoreState::theStoreState();
+  bool ok = true;
+  std::vector<JtProtector<BenchThing>> held;
+  held.reserve(count);
+  for (int i = 0; ok && i < count; ++i) {
+    held.emplace_back(new BenchThing);
+    held.back()->id = i;
+    oids.push_back(held.back()->oid());
+    ok = state.intern(held.back()->self(), volume) && held.back()->name(nameOf(i).c_str());
+  }
+  state.flush();
+  return ok;
+}
+
 // Interns and names `count` objects in a new volume file, flushes and unmounts it; their OIDs in `oids`.
 bool nameThings(const std::string& path, int count, std::vector<OID>& oids) {
-  JtStoreState& state = JtStoreState::theStoreState();
   JtVolume* volume = mount(path);
   if (!volume) return false;
-  bool ok = true;
-  {
-    std::vector<JtProtector<BenchThing>> held;
-    held.reserve(count);
-    for (int i = 0; ok && i < count; ++i) {
-      held.emplace_back(new BenchThing);
-      held.back()->id = i;
-      oids.push_back(held.back()->oid());
-      ok = state.intern(held.back()->self(), volume) && held.back()->name(nameOf(i).c_str());
-    }
-    state.flush();
-  }
+  const bool ok = nameInto(volume, count, oids);
   unmount(volume);
   return ok;
 }
@@ -102,6 +108,28 @@ void BM_KBNameObjects(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_KBNameObjects)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The unmount of a volume whose `count` named objects were just made and flushed: every object, name, label
+// and index node is still in memory.
+void BM_KBUnmountNamedObjects(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  ScratchFolder scratch("kb-bench");
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<OID> oids;
+    oids.reserve(count);
+    JtVolume* volume = mount(scratch.file("named.j"));
+    if (!volume || !nameInto(volume, count, oids)) {
+      state.SkipWithError("naming failed");
+      break;
+    }
+    state.ResumeTiming();
+    unmount(volume);
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_KBUnmountNamedObjects)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Repetitions(3)
+    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 void BM_KBFindByName(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));

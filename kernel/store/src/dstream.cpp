@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "element_crc.h"
 #include "jkstore/class_factory.h"
 #include "jkstore/oid_indexable.h"
 #include "jkstore/oid_info.h"
@@ -70,44 +71,6 @@ void logError(int line, const char* text) {
   Log::theLog()->print(MessageClass::Error, "database", -3, __FILE__, line, "%s", text);
 }
 
-// The CRC's tables for slicing by eight: slice k gives the CRC of a byte followed by k zero bytes
-// (polynomial 0x000000AF, most significant bit first).
-struct CrcTables {
-  CrcTables() {
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t entry = i << 24;
-      for (int bit = 0; bit < 8; ++bit) entry = (entry & 0x80000000u) ? (entry << 1) ^ 0x000000AFu : entry << 1;
-      slices[0][i] = entry;
-    }
-    for (int k = 1; k < 8; ++k) {
-      for (uint32_t i = 0; i < 256; ++i) {
-        uint32_t previous = slices[k - 1][i];
-        slices[k][i] = (previous << 8) ^ slices[0][previous >> 24];
-      }
-    }
-  }
-  uint32_t slices[8][256];
-};
-
-const CrcTables& crcTables() {
-  static const CrcTables tables;
-  return tables;
-}
-
-// The CRC of the bytes in [bytes, end), eight bytes a step and the tail one by one.
-uint32_t crcOf(const unsigned char* bytes, const unsigned char* end) {
-  const uint32_t(&t)[8][256] = crcTables().slices;
-  uint32_t crc = 0;
-  for (; end - bytes >= 8; bytes += 8) {
-    crc ^= (static_cast<uint32_t>(bytes[0]) << 24) | (static_cast<uint32_t>(bytes[1]) << 16) |
-           (static_cast<uint32_t>(bytes[2]) << 8) | bytes[3];
-    crc = t[7][crc >> 24] ^ t[6][(crc >> 16) & 0xFF] ^ t[5][(crc >> 8) & 0xFF] ^ t[4][crc & 0xFF] ^
-          t[3][bytes[4]] ^ t[2][bytes[5]] ^ t[1][bytes[6]] ^ t[0][bytes[7]];
-  }
-  for (; bytes < end; ++bytes) crc = t[0][(crc >> 24) ^ *bytes] ^ (crc << 8);
-  return crc;
-}
-
 }  // namespace
 
 DStream::~DStream() {}
@@ -145,6 +108,12 @@ void DStream::resizeFor(unsigned int n) {
   } else if (n > size()) {
     buf_.expandTo(n);
   }
+}
+
+char* DStream::bufferToFill(unsigned int n) {
+  buf_.resizeUnfilled(n);
+  pos_ = 0;
+  return const_cast<char*>(data());
 }
 
 void DStream::appendBytes(const void* bytes, unsigned int count) {
@@ -532,8 +501,7 @@ unsigned int DStream::passUnsigned() {
 
 unsigned int DStream::crc32() const {
   if (pos_ >= size()) return 0;
-  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data());
-  return crcOf(bytes + pos_, bytes + size());
+  return ElementCrc::of(reinterpret_cast<const unsigned char*>(data()) + pos_, size() - pos_);
 }
 
 unsigned int DStream::decrypt(const LongLong&) { return Utils::raiseError(kNotImplemented); }

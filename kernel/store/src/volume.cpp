@@ -523,11 +523,13 @@ unsigned int Volume::getElementRaw(DStream& data, unsigned int pos, unsigned int
     LOG_VOLUME_ERROR("Read %s, of %d bytes failed.", static_cast<const char*>(name()), static_cast<int>(length));
     return Utils::raiseError(kFileReadError);
   }
-  data.resizeFor(length);
+  char* const bytes = data.bufferToFill(length);
   if (data.size() != length) return Utils::raiseError(kGenericFailure);
   unsigned int done = 0;
-  // The stream's buffer is its own after the resize; the read fills it in place.
-  return media_.readAt(pos, const_cast<char*>(data.data()), length, done);
+  const unsigned int result = media_.readAt(pos, bytes, length, done);
+  // Bytes a failed read left unset are never seen.
+  if (result != 0) data.reset();
+  return result;
 }
 
 unsigned int Volume::getElement(DStream& data, unsigned int pos, unsigned int size) {

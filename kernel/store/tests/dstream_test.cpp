@@ -312,6 +312,21 @@ TEST(DStreamTest, CrcMatchesItsDefinitionAtEveryLengthAndPosition) {
   }
 }
 
+// Every length up to a few 64-byte steps, so that each count of whole blocks and each tail is met once.
+TEST(DStreamTest, CrcMatchesItsDefinitionAtEachLengthAroundTheBlocks) {
+  std::mt19937 random(7);
+  std::string bytes(300, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(random());
+  for (size_t length = 0; length <= bytes.size(); ++length) {
+    const std::string head = bytes.substr(0, length);
+    EXPECT_EQ(crcByDefinition(head, 0), streamOf(head).crc32()) << length << " bytes";
+  }
+  const std::string zeros(4096, '\0');
+  EXPECT_EQ(0u, streamOf(zeros).crc32());
+  const std::string ones(4099, '\xFF');
+  EXPECT_EQ(crcByDefinition(ones, 0), streamOf(ones).crc32());
+}
+
 TEST(DStreamTest, BufferEditing) {
   DStream stream = streamOf("ab");
   stream.resizeFor(4);

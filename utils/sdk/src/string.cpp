@@ -363,6 +363,18 @@ String& String::resizeFor(unsigned n) {
   return *this;
 }
 
+String& String::resizeUnfilled(unsigned n) {
+  own();
+  if (n == 0) {
+    freeBuffer();
+    return *this;
+  }
+  reserve(n);
+  rep_->size = n;
+  rep_->text[n] = 0;
+  return *this;
+}
+
 String& String::toUpper() {
   own();
   std::transform(rep_->text, rep_->text + rep_->size, rep_->text, upper);

@@ -123,6 +123,23 @@ TEST(StringTest, EmptyTextAndResizeForZeroHoldNoBuffer) {
   EXPECT_EQ(JfTotalStringMemory(), before + 3 * kRep);
 }
 
+TEST(StringTest, ResizeUnfilledKeepsTheTextBeforeAndLeavesCopiesAlone) {
+  const String original("prefix");
+  String s(original);
+  s.resizeUnfilled(10000);
+  ASSERT_EQ(s.size(), 10000u);
+  EXPECT_EQ(std::memcmp(static_cast<const char*>(s), "prefix", 6), 0);
+  EXPECT_EQ(static_cast<const char*>(s)[10000], 0);
+  EXPECT_STREQ(original, "prefix");
+  char* bytes = const_cast<char*>(static_cast<const char*>(s));
+  std::memset(bytes, 'x', s.size());
+  s.resizeUnfilled(3);
+  EXPECT_STREQ(s, "xxx");
+  s.resizeUnfilled(0);
+  EXPECT_EQ(s.size(), 0u);
+  EXPECT_STREQ(s, "");
+}
+
 TEST(StringTest, CopiesShareUntilOneChanges) {
   String a("shared text");
   String b(a);

@@ -49,6 +49,9 @@ class JKSTORE_API DStream {
   void removeBeforePos();
   // Makes the buffer exactly n bytes, padding with spaces or cutting the tail.
   void resizeFor(unsigned int n);
+  // Makes the buffer exactly n bytes whose contents are left unset and gives them to the caller to fill (a
+  // read of stored bytes); the read position goes back to the start.
+  char* bufferToFill(unsigned int n);
 
   // Untagged primitives. A read that would pass the end gives 0 and leaves `pos` at the end.
   void putChar(char c);

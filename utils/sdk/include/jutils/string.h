@@ -95,6 +95,9 @@ class JUTILS_API String {
   String& truncate(unsigned n);
   String& expandTo(unsigned n);
   String& resizeFor(unsigned n);
+  // Makes the string exactly n bytes long and leaves the bytes past its old end unset, for a caller that
+  // fills them at once (a read into the buffer); a shorter n cuts the tail.
+  String& resizeUnfilled(unsigned n);
   String& toUpper();
   String& toLower();
   String& trim();
