@@ -32,14 +32,19 @@ bool liveVertex(const JtMesh& mesh, unsigned int vertex) {
   return vertex != 0 && vertex < mesh.vertexCount() && !mesh.isVertexFree(vertex);
 }
 
-// A new slot would go past the 16-bit indices when the table is full and none of its slots is free.
-bool tableFull(unsigned int count, const std::vector<uint8_t>& free) {
-  if (count < kTableSlots) return false;
+bool anyFree(const std::vector<uint8_t>& free) {
   for (uint8_t slot : free) {
-    if (slot) return false;
+    if (slot) return true;
   }
-  return true;
+  return false;
 }
+
+// A new slot would go past the 16-bit indices: the table is full and none of its slots is free.
+bool verticesFull(const JtMesh& mesh) {
+  return mesh.vertexCount() >= kTableSlots && !anyFree(mesh.freeVertexSlots());
+}
+
+bool wedgesFull(const JtMesh& mesh) { return mesh.wedgeCount() >= kTableSlots && !anyFree(mesh.freeWedgeSlots()); }
 
 bool surfaceListed(const JtMesh& mesh, const JtOIDRef<JtSurface>& surface) {
   for (unsigned int i = 0; i < mesh.surfaceCount(); ++i) {
@@ -72,7 +77,7 @@ Maths::Vec3<float> VertexIterator::vertex() const {
 
 unsigned int VertexIterator::add(const Maths::Vec3<float>& position) {
   const JtProtector<JtMesh> pin = meshOf(mesh_);
-  if (!pin.valid() || tableFull(pin->vertexCount(), pin->freeVertexSlots())) return kRefused;
+  if (!pin.valid() || verticesFull(*pin)) return kRefused;
   const unsigned int index = pin->addVertex(position);
   list(index);
   return index;
@@ -107,7 +112,7 @@ Maths::Vec2<float> WedgeIterator::texco() const {
 unsigned int WedgeIterator::add(unsigned int vertex, const Maths::Color4b& color, const Maths::Vec3<float>& normal,
                                 const Maths::Vec2<float>& texco) {
   const JtProtector<JtMesh> pin = meshOf(mesh_);
-  if (!pin.valid() || !liveVertex(*pin, vertex) || tableFull(pin->wedgeCount(), pin->freeWedgeSlots())) {
+  if (!pin.valid() || !liveVertex(*pin, vertex) || wedgesFull(*pin)) {
     return kRefused;
   }
   const unsigned int index = pin->addWedge(JtWedge(vertex, color, normal, texco));

@@ -189,6 +189,16 @@ TEST_F(MeshTest, A257thShaderIsRefusedAndTheShadersThereStayUsable) {
   EXPECT_TRUE(triangles.shader() == shaders[254]);
 }
 
+TEST_F(MeshTest, AFullVertexTableTakesNoMoreVertices) {
+  J::VertexIterator vertices = mesh_.vertices();
+  for (unsigned int i = 1; i < 0x10000; ++i) ASSERT_EQ(vertices.add(Maths::Vec3<float>(float(i), 0.0f, 0.0f)), i);
+  EXPECT_EQ(vertices.add(Maths::Vec3<float>(0.0f, 5.0f, 0.0f)), MeshIterator::kRefused);
+  const unsigned int last = mesh_.wedges().add(0xFFFF, Maths::Color4b(0xFFFFFFFFu), Maths::Vec3<float>(0, 1, 0),
+                                               Maths::Vec2<float>(0, 0));
+  EXPECT_EQ(last, 1u);
+  EXPECT_EQ(mesh_.wedges().vertex(), 0xFFFFu);
+}
+
 TEST_F(MeshTest, AFreshProcessReadsTheSameVerticesWedgesAndTriangles) {
   buildCube(mesh_, red_, blue_);
   database_ = Database();
