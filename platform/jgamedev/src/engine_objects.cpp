@@ -1,5 +1,7 @@
 #include "engine_objects.h"
 
+#include "jserver/mesh.h"
+
 namespace GameDev {
 
 namespace {

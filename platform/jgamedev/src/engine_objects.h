@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "jserver/clip.h"
 #include "jserver/kinds.h"
 
 namespace GameDev {

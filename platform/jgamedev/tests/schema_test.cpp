@@ -12,6 +12,7 @@
 #include "jkworld/media_assets.h"
 #include "jkworld/media_geoms.h"
 #include "jserver/concept.h"
+#include "jserver/mesh.h"
 
 namespace {
 

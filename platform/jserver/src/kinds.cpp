@@ -1,5 +1,11 @@
 #include "jserver/kinds.h"
 
+#include "jkworld/mover.h"
+#include "jserver/bitmap.h"
+#include "jserver/clip.h"
+#include "jserver/mesh.h"
+#include "jserver/shader.h"
+#include "jserver/texture.h"
 #include "kind_lookup.h"
 #include "kind_table.h"
 

@@ -9,10 +9,15 @@
 
 #include "jkstore/store_state.h"
 #include "jkworld/camera_instance.h"
+#include "jserver/bitmap.h"
+#include "jserver/clip.h"
 #include "jserver/concept.h"
 #include "jserver/kinds.h"
 #include "jserver/list.h"
+#include "jserver/mesh.h"
 #include "jserver/object_iterator.h"
+#include "jserver/shader.h"
+#include "jserver/texture.h"
 #include "jserver_test_support.h"
 
 namespace {

@@ -1,7 +1,12 @@
 #include "jserverhelpers/object_locator.h"
 
+#include "jserver/bitmap.h"
+#include "jserver/clip.h"
 #include "jserver/concept.h"
 #include "jserver/kinds.h"
+#include "jserver/mesh.h"
+#include "jserver/shader.h"
+#include "jserver/texture.h"
 #include "jutils/avl_tree.h"
 
 namespace JServerHelpers {

@@ -6,8 +6,13 @@
 
 #include <string>
 
+#include "jserver/bitmap.h"
+#include "jserver/clip.h"
 #include "jserver/concept.h"
 #include "jserver/kinds.h"
+#include "jserver/mesh.h"
+#include "jserver/shader.h"
+#include "jserver/texture.h"
 #include "jserverhelpers/object_locator.h"
 
 namespace {

@@ -160,6 +160,10 @@ class JKWORLD_API JtMesh : public JtGeom {
   const Maths::Vec3<float>& vertexRef(unsigned int index) const { return vertices_.vertexRef(index); }
   const JtWedge& wedgeRef(unsigned int index) const { return vertices_.wedgeRef(index); }
   bool isWedgeFree(unsigned int index) const { return vertices_.isWedgeFree(index); }
+  bool isVertexFree(unsigned int index) const { return vertices_.isVertexFree(index); }
+  // Whether each slot of the table is free, by index.
+  std::vector<uint8_t> freeVertexSlots() const { return vertices_.freeVertexSlots(); }
+  std::vector<uint8_t> freeWedgeSlots() const { return vertices_.freeWedgeSlots(); }
   bool edgeEnabled() const { return (meshFlags_ & kEdgesEnabled) != 0; }
   const Utils::Vector<JtPackedNode>& treeNodes() const { return nodes_; }
   const Utils::Vector<uint16_t>& treeLeaves() const { return leaves_; }

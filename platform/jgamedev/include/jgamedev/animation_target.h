@@ -5,6 +5,7 @@
 #pragma once
 
 #include "jcom/unknown.h"
+#include "jserver/clip.h"
 #include "jserver/kinds.h"
 #include "jserver/object.h"
 

@@ -10,6 +10,7 @@
 #include "jmaths/quat4f.h"
 #include "jmaths/vec.h"
 #include "jnet/stream.h"
+#include "jserver/clip.h"
 #include "jserver/database.h"
 #include "jserver/kinds.h"
 #include "jutils/string.h"

@@ -1,0 +1,50 @@
+// A shader: the material that triangles name. Four colours, a shininess, the texture effects of the diffuse
+// and the specular map, and five flags for lighting, blending, depth writes and texture addressing. Every
+// setter stores its value at once and returns 0, or a failure (bit 0x80000000) for an invalid handle.
+#pragma once
+
+#include "jmaths/vec.h"
+#include "jserver/database.h"
+#include "jserver/export.h"
+#include "jserver/kinds.h"
+#include "jserver/texture.h"
+
+namespace J {
+
+class JSERVER_API Shader : public Object {
+  J_KIND_MEMBERS(Shader, Object)
+  // A new shader with the default material and the texture effect as its diffuse map (none for an invalid
+  // handle); invalid when it cannot be made.
+  static Shader create(const char* name, const TextureEffect& diffuseMap, const Database& database = Database());
+
+  Maths::Vec4<float> diffuseColor() const;
+  Maths::Vec4<float> ambientColor() const;
+  Maths::Vec4<float> specularColor() const;
+  Maths::Vec4<float> emissiveColor() const;
+  float shininess() const;
+  TextureEffect diffuseMap() const;
+  TextureEffect specularMap() const;
+  bool useMaterialAmbient() const;
+  bool useMaterialDiffuse() const;
+  bool additiveBlend() const;
+  bool depthWriteDisable() const;
+  bool clampedTextureAddressing() const;
+
+  unsigned int setDiffuseColor(const Maths::Vec4<float>& color);
+  unsigned int setAmbientColor(const Maths::Vec4<float>& color);
+  unsigned int setSpecularColor(const Maths::Vec4<float>& color);
+  unsigned int setEmissiveColor(const Maths::Vec4<float>& color);
+  unsigned int setShininess(float shininess);
+  unsigned int setDiffuseMap(const TextureEffect& map);
+  unsigned int setSpecularMap(const TextureEffect& map);
+  unsigned int setUseMaterialAmbient(bool on);
+  unsigned int setUseMaterialDiffuse(bool on);
+  unsigned int setAdditiveBlend(bool on);
+  unsigned int setDepthWriteDisable(bool on);
+  unsigned int setClampedTextureAddressing(bool on);
+
+  // Decides from the diffuse map's top level whether the shader blends or only masks.
+  unsigned int optimize();
+};
+
+}  // namespace J

@@ -1,0 +1,161 @@
+#include "jserver/mesh.h"
+
+#include "jkworld/mesh.h"
+#include "jkworld/surface.h"
+#include "kernel_object.h"
+#include "kind_lookup.h"
+
+namespace J {
+
+namespace {
+
+// Indices are 16-bit: a table this long takes no new slot.
+constexpr unsigned int kTableSlots = 0x10000;
+constexpr unsigned int kMostSurfaces = 256;
+
+JtProtector<JtMesh> meshOf(const ObjectBase& mesh) { return kernelObject<JtMesh>(mesh, Mesh::classType()); }
+
+// Slots 1 up that are not free (slot 0 of each table is the allocator's null entry).
+std::vector<unsigned int> liveSlots(const std::vector<uint8_t>& free, unsigned int count) {
+  std::vector<unsigned int> slots;
+  for (unsigned int slot = 1; slot < count; ++slot) {
+    if (!free[slot]) slots.push_back(slot);
+  }
+  return slots;
+}
+
+bool liveWedge(const JtMesh& mesh, unsigned int wedge) {
+  return wedge != 0 && wedge < mesh.wedgeCount() && !mesh.isWedgeFree(wedge);
+}
+
+bool liveVertex(const JtMesh& mesh, unsigned int vertex) {
+  return vertex != 0 && vertex < mesh.vertexCount() && !mesh.isVertexFree(vertex);
+}
+
+bool anyFree(const std::vector<uint8_t>& free) {
+  for (uint8_t slot : free) {
+    if (slot) return true;
+  }
+  return false;
+}
+
+// A new slot would go past the 16-bit indices: the table is full and none of its slots is free.
+bool verticesFull(const JtMesh& mesh) {
+  return mesh.vertexCount() >= kTableSlots && !anyFree(mesh.freeVertexSlots());
+}
+
+bool wedgesFull(const JtMesh& mesh) { return mesh.wedgeCount() >= kTableSlots && !anyFree(mesh.freeWedgeSlots()); }
+
+bool surfaceListed(const JtMesh& mesh, const JtOIDRef<JtSurface>& surface) {
+  for (unsigned int i = 0; i < mesh.surfaceCount(); ++i) {
+    if (mesh.surface(i) == surface) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+MeshIterator::MeshIterator(const Mesh& mesh) : mesh_(mesh) {}
+
+void MeshIterator::list(unsigned int index) {
+  if (index >= listed_.size()) listed_.resize(index + 1, 0);
+  if (listed_[index]) return;
+  listed_[index] = 1;
+  indices_.push_back(index);
+}
+
+VertexIterator::VertexIterator(const Mesh& mesh) : MeshIterator(mesh) {
+  const JtProtector<JtMesh> pin = meshOf(mesh_);
+  if (!pin.valid()) return;
+  for (unsigned int slot : liveSlots(pin->freeVertexSlots(), pin->vertexCount())) list(slot);
+}
+
+Maths::Vec3<float> VertexIterator::vertex() const {
+  const JtProtector<JtMesh> pin = meshOf(mesh_);
+  return pin.valid() && valid() ? pin->vertex(index()) : Maths::Vec3<float>(0.0f, 0.0f, 0.0f);
+}
+
+unsigned int VertexIterator::add(const Maths::Vec3<float>& position) {
+  const JtProtector<JtMesh> pin = meshOf(mesh_);
+  if (!pin.valid() || verticesFull(*pin)) return kRefused;
+  const unsigned int index = pin->addVertex(position);
+  list(index);
+  return index;
+}
+
+WedgeIterator::WedgeIterator(const Mesh& mesh) : MeshIterator(mesh) {
+  const JtProtector<JtMesh> pin = meshOf(mesh_);
+  if (!pin.valid()) return;
+  for (unsigned int slot : liveSlots(pin->freeWedgeSlots(), pin->wedgeCount())) list(slot);
+}
+
+unsigned int WedgeIterator::vertex() const {
+  const JtProtector<JtMesh> pin = meshOf(mesh_);
+  return pin.valid() && valid() ? pin->wedgeRef(index()).vertex() : 0;
+}
+
+Maths::Color4b WedgeIterator::color() const {
+  const JtProtector<JtMesh> pin = meshOf(mesh_);
+  return pin.valid() && valid() ? pin->wedgeRef(index()).color() : Maths::Color4b(0u);
+}
+
+Maths::Vec3<float> WedgeIterator::normal() const {
+  const JtProtector<JtMesh> pin = meshOf(mesh_);
+  return pin.valid() && valid() ? pin->wedgeRef(index()).normal() : Maths::Vec3<float>(0.0f, 0.0f, 0.0f);
+}
+
+Maths::Vec2<float> WedgeIterator::texco() const {
+  const JtProtector<JtMesh> pin = meshOf(mesh_);
+  return pin.valid() && valid() ? pin->wedgeRef(index()).texco() : Maths::Vec2<float>(0.0f, 0.0f);
+}
+
+unsigned int WedgeIterator::add(unsigned int vertex, const Maths::Color4b& color, const Maths::Vec3<float>& normal,
+                                const Maths::Vec2<float>& texco) {
+  const JtProtector<JtMesh> pin = meshOf(mesh_);
+  if (!pin.valid() || !liveVertex(*pin, vertex) || wedgesFull(*pin)) {
+    return kRefused;
+  }
+  const unsigned int index = pin->addWedge(JtWedge(vertex, color, normal, texco));
+  list(index);
+  return index;
+}
+
+TriangleIterator::TriangleIterator(const Mesh& mesh) : MeshIterator(mesh) {
+  const JtProtector<JtMesh> pin = meshOf(mesh_);
+  const unsigned int count = pin.valid() ? pin->triangleCount() : 0;
+  for (unsigned int position = 0; position < count; ++position) list(position);
+}
+
+unsigned int TriangleIterator::wedge(unsigned int corner) const {
+  const JtProtector<JtMesh> pin = meshOf(mesh_);
+  if (!pin.valid() || !valid() || corner > 2) return 0;
+  return pin->triangle(pin->triangleList(index())).wedge(corner);
+}
+
+Shader TriangleIterator::shader() const {
+  const JtProtector<JtMesh> pin = meshOf(mesh_);
+  if (!pin.valid() || !valid()) return Shader();
+  const unsigned int surface = pin->triangle(pin->triangleList(index())).surface();
+  return surface < pin->surfaceCount() ? handleOf<Shader>(pin->surface(surface)) : Shader();
+}
+
+unsigned int TriangleIterator::add(unsigned int wedge0, unsigned int wedge1, unsigned int wedge2,
+                                   const Shader& shader) {
+  const JtProtector<JtMesh> pin = meshOf(mesh_);
+  if (!pin.valid() || !liveWedge(*pin, wedge0) || !liveWedge(*pin, wedge1) || !liveWedge(*pin, wedge2)) {
+    return kRefused;
+  }
+  const JtOIDRef<JtSurface> surface = referenceOf<JtSurface>(shader, Shader::classType());
+  if (pin->surfaceCount() >= kMostSurfaces && !surfaceListed(*pin, surface)) return kRefused;
+  const unsigned int position = pin->triangleAdd(wedge0, wedge1, wedge2, pin->addSurface(surface));
+  if (position == JtMesh::kNoTriangle) return kRefused;
+  pin->modified(true);
+  list(position);
+  return position;
+}
+
+Mesh Mesh::create(const char* name, const Database& database) {
+  return Mesh(recordOfNew(new JtMesh, name, database));
+}
+
+}  // namespace J
