@@ -4,9 +4,14 @@
 
 #include "jkflow/msg_sender.h"
 #include "jkworld/api_message.h"
+#include "jkworld/cache_body.h"
 #include "jkworld/cell.h"
 #include "jkworld/geom.h"
+#include "jkworld/geom_cache.h"
 #include "jkworld/intersection.h"
+#include "jkworld/light.h"
+#include "jkworld/load_object.h"
+#include "jkworld/path_seed.h"
 #include "jkworld/mover.h"
 #include "jkworld/update_list.h"
 #include "jkworld/world.h"
@@ -323,6 +328,9 @@ void JtBody::postScope(float value) const {
 
 void JtBody::unplug() {
   removeFromTrees();
+  CacheObject* renderable = cacheObject_;
+  cacheObject_ = nullptr;
+  if (jtHoldsObject(renderable)) renderable->release();
   delete lights_;
   lights_ = nullptr;
   generation_ = 0;
@@ -422,4 +430,38 @@ bool JtBody::sphereIntersect(const Maths::Sphere3f& sphere, JtIntersection& hit)
   Maths::Sphere3f local;
   sphere.inverseTransform(local, carrier->worldMatrix());
   return placed->sphereIntersect(local, hit);
+}
+
+void JtBody::render(JtGeomCache* cache, bool clip) {
+  if (!geom_.valid() || geomBrand_ == JtLight::mybrand() || jtIsLoadMarker(cacheObject_)) return;
+  if (!cacheObject_) {
+    if (!cache->findInMap(geom_)) {
+      requestLoad(cache);
+      return;
+    }
+    createRenderable(cache);
+  }
+  CacheBody* renderable = static_cast<CacheBody*>(cacheObject_);
+  if (renderable->prepare(clip)) renderable->render(true, clip);
+}
+
+// The marker is set only when the request went out: without a seed a later frame asks again.
+void JtBody::requestLoad(JtGeomCache* cache) {
+  JtProtector<JtMover> mover(mover_.demand());
+  if (!mover.valid()) return;
+  JtOIDRef<JtCell> cell = mover->cell();
+  if (!cell.valid()) return;
+  Utils::Ref<JtActivePathSeed> seed = jtSeedOfCell(JtProtector<JtCell>(cell.demand()));
+  if (!seed) return;
+  cacheObject_ = jtLoadMarker<CacheObject>();
+  JtWorld::theWorld()->postLoadRequest(JtLoadObject::create(JtLoadObject::sequence(), JtLoadObject::kWhileRendering,
+                                                            seed.get(), self(), cache,
+                                                            JtSimpleLoadObject::kLoadGeoms));
+}
+
+CacheBody* JtBody::createRenderable(JtGeomCache* cache) {
+  if (jtHoldsObject(cacheObject_)) return static_cast<CacheBody*>(cacheObject_);
+  CacheBody* made = new CacheBody(this, cache);
+  cacheObject_ = made;
+  return made;
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "jkworld/cache_box.h"
 #include "jkworld/intersection.h"
 #include "jmaths/maths_manager.h"
 
@@ -64,4 +65,8 @@ bool JtGeom::defaultRayIntersect(const Maths::Rayf& ray, bool, unsigned int mode
 bool JtGeom::defaultSphereIntersect(const Maths::Sphere3f& sphere, JtIntersection&) const {
   if (!collisionCaps()) return false;
   return box().intersects(sphere);
+}
+
+CacheGeom* JtGeom::createRenderable(JtGeomCache* cache) {
+  return new CacheBox(cache, JtOIDRef<JtGeom>(JtStorableBase::self()), box());
 }

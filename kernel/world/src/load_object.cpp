@@ -10,7 +10,11 @@
 #include "jkworld/api_message.h"
 #include "jkworld/body.h"
 #include "jkworld/cell.h"
+#include "jkworld/cache_texture.h"
+#include "jkworld/client.h"
 #include "jkworld/clump.h"
+#include "jkworld/frame_texture.h"
+#include "jkworld/geom_cache.h"
 #include "jkworld/geom.h"
 #include "jkworld/light.h"
 #include "jkworld/media_assets.h"
@@ -20,6 +24,7 @@
 #include "jkworld/playback.h"
 #include "jkworld/portal.h"
 #include "jkworld/region.h"
+#include "jkworld/surface.h"
 #include "jkworld/world.h"
 
 namespace {
@@ -160,7 +165,7 @@ bool JtSimpleLoadObject::execute() {
 bool JtSimpleLoadObject::postDependencies(JtStorableBase& target) {
   const unsigned int brand = target.brand();
   if (jtIsGeomBrand(brand)) {
-    static_cast<JtGeom&>(target).preLoad(this);
+    postGeomDependencies(static_cast<JtGeom&>(target));
   } else if (jtIsKindOf(brand, JtBody::mybrand())) {
     postBodyDependencies(target);
   } else if (jtIsExactly(brand, JtMover::mybrand())) {
@@ -171,6 +176,10 @@ bool JtSimpleLoadObject::postDependencies(JtStorableBase& target) {
     postSequenceDependencies(target);
   } else if (jtIsExactly(brand, JtClip::mybrand())) {
     executeClip(static_cast<JtClip*>(&target), path() ? path()->token() : JtOIDRefBase::nullRef(), nullptr);
+  } else if (jtIsExactly(brand, JtTexture::mybrand()) || jtIsExactly(brand, JtFrameTexture::mybrand())) {
+    loadTexture(static_cast<JtTextureEffect&>(target));
+  } else if (jtIsExactly(brand, JtSurface::mybrand())) {
+    static_cast<JtSurface&>(target).preLoad(this);
   } else if (jtIsExactly(brand, JtEnvironment::mybrand())) {
     postEnvironmentDependencies(target);
   } else if (jtIsKindOf(brand, JtFxClass::mybrand())) {
@@ -202,12 +211,59 @@ bool JtSimpleLoadObject::postCellDependencies(JtStorableBase& target) {
   return true;
 }
 
-// The geom comes in with the body; its renderable is the render cache's business.
+// A geom the render cache has no renderable of is interned once what it depends on came in.
+void JtSimpleLoadObject::postGeomDependencies(JtGeom& geom) {
+  geom.preLoad(this);
+  JtGeomCache* cache = renderCache();
+  if (!cache || jtHoldsObject(cache->findInMap(JtOIDRef<JtGeom>(target_)))) return;
+  post(new JtCallbackInternGeom(sequence(), pClass(), path(), &geom));
+}
+
+// The geom comes in with the body. With a render cache, a visible body whose geom the cache already has (or
+// awaits) gets its renderable at once, unless its geom must still be read for rays; otherwise the renderable
+// is made after the geom's own request.
 void JtSimpleLoadObject::postBodyDependencies(JtStorableBase& target) {
-  const JtBody& body = static_cast<JtBody&>(target);
-  if ((flags_ & kLoadGeoms) && body.geom().valid()) {
+  JtBody& body = static_cast<JtBody&>(target);
+  if (!(flags_ & kLoadGeoms) || !body.geom().valid()) return;
+  JtGeomCache* cache = renderCache();
+  const bool resident = body.geom().resident();
+  post(create(priority(), pClass(), path(), body.geom(), nullptr, flags_));
+  if (!cache) return;
+  const bool known = cache->findInMap(body.geom()) != nullptr;
+  const bool visible = (body.caps() & JtGeomCaps::kVisible) != 0;
+  if (visible && !known) {
     post(create(priority(), pClass(), path(), body.geom(), nullptr, flags_));
+    post(new JtCallbackInternBody(priority() + 1, pClass(), path(), &body));
+    return;
   }
+  if (!(body.caps() & JtGeomCaps::kIntersectable) || resident) {
+    if (visible && known)
+      body.createRenderable(cache);
+    else if (!jtHoldsObject(body.cacheObject()))
+      body.cacheObject(nullptr);
+    return;
+  }
+  post(create(priority(), pClass(), path(), body.geom(), nullptr, flags_));
+  post(new JtCallbackInternBody(priority() + 1, pClass(), path(), &body));
+}
+
+// Without a mip specification the texture object is made; with one, a step of reading its level, posted
+// again until the level is read.
+void JtSimpleLoadObject::loadTexture(JtTextureEffect& texture) {
+  const uintptr_t specification = reinterpret_cast<uintptr_t>(cache_);
+  if (specification == 0) {
+    JtGeomCache* cache = renderCache();
+    if (!JtWorld::theWorld()->assetCollector() && cache && !texture.cacheObject())
+      cache->createTexture(&texture, Draw::kColorMap, false);
+    return;
+  }
+  CacheTexture* object = texture.cacheObject();
+  if (!object) return;
+  const unsigned int low = specification & 0xFF;
+  const unsigned int bottom = static_cast<unsigned int>((specification >> 8) & 0xFF);
+  unsigned int limit = low <= 14 ? 1u << (14 - low) : 0;
+  if (low < 32 && limit > (1u << low)) limit = 0;
+  if (texture.fillLevelsPartly(object->fill(), low, bottom, limit, false)) JtWorld::theWorld()->postLODRequest(this);
 }
 
 void JtSimpleLoadObject::postEnvironmentDependencies(JtStorableBase& target) {
@@ -250,8 +306,26 @@ void JtSimpleLoadObject::postKnowledgeLinks() {
   }
 }
 
-// What a request starts beyond loading its target belongs to the render cache, which undoes its own part.
-void JtSimpleLoadObject::cleanup() {}
+// Undoes the render cache's part of an expired request: a read under way, a body's or a geom's load marker.
+void JtSimpleLoadObject::cleanup() {
+  if (!target_.valid() || !target_.resident()) return;
+  JtProtectorBase pin;
+  if (target_.demand(pin) != 0 || !pin.valid()) return;
+  const unsigned int brand = pin->brand();
+  if (jtIsKindOf(brand, JtTextureEffect::mybrand())) {
+    CacheTexture* object = static_cast<JtTextureEffect*>(*pin)->cacheObject();
+    if (object) {
+      static_cast<JtTextureEffect*>(*pin)->cleanUpLoading(object->fill());
+      object->levelsArrived();
+    }
+  } else if (jtIsKindOf(brand, JtBody::mybrand())) {
+    JtBody* body = static_cast<JtBody*>(*pin);
+    if (jtIsLoadMarker(body->cacheObject())) body->cacheObject(nullptr);
+  } else if (jtIsGeomBrand(brand) && cache_ && (flags_ & kLoadGeoms)) {
+    GeomHolder* holder = static_cast<JtGeomCache*>(cache_)->getGeomHolder(JtOIDRef<JtGeom>(target_));
+    if (jtIsLoadMarker(holder->renderable())) holder->renderable(nullptr);
+  }
+}
 
 char JtSimpleLoadObject::toChar() const {
   JtProtectorBase pin;
@@ -295,3 +369,29 @@ JtCallbackInternGeom::JtCallbackInternGeom(unsigned int priority, loadPriority p
 JtCallbackInternBody::JtCallbackInternBody(unsigned int priority, loadPriority pClass, JtActivePathSeed* path,
                                            JtBody* body)
     : JtLoadObject(priority, pClass, path), body_(body) {}
+
+JtGeomCache* JtLoadObject::renderCache() const {
+  JtActivePathSeed* seed = path();
+  return seed && seed->client() ? seed->client()->renderCache() : nullptr;
+}
+
+void JtLoadObject::executeGeom(JtBody* body) {
+  JtGeomCache* cache = renderCache();
+  const bool drawn = (body->caps() & JtGeomCaps::kVisible) && body->geom().valid() &&
+                     body->geomBrand() != JtLight::mybrand();
+  if (cache && drawn)
+    body->createRenderable(cache);
+  else if (!jtHoldsObject(body->cacheObject()))
+    body->cacheObject(nullptr);
+}
+
+bool JtCallbackInternGeom::execute() {
+  JtGeomCache* cache = renderCache();
+  if (cache && geom_.valid()) cache->internGeom(JtOIDRef<JtGeom>(geom_->self()));
+  return true;
+}
+
+bool JtCallbackInternBody::execute() {
+  if (pClass() < kLevelOfDetail && body_.valid()) executeGeom(static_cast<JtBody*>(*body_));
+  return true;
+}

@@ -6,6 +6,7 @@
 
 #include "jkstore/dstream.h"
 #include "jkworld/body.h"
+#include "jkworld/load_object.h"
 #include "jkworld/surface.h"
 #include "jmaths/maths_manager.h"
 #include "jutils/log.h"
@@ -546,4 +547,10 @@ bool JtMesh::storedTreeValid(const std::vector<uint8_t>& live) const {
     }
   }
   return true;
+}
+
+void JtMesh::preLoad(JtSimpleLoadObject* loader) {
+  for (uint32_t i = 0; i < surfaces_.count(); ++i) {
+    if (surfaces_[i].valid()) loader->loadDependency(surfaces_[i]);
+  }
 }

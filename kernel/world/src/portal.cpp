@@ -69,15 +69,14 @@ unsigned int getPolygon(DStream& stream, JtPolygon*& polygon) {
 JT_WORLD_REGISTER_PACKED(JtPortal)
 JT_WORLD_REGISTER_PACKED(JtPortalInstance)
 
-JtPortal::JtPortal() : JtGeom(kPortalCaps), polygon_(nullptr), box_(zeroBox()), vertexArray_(nullptr) {}
+JtPortal::JtPortal() : JtGeom(kPortalCaps), polygon_(nullptr), box_(zeroBox()) {}
 
-JtPortal::JtPortal(JtRegBlank* blank) : JtGeom(blank), polygon_(nullptr), vertexArray_(nullptr) {}
+JtPortal::JtPortal(JtRegBlank* blank) : JtGeom(blank), polygon_(nullptr) {}
 
 JtPortal::JtPortal(const JtPortal& other)
     : JtGeom(other),
       polygon_(other.polygon_ ? new JtPolygon(*other.polygon_) : nullptr),
-      box_(other.box_),
-      vertexArray_(nullptr) {}
+      box_(other.box_) {}
 
 JtPortal& JtPortal::operator=(const JtPortal& other) {
   if (this == &other) return *this;

@@ -2,6 +2,8 @@
 
 #include "jimage/pixmap.h"
 #include "jkstore/field_info.h"
+#include "jkworld/cache_shader.h"
+#include "jkworld/load_object.h"
 #include "jkworld/texture.h"
 
 namespace {
@@ -85,6 +87,7 @@ unsigned int JtSurface::specularTexture(const JtOIDRef<JtTextureEffect>& texture
 unsigned int JtSurface::setColor(Maths::Vec4<float>& field, const Maths::Vec4<float>& color) {
   field = color;
   modified(true);
+  if (cacheObject_) cacheObject_->updateMaterial(*this);
   return 0;
 }
 
@@ -99,6 +102,7 @@ unsigned int JtSurface::specular(const Maths::Vec4<float>& color) { return setCo
 unsigned int JtSurface::shininess(float shininess) {
   shininess_ = shininess;
   modified(true);
+  if (cacheObject_) cacheObject_->updateMaterial(*this);
   return 0;
 }
 
@@ -122,7 +126,25 @@ unsigned int JtSurface::cacheObject(CacheShader* shader) {
   return 0;
 }
 
-void JtSurface::clearUp() { cacheObject_ = nullptr; }
+void JtSurface::loaded() {
+  JtKnowable<JtSurface>::loaded();
+  JtGeomCache* cache = JtGeomCache::current();
+  cacheObject_ = cache ? cache->findShader(self()) : nullptr;
+}
+
+void JtSurface::clearUp() {
+  CacheShader* shader = cacheObject_;
+  cacheObject_ = nullptr;
+  if (!shader) return;
+  shader->surfaceGone();
+  shader->cache()->removeShader(shader);
+  if (shader->useCount() == 0) delete shader;
+}
+
+void JtSurface::preLoad(JtSimpleLoadObject* loader) {
+  if (texture_.valid()) loader->loadDependency(texture_);
+  if (specularTexture_.valid()) loader->loadDependency(specularTexture_);
+}
 
 unsigned int JtSurface::optimize() {
   if (!texture_.valid()) return 0;
@@ -134,7 +156,14 @@ unsigned int JtSurface::optimize() {
   return 0;
 }
 
-void JtSurface::postLoad(Utils::Vector<JtOIDRefBase>& releasable) { releasable.add(JtStorableBase::self()); }
+void JtSurface::postLoad(Utils::Vector<JtOIDRefBase>& releasable) {
+  for (const JtOIDRef<JtTextureEffect>* effect : {&texture_, &specularTexture_}) {
+    if (!effect->valid() || !effect->resident()) continue;
+    JtProtector<JtTextureEffect> pinned(effect->demand());
+    if (pinned.valid() && pinned->cacheObject()) pinned->postLoad(pinned->cacheObject()->fill(), releasable);
+  }
+  releasable.add(JtStorableBase::self());
+}
 
 unsigned int JtSurface::destroy() {
   clearUp();

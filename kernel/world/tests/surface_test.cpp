@@ -71,17 +71,12 @@ TEST(Surface, ColoursAreStoredAndMarkTheSurfaceAndACopyHasNoShader) {
   surface->ambient(Vec4(0, 0, 1, 1));
   surface->specular(Vec4(1, 0, 0, 1));
   surface->shininess(40.0f);
-  CacheShader* const shader = reinterpret_cast<CacheShader*>(0x10);
-  surface->cacheObject(shader);
-  EXPECT_EQ(surface->cacheObject(), shader);
   JtSurface copy(*surface);
   EXPECT_EQ(copy.cacheObject(), nullptr);
   expectColor(copy.diffuse(), Vec4(0.5f, 0.25f, 1, 0.5f));
   expectColor(copy.emissive(), Vec4(0.1f, 0.2f, 0.3f, 1));
   EXPECT_EQ(copy.shininess(), 40.0f);
   EXPECT_EQ(copy.flags(), surface->flags());
-  surface->clearUp();
-  EXPECT_EQ(surface->cacheObject(), nullptr);
   Utils::Vector<JtOIDRefBase> releasable;
   surface->postLoad(releasable);
   ASSERT_EQ(releasable.count(), 1u);

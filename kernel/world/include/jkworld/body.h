@@ -18,7 +18,9 @@
 #include "jmaths/sphere3f.h"
 #include "jutils/vector.h"
 
+class CacheBody;
 class CacheObject;
+class JtGeomCache;
 class JtCell;
 class JtGeom;
 class JtIntersection;
@@ -77,6 +79,11 @@ class JKWORLD_API JtBody : public JtKnowable<JtBody>, public JtGeomCaps {
   // A new body on the mover placing the same geom, with this body's caps word.
   virtual JtOIDRef<JtBody> clone(const JtOIDRef<JtMover>& onMover) const;
 
+  // Draws the body through its renderable, made or asked for when missing.
+  virtual void render(JtGeomCache* cache, bool clip);
+  // The body's renderable in the cache, made when it has none.
+  CacheBody* createRenderable(JtGeomCache* cache);
+
   void loaded() override;
   // The body leaves the scope: out of the cell trees, without lights.
   void unplug() override;
@@ -106,7 +113,10 @@ class JKWORLD_API JtBody : public JtKnowable<JtBody>, public JtGeomCaps {
   unsigned int box(const Maths::Box3f& value, bool removeFirst);
   const Maths::Box3f& sweepBox() const { return sweepBox_; }
   const JtOIDRef<JtCell>& hostCell() const { return hostCell_; }
+  // The renderable: null, the load marker while its load was asked for, or the body's CacheBody (a
+  // CacheLight for light bodies). Run-time state, never stored.
   CacheObject* cacheObject() const { return cacheObject_; }
+  void cacheObject(CacheObject* object) { cacheObject_ = object; }
 
   // Surface overrides: a pair for a surface replaces the earlier one; a null `from` stands for any surface.
   unsigned int setOverride(const JtOIDRef<JtSurface>& from, const JtOIDRef<JtSurface>& to);
@@ -143,6 +153,7 @@ class JKWORLD_API JtBody : public JtKnowable<JtBody>, public JtGeomCaps {
   // Takes the body out of its host cell's index and forgets the cell and the sweep box.
   void leaveCell();
   void postScope(float value) const;
+  void requestLoad(JtGeomCache* cache);
 
   uint32_t geomBrand_;
   JtOIDRef<JtMover> mover_;

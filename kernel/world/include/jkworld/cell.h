@@ -12,6 +12,7 @@
 
 class JtBody;
 class JtEnvironment;
+class JtGeomCache;
 class JtIntersection;
 class JtMover;
 class JtNBody;
@@ -42,6 +43,8 @@ class JKWORLD_API JtCell : public JtKnowable<JtCell> {
   // Stores the environment (null for none) and marks the cell modified; 0.
   unsigned int environment(const JtOIDRef<JtEnvironment>& value);
   JtNBody* nbody() const { return nbody_; }
+  // Applies the environment, then draws the visible bodies of the index.
+  void render(JtGeomCache* cache);
   JtUpdateList* updateList() const { return updateList_; }
   // The portal instances that have a key in the cell's index.
   const Utils::Vector<JtProtector<JtPortalInstance>>& portals() const;

@@ -13,7 +13,9 @@
 #include "jmaths/sphere3f.h"
 #include "jutils/vector.h"
 
+class CacheGeom;
 class JtBody;
+class JtGeomCache;
 class JtIntersection;
 class JtSimpleLoadObject;
 
@@ -43,6 +45,9 @@ class JKWORLD_API JtGeom : public JtKnowable<JtGeom>, public JtGeomCaps {
   // Appends the stored objects whose data need not stay resident once the renderable was built.
   virtual void postLoad(Utils::Vector<JtOIDRefBase>& releasable) = 0;
   virtual Maths::Box3f box() const = 0;
+  // A new renderable of the geom for the cache, which keeps and shares it: a box renderable unless the
+  // geom draws otherwise.
+  virtual CacheGeom* createRenderable(JtGeomCache* cache);
   virtual Maths::Sphere3f sphere() const { return Maths::Sphere3f(box()); }
   // The geom itself (null body) or one body placing it was disabled or enabled.
   virtual void disabled(bool off, JtBody* body) = 0;

@@ -17,6 +17,8 @@ class JtBody;
 class JtClip;
 class JtEventLoadObject;
 class JtGeom;
+class JtGeomCache;
+class JtTextureEffect;
 class JtSimpleLoadObject;
 
 class JKWORLD_API JtLoadObject : public Utils::Object {
@@ -74,6 +76,13 @@ class JKWORLD_API JtLoadObject : public Utils::Object {
   // The request's letter in the loader's trace.
   virtual char toChar() const = 0;
 
+ protected:
+  // The render cache of the seed's client; null without seed, client or cache.
+  JtGeomCache* renderCache() const;
+  // The body's renderable made in that cache when the body is visible and places a geom that is not a
+  // light; otherwise its cache object cleared.
+  void executeGeom(JtBody* body);
+
  private:
   static uint32_t sequence_;
 
@@ -116,7 +125,9 @@ class JKWORLD_API JtSimpleLoadObject : public JtLoadObject {
   bool postDependencies(JtStorableBase& target);
   void postMoverDependencies(JtStorableBase& target);
   bool postCellDependencies(JtStorableBase& target);
+  void postGeomDependencies(JtGeom& geom);
   void postBodyDependencies(JtStorableBase& target);
+  void loadTexture(JtTextureEffect& texture);
   void postEnvironmentDependencies(JtStorableBase& target);
   void postSequenceDependencies(JtStorableBase& target);
   void postKnowledgeLinks();
@@ -178,7 +189,8 @@ class JKWORLD_API JtCallbackInternGeom : public JtLoadObject {
   JtCallbackInternGeom(unsigned int priority, loadPriority pClass, JtActivePathSeed* path, JtGeom* geom);
 
   bool needsExecuting() const override { return true; }
-  bool execute() override { return true; }
+  // Interns the geom into the render cache; true.
+  bool execute() override;
   void cleanup() override {}
   char toChar() const override { return 'g'; }
 
@@ -191,7 +203,8 @@ class JKWORLD_API JtCallbackInternBody : public JtLoadObject {
   JtCallbackInternBody(unsigned int priority, loadPriority pClass, JtActivePathSeed* path, JtBody* body);
 
   bool needsExecuting() const override { return true; }
-  bool execute() override { return true; }
+  // Makes the body's renderable now that its geom came in; true.
+  bool execute() override;
   void cleanup() override {}
   char toChar() const override { return 'g'; }
 

@@ -177,7 +177,8 @@ class JKWORLD_API JtMesh : public JtGeom {
                     float tmax) const override;
   bool sphereIntersect(const Maths::Sphere3f& sphere, JtIntersection& hit) const override;
   // The loader asks for the surfaces as dependencies; until it takes requests there is nothing to ask.
-  void preLoad(JtSimpleLoadObject*) override {}
+  // Asks for every surface.
+  void preLoad(JtSimpleLoadObject* loader) override;
   // Hands the list to each surface's postLoad; a mesh without a tree is listed too, since only ray queries
   // need it once its renderable exists.
   void postLoad(Utils::Vector<JtOIDRefBase>& releasable) override;

@@ -15,6 +15,7 @@
 
 class JtBody;
 class JtCell;
+class JtGeomCache;
 class JtIntersection;
 class JtMicrophone;
 class JtMover;
@@ -70,6 +71,9 @@ class JKWORLD_API JtNBody {
   // The filter is called for every live key overlapping the box whose body is a collider, collidee,
   // bounds-event or portal body, until it says false.
   bool rangeQuery(const Maths::Box3f& box, Filter filter, void* data) const;
+  // Draws every visible or audible body that reaches into the current context's view volume.
+  void render(JtGeomCache* cache) const;
+  void renderTree(JtGeomCache* cache) const;
   // The ray against the intersectable bodies; the record's distance is the limit on entry and the hit's
   // distance on return.
   bool intersect(const Maths::Rayf& ray, bool closest, unsigned int flags, JtMover* exclude, JtIntersection& hit) const;

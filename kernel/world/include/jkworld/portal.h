@@ -14,6 +14,9 @@
 #include "jmaths/matrix4f.h"
 #include "jutils/kernel_string.h"
 
+class JtGeomCache;
+class JtPortalInstance;
+
 namespace Draw {
 class VertexArray;
 }
@@ -52,10 +55,18 @@ class JKWORLD_API JtPortal : public JtGeom {
   void disabled(bool off, JtBody* body) override;
   using JtGeomCaps::disabled;
 
+  // Seen through the instance, opens a view of the cell behind it when the eye is in front and the
+  // polygon covers a pixel at least; under the instance's matrix.
+  void render(JtGeomCache* cache, JtPortalInstance* instance) const;
+
  private:
+  // The array of the polygon's vertices, kept by the cache of the renderer that draws it.
+  Draw::VertexArray* vertexArray(JtGeomCache* cache) const;
+  bool projectedRectangle(JtGeomCache* cache, Maths::Box2<float>& rectangle) const;
+  static void openView(JtGeomCache* cache, JtPortalInstance* instance, const Maths::Box2<float>& rectangle);
+
   JtPolygon* polygon_;
   Maths::Box3f box_;
-  Draw::VertexArray* vertexArray_;
 };
 
 class JKWORLD_API JtPortalInstance : public JtBody {
@@ -100,6 +111,8 @@ class JKWORLD_API JtPortalInstance : public JtBody {
   void update(JFastMaths::MatrixHandle handle, float elapsed, JtUpdateList* list, JtUpdateState& state) override;
   // The body leaves; the imposters it let through leave both cells.
   void unplug() override;
+  // Opens the view through the portal, unless disabled or without neighbour.
+  void render(JtGeomCache* cache, bool clip) override;
   unsigned int setDisabled(bool on) override;
   using JtGeomCaps::disabled;
 

@@ -82,14 +82,17 @@ class JKWORLD_API JtSurface : public JtKnowable<JtSurface> {
   unsigned int clampedTextureAddressing(bool on);
   // The render cache's shader of this surface; 0.
   unsigned int cacheObject(CacheShader* shader);
-  // Forgets the render cache's shader.
+  // Takes the shader its cache kept for it while it was away.
+  void loaded() override;
+  // Gives the shader up: out of its cache's shader map, and deleted unless something still draws with it.
   void clearUp();
   // Decides the alpha-mask flag from the texture's top level; without a texture there is nothing to decide.
   unsigned int optimize();
 
-  // The loader asks for the textures as dependencies; until it takes requests there is nothing to ask.
-  void preLoad(JtSimpleLoadObject*) {}
-  // Appends the surface itself: its data need not stay resident once the renderable is built.
+  // Asks for the texture and the specular texture.
+  void preLoad(JtSimpleLoadObject* loader);
+  // Appends what the texture effects may release, then the surface itself: its data need not stay resident
+  // once the renderable is built.
   void postLoad(Utils::Vector<JtOIDRefBase>& releasable);
   // Forgets the shader, then removes the name and the stored object.
   unsigned int destroy() override;

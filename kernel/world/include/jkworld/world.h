@@ -30,6 +30,7 @@ class MathsManager;
 }
 class JtAssetCollector;
 class JtClumpPreloadState;
+class JtCameraInstance;
 class JtGeomCache;
 class JtPortalInstance;
 
@@ -127,6 +128,9 @@ class JKWORLD_API JtWorld {
   // One frame of dt seconds: the generation and the body counts, the playbacks, the scope cells' updates,
   // the movers that changed cell, the watched pairs, the store's swap and a requested suspension.
   void update(float dt);
+  // What the camera sees, through the screen box of its frustum: the camera's cell and every cell seen
+  // through the portals, in a context of its own. Nothing without camera, mover or cell.
+  void render(JtGeomCache* cache, const JtOIDRef<JtCameraInstance>& camera, const Maths::Box2<float>& screenBox);
   // Recomputes the scope cells once 0.1 s of the given time has gone by.
   void updateScope(float dt);
   // Lists the playback (pinned) unless it is listed already.

@@ -1,0 +1,171 @@
+// Drawing the world through portal views over the recording driver: the camera's cell through the whole clip
+// box, the cell behind a transformed portal through the portal's rectangle under the portal's matrix, each
+// body as its box model; an eye on the portal's plane sees through the whole clip box, one behind it nothing,
+// and a portal smaller than a pixel opens no view.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cube_geom.h"
+#include "jdraw/buffer.h"
+#include "jkworld/body.h"
+#include "jkworld/camera_instance.h"
+#include "jkworld/cell.h"
+#include "jkworld/mover.h"
+#include "jkworld/nbody.h"
+#include "jkworld/polygon.h"
+#include "jkworld/portal.h"
+#include "portal_support.h"
+#include "render_cache_fixture.h"
+#include "store_test_support.h"
+
+namespace {
+
+::testing::Environment* const kConfig = ::testing::AddGlobalTestEnvironment(new StoreTest::ConfigEnvironment);
+
+using Vec = Maths::Vec3<float>;
+using WorldTest::translation;
+
+// A square of half-size `half` in the plane z = at, its normal towards -z (the camera's side).
+JtProtector<JtPortal> doorAt(float at, float half) {
+  JtPolygon* polygon = new JtPolygon;
+  polygon->plane(Maths::Plane4f(Vec(0, 0, -1), at));
+  polygon->add(Vec(-half, -half, at));
+  polygon->add(Vec(half, -half, at));
+  polygon->add(Vec(half, half, at));
+  polygon->add(Vec(-half, half, at));
+  polygon->init();
+  JtProtector<JtPortal> portal(new JtPortal);
+  portal->polygon(polygon);
+  return portal;
+}
+
+}  // namespace
+
+namespace RenderTest {
+
+// Cell 0 holds the camera at the origin looking along +z, a cube 3 ahead and a door at z = 5; the door leads
+// into cell 1 shifted 100 along x, where a cube stands 8 ahead of the camera's image.
+class PortalViews : public RenderCacheFixture {
+ protected:
+  explicit PortalViews(float doorHalf = 1.0f) {
+    door = doorAt(5.0f, doorHalf);
+    JtProtector<JtMover> doorMover = chain.moverIn(0);
+    JtProtector<JtMover> farMover = chain.moverIn(1);
+    farMover->position(JtOIDRef<JtMover>(), Vec(100, 0, 5));
+    here = JtProtector<JtPortalInstance>(new JtPortalInstance(doorMover->self(), door->self()));
+    there = JtProtector<JtPortalInstance>(new JtPortalInstance(farMover->self(), door->self()));
+    here->neighbour(there->self());
+    there->neighbour(here->self());
+    movers = {doorMover, farMover, cameraMover, nearMover, beyondMover};
+    cameraMover->parent(chain.cells[0]->root(), false, false);
+    nearMover->parent(chain.cells[0]->root(), false, false);
+    nearMover->position(JtOIDRef<JtMover>(), Vec(0, 0, 3));
+    beyondMover->parent(chain.cells[1]->root(), false, false);
+    beyondMover->position(JtOIDRef<JtMover>(), Vec(100, 0, 8));
+    camera = JtProtector<JtCameraInstance>(new JtCameraInstance(cameraMover->self()));
+    nearBody = JtProtector<JtBody>(new JtBody(nearMover->self(), cube->JtStorableBase::self()));
+    beyondBody = JtProtector<JtBody>(new JtBody(beyondMover->self(), cube->JtStorableBase::self()));
+    chain.refile();
+    here->transform() = translation(Vec(100, 0, 0));
+    nearBody->createRenderable(cache);
+    beyondBody->createRenderable(cache);
+  }
+
+  // One render of the camera with the view of the camera's mover.
+  std::vector<std::string> render() {
+    Maths::Matrix4f view = cameraMover->worldMatrix();
+    renderer->setMatrix(Draw::kViewMatrix, view);
+    const Maths::Box2<float> screen = camera->frustumScreen();
+    renderer->setPerspective(screen, camera->frontClip(), camera->farClip());
+    const size_t from = mark();
+    world->render(cache, camera->self(), screen);
+    return callsSince(from);
+  }
+  static std::vector<std::string> with(const std::vector<std::string>& calls, const std::string& text) {
+    std::vector<std::string> found;
+    for (const std::string& call : calls) {
+      if (call.find(text) != std::string::npos) found.push_back(call);
+    }
+    return found;
+  }
+
+  JtProtector<WorldTest::CubeGeom> cube{new WorldTest::CubeGeom(JtGeomCaps::kVisible)};
+  JtProtector<JtPortal> door;
+  JtProtector<JtPortalInstance> here;
+  JtProtector<JtPortalInstance> there;
+  JtProtector<JtMover> cameraMover{new JtMover};
+  JtProtector<JtMover> nearMover{new JtMover};
+  JtProtector<JtMover> beyondMover{new JtMover};
+  std::vector<JtProtector<JtMover>> movers;
+  JtProtector<JtCameraInstance> camera;
+  JtProtector<JtBody> nearBody;
+  JtProtector<JtBody> beyondBody;
+};
+
+// The calls that show the views: clip boxes, view matrices and model draws.
+std::vector<std::string> viewCalls(const std::vector<std::string>& calls) {
+  std::vector<std::string> kept;
+  for (const std::string& call : calls) {
+    if (call.find("setClip(") != std::string::npos || call.find("view)") != std::string::npos ||
+        call.find("model1.render(") != std::string::npos)
+      kept.push_back(call);
+  }
+  return kept;
+}
+
+TEST_F(PortalViews, TheCameraCellThroughTheClipBoxThenTheNeighbourThroughThePortalUnderItsMatrix) {
+  world->resetBodiesDrawn();
+  const size_t from = mark();
+  const std::vector<std::string> calls = render();
+  EXPECT_EQ(viewCalls(calls), std::vector<std::string>({
+                                  "device1.setClip(0, 0, 640, 480)",
+                                  "model1.render(shader1, null, null, 0)",
+                                  "device1.setClip(0, 0, 640, 480)",
+                                  "device1.setClip(224, 144, 416, 336)",
+                                  "device1.setMatrix(66, view)",
+                                  "model1.render(shader1, null, null, 0)",
+                                  "device1.setMatrix(66, view)",
+                                  "device1.setClip(0, 0, 640, 480)",
+                              }));
+  EXPECT_EQ(world->bodiesDrawnCount(), 2u);
+  EXPECT_EQ(cache->contextDepth(), 0) << "the render popped its context";
+  std::vector<std::string> views;
+  for (const std::string& call : Recorder::theRecorder().callsSince(from)) {
+    if (call.rfind("device1.setMatrix(66, view)", 0) == 0 || call.rfind("device1.setMatrix(3, model)", 0) == 0)
+      views.push_back(call.substr(call.find('[')));
+  }
+  EXPECT_EQ(views,
+            std::vector<std::string>({"[1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1]", "[1 0 0 0 0 1 0 0 0 0 1 0 0 0 3 1]",
+                                      "[1 0 0 0 0 1 0 0 0 0 1 0 -100 -0 -0 1]", "[1 0 0 0 0 1 0 0 0 0 1 0 100 0 8 1]",
+                                      "[1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1]"}))
+      << "the near cube where it stands, then the view shifted back by the portal over the far cube";
+}
+
+TEST_F(PortalViews, AnEyeOnThePortalsPlaneSeesTheWholeClipBoxAndOneBehindItNothing) {
+  struct Case {
+    float z;
+    const char* secondClip;
+  };
+  for (const Case& c : {Case{5.0f, "device1.setClip(0, 0, 640, 480)"}, Case{5.02f, nullptr}}) {
+    cameraMover->position(JtOIDRef<JtMover>(), Vec(0, 0, c.z));
+    cameraMover->upToDate();
+    const std::vector<std::string> clips = with(render(), "setClip(");
+    if (c.secondClip) {
+      ASSERT_EQ(clips.size(), 4u) << c.z;
+      EXPECT_EQ(clips[2], c.secondClip) << c.z;
+    } else {
+      EXPECT_EQ(clips.size(), 2u) << c.z << ": seen from behind, no view opens";
+    }
+  }
+}
+
+class TinyPortal : public PortalViews {
+ protected:
+  TinyPortal() : PortalViews(0.001f) {}
+};
+
+TEST_F(TinyPortal, ARectangleUnderAPixelOpensNoView) { EXPECT_EQ(with(render(), "setClip(").size(), 2u); }
+
+}  // namespace RenderTest
