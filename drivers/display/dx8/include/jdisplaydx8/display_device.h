@@ -18,6 +18,7 @@ namespace Draw {
 
 class DX8Buffer;
 class DX8LightList;
+class DX8ShadowBuffer;
 class PoolManaged;
 class SimpleLightList;
 class SimpleMaterial;
@@ -28,6 +29,18 @@ class JDISPLAYDX8_API DX8DisplayDevice : public DisplayDevice, public TandLPipel
   // The number of texture stages whose states are cached, and the state kinds cached per stage.
   static constexpr unsigned int kCachedStages = 3;
   static constexpr unsigned int kStageStateKinds = 9;
+  // The cached kinds, in cache order.
+  enum StageStateKind : unsigned int {
+    kMaxMipLevelState = 0,
+    kMagFilterState = 1,
+    kMinFilterState = 2,
+    kMipFilterState = 3,
+    kCoordinateIndexState = 4,
+    kAddressUState = 5,
+    kAddressVState = 6,
+    kBorderColorState = 7,
+    kTransformFlagsState = 8,
+  };
   static constexpr uint32_t kNotSet = 0xFFFFFFFFu;
   // What the texture memory budget takes of the physical memory at most (4080 MB).
   static constexpr uint64_t kPhysicalCapMegabytes = 4080;
@@ -94,6 +107,16 @@ class JDISPLAYDX8_API DX8DisplayDevice : public DisplayDevice, public TandLPipel
   bool uploadTimeLeft() const { return uploadTime_ < 0.001f; }
   void addUploadTime(float seconds) { uploadTime_ += seconds; }
   void releaseResources();
+  // The built-in pixel shaders, made at every restore and deleted with the device's resources; one the
+  // device refuses stays absent.
+  void createPixelShaders();
+  bool hasPixelShader(unsigned int index) const { return index < 3 && pixelShaders_[index] != 0; }
+  // Sets a built-in pixel shader (without it, none), through a cache of the one set.
+  void setPixelShader(unsigned int index);
+  void clearPixelShader();
+  DX8ShadowBuffer* shadowBuffer() const { return shadowBuffer_; }
+  // A shadow buffer that goes away unbinds itself.
+  void forgetShadowBuffer(DX8ShadowBuffer* buffer);
   uint32_t textureMemoryBudget();
   void setDefaults();
 
@@ -131,7 +154,9 @@ class JDISPLAYDX8_API DX8DisplayDevice : public DisplayDevice, public TandLPipel
   bool sixteenBitTextures_;
   bool alphaTextures_;
   DX8Buffer* renderTarget_;
-  DisplayBuffer* shadowBuffer_;
+  DX8ShadowBuffer* shadowBuffer_;
+  DWORD pixelShaders_[3];
+  DWORD currentPixelShader_;
   unsigned short viewMatrix_;
   Maths::Matrix4f textureMatrix_;
   uint32_t shaderBits_;
