@@ -60,8 +60,9 @@ void DX8Shader::detectPair() {
     records_[1].stage.states |= kProjectiveBit;
     records_[1].projective = true;
   }
-  if (!paired_ && device_->hasPixelShader(kSpecularMapShader) && base.stage.second == kBlendZero &&
-      (base.stage.states & kBaseBit)) {
+  // An empty stage 0 is no base: it pairs once its stage is set.
+  if (!paired_ && !base.stage.isDefault && device_->hasPixelShader(kSpecularMapShader) &&
+      base.stage.second == kBlendZero && (base.stage.states & kBaseBit)) {
     paired_ = true;
     base.stage.states |= kSpecularBit;
   }
