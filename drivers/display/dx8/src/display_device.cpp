@@ -8,6 +8,7 @@
 #include "d3d8/winuser.h"
 #include "jdisplaydx8/buffer.h"
 #include "jdisplaydx8/light.h"
+#include "jdisplaydx8/model.h"
 #include "jdisplaydx8/pixel_shaders.h"
 #include "jdisplaydx8/shader.h"
 #include "jdisplaydx8/shadow_buffer.h"
@@ -199,15 +200,19 @@ void DX8DisplayDevice::createVertexArray(unsigned int format, unsigned int count
   out = new DX8VertexArray(this, format, count, false, false);
 }
 
-SimpleModel* DX8DisplayDevice::createModel(Utils::Ref<SimpleVertexArray>, const unsigned short*, unsigned int,
-                                           unsigned int, SimpleModel** out) {
-  if (out) *out = nullptr;
-  return nullptr;
+SimpleModel* DX8DisplayDevice::createModel(Utils::Ref<SimpleVertexArray> vertices, const unsigned short* indices,
+                                           unsigned int type, unsigned int count, SimpleModel** out) {
+  auto* model = new DX8Model(vertices, indices, type, count, this);
+  if (out) *out = model;
+  return model;
 }
 
-SimpleDynamicModel* DX8DisplayDevice::createDynamicModel(unsigned int, unsigned int, SimpleDynamicModel** out) {
-  if (out) *out = nullptr;
-  return nullptr;
+SimpleDynamicModel* DX8DisplayDevice::createDynamicModel(unsigned int type, unsigned int format,
+                                                         SimpleDynamicModel** out) {
+  SimpleDynamicModel* model = type == kParticles ? static_cast<SimpleDynamicModel*>(new DX8DynamicParticleModel(this))
+                                                 : new DX8DynamicModel(type, format, this);
+  if (out) *out = model;
+  return model;
 }
 
 void DX8DisplayDevice::setBuffer(DisplayBuffer* buffer) {

@@ -139,6 +139,9 @@ class JDISPLAYDX8_API DX8DisplayDevice : public DisplayDevice, public TandLPipel
   unsigned short viewMatrix() const { return viewMatrix_; }
   const Maths::Matrix4f& textureMatrix() const { return textureMatrix_; }
   uint32_t matrixChangeCount() const { return matrixChanges_; }
+  // The matrix change count when a skinned model was last skinned.
+  uint32_t lastSkinnedChanges() const { return lastSkinnedChanges_; }
+  void setLastSkinnedChanges(uint32_t changes) { lastSkinnedChanges_ = changes; }
 
  private:
   IDirect3D8* direct3D_;
