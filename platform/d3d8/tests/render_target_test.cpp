@@ -1,3 +1,5 @@
+#include <tuple>
+
 #include "draw_fixture.h"
 
 namespace D3D8Testing {
@@ -213,10 +215,11 @@ TEST_F(RenderTargetTest, ATargetThatGoesAwayLeavesTheBackBufferCurrent) {
 // square whose camera-space positions the texture matrix maps to u = 0.75 x + 0.75, v = 0.5 - 0.5 y and a
 // compared depth of 0.5, each times `w`: the left third of the view lies in shadow, the middle third is lit
 // and the right third falls outside the map, where the border lights it.
-class ShadowMapTest : public RenderTargetTest, public ::testing::WithParamInterface<float> {};
+// Sampled through the stage combiners, or through a pixel shader (tex t0; mov r0, t0).
+class ShadowMapTest : public RenderTargetTest, public ::testing::WithParamInterface<std::tuple<float, bool>> {};
 
 TEST_P(ShadowMapTest, DepthTexturesCompareTheProjectedCoordinateAndLightOutsideTheMap) {
-  const float w = GetParam();
+  const float w = std::get<0>(GetParam());
   IDirect3DTexture8* color = texture(32, 32, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT);
   IDirect3DTexture8* depth = texture(32, 32, D3DUSAGE_DEPTHSTENCIL, D3DFMT_D24S8, D3DPOOL_DEFAULT);
   IDirect3DSurface8* back = nullptr;
@@ -243,12 +246,21 @@ TEST_P(ShadowMapTest, DepthTexturesCompareTheProjectedCoordinateAndLightOutsideT
   device_->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_BORDER);
   device_->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_BORDER);
   device_->SetTextureStageState(0, D3DTSS_BORDERCOLOR, 0xFFFFFFFF);
+  device_->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
+  device_->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
   device_->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACEPOSITION);
   device_->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT4 | D3DTTFF_PROJECTED);
   const float depthSteps = 16777215.0f;
   const D3DMATRIX toMap = {{{0.75f * w, 0, 0, 0}, {0, -0.5f * w, 0, 0}, {0, 0, 0, 0},
                             {0.75f * w, 0.5f * w, 0.5f * depthSteps * w, w}}};
   device_->SetTransform(D3DTS_TEXTURE0, &toMap);
+  if (std::get<1>(GetParam())) {
+    const std::vector<DWORD> sample = {D3DPS_VERSION_1_0, D3DSIO_TEX, destination(D3DSPR_TEXTURE, 0), D3DSIO_MOV,
+                                       destination(D3DSPR_TEMP, r0), source(D3DSPR_TEXTURE, 0), D3DPS_END};
+    DWORD handle = 0;
+    ASSERT_EQ(device_->CreatePixelShader(sample.data(), &handle), S_OK);
+    device_->SetPixelShader(handle);
+  }
   useVertices(std::vector<ColorVertex>{{-1, 1, 0.5f, 0xFFFFFFFF},
                                        {1, 1, 0.5f, 0xFFFFFFFF},
                                        {-1, -1, 0.5f, 0xFFFFFFFF},
@@ -263,7 +275,8 @@ TEST_P(ShadowMapTest, DepthTexturesCompareTheProjectedCoordinateAndLightOutsideT
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Divisors, ShadowMapTest, ::testing::Values(1.0f, 2.5f));
+INSTANTIATE_TEST_SUITE_P(DivisorsAndSamplers, ShadowMapTest,
+                         ::testing::Combine(::testing::Values(1.0f, 2.5f), ::testing::Bool()));
 
 class PixelShaderTest : public RenderTargetTest {
  protected:

@@ -86,7 +86,7 @@ DX8DisplayDevice::DX8DisplayDevice(EventQueue* events, D3DDEVTYPE deviceType)
       alphaReference_(kNotSet), lightList_(nullptr), lightListChanges_(0), lightingOptions_(0),
       vertexSource_(nullptr), lightSlots_{}, palette_{}, lastSkinnedChanges_(kNotSet), matrixChanges_(0),
       uploadTime_(0), events_(events) {
-  std::fill(std::begin(stageStates_), std::end(stageStates_), kNotSet);
+  std::fill(std::begin(stageStates_), std::end(stageStates_), kStageStateNotSet);
   D3DCAPS8 caps{};
   if (direct3D_ && SUCCEEDED(direct3D_->GetDeviceCaps(adapter_, deviceType_, &caps))) {
     if (caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT) {
@@ -396,7 +396,7 @@ bool DX8DisplayDevice::check(HRESULT result, const char* operation) {
 void DX8DisplayDevice::setStageState(unsigned int stage, unsigned int kind, uint32_t value) {
   if (!device_ || kind >= kStageStateKinds) return;
   if (stage < kCachedStages) {
-    uint32_t& cached = stageStates_[stage * kStageStateKinds + kind];
+    uint64_t& cached = stageStates_[stage * kStageStateKinds + kind];
     if (cached == value) return;
     cached = value;
   }
@@ -562,7 +562,7 @@ void DX8DisplayDevice::setDefaults() {
   setShaderStageStates(0, 0);
   setLightList(nullptr);
   device_->SetRenderState(D3DRS_LIGHTING, FALSE);
-  std::fill(std::begin(stageStates_), std::end(stageStates_), kNotSet);
+  std::fill(std::begin(stageStates_), std::end(stageStates_), kStageStateNotSet);
 }
 
 }  // namespace Draw

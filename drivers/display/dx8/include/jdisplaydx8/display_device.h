@@ -42,6 +42,7 @@ class JDISPLAYDX8_API DX8DisplayDevice : public DisplayDevice, public TandLPipel
     kTransformFlagsState = 8,
   };
   static constexpr uint32_t kNotSet = 0xFFFFFFFFu;
+  static constexpr uint64_t kStageStateNotSet = ~uint64_t{0};
   // What the texture memory budget takes of the physical memory at most (4080 MB).
   static constexpr uint64_t kPhysicalCapMegabytes = 4080;
 
@@ -169,7 +170,8 @@ class JDISPLAYDX8_API DX8DisplayDevice : public DisplayDevice, public TandLPipel
   uint32_t blendKey_;
   uint32_t alphaFunction_;
   uint32_t alphaReference_;
-  uint32_t stageStates_[kCachedStages * kStageStateKinds];
+  // Wider than the states: a state of any 32-bit value (a white border colour too) differs from "not set".
+  uint64_t stageStates_[kCachedStages * kStageStateKinds];
   DX8LightList* lightList_;
   uint32_t lightListChanges_;
   uint32_t lightingOptions_;
