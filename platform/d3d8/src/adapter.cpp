@@ -85,6 +85,7 @@ AdapterProfile hostProfile() {
   host.caps.MaxPrimitiveCount = 0xFFFFF;
   host.caps.MaxVertexIndex = 0xFFFFF;
   host.caps.MaxStreams = 1;
+  host.caps.PixelShaderVersion = D3DPS_VERSION_1_0;
   host.displayMode = {1024, 768, 60, D3DFMT_X8R8G8B8};
   for (D3DFORMAT color : {D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, D3DFMT_R5G6B5}) {
     host.acceptedFormats.push_back({D3DUSAGE_RENDERTARGET, D3DRTYPE_SURFACE, color});
@@ -96,6 +97,12 @@ AdapterProfile hostProfile() {
   for (D3DFORMAT texture : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_A1R5G5B5, D3DFMT_A4R4G4B4,
                             D3DFMT_A8, D3DFMT_L8, D3DFMT_A8L8}) {
     host.acceptedFormats.push_back({0, D3DRTYPE_TEXTURE, texture});
+  }
+  for (D3DFORMAT target : {D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, D3DFMT_R5G6B5}) {
+    host.acceptedFormats.push_back({D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, target});
+  }
+  for (D3DFORMAT depth : {D3DFMT_D24S8, D3DFMT_D16}) {
+    host.acceptedFormats.push_back({D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_TEXTURE, depth});
   }
   host.videoMemory = 256u << 20;
   host.physicalMemory = 0;

@@ -58,10 +58,11 @@ Device* Device::create(IDirect3D8* owner, HWND window, const D3DPRESENT_PARAMETE
 Device::Device(IDirect3D8* owner, WindowRecord* window, const D3DPRESENT_PARAMETERS& parameters,
                const D3DCAPS8& caps)
     : owner_(owner), window_(window), link_(std::make_shared<DeviceLink>()), parameters_(parameters), caps_(caps),
-      whiteTexture_(0), colorSurface_(nullptr), depthSurface_(nullptr), renderTargetBound_(true), inScene_(false),
+      offscreen_(0), readback_(0), attachedColor_(nullptr), attachedDepth_(nullptr), nextPixelShader_(1),
+      pixelShader_(0), whiteTexture_(0), colorSurface_(nullptr), depthSurface_(nullptr), inScene_(false),
       lost_(false), lostChecks_(0), renderStates_{}, stageStates_{}, world_(kIdentity), view_(kIdentity),
       projection_(kIdentity), textureMatrices_{}, viewport_{}, material_{}, vertexShader_(0), streamStride_(0),
-      baseVertexIndex_(0), depthBound_(false) {
+      baseVertexIndex_(0) {
   owner_->AddRef();
   window_->retain();
   link_->device = this;
@@ -78,6 +79,8 @@ Device::Device(IDirect3D8* owner, WindowRecord* window, const D3DPRESENT_PARAMET
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glGenFramebuffers(1, &offscreen_);
+  glGenFramebuffers(1, &readback_);
   createSwapChain();
   setDefaultStates();
   applyAllStates();
@@ -86,14 +89,19 @@ Device::Device(IDirect3D8* owner, WindowRecord* window, const D3DPRESENT_PARAMET
 
 Device::~Device() {
   makeCurrent();
+  glUseProgram(0);
+  pixelShaders_.clear();
   destroySwapChain();
+  glDeleteFramebuffers(1, &offscreen_);
+  glDeleteFramebuffers(1, &readback_);
   glDeleteTextures(1, &whiteTexture_);
-  for (uint32_t name : link_->unusedTextureNames) glDeleteTextures(1, &name);
-  link_->unusedTextureNames.clear();
+  deleteUnusedNames();
   link_->device = nullptr;
   link_->recorder = nullptr;
   link_->streamSource = nullptr;
   link_->indices = nullptr;
+  link_->colorTarget = nullptr;
+  link_->depthTarget = nullptr;
   std::fill(std::begin(link_->textures), std::end(link_->textures), nullptr);
   forgetCursorWindow(window_);
   window_->releaseRecord();
@@ -107,6 +115,13 @@ HRESULT Device::enter(const char* name, std::initializer_list<uint32_t> argument
 }
 
 bool Device::makeCurrent() { return window_->makeCurrent(); }
+
+void Device::deleteUnusedNames() {
+  for (uint32_t name : link_->unusedTextureNames) glDeleteTextures(1, &name);
+  for (uint32_t name : link_->unusedRenderbufferNames) glDeleteRenderbuffers(1, &name);
+  link_->unusedTextureNames.clear();
+  link_->unusedRenderbufferNames.clear();
+}
 
 void Device::lose(int lostChecks) {
   lost_ = true;
@@ -129,8 +144,7 @@ void Device::createSwapChain() {
   colorSurface_ =
       new Surface(link_, Surface::Kind::kBackBuffer, parameters_.BackBufferWidth, parameters_.BackBufferHeight,
                   parameters_.BackBufferFormat);
-  depthBound_ = parameters_.EnableAutoDepthStencil != FALSE;
-  if (depthBound_) {
+  if (parameters_.EnableAutoDepthStencil) {
     const GLenum format = glDepthFormat(parameters_.AutoDepthStencilFormat);
     glGenRenderbuffers(1, &back_.depthStencil);
     glBindRenderbuffer(GL_RENDERBUFFER, back_.depthStencil);
@@ -141,7 +155,10 @@ void Device::createSwapChain() {
     depthSurface_ = new Surface(link_, Surface::Kind::kDepthStencil, parameters_.BackBufferWidth,
                                 parameters_.BackBufferHeight, parameters_.AutoDepthStencilFormat);
   }
-  renderTargetBound_ = true;
+  link_->colorTarget = nullptr;
+  link_->depthTarget = depthSurface_;
+  attachedColor_ = nullptr;
+  attachedDepth_ = depthSurface_;
 }
 
 void Device::destroySwapChain() {
@@ -155,6 +172,8 @@ void Device::destroySwapChain() {
   if (depthSurface_) depthSurface_->Release();
   colorSurface_ = nullptr;
   depthSurface_ = nullptr;
+  link_->colorTarget = nullptr;
+  link_->depthTarget = nullptr;
 }
 
 bool Device::swapChainInUse() const {
@@ -395,6 +414,27 @@ HRESULT Device::CreateImageSurface(UINT width, UINT height, D3DFORMAT format, ID
   return S_OK;
 }
 
+HRESULT Device::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
+                                          D3DMULTISAMPLE_TYPE multiSample, IDirect3DSurface8** surface) {
+  if (HRESULT injected = enter("CreateDepthStencilSurface", {width, height, format, multiSample, wordOf(surface)})) {
+    return injected;
+  }
+  if (!surface) return D3DERR_INVALIDCALL;
+  *surface = nullptr;
+  const bool known = format == D3DFMT_D16 || format == D3DFMT_D24S8 || format == D3DFMT_D24X8;
+  if (width == 0 || height == 0 || width > 16384 || height > 16384 || !known || multiSample != D3DMULTISAMPLE_NONE ||
+      !makeCurrent()) {
+    return D3DERR_INVALIDCALL;
+  }
+  uint32_t renderbuffer = 0;
+  glGenRenderbuffers(1, &renderbuffer);
+  glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+  glRenderbufferStorage(GL_RENDERBUFFER, glDepthFormat(format), static_cast<GLsizei>(width),
+                        static_cast<GLsizei>(height));
+  *surface = new Surface(link_, Surface::Kind::kDepthStencil, width, height, format, renderbuffer);
+  return S_OK;
+}
+
 HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                               IDirect3DTexture8** texture) {
   if (HRESULT injected = enter("CreateTexture", {width, height, levels, usage, format, pool, wordOf(texture)})) {
@@ -403,12 +443,18 @@ HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
   if (!texture) return D3DERR_INVALIDCALL;
   *texture = nullptr;
   const UINT fullChain = width && height ? Texture::fullChain(width, height) : 0;
+  const bool renderTarget = usage & D3DUSAGE_RENDERTARGET;
+  const bool depthStencil = usage & D3DUSAGE_DEPTHSTENCIL;
+  // Targets have one level in the default pool.
+  const bool formatFits = renderTarget   ? isTargetTextureFormat(format) && !depthStencil
+                          : depthStencil ? isDepthTextureFormat(format)
+                                         : bytesPerPixel(format) != 0;
   if (fullChain == 0 || width > caps_.MaxTextureWidth || height > caps_.MaxTextureHeight || levels > fullChain ||
-      bytesPerPixel(format) == 0 || pool > D3DPOOL_SYSTEMMEM ||
-      (usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL))) {
+      !formatFits || pool > D3DPOOL_SYSTEMMEM ||
+      ((renderTarget || depthStencil) && (levels > 1 || pool != D3DPOOL_DEFAULT))) {
     return D3DERR_INVALIDCALL;
   }
-  if (levels == 0) levels = fullChain;
+  if (levels == 0) levels = renderTarget || depthStencil ? 1 : fullChain;
   const uint64_t limit = profile().videoMemory;
   if (pool == D3DPOOL_DEFAULT && limit && link_->videoBytes + Texture::bytesOf(width, height, levels, format) > limit) {
     return D3DERR_OUTOFVIDEOMEMORY;
@@ -428,8 +474,9 @@ HRESULT Device::CopyRects(IDirect3DSurface8* source, const RECT* rects, UINT cou
   auto inMemory = [](const Surface* surface) {
     return surface->kind() == Surface::Kind::kImage || surface->kind() == Surface::Kind::kTextureLevel;
   };
-  if (!from || !to || from == to || !inMemory(from) || !inMemory(to) || from->locked() || to->locked() ||
-      from->format() != to->format() || (count && !rects)) {
+  const bool fromTarget = from && from->kind() == Surface::Kind::kTargetLevel;
+  if (!from || !to || from == to || !(inMemory(from) || fromTarget) || !inMemory(to) || from->locked() ||
+      to->locked() || from->format() != to->format() || (count && !rects) || (fromTarget && !makeCurrent())) {
     return D3DERR_INVALIDCALL;
   }
   const RECT whole{0, 0, static_cast<LONG>(from->width()), static_cast<LONG>(from->height())};
@@ -448,8 +495,22 @@ HRESULT Device::CopyRects(IDirect3DSurface8* source, const RECT* rects, UINT cou
     if (!rectangleAt(i, area, at)) return D3DERR_INVALIDCALL;
   }
   const UINT pixelBytes = bytesPerPixel(from->format());
+  if (fromTarget) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, readback_);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, from->container()->glName(), 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(to->pitch() / pixelBytes));
+  }
   for (UINT i = 0; i < rectangles; ++i) {
     rectangleAt(i, area, at);
+    if (fromTarget) {
+      // GL's rows of a target are the platform's rows from the top.
+      const GLPixelFormat pixel = glPixelFormat(from->format());
+      glReadPixels(area.left, area.top, area.right - area.left, area.bottom - area.top, pixel.format, pixel.type,
+                   to->pixels() + static_cast<std::size_t>(at.y) * to->pitch() +
+                       static_cast<std::size_t>(at.x) * pixelBytes);
+      continue;
+    }
     const std::size_t rowBytes = static_cast<std::size_t>(area.right - area.left) * pixelBytes;
     for (LONG row = 0; row < area.bottom - area.top; ++row) {
       const BYTE* in = from->pixels() + static_cast<std::size_t>(area.top + row) * from->pitch() +
@@ -458,6 +519,11 @@ HRESULT Device::CopyRects(IDirect3DSurface8* source, const RECT* rects, UINT cou
                   static_cast<std::size_t>(at.x) * pixelBytes;
       std::memcpy(out, in, rowBytes);
     }
+  }
+  if (fromTarget) {
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   }
   to->changed();
   return S_OK;
@@ -489,33 +555,62 @@ HRESULT Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3
 
 HRESULT Device::SetRenderTarget(IDirect3DSurface8* color, IDirect3DSurface8* depthStencil) {
   if (HRESULT injected = enter("SetRenderTarget", {wordOf(color), wordOf(depthStencil)})) return injected;
-  if ((color && color != colorSurface_) || (depthStencil && depthStencil != depthSurface_) || !makeCurrent()) {
-    return D3DERR_INVALIDCALL;
-  }
-  glBindFramebuffer(GL_FRAMEBUFFER, back_.framebuffer);
-  depthBound_ = depthStencil != nullptr;
-  if (back_.depthStencil) {
-    const bool combined = glDepthFormat(parameters_.AutoDepthStencilFormat) == GL_DEPTH24_STENCIL8;
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, combined ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
-                              GL_RENDERBUFFER, depthBound_ ? back_.depthStencil : 0);
-  }
+  auto* nextColor = color ? dynamic_cast<Surface*>(color) : colorTarget();
+  auto* nextDepth = dynamic_cast<Surface*>(depthStencil);
+  const bool colorFits = nextColor && (nextColor == colorSurface_ || nextColor->kind() == Surface::Kind::kTargetLevel);
+  const bool depthFits =
+      !depthStencil || (nextDepth &&
+                        (nextDepth->kind() == Surface::Kind::kDepthStencil ||
+                         nextDepth->kind() == Surface::Kind::kDepthLevel) &&
+                        nextDepth->width() >= nextColor->width() && nextDepth->height() >= nextColor->height());
+  if (!colorFits || !depthFits || !makeCurrent()) return D3DERR_INVALIDCALL;
+  link_->colorTarget = nextColor == colorSurface_ ? nullptr : nextColor;
+  link_->depthTarget = nextDepth;
+  viewport_ = {0, 0, nextColor->width(), nextColor->height(), 0.0f, 1.0f};
+  bindTarget();
   return S_OK;
+}
+
+void Device::bindTarget() {
+  Surface* color = link_->colorTarget;
+  Surface* depth = link_->depthTarget;
+  glBindFramebuffer(GL_FRAMEBUFFER, color ? offscreen_ : back_.framebuffer);
+  if (color == attachedColor_ && depth == attachedDepth_) return;
+  if (color) {
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color->container()->glName(), 0);
+  }
+  attachDepth(depth);
+  attachedColor_ = color;
+  attachedDepth_ = depth;
+}
+
+void Device::attachDepth(Surface* depth) {
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+  if (!depth) return;
+  const GLenum attachment =
+      glDepthFormat(depth->format()) == GL_DEPTH24_STENCIL8 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+  if (depth->kind() == Surface::Kind::kDepthLevel) {
+    glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, depth->container()->glName(), 0);
+  } else {
+    const uint32_t renderbuffer = depth == depthSurface_ ? back_.depthStencil : depth->renderbuffer();
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, renderbuffer);
+  }
 }
 
 HRESULT Device::GetRenderTarget(IDirect3DSurface8** color) {
   if (HRESULT injected = enter("GetRenderTarget", {wordOf(color)})) return injected;
   if (!color) return D3DERR_INVALIDCALL;
-  *color = colorSurface_;
-  colorSurface_->AddRef();
+  *color = colorTarget();
+  (*color)->AddRef();
   return S_OK;
 }
 
 HRESULT Device::GetDepthStencilSurface(IDirect3DSurface8** depthStencil) {
   if (HRESULT injected = enter("GetDepthStencilSurface", {wordOf(depthStencil)})) return injected;
   if (!depthStencil) return D3DERR_INVALIDCALL;
-  *depthStencil = depthBound_ ? depthSurface_ : nullptr;
+  *depthStencil = link_->depthTarget;
   if (!*depthStencil) return D3DERR_NOTFOUND;
-  depthSurface_->AddRef();
+  (*depthStencil)->AddRef();
   return S_OK;
 }
 
@@ -536,14 +631,15 @@ HRESULT Device::EndScene() {
 HRESULT Device::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
   if (HRESULT injected = enter("Clear", {count, wordOf(rects), flags, color, wordOf(z), stencil})) return injected;
   const bool depthWanted = (flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0;
-  if ((depthWanted && !depthBound_) ||
-      ((flags & D3DCLEAR_STENCIL) && !hasStencil(parameters_.AutoDepthStencilFormat)) || (count && !rects)) {
+  const Surface* depth = link_->depthTarget;
+  if ((depthWanted && !depth) || ((flags & D3DCLEAR_STENCIL) && !hasStencil(depth->format())) ||
+      (count && !rects)) {
     return D3DERR_INVALIDCALL;
   }
   if (lost_ || !makeCurrent()) return S_OK;
   float rgba[4];
   colorComponents(color, rgba);
-  glBindFramebuffer(GL_FRAMEBUFFER, back_.framebuffer);
+  bindTarget();
   glClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
   glClearDepth(z);
   glClearStencil(static_cast<GLint>(stencil & 0xFF));
@@ -612,8 +708,8 @@ HRESULT Device::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) {
 HRESULT Device::SetViewport(const D3DVIEWPORT8* viewport) {
   if (HRESULT injected = enter("SetViewport", {wordOf(viewport)})) return injected;
   if (!viewport || viewport->Width == 0 || viewport->Height == 0 ||
-      viewport->X + viewport->Width > parameters_.BackBufferWidth ||
-      viewport->Y + viewport->Height > parameters_.BackBufferHeight) {
+      viewport->X + viewport->Width > colorTarget()->width() ||
+      viewport->Y + viewport->Height > colorTarget()->height()) {
     return D3DERR_INVALIDCALL;
   }
   viewport_ = *viewport;
@@ -733,6 +829,41 @@ HRESULT Device::SetIndices(IDirect3DIndexBuffer8* buffer, UINT baseVertexIndex) 
   return S_OK;
 }
 
+HRESULT Device::CreatePixelShader(const DWORD* function, DWORD* handle) {
+  if (HRESULT injected = enter("CreatePixelShader", {wordOf(function), wordOf(handle)})) return injected;
+  if (!handle) return D3DERR_INVALIDCALL;
+  *handle = 0;
+  std::unique_ptr<PixelShader> shader = PixelShader::decode(function);
+  if (!shader) return D3DERR_INVALIDCALL;
+  *handle = nextPixelShader_++;
+  pixelShaders_.emplace(*handle, std::move(shader));
+  return S_OK;
+}
+
+HRESULT Device::SetPixelShader(DWORD handle) {
+  if (HRESULT injected = enter("SetPixelShader", {handle})) return injected;
+  if (handle && !pixelShaders_.count(handle)) return D3DERR_INVALIDCALL;
+  pixelShader_ = handle;
+  return S_OK;
+}
+
+HRESULT Device::GetPixelShader(DWORD* handle) {
+  if (HRESULT injected = enter("GetPixelShader", {wordOf(handle)})) return injected;
+  if (!handle) return D3DERR_INVALIDCALL;
+  *handle = pixelShader_;
+  return S_OK;
+}
+
+HRESULT Device::DeletePixelShader(DWORD handle) {
+  if (HRESULT injected = enter("DeletePixelShader", {handle})) return injected;
+  auto found = pixelShaders_.find(handle);
+  if (found == pixelShaders_.end() || !makeCurrent()) return D3DERR_INVALIDCALL;
+  glUseProgram(0);
+  pixelShaders_.erase(found);
+  if (pixelShader_ == handle) pixelShader_ = 0;
+  return S_OK;
+}
+
 HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
   if (HRESULT injected = enter("DrawPrimitive", {type, startVertex, primitiveCount})) return injected;
   const UINT vertexCount = indexCountOf(type, primitiveCount);
@@ -767,13 +898,15 @@ HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT firstVerte
   const uint64_t end = (static_cast<uint64_t>(baseVertex) + firstVertex + vertexCount - 1) * streamStride_ + layout.size;
   if (end > vertices->memory().length()) return D3DERR_INVALIDCALL;
   if (lost_ || primitiveCount == 0 || !makeCurrent()) return S_OK;
-  glBindFramebuffer(GL_FRAMEBUFFER, back_.framebuffer);
+  bindTarget();
   glViewport(static_cast<GLint>(viewport_.X), static_cast<GLint>(viewport_.Y),
              static_cast<GLsizei>(viewport_.Width), static_cast<GLsizei>(viewport_.Height));
   prepareTransforms(layout.pretransformed);
   const BYTE* base = vertices->memory().bytes() + static_cast<std::size_t>(baseVertex) * streamStride_;
   const bool lit = prepareLighting(base, firstVertex, vertexCount);
-  const UINT stages = prepareTextureStages();
+  deleteUnusedNames();
+  UINT stages = preparePixelShader();
+  if (stages == 0) stages = prepareTextureStages();
   bindVertexArrays(base, layout.pretransformed, firstVertex, vertexCount, stages, lit);
   const GLenum mode = glPrimitiveMode(type);
   const UINT count = indexCountOf(type, primitiveCount);
@@ -784,6 +917,7 @@ HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT firstVerte
     glDrawArrays(mode, static_cast<GLint>(firstVertex), static_cast<GLsizei>(count));
   }
   unbindVertexArrays();
+  glUseProgram(0);
   return S_OK;
 }
 
@@ -828,22 +962,10 @@ bool Device::prepareLighting(const BYTE* vertices, UINT firstVertex, UINT vertex
 // The stages combine as the platform's do, each on the GL unit of its number, up to the first whose colour
 // operation is off; a stage with no texture bound reads its texture as white.
 UINT Device::prepareTextureStages() {
-  for (uint32_t name : link_->unusedTextureNames) glDeleteTextures(1, &name);
-  link_->unusedTextureNames.clear();
-  const VertexLayout layout(vertexShader_);
   UINT stage = 0;
   for (; stage < D3D_TEXTURE_STAGES && stageStates_[stage][D3DTSS_COLOROP] != D3DTOP_DISABLE; ++stage) {
-    glActiveTexture(GL_TEXTURE0 + stage);
-    glEnable(GL_TEXTURE_2D);
-    if (Texture* texture = link_->textures[stage]) {
-      texture->bind();
-      applySampler(stage, texture->levels());
-    } else {
-      glBindTexture(GL_TEXTURE_2D, whiteTexture_);
-    }
+    bindStageTexture(stage);
     applyCombiner(stage, stageStates_[stage], renderStates_[D3DRS_TEXTUREFACTOR]);
-    const DWORD set = coordinateSetOf(stage);
-    applyTextureTransform(stage, set < layout.textureSets ? static_cast<UINT>(layout.textureSize[set]) : 2);
   }
   for (UINT unit = stage; unit < D3D_TEXTURE_STAGES; ++unit) {
     glActiveTexture(GL_TEXTURE0 + unit);
@@ -851,6 +973,53 @@ UINT Device::prepareTextureStages() {
   }
   glActiveTexture(GL_TEXTURE0);
   return stage;
+}
+
+UINT Device::preparePixelShader() {
+  auto found = pixelShaders_.find(pixelShader_);
+  if (found == pixelShaders_.end()) return 0;
+  PixelShader& shader = *found->second;
+  PixelShader::Sampling sampling{0, 0};
+  UINT units = 0;
+  for (UINT stage = 0; stage < PixelShader::kTextures; ++stage) {
+    if (!(shader.sampledStages() & (1u << stage))) continue;
+    units = stage + 1;
+    if (stageStates_[stage][D3DTSS_TEXTURETRANSFORMFLAGS] & D3DTTFF_PROJECTED) sampling.projected |= 1u << stage;
+    if (link_->textures[stage] && link_->textures[stage]->isDepthStencil()) sampling.depthCompared |= 1u << stage;
+  }
+  // Units the program does not sample still pass their coordinates through.
+  for (UINT stage = 0; stage < units; ++stage) bindStageTexture(stage);
+  for (UINT unit = units; unit < D3D_TEXTURE_STAGES; ++unit) {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glDisable(GL_TEXTURE_2D);
+  }
+  glActiveTexture(GL_TEXTURE0);
+  if (!shader.use(sampling, glFogMode())) return 0;
+  return std::max<UINT>(units, 1);
+}
+
+void Device::bindStageTexture(UINT stage) {
+  const VertexLayout layout(vertexShader_);
+  glActiveTexture(GL_TEXTURE0 + stage);
+  glEnable(GL_TEXTURE_2D);
+  if (Texture* texture = link_->textures[stage]) {
+    texture->bind();
+    applySampler(stage, texture->levels());
+  } else {
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+  }
+  const DWORD set = coordinateSetOf(stage);
+  const bool generated = (stageStates_[stage][D3DTSS_TEXCOORDINDEX] & 0xFFFF0000u) != D3DTSS_TCI_PASSTHRU;
+  applyTextureTransform(stage, generated                ? 3
+                               : set < layout.textureSets ? static_cast<UINT>(layout.textureSize[set])
+                                                          : 2);
+}
+
+int Device::glFogMode() const {
+  const DWORD* rs = renderStates_;
+  const DWORD mode = rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE ? rs[D3DRS_FOGTABLEMODE] : rs[D3DRS_FOGVERTEXMODE];
+  if (!rs[D3DRS_FOGENABLE] || mode == D3DFOG_NONE) return 0;
+  return mode == D3DFOG_EXP ? 1 : mode == D3DFOG_EXP2 ? 2 : 3;
 }
 
 void Device::applySampler(DWORD stage, UINT levels) {
@@ -881,6 +1050,11 @@ void Device::applyTextureTransform(DWORD stage, UINT coordinateSize) {
     if (coordinateSize == 2) std::swap(matrix.m[2], matrix.m[3]);
     if (!(flags & D3DTTFF_PROJECTED)) {
       for (int row = 0; row < 4; ++row) matrix.m[row][3] = row == 3 ? 1.0f : 0.0f;
+    }
+    // A depth texture's third coordinate counts in the steps of its format; GL compares in 0 to 1.
+    if (const Texture* texture = link_->textures[stage]; texture && texture->isDepthStencil()) {
+      const float range = texture->format() == D3DFMT_D16 ? 65535.0f : 16777215.0f;
+      for (int row = 0; row < 4; ++row) matrix.m[row][2] /= range;
     }
     glLoadMatrixf(&matrix.m[0][0]);
   }
@@ -926,6 +1100,10 @@ void Device::bindVertexArrays(const BYTE* vertices, bool pretransformed, UINT fi
   }
   for (UINT stage = 0; stage < stages; ++stage) {
     const DWORD set = coordinateSetOf(stage);
+    if ((stageStates_[stage][D3DTSS_TEXCOORDINDEX] & 0xFFFF0000u) == D3DTSS_TCI_CAMERASPACEPOSITION) {
+      generateCameraSpacePositions(stage);
+      continue;
+    }
     if (set >= layout.textureSets) {
       glMultiTexCoord4f(GL_TEXTURE0 + stage, 0, 0, 0, 1);
       continue;
@@ -953,6 +1131,25 @@ void Device::bindVertexColors(const BYTE* vertices, const VertexLayout& layout) 
   }
 }
 
+// Eye-linear planes are taken through the inverse of the model-view matrix current when they are set: with
+// the identity there, the coordinates are the camera-space position (x, y, z, 1).
+void Device::generateCameraSpacePositions(UINT stage) {
+  static const GLfloat planes[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  static const GLenum coordinates[4] = {GL_S, GL_T, GL_R, GL_Q};
+  static const GLenum generators[4] = {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q};
+  glActiveTexture(GL_TEXTURE0 + stage);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  for (int i = 0; i < 4; ++i) {
+    glTexGeni(coordinates[i], GL_TEXTURE_GEN_MODE, GL_EYE_LINEAR);
+    glTexGenfv(coordinates[i], GL_EYE_PLANE, planes[i]);
+    glEnable(generators[i]);
+  }
+  glPopMatrix();
+  glActiveTexture(GL_TEXTURE0);
+}
+
 void Device::unbindVertexArrays() {
   glDisableClientState(GL_VERTEX_ARRAY);
   glDisableClientState(GL_NORMAL_ARRAY);
@@ -961,8 +1158,13 @@ void Device::unbindVertexArrays() {
   for (UINT set = 0; set < 8; ++set) {
     glClientActiveTexture(GL_TEXTURE0 + set);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glActiveTexture(GL_TEXTURE0 + set);
+    for (GLenum generator : {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q}) {
+      glDisable(generator);
+    }
   }
   glClientActiveTexture(GL_TEXTURE0);
+  glActiveTexture(GL_TEXTURE0);
 }
 
 }  // namespace D3D8Layer

@@ -1,6 +1,7 @@
 // A Direct3D 8 device over an OpenGL compatibility context: its render states, transforms, lights and
 // streams kept as the platform has them and turned into fixed-function GL state, the back buffer and the last
-// presented frame as framebuffer objects, and the loss and reset that the test face can inject.
+// presented frame as framebuffer objects, off-screen targets drawn through a framebuffer object of their own,
+// pixel shaders as GL fragment programs, and the loss and reset that the test face can inject.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 #include "d3d8/d3d8.h"
 #include "layer.h"
+#include "pixel_shader.h"
 #include "resources.h"
 #include "vertex_layout.h"
 
@@ -41,6 +43,8 @@ class Device final : public Counted<IDirect3DDevice8> {
   HRESULT Present(const RECT* source, const RECT* destination, HWND window, const void* dirty) override;
   HRESULT GetFrontBuffer(IDirect3DSurface8* destination) override;
   HRESULT CreateImageSurface(UINT width, UINT height, D3DFORMAT format, IDirect3DSurface8** surface) override;
+  HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
+                                    IDirect3DSurface8** surface) override;
   HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                         IDirect3DTexture8** texture) override;
   HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
@@ -74,6 +78,10 @@ class Device final : public Counted<IDirect3DDevice8> {
   HRESULT GetTexture(DWORD stage, IDirect3DBaseTexture8** texture) override;
   HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride) override;
   HRESULT SetIndices(IDirect3DIndexBuffer8* buffer, UINT baseVertexIndex) override;
+  HRESULT CreatePixelShader(const DWORD* function, DWORD* handle) override;
+  HRESULT SetPixelShader(DWORD handle) override;
+  HRESULT GetPixelShader(DWORD* handle) override;
+  HRESULT DeletePixelShader(DWORD handle) override;
 
  private:
   struct Light {
@@ -95,6 +103,13 @@ class Device final : public Counted<IDirect3DDevice8> {
   void applyRenderState(D3DRENDERSTATETYPE state);
   void applyAllStates();
   bool swapChainInUse() const;
+  void deleteUnusedNames();
+  // The current colour target: an off-screen one or the back buffer.
+  Surface* colorTarget() const { return link_->colorTarget ? link_->colorTarget : colorSurface_; }
+  // Binds the framebuffer of the current targets, attaching them again when they changed.
+  void bindTarget();
+  void attachDepth(Surface* depth);
+  HRESULT readTargetRects(Surface* from, const RECT* rects, UINT count, Surface* to, const POINT* points);
 
   HRESULT draw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT firstVertex, UINT vertexCount, UINT baseVertex,
                const uint16_t* indices);
@@ -103,6 +118,11 @@ class Device final : public Counted<IDirect3DDevice8> {
   bool prepareLighting(const BYTE* vertices, UINT firstVertex, UINT vertexCount);
   // Sets up the units of the stages up to the first disabled one; gives their number.
   UINT prepareTextureStages();
+  // Sets up the units that the current pixel shader samples; gives their number, 0 when the program cannot
+  // run (the draw then uses the stage combiners).
+  UINT preparePixelShader();
+  void bindStageTexture(UINT stage);
+  int glFogMode() const;
   void applySampler(DWORD stage, UINT levels);
   void applyTextureTransform(DWORD stage, UINT coordinateSize);
   // The texture-coordinate set that feeds a stage's unit.
@@ -111,6 +131,7 @@ class Device final : public Counted<IDirect3DDevice8> {
                         UINT stages, bool lit);
   // The vertices' own colours, for unlit draws.
   void bindVertexColors(const BYTE* vertices, const VertexLayout& layout);
+  void generateCameraSpacePositions(UINT stage);
   void unbindVertexArrays();
 
   IDirect3D8* owner_;
@@ -121,10 +142,16 @@ class Device final : public Counted<IDirect3DDevice8> {
   D3D8Test::Recorder recorder_;
   Framebuffer back_;
   Framebuffer front_;
+  uint32_t offscreen_;
+  uint32_t readback_;
+  Surface* attachedColor_;
+  Surface* attachedDepth_;
+  std::map<DWORD, std::unique_ptr<PixelShader>> pixelShaders_;
+  DWORD nextPixelShader_;
+  DWORD pixelShader_;
   uint32_t whiteTexture_;
   Surface* colorSurface_;
   Surface* depthSurface_;
-  bool renderTargetBound_;
   bool inScene_;
   bool lost_;
   int lostChecks_;
@@ -141,7 +168,6 @@ class Device final : public Counted<IDirect3DDevice8> {
   DWORD vertexShader_;
   UINT streamStride_;
   UINT baseVertexIndex_;
-  bool depthBound_;
   std::vector<float> pretransformed_;
   std::vector<uint32_t> litDiffuse_;
   std::vector<uint32_t> litSpecular_;

@@ -22,6 +22,17 @@ UINT bytesPerPixel(D3DFORMAT format) {
   }
 }
 
+bool isDepthTextureFormat(D3DFORMAT format) { return format == D3DFMT_D24S8 || format == D3DFMT_D16; }
+
+bool isTargetTextureFormat(D3DFORMAT format) {
+  return format == D3DFMT_X8R8G8B8 || format == D3DFMT_A8R8G8B8 || format == D3DFMT_R5G6B5;
+}
+
+UINT textureBytesPerPixel(D3DFORMAT format) {
+  if (isDepthTextureFormat(format)) return format == D3DFMT_D16 ? 2 : 4;
+  return bytesPerPixel(format);
+}
+
 BufferMemory::BufferMemory(std::shared_ptr<DeviceLink> link, UINT length, DWORD usage, D3DPOOL pool)
     : link_(std::move(link)), bytes_(new BYTE[length]()), length_(length), usage_(usage), pool_(pool), locks_(0) {
   if (pool_ == D3DPOOL_DEFAULT) ++link_->defaultPoolResources;
@@ -73,20 +84,32 @@ UINT paddedPitch(UINT width, D3DFORMAT format) { return width * bytesPerPixel(fo
 
 }  // namespace
 
-Surface::Surface(std::shared_ptr<DeviceLink> link, Kind kind, UINT width, UINT height, D3DFORMAT format)
-    : link_(std::move(link)), kind_(kind), container_(nullptr), level_(0), width_(width), height_(height),
-      format_(format), pitch_(0), lockable_(kind == Kind::kImage), locked_(false) {
+Surface::Surface(std::shared_ptr<DeviceLink> link, Kind kind, UINT width, UINT height, D3DFORMAT format,
+                 uint32_t renderbuffer)
+    : link_(std::move(link)), kind_(kind), container_(nullptr), renderbuffer_(renderbuffer), level_(0),
+      width_(width), height_(height), format_(format), pitch_(0), lockable_(kind == Kind::kImage), locked_(false) {
   if (kind_ == Kind::kImage) {
     pitch_ = paddedPitch(width, format);
     pixels_.assign(static_cast<std::size_t>(pitch_) * height, 0);
   }
 }
 
-Surface::Surface(std::shared_ptr<DeviceLink> link, Texture* container, UINT level, UINT width, UINT height,
-                 D3DFORMAT format, bool lockable)
-    : link_(std::move(link)), kind_(Kind::kTextureLevel), container_(container), level_(level), width_(width),
-      height_(height), format_(format), pitch_(paddedPitch(width, format)),
-      pixels_(static_cast<std::size_t>(pitch_) * height, 0), lockable_(lockable), locked_(false) {}
+Surface::Surface(std::shared_ptr<DeviceLink> link, Texture* container, Kind kind, UINT level, UINT width,
+                 UINT height, D3DFORMAT format, bool lockable)
+    : link_(std::move(link)), kind_(kind), container_(container), renderbuffer_(0), level_(level), width_(width),
+      height_(height), format_(format), pitch_(0), lockable_(lockable && kind == Kind::kTextureLevel),
+      locked_(false) {
+  if (kind_ == Kind::kTextureLevel) {
+    pitch_ = paddedPitch(width, format);
+    pixels_.assign(static_cast<std::size_t>(pitch_) * height, 0);
+  }
+}
+
+Surface::~Surface() {
+  if (link_->colorTarget == this) link_->colorTarget = nullptr;
+  if (link_->depthTarget == this) link_->depthTarget = nullptr;
+  if (renderbuffer_) link_->unusedRenderbufferNames.push_back(renderbuffer_);
+}
 
 ULONG Surface::AddRef() { return container_ ? container_->AddRef() : Counted::AddRef(); }
 
@@ -106,9 +129,9 @@ HRESULT Surface::GetDevice(IDirect3DDevice8** device) {
 
 HRESULT Surface::GetDesc(D3DSURFACE_DESC* desc) {
   if (!desc) return D3DERR_INVALIDCALL;
-  const DWORD usage = kind_ == Kind::kBackBuffer     ? D3DUSAGE_RENDERTARGET
-                      : kind_ == Kind::kDepthStencil ? D3DUSAGE_DEPTHSTENCIL
-                                                     : 0;
+  const DWORD usage = kind_ == Kind::kBackBuffer || kind_ == Kind::kTargetLevel    ? D3DUSAGE_RENDERTARGET
+                      : kind_ == Kind::kDepthStencil || kind_ == Kind::kDepthLevel ? D3DUSAGE_DEPTHSTENCIL
+                                                                                   : 0;
   const D3DPOOL pool = kind_ == Kind::kImage ? D3DPOOL_SYSTEMMEM
                        : container_          ? container_->pool()
                                              : D3DPOOL_DEFAULT;

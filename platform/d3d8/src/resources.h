@@ -14,10 +14,12 @@ namespace D3D8Layer {
 // What resources share with the device that made them and that may outlive them or it.
 // The device holds its stream source and index buffer without a reference, as a later platform does: a
 // buffer that goes away unbinds itself, and only the caller's references keep a default-pool buffer alive.
-// Textures are bound the same way; the GL names of textures that went away wait here until the device's
-// context is current again.
+// Textures are bound the same way, and so are the colour and depth surfaces of an off-screen target (null:
+// the swap chain's); the GL names of textures and surfaces that went away wait here until the device's context
+// is current again.
 class VertexBuffer;
 class IndexBuffer;
+class Surface;
 class Texture;
 struct DeviceLink {
   IDirect3DDevice8* device = nullptr;
@@ -27,7 +29,10 @@ struct DeviceLink {
   VertexBuffer* streamSource = nullptr;
   IndexBuffer* indices = nullptr;
   Texture* textures[D3D_TEXTURE_STAGES] = {};
+  Surface* colorTarget = nullptr;
+  Surface* depthTarget = nullptr;
   std::vector<uint32_t> unusedTextureNames;
+  std::vector<uint32_t> unusedRenderbufferNames;
 };
 
 // Records a resource's call on its device and gives an injected failure, else S_OK.
@@ -35,6 +40,11 @@ HRESULT enterResource(DeviceLink& link, const char* name, std::initializer_list<
 
 // Bytes a pixel of the formats that surfaces and textures hold; 0 for any other format.
 UINT bytesPerPixel(D3DFORMAT format);
+// The formats of depth-stencil textures (D24S8, D16) and of render-target textures.
+bool isDepthTextureFormat(D3DFORMAT format);
+bool isTargetTextureFormat(D3DFORMAT format);
+// Bytes a texel of any texture format takes on the device.
+UINT textureBytesPerPixel(D3DFORMAT format);
 
 // The memory of a buffer, with its lock count and what it was made with.
 class BufferMemory {
@@ -112,12 +122,17 @@ class IndexBuffer final : public Counted<IDirect3DIndexBuffer8> {
 
 class Surface final : public Counted<IDirect3DSurface8> {
  public:
-  enum class Kind { kImage, kTextureLevel, kBackBuffer, kDepthStencil };
+  // Texture levels in memory, and the levels of render-target and depth-stencil textures, whose pixels live
+  // in their GL texture only.
+  enum class Kind { kImage, kTextureLevel, kBackBuffer, kDepthStencil, kTargetLevel, kDepthLevel };
 
-  Surface(std::shared_ptr<DeviceLink> link, Kind kind, UINT width, UINT height, D3DFORMAT format);
+  // A depth-stencil surface of its own holds a GL renderbuffer (0 for the swap chain's).
+  Surface(std::shared_ptr<DeviceLink> link, Kind kind, UINT width, UINT height, D3DFORMAT format,
+          uint32_t renderbuffer = 0);
   // A level of a texture, counted with it; lockable unless the texture is in the default pool.
-  Surface(std::shared_ptr<DeviceLink> link, Texture* container, UINT level, UINT width, UINT height,
+  Surface(std::shared_ptr<DeviceLink> link, Texture* container, Kind kind, UINT level, UINT width, UINT height,
           D3DFORMAT format, bool lockable);
+  ~Surface() override;
 
   ULONG AddRef() override;
   ULONG Release() override;
@@ -135,6 +150,8 @@ class Surface final : public Counted<IDirect3DSurface8> {
   BYTE* pixels() { return pixels_.data(); }
   const BYTE* pixels() const { return pixels_.data(); }
   UINT pitch() const { return pitch_; }
+  Texture* container() const { return container_; }
+  uint32_t renderbuffer() const { return renderbuffer_; }
   // Tells the texture that holds the level that its pixels changed.
   void changed();
 
@@ -142,6 +159,7 @@ class Surface final : public Counted<IDirect3DSurface8> {
   std::shared_ptr<DeviceLink> link_;
   Kind kind_;
   Texture* container_;
+  uint32_t renderbuffer_;
   UINT level_;
   UINT width_;
   UINT height_;

@@ -11,10 +11,13 @@ namespace D3D8Layer {
 Texture::Texture(std::shared_ptr<DeviceLink> link, UINT width, UINT height, UINT levels, DWORD usage,
                  D3DFORMAT format, D3DPOOL pool)
     : link_(std::move(link)), changed_(levels, true), usage_(usage), format_(format), pool_(pool),
-      bytes_(bytesOf(width, height, levels, format)), name_(0) {
+      bytes_(bytesOf(width, height, levels, format)), name_(0), targetStorage_(false) {
+  const Surface::Kind kind = isRenderTarget()   ? Surface::Kind::kTargetLevel
+                             : isDepthStencil() ? Surface::Kind::kDepthLevel
+                                                : Surface::Kind::kTextureLevel;
   for (UINT level = 0; level < levels; ++level) {
-    levels_.push_back(new Surface(link_, this, level, std::max(width >> level, 1u), std::max(height >> level, 1u),
-                                  format, pool != D3DPOOL_DEFAULT));
+    levels_.push_back(new Surface(link_, this, kind, level, std::max(width >> level, 1u),
+                                  std::max(height >> level, 1u), format, pool != D3DPOOL_DEFAULT));
   }
   if (pool_ == D3DPOOL_DEFAULT) {
     ++link_->defaultPoolResources;
@@ -43,7 +46,7 @@ UINT Texture::fullChain(UINT width, UINT height) {
 uint64_t Texture::bytesOf(UINT width, UINT height, UINT levels, D3DFORMAT format) {
   uint64_t bytes = 0;
   for (UINT level = 0; level < levels; ++level) {
-    bytes += uint64_t{std::max(width >> level, 1u)} * std::max(height >> level, 1u) * bytesPerPixel(format);
+    bytes += uint64_t{std::max(width >> level, 1u)} * std::max(height >> level, 1u) * textureBytesPerPixel(format);
   }
   return bytes;
 }
@@ -86,11 +89,44 @@ HRESULT Texture::UnlockRect(UINT level) {
 }
 
 void Texture::bind() {
-  if (!name_) glGenTextures(1, &name_);
-  glBindTexture(GL_TEXTURE_2D, name_);
+  glBindTexture(GL_TEXTURE_2D, glName());
+  if (isRenderTarget() || isDepthStencil()) return;
   for (UINT level = 0; level < levels_.size(); ++level) {
     if (changed_[level]) upload(level);
   }
+}
+
+uint32_t Texture::glName() {
+  if (!name_) glGenTextures(1, &name_);
+  if ((isRenderTarget() || isDepthStencil()) && !targetStorage_) allocateTargetStorage();
+  return name_;
+}
+
+void Texture::allocateTargetStorage() {
+  const Surface& level = *levels_[0];
+  const GLsizei width = static_cast<GLsizei>(level.width());
+  const GLsizei height = static_cast<GLsizei>(level.height());
+  glBindTexture(GL_TEXTURE_2D, name_);
+  if (format_ == D3DFMT_D24S8) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, width, height, 0, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8,
+                 nullptr);
+  } else if (format_ == D3DFMT_D16) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, width, height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
+                 nullptr);
+  } else {
+    const GLPixelFormat pixel = glPixelFormat(format_);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(glColorFormat(format_)), width, height, 0, pixel.format,
+                 pixel.type, nullptr);
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  if (isDepthStencil()) {
+    // Sampled, the depth is compared with the coordinate: 1 (in every channel) where it is no farther.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glTexParameteri(GL_TEXTURE_2D, GL_DEPTH_TEXTURE_MODE, GL_INTENSITY);
+  }
+  targetStorage_ = true;
 }
 
 void Texture::upload(UINT level) {

@@ -1,6 +1,7 @@
 // A mipmapped texture of a device: its levels are surfaces in memory (level 0 the largest), copied into a GL
-// texture of the device's context when a draw samples it after they changed. Default-pool textures count
-// their bytes against the adapter's video memory.
+// texture of the device's context when a draw samples it after they changed. Render-target and depth-stencil
+// textures have one level whose pixels live in the GL texture only: they are drawn into through framebuffer
+// objects. Default-pool textures count their bytes against the adapter's video memory.
 #pragma once
 
 #include <memory>
@@ -14,7 +15,7 @@ namespace D3D8Layer {
 
 class Texture final : public Counted<IDirect3DTexture8> {
  public:
-  // Levels must be 1 to fullChain; the caller has checked the format.
+  // Levels must be 1 to fullChain; the caller has checked the format and the usage.
   Texture(std::shared_ptr<DeviceLink> link, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
           D3DPOOL pool);
   ~Texture() override;
@@ -32,13 +33,19 @@ class Texture final : public Counted<IDirect3DTexture8> {
   HRESULT UnlockRect(UINT level) override;
 
   D3DPOOL pool() const { return pool_; }
+  D3DFORMAT format() const { return format_; }
   UINT levels() const { return static_cast<UINT>(levels_.size()); }
+  bool isRenderTarget() const { return usage_ & D3DUSAGE_RENDERTARGET; }
+  bool isDepthStencil() const { return usage_ & D3DUSAGE_DEPTHSTENCIL; }
   void levelChanged(UINT level) { changed_[level] = true; }
   // Binds the GL texture to the active unit, copying the levels that changed first. The context is current.
   void bind();
+  // The GL texture, its storage made (the context is current).
+  uint32_t glName();
 
  private:
   void upload(UINT level);
+  void allocateTargetStorage();
 
   std::shared_ptr<DeviceLink> link_;
   std::vector<Surface*> levels_;
@@ -48,6 +55,7 @@ class Texture final : public Counted<IDirect3DTexture8> {
   D3DPOOL pool_;
   uint64_t bytes_;
   uint32_t name_;
+  bool targetStorage_;
 };
 
 }  // namespace D3D8Layer

@@ -131,6 +131,7 @@ void DX8BackBuffer::restore() {
   d3d->GetRenderTarget(&colorSurface_);
   d3d->GetDepthStencilSurface(&depthSurface_);
   d3d->BeginScene();
+  device_->createPixelShaders();
 }
 
 void DX8BackBuffer::activate() {

@@ -8,9 +8,15 @@
 #include "d3d8/winuser.h"
 #include "jdisplaydx8/buffer.h"
 #include "jdisplaydx8/light.h"
+#include "jdisplaydx8/model.h"
+#include "jdisplaydx8/pixel_shaders.h"
+#include "jdisplaydx8/shader.h"
+#include "jdisplaydx8/shadow_buffer.h"
 #include "jdisplaydx8/texture.h"
+#include "jdisplaydx8/texture_buffer.h"
 #include "jdisplaydx8/vertex_array.h"
 #include "jmaths/maths_manager.h"
+#include "jutils/result.h"
 #include "render_category.h"
 
 namespace Draw {
@@ -18,6 +24,8 @@ namespace Draw {
 namespace {
 
 const char kErrorSource[] = "drivers/display/dx8/dxerr";
+// What setShadowBuffer raises for the window's buffer (or any other that is not a shadow buffer).
+constexpr unsigned int kNotAShadowBuffer = 0x80000003u;
 
 // The Direct3D texture stage states of the nine cached kinds, in cache order.
 const D3DTEXTURESTAGESTATETYPE kCachedKinds[DX8DisplayDevice::kStageStateKinds] = {
@@ -73,12 +81,12 @@ DX8DisplayDevice::DX8DisplayDevice(EventQueue* events, D3DDEVTYPE deviceType)
     : direct3D_(Direct3DCreate8(D3D_SDK_VERSION)), device_(nullptr), parameters_{}, adapter_(D3DADAPTER_DEFAULT),
       deviceType_(deviceType), behaviourFlags_(D3DCREATE_FPU_PRESERVE), hasSSE_(false), dithering_(true),
       featureKept_(true), clipping_(true), sixteenBitTextures_(false), alphaTextures_(false),
-      renderTarget_(nullptr), shadowBuffer_(nullptr), viewMatrix_(0), textureMatrix_(), shaderBits_(kNotSet),
+      renderTarget_(nullptr), shadowBuffer_(nullptr), pixelShaders_{}, currentPixelShader_(kNotSet), viewMatrix_(0), textureMatrix_(), shaderBits_(kNotSet),
       stageBits_{kNotSet, kNotSet, kNotSet}, specularBit_(kNotSet), blendKey_(0), alphaFunction_(kNotSet),
       alphaReference_(kNotSet), lightList_(nullptr), lightListChanges_(0), lightingOptions_(0),
       vertexSource_(nullptr), lightSlots_{}, palette_{}, lastSkinnedChanges_(kNotSet), matrixChanges_(0),
       uploadTime_(0), events_(events) {
-  std::fill(std::begin(stageStates_), std::end(stageStates_), kNotSet);
+  std::fill(std::begin(stageStates_), std::end(stageStates_), kStageStateNotSet);
   D3DCAPS8 caps{};
   if (direct3D_ && SUCCEEDED(direct3D_->GetDeviceCaps(adapter_, deviceType_, &caps))) {
     if (caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT) {
@@ -113,6 +121,7 @@ bool DX8DisplayDevice::present() {
   alphaFunction_ = kNotSet;
   alphaReference_ = kNotSet;
   blendKey_ = 0;
+  currentPixelShader_ = kNotSet;
   vertexSource_ = nullptr;
   lightingOptions_ = 0;
   uploadTime_ = 0;
@@ -157,17 +166,20 @@ DisplayBuffer* DX8DisplayDevice::createBackBuffer(WindowInfo* window, const char
   return out.get();
 }
 
-// Render targets that are textures, shadow buffers, shaders and models belong to the driver's other resources;
-// this device makes none of them yet.
-DisplayBuffer* DX8DisplayDevice::createTextureBuffer(unsigned int, unsigned int, Image::Format*,
+DisplayBuffer* DX8DisplayDevice::createTextureBuffer(unsigned int width, unsigned int height, Image::Format* format,
                                                      Utils::Ref<DisplayBuffer>& out) {
-  out = nullptr;
-  return nullptr;
+  out = new DX8TextureBuffer(this, width, height, format);
+  return out.get();
 }
 
-DisplayBuffer* DX8DisplayDevice::createShadowBuffer(unsigned int, unsigned int, Utils::Ref<DisplayBuffer>& out) {
+DisplayBuffer* DX8DisplayDevice::createShadowBuffer(unsigned int width, unsigned int height,
+                                                    Utils::Ref<DisplayBuffer>& out) {
   out = nullptr;
-  return nullptr;
+  if (direct3D_ && direct3D_->CheckDeviceFormat(adapter_, deviceType_, parameters_.BackBufferFormat,
+                                                D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_TEXTURE, D3DFMT_D24S8) == S_OK) {
+    out = new DX8ShadowBufferV1(this, width, height);
+  }
+  return out.get();
 }
 
 // Textures keep their levels in surfaces of the Direct3D device: none can be made before it exists.
@@ -179,23 +191,28 @@ DisplayTexture* DX8DisplayDevice::createTexture(unsigned int levels, Image::Form
 }
 
 SimpleShader* DX8DisplayDevice::createShader(SimpleShader** out) {
-  if (out) *out = nullptr;
-  return nullptr;
+  auto* shader = new DX8Shader(this);
+  if (out) *out = shader;
+  return shader;
 }
 
 void DX8DisplayDevice::createVertexArray(unsigned int format, unsigned int count, Utils::Ref<SimpleVertexArray>& out) {
   out = new DX8VertexArray(this, format, count, false, false);
 }
 
-SimpleModel* DX8DisplayDevice::createModel(Utils::Ref<SimpleVertexArray>, const unsigned short*, unsigned int,
-                                           unsigned int, SimpleModel** out) {
-  if (out) *out = nullptr;
-  return nullptr;
+SimpleModel* DX8DisplayDevice::createModel(Utils::Ref<SimpleVertexArray> vertices, const unsigned short* indices,
+                                           unsigned int type, unsigned int count, SimpleModel** out) {
+  auto* model = new DX8Model(vertices, indices, type, count, this);
+  if (out) *out = model;
+  return model;
 }
 
-SimpleDynamicModel* DX8DisplayDevice::createDynamicModel(unsigned int, unsigned int, SimpleDynamicModel** out) {
-  if (out) *out = nullptr;
-  return nullptr;
+SimpleDynamicModel* DX8DisplayDevice::createDynamicModel(unsigned int type, unsigned int format,
+                                                         SimpleDynamicModel** out) {
+  SimpleDynamicModel* model = type == kParticles ? static_cast<SimpleDynamicModel*>(new DX8DynamicParticleModel(this))
+                                                 : new DX8DynamicModel(type, format, this);
+  if (out) *out = model;
+  return model;
 }
 
 void DX8DisplayDevice::setBuffer(DisplayBuffer* buffer) {
@@ -219,9 +236,61 @@ void DX8DisplayDevice::setBuffer(DisplayBuffer* buffer) {
   textureCache_.setBudget(textureMemoryBudget());
 }
 
-unsigned int DX8DisplayDevice::setShadowBuffer(DisplayBuffer* shadow, unsigned int, unsigned short) {
-  shadowBuffer_ = shadow;
+unsigned int DX8DisplayDevice::setShadowBuffer(DisplayBuffer* shadow, unsigned int, unsigned short matrix) {
+  if (!shadow) {
+    if (shadowBuffer_) static_cast<ManagedTexture*>(shadowBuffer_)->deactivate(0);
+    shadowBuffer_ = nullptr;
+    if (device_) check(device_->SetTexture(0, nullptr), "setShadowBuffer");
+    return 0;
+  }
+  auto* buffer = dynamic_cast<DX8ShadowBuffer*>(shadow);
+  if (!buffer) return Utils::raiseError(kNotAShadowBuffer);
+  shadowBuffer_ = buffer;
+  static_cast<ManagedTexture*>(buffer)->activate(0, 0);
+  // Camera space to the light's clip space, then to the map's coordinates and depth range.
+  const float* light = JFastMaths::MathsManager::theMathsManager()->matrixAt(matrix);
+  const Maths::Matrix4f bias = DX8ShadowBuffer::biasMatrix();
+  D3DMATRIX product;
+  for (unsigned int row = 0; row < 4; ++row) {
+    for (unsigned int column = 0; column < 4; ++column) {
+      float sum = 0;
+      for (unsigned int k = 0; k < 4; ++k) sum += light[row * 4 + k] * bias[k][column];
+      product.m[row][column] = sum;
+    }
+  }
+  if (device_) check(device_->SetTransform(D3DTS_TEXTURE0, &product), "setShadowBuffer");
   return 0;
+}
+
+void DX8DisplayDevice::forgetShadowBuffer(DX8ShadowBuffer* buffer) {
+  if (shadowBuffer_ == buffer) shadowBuffer_ = nullptr;
+}
+
+void DX8DisplayDevice::createPixelShaders() {
+  if (!device_) return;
+  for (unsigned int index = 0; index < kBuiltInPixelShaders; ++index) {
+    if (pixelShaders_[index]) continue;
+    DWORD handle = 0;
+    if (check(device_->CreatePixelShader(builtInPixelShader(index), &handle), "CreatePixelShader")) handle = 0;
+    pixelShaders_[index] = handle;
+  }
+  currentPixelShader_ = kNotSet;
+}
+
+void DX8DisplayDevice::setPixelShader(unsigned int index) {
+  if (!hasPixelShader(index)) {
+    clearPixelShader();
+    return;
+  }
+  if (!device_ || currentPixelShader_ == pixelShaders_[index]) return;
+  check(device_->SetPixelShader(pixelShaders_[index]), "setPixelShader");
+  currentPixelShader_ = pixelShaders_[index];
+}
+
+void DX8DisplayDevice::clearPixelShader() {
+  if (!device_ || currentPixelShader_ == 0) return;
+  check(device_->SetPixelShader(0), "clearPixelShader");
+  currentPixelShader_ = 0;
 }
 
 void DX8DisplayDevice::setCoordinateSystem(unsigned int flag) {
@@ -327,7 +396,7 @@ bool DX8DisplayDevice::check(HRESULT result, const char* operation) {
 void DX8DisplayDevice::setStageState(unsigned int stage, unsigned int kind, uint32_t value) {
   if (!device_ || kind >= kStageStateKinds) return;
   if (stage < kCachedStages) {
-    uint32_t& cached = stageStates_[stage * kStageStateKinds + kind];
+    uint64_t& cached = stageStates_[stage * kStageStateKinds + kind];
     if (cached == value) return;
     cached = value;
   }
@@ -448,6 +517,11 @@ void DX8DisplayDevice::freeLightIndex(int index) {
 void DX8DisplayDevice::releaseResources() {
   textureCache_.releaseAll();
   for (PoolManaged* resource : std::vector<PoolManaged*>(pool_)) resource->release();
+  for (DWORD& handle : pixelShaders_) {
+    if (handle && device_) check(device_->DeletePixelShader(handle), "releaseResources");
+    handle = 0;
+  }
+  currentPixelShader_ = kNotSet;
 }
 
 void DX8DisplayDevice::removeFromPool(PoolManaged* resource) {
@@ -488,7 +562,7 @@ void DX8DisplayDevice::setDefaults() {
   setShaderStageStates(0, 0);
   setLightList(nullptr);
   device_->SetRenderState(D3DRS_LIGHTING, FALSE);
-  std::fill(std::begin(stageStates_), std::end(stageStates_), kNotSet);
+  std::fill(std::begin(stageStates_), std::end(stageStates_), kStageStateNotSet);
 }
 
 }  // namespace Draw

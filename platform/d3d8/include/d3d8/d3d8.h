@@ -56,8 +56,14 @@ struct IDirect3DDevice8 : IUnknown {
   // Copies the last presented frame into an A8R8G8B8 image surface of the back buffer's size.
   virtual HRESULT GetFrontBuffer(IDirect3DSurface8* destination) = 0;
   virtual HRESULT CreateImageSurface(UINT width, UINT height, D3DFORMAT format, IDirect3DSurface8** surface) = 0;
+  // A depth-stencil surface that SetRenderTarget can pair with any colour target no larger than it.
+  virtual HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
+                                            D3DMULTISAMPLE_TYPE multiSample, IDirect3DSurface8** surface) = 0;
   // Levels 0 make the whole chain down to 1 by 1. Default-pool textures take video memory: past the adapter's
-  // figure the creation fails with D3DERR_OUTOFVIDEOMEMORY.
+  // figure the creation fails with D3DERR_OUTOFVIDEOMEMORY. A render-target texture (one level, default pool)
+  // is drawn into through its level-0 surface; a depth-stencil texture (D24S8 or D16) also serves as the depth
+  // of a target, and sampled it compares the stage's third coordinate, divided by the fourth, with its depth,
+  // scaled to the format's range (0 to 2^24 - 1 or 2^16 - 1): 1 where the coordinate is no farther, 0 else.
   virtual HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                 IDirect3DTexture8** texture) = 0;
   virtual HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
@@ -65,9 +71,12 @@ struct IDirect3DDevice8 : IUnknown {
   virtual HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                     IDirect3DIndexBuffer8** buffer) = 0;
   // Copies rectangles of an image surface or texture level into another of the same format; null rectangles
-  // copy the whole source to the destination's origin, null points put each rectangle at its own place.
+  // copy the whole source to the destination's origin, null points put each rectangle at its own place. A
+  // render-target texture's level may be the source: its pixels are read back into the destination's memory.
   virtual HRESULT CopyRects(IDirect3DSurface8* source, const RECT* rects, UINT count, IDirect3DSurface8* destination,
                             const POINT* points) = 0;
+  // A null colour keeps the current one; a null depth-stencil draws without one. The viewport becomes the
+  // whole target. Targets are held without a reference: one that goes away leaves the back buffer current.
   virtual HRESULT SetRenderTarget(IDirect3DSurface8* color, IDirect3DSurface8* depthStencil) = 0;
   virtual HRESULT GetRenderTarget(IDirect3DSurface8** color) = 0;
   virtual HRESULT GetDepthStencilSurface(IDirect3DSurface8** depthStencil) = 0;
@@ -96,6 +105,15 @@ struct IDirect3DDevice8 : IUnknown {
   virtual HRESULT GetTexture(DWORD stage, IDirect3DBaseTexture8** texture) = 0;
   virtual HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride) = 0;
   virtual HRESULT SetIndices(IDirect3DIndexBuffer8* buffer, UINT baseVertexIndex) = 0;
+  // ps.1.0 programs of tex, mov, add and mul with constants from def, write masks rgba, rgb and a,
+  // co-issued colour and alpha pairs and replicated alpha; anything else is refused with D3DERR_INVALIDCALL.
+  // tN is sampled from stage N with that stage's texture, sampler states, coordinates and transform (divided
+  // by the fourth coordinate when the transform flags say projected); fog and the alpha test follow the program.
+  virtual HRESULT CreatePixelShader(const DWORD* function, DWORD* handle) = 0;
+  // Handle 0 returns to the texture stages' combiners.
+  virtual HRESULT SetPixelShader(DWORD handle) = 0;
+  virtual HRESULT GetPixelShader(DWORD* handle) = 0;
+  virtual HRESULT DeletePixelShader(DWORD handle) = 0;
 };
 
 struct IDirect3D8 : IUnknown {

@@ -68,6 +68,10 @@ constexpr DWORD D3DUSAGE_WRITEONLY = 0x8;
 constexpr DWORD D3DUSAGE_SOFTWAREPROCESSING = 0x10;
 constexpr DWORD D3DUSAGE_DYNAMIC = 0x200;
 
+// Texture coordinates a stage generates, in the high word of its coordinate index.
+constexpr DWORD D3DTSS_TCI_PASSTHRU = 0x00000;
+constexpr DWORD D3DTSS_TCI_CAMERASPACEPOSITION = 0x20000;
+
 constexpr DWORD D3DLOCK_READONLY = 0x10;
 constexpr DWORD D3DLOCK_NOSYSLOCK = 0x800;
 constexpr DWORD D3DLOCK_NOOVERWRITE = 0x1000;
@@ -428,3 +432,42 @@ struct D3DINDEXBUFFER_DESC {
   D3DPOOL Pool;
   UINT Size;
 };
+
+// Pixel shader programs are token streams: a version token, instructions (an opcode token followed by its
+// destination and source parameter tokens, `def` by its register and four floats), comments, an end token.
+constexpr DWORD D3DPS_VERSION_1_0 = 0xFFFF0100u;
+constexpr DWORD D3DPS_END = 0x0000FFFFu;
+constexpr DWORD D3DSIO_COMMENT = 0xFFFEu;
+constexpr DWORD D3DSIO_MOV = 1;
+constexpr DWORD D3DSIO_ADD = 2;
+constexpr DWORD D3DSIO_MUL = 5;
+constexpr DWORD D3DSIO_TEX = 66;
+constexpr DWORD D3DSIO_DEF = 81;
+constexpr DWORD D3DSI_OPCODE_MASK = 0xFFFFu;
+constexpr DWORD D3DSI_COMMENTSIZE_SHIFT = 16;
+constexpr DWORD D3DSI_COMMENTSIZE_MASK = 0x7FFF0000u;
+// An instruction that runs together with the one before it (one writes colour, the other alpha).
+constexpr DWORD D3DSI_COISSUE = 0x40000000u;
+// Parameter tokens: bit 31 set, register type in bits 28-30, number in bits 0-10.
+constexpr DWORD D3DSP_TOKEN = 0x80000000u;
+constexpr DWORD D3DSP_REGNUM_MASK = 0x7FFu;
+constexpr DWORD D3DSP_REGTYPE_SHIFT = 28;
+constexpr DWORD D3DSP_REGTYPE_MASK = 0x70000000u;
+constexpr DWORD D3DSPR_TEMP = 0;
+constexpr DWORD D3DSPR_INPUT = 1;
+constexpr DWORD D3DSPR_CONST = 2;
+constexpr DWORD D3DSPR_TEXTURE = 3;
+// Destinations: write mask in bits 16-19, result modifier in 20-23, shift in 24-27.
+constexpr DWORD D3DSP_WRITEMASK_SHIFT = 16;
+constexpr DWORD D3DSP_WRITEMASK_MASK = 0xF0000u;
+constexpr DWORD D3DSP_WRITEMASK_COLOR = 0x70000u;
+constexpr DWORD D3DSP_WRITEMASK_3 = 0x80000u;
+constexpr DWORD D3DSP_WRITEMASK_ALL = 0xF0000u;
+constexpr DWORD D3DSP_DSTMOD_MASK = 0xF00000u;
+constexpr DWORD D3DSP_DSTSHIFT_MASK = 0xF000000u;
+// Sources: swizzle in bits 16-23, modifier in 24-27.
+constexpr DWORD D3DSP_SWIZZLE_SHIFT = 16;
+constexpr DWORD D3DSP_SWIZZLE_MASK = 0xFF0000u;
+constexpr DWORD D3DSP_NOSWIZZLE = 0xE40000u;
+constexpr DWORD D3DSP_REPLICATEALPHA = 0xFF0000u;
+constexpr DWORD D3DSP_SRCMOD_MASK = 0xF000000u;

@@ -18,6 +18,7 @@ namespace Draw {
 
 class DX8Buffer;
 class DX8LightList;
+class DX8ShadowBuffer;
 class PoolManaged;
 class SimpleLightList;
 class SimpleMaterial;
@@ -28,7 +29,20 @@ class JDISPLAYDX8_API DX8DisplayDevice : public DisplayDevice, public TandLPipel
   // The number of texture stages whose states are cached, and the state kinds cached per stage.
   static constexpr unsigned int kCachedStages = 3;
   static constexpr unsigned int kStageStateKinds = 9;
+  // The cached kinds, in cache order.
+  enum StageStateKind : unsigned int {
+    kMaxMipLevelState = 0,
+    kMagFilterState = 1,
+    kMinFilterState = 2,
+    kMipFilterState = 3,
+    kCoordinateIndexState = 4,
+    kAddressUState = 5,
+    kAddressVState = 6,
+    kBorderColorState = 7,
+    kTransformFlagsState = 8,
+  };
   static constexpr uint32_t kNotSet = 0xFFFFFFFFu;
+  static constexpr uint64_t kStageStateNotSet = ~uint64_t{0};
   // What the texture memory budget takes of the physical memory at most (4080 MB).
   static constexpr uint64_t kPhysicalCapMegabytes = 4080;
 
@@ -94,6 +108,16 @@ class JDISPLAYDX8_API DX8DisplayDevice : public DisplayDevice, public TandLPipel
   bool uploadTimeLeft() const { return uploadTime_ < 0.001f; }
   void addUploadTime(float seconds) { uploadTime_ += seconds; }
   void releaseResources();
+  // The built-in pixel shaders, made at every restore and deleted with the device's resources; one the
+  // device refuses stays absent.
+  void createPixelShaders();
+  bool hasPixelShader(unsigned int index) const { return index < 3 && pixelShaders_[index] != 0; }
+  // Sets a built-in pixel shader (without it, none), through a cache of the one set.
+  void setPixelShader(unsigned int index);
+  void clearPixelShader();
+  DX8ShadowBuffer* shadowBuffer() const { return shadowBuffer_; }
+  // A shadow buffer that goes away unbinds itself.
+  void forgetShadowBuffer(DX8ShadowBuffer* buffer);
   uint32_t textureMemoryBudget();
   void setDefaults();
 
@@ -116,6 +140,9 @@ class JDISPLAYDX8_API DX8DisplayDevice : public DisplayDevice, public TandLPipel
   unsigned short viewMatrix() const { return viewMatrix_; }
   const Maths::Matrix4f& textureMatrix() const { return textureMatrix_; }
   uint32_t matrixChangeCount() const { return matrixChanges_; }
+  // The matrix change count when a skinned model was last skinned.
+  uint32_t lastSkinnedChanges() const { return lastSkinnedChanges_; }
+  void setLastSkinnedChanges(uint32_t changes) { lastSkinnedChanges_ = changes; }
 
  private:
   IDirect3D8* direct3D_;
@@ -131,7 +158,9 @@ class JDISPLAYDX8_API DX8DisplayDevice : public DisplayDevice, public TandLPipel
   bool sixteenBitTextures_;
   bool alphaTextures_;
   DX8Buffer* renderTarget_;
-  DisplayBuffer* shadowBuffer_;
+  DX8ShadowBuffer* shadowBuffer_;
+  DWORD pixelShaders_[3];
+  DWORD currentPixelShader_;
   unsigned short viewMatrix_;
   Maths::Matrix4f textureMatrix_;
   uint32_t shaderBits_;
@@ -141,7 +170,8 @@ class JDISPLAYDX8_API DX8DisplayDevice : public DisplayDevice, public TandLPipel
   uint32_t blendKey_;
   uint32_t alphaFunction_;
   uint32_t alphaReference_;
-  uint32_t stageStates_[kCachedStages * kStageStateKinds];
+  // Wider than the states: a state of any 32-bit value (a white border colour too) differs from "not set".
+  uint64_t stageStates_[kCachedStages * kStageStateKinds];
   DX8LightList* lightList_;
   uint32_t lightListChanges_;
   uint32_t lightingOptions_;
