@@ -10,13 +10,10 @@ const JtKnowableDescription<JtFxClass> kFxClassKnowable("LJtStorable<JtFxClass>;
 const JtKnowableDescription<JtFxClassSequence> kFxClassSequenceKnowable("LJtStorable<JtFxClassSequence>;");
 const JtKnowableDescription<JtEnvironment> kEnvironmentKnowable("LJtStorable<JtEnvironment>;");
 const JtKnowableDescription<JtTextureEffect> kTextureEffectKnowable("LJtStorable<JtTextureEffect>;");
-const JtKnowableDescription<JtAudioEffect> kAudioEffectKnowable("LJtStorable<JtAudioEffect>;");
-const JtKnowableDescription<JtSimpleSound> kSimpleSoundKnowable("LJtStorable<JtSimpleSound>;");
 const JtKnowableDescription<JtFont> kFontKnowable("LJtStorable<JtFont>;");
 
 }  // namespace
 
-JT_WORLD_REGISTER_IMAGE(JtSampleIterator)
 JT_WORLD_DESCRIBE_ABSTRACT(JtFxClass, "LJtKnowable<JtFxClass>;", JT_FIELD(JtFxClass, texture_, "@LJtTexture;"),
                            JT_FIELD(JtFxClass, origin_, "[2F"), JT_FIELD(JtFxClass, extent_, "[2F"))
 JT_WORLD_REGISTER_IMAGE(JtFxClassSequence)
@@ -24,33 +21,8 @@ JT_WORLD_DESCRIBE_IMAGE(JtEnvironment, "LJtKnowable<JtEnvironment>;", JT_FIELD(J
                         JT_FIELD(JtEnvironment, fogStart_, "F"), JT_FIELD(JtEnvironment, fogEnd_, "F"),
                         JT_FIELD(JtEnvironment, fogColor_, "I"), JT_FIELD(JtEnvironment, sceneAmbient_, "[3F"),
                         JT_FIELD(JtEnvironment, skyBox_, "@LJtMover;"))
-JT_WORLD_DESCRIBE_IMAGE(JtAudioEffect, "LJtKnowable<JtAudioEffect>;")
-JT_WORLD_DESCRIBE_IMAGE(JtSimpleSound, "LJtKnowable<JtSimpleSound>;")
 JT_WORLD_DESCRIBE_IMAGE(JtFont, "LJtKnowable<JtFont>;")
 JT_WORLD_DESCRIBE_IMAGE(JtFxClassParticle, "LJtFxClass;")
-
-JtSampleIterator::JtSampleIterator() : index_(0) {}
-
-JtSampleIterator::JtSampleIterator(const JtOIDRef<JtSound>& sound) : sound_(sound), index_(0) {}
-
-JtSampleIterator::JtSampleIterator(JtRegBlank* blank) : JtStorable<JtSampleIterator>(blank), index_(0) {}
-
-void JtSampleIterator::pop() {
-  const uint32_t count = stack_.count();
-  if (count == 0) return;
-  index_ = stack_[count - 1];
-  stack_.removeAt(count - 1);
-}
-
-unsigned int JtSampleIterator::size() const {
-  const JtProtector<JtSound> sound(sound_.demand());
-  return sound.valid() ? sound->clipCount() : 0;
-}
-
-bool JtSampleIterator::setIndex(unsigned int i) {
-  index_ = i;
-  return i < size();
-}
 
 JtFxClass::JtFxClass() : origin_(0.0f, 0.0f), extent_(0.0f, 0.0f) {}
 
@@ -74,6 +46,19 @@ JtEnvironment::JtEnvironment()
 
 JtEnvironment::JtEnvironment(JtRegBlank* blank)
     : JtKnowable<JtEnvironment>(blank), flags_(0), fogStart_(0.0f), fogEnd_(0.0f), sceneAmbient_{0.6f, 0.6f, 0.6f} {}
+
+JtEnvironment::~JtEnvironment() {
+  JtAudioEffectManager::theManager().remove(this);
+  JtAmbientManager::theManager().remove(this);
+}
+
+JtOIDRef<JtSimpleSound> JtEnvironment::ambientSound() const { return JtAmbientManager::theManager().ambientSound(this); }
+
+JtOIDRef<JtAudioEffect> JtEnvironment::audioEffect() const {
+  JtOIDRef<JtAudioEffect> effect;
+  JtAudioEffectManager::theManager().getAudioEffect(this, effect);
+  return effect;
+}
 
 unsigned int JtEnvironment::setFlag(uint32_t bit, bool on) {
   flags_ = on ? flags_ | bit : flags_ & ~bit;
@@ -114,14 +99,6 @@ unsigned int JtEnvironment::skyBox(const JtOIDRef<JtMover>& mover) {
   modified(true);
   return 0;
 }
-
-JtAudioEffect::JtAudioEffect() {}
-
-JtAudioEffect::JtAudioEffect(JtRegBlank* blank) : JtKnowable<JtAudioEffect>(blank) {}
-
-JtSimpleSound::JtSimpleSound() {}
-
-JtSimpleSound::JtSimpleSound(JtRegBlank* blank) : JtKnowable<JtSimpleSound>(blank) {}
 
 JtFont::JtFont() {}
 

@@ -5,6 +5,16 @@ namespace Audio {
 namespace {
 
 constexpr unsigned kPitchEffect = 1;
+constexpr unsigned kReverbEffect = 3;
+// The sound device's standard effects: chorus, compressor, distortion, echo, flanger, gargle, reverb,
+// parametric equaliser, waves reverb.
+constexpr unsigned kFirstStandardEffect = 100;
+constexpr unsigned kLastStandardEffect = 108;
+
+bool knownEffect(unsigned number) {
+  return number == 0 || number == kPitchEffect || number == kReverbEffect ||
+         (number >= kFirstStandardEffect && number <= kLastStandardEffect);
+}
 
 }  // namespace
 
@@ -27,6 +37,7 @@ int ContextImpl::intParameter(unsigned index, unsigned subIndex) {
 }
 
 Com::Result ContextImpl::setEffect(unsigned number) {
+  if (!knownEffect(number)) return Com::kInvalidArgument;
   if (group_) {
     Device& device = *output_->device();
     const Result result = number == 0 ? device.clearGroupEffect(group_) : device.setGroupEffect(group_, number);

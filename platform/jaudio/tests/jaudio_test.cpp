@@ -221,6 +221,7 @@ TEST_F(JAudioTest, FadesMoveTheLevelEvenlyAndAFadeThatStopsEndsThePlay) {
 
 TEST_F(JAudioTest, APitchContextMovesItsVoicesFasterAndKeepsTheirPlaceOnAChange) {
   ComponentRef<Audio::Context2> pitch = make<Audio::Context2>(Audio::kContextClassId, Audio::kLibraryName);
+  EXPECT_EQ(pitch->setEffect(77), Com::kInvalidArgument);
   ASSERT_EQ(pitch->setEffect(1), Com::kOk);
   pitch->setFloatParameter(0, 0, 2.0f);
   EXPECT_EQ(pitch->floatParameter(0, 0), 2.0f);

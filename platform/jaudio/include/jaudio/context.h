@@ -1,6 +1,7 @@
 // An audio context: the effect that the voices given it play through, chosen by number, with its parameters
-// by index and sub-index. Effect 0 is none; 1 changes the playback rate by its float parameter 0; 3 is a
-// reverb whose int parameter 1 names a preset. A voice without a context plays without effect.
+// by index and sub-index (the sound device's parameter codes and words). Effect 0 is none; 1 changes the
+// playback rate by its float parameter 0; 3 is a reverb whose int parameter 1 names a preset; 100 to 108 are
+// the sound device's standard effects. A voice without a context plays without effect.
 #pragma once
 
 #include "jcom/unknown.h"
@@ -16,7 +17,7 @@ class Context2 : public Com::Unknown {
   // The value last set, 0 for one never set.
   virtual float floatParameter(unsigned index, unsigned subIndex) = 0;
   virtual int intParameter(unsigned index, unsigned subIndex) = 0;
-  // The output's refusal, with the effect unchanged; else 0.
+  // kInvalidArgument for another number, or the output's refusal, with the effect unchanged; else 0.
   virtual Com::Result setEffect(unsigned number) = 0;
   virtual void setFloatParameter(unsigned index, unsigned subIndex, float value) = 0;
   virtual void setIntParameter(unsigned index, unsigned subIndex, int value) = 0;
