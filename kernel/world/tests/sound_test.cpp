@@ -16,6 +16,7 @@
 #include "jkfs/clip.h"
 #include "jkservices/game_clock.h"
 #include "jkworld/media_assets.h"
+#include "jkworld/mover.h"
 #include "jkworld/simple_sound.h"
 #include "jkworld/sound_manager.h"
 #include "jsys/config.h"
@@ -354,6 +355,139 @@ TEST_F(SoundWorldTest, AFadeInStartsFromSilenceAndAStopFadesOutOnce) {
   EXPECT_TRUE(simple->playing());
   tick(1.1);
   EXPECT_FALSE(simple->playing());
+}
+
+class HeardInstanceTest : public SoundWorldTest {
+ protected:
+  void SetUp() override {
+    SoundWorldTest::SetUp();
+    clipOf(wavBytes(std::vector<int16_t>(kRate, 2000)), "audio/x-wav", "second");
+    clipOf(wavBytes(std::vector<int16_t>(4 * kRate, 2000)), "audio/x-wav", "four seconds");
+    sound_ = JtProtector<JtSound>(new JtSound);
+    sound_->addClip("second");
+    sound_->addClip("four seconds");
+    sound_->setFade(0.0f, 1.0f);
+    sound_->setMinDistance(1.0f);
+    sound_->setMaxDistance(50.0f);
+    source_ = moverAt(Maths::Vec3<float>(0.0f, 0.0f, 4.0f));
+    instance_ = JtProtector<JtSoundInstance>(new JtSoundInstance(source_->self(), sound_->self()));
+  }
+  void TearDown() override {
+    instance_ = JtProtector<JtSoundInstance>();
+    SoundWorldTest::TearDown();
+  }
+  JtProtector<JtMover> moverAt(const Maths::Vec3<float>& at) {
+    JtProtector<JtMover> mover(new JtMover);
+    mover->position(JtOIDRef<JtMover>(), at);
+    return mover;
+  }
+  JtProtector<JtMicrophone> microphoneAt(const Maths::Vec3<float>& at) {
+    movers_.push_back(moverAt(at));
+    return JtProtector<JtMicrophone>(new JtMicrophone(movers_.back()->self()));
+  }
+  void frame(std::initializer_list<JtMicrophone*> heard, double seconds = 1.0 / 60) {
+    cache().start();
+    for (JtMicrophone* microphone : heard) cache().add(JtProtector<JtMicrophone>(microphone));
+    cache().render();
+    tick(seconds);
+  }
+
+  JtProtector<JtSound> sound_;
+  JtProtector<JtMover> source_;
+  JtProtector<JtSoundInstance> instance_;
+  std::vector<JtProtector<JtMover>> movers_;
+};
+
+TEST_F(HeardInstanceTest, EachMicrophoneInRangeGetsAVoiceOfItsOwnPlacedRelativeToIt) {
+  JtProtector<JtMicrophone> near = microphoneAt(Maths::Vec3<float>(0.0f, 0.0f, 0.0f));
+  JtProtector<JtMicrophone> far = microphoneAt(Maths::Vec3<float>(0.0f, 0.0f, 12.0f));
+  near->addSound(&*instance_);
+  far->addSound(&*instance_);
+  ASSERT_EQ(instance_->play(0, JtSoundInstance::kLoop), 0u);
+  frame({&*near, &*far});
+  ASSERT_EQ(instance_->entryCount(), 1u);
+  EXPECT_EQ(instance_->voiceCount(0), 2u);
+  Audio::Sound3D2* nearVoice = instance_->voice(0, &*near);
+  Audio::Sound3D2* farVoice = instance_->voice(0, &*far);
+  ASSERT_TRUE(nearVoice && farVoice);
+  EXPECT_NE(nearVoice, farVoice);
+  EXPECT_EQ(nearVoice->state(), Audio::kPlaying);
+  EXPECT_TRUE(instance_->playing());
+
+  // Leaving the range fades out over the sound's fade-out time; coming back fades the same voice in.
+  far->removeSound(&*instance_);
+  EXPECT_EQ(far->soundCount(), 1u);
+  frame({&*near, &*far}, 0.5);
+  EXPECT_LT(farVoice->volume(), -40.0f);
+  far->addSound(&*instance_);
+  EXPECT_EQ(instance_->voice(0, &*far), farVoice);
+  frame({&*near, &*far}, 2.0);
+  EXPECT_EQ(farVoice->state(), Audio::kPlaying);
+  EXPECT_FLOAT_EQ(farVoice->volume(), 0.0f);
+}
+
+TEST_F(HeardInstanceTest, PlayingAnotherClipOnOneChannelStopsTheFirstAndAOneShotEndsOnTime) {
+  JtProtector<JtMicrophone> microphone = microphoneAt(Maths::Vec3<float>(0.0f, 0.0f, 0.0f));
+  microphone->addSound(&*instance_);
+  ASSERT_EQ(instance_->play(1, JtSoundInstance::kLoop), 0u);
+  frame({&*microphone});
+  Audio::Sound3D2* looping = instance_->voice(0, &*microphone);
+  ASSERT_TRUE(looping);
+  ASSERT_EQ(instance_->play(0, JtSoundInstance::kOnce), 0u);
+  // The looping entry goes at once; its voice fades out on its own.
+  frame({&*microphone}, 0.5);
+  EXPECT_EQ(instance_->entryCount(), 1u);
+  EXPECT_NE(instance_->voice(0, &*microphone), looping);
+  frame({&*microphone}, 0.6);
+  frame({&*microphone});
+  EXPECT_EQ(instance_->entryCount(), 0u);
+  EXPECT_FALSE(instance_->playing());
+
+  // Unheard, a one-shot ends by its time alone.
+  ASSERT_EQ(instance_->play(1, JtSoundInstance::kOnce), 0u);
+  microphone->removeSound(&*instance_);
+  tick(3.9);
+  EXPECT_TRUE(instance_->playing());
+  tick(0.2);
+  EXPECT_FALSE(instance_->playing());
+}
+
+TEST_F(HeardInstanceTest, APitchEffectScalesWhenAOneShotEnds) {
+  JtProtector<JtAudioEffect> pitch(new JtAudioEffect);
+  ASSERT_EQ(pitch->setEffect(JtAudioEffect::kPitch), 0u);
+  ASSERT_EQ(pitch->setFloatEffectParameter(0, 0, 2.0f), 0u);
+  JtAudioEffectManager::theManager().setAudioEffect(&*instance_, pitch->self());
+  ASSERT_EQ(instance_->play(1, JtSoundInstance::kOnce), 0u);
+  float factor = 0.0f;
+  ASSERT_TRUE(instance_->getPitch(factor));
+  EXPECT_EQ(factor, 2.0f);
+  tick(1.9);
+  EXPECT_TRUE(instance_->playing());
+  tick(0.2);
+  EXPECT_FALSE(instance_->playing());
+}
+
+TEST_F(HeardInstanceTest, AnEvictedBufferEndsItsEntryWithTheOverflowWarning) {
+  JtProtector<JtMicrophone> microphone = microphoneAt(Maths::Vec3<float>(0.0f, 0.0f, 0.0f));
+  microphone->addSound(&*instance_);
+  ASSERT_EQ(instance_->play(0, JtSoundInstance::kLoop), 0u);
+  cache().removeBuffer(BufferKey{sound_->self(), 0});
+  frame({&*microphone});
+  EXPECT_TRUE(log_.warningMentions("sound cache overflow, sound stopped for clip 'second'"));
+  EXPECT_EQ(instance_->entryCount(), 0u);
+}
+
+TEST(Environments, ANewEnvironmentHasItsDefaultsAndALightIndexPastTheEndChangesNothing) {
+  JtProtector<JtEnvironment> environment(new JtEnvironment);
+  EXPECT_FALSE(environment->fogging());
+  EXPECT_EQ(environment->fogStart(), 0.0f);
+  EXPECT_EQ(environment->sceneAmbient().x, 0.6f);
+  EXPECT_FALSE(environment->skyBox().valid());
+  EXPECT_FALSE(environment->ambientSound().valid());
+  EXPECT_FALSE(environment->audioEffect().valid());
+  environment->fogging(true);
+  environment->setSkyBoxLighting(false);
+  EXPECT_TRUE(environment->fogging());
 }
 
 }  // namespace

@@ -11,7 +11,10 @@ namespace {
 class DeviceImpl : public Com::ComObject<Device2> {
  public:
   DeviceImpl() : output_(Output::shared()) {}
-  ~DeviceImpl() override { output_->setListener(nullptr); }
+  ~DeviceImpl() override {
+    output_->setListener(nullptr);
+    output_->releaseLingering();
+  }
 
   bool ready() override { return output_->ready(); }
   float silenceLevel() override { return output_->silenceLevel(); }

@@ -65,6 +65,20 @@ void Output::open() {
 
 void Output::leave(VoiceCore* voice) { voices_.erase(std::remove(voices_.begin(), voices_.end(), voice), voices_.end()); }
 
+void Output::linger(Com::Unknown* voice, VoiceCore* core) {
+  for (const auto& held : lingering_) {
+    if (held.second == core) return;
+  }
+  voice->addRef();
+  lingering_.emplace_back(voice, core);
+}
+
+void Output::releaseLingering() {
+  std::vector<std::pair<Com::Unknown*, VoiceCore*>> held;
+  held.swap(lingering_);
+  for (const auto& entry : held) entry.first->release();
+}
+
 void Output::setListener(ListenerImpl* listener) {
   if (listener) listener->addRef();
   if (listener_) listener_->release();
@@ -72,8 +86,20 @@ void Output::setListener(ListenerImpl* listener) {
 }
 
 void Output::update() {
+  std::vector<std::pair<Com::Unknown*, VoiceCore*>> ended;
+  for (auto at = lingering_.begin(); at != lingering_.end();) {
+    if (at->second->state() == kPlaying) {
+      ++at;
+      continue;
+    }
+    ended.push_back(*at);
+    at = lingering_.erase(at);
+  }
+  if (ready()) {
+    for (VoiceCore* voice : voices_) voice->apply(*device_, plainGroup_);
+  }
+  for (const auto& entry : ended) entry.first->release();
   if (!ready()) return;
-  for (VoiceCore* voice : voices_) voice->apply(*device_, plainGroup_);
   if (listener_) listener_->apply(*device_);
   device_->update();
 }

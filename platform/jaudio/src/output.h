@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "audio/device.h"
+#include "jcom/unknown.h"
 #include "jutils/object.h"
 
 namespace Audio {
@@ -32,6 +34,10 @@ class Output : public Utils::Object {
 
   void enter(VoiceCore* voice) { voices_.push_back(voice); }
   void leave(VoiceCore* voice);
+  // A voice fading out to stop is kept (with a reference) until it has stopped, so that its owner may let
+  // it go while it fades.
+  void linger(Com::Unknown* voice, VoiceCore* core);
+  void releaseLingering();
   void setListener(ListenerImpl* listener);
   void update();
 
@@ -44,6 +50,7 @@ class Output : public Utils::Object {
   Utils::Ref<Device> device_;
   uint32_t plainGroup_;
   std::vector<VoiceCore*> voices_;
+  std::vector<std::pair<Com::Unknown*, VoiceCore*>> lingering_;
   ListenerImpl* listener_;
 };
 

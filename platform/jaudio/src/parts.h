@@ -125,6 +125,8 @@ class VoiceCore {
   float minDistance() const { return minDistance_; }
   float maxDistance() const { return maxDistance_; }
 
+  // Keeps the voice alive in the output until it stops.
+  void lingerIn(Com::Unknown* voice) { output_->linger(voice, this); }
   // The buffer was unloaded: the voice stops where it is.
   void bufferGone();
   // Hands the voice's state to the sound device.
@@ -185,7 +187,10 @@ class VoiceImpl : public Com::ComObject<Interface>, public VoiceCore {
   Com::Result play() override { return VoiceCore::playFrom(0.0f); }
   void stop() override { VoiceCore::stop(); }
   void fadeTo(float level, float seconds) override { VoiceCore::fadeTo(level, seconds, false); }
-  void fadeToAndStop(float level, float seconds) override { VoiceCore::fadeTo(level, seconds, true); }
+  void fadeToAndStop(float level, float seconds) override {
+    VoiceCore::fadeTo(level, seconds, true);
+    if (VoiceCore::state() == kPlaying) lingerIn(this);
+  }
 };
 
 class SimpleSoundImpl : public VoiceImpl<SimpleSound2> {
