@@ -1,5 +1,7 @@
 #include "jkworld/load_object.h"
 
+#include "jaudio/sound_memory.h"
+#include "jaudiodata/component_ref.h"
 #include "jkflow/msg_sender.h"
 #include "jkfs/clip.h"
 #include "jkkb/concept.h"
@@ -166,6 +168,10 @@ bool JtSimpleLoadObject::postDependencies(JtStorableBase& target) {
   const unsigned int brand = target.brand();
   if (jtIsGeomBrand(brand)) {
     postGeomDependencies(static_cast<JtGeom&>(target));
+    if (jtIsExactly(brand, JtSound::mybrand())) static_cast<JtSound&>(target).loadAllBuffers();
+  } else if (jtIsExactly(brand, JtSimpleSound::mybrand())) {
+    AudioData::ComponentRef<Audio::Buffer2> buffer;
+    static_cast<JtSimpleSound&>(target).loadBuffer(buffer.out());
   } else if (jtIsKindOf(brand, JtBody::mybrand())) {
     postBodyDependencies(target);
   } else if (jtIsExactly(brand, JtMover::mybrand())) {
@@ -269,6 +275,10 @@ void JtSimpleLoadObject::loadTexture(JtTextureEffect& texture) {
 void JtSimpleLoadObject::postEnvironmentDependencies(JtStorableBase& target) {
   const JtEnvironment& environment = static_cast<JtEnvironment&>(target);
   if (environment.skyBox().valid()) loadDependency(environment.skyBox());
+  const JtOIDRef<JtAudioEffect> effect = environment.audioEffect();
+  if (effect.valid()) loadDependency(effect);
+  const JtOIDRef<JtSimpleSound> ambient = environment.ambientSound();
+  if (ambient.valid()) loadDependency(ambient);
 }
 
 void JtSimpleLoadObject::postSequenceDependencies(JtStorableBase& target) {

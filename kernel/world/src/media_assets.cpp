@@ -11,44 +11,16 @@ const JtKnowableDescription<JtFxClass> kFxClassKnowable("LJtStorable<JtFxClass>;
 const JtKnowableDescription<JtFxClassSequence> kFxClassSequenceKnowable("LJtStorable<JtFxClassSequence>;");
 const JtKnowableDescription<JtEnvironment> kEnvironmentKnowable("LJtStorable<JtEnvironment>;");
 const JtKnowableDescription<JtTextureEffect> kTextureEffectKnowable("LJtStorable<JtTextureEffect>;");
-const JtKnowableDescription<JtAudioEffect> kAudioEffectKnowable("LJtStorable<JtAudioEffect>;");
-const JtKnowableDescription<JtSimpleSound> kSimpleSoundKnowable("LJtStorable<JtSimpleSound>;");
 const JtKnowableDescription<JtFont> kFontKnowable("LJtStorable<JtFont>;");
 
 }  // namespace
 
-JT_WORLD_REGISTER_IMAGE(JtSampleIterator)
 JT_WORLD_DESCRIBE_ABSTRACT(JtFxClass, "LJtKnowable<JtFxClass>;", JT_FIELD(JtFxClass, texture_, "@LJtTexture;"),
                            JT_FIELD(JtFxClass, origin_, "[2F"), JT_FIELD(JtFxClass, extent_, "[2F"))
 JT_WORLD_REGISTER_IMAGE(JtFxClassSequence)
 JT_WORLD_REGISTER_PACKED(JtEnvironment)
-JT_WORLD_DESCRIBE_IMAGE(JtAudioEffect, "LJtKnowable<JtAudioEffect>;")
-JT_WORLD_DESCRIBE_IMAGE(JtSimpleSound, "LJtKnowable<JtSimpleSound>;")
 JT_WORLD_DESCRIBE_IMAGE(JtFont, "LJtKnowable<JtFont>;")
 JT_WORLD_DESCRIBE_IMAGE(JtFxClassParticle, "LJtFxClass;")
-
-JtSampleIterator::JtSampleIterator() : index_(0) {}
-
-JtSampleIterator::JtSampleIterator(const JtOIDRef<JtSound>& sound) : sound_(sound), index_(0) {}
-
-JtSampleIterator::JtSampleIterator(JtRegBlank* blank) : JtStorable<JtSampleIterator>(blank), index_(0) {}
-
-void JtSampleIterator::pop() {
-  const uint32_t count = stack_.count();
-  if (count == 0) return;
-  index_ = stack_[count - 1];
-  stack_.removeAt(count - 1);
-}
-
-unsigned int JtSampleIterator::size() const {
-  const JtProtector<JtSound> sound(sound_.demand());
-  return sound.valid() ? sound->clipCount() : 0;
-}
-
-bool JtSampleIterator::setIndex(unsigned int i) {
-  index_ = i;
-  return i < size();
-}
 
 JtFxClass::JtFxClass() : origin_(0.0f, 0.0f), extent_(0.0f, 0.0f) {}
 
@@ -72,6 +44,19 @@ JtEnvironment::JtEnvironment()
 
 JtEnvironment::JtEnvironment(JtRegBlank* blank)
     : JtKnowable<JtEnvironment>(blank), flags_(0), fogStart_(0.0f), fogEnd_(0.0f), sceneAmbient_{0.6f, 0.6f, 0.6f} {}
+
+JtEnvironment::~JtEnvironment() {
+  JtAudioEffectManager::theManager().remove(this);
+  JtAmbientManager::theManager().remove(this);
+}
+
+JtOIDRef<JtSimpleSound> JtEnvironment::ambientSound() const { return JtAmbientManager::theManager().ambientSound(this); }
+
+JtOIDRef<JtAudioEffect> JtEnvironment::audioEffect() const {
+  JtOIDRef<JtAudioEffect> effect;
+  JtAudioEffectManager::theManager().getAudioEffect(this, effect);
+  return effect;
+}
 
 unsigned int JtEnvironment::setFlag(uint32_t bit, bool on) {
   flags_ = on ? flags_ | bit : flags_ & ~bit;
@@ -176,14 +161,6 @@ unsigned int JtEnvironment::unpack(DStream& stream) {
   lights_ = lights;
   return 0;
 }
-
-JtAudioEffect::JtAudioEffect() {}
-
-JtAudioEffect::JtAudioEffect(JtRegBlank* blank) : JtKnowable<JtAudioEffect>(blank) {}
-
-JtSimpleSound::JtSimpleSound() {}
-
-JtSimpleSound::JtSimpleSound(JtRegBlank* blank) : JtKnowable<JtSimpleSound>(blank) {}
 
 JtFont::JtFont() {}
 

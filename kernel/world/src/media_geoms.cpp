@@ -3,7 +3,6 @@
 JT_WORLD_REGISTER_PACKED(JtSkin)
 JT_WORLD_DESCRIBE_IMAGE(JtTransition, "LJtGeom;")
 JT_WORLD_DESCRIBE_IMAGE(JtLodHolder, "LJtTransition;")
-JT_WORLD_REGISTER_IMAGE(JtSound)
 JT_WORLD_DESCRIBE_ABSTRACT(JtFxSource, "LJtGeom;", JT_FIELD(JtFxSource, sequence_, "@LJtFxClassSequence;"))
 JT_WORLD_DESCRIBE_IMAGE(JtFxSourceCuboid, "LJtFxSource;")
 JT_WORLD_DESCRIBE_IMAGE(JtIntersectionMesh, "LJtGeom;")
@@ -32,19 +31,6 @@ bool JtTransition::sphereIntersect(const Maths::Sphere3f& sphere, JtIntersection
 JtLodHolder::JtLodHolder() {}
 
 JtLodHolder::JtLodHolder(JtRegBlank* blank) : JtTransition(blank) {}
-
-JtSound::JtSound() : JtGeom(0x200u) {}
-
-JtSound::JtSound(JtRegBlank* blank) : JtGeom(blank) {}
-
-bool JtSound::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit, float near,
-                           float far) const {
-  return defaultRayIntersect(ray, nearest, mode, hit, near, far);
-}
-
-bool JtSound::sphereIntersect(const Maths::Sphere3f& sphere, JtIntersection& hit) const {
-  return defaultSphereIntersect(sphere, hit);
-}
 
 JtFxSource::JtFxSource() : JtGeom(0x2u) {}
 

@@ -13,6 +13,9 @@
 #include "jkworld/export.h"
 #include "jkworld/frame_texture.h"
 #include "jkworld/playback.h"
+#include "jkworld/simple_sound.h"
+#include "jkworld/sound_manager.h"
+#include "jkworld/sound_object.h"
 #include "jkworld/surface.h"
 #include "jkworld/texture.h"
 #include "jkworld/world_class.h"
@@ -23,7 +26,6 @@
 
 class JtFxClass;
 class JtMover;
-class JtSound;
 
 // A use of a particle class in a sequence: the class and three values of the world media's particle code.
 struct JKWORLD_API JtFxClassUse {
@@ -33,38 +35,6 @@ struct JKWORLD_API JtFxClassUse {
   }
   JtOIDRef<JtFxClass> fxClass;
   uint32_t values[3] = {0, 0, 0};
-};
-
-class JKWORLD_API JtSampleIterator : public JtStorable<JtSampleIterator> {
-  JT_WORLD_IMAGE_MEMBERS(JtSampleIterator, 415)
-
- public:
-  // A new stored object.
-  JtSampleIterator();
-  // The blank prototype: no record, and nothing owned.
-  explicit JtSampleIterator(JtRegBlank* blank);
-  JtSampleIterator(const JtSampleIterator& other) = default;
-  JtSampleIterator& operator=(const JtSampleIterator& other) = default;
-  ~JtSampleIterator() override = default;
-
-  // A new stored cursor on the sound's clips at index 0 with an empty stack.
-  explicit JtSampleIterator(const JtOIDRef<JtSound>& sound);
-
-  // Stacks the current index.
-  void push() { stack_.add(index_); }
-  // Makes the last stacked index current and unstacks it; an empty stack changes nothing.
-  void pop();
-  // The sound's clip count; the sound is made resident for the call.
-  unsigned int size() const;
-  bool valid() const { return index_ < size(); }
-  // Sets the index; whether it is below size().
-  bool setIndex(unsigned int i);
-  unsigned int index() const { return index_; }
-
- private:
-  JtOIDRef<JtSound> sound_;
-  uint32_t index_;
-  Utils::Vector<uint32_t> stack_;
 };
 
 class JKWORLD_API JtFxClass : public JtKnowable<JtFxClass> {
@@ -123,7 +93,8 @@ class JKWORLD_API JtEnvironment : public JtKnowable<JtEnvironment> {
   explicit JtEnvironment(JtRegBlank* blank);
   JtEnvironment(const JtEnvironment& other) = default;
   JtEnvironment& operator=(const JtEnvironment& other) = default;
-  ~JtEnvironment() override = default;
+  // Forgets the environment's sound associations.
+  ~JtEnvironment() override;
 
   // Bits of the flags word.
   static constexpr uint32_t kFogging = 0x1;
@@ -141,6 +112,11 @@ class JKWORLD_API JtEnvironment : public JtKnowable<JtEnvironment> {
   unsigned int lightCount() const { return lights_.count(); }
   const Maths::Vec3<float>& lightDirection(unsigned int i) const { return lights_[i].direction; }
   const Maths::Vec3<float>& lightColor(unsigned int i) const { return lights_[i].colour; }
+
+  // The associations kept by the sound managers: the ambient simple sound and the audio effect (null when
+  // there is none).
+  JtOIDRef<JtSimpleSound> ambientSound() const;
+  JtOIDRef<JtAudioEffect> audioEffect() const;
 
   // Each writer marks the environment modified and gives 0.
   unsigned int fogging(bool on);
@@ -177,32 +153,6 @@ class JKWORLD_API JtEnvironment : public JtKnowable<JtEnvironment> {
   Maths::Vec3<float> sceneAmbient_;
   JtOIDRef<JtMover> skyBox_;
   Utils::Vector<Light> lights_;
-};
-
-class JKWORLD_API JtAudioEffect : public JtKnowable<JtAudioEffect> {
-  JT_WORLD_IMAGE_MEMBERS(JtAudioEffect, 835)
-
- public:
-  // A new stored object.
-  JtAudioEffect();
-  // The blank prototype: no record, and nothing owned.
-  explicit JtAudioEffect(JtRegBlank* blank);
-  JtAudioEffect(const JtAudioEffect& other) = default;
-  JtAudioEffect& operator=(const JtAudioEffect& other) = default;
-  ~JtAudioEffect() override = default;
-};
-
-class JKWORLD_API JtSimpleSound : public JtKnowable<JtSimpleSound> {
-  JT_WORLD_IMAGE_MEMBERS(JtSimpleSound, 905)
-
- public:
-  // A new stored object.
-  JtSimpleSound();
-  // The blank prototype: no record, and nothing owned.
-  explicit JtSimpleSound(JtRegBlank* blank);
-  JtSimpleSound(const JtSimpleSound& other) = default;
-  JtSimpleSound& operator=(const JtSimpleSound& other) = default;
-  ~JtSimpleSound() override = default;
 };
 
 class JKWORLD_API JtFont : public JtKnowable<JtFont> {

@@ -1,5 +1,5 @@
-// The bodies of the world media: sound and particle instances, microphones and transition instances (cluster
-// instances have a header of their own). Like every body they pack themselves.
+// The bodies of the world media: particle and transition instances (sound instances, microphones and cluster
+// instances have headers of their own). Like every body they pack themselves.
 #pragma once
 
 #include <cstdint>
@@ -8,75 +8,9 @@
 #include "jkworld/body.h"
 #include "jkworld/cluster.h"
 #include "jkworld/export.h"
+#include "jkworld/sound_object.h"
 #include "jkworld/world_class.h"
 #include "jutils/vector.h"
-
-class JtSound;
-
-class JKWORLD_API JtSoundInstance : public JtBody {
-  JT_WORLD_PACKED_MEMBERS(JtSoundInstance, 1095)
-
- public:
-  // A new stored object: audible and never lit.
-  JtSoundInstance();
-  // A new stored object placing the sound: its caps word, audible and never lit.
-  explicit JtSoundInstance(const JtOIDRef<JtGeom>& geom);
-  // The blank prototype: no record, and nothing owned.
-  explicit JtSoundInstance(JtRegBlank* blank);
-  JtSoundInstance(const JtSoundInstance& other) = default;
-  JtSoundInstance& operator=(const JtSoundInstance& other) = default;
-  ~JtSoundInstance() override = default;
-
-  // A new reference to the sound the instance plays.
-  JtOIDRef<JtSound> sound() const { return sound_; }
-
-  JtOIDRef<JtSoundInstance> self() const { return JtOIDRef<JtSoundInstance>(JtStorableBase::self()); }
-  using JtStorableBase::self;
-
- private:
-  void takeSoundCaps();
-
-  JtOIDRef<JtSound> sound_;
-};
-
-class JKWORLD_API JtMicrophone : public JtBody {
-  JT_WORLD_PACKED_MEMBERS(JtMicrophone, 1185)
-
- public:
-  // A new stored object: a listener, never lit.
-  JtMicrophone();
-  // A new stored object placing the geom: its caps word, a listener, never lit.
-  explicit JtMicrophone(const JtOIDRef<JtGeom>& geom);
-  // The blank prototype: no record, and nothing owned.
-  explicit JtMicrophone(JtRegBlank* blank);
-  JtMicrophone(const JtMicrophone& other) = default;
-  JtMicrophone& operator=(const JtMicrophone& other) = default;
-  ~JtMicrophone() override = default;
-
-  JtOIDRef<JtMicrophone> self() const { return JtOIDRef<JtMicrophone>(JtStorableBase::self()); }
-  using JtStorableBase::self;
-
-  bool changed() const { return changed_; }
-
-  // The sound instances the microphone overlaps, each counted once for every key that overlaps it.
-  void addSound(JtBody* sound);
-  void removeSound(JtBody* sound);
-  unsigned int soundCount() const { return sounds_.count(); }
-  JtBody* sound(unsigned int i) const { return &*sounds_[i].sound; }
-  unsigned int soundUses(unsigned int i) const { return sounds_[i].count; }
-
- private:
-  struct HeardSound {
-    bool operator==(const HeardSound& other) const { return sound == other.sound; }
-    JtProtector<JtBody> sound;
-    unsigned int count = 0;
-  };
-
-  void takeListenerCaps();
-
-  bool changed_;
-  Utils::Vector<HeardSound> sounds_;
-};
 
 class JKWORLD_API JtFxInstance : public JtBody {
   JT_WORLD_PACKED_MEMBERS(JtFxInstance, 2085)

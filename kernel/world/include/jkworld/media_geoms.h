@@ -1,5 +1,5 @@
-// The geoms of the world media (skins, transitions, sounds, particle sources), here as geoms without geometry:
-// no hit but by the default tests against an empty box, and nothing to load. Clusters have a header of their own.
+// The geoms of the world media (skins, transitions, particle sources), here as geoms without geometry: no hit
+// but by the default tests against an empty box, and nothing to load. Sounds and clusters have headers of their own.
 #pragma once
 
 #include <cstdint>
@@ -10,11 +10,11 @@
 #include "jkworld/export.h"
 #include "jkworld/geom.h"
 #include "jkworld/mesh.h"
+#include "jkworld/sound_object.h"
 #include "jkworld/world_class.h"
 #include "jutils/vector.h"
 
 class JtFxClassSequence;
-class JtSampleIterator;
 
 // A skin packs itself as the mesh it is.
 class JKWORLD_API JtSkin : public JtMesh {
@@ -66,38 +66,6 @@ class JKWORLD_API JtLodHolder : public JtTransition {
   JtLodHolder(const JtLodHolder& other) = default;
   JtLodHolder& operator=(const JtLodHolder& other) = default;
   ~JtLodHolder() override = default;
-};
-
-class JKWORLD_API JtSound : public JtGeom {
-  JT_WORLD_IMAGE_MEMBERS(JtSound, 590)
-
- public:
-  // A new stored object with caps 0x200.
-  JtSound();
-  // The blank prototype: no record, caps 0, and nothing owned.
-  explicit JtSound(JtRegBlank* blank);
-  JtSound(const JtSound& other) = default;
-  JtSound& operator=(const JtSound& other) = default;
-  ~JtSound() override = default;
-
-  bool rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit, float near,
-                    float far) const override;
-  bool sphereIntersect(const Maths::Sphere3f& sphere, JtIntersection& hit) const override;
-  void preLoad(JtSimpleLoadObject*) override {}
-  void postLoad(Utils::Vector<JtOIDRefBase>&) override {}
-  Maths::Box3f box() const override { return Maths::Box3f(); }
-  void disabled(bool, JtBody*) override {}
-  using JtGeomCaps::disabled;
-
-  unsigned int clipCount() const { return clips_.count(); }
-  const Label& clip(unsigned int i) const { return clips_[i]; }
-
-  JtOIDRef<JtSound> self() const { return JtOIDRef<JtSound>(JtStorableBase::self()); }
-  using JtStorableBase::self;
-
- private:
-  JtOIDRef<JtSampleIterator> sampleIterator_;
-  Utils::Vector<Label> clips_;
 };
 
 class JKWORLD_API JtFxSource : public JtGeom {
