@@ -36,7 +36,7 @@ TEST(JXmlRegistrar, ALaterRegistrationReplacesTheEarlierOneForEveryLookUp) {
   registrar()->registerHandler(nullptr);
   EXPECT_EQ(registrar()->handlerForTypeName("Zone"), &second);
   EXPECT_EQ(registrar()->handlerForClassType(J::Zone::classType()), &second);
-  EXPECT_EQ(registrar()->handlerForClassType(J::Group::classType()), nullptr);
+  EXPECT_EQ(registrar()->handlerForClassType(J::Font::classType()), nullptr);
 }
 
 TEST(JXmlObjectHandler, OptionsAreKeptPerHandlerAndOnOnlyForExactlyYes) {
