@@ -29,6 +29,7 @@ TEST(JXmlRegistrar, TheGeomHandlerIsRegisteredAtLoadAndNamesAreExact) {
 TEST(JXmlRegistrar, ALaterRegistrationReplacesTheEarlierOneForEveryLookUp) {
   static NamedHandler first("Zone", 1, 1);
   static NamedHandler second("Zone", 1, 1);
+  XmlTest::ScopedHandler library(second);
   registrar()->registerHandler(&first);
   EXPECT_EQ(registrar()->handlerForTypeName("Zone"), &first);
   EXPECT_EQ(registrar()->handlerForTypeName("zone"), nullptr);
@@ -41,7 +42,7 @@ TEST(JXmlRegistrar, ALaterRegistrationReplacesTheEarlierOneForEveryLookUp) {
 
 TEST(JXmlObjectHandler, OptionsAreKeptPerHandlerAndOnOnlyForExactlyYes) {
   static NamedHandler group("Group", 1, 0);
-  registrar()->registerHandler(&group);
+  XmlTest::ScopedHandler registration(group);
   Utils::String value("untouched");
   EXPECT_FALSE(group.option("PackParents", value));
   EXPECT_EQ(std::string(value), "untouched");
