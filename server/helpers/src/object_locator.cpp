@@ -8,6 +8,7 @@
 #include "jserver/shader.h"
 #include "jserver/texture.h"
 #include "jutils/avl_tree.h"
+#include "concept_label.h"
 
 namespace JServerHelpers {
 
@@ -19,17 +20,6 @@ Utils::String lowerCase(const char* text) {
   Utils::String lowered(text ? text : "");
   lowered.toLower();
   return lowered;
-}
-
-// The knowledge base files a "$" in an object's name as "_"; the label of a named object follows that rule.
-Utils::String conceptLabel(const char* kernelClass, const char* objectName) {
-  Utils::String label(kernelClass);
-  label += "$";
-  for (const char* c = objectName; *c; ++c) {
-    const char character[2] = {*c == '$' ? '_' : *c, 0};
-    label += character;
-  }
-  return label;
 }
 
 }  // namespace
@@ -150,7 +140,7 @@ void ObjectLocatorImpl::add(uint32_t classType, const char* kernelClass, const c
 
 J::Object ObjectLocatorImpl::findByKernelClass(const char* kernelClass, const char* objectName) {
   if (!hasText(kernelClass) || !hasText(objectName)) return J::Object();
-  const J::Concept concept = J::Concept::find(conceptLabel(kernelClass, objectName));
+  const J::Concept concept = J::Concept::find(objectConceptLabel(kernelClass, objectName));
   return concept.valid() ? concept.object() : J::Object();
 }
 

@@ -1,13 +1,37 @@
 #include "jserverhelpers/xml_unpacker.h"
 
+#include "concept_label.h"
+#include "jserverhelpers/object_locator.h"
 #include "jserverhelpers/xml_handler.h"
+#include "jserverhelpers/xml_registrar.h"
+#include "jserverhelpers/xml_values.h"
 #include "xml_log.h"
+#include "xml_unpacker_impl.h"
 
 namespace JServerHelpers {
 
 namespace {
 
 const char kSourceFile[] = "server/helpers/unpackxml";
+const char kDesignAttribute[] = "_Tools_DesignAttribute";
+const char kCreatorPackage[] = "_Tools_CreatorPackage";
+const char kDefaultPackage[] = "JXmlUnpacker";
+
+const char* text(const Utils::String& string) { return string; }
+
+// The concept of that label; a new one, in the database the knowledge base chooses, when there is none.
+J::Concept findOrCreateConcept(const char* label, const J::Concept& kind = J::Concept()) {
+  const J::Concept found = J::Concept::find(label);
+  return found.valid() ? found : J::Concept::create(label, kind, J::Database());
+}
+
+// The object of the type named so, through the concept of the type's kernel class.
+J::Object locate(const char* typeName, const char* name) {
+  const J::Concept classConcept(ObjectLocator::instance()->classTypeOfTypeName(typeName));
+  if (!classConcept.valid()) return J::Object();
+  const J::Concept named = J::Concept::find(objectConceptLabel(classConcept.name(), name));
+  return named.valid() ? named.object() : J::Object();
+}
 
 }  // namespace
 
@@ -20,15 +44,115 @@ bool checkElementVersion(const XmlWrap::XmlNode& element, const JXmlObjectHandle
   if (!hasMajor || !hasMinor) return true;
   const Utils::String typeName = handler.typeName();
   if (majorVersion > handler.majorVersion()) {
-    JSH_XML_ERROR(kSourceFile, "Can't unpack object %s bad version %u.%u", static_cast<const char*>(typeName),
-                  majorVersion, minorVersion);
+    JSH_XML_ERROR(kSourceFile, "Can't unpack object %s bad version %u.%u", text(typeName), majorVersion,
+                  minorVersion);
     return false;
   }
   if (minorVersion > handler.minorVersion()) {
-    JSH_XML_WARNING(kSourceFile, "Loss of information unpacking object %s version %u.%u",
-                    static_cast<const char*>(typeName), majorVersion, minorVersion);
+    JSH_XML_WARNING(kSourceFile, "Loss of information unpacking object %s version %u.%u", text(typeName),
+                    majorVersion, minorVersion);
   }
   return true;
+}
+
+JXmlUnpacker* JXmlUnpacker::create(const char* path) {
+  JXmlUnpackerImpl* unpacker = new JXmlUnpackerImpl;
+  if (unpacker->read(path)) return unpacker;
+  delete unpacker;
+  return nullptr;
+}
+
+JXmlUnpackerImpl::JXmlUnpackerImpl() : filter_(nullptr) {}
+
+JXmlUnpackerImpl::~JXmlUnpackerImpl() { document_.deleteContent(); }
+
+bool JXmlUnpackerImpl::read(const char* path) {
+  document_ = XmlWrap::XmlJObjectsDocument::createFromFile(path);
+  if (!document_.valid()) {
+    JSH_XML_ERROR(kSourceFile, "Failed to read XML tree from file '%s'", path ? path : "");
+    return false;
+  }
+  root_ = document_.docRoot();
+  designAttribute_ = findOrCreateConcept(kDesignAttribute);
+  creatorPackage_ = findOrCreateConcept(kCreatorPackage, designAttribute_);
+  return true;
+}
+
+void JXmlUnpackerImpl::unpack() {
+  for (XmlWrap::XmlNodeIterator children(root_); children.current().valid(); children.next()) {
+    XmlWrap::XmlNode element = children.current();
+    readObjectElement(element);
+  }
+}
+
+void JXmlUnpackerImpl::readObjectElement(XmlWrap::XmlNode& element) {
+  const Utils::String typeName = element.getName();
+  JXmlObjectHandler* handler = JXmlRegistrar::instance()->handlerForTypeName(typeName);
+  if (!handler) {
+    if (typeName != "text") JSH_XML_WARNING(kSourceFile, "No registered unpacker for type '%s'", text(typeName));
+    return;
+  }
+  Utils::String name;
+  if (!element.getAttr("name", name) || !name.size()) {
+    JSH_XML_ERROR(kSourceFile, "Object of type '%s' has no name", text(typeName));
+    return;
+  }
+  unsigned int majorVersion = 0;
+  unsigned int minorVersion = 0;
+  if (!checkVersion(element, *handler, majorVersion, minorVersion)) {
+    JSH_XML_ERROR(kSourceFile, "Bad version info for object '%s'", text(name));
+    return;
+  }
+  const Utils::String handlerType = handler->typeName();
+  J::Object object = locate(handlerType, name);
+  const bool existed = object.valid();
+  Utils::String package;
+  const bool hasPackage = element.getAttr("creatorPackage", package);
+  J::Database database;
+  if (filter_) {
+    if (!filter_->accept(typeName, name, object, package, majorVersion, minorVersion)) return;
+    if (!existed) database = filter_->database(handlerType, name);
+  }
+  const int result = handler->unpack(*this, object, database, element, name, majorVersion, minorVersion);
+  if (result < 0) {
+    JSH_XML_ERROR(kSourceFile, "Failed to unpack object '%s:%s'", text(handlerType), text(name));
+    return;
+  }
+  if (!existed && object.valid()) recordPackage(object, hasPackage ? text(package) : kDefaultPackage);
+}
+
+J::Object JXmlUnpackerImpl::readReference(const XmlWrap::XmlNode& element, Utils::String& name,
+                                          Utils::String& type) {
+  name = Utils::String();
+  type = Utils::String();
+  if (!readReferenceElement(element, name, type)) return J::Object();
+  const J::Object object = locate(type, name);
+  if (!object.valid()) {
+    JSH_XML_WARNING(kSourceFile, "Couldn't locate referenced object type '%s', name '%s'", text(type), text(name));
+  }
+  return object;
+}
+
+J::Object JXmlUnpackerImpl::readReference(const XmlWrap::XmlNode& element) {
+  Utils::String name;
+  Utils::String type;
+  return readReference(element, name, type);
+}
+
+bool JXmlUnpackerImpl::checkVersion(const XmlWrap::XmlNode& element, const JXmlObjectHandler& handler,
+                                    unsigned int& majorVersion, unsigned int& minorVersion) {
+  return checkElementVersion(element, handler, majorVersion, minorVersion);
+}
+
+void JXmlUnpackerImpl::recordCreator(const J::Object& object) { recordPackage(object, kDefaultPackage); }
+
+void JXmlUnpackerImpl::recordPackage(const J::Object& object, const char* package) {
+  const J::Concept packageConcept = findOrCreateConcept(package);
+  J::Concept objectConcept(object);
+  if (!objectConcept.valid() || !creatorPackage_.valid() || !packageConcept.valid()) return;
+  if (!J::Query::affirm(objectConcept, creatorPackage_, packageConcept)) {
+    objectConcept.let(creatorPackage_, packageConcept);
+  }
 }
 
 }  // namespace JServerHelpers

@@ -40,6 +40,23 @@ class NamedHandler : public JServerHelpers::JXmlObjectHandlerImpl {
   unsigned int minor_;
 };
 
+// Files a handler of the test's own for as long as it lives, then files again what was there before.
+class ScopedHandler {
+ public:
+  explicit ScopedHandler(JServerHelpers::JXmlObjectHandler& handler)
+      : previous_(JServerHelpers::JXmlRegistrar::instance()->handlerForTypeName(handler.typeName())) {
+    JServerHelpers::JXmlRegistrar::instance()->registerHandler(&handler);
+  }
+  ~ScopedHandler() {
+    if (previous_) JServerHelpers::JXmlRegistrar::instance()->registerHandler(previous_);
+  }
+  ScopedHandler(const ScopedHandler&) = delete;
+  ScopedHandler& operator=(const ScopedHandler&) = delete;
+
+ private:
+  JServerHelpers::JXmlObjectHandler* previous_;
+};
+
 // The handler of instances that the part helpers check versions against and read options from.
 inline NamedHandler& instanceHandler() {
   static NamedHandler handler("Instance", 1, 2);

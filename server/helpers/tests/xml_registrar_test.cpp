@@ -29,6 +29,7 @@ TEST(JXmlRegistrar, TheGeomHandlerIsRegisteredAtLoadAndNamesAreExact) {
 TEST(JXmlRegistrar, ALaterRegistrationReplacesTheEarlierOneForEveryLookUp) {
   static NamedHandler first("Zone", 1, 1);
   static NamedHandler second("Zone", 1, 1);
+  XmlTest::ScopedHandler library(second);
   registrar()->registerHandler(&first);
   EXPECT_EQ(registrar()->handlerForTypeName("Zone"), &first);
   EXPECT_EQ(registrar()->handlerForTypeName("zone"), nullptr);
@@ -36,12 +37,12 @@ TEST(JXmlRegistrar, ALaterRegistrationReplacesTheEarlierOneForEveryLookUp) {
   registrar()->registerHandler(nullptr);
   EXPECT_EQ(registrar()->handlerForTypeName("Zone"), &second);
   EXPECT_EQ(registrar()->handlerForClassType(J::Zone::classType()), &second);
-  EXPECT_EQ(registrar()->handlerForClassType(J::Group::classType()), nullptr);
+  EXPECT_EQ(registrar()->handlerForClassType(J::Font::classType()), nullptr);
 }
 
 TEST(JXmlObjectHandler, OptionsAreKeptPerHandlerAndOnOnlyForExactlyYes) {
   static NamedHandler group("Group", 1, 0);
-  registrar()->registerHandler(&group);
+  XmlTest::ScopedHandler registration(group);
   Utils::String value("untouched");
   EXPECT_FALSE(group.option("PackParents", value));
   EXPECT_EQ(std::string(value), "untouched");

@@ -43,13 +43,17 @@ class JSERVERHELPERS_API JXmlPackerFilter {
 
 class JSERVERHELPERS_API JXmlPacker {
  public:
+  // A new packer with an empty document, which the caller deletes.
+  static JXmlPacker* create();
+
   virtual ~JXmlPacker() = default;
   // Not owned; null for none.
   virtual void setFilter(JXmlPackerFilter* filter) = 0;
   // Whether handlers pack what an object refers to and, for zones and groups, what they hold.
   virtual void setPackReferenced(bool on) = 0;
   virtual bool packReferenced() const = 0;
-  // Packs any object with the handler of its type, each object once.
+  // Packs a valid, persistent, named object with the handler of its type; an object is handed to a handler
+  // once at most, and objects of types without a handler are passed over.
   virtual void pack(const J::Object& object) = 0;
   // Pack with the handler of the named type, whatever the object's own type.
   virtual void packMicrophone(const J::Microphone& microphone) = 0;

@@ -26,10 +26,15 @@ class JSERVERHELPERS_API JXmlUnpackerFilter {
 
 class JSERVERHELPERS_API JXmlUnpacker {
  public:
+  // An unpacker of the JML file, which the caller deletes; null, with the reason logged, when the file is not
+  // a readable JML document.
+  static JXmlUnpacker* create(const char* path);
+
   virtual ~JXmlUnpacker() = default;
   // Not owned; null for none.
   virtual void setFilter(JXmlUnpackerFilter* filter) = 0;
-  // Reads every object element of the document.
+  // Reads every object element of the document in document order, creating or updating the objects it
+  // describes; every problem goes to the log (category "xml"). Reading again updates the same objects.
   virtual void unpack() = 0;
   // The object that a reference element names, with its "name" and "type" texts; invalid for "null" or an
   // object that cannot be found.
@@ -38,7 +43,8 @@ class JSERVERHELPERS_API JXmlUnpacker {
   // The version rule (checkElementVersion) against the handler.
   virtual bool checkVersion(const XmlWrap::XmlNode& element, const JXmlObjectHandler& handler,
                             unsigned int& majorVersion, unsigned int& minorVersion) = 0;
-  // Records the default creator package for an object that a handler made besides the element's own.
+  // Records the default creator package "JXmlUnpacker" for an object that a handler made besides the
+  // element's own.
   virtual void recordCreator(const J::Object& object) = 0;
 };
 

@@ -1,0 +1,117 @@
+#include "jserverhelpers/xml_packer.h"
+
+#include "jserver/kinds.h"
+#include "jserverhelpers/object_locator.h"
+#include "jserverhelpers/xml_handler.h"
+#include "jserverhelpers/xml_registrar.h"
+#include "jserverhelpers/xml_values.h"
+#include "xml_log.h"
+#include "xml_packer_impl.h"
+
+namespace JServerHelpers {
+
+namespace {
+
+const char kSourceFile[] = "server/helpers/packxml";
+
+// The type name that a reference writes: empty for an object that is not persistent or has no name.
+Utils::String referenceType(const J::Object& object) {
+  if (!object.isPersistent() || !object.name().size()) return Utils::String();
+  return ObjectLocator::instance()->typeNameOfClassType(object.type());
+}
+
+void addVersion(XmlWrap::XmlNode& element, const JXmlObjectHandler& handler) {
+  element.addAttr("majorVer", handler.majorVersion());
+  element.addAttr("minorVer", handler.minorVersion());
+}
+
+}  // namespace
+
+JXmlPacker* JXmlPacker::create() { return new JXmlPackerImpl; }
+
+JXmlPackerImpl::JXmlPackerImpl()
+    : packReferenced_(true),
+      filter_(nullptr),
+      document_(XmlWrap::XmlJObjectsDocument::create()),
+      root_(document_.docRoot()),
+      creatorPackage_(J::Concept::find("_Tools_CreatorPackage")) {}
+
+JXmlPackerImpl::~JXmlPackerImpl() { document_.deleteContent(); }
+
+void JXmlPackerImpl::pack(const J::Object& object) {
+  if (!object.valid() || !object.isPersistent() || !object.name().size()) return;
+  packWith(object, ObjectLocator::instance()->typeNameOfClassType(object.type()));
+}
+
+void JXmlPackerImpl::packMicrophone(const J::Microphone& microphone) { packWith(microphone, "Microphone"); }
+void JXmlPackerImpl::packSoundInstance(const J::SoundInstance& soundInstance) {
+  packWith(soundInstance, "SoundInstance");
+}
+void JXmlPackerImpl::packSound(const J::Sound& sound) { packWith(sound, "Sound"); }
+void JXmlPackerImpl::packMesh(const J::Mesh& mesh) { packWith(mesh, "Mesh"); }
+void JXmlPackerImpl::packFrameTexture(const J::FrameTexture& frameTexture) {
+  packWith(frameTexture, "FrameTexture");
+}
+void JXmlPackerImpl::packShader(const J::Shader& shader) { packWith(shader, "Shader"); }
+void JXmlPackerImpl::packRegion(const J::Region& region) { packWith(region, "Region"); }
+void JXmlPackerImpl::packTexture(const J::Texture& texture) { packWith(texture, "Texture"); }
+void JXmlPackerImpl::packClip(const J::Clip& clip) { packWith(clip, "Clip"); }
+void JXmlPackerImpl::packLodHolder(const J::LodHolder& lodHolder) { packWith(lodHolder, "LodHolder"); }
+void JXmlPackerImpl::packEnvironment(const J::Environment& environment) { packWith(environment, "Environment"); }
+void JXmlPackerImpl::packLight(const J::Light& light) { packWith(light, "Light"); }
+void JXmlPackerImpl::packFxSourceCuboid(const J::FxSourceCuboid& source) { packWith(source, "FxSourceCuboid"); }
+void JXmlPackerImpl::packFxClassSequence(const J::FxClassSequence& sequence) {
+  packWith(sequence, "FxClassSequence");
+}
+void JXmlPackerImpl::packFxClassParticle(const J::FxClassParticle& particleClass) {
+  packWith(particleClass, "FxClassParticle");
+}
+void JXmlPackerImpl::packFxInstance(const J::FxInstance& fxInstance) { packWith(fxInstance, "FxInstance"); }
+void JXmlPackerImpl::packCamera(const J::Camera& camera) { packWith(camera, "Camera"); }
+void JXmlPackerImpl::packInstance(const J::Instance& instance) { packWith(instance, "Instance"); }
+void JXmlPackerImpl::packGroup(const J::Group& group) { packWith(group, "Group"); }
+void JXmlPackerImpl::packZone(const J::Zone& zone) { packWith(zone, "Zone"); }
+
+void JXmlPackerImpl::packWith(const J::Object& object, const char* typeName) {
+  packWith(object, JXmlRegistrar::instance()->handlerForTypeName(typeName));
+}
+
+void JXmlPackerImpl::packWith(const J::Object& object, JXmlObjectHandler* handler) {
+  if (!handler || !packed_.insert(object).second) return;
+  handler->pack(*this, object);
+}
+
+bool JXmlPackerImpl::writeFile(const char* path) { return document_.writeToFile(path, true) != -1; }
+
+XmlWrap::XmlNode JXmlPackerImpl::addObjectElement(const J::Object& object, JXmlObjectHandler& handler) {
+  if (!object.valid()) {
+    JSH_XML_ERROR(kSourceFile, "Invalid object");
+    return XmlWrap::XmlNode();
+  }
+  XmlWrap::XmlNode element = root_.addElement(handler.typeName());
+  element.addAttr("name", object.name());
+  addVersion(element, handler);
+  if (creatorPackage_.valid()) {
+    const J::Query package = J::Query::create(J::Concept(object), creatorPackage_);
+    if (package.valid()) element.addAttr("creatorPackage", package.current().asConcept().name());
+  }
+  return element;
+}
+
+XmlWrap::XmlNode JXmlPackerImpl::addPartElement(const J::Object&, XmlWrap::XmlNode& parent,
+                                                JXmlObjectHandler& handler) {
+  XmlWrap::XmlNode part = parent.addElement(handler.typeName());
+  addVersion(part, handler);
+  return part;
+}
+
+XmlWrap::XmlNode JXmlPackerImpl::addReference(XmlWrap::XmlNode& parent, const J::Object& object, const char* name) {
+  if (!object.valid()) return addNullReferenceElement(parent, name);
+  return addReferenceElement(parent, name, object.name(), referenceType(object));
+}
+
+bool JXmlPackerImpl::shouldPack(const J::Object& object) {
+  return J::Concept(object).valid() && object.name().size() && (!filter_ || filter_->accept(object));
+}
+
+}  // namespace JServerHelpers

@@ -1,0 +1,69 @@
+// The packer of one JML document: the document that handlers append to, the objects already handed to a
+// handler, the caller's filter and the concept through which objects name the package that created them.
+#pragma once
+
+#include <set>
+
+#include "jserver/concept.h"
+#include "jserverhelpers/xml_document.h"
+#include "jserverhelpers/xml_packer.h"
+
+namespace JServerHelpers {
+
+class JXmlPackerImpl : public JXmlPacker {
+ public:
+  JXmlPackerImpl();
+  ~JXmlPackerImpl() override;
+  JXmlPackerImpl(const JXmlPackerImpl&) = delete;
+  JXmlPackerImpl& operator=(const JXmlPackerImpl&) = delete;
+
+  void setFilter(JXmlPackerFilter* filter) override { filter_ = filter; }
+  void setPackReferenced(bool on) override { packReferenced_ = on; }
+  bool packReferenced() const override { return packReferenced_; }
+  void pack(const J::Object& object) override;
+  void packMicrophone(const J::Microphone& microphone) override;
+  void packSoundInstance(const J::SoundInstance& soundInstance) override;
+  void packSound(const J::Sound& sound) override;
+  void packMesh(const J::Mesh& mesh) override;
+  void packFrameTexture(const J::FrameTexture& frameTexture) override;
+  void packShader(const J::Shader& shader) override;
+  void packRegion(const J::Region& region) override;
+  void packTexture(const J::Texture& texture) override;
+  void packClip(const J::Clip& clip) override;
+  void packLodHolder(const J::LodHolder& lodHolder) override;
+  void packEnvironment(const J::Environment& environment) override;
+  void packLight(const J::Light& light) override;
+  void packFxSourceCuboid(const J::FxSourceCuboid& source) override;
+  void packFxClassSequence(const J::FxClassSequence& sequence) override;
+  void packFxClassParticle(const J::FxClassParticle& particleClass) override;
+  void packFxInstance(const J::FxInstance& fxInstance) override;
+  void packCamera(const J::Camera& camera) override;
+  void packInstance(const J::Instance& instance) override;
+  void packGroup(const J::Group& group) override;
+  void packZone(const J::Zone& zone) override;
+  bool writeFile(const char* path) override;
+  XmlWrap::XmlNode addObjectElement(const J::Object& object, JXmlObjectHandler& handler) override;
+  XmlWrap::XmlNode addPartElement(const J::Object& object, XmlWrap::XmlNode& parent,
+                                  JXmlObjectHandler& handler) override;
+  XmlWrap::XmlNode addReference(XmlWrap::XmlNode& parent, const J::Object& object, const char* name) override;
+  bool shouldPack(const J::Object& object) override;
+
+ private:
+  // Handles in the order of their objects.
+  struct HandleOrder {
+    bool operator()(const J::Object& a, const J::Object& b) const { return a <= b && a != b; }
+  };
+
+  // Hands the object to the handler unless it was handed to one before.
+  void packWith(const J::Object& object, const char* typeName);
+  void packWith(const J::Object& object, JXmlObjectHandler* handler);
+
+  bool packReferenced_;
+  JXmlPackerFilter* filter_;
+  XmlWrap::XmlJObjectsDocument document_;
+  XmlWrap::XmlNode root_;
+  std::set<J::Object, HandleOrder> packed_;
+  J::Concept creatorPackage_;
+};
+
+}  // namespace JServerHelpers
