@@ -1,6 +1,10 @@
 #include "jserverhelpers/xml_packer.h"
 
+#include "jserver/clip.h"
 #include "jserver/kinds.h"
+#include "jserver/mesh.h"
+#include "jserver/shader.h"
+#include "jserver/texture.h"
 #include "jserverhelpers/object_locator.h"
 #include "jserverhelpers/xml_handler.h"
 #include "jserverhelpers/xml_registrar.h"
