@@ -75,10 +75,10 @@ bool CacheTexture::loadMoreLevels() {
   if (answer == 1) return true;
   if (answer != 0) return false;
   loading_ = true;
-  const uintptr_t mipSpecification =
+  const uintptr_t mipRange =
       (uintptr_t(levelsPresent_) << 8) | (more == 1 ? levelsPresent_ : lowestLoadingLevel_);
   JtWorld::theWorld()->postLODRequest(JtLoadObject::create(JtLoadObject::sequence(), JtLoadObject::kScopeCell, nullptr,
-                                                           effect_->self(), reinterpret_cast<void*>(mipSpecification),
+                                                           effect_->self(), reinterpret_cast<void*>(mipRange),
                                                            0));
   return false;
 }

@@ -253,11 +253,11 @@ void JtSimpleLoadObject::postBodyDependencies(JtStorableBase& target) {
   post(new JtCallbackInternBody(priority() + 1, pClass(), path(), &body));
 }
 
-// Without a mip specification the texture object is made; with one, a step of reading its level, posted
+// Without a mip range the texture object is made; with one, a step of reading its level, posted
 // again until the level is read.
 void JtSimpleLoadObject::loadTexture(JtTextureEffect& texture) {
-  const uintptr_t specification = reinterpret_cast<uintptr_t>(cache_);
-  if (specification == 0) {
+  const uintptr_t mipRange = reinterpret_cast<uintptr_t>(cache_);
+  if (mipRange == 0) {
     JtGeomCache* cache = renderCache();
     if (!JtWorld::theWorld()->assetCollector() && cache && !texture.cacheObject())
       cache->createTexture(&texture, Draw::kColorMap, false);
@@ -265,8 +265,8 @@ void JtSimpleLoadObject::loadTexture(JtTextureEffect& texture) {
   }
   CacheTexture* object = texture.cacheObject();
   if (!object) return;
-  const unsigned int low = specification & 0xFF;
-  const unsigned int bottom = static_cast<unsigned int>((specification >> 8) & 0xFF);
+  const unsigned int low = mipRange & 0xFF;
+  const unsigned int bottom = static_cast<unsigned int>((mipRange >> 8) & 0xFF);
   unsigned int limit = low <= 14 ? 1u << (14 - low) : 0;
   if (low < 32 && limit > (1u << low)) limit = 0;
   if (texture.fillLevelsPartly(object->fill(), low, bottom, limit, false)) JtWorld::theWorld()->postLODRequest(this);
