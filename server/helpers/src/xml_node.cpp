@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "base64.h"
-#include "c_locale.h"
+#include "jutils/c_locale.h"
 
 namespace XmlWrap {
 
@@ -23,7 +23,7 @@ bool takeText(xmlChar* allocated, Utils::String& text) {
 
 template <class T>
 void scan(const char* text, const char* format, T& value) {
-  const JServerHelpers::CLocaleScope cLocale;
+  const Utils::CLocaleScope cLocale;
   T scanned;
   if (sscanf(text, format, &scanned) == 1) value = scanned;
 }
@@ -37,7 +37,7 @@ struct NumberText {
 
 template <class T>
 NumberText print(const char* format, T value) {
-  const JServerHelpers::CLocaleScope cLocale;
+  const Utils::CLocaleScope cLocale;
   NumberText number;
   snprintf(number.text, sizeof number.text, format, value);
   return number;

@@ -8,13 +8,13 @@
 #include <atomic>
 #include <mutex>
 
-#include "c_locale.h"
 #include "jsys/assertion.h"
 #include "jsys/config.h"
 #include "jsys/coop.h"
 #include "jsys/print.h"
 #include "jsys/report.h"
 #include "jsys/task.h"
+#include "jutils/c_locale.h"
 #include "jutils/loggers.h"
 
 namespace Utils {

@@ -3,8 +3,8 @@
 #include <stdarg.h>
 #include <string.h>
 
-#include "c_locale.h"
 #include "jsys/print.h"
+#include "jutils/c_locale.h"
 
 namespace Utils {
 
