@@ -1,5 +1,6 @@
 // Drawing the world: a render walks the portal views of its context, each cell draws the visible bodies of
-// its index, and each portal seen opens a view of the cell behind it.
+// its index and hands its microphones to the sound cache, and each portal seen opens a view of the cell
+// behind it.
 #include <cfloat>
 
 #include "jdraw/buffer.h"
@@ -12,6 +13,8 @@
 #include "jkworld/mover.h"
 #include "jkworld/nbody.h"
 #include "jkworld/portal.h"
+#include "jkworld/sound_manager.h"
+#include "jkworld/sound_object.h"
 #include "jkworld/world.h"
 #include "jmaths/maths_manager.h"
 
@@ -76,7 +79,11 @@ void JtCell::render(JtGeomCache* cache) {
   if (nbody_) nbody_->render(cache);
 }
 
-void JtNBody::render(JtGeomCache* cache) const { renderTree(cache); }
+void JtNBody::render(JtGeomCache* cache) const {
+  renderTree(cache);
+  JtSoundCache& sounds = JtSoundCache::theCache();
+  for (unsigned int i = 0; i < microphones_.count(); ++i) sounds.add(microphones_[i]);
+}
 
 void JtNBody::renderTree(JtGeomCache* cache) const {
   const JtViewFrustum& f = cache->frustum();

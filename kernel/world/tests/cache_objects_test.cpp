@@ -1,6 +1,7 @@
 // The render cache's objects: the stage set-up of shaders for each case of the table and the opacity their
 // materials follow, the surface's link to its shader, lights set whole or only moved, and the texture
-// priorities that rise with use and fall after the idle frames.
+// priorities that rise with use and fall after the idle frames, the finer levels asked for one at a time and
+// filled by the loader, the white texture rebuilt after losing its levels, and the environment with its sky box.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include "jdraw/renderer.h"
 #include "jdraw/shader.h"
 #include "jimage/format.h"
+#include "cube_geom.h"
+#include "image_clips.h"
 #include "jkworld/body.h"
 #include "jkworld/cache_light.h"
 #include "jkworld/cache_shader.h"
@@ -26,6 +29,7 @@ namespace {
 
 ::testing::Environment* const kConfig = ::testing::AddGlobalTestEnvironment(new StoreTest::ConfigEnvironment);
 
+using DisplayRecorder::Recorder;
 using RenderTest::RenderCacheFixture;
 using Vec4 = Maths::Vec4<float>;
 
@@ -219,6 +223,126 @@ TEST_F(CacheObjects, TheEnvironmentSetsAmbientFogAndTheBackdropOncePerContext) {
   from = mark();
   cache->setEnvironment(&*environment, &*chain.cells[0]);
   EXPECT_EQ(callsWith(from, "render(").size(), 0u) << "the backdrop is drawn once per context";
+  cache->popContext();
+}
+
+TEST_F(CacheObjects, TheWhiteTextureIsMadeWhiteAgainAfterLosingItsLevels) {
+  Draw::Texture* white = cache->whiteTexture()->texture();
+  ASSERT_NE(white, nullptr);
+  Recorder::theRecorder().script().levelsKept = 0;
+  ASSERT_EQ(white->levels(), 0) << "the display took the level back";
+  Recorder::theRecorder().script().levelsKept = ~0u;
+  cache->finish();
+  ASSERT_EQ(white->levels(), 1);
+  Image::Pixmap* level = white->lockLevel(0);
+  ASSERT_NE(level, nullptr);
+  const auto* bytes = static_cast<const unsigned char*>(level->data());
+  EXPECT_EQ(std::count(bytes, bytes + level->depth() / 8, 0xFF), level->depth() / 8) << "white again";
+  white->unlockLevel(0);
+  const size_t from = mark();
+  cache->finish();
+  EXPECT_TRUE(callsWith(from, "addLevels(").empty()) << "a whole white texture is left alone";
+}
+
+// A texture of four authored levels loading down to level 1: a frame that used it asks for level 2 alone, the
+// loader reads it from its bitmap, and only then, once the level is counted, may level 3 be asked for.
+TEST_F(CacheObjects, AUsedTextureAsksForOneFinerLevelAtATimeWhichTheLoaderFillsFromItsBitmap) {
+  JtProtector<JtTexture> effect(new JtTexture(4u));
+  std::vector<Utils::Ref<Image::Pixmap>> images;
+  for (unsigned int level = 0; level < 4; ++level) {
+    images.push_back(ImageClips::patternPixmap(1u << level, 1u << level, Image::Format::Rgb888));
+    ASSERT_EQ(effect->mip(level, ImageClips::bitmapOf(ImageClips::imageClip(images.back().get(), "image/png"))), 0u);
+  }
+  effect->lowestLoadingLevel(1);
+  CacheRef<CacheTexture> texture = cache->createTexture(&*effect, Draw::kColorMap, false);
+  ASSERT_EQ(texture->levelsPresent(), 2u);
+  ASSERT_EQ(texture->totalLevels(), 4u);
+  cache->finish();
+  EXPECT_EQ(world->loadTask().queued(), 0u) << "an unused texture asks for nothing";
+
+  texture->markUsed();
+  size_t from = mark();
+  cache->finish();
+  EXPECT_EQ(callsWith(from, "addLevels(").size(), 1u);
+  EXPECT_NE(callsWith(from, "addLevels(1)").size(), 0u);
+  EXPECT_TRUE(texture->loading());
+  EXPECT_EQ(world->loadTask().queued(), 1u);
+  EXPECT_FALSE(texture->loadMoreLevels());
+  EXPECT_EQ(world->loadTask().queued(), 1u) << "one level request at a time";
+
+  runLoader();
+  Image::Pixmap* level = texture->texture()->lockLevel(2);
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(ImageClips::pixelsOf(level), ImageClips::pixelsOf(images[2].get()));
+  texture->texture()->unlockLevel(2);
+
+  texture->markUsed();
+  cache->finish();
+  EXPECT_EQ(texture->levelsPresent(), 3u);
+  EXPECT_FALSE(texture->loading());
+  texture->markUsed();
+  from = mark();
+  cache->finish();
+  EXPECT_NE(callsWith(from, "addLevels(1)").size(), 0u) << "then the last level";
+  EXPECT_EQ(world->loadTask().queued(), 1u);
+  runLoader();
+}
+
+// The sky box's bodies are drawn at the camera under a perspective of their own, once per context, and the
+// camera's perspective comes back after them.
+TEST_F(CacheObjects, TheSkyBoxIsDrawnOncePerContextAroundTheCameraUnderItsOwnPerspective) {
+  JtProtector<WorldTest::CubeGeom> cube(new WorldTest::CubeGeom(JtGeomCaps::kVisible));
+  JtProtector<JtMover> sky(new JtMover);
+  sky->position(JtOIDRef<JtMover>(), Maths::Vec3<float>(7, 8, 9));
+  sky->upToDate();
+  JtProtector<JtBody> dome(new JtBody(sky->self(), cube->JtStorableBase::self()));
+  dome->createRenderable(cache);
+  JtProtector<JtEnvironment> environment(new JtEnvironment);
+  environment->skyBox(sky->self());
+  Maths::Matrix4f view;
+  view.setIdentity();
+  view.position() = Maths::Vec3<float>(1, 2, 3);
+  renderer->setMatrix(Draw::kViewMatrix, view);
+  ASSERT_TRUE(cache->pushContext());
+  JtViewFrustum frustum;
+  frustum.front = 1.0f;
+  frustum.far = 100.0f;
+  frustum.left = -1.0f;
+  frustum.right = 1.0f;
+  frustum.bottom = -0.75f;
+  frustum.top = 0.75f;
+  cache->frustum(frustum);
+  // The matrices set and the models drawn, without the matrices' pool handles.
+  auto drawing = [this](size_t from) {
+    std::vector<std::string> kept;
+    for (const std::string& call : Recorder::theRecorder().callsSince(from)) {
+      if (call.find(".setMatrix(") != std::string::npos) kept.push_back(call.substr(call.find(", ") + 2));
+      if (call.find(".render(") != std::string::npos) kept.push_back(call.substr(0, call.find(')') + 1));
+    }
+    return kept;
+  };
+  size_t from = mark();
+  cache->setEnvironment(&*environment, &*chain.cells[0]);
+  std::vector<std::string> calls = drawing(from);
+  ASSERT_EQ(calls.size(), 6u);
+  EXPECT_EQ(calls[0], "projection) [1 0 0 0 0 1.77778 0 0 0 0 1.08108 1 0 0 -0.0810811 0]")
+      << "near 0.075 times the frustum's front over its right, far 1";
+  EXPECT_EQ(calls[1].substr(calls[1].size() - 11), "-7 -8 -9 1]") << "the camera's turn at the sky box's place";
+  EXPECT_EQ(calls[2], "model) [1 0 0 0 0 1 0 0 0 0 1 0 7 8 9 1]");
+  EXPECT_EQ(calls[3], "model1.render(shader1, null, null, 0)");
+  EXPECT_EQ(calls[4], "view) [1 0 0 0 0 1 0 0 0 0 1 0 -1 -2 -3 1]");
+  EXPECT_EQ(calls[5], "projection) [1 0 0 0 0 1.77778 0 0 0 0 1.0101 1 0 0 -1.0101 0]") << "the camera's own again";
+  EXPECT_FALSE(cache->fogging());
+  from = mark();
+  cache->setEnvironment(&*environment, &*chain.cells[0]);
+  EXPECT_TRUE(drawing(from).empty()) << "once per context";
+  cache->popContext();
+
+  ASSERT_TRUE(cache->pushContext());
+  cache->frustum(frustum);
+  from = mark();
+  cache->setEnvironment(&*environment, &*chain.cells[0]);
+  EXPECT_EQ(callsWith(from, ".render(").size(), 1u) << "and again in the next context";
   cache->popContext();
 }
 

@@ -1,13 +1,15 @@
 // Drawing the world through portal views over the recording driver: the camera's cell through the whole clip
 // box, the cell behind a transformed portal through the portal's rectangle under the portal's matrix, each
 // body as its box model; an eye on the portal's plane sees through the whole clip box, one behind it nothing,
-// and a portal smaller than a pixel opens no view.
+// and a portal smaller than a pixel opens no view; each cell drawn hands its microphones to the sound cache.
+// The scene is also drawn headless through the "DX8" driver and its pixels read back.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "cube_geom.h"
+#include "d3d8/testing.h"
 #include "jdraw/buffer.h"
 #include "jkworld/body.h"
 #include "jkworld/camera_instance.h"
@@ -16,6 +18,10 @@
 #include "jkworld/nbody.h"
 #include "jkworld/polygon.h"
 #include "jkworld/portal.h"
+#include "jkworld/sound_manager.h"
+#include "jkworld/sound_object.h"
+#include "jkit_testing/front_buffer.h"
+#include "jkit_testing/png_writer.h"
 #include "portal_support.h"
 #include "render_cache_fixture.h"
 #include "store_test_support.h"
@@ -49,7 +55,8 @@ namespace RenderTest {
 // into cell 1 shifted 100 along x, where a cube stands 8 ahead of the camera's image.
 class PortalViews : public RenderCacheFixture {
  protected:
-  explicit PortalViews(float doorHalf = 1.0f) {
+  explicit PortalViews(float doorHalf = 1.0f, const char* driver = Recorder::kDriverName)
+      : RenderCacheFixture(2, driver) {
     door = doorAt(5.0f, doorHalf);
     JtProtector<JtMover> doorMover = chain.moverIn(0);
     JtProtector<JtMover> farMover = chain.moverIn(1);
@@ -161,11 +168,86 @@ TEST_F(PortalViews, AnEyeOnThePortalsPlaneSeesTheWholeClipBoxAndOneBehindItNothi
   }
 }
 
+TEST_F(PortalViews, EachDrawnCellHandsItsMicrophonesToTheSoundCacheOnce) {
+  JtProtector<JtMover> hereMover{new JtMover};
+  JtProtector<JtMover> thereMover{new JtMover};
+  hereMover->parent(chain.cells[0]->root(), false, false);
+  hereMover->position(JtOIDRef<JtMover>(), Vec(1, 0, 2));
+  thereMover->parent(chain.cells[1]->root(), false, false);
+  thereMover->position(JtOIDRef<JtMover>(), Vec(100, 0, 7));
+  movers.push_back(hereMover);
+  movers.push_back(thereMover);
+  JtProtector<JtMicrophone> nearEar(new JtMicrophone(hereMover->self()));
+  JtProtector<JtMicrophone> farEar(new JtMicrophone(thereMover->self()));
+  chain.refile();
+  JtSoundCache& sounds = JtSoundCache::theCache();
+  sounds.start();
+  render();
+  EXPECT_EQ(sounds.microphoneCount(), 2u) << "the camera's cell and the one seen through the door";
+  render();
+  EXPECT_EQ(sounds.microphoneCount(), 2u) << "each microphone is kept once";
+  sounds.start();
+  cameraMover->position(JtOIDRef<JtMover>(), Vec(0, 0, 5.02f));
+  cameraMover->upToDate();
+  render();
+  EXPECT_EQ(sounds.microphoneCount(), 1u) << "the door seen from behind opens no view of the far cell";
+  sounds.start();
+}
+
 class TinyPortal : public PortalViews {
  protected:
   TinyPortal() : PortalViews(0.001f) {}
 };
 
 TEST_F(TinyPortal, ARectangleUnderAPixelOpensNoView) { EXPECT_EQ(with(render(), "setClip(").size(), 2u); }
+
+// The same scene drawn headless through the "DX8" driver, the frame read back: the near cube stands aside, the
+// far cube shows through the door, and a second far cube beside it, whose box lies outside the door's rectangle,
+// is culled. (The display device draws what it is given whole: the rectangle culls, it does not cut.)
+class HeadlessPortalViews : public PortalViews {
+ protected:
+  static constexpr unsigned int kBackground = 0xFF102030;
+
+  HeadlessPortalViews() : PortalViews(1.0f, "DX8") {
+    nearMover->position(JtOIDRef<JtMover>(), Vec(-4, 0, 8));
+    asideMover->parent(chain.cells[1]->root(), false, false);
+    asideMover->position(JtOIDRef<JtMover>(), Vec(104, 0, 8));
+    movers.push_back(asideMover);
+    asideBody = JtProtector<JtBody>(new JtBody(asideMover->self(), cube->JtStorableBase::self()));
+    chain.refile();
+    asideBody->createRenderable(cache);
+  }
+
+  std::vector<unsigned char> drawFrame() {
+    renderer->windowBuffer()->setClearColor(kBackground);
+    renderer->clear(Draw::kClearTarget | Draw::kClearDepth);
+    render();
+    renderer->flush();
+    renderer->swap();
+    return JkitTesting::readFrontBuffer(D3D8Test::newestDevice(), kWidth, kHeight);
+  }
+  static unsigned int pixel(const std::vector<unsigned char>& frame, unsigned int x, unsigned int y) {
+    const unsigned char* p = &frame[(y * kWidth + x) * 4];
+    return 0xFF000000u | unsigned(p[2]) << 16 | unsigned(p[1]) << 8 | p[0];
+  }
+
+  JtProtector<JtMover> asideMover{new JtMover};
+  JtProtector<JtBody> asideBody;
+};
+
+TEST_F(HeadlessPortalViews, TheFarCellShowsThroughTheDoorAndNothingOfItBesideTheDoor) {
+  ASSERT_NE(D3D8Test::newestDevice(), nullptr) << "the renderer opened the DX8 driver";
+  world->resetBodiesDrawn();
+  const std::vector<unsigned char> frame = drawFrame();
+  ASSERT_EQ(frame.size(), kWidth * kHeight * 4u);
+  JkitTesting::writePng("world_portal_view.png", frame, kWidth, kHeight);
+  EXPECT_EQ(world->bodiesDrawnCount(), 2u) << "the near cube and the far cube";
+  const unsigned int body = pixel(frame, kWidth / 2, kHeight / 2);
+  EXPECT_NE(body, kBackground) << "the far cube through the door";
+  EXPECT_EQ(pixel(frame, 100, 240), body) << "the near cube, unlit white as the far one";
+  EXPECT_EQ(pixel(frame, 540, 240), kBackground) << "the cube beside the door, out of the door's view";
+  EXPECT_EQ(pixel(frame, 200, 160), kBackground) << "beside the near cube";
+  EXPECT_EQ(pixel(frame, 320, 40), kBackground);
+}
 
 }  // namespace RenderTest

@@ -1,6 +1,6 @@
-// What the render-cache tests share: a renderer over the recording driver on a 640 x 480 window, its render
-// cache as the client's, the loader taking requests without running, a chain of cells in memory with every
-// cell in scope, and the recorded calls since a mark.
+// What the render-cache tests share: a renderer over the recording driver (or another one named) on a 640 x 480
+// window, its render cache as the client's, the loader taking requests without running, a chain of cells in
+// memory with every cell in scope, and the recorded calls since a mark.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -27,7 +27,10 @@ class RenderCacheFixture : public ::testing::Test {
   static constexpr unsigned int kHeight = 480;
 
   explicit RenderCacheFixture(unsigned int cells = 2, const char* driver = Recorder::kDriverName) : chain(cells) {
-    JIF_PutConfigNumber("JDevices.LoadDriverLibraries", 0);
+    // Any other driver than the recorder is loaded by name, as programs load it, on a headless window.
+    const bool recording = std::string(driver) == Recorder::kDriverName;
+    JIF_PutConfigNumber("JDevices.LoadDriverLibraries", recording ? 0 : 1);
+    JIF_PutConfigNumber("JDevices.Win32.Headless", 1);
     Recorder::theRecorder().reset();
     renderer = Draw::Renderer::create(nullptr, "Test", driver, kWidth, kHeight, 32, false);
     cache = new JtGeomCache(renderer.get());

@@ -35,6 +35,9 @@ D3DMATRIX clipSpaceFix(float width, float height) {
   return {{{1, 0, 0, 0}, {0, -1, 0, 0}, {0, 0, 2, 0}, {1.0f / width, 1.0f / height, -1, 1}}};
 }
 
+// The device made last while it lives, for the tests that read back what a program drew.
+Device* theNewestDevice = nullptr;
+
 void enableIf(GLenum capability, bool on) {
   if (on) {
     glEnable(capability);
@@ -67,6 +70,7 @@ Device::Device(IDirect3D8* owner, WindowRecord* window, const D3DPRESENT_PARAMET
   window_->retain();
   link_->device = this;
   link_->recorder = &recorder_;
+  theNewestDevice = this;
   if (parameters_.BackBufferWidth == 0 || parameters_.BackBufferHeight == 0) {
     int32_t width = 0, height = 0;
     window_->clientSize(width, height);
@@ -88,6 +92,7 @@ Device::Device(IDirect3D8* owner, WindowRecord* window, const D3DPRESENT_PARAMET
 }
 
 Device::~Device() {
+  if (theNewestDevice == this) theNewestDevice = nullptr;
   makeCurrent();
   glUseProgram(0);
   pixelShaders_.clear();
@@ -1168,3 +1173,5 @@ void Device::unbindVertexArrays() {
 }
 
 }  // namespace D3D8Layer
+
+IDirect3DDevice8* D3D8Test::newestDevice() { return D3D8Layer::theNewestDevice; }

@@ -15,7 +15,10 @@ RecordingTexture::RecordingTexture(Image::Pixmap* surface)
 
 RecordingTexture::~RecordingTexture() = default;
 
-unsigned int RecordingTexture::levelCount() { return static_cast<unsigned int>(levels_.size()); }
+unsigned int RecordingTexture::levelCount() {
+  while (levels_.size() > script().levelsKept && !levels_.back().locked) levels_.pop_back();
+  return static_cast<unsigned int>(levels_.size());
+}
 
 unsigned int RecordingTexture::mipLevelCount() { return levelCount(); }
 

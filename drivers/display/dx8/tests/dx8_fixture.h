@@ -14,6 +14,7 @@
 #include "jdisplaydx8/display_device.h"
 #include "jdisplaydx8/frame_clock.h"
 #include "jdraw/display_driver.h"
+#include "jkit_testing/front_buffer.h"
 #include "jsys/config.h"
 #include "jsys/print.h"
 #include "jutils/log.h"
@@ -97,17 +98,8 @@ class DX8Test : public ::testing::Test {
 
   // The last presented frame, rows from the top, B G R A bytes a pixel.
   std::vector<unsigned char> readFront() {
-    IDirect3DDevice8* d3d = device_->direct3DDevice();
-    IDirect3DSurface8* surface = nullptr;
-    EXPECT_EQ(d3d->CreateImageSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, &surface), S_OK);
-    if (!surface) return {};
-    EXPECT_EQ(d3d->GetFrontBuffer(surface), S_OK);
-    D3DLOCKED_RECT locked{};
-    surface->LockRect(&locked, nullptr, 0);
-    const auto* bytes = static_cast<const unsigned char*>(locked.pBits);
-    std::vector<unsigned char> frame(bytes, bytes + kWidth * kHeight * 4);
-    surface->UnlockRect();
-    surface->Release();
+    std::vector<unsigned char> frame = JkitTesting::readFrontBuffer(device_->direct3DDevice(), kWidth, kHeight);
+    EXPECT_EQ(frame.size(), kWidth * kHeight * 4u) << "the front buffer reads back";
     return frame;
   }
 

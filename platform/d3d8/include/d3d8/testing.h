@@ -61,6 +61,9 @@ class D3D8_API Recorder {
   std::vector<Call> calls_;
 };
 
+// The device made last, while it lives (null otherwise): the one a program opened through its drivers.
+D3D8_API IDirect3DDevice8* newestDevice();
+
 // The recorder of a device of this layer; null for anything else.
 D3D8_API Recorder* recorderOf(IDirect3DDevice8* device);
 

@@ -35,6 +35,9 @@ struct Script {
   unsigned int renderResult = 0;
   // Bit n set: level n of every texture refuses to lock.
   unsigned int refusedLevels = 0;
+  // Textures hold at most this many levels: those above, unless locked, are dropped with their pixels at the
+  // texture's next count, as by a display that took their memory back.
+  unsigned int levelsKept = ~0u;
   unsigned int maxLights = 8;
   // The events that every input device posts into its queue, in order, from a thread of its own.
   std::vector<Draw::Event> inputEvents;
