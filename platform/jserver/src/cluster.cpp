@@ -38,7 +38,7 @@ unsigned int TransformIterator::add(const Vec3& position, const Vec3& scale, con
 
 unsigned int TransformIterator::add(const Geom& geom) {
   const JtOIDRef<JtGeom> shape = referenceAs<JtGeom>(geom);
-  if (!shape.valid()) return kRefused;
+  if (!shape.valid()) return J::kRefused;
   return writeTo<JtCluster>(cluster_, [this, &shape](JtCluster& cluster) { return cluster.add(position_, shape); });
 }
 
