@@ -1,6 +1,7 @@
 // The scene-graph handlers: a scene of zones, groups, instances, a camera, lights, a region and a portal pair
 // written and read back into another database, the order in which zones and groups write what they hold,
-// when instances are made again, what a version 1.0 zone implies, and the elements that fail.
+// when instances and cluster instances are made again, what a version 1.0 zone implies, and the elements
+// that fail.
 #include <regex>
 #include <string>
 #include <vector>
