@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <string>
+#include <vector>
 
 #include "jkit_testing/child_process.h"
 #include "jkstore/store_state.h"
@@ -57,7 +58,15 @@ void expectFact(const J::Object& subject, const char* relation, const char* valu
 const Vec3 kSquare[] = {{0.0f, 0.0f, 0.0f}, {0.0f, 2.0f, 0.0f}, {0.0f, 2.0f, 2.0f}, {0.0f, 0.0f, 2.0f}};
 const Maths::Box3f kRegionBox(Vec3(-1.0f, -2.0f, -3.0f), Vec3(4.0f, 5.0f, 6.0f));
 
+const Maths::Quat4f kTurn(0.0f, 0.6f, 0.0f, 0.8f);
+
 J::Group roomGroup() { return J::Group::find("room"); }
+
+std::vector<std::string> namesOf(const J::List& list) {
+  std::vector<std::string> names;
+  for (unsigned int i = 0; i < list.size(); ++i) names.push_back(std::string(list.at(i).name()));
+  return names;
+}
 
 struct KindCase {
   const char* kind;
@@ -223,6 +232,70 @@ const KindCase kKinds[] = {
        EXPECT_TRUE(far.active());
        EXPECT_EQ(std::string(far.neighbourName()), "elsewhere");
        EXPECT_FALSE(far.neighbour().valid());
+     }},
+    {"Cluster",
+     [](Database& database) {
+       J::Cluster frame = J::Cluster::create("frame", database);
+       ASSERT_TRUE(frame.valid());
+       J::TransformIterator transforms = frame.transforms();
+       EXPECT_FALSE(transforms.valid());
+       EXPECT_EQ(transforms.add(Vec3(1.0f, 2.0f, 3.0f), Vec3(1.0f, 1.0f, 1.0f), Maths::Quat4f(0.0f, 0.0f, 0.0f, 1.0f)), 0u);
+       EXPECT_EQ(transforms.add(J::Region::find("trigger")), 0u);
+       EXPECT_EQ(transforms.add(Vec3(0.0f, 0.0f, 4.0f), Vec3(2.0f, 2.0f, 2.0f), kTurn, 0), 1u);
+       EXPECT_EQ(transforms.add(J::Portal::find("door")), 0u);
+       EXPECT_EQ(transforms.add(J::Region::find("trigger")), 0u);
+       EXPECT_EQ(transforms.add(Vec3(-5.0f, 0.0f, 0.0f), Vec3(1.0f, 0.5f, 1.0f), kTurn), 2u);
+     },
+     [] {
+       J::Cluster frame = J::Cluster::find("frame");
+       ASSERT_TRUE(frame.valid());
+       ASSERT_EQ(frame.transformCount(), 3u);
+       J::TransformIterator transforms = frame.transforms();
+       unsigned int parent = 7;
+       ASSERT_TRUE(transforms.valid());
+       EXPECT_EQ(transforms.index(), 0u);
+       EXPECT_FALSE(transforms.getParent(parent));
+       expectVec(transforms.position(), Vec3(1.0f, 2.0f, 3.0f));
+       expectVec(transforms.scale(), Vec3(1.0f, 1.0f, 1.0f));
+       EXPECT_TRUE(transforms.orientation().equal(Maths::Quat4f(0.0f, 0.0f, 0.0f, 1.0f), 1e-6f));
+       EXPECT_EQ(namesOf(transforms.geoms()), (std::vector<std::string>{"trigger"}));
+       transforms.next();
+       EXPECT_EQ(transforms.index(), 1u);
+       ASSERT_TRUE(transforms.getParent(parent));
+       EXPECT_EQ(parent, 0u);
+       expectVec(transforms.position(), Vec3(0.0f, 0.0f, 4.0f));
+       expectVec(transforms.scale(), Vec3(2.0f, 2.0f, 2.0f));
+       // Orientations are kept to 1/16384 per component.
+       const Maths::Quat4f turn = transforms.orientation();
+       EXPECT_NEAR(turn.x, kTurn.x, 1.0f / 16384.0f);
+       EXPECT_NEAR(turn.y, kTurn.y, 1.0f / 16384.0f);
+       EXPECT_NEAR(turn.z, kTurn.z, 1.0f / 16384.0f);
+       EXPECT_NEAR(turn.w, kTurn.w, 1.0f / 16384.0f);
+       EXPECT_EQ(namesOf(transforms.geoms()), (std::vector<std::string>{"trigger", "door"}));
+       transforms.next();
+       EXPECT_FALSE(transforms.getParent(parent));
+       expectVec(transforms.scale(), Vec3(1.0f, 0.5f, 1.0f));
+       EXPECT_EQ(transforms.geoms().size(), 0u);
+       transforms.next();
+       EXPECT_FALSE(transforms.valid());
+     }},
+    {"ClusterInstance",
+     [](Database& database) {
+       J::ClusterInstance shown =
+           J::ClusterInstance::create("frameShown", J::Cluster::find("frame"), roomGroup(), database);
+       ASSERT_TRUE(shown.valid());
+       setFlags(shown);
+     },
+     [] {
+       J::ClusterInstance shown = J::ClusterInstance::find("frameShown");
+       ASSERT_TRUE(shown.valid());
+       EXPECT_TRUE(J::Instance::cast(shown) == shown);
+       EXPECT_TRUE(shown.geom() == J::Cluster::find("frame"));
+       EXPECT_TRUE(shown.group() == roomGroup());
+       expectFlags(shown);
+       const Maths::Box3f box = shown.box();
+       EXPECT_TRUE(box.valid());
+       EXPECT_TRUE(box == J::Cluster::find("frame").box());
      }},
     {"Environment",
      [](Database& database) {

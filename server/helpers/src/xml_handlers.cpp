@@ -4,12 +4,22 @@
 // IntersectionMesh, SoundInstance, Sound, Microphone, AudioEffect, SimpleSound, ClusterInstance, Portal,
 // PortalInstance. Each registers itself from its constructor with the registry, which is made on first use.
 #include "xml_geom.h"
+#include "xml_scene.h"
 
 namespace JServerHelpers {
 
 namespace {
 
+ZoneHandler zoneHandler;
+InstanceHandler instanceHandler;
+CameraHandler cameraHandler;
 GeomHandler geomHandler;
+LightHandler lightHandler;
+GroupHandler groupHandler;
+RegionHandler regionHandler;
+ClusterInstanceHandler clusterInstanceHandler;
+PortalHandler portalHandler;
+PortalInstanceHandler portalInstanceHandler;
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "jserverhelpers/xml_unpacker.h"
 #include "jutils/result.h"
+#include "xml_apply.h"
 #include "xml_log.h"
 
 namespace JServerHelpers {
@@ -50,15 +51,20 @@ bool PartFlags::read(const XmlWrap::XmlNode& child) {
 
 int readInstancePart(JXmlUnpacker& unpacker, const XmlWrap::XmlNode& part, J::Group& group, J::Geom& geom,
                      Utils::String& geomType, PartFlags& flags) {
+  J::Zone zone;
   if (!readableVersion(unpacker, part, "Instance")) {
     JSH_XML_ERROR(kInstanceSourceFile, "Bad InstanceBase version");
     return partVersionFailure();
   }
+  bool inZoneRoot = false;
   for (XmlWrap::XmlNodeIterator children(part); children.current().valid(); children.next()) {
     const XmlWrap::XmlNode child = children.current();
     const Utils::String name = child.getName();
     if (name == "groupRef") {
-      group = J::Group::cast(unpacker.readReference(child));
+      inZoneRoot = namesUnnamedObject(child);
+      group = inZoneRoot ? J::Group() : J::Group::cast(unpacker.readReference(child));
+    } else if (name == "zoneRef") {
+      zone = J::Zone::cast(unpacker.readReference(child));
     } else if (name == "geomRef") {
       Utils::String geomName;
       geom = J::Geom::cast(unpacker.readReference(child, geomName, geomType));
@@ -66,6 +72,7 @@ int readInstancePart(JXmlUnpacker& unpacker, const XmlWrap::XmlNode& part, J::Gr
       flags.read(child);
     }
   }
+  if (inZoneRoot) group = zone.root();
   return 0;
 }
 

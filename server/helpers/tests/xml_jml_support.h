@@ -57,12 +57,9 @@ class ScopedHandler {
   JServerHelpers::JXmlObjectHandler* previous_;
 };
 
-// The handler of instances that the part helpers check versions against and read options from.
-inline NamedHandler& instanceHandler() {
-  static NamedHandler handler("Instance", 1, 2);
-  static const bool registered = (JServerHelpers::JXmlRegistrar::instance()->registerHandler(&handler), true);
-  (void)registered;
-  return handler;
+// The library's handler of instances, which the part helpers check versions against and read options from.
+inline JServerHelpers::JXmlObjectHandler& instanceHandler() {
+  return *JServerHelpers::JXmlRegistrar::instance()->handlerForTypeName("Instance");
 }
 
 class LocatingUnpacker : public JServerHelpers::JXmlUnpacker {

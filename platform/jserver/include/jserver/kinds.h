@@ -5,6 +5,8 @@
 #pragma once
 
 #include "jserver/camera.h"
+#include "jserver/cluster.h"
+#include "jserver/cluster_instance.h"
 #include "jserver/database.h"
 #include "jserver/environment.h"
 #include "jserver/export.h"
@@ -29,12 +31,10 @@ J_KIND(LodHolder, Geom)
 J_KIND(Transition, Geom)
 J_KIND(Skin, Geom)
 J_KIND(Sound, Geom)
-J_KIND(Cluster, Geom)
 J_KIND(FxSource, Geom)
 J_KIND(FxSourceCuboid, FxSource)
 J_KIND(FxInstance, Instance)
 J_KIND(Microphone, Instance)
-J_KIND(ClusterInstance, Instance)
 J_KIND(TransitionInstance, Instance)
 J_KIND(SoundInstance, Instance)
 J_KIND(Animation, Object)

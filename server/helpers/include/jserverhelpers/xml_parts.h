@@ -48,7 +48,9 @@ struct JSERVERHELPERS_API PartFlags {
 
 // Reads the Instance part from the element that holds it: its version against the Instance handler
 // (0x80040504 after "Bad InstanceBase version" when it cannot be read), then "groupRef" as a group,
-// "geomRef" as a geometry with the type text of its reference, and the flags. 0 otherwise.
+// "geomRef" as a geometry with the type text of its reference, and the flags. 0 otherwise. A zone's root
+// group has no name to refer to it by: a "groupRef" without a name gives the root of the zone that
+// "zoneRef" names.
 JSERVERHELPERS_API int readInstancePart(JXmlUnpacker& unpacker, const XmlWrap::XmlNode& part, J::Group& group,
                                         J::Geom& geom, Utils::String& geomType, PartFlags& flags);
 // Reads the nested "Geom" part: its version against the Geom handler (0x80040504 after "Bad GeomBase
@@ -87,9 +89,12 @@ void applyPartFlags(const PartFlags& flags, Flagged& object) {
 }
 
 // The Instance part's children written into the element: the group and geometry references, then the flags.
+// An instance in a zone's root group names the zone after its group.
 template <class InstanceHandle>
 void addInstancePart(JXmlPacker& packer, const InstanceHandle& instance, XmlWrap::XmlNode& element) {
-  packer.addReference(element, instance.group(), "groupRef");
+  const J::Group group = instance.group();
+  packer.addReference(element, group, "groupRef");
+  if (group.zone().valid() && !group.parent().valid()) packer.addReference(element, group.zone(), "zoneRef");
   packer.addReference(element, instance.geom(), "geomRef");
   addPartFlags(element, instance);
 }
