@@ -4,12 +4,18 @@
 // IntersectionMesh, SoundInstance, Sound, Microphone, AudioEffect, SimpleSound, ClusterInstance, Portal,
 // PortalInstance. Each registers itself from its constructor with the registry, which is made on first use.
 #include "xml_geom.h"
+#include "xml_media.h"
 
 namespace JServerHelpers {
 
 namespace {
 
 GeomHandler geomHandler;
+ClipHandler clipHandler;
+FrameTextureHandler frameTextureHandler;
+TextureHandler textureHandler;
+ShaderHandler shaderHandler;
+MeshHandler meshHandler;
 
 }  // namespace
 
