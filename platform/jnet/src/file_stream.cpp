@@ -56,12 +56,16 @@ class FileStream : public FileComponent, public ReadStream, public WriteStream, 
     return 0;
   }
 
+  // The open file's one media object, so that what a caller sets on it travels with the stream.
   Com::Result getMedia(MediaObject** media) override {
     *media = nullptr;
     if (file_ == JIF_INVALID_FILE) return Com::kNoInterface;
-    MediaProperties* properties = new MediaProperties;
-    if (contentType_) properties->setTextProperty("Content-Type", contentType_);
-    *media = properties;
+    if (!media_) {
+      media_ = new MediaProperties;
+      if (contentType_) media_->setTextProperty("Content-Type", contentType_);
+    }
+    media_->addRef();
+    *media = media_;
     return Com::kOk;
   }
 
@@ -94,11 +98,14 @@ class FileStream : public FileComponent, public ReadStream, public WriteStream, 
     if (file_ != JIF_INVALID_FILE) JIF_Close(file_);
     file_ = JIF_INVALID_FILE;
     mode_ = kClosed;
+    if (media_) media_->release();
+    media_ = nullptr;
   }
 
   JIF_FileHandle* file_ = JIF_INVALID_FILE;
   int mode_ = kClosed;
   const char* contentType_ = nullptr;
+  MediaProperties* media_ = nullptr;
 };
 
 const Com::ClassRegistrar<Com::NonAggregatableClassFactory<FileStream>> registrar(kFileComponentClassId);

@@ -97,4 +97,22 @@ TEST(FileComponent, TheContentTypeComesFromTheExtensionInAnyCase) {
   }
 }
 
+TEST(FileComponent, WhatACallerSetsOnTheMediaTravelsWithTheStreamUntilTheNextOpen) {
+  TempDir folder;
+  Net::FileComponent* file = createFile();
+  ASSERT_EQ(file->open(folder.file("level.jsc").c_str(), Net::FileComponent::Write), 0);
+  Net::WriteStream* stream = streamOf<Net::WriteStream>(file);
+  Net::MediaObject* media = nullptr;
+  ASSERT_EQ(stream->getMedia(&media), Com::kOk);
+  EXPECT_EQ(media->setTextProperty("Content-Type", "text/x-level-script"), Com::kOk);
+  media->release();
+  EXPECT_EQ(contentType(stream), "text/x-level-script");
+  stream->release();
+  ASSERT_EQ(file->open(folder.file("level.png").c_str(), Net::FileComponent::Write), 0);
+  stream = streamOf<Net::WriteStream>(file);
+  EXPECT_EQ(contentType(stream), "image/png");
+  stream->release();
+  file->release();
+}
+
 }  // namespace

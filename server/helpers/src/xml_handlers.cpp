@@ -4,6 +4,7 @@
 // IntersectionMesh, SoundInstance, Sound, Microphone, AudioEffect, SimpleSound, ClusterInstance, Portal,
 // PortalInstance. Each registers itself from its constructor with the registry, which is made on first use.
 #include "xml_geom.h"
+#include "xml_media.h"
 #include "xml_scene.h"
 
 namespace JServerHelpers {
@@ -16,7 +17,12 @@ CameraHandler cameraHandler;
 GeomHandler geomHandler;
 LightHandler lightHandler;
 GroupHandler groupHandler;
+ClipHandler clipHandler;
+FrameTextureHandler frameTextureHandler;
+TextureHandler textureHandler;
 RegionHandler regionHandler;
+ShaderHandler shaderHandler;
+MeshHandler meshHandler;
 ClusterInstanceHandler clusterInstanceHandler;
 PortalHandler portalHandler;
 PortalInstanceHandler portalInstanceHandler;

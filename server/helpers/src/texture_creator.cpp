@@ -1,0 +1,272 @@
+#include <cctype>
+#include <cstring>
+
+#include "jnet/stream.h"
+#include "jserverhelpers/import.h"
+#include "jsys/directory.h"
+#include "jutils/log.h"
+#include "texture_creator_impl.h"
+
+namespace JServerHelpers {
+
+namespace {
+
+const char kSourceFile[] = "server/helpers/texture";
+const char kImageType[] = "image";
+const char* const kImageExtensions[] = {".jpg", ".jpeg", ".tga", ".png", ".bmp"};
+constexpr unsigned int kMipLevels = 12;
+// The chain's levels below this one are loaded from it when the texture is drawn.
+constexpr unsigned int kLowestLoadLevel = 6;
+
+int textureLogCategory() {
+  static const int category = Utils::Log::theLog()->getCategory("textureCreator");
+  return category;
+}
+
+// Registers the category while the library loads.
+[[maybe_unused]] const int registered = textureLogCategory();
+
+#define JSH_TEXTURE_LOG(messageClass, level, ...)                                                             \
+  Utils::Log::theLog()->print(Utils::MessageClass::messageClass, textureLogCategory(), level, kSourceFile, \
+                              __LINE__, __VA_ARGS__)
+
+std::string upperCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// "_" and 2 to the power of the level: "_1", "_2", "_4" ... "_2048".
+std::string mipSuffix(unsigned int level) { return "_" + std::to_string(1u << level); }
+
+bool endsWith(const std::string& text, const std::string& ending) {
+  return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+}
+
+bool endsWithIgnoringCase(const std::string& text, const char* ending) {
+  return endsWith(upperCase(text), upperCase(ending));
+}
+
+// The image clip of that name; invalid when there is none.
+J::Clip imageClip(const std::string& name) { return J::Clip::find(name.c_str(), kImageType); }
+
+}  // namespace
+
+MapName::MapName(const char* mapFileName) {
+  std::string name(mapFileName ? mapFileName : "");
+  for (char& c : name) {
+    if (c == '\\') c = '/';
+  }
+  const size_t slash = name.rfind('/');
+  directory = slash == std::string::npos ? "." : name.substr(0, slash);
+  const std::string fileName = slash == std::string::npos ? name : name.substr(slash + 1);
+  const size_t dot = fileName.rfind('.');
+  extension = dot == std::string::npos ? "" : fileName.substr(dot + 1);
+  baseName = fileName.substr(0, dot);
+  plainBaseName = baseName;
+  for (unsigned int level = 0; level < kMipLevels; ++level) {
+    if (endsWith(baseName, mipSuffix(level))) {
+      plainBaseName = baseName.substr(0, baseName.size() - mipSuffix(level).size());
+      break;
+    }
+  }
+}
+
+Utils::Ref<TextureCreator> TextureCreator::create() { return new TextureCreatorImpl; }
+
+TextureCreatorImpl::~TextureCreatorImpl() {
+  imageIndex_.clear();
+  listeners_.purge();
+}
+
+void TextureCreatorImpl::addSearchDirectory(const char* directory) {
+  JIF_Directory listing;
+  JIF_DirectoryOpen(directory, &listing);
+  for (; listing.name[0] != '\0'; JIF_DirectoryRead(&listing)) {
+    const std::string entry(listing.name);
+    for (const char* extension : kImageExtensions) {
+      if (entry.size() <= std::strlen(extension) || !endsWithIgnoringCase(entry, extension)) continue;
+      const size_t separator = entry.find_last_of("/\\");
+      const size_t start = separator == std::string::npos ? 0 : separator + 1;
+      const std::string baseName = entry.substr(start, entry.size() - std::strlen(extension) - start);
+      imageIndex_.insert(upperCase(baseName).c_str(), entry.c_str());
+      break;
+    }
+  }
+  JIF_DirectoryClose(&listing);
+}
+
+void TextureCreatorImpl::addListener(TextureCreatorListener* listener) { listeners_.add(listener); }
+
+void TextureCreatorImpl::setDatabase(const J::Database& database) { database_ = database; }
+
+J::Database TextureCreatorImpl::database() const { return database_; }
+
+void TextureCreatorImpl::report(const J::Object& object) {
+  for (uint32_t index = 0; index < listeners_.count(); ++index) listeners_[index]->objectCreated(object);
+}
+
+bool TextureCreatorImpl::bitmapForClip(const J::Clip& clip, J::Bitmap& bitmap, unsigned int& level) {
+  if (!clip.valid()) return false;
+  const J::Text name = clip.name();
+  if (clip.majorType() == kImageType) {
+    bitmap = J::Bitmap::find(name);
+    const bool made = !bitmap.valid();
+    if (made) bitmap = J::Bitmap::create(name, clip, database_);
+    if (bitmap.valid() && bitmap.isMip(level) && level < kMipLevels) return true;
+    if (made && bitmap.valid()) bitmap.destroy();
+  }
+  bitmap = J::Bitmap();
+  JSH_TEXTURE_LOG(Warning, -2, "Image '%s' is not a valid mip level ", static_cast<const char*>(name));
+  return false;
+}
+
+J::Texture TextureCreatorImpl::textureFromClips(const std::string& name) {
+  J::Bitmap bitmap;
+  unsigned int level = 0;
+  if (bitmapForClip(imageClip(name), bitmap, level)) {
+    J::Texture texture = J::Texture::create(name.c_str(), level + 1, database_);
+    if (!texture.valid()) return texture;
+    report(texture);
+    texture.setLevel(level, bitmap);
+    return texture;
+  }
+  int lowest = -1;
+  int highest = -1;
+  for (unsigned int k = 0; k < kMipLevels; ++k) {
+    const J::Clip clip = imageClip(name + mipSuffix(k));
+    if (!clip.valid()) {
+      if (lowest >= 0) break;
+      continue;
+    }
+    if (!bitmapForClip(clip, bitmap, level) || level != k) continue;
+    if (lowest < 0) lowest = static_cast<int>(k);
+    highest = static_cast<int>(k);
+  }
+  if (lowest < 0) return J::Texture();
+  J::Texture texture = J::Texture::create(name.c_str(), static_cast<unsigned int>(highest) + 1, database_);
+  if (!texture.valid()) return texture;
+  report(texture);
+  for (int k = lowest; k <= highest; ++k) {
+    const unsigned int wanted = static_cast<unsigned int>(k);
+    if (!bitmapForClip(imageClip(name + mipSuffix(wanted)), bitmap, level) || level != wanted) {
+      texture.destroy();
+      return J::Texture();
+    }
+    texture.setLevel(wanted, bitmap);
+  }
+  if (lowest < static_cast<int>(kLowestLoadLevel) && highest > static_cast<int>(kLowestLoadLevel)) {
+    texture.setLowestLoadLevel(kLowestLoadLevel);
+  }
+  return texture;
+}
+
+J::Clip TextureCreatorImpl::importClip(const std::string& clipName, const std::string& path, int expectedLevel) {
+  Net::ReadStream* stream = nullptr;
+  if (Import::read(path.c_str(), &stream) < 0) return J::Clip();
+  J::Clip existing = imageClip(clipName);
+  if (existing.valid()) existing.destroy();
+  J::Clip clip = J::Clip::create(clipName.c_str(), stream, database_);
+  stream->release();
+  if (!clip.valid()) {
+    JSH_TEXTURE_LOG(Warning, -2, "Problem creating Clip '%s'", clipName.c_str());
+    return clip;
+  }
+  J::Bitmap bitmap;
+  unsigned int level = 0;
+  if (!bitmapForClip(clip, bitmap, level)) {
+    JSH_TEXTURE_LOG(Warning, -2, "Image '%s (%s)' is not a valid mip level ", clipName.c_str(), path.c_str());
+    clip.destroy();
+    return J::Clip();
+  }
+  if (expectedLevel >= 0 && level != static_cast<unsigned int>(expectedLevel)) {
+    JSH_TEXTURE_LOG(Warning, -2, "Problem creating mip-Clip '%s', expected level %u, clip is level %u",
+                    clipName.c_str(), static_cast<unsigned int>(expectedLevel), level);
+    bitmap.destroy();
+    clip.destroy();
+    return J::Clip();
+  }
+  report(clip);
+  return clip;
+}
+
+J::Clip TextureCreatorImpl::importImageFile(const std::string& baseName, const MapName& map, int expectedLevel) {
+  const std::string clipName = upperCase(baseName);
+  const std::string stem = map.directory + "/" + baseName;
+  J::Clip clip = importClip(clipName, stem + "." + map.extension, expectedLevel);
+  for (const char* extension : kImageExtensions) {
+    if (clip.valid()) return clip;
+    clip = importClip(clipName, stem + extension, expectedLevel);
+  }
+  if (clip.valid()) return clip;
+  const Utils::String* indexed = imageIndex_.find(clipName.c_str());
+  return indexed ? importClip(clipName, static_cast<const char*>(*indexed), expectedLevel) : clip;
+}
+
+bool TextureCreatorImpl::importMipFiles(const MapName& map) {
+  bool imported = false;
+  for (unsigned int k = 0; k < kMipLevels; ++k) {
+    if (importImageFile(map.plainBaseName + mipSuffix(k), map, static_cast<int>(k)).valid()) {
+      imported = true;
+    } else if (imported) {
+      break;
+    }
+  }
+  return imported;
+}
+
+J::Texture TextureCreatorImpl::importSingleFile(const std::string& baseName, const MapName& map) {
+  if (!importImageFile(baseName, map, -1).valid()) return J::Texture();
+  return textureFromClips(upperCase(baseName));
+}
+
+J::Texture TextureCreatorImpl::textureForMap(const char* mapFileName, bool useDefault) {
+  const MapName map(mapFileName);
+  const char* mapText = mapFileName ? mapFileName : "";
+  if (map.plainBaseName.empty()) {
+    JSH_TEXTURE_LOG(Error, -3, "Failed to read base name from filename '%s'", mapText);
+    return J::Texture();
+  }
+  const std::string name = upperCase(map.plainBaseName);
+  J::Texture texture = J::Texture::find(name.c_str());
+  if (texture.valid()) return texture;
+  texture = textureFromClips(name);
+  if (texture.valid()) return texture;
+  if (importMipFiles(map)) {
+    texture = textureFromClips(name);
+    if (texture.valid()) return texture;
+    JSH_TEXTURE_LOG(Error, -3, "Invalid MIP levels found for texture '%s' (map name '%s') - ",
+                    map.plainBaseName.c_str(), mapText);
+  }
+  texture = importSingleFile(map.plainBaseName, map);
+  if (texture.valid()) return texture;
+  texture = importSingleFile(map.baseName, map);
+  if (texture.valid()) return texture;
+  if (useDefault) {
+    JSH_TEXTURE_LOG(Debug, -1, "Cannot locate or use texture '%s' (map name '%s') - using default",
+                    map.plainBaseName.c_str(), mapText);
+    return databaseDefaultTexture();
+  }
+  JSH_TEXTURE_LOG(Debug, -1, "Cannot locate or use texture '%s' (map name '%s') and default not wanted",
+                  map.plainBaseName.c_str(), mapText);
+  return J::Texture();
+}
+
+J::Texture TextureCreatorImpl::databaseDefaultTexture() {
+  J::Texture texture = J::Texture::find("DEFAULT");
+  if (texture.valid()) return texture;
+  J::Bitmap bitmap;
+  unsigned int level = 0;
+  const J::Clip clip = imageClip("DEFAULT");
+  if (clip.valid() && bitmapForClip(clip, bitmap, level)) {
+    texture = J::Texture::create("DEFAULT", level + 1, database_);
+    if (texture.valid()) {
+      report(texture);
+      texture.setLevel(level, bitmap);
+      return texture;
+    }
+  }
+  JSH_TEXTURE_LOG(Warning, -2, "Database Default clip is not a valid mipLevel - using internal default texture");
+  return J::Texture::defaultTexture();
+}
+
+}  // namespace JServerHelpers

@@ -1,0 +1,229 @@
+#include <map>
+#include <vector>
+
+#include "jserver/mesh.h"
+#include "jserverhelpers/xml_packer.h"
+#include "jserverhelpers/xml_parts.h"
+#include "jserverhelpers/xml_registrar.h"
+#include "jserverhelpers/xml_unpacker.h"
+#include "jserverhelpers/xml_values.h"
+#include "xml_log.h"
+#include "xml_media.h"
+
+namespace JServerHelpers {
+
+namespace {
+
+const char kSourceFile[] = "server/helpers/xmlmesh";
+
+// From the file's indices to the shaders and the engine's indices: only the entries read are kept, so an
+// index of any size costs one entry.
+struct MeshTables {
+  std::map<unsigned int, J::Shader> shaders;
+  std::map<unsigned int, unsigned int> vertices;
+  std::map<unsigned int, unsigned int> wedges;
+};
+
+// The entry that the file index names; false, with a warning, when no earlier entry gave it.
+template <class Value>
+bool lookUp(const std::map<unsigned int, Value>& table, unsigned int index, const char* what, const char* mesh,
+            Value& value) {
+  const auto found = table.find(index);
+  if (found == table.end()) {
+    JSH_XML_WARNING(kSourceFile, "Mesh '%s' names the %s %u, which no earlier entry gave - entry skipped", mesh,
+                    what, index);
+    return false;
+  }
+  value = found->second;
+  return true;
+}
+
+// Each "shader" with its index and reference; the first that lacks one ends the list.
+void readShaders(JXmlUnpacker& unpacker, const XmlWrap::XmlNode& list, MeshTables& tables) {
+  for (XmlWrap::XmlNodeIterator children(list); children.current().valid(); children.next()) {
+    const XmlWrap::XmlNode child = children.current();
+    if (child.getName() != "shader") continue;
+    unsigned int index = 0;
+    const XmlWrap::XmlNode reference = child.findChildElement("shaderRef");
+    if (!readChildUnsigned(child, "index", index) || !reference.valid()) return;
+    tables.shaders[index] = J::Shader::cast(unpacker.readReference(reference));
+  }
+}
+
+void readVertices(const XmlWrap::XmlNode& list, J::Mesh& mesh, MeshTables& tables) {
+  J::VertexIterator vertices = mesh.vertices();
+  for (XmlWrap::XmlNodeIterator children(list); children.current().valid(); children.next()) {
+    const XmlWrap::XmlNode child = children.current();
+    if (child.getName() != "vertex") continue;
+    unsigned int index = 0;
+    const XmlWrap::XmlNode positionNode = child.findChildElement("position");
+    if (!readChildUnsigned(child, "index", index) || !positionNode.valid()) return;
+    Maths::Vec3f position(0, 0, 0);
+    readVec3(positionNode, position);
+    const unsigned int added = vertices.add(position);
+    if (added != J::MeshIterator::kRefused) tables.vertices[index] = added;
+  }
+}
+
+void readWedges(const XmlWrap::XmlNode& list, J::Mesh& mesh, MeshTables& tables, const char* name) {
+  J::WedgeIterator wedges = mesh.wedges();
+  for (XmlWrap::XmlNodeIterator children(list); children.current().valid(); children.next()) {
+    const XmlWrap::XmlNode child = children.current();
+    if (child.getName() != "wedge") continue;
+    unsigned int index = 0;
+    unsigned int vertexIndex = 0;
+    const XmlWrap::XmlNode color = child.findChildElement("color");
+    const XmlWrap::XmlNode normalNode = child.findChildElement("normal");
+    const XmlWrap::XmlNode texcoNode = child.findChildElement("texco");
+    if (!readChildUnsigned(child, "index", index) || !readChildUnsigned(child, "vertexIndex", vertexIndex) ||
+        !color.valid() || !normalNode.valid() || !texcoNode.valid()) {
+      return;
+    }
+    unsigned int vertex = 0;
+    if (!lookUp(tables.vertices, vertexIndex, "vertex", name, vertex)) continue;
+    Maths::Vec3f normal(0, 0, 0);
+    Maths::Vec2f texco(0, 0);
+    readVec3(normalNode, normal);
+    readVec2(texcoNode, texco);
+    const unsigned int added = wedges.add(vertex, readColour(color), normal, texco);
+    if (added != J::MeshIterator::kRefused) tables.wedges[index] = added;
+  }
+}
+
+// A triangle that lacks a child, or names an entry that no earlier one gave, is skipped.
+void readTriangles(const XmlWrap::XmlNode& list, J::Mesh& mesh, const MeshTables& tables, const char* name) {
+  static const char* const kCorners[] = {"wedge0", "wedge1", "wedge2"};
+  J::TriangleIterator triangles = mesh.triangles();
+  for (XmlWrap::XmlNodeIterator children(list); children.current().valid(); children.next()) {
+    const XmlWrap::XmlNode child = children.current();
+    if (child.getName() != "triangle") continue;
+    unsigned int shaderIndex = 0;
+    unsigned int fileWedges[3] = {};
+    if (!readChildUnsigned(child, "shaderIndex", shaderIndex) ||
+        !readChildUnsigned(child, kCorners[0], fileWedges[0]) ||
+        !readChildUnsigned(child, kCorners[1], fileWedges[1]) ||
+        !readChildUnsigned(child, kCorners[2], fileWedges[2])) {
+      continue;
+    }
+    J::Shader shader;
+    unsigned int corners[3] = {};
+    if (!lookUp(tables.shaders, shaderIndex, "shader", name, shader) ||
+        !lookUp(tables.wedges, fileWedges[0], "wedge", name, corners[0]) ||
+        !lookUp(tables.wedges, fileWedges[1], "wedge", name, corners[1]) ||
+        !lookUp(tables.wedges, fileWedges[2], "wedge", name, corners[2])) {
+      continue;
+    }
+    triangles.add(corners[0], corners[1], corners[2], shader);
+  }
+}
+
+// The shaders of the triangles in order of first appearance.
+std::vector<J::Shader> shadersOf(const J::Mesh& mesh) {
+  std::vector<J::Shader> shaders;
+  for (J::TriangleIterator triangles = mesh.triangles(); triangles.valid(); triangles.next()) {
+    const J::Shader shader = triangles.shader();
+    bool listed = false;
+    for (const J::Shader& known : shaders) listed = listed || known == shader;
+    if (!listed) shaders.push_back(shader);
+  }
+  return shaders;
+}
+
+unsigned int positionOf(const std::vector<J::Shader>& shaders, const J::Shader& shader) {
+  unsigned int position = 0;
+  while (position < shaders.size() && shaders[position] != shader) ++position;
+  return position;
+}
+
+void addVertices(XmlWrap::XmlNode& element, const J::Mesh& mesh) {
+  XmlWrap::XmlNode list = element.addElement("vertices");
+  for (J::VertexIterator vertices = mesh.vertices(); vertices.valid(); vertices.next()) {
+    XmlWrap::XmlNode vertex = list.addElement("vertex");
+    vertex.addElement("index", vertices.index());
+    addVec3(vertex, "position", vertices.vertex());
+  }
+}
+
+void addWedges(XmlWrap::XmlNode& element, const J::Mesh& mesh) {
+  XmlWrap::XmlNode list = element.addElement("wedges");
+  for (J::WedgeIterator wedges = mesh.wedges(); wedges.valid(); wedges.next()) {
+    XmlWrap::XmlNode wedge = list.addElement("wedge");
+    wedge.addElement("index", wedges.index());
+    wedge.addElement("vertexIndex", wedges.vertex());
+    addColour(wedge, "color", wedges.color());
+    addVec3(wedge, "normal", wedges.normal());
+    addVec2(wedge, "texco", wedges.texco());
+  }
+}
+
+void addTriangles(XmlWrap::XmlNode& element, const J::Mesh& mesh, const std::vector<J::Shader>& shaders) {
+  XmlWrap::XmlNode list = element.addElement("triangles");
+  for (J::TriangleIterator triangles = mesh.triangles(); triangles.valid(); triangles.next()) {
+    XmlWrap::XmlNode triangle = list.addElement("triangle");
+    triangle.addElement("shaderIndex", positionOf(shaders, triangles.shader()));
+    triangle.addElement("wedge0", triangles.wedge(0));
+    triangle.addElement("wedge1", triangles.wedge(1));
+    triangle.addElement("wedge2", triangles.wedge(2));
+  }
+}
+
+}  // namespace
+
+bool readChildUnsigned(const XmlWrap::XmlNode& parent, const char* name, unsigned int& value) {
+  const XmlWrap::XmlNode child = parent.findChildElement(name);
+  return child.valid() && child.getElement(value);
+}
+
+MeshHandler::MeshHandler() { JXmlRegistrar::instance()->registerHandler(this); }
+
+MeshHandler::~MeshHandler() = default;
+
+// A new mesh is neither handed back nor tested: it records no creator package.
+int MeshHandler::unpack(JXmlUnpacker& unpacker, J::Object& object, const J::Database& database,
+                        XmlWrap::XmlNode& element, const char* name, unsigned int, unsigned int) {
+  if (object.valid()) return static_cast<int>(kJmlObjectNotMade);
+  J::Mesh mesh = J::Mesh::create(name, database);
+  MeshTables tables;
+  for (XmlWrap::XmlNodeIterator children(element); children.current().valid(); children.next()) {
+    const XmlWrap::XmlNode child = children.current();
+    const Utils::String childName = child.getName();
+    if (childName == "Geom") {
+      PartFlags flags;
+      const int result = readGeomPart(unpacker, child, flags);
+      if (result < 0) return result;
+      applyPartFlags(flags, mesh);
+    } else if (childName == "shaders") {
+      readShaders(unpacker, child, tables);
+    } else if (childName == "vertices") {
+      readVertices(child, mesh, tables);
+    } else if (childName == "wedges") {
+      readWedges(child, mesh, tables, name);
+    } else if (childName == "triangles") {
+      readTriangles(child, mesh, tables, name);
+    }
+  }
+  return 0;
+}
+
+int MeshHandler::pack(JXmlPacker& packer, const J::Object& object) {
+  const J::Mesh mesh = J::Mesh::cast(object);
+  const std::vector<J::Shader> shaders = shadersOf(mesh);
+  if (packer.packReferenced()) {
+    for (const J::Shader& shader : shaders) packer.packShader(shader);
+  }
+  if (!packer.shouldPack(mesh)) return 0;
+  XmlWrap::XmlNode element = packer.addObjectElement(mesh, *this);
+  addGeomPart(packer, mesh, element);
+  XmlWrap::XmlNode list = element.addElement("shaders");
+  for (unsigned int position = 0; position < shaders.size(); ++position) {
+    XmlWrap::XmlNode shader = list.addElement("shader");
+    shader.addElement("index", position);
+    packer.addReference(shader, shaders[position], "shaderRef");
+  }
+  addVertices(element, mesh);
+  addWedges(element, mesh);
+  addTriangles(element, mesh, shaders);
+  return 0;
+}
+
+}  // namespace JServerHelpers

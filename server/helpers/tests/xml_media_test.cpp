@@ -1,0 +1,305 @@
+// Shaders, meshes, textures, frame textures and clips through JML: a textured scene packed and read back
+// into an empty database, and the rules for what is already there or what the document gets wrong.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "jimage/format.h"
+#include "jimage/pixmap.h"
+#include "jserver/bitmap.h"
+#include "jserver/clip.h"
+#include "jserver/mesh.h"
+#include "jserver/shader.h"
+#include "jserver/texture.h"
+#include "jserverhelpers/xml_packer.h"
+#include "jserverhelpers/xml_unpacker.h"
+#include "xml_test_support.h"
+
+namespace {
+
+using JServerHelpers::JXmlPacker;
+using JServerHelpers::JXmlUnpacker;
+using XmlTest::LogCapture;
+
+std::string format(const char* pattern, double a, double b = 0, double c = 0, double d = 0) {
+  char text[160];
+  std::snprintf(text, sizeof text, pattern, a, b, c, d);
+  return text;
+}
+
+std::string vec(const Maths::Vec3f& v) { return format("(%.3f %.3f %.3f)", v[0], v[1], v[2]); }
+std::string vec(const Maths::Vec2f& v) { return format("(%.3f %.3f)", v[0], v[1]); }
+std::string vec(const Maths::Vec4<float>& v) { return format("(%.3f %.3f %.3f %.3f)", v[0], v[1], v[2], v[3]); }
+
+std::string nameOf(const J::Object& object) { return object.valid() ? std::string(object.name()) : "-"; }
+
+// The triangles of a mesh as their corners and shaders, free of the engine's indices.
+std::vector<std::string> trianglesOf(const J::Mesh& mesh) {
+  std::vector<std::string> triangles;
+  for (J::TriangleIterator triangle = mesh.triangles(); triangle.valid(); triangle.next()) {
+    std::string text = nameOf(triangle.shader());
+    for (unsigned int corner = 0; corner < 3; ++corner) {
+      J::WedgeIterator wedge = mesh.wedges();
+      while (wedge.valid() && wedge.index() != triangle.wedge(corner)) wedge.next();
+      J::VertexIterator vertex = mesh.vertices();
+      while (vertex.valid() && vertex.index() != wedge.vertex()) vertex.next();
+      text += " " + vec(vertex.vertex()) + " #" + std::to_string(wedge.color().value()) + vec(wedge.normal()) +
+              vec(wedge.texco());
+    }
+    triangles.push_back(text);
+  }
+  return triangles;
+}
+
+std::string shaderOf(const J::Shader& shader) {
+  return vec(shader.diffuseColor()) + vec(shader.ambientColor()) + vec(shader.specularColor()) +
+         vec(shader.emissiveColor()) + format(" %.3f ", shader.shininess()) + nameOf(shader.diffuseMap()) + " " +
+         nameOf(shader.specularMap()) + format(" %.0f%.0f", shader.useMaterialAmbient(), shader.useMaterialDiffuse()) +
+         format("%.0f%.0f%.0f", shader.additiveBlend(), shader.depthWriteDisable(), shader.clampedTextureAddressing());
+}
+
+std::string bytesOf(const J::Clip& clip) {
+  std::string bytes(clip.size(), '\0');
+  unsigned int done = 0;
+  if (!bytes.empty()) clip.read(0, &bytes[0], clip.size(), done);
+  return std::string(clip.mimeType()) + ":" + bytes.substr(0, done);
+}
+
+// Every level's clip and bytes.
+std::string textureOf(const J::Texture& texture) {
+  std::string text = format("%.0f levels", texture.levels());
+  for (unsigned int level = 0; level < texture.levels(); ++level) {
+    const J::Bitmap bitmap = texture.level(level);
+    if (bitmap.valid()) text += format(" %.0f:", level) + bytesOf(J::Clip::find(bitmap.clipName(), "image"));
+  }
+  return text;
+}
+
+Utils::Ref<Image::Pixmap> square(unsigned int side, unsigned char shade) {
+  Utils::Ref<Image::Pixmap> pixmap(new Image::Pixmap(side, side, Image::Format::create(Image::Format::Rgb888)));
+  for (unsigned int y = 0; y < side; ++y) {
+    for (unsigned int x = 0; x < side; ++x) {
+      pixmap->format()->setPixel(x, y, Maths::Color4b(shade, x * 40, y * 40, 255), pixmap.get());
+    }
+  }
+  return pixmap;
+}
+
+class XmlMediaTest : public ::testing::Test {
+ protected:
+  XmlMediaTest() { open("source.j"); }
+
+  void open(const char* name) {
+    database_ = J::Database();
+    database_ = J::Database::open(folder_.file(name).c_str(), J::Database::kReadModifyCreate);
+  }
+
+  // A texture of two levels over PNG clips of their bitmaps' names.
+  J::Texture brick() {
+    J::Texture texture = J::Texture::create("BRICK", 2, database_);
+    texture.setLevel(0, J::Bitmap::create("BRICK_1", square(1, 10).get(), database_));
+    texture.setLevel(1, J::Bitmap::create("BRICK_2", square(2, 20).get(), database_));
+    return texture;
+  }
+
+  // Two triangles of a quad that share an edge, each with its own shader.
+  J::Mesh crate(const J::Shader& first, const J::Shader& second) {
+    J::Mesh mesh = J::Mesh::create("CRATE", database_);
+    J::VertexIterator vertices = mesh.vertices();
+    J::WedgeIterator wedges = mesh.wedges();
+    unsigned int corners[4];
+    for (unsigned int corner = 0; corner < 4; ++corner) {
+      const float x = static_cast<float>(corner & 1), y = static_cast<float>(corner >> 1);
+      const unsigned int vertex = vertices.add(Maths::Vec3f(x, y, 0.5f * corner));
+      corners[corner] = wedges.add(vertex, Maths::Color4b(corner * 60, 200, 7, 255 - corner),
+                                   Maths::Vec3f(0, 0, 1), Maths::Vec2f(x, 1 - y));
+    }
+    J::TriangleIterator triangles = mesh.triangles();
+    triangles.add(corners[0], corners[1], corners[2], first);
+    triangles.add(corners[2], corners[1], corners[3], second);
+    mesh.setCollidee(true);
+    mesh.setVisible(false);
+    return mesh;
+  }
+
+  std::string pack(const std::vector<J::Object>& objects) {
+    JXmlPacker* packer = JXmlPacker::create();
+    for (const J::Object& object : objects) packer->pack(object);
+    const std::string path = folder_.file("media.jml");
+    EXPECT_TRUE(packer->writeFile(path.c_str()));
+    delete packer;
+    return path;
+  }
+
+  void unpack(const std::string& path) {
+    JXmlUnpacker* unpacker = JXmlUnpacker::create(path.c_str());
+    ASSERT_NE(unpacker, nullptr);
+    unpacker->unpack();
+    delete unpacker;
+  }
+
+  // A document whose root holds the text.
+  std::string document(const std::string& objects) {
+    const std::string path = folder_.file("written.jml");
+    XmlTest::writeText(path, "<?xml version=\"1.0\"?>\n<JObjects majorVer=\"1\" minorVer=\"0\">" + objects +
+                                 "</JObjects>\n");
+    return path;
+  }
+
+  XmlTest::TempFolder folder_;
+  LogCapture log_;
+  J::Database database_;
+};
+
+TEST_F(XmlMediaTest, ATexturedSceneComesBackEqualInAnEmptyDatabase) {
+  const J::Texture texture = brick();
+  const J::FrameTexture flipbook = J::FrameTexture::create("FLIPBOOK", texture, 2, 3, database_);
+  J::Shader stone = J::Shader::create("STONE", texture, database_);
+  stone.setDiffuseColor(Maths::Vec4<float>(0.25f, 0.5f, 0.75f, 1));
+  stone.setEmissiveColor(Maths::Vec4<float>(0.1f, 0, 0, 0));
+  stone.setShininess(12.5f);
+  stone.setClampedTextureAddressing(true);
+  J::Shader glass = J::Shader::create("GLASS", J::TextureEffect(), database_);
+  glass.setSpecularMap(flipbook);
+  glass.setAdditiveBlend(true);
+  glass.setUseMaterialDiffuse(true);
+  J::Clip empty = J::Clip::create("EMPTY", "text/plain", database_);
+  const J::Mesh mesh = crate(stone, glass);
+
+  const std::vector<std::string> triangles = trianglesOf(mesh);
+  const std::string shaders = shaderOf(stone) + shaderOf(glass);
+  const std::string textureText = textureOf(texture);
+  ASSERT_EQ(triangles.size(), 2u);
+  const std::string path = pack({mesh, empty});
+  open("target.j");
+  ASSERT_FALSE(J::Mesh::find("CRATE").valid());
+  unpack(path);
+
+  EXPECT_TRUE(log_.errors->lines.empty()) << log_.errors->lines.front();
+  EXPECT_TRUE(log_.warnings->lines.empty()) << log_.warnings->lines.front();
+  const J::Mesh copy = J::Mesh::find("CRATE");
+  ASSERT_TRUE(copy.valid());
+  EXPECT_EQ(trianglesOf(copy), triangles);
+  EXPECT_TRUE(copy.collidee());
+  EXPECT_FALSE(copy.visible());
+  EXPECT_EQ(shaderOf(J::Shader::find("STONE")) + shaderOf(J::Shader::find("GLASS")), shaders);
+  EXPECT_EQ(textureOf(J::Texture::find("BRICK")), textureText);
+  const J::FrameTexture frames = J::FrameTexture::find("FLIPBOOK");
+  ASSERT_TRUE(frames.valid());
+  EXPECT_EQ(frames.texture(), J::Texture::find("BRICK"));
+  EXPECT_EQ(frames.rows(), 2u);
+  EXPECT_EQ(frames.columns(), 3u);
+  const J::Clip emptyCopy = J::Clip::find("EMPTY", nullptr);
+  ASSERT_TRUE(emptyCopy.valid());
+  EXPECT_EQ(bytesOf(emptyCopy), "text/plain:");
+
+  // A mesh that is there is never changed.
+  unpack(path);
+  EXPECT_TRUE(log_.errorMentions("Failed to unpack object 'Mesh:CRATE'"));
+  EXPECT_EQ(trianglesOf(copy), triangles);
+}
+
+TEST_F(XmlMediaTest, MeshEntriesThatAreMissingOrNameNothingAreSkipped) {
+  J::Shader::create("STONE", J::TextureEffect(), database_);
+  const std::string wedge = "<color><red>1</red><green>2</green><blue>3</blue><alpha>4</alpha></color>"
+                            "<normal><x>0</x><y>0</y><z>1</z></normal><texco><x>0</x><y>0</y></texco>";
+  unpack(document(
+      "<Mesh name=\"PLATE\" majorVer=\"1\" minorVer=\"0\">"
+      "<shaders><shader><index>4000000000</index><shaderRef><name>STONE</name><type>Shader</type></shaderRef>"
+      "</shader></shaders>"
+      "<vertices>"
+      "<vertex><index>4294967295</index><position><x>0</x><y>0</y><z>0</z></position></vertex>"
+      "<vertex><index>7</index><position><x>1</x><y>0</y><z>0</z></position></vertex>"
+      "<vertex><index>3000000000</index><position><x>0</x><y>1</y><z>0</z></position></vertex>"
+      "<vertex><index>9</index><position><x>1</x><y>1</y><z>0</z></position></vertex>"
+      "</vertices><wedges>"
+      "<wedge><index>4294967295</index><vertexIndex>4294967295</vertexIndex>" + wedge + "</wedge>"
+      "<wedge><index>2</index><vertexIndex>7</vertexIndex>" + wedge + "</wedge>"
+      "<wedge><index>1000000</index><vertexIndex>3000000000</vertexIndex>" + wedge + "</wedge>"
+      "<wedge><index>5</index><vertexIndex>12</vertexIndex>" + wedge + "</wedge>"
+      "<wedge><index>6</index><vertexIndex>9</vertexIndex>" + wedge + "</wedge>"
+      "</wedges><triangles>"
+      "<triangle><shaderIndex>4000000000</shaderIndex><wedge0>4294967295</wedge0><wedge1>2</wedge1></triangle>"
+      "<triangle><shaderIndex>4000000000</shaderIndex><wedge0>4294967295</wedge0><wedge1>2</wedge1>"
+      "<wedge2>5</wedge2></triangle>"
+      "<triangle><shaderIndex>1</shaderIndex><wedge0>4294967295</wedge0><wedge1>2</wedge1>"
+      "<wedge2>1000000</wedge2></triangle>"
+      "<triangle><shaderIndex>4000000000</shaderIndex><wedge0>4294967295</wedge0><wedge1>2</wedge1>"
+      "<wedge2>1000000</wedge2></triangle>"
+      "<triangle><shaderIndex>4000000000</shaderIndex><wedge0>1000000</wedge0><wedge1>2</wedge1>"
+      "<wedge2>6</wedge2></triangle>"
+      "</triangles></Mesh>"));
+  const J::Mesh mesh = J::Mesh::find("PLATE");
+  ASSERT_TRUE(mesh.valid());
+  const std::vector<std::string> triangles = trianglesOf(mesh);
+  ASSERT_EQ(triangles.size(), 2u);
+  EXPECT_EQ(triangles[0].substr(0, 21), "STONE (0.000 0.000 0.");
+  EXPECT_TRUE(log_.warningMentions("Mesh 'PLATE' names the vertex 12, which no earlier entry gave"));
+  EXPECT_TRUE(log_.warningMentions("Mesh 'PLATE' names the wedge 5, which no earlier entry gave"));
+  EXPECT_TRUE(log_.warningMentions("Mesh 'PLATE' names the shader 1, which no earlier entry gave"));
+  EXPECT_EQ(log_.warnings->lines.size(), 3u);
+  EXPECT_TRUE(log_.errors->lines.empty());
+}
+
+TEST_F(XmlMediaTest, ATextureIsKeptForTheSameLevelsAndMadeAgainForOthers) {
+  const J::Texture texture = brick();
+  const J::Bitmap firstLevel = texture.level(0);
+  const std::string same = pack({texture});
+  unpack(same);
+  EXPECT_TRUE(texture.valid());
+  EXPECT_FALSE(firstLevel.valid());
+  EXPECT_TRUE(texture.level(0).valid());
+  EXPECT_EQ(std::string(texture.level(1).clipName()), "BRICK_2");
+
+  unpack(document("<Texture name=\"BRICK\" majorVer=\"1\" minorVer=\"0\"><levels>3</levels>"
+                  "<level><mip>2</mip><clipRef><name>BRICK_2</name><type>Clip</type></clipRef></level>"
+                  "<level><clipRef><name>BRICK_1</name><type>Clip</type></clipRef></level></Texture>"));
+  EXPECT_FALSE(texture.valid());
+  const J::Texture again = J::Texture::find("BRICK");
+  ASSERT_TRUE(again.valid());
+  EXPECT_EQ(again.levels(), 3u);
+  EXPECT_FALSE(again.level(0).valid());
+  EXPECT_EQ(std::string(again.level(2).clipName()), "BRICK_2");
+  EXPECT_TRUE(log_.errors->lines.empty());
+}
+
+TEST_F(XmlMediaTest, ClipsAreMadeAgainForAnotherTypeAndRefusedForTheWrongSize) {
+  J::Clip note = J::Clip::create("NOTE", "text/plain", database_);
+  unsigned int done = 0;
+  note.write(0, "a longer old text", 17, done);
+  unpack(document("<Clip name=\"NOTE\" majorVer=\"1\" minorVer=\"0\"><mimeType>text/plain</mimeType>"
+                  "<size>9</size><data>aGVsbG8gd29y</data></Clip>"));
+  EXPECT_TRUE(note.valid());
+  EXPECT_EQ(bytesOf(note), "text/plain:hello wor");
+
+  unpack(document("<Clip name=\"NOTE\" majorVer=\"1\" minorVer=\"0\"><mimeType>text/x-other</mimeType>"
+                  "<size>9</size><data>aGVsbG8gd29y</data></Clip>"));
+  EXPECT_FALSE(note.valid());
+  EXPECT_EQ(bytesOf(J::Clip::find("NOTE", nullptr)), "text/x-other:hello wor");
+
+  unpack(document("<Clip name=\"NOTE\" majorVer=\"1\" minorVer=\"0\"><mimeType>text/plain</mimeType>"
+                  "<size>10</size><data>aGVsbG8gd29y</data></Clip>"
+                  "<Clip name=\"BARE\" majorVer=\"1\" minorVer=\"0\"><mimeType>text/plain</mimeType>"
+                  "<size>0</size></Clip>"));
+  EXPECT_TRUE(log_.errorMentions("Error reading Clip 'NOTE' data."));
+  EXPECT_TRUE(log_.errorMentions("Error reading Clip 'BARE' data."));
+  EXPECT_TRUE(log_.errorMentions("Failed to unpack object 'Clip:NOTE'"));
+  EXPECT_EQ(bytesOf(J::Clip::find("NOTE", nullptr)), "text/x-other:hello wor");
+  EXPECT_FALSE(J::Clip::find("BARE", nullptr).valid());
+}
+
+TEST_F(XmlMediaTest, AFrameTextureNeedsItsTextureAndTakesOneRowAndColumnWithoutThem) {
+  brick();
+  unpack(document("<FrameTexture name=\"LOST\" majorVer=\"1\" minorVer=\"0\">"
+                  "<textureRef><name>NOWHERE</name><type>Texture</type></textureRef><rows>2</rows></FrameTexture>"
+                  "<FrameTexture name=\"PLAIN\" majorVer=\"1\" minorVer=\"0\">"
+                  "<textureRef><name>BRICK</name><type>Texture</type></textureRef></FrameTexture>"));
+  EXPECT_FALSE(J::FrameTexture::find("LOST").valid());
+  const J::FrameTexture plain = J::FrameTexture::find("PLAIN");
+  ASSERT_TRUE(plain.valid());
+  EXPECT_EQ(plain.rows(), 1u);
+  EXPECT_EQ(plain.columns(), 1u);
+  EXPECT_TRUE(log_.errors->lines.empty());
+}
+
+}  // namespace
