@@ -99,7 +99,9 @@ struct Scene {
     for (unsigned int i = 0; i + 1 < bodies.size(); i += 200) world->removePair(bodies[i], bodies[i + 1]);
     // Children are a singly linked list with the latest at its head: the latest leaves first, so that
     // none is looked for along its siblings.
-    for (auto mover = movers.rbegin(); mover != movers.rend(); ++mover) (*mover)->parent(JtOIDRef<JtMover>(), false, false);
+    for (auto mover = movers.rbegin(); mover != movers.rend(); ++mover) {
+      (*mover)->parent(JtOIDRef<JtMover>(), false, false);
+    }
     centre->parent(JtOIDRef<JtMover>(), false, false);
     world->updateScopeCells();
   }
