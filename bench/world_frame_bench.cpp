@@ -1,7 +1,8 @@
 // The world's frame as it grows: update plus updateScope over 10^3 to 5 x 10^4 movers, each carrying a body,
 // spread over a chain of up to 100 cells joined by portals, one tenth of them moving every frame and one in a
 // hundred watched in pairs; against a plain loop that brings the same movers' matrices up to date and
-// transforms the same boxes by them. The loader runs one service per frame; the longest is reported.
+// transforms the same boxes by them. The loader runs one service per frame; the longest is reported, and so
+// is the time the scene took to set up.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "jkflow/msg_sender.h"
 #include "jkworld/body.h"
 #include "jkworld/cell.h"
 #include "jkworld/client.h"
@@ -95,7 +97,11 @@ struct Scene {
     world->loadTask().started(false);
     world->remove(&client);
     for (unsigned int i = 0; i + 1 < bodies.size(); i += 200) world->removePair(bodies[i], bodies[i + 1]);
-    for (JtProtector<JtMover>& mover : movers) mover->parent(JtOIDRef<JtMover>(), false, false);
+    // Children are a singly linked list with the latest at its head: the latest leaves first, so that
+    // none is looked for along its siblings.
+    for (auto mover = movers.rbegin(); mover != movers.rend(); ++mover) {
+      (*mover)->parent(JtOIDRef<JtMover>(), false, false);
+    }
     centre->parent(JtOIDRef<JtMover>(), false, false);
     world->updateScopeCells();
   }
@@ -109,13 +115,15 @@ struct Scene {
     portals.push_back(back);
   }
 
-  // One frame of the world, and the time of its loader service.
+  // One frame of the world with the delivery of its messages, and the time of its loader service.
   std::chrono::nanoseconds frame() {
     world->update(kFrame);
     world->updateScope(kFrame);
     const auto start = std::chrono::steady_clock::now();
     world->loadTask().service();
-    return std::chrono::steady_clock::now() - start;
+    const auto serviced = std::chrono::steady_clock::now() - start;
+    JtMsgSender::theSender().pump();
+    return serviced;
   }
 
   // The same movers the plain way: the moving ones integrate, every one's matrix is rebuilt and its box
@@ -148,12 +156,15 @@ struct Scene {
 };
 
 void BM_WorldFrame(benchmark::State& state) {
+  const auto begun = std::chrono::steady_clock::now();
   Scene scene(static_cast<unsigned int>(state.range(0)));
+  const std::chrono::duration<double, std::milli> setUp = std::chrono::steady_clock::now() - begun;
   std::chrono::nanoseconds longest{0};
   for (auto _ : state) longest = std::max(longest, scene.frame());
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.counters["longest_service_us"] = std::chrono::duration<double, std::micro>(longest).count();
   state.counters["cells"] = static_cast<double>(scene.cells.size());
+  state.counters["set_up_ms"] = setUp.count();
 }
 
 void BM_PlainLoop(benchmark::State& state) {

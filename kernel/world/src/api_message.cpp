@@ -1,5 +1,7 @@
 #include "jkworld/api_message.h"
 
+#include <functional>
+
 JtAPIMessage::~JtAPIMessage() {}
 
 String JtAPIMessage::asString() const {
@@ -25,4 +27,8 @@ bool JtAPIMessage::sameTypeAndSubject(JtMessage* queued, JtMessage* sent) {
   const JtAPIMessage* first = dynamic_cast<const JtAPIMessage*>(queued);
   const JtAPIMessage* second = dynamic_cast<const JtAPIMessage*>(sent);
   return first && second && first->type() == second->type() && first->subject_ == second->subject_;
+}
+
+std::size_t JtAPIMessage::repeatKey() const {
+  return std::hash<const void*>()(subject_.info()) * 31u + type();
 }

@@ -346,12 +346,17 @@ void JtWorld::updateScope(float dt) {
 void JtWorld::expandScope(JtCell* cell, unsigned int radius, Utils::Vector<JtProtector<JtCell>>& cells,
                           Utils::Vector<JtCellPair>* pairs) {
   if (!addUnlessPresent(cells, JtProtector<JtCell>(cell)) || radius == 0) return;
-  for (unsigned int step = 0; step < radius; ++step) {
+  // After the first step, each step goes one portal further from the cells the step before added: the
+  // portals of the cells walked already lead only to cells already there, which add neither cells nor
+  // crossings.
+  unsigned int stepFrom = 0;
+  for (unsigned int step = 0; step < radius && stepFrom < cells.count(); ++step) {
     const unsigned int reached = cells.count();
-    for (unsigned int i = 0; i < reached; ++i) {
+    for (unsigned int i = stepFrom; i < reached; ++i) {
       const Utils::Vector<JtProtector<JtPortalInstance>> portals = cells[i]->portals();
       for (unsigned int p = 0; p < portals.count(); ++p) expandScope(portals[p], cells, pairs);
     }
+    stepFrom = reached;
   }
 }
 
@@ -360,8 +365,10 @@ void JtWorld::expandScope(const JtProtector<JtPortalInstance>& portal, Utils::Ve
   if (!portal.valid() || (portal->flags() & JtPortalInstance::kNoScopeConnection)) return;
   const JtProtector<JtCell> neighbour = neighbourCell(*portal);
   if (!neighbour.valid() || !addUnlessPresent(cells, neighbour) || !pairs) return;
+  const JtProtector<JtCell> own = cellOf(portal->mover());
+  if (!own.valid()) return;
   JtCellPair pair;
-  pair.from = cellOf(portal->mover())->self();
+  pair.from = own->self();
   pair.to = neighbour->self();
   for (unsigned int i = 0; i < pairs->count(); ++i) {
     if ((*pairs)[i] == pair) return;

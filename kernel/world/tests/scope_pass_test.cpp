@@ -1,6 +1,6 @@
 // The scope pass over a chain of cells: the scope cells within the radius, the neighbours one portal further
-// seeded, portals closed to scopes, cells that leave unplugged, clump assets purged at once or one pass
-// later, the countdown, and scopes that leave.
+// seeded, portals closed to scopes, portals filed in a cell without a mover, cells that leave unplugged, clump
+// assets purged at once or one pass later, the countdown, and scopes that leave.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -160,6 +160,24 @@ TEST_F(ScopePassTest, AScopeWhoseMoverHasNoCellContributesNothing) {
   JtOIDRef<JtScope> placed = (new JtScope(centre->self(), 1))->self();
   placed->cells(cells);
   EXPECT_EQ(sorted(chain.indexes(cells)), (std::vector<int>{2, 3, 4}));
+}
+
+TEST_F(ScopePassTest, APortalFiledInACellButOfNoMoverLeadsOnButRecordsNoCrossing) {
+  JtProtector<JtMover> side = chain.moverIn(1);
+  JtProtector<JtPortalInstance> door(new JtPortalInstance(side->self(), chain.portal->self()));
+  JtProtector<JtPortalInstance> far(new JtPortalInstance(chain.cells[5]->root(), chain.portal->self()));
+  door->neighbour(far->self());
+  far->neighbour(door->self());
+  chain.refile();
+  door->mover(JtOIDRef<JtMover>());
+  JtProtector<JtMover> centre = chain.moverIn(1);
+  JtOIDRef<JtScope> scope = (new JtScope(centre->self(), 1))->self();
+  world->updateScopeCells();
+  EXPECT_EQ(scopeCells(), (std::vector<int>{0, 1, 2, 5}));
+  EXPECT_FALSE(JtActivePathSeed::find(chain.cells[5])) << "no crossing from a portal of no cell";
+  EXPECT_TRUE(JtActivePathSeed::find(chain.cells[2]));
+  centre->parent(JtOIDRef<JtMover>(), false, false);
+  side->parent(JtOIDRef<JtMover>(), false, false);
 }
 
 unsigned int queuedIn(const JtCell& cell) {

@@ -19,21 +19,28 @@ void JtMsgSender::send(JtMessage* message, bool atOnce, SameMessageFn same) {
     deliver(message);
     return;
   }
-  if (same) {
-    for (JtMessage*& queued : queue_) {
-      if (same(queued, message)) {
-        delete queued;
-        queued = message;
-        return;
-      }
-    }
-  }
+  if (same && replaceRepeated(message, same)) return;
+  placesByKey_.emplace(message->repeatKey(), queue_.size());
   queue_.push_back(message);
+}
+
+bool JtMsgSender::replaceRepeated(JtMessage* message, SameMessageFn same) {
+  // The earliest waiting message that `message` repeats is the one replaced.
+  const auto candidates = placesByKey_.equal_range(message->repeatKey());
+  std::size_t earliest = queue_.size();
+  for (auto place = candidates.first; place != candidates.second; ++place) {
+    if (place->second < earliest && same(queue_[place->second], message)) earliest = place->second;
+  }
+  if (earliest == queue_.size()) return false;
+  delete queue_[earliest];
+  queue_[earliest] = message;
+  return true;
 }
 
 void JtMsgSender::pump() {
   std::vector<JtMessage*> due;
   due.swap(queue_);
+  placesByKey_.clear();
   for (JtMessage* message : due) deliver(message);
 }
 

@@ -99,6 +99,23 @@ TEST_F(MsgSenderTest, ARepeatReplacesTheQueuedMessageInItsPlace) {
   EXPECT_EQ(freed_, 6u);
 }
 
+TEST_F(MsgSenderTest, ARepeatOfSeveralWaitingMessagesReplacesTheEarliest) {
+  SubjectListener listener;
+  sender_.addListener(&listener);
+  sender_.send(message(2, 5), false, nullptr);
+  sender_.send(message(0, 7), false, nullptr);
+  sender_.send(message(0, 7), false, nullptr);
+  sender_.send(message(0, 8), false, &sameTypeAndSubject);
+  sender_.send(message(0, 7), false, &sameTypeAndSubject);
+  EXPECT_EQ(sender_.waiting(), 4u);
+  sender_.pump();
+  sender_.send(message(0, 7), false, &sameTypeAndSubject);
+  EXPECT_EQ(sender_.waiting(), 1u) << "nothing waits for a repeat once the sender was pumped";
+  sender_.pump();
+  EXPECT_EQ(listener.subjects, (std::vector<unsigned int>{5, 7, 7, 8, 7}));
+  EXPECT_EQ(freed_, 6u);
+}
+
 TEST_F(MsgSenderTest, AMessageSentAtOnceIsDeliveredBeforeThoseWaiting) {
   sender_.addListener(&recorder_);
   sender_.send(message(1), false, nullptr);

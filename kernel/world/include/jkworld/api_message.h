@@ -42,6 +42,8 @@ class JKWORLD_API JtAPIMessage : public JtMessage {
   // The sender's same-message test of the scope messages: a queued message of the same type about the same
   // subject is the same message.
   static bool sameTypeAndSubject(JtMessage* queued, JtMessage* sent);
+  // The type and the subject, which that test compares.
+  std::size_t repeatKey() const override;
 
  private:
   JtOIDRefBase subject_;

@@ -5,7 +5,9 @@
 // It belongs to the thread that hosts the cooperative tasks and takes no locks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "jkflow/export.h"
@@ -33,7 +35,8 @@ class JKFLOW_API JtMsgSender {
   ~JtMsgSender();
 
   // Takes the message over (a null one is ignored). At once: delivered now and freed. Otherwise queued last,
-  // unless `same` matches a waiting message, which it then replaces in its place.
+  // unless `same` matches a waiting message, which it then replaces in its place. Only the waiting messages
+  // with the same repeat key are tried, so a send costs the same however many messages wait.
   void send(JtMessage* message, bool atOnce, SameMessageFn same);
   // Delivers the messages waiting when it is called, in order, freeing each after its delivery; messages
   // sent while it delivers wait for the next pump.
@@ -46,8 +49,11 @@ class JKFLOW_API JtMsgSender {
 
  private:
   void deliver(JtMessage* message);
+  bool replaceRepeated(JtMessage* message, SameMessageFn same);
 
   std::vector<JtMessage*> queue_;
+  // The places in `queue_` of the waiting messages, by their repeat keys.
+  std::unordered_multimap<std::size_t, std::size_t> placesByKey_;
   std::vector<JtMsgListener*> listeners_;
 };
 
