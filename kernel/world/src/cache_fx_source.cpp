@@ -59,7 +59,9 @@ void ParticleBuffer::step(JtBody& body, JtFxSource& source, float rate) {
   accumulator_ += h * rate;
   if (accumulator_ >= 1.0f) {
     const double whole = std::floor(std::nearbyint(static_cast<double>(accumulator_) * 256.0) / 256.0);
-    const uint32_t n = whole < kMostAtoms ? static_cast<uint32_t>(whole) : kMostAtoms;
+    const uint32_t room = kMostAtoms - atomCount_;
+    if (whole > room) logRefusal(__LINE__, "particle emission cut to the buffer's room of %u atoms", room);
+    const uint32_t n = whole < room ? static_cast<uint32_t>(whole) : room;
     Maths::Matrix4f world;
     world.setIdentity();
     Vec3 velocity(0.0f, 0.0f, 0.0f);
@@ -79,10 +81,6 @@ void ParticleBuffer::emit(uint32_t n, const Maths::Matrix4f& world, const Vec3& 
   UseClasses classes(&*sequence_);
   JtFxClass* fxClass = classes.at(0);
   if (!fxClass) return;
-  if (n > kMostAtoms - atomCount_) {
-    logRefusal(__LINE__, "particle emission of %u atoms cut to the buffer's room", n);
-    n = kMostAtoms - atomCount_;
-  }
   try {
     atoms_.sizeTo((atomCount_ + n) * JtFxAtom::kSize);
   } catch (const std::bad_alloc&) {

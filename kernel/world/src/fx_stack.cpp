@@ -16,7 +16,7 @@ using Vec3 = Maths::Vec3<float>;
 
 const char kSourceFile[] = "kernel/world/fxclass";
 // The most atoms a stack holds.
-constexpr unsigned int kMostAtoms = 1u << 20;
+constexpr unsigned int kMostAtoms = 1u << 18;
 
 template <class... Values>
 void logRefusal(int line, const char* format, Values... values) {

@@ -174,7 +174,20 @@ TEST_F(FxRender, AtomsPassToTheNextUseAtAgeZeroAndDieAtTheLast) {
   EXPECT_EQ(particles->atomCount(), 0u);
 }
 
-// The frame the Part's rule gives for an atom, by an independent reading of it.
+TEST_F(FxRender, AHugeRateEmitsOnlyWhatTheBufferHoldsAndSaysSo) {
+  LogCapture log;
+  addUse(2.0f, Vec4(1, 1, 1, 1));
+  instance->overrideGenRate(true);
+  instance->generationRate(1e12f);
+  draw();
+  ASSERT_NE(buffer(), nullptr);
+  EXPECT_LE(buffer()->atomCount(), ParticleBuffer::kMostAtoms);
+  EXPECT_GT(buffer()->atomCount(), ParticleBuffer::kMostAtoms - 1000) << "each atom's own step may end a few";
+  EXPECT_TRUE(log.errorMentions("particle emission cut to the buffer's room"));
+  EXPECT_EQ(records().size(), buffer()->atomCount());
+}
+
+// The frame the rule of the loops gives for an atom, by an independent reading of it.
 int expectedFrame(const JtFxClass& c, const JtFxAtom& atom) {
   const int start = c.startFrame(), end = c.endFrame();
   if (start == end || atom.framePeriod() == 0) return start;

@@ -282,20 +282,20 @@ TEST(FxSequence, WritersAndTheBoundsOfReplacing) {
 }
 
 // A sequence of particle classes, each with the life, range, radius and growth given.
-struct UseSpec {
+struct UsePlan {
   float life, range, radius, radiusRange, growth, growthRange;
 };
 
-JtOIDRef<JtFxClassSequence> sequenceOf(const std::vector<UseSpec>& specs,
+JtOIDRef<JtFxClassSequence> sequenceOf(const std::vector<UsePlan>& plans,
                                        std::vector<JtProtector<JtFxClassParticle>>& classes) {
   JtProtector<JtFxClassSequence> sequence(new JtFxClassSequence);
-  for (const UseSpec& spec : specs) {
+  for (const UsePlan& plan : plans) {
     JtProtector<JtFxClassParticle> particle(new JtFxClassParticle);
-    particle->radiusInit(spec.radius);
-    particle->radiusRange(spec.radiusRange);
-    particle->radiusDelta(spec.growth);
-    particle->radiusDeltaRange(spec.growthRange);
-    sequence->add(JtFxClassUse(particle->JtStorableBase::self(), spec.life, spec.range, JtFxClass::kUniform));
+    particle->radiusInit(plan.radius);
+    particle->radiusRange(plan.radiusRange);
+    particle->radiusDelta(plan.growth);
+    particle->radiusDeltaRange(plan.growthRange);
+    sequence->add(JtFxClassUse(particle->JtStorableBase::self(), plan.life, plan.range, JtFxClass::kUniform));
     classes.push_back(particle);
   }
   classes.push_back(JtProtector<JtFxClassParticle>(sequence->JtStorableBase::self().demand()));
@@ -358,9 +358,9 @@ TEST(FxSource, TheBoxHoldsEveryAtomOverItsWholeLife) {
   for (unsigned int trial = 0; trial < 30; ++trial) {
     std::vector<JtProtector<JtFxClassParticle>> pins;
     const float growth = 0.3f * unit(random);
-    const std::vector<UseSpec> specs = {{0.5f + 0.4f * unit(random), 0.2f, 0.5f, 0.2f, growth, 0.1f},
+    const std::vector<UsePlan> plans = {{0.5f + 0.4f * unit(random), 0.2f, 0.5f, 0.2f, growth, 0.1f},
                                         {0.3f + 0.2f * unit(random), 0.1f, 0.3f, 0.1f, 0.2f, 0.05f}};
-    JtProtector<JtFxSourceCuboid> source(new JtFxSourceCuboid(sequenceOf(specs, pins)));
+    JtProtector<JtFxSourceCuboid> source(new JtFxSourceCuboid(sequenceOf(plans, pins)));
     source->locationRange(Vec3(unit(random) + 1, unit(random) + 1, 0.5f));
     source->velocity(Vec3(4 * unit(random), 4 * unit(random), 4 * unit(random)));
     source->velocityRange(Vec3(2 * unit(random) + 2, 1.0f, 0.0f));
@@ -372,9 +372,9 @@ TEST(FxSource, TheBoxHoldsEveryAtomOverItsWholeLife) {
       JtFxAtom atom = record.atom();
       source->initialiseAtom(atom, identity(), Vec3(0, 0, 0));
       float radius = 0.0f;
-      for (unsigned int use = 0; use < specs.size(); ++use) {
+      for (unsigned int use = 0; use < plans.size(); ++use) {
         JtFxClassParticle& useClass = *pins[use];
-        const unsigned int life = JtFxClass::generateLife(specs[use].life, specs[use].range, JtFxClass::kUniform);
+        const unsigned int life = JtFxClass::generateLife(plans[use].life, plans[use].range, JtFxClass::kUniform);
         atom.life(static_cast<uint16_t>(life));
         AtomRecord parent;
         memcpy(parent.bytes, record.bytes, sizeof record.bytes);

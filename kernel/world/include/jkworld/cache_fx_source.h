@@ -34,7 +34,7 @@ static_assert(sizeof(ParticleVertex) == 40, "a particle record is ten 32-bit val
 class JKWORLD_API ParticleBuffer {
  public:
   // The most atoms a buffer holds: emission beyond it is refused and logged.
-  static constexpr uint32_t kMostAtoms = 1u << 20;
+  static constexpr uint32_t kMostAtoms = 1u << 18;
 
   ParticleBuffer(Draw::Renderer* renderer, const JtOIDRef<JtFxSource>& source);
   ParticleBuffer(const ParticleBuffer&) = delete;
