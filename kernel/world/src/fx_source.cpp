@@ -95,7 +95,7 @@ void JtFxSource::postLoad(Utils::Vector<JtOIDRefBase>& releasable) {
   const JtProtector<JtFxClassSequence> sequence(sequence_.demand());
   if (!sequence.valid() || sequence->size() == 0 || !sequence->at(0).fxClass.valid()) return;
   const JtProtector<JtFxClass> first(sequence->at(0).fxClass.demand());
-  if (!first.valid() || !first->texture().valid()) return;
+  if (!first.valid() || !first->texture().valid() || !first->texture().resident()) return;
   const JtProtector<JtTexture> texture(first->texture().demand());
   if (texture.valid() && texture->cacheObject()) texture->postLoad(texture->cacheObject()->fill(), releasable);
 }
