@@ -304,7 +304,6 @@ TEST_F(FxRender, BuffersArePerBodyAndGoWithTheBody) {
   fx->bodyRemoved(static_cast<CacheBody*>(instance->cacheObject()));
   EXPECT_EQ(fx->buffer(*instance), nullptr);
   EXPECT_NE(fx->buffer(*second), nullptr);
-  second->unplug();
 }
 
 TEST_F(FxRender, TheShaderIsRemadeWhenTheFirstClassesTextureChanges) {
