@@ -7,37 +7,12 @@
 
 namespace {
 
-const JtKnowableDescription<JtFxClass> kFxClassKnowable("LJtStorable<JtFxClass>;");
-const JtKnowableDescription<JtFxClassSequence> kFxClassSequenceKnowable("LJtStorable<JtFxClassSequence>;");
 const JtKnowableDescription<JtEnvironment> kEnvironmentKnowable("LJtStorable<JtEnvironment>;");
 const JtKnowableDescription<JtTextureEffect> kTextureEffectKnowable("LJtStorable<JtTextureEffect>;");
-const JtKnowableDescription<JtFont> kFontKnowable("LJtStorable<JtFont>;");
 
 }  // namespace
 
-JT_WORLD_DESCRIBE_ABSTRACT(JtFxClass, "LJtKnowable<JtFxClass>;", JT_FIELD(JtFxClass, texture_, "@LJtTexture;"),
-                           JT_FIELD(JtFxClass, origin_, "[2F"), JT_FIELD(JtFxClass, extent_, "[2F"))
-JT_WORLD_REGISTER_IMAGE(JtFxClassSequence)
 JT_WORLD_REGISTER_PACKED(JtEnvironment)
-JT_WORLD_DESCRIBE_IMAGE(JtFont, "LJtKnowable<JtFont>;")
-JT_WORLD_DESCRIBE_IMAGE(JtFxClassParticle, "LJtFxClass;")
-
-JtFxClass::JtFxClass() : origin_(0.0f, 0.0f), extent_(0.0f, 0.0f) {}
-
-JtFxClass::JtFxClass(JtRegBlank* blank) : JtKnowable<JtFxClass>(blank), origin_(0.0f, 0.0f), extent_(0.0f, 0.0f) {}
-
-JtFxClassSequence::JtFxClassSequence() {}
-
-JtFxClassSequence::JtFxClassSequence(JtRegBlank* blank) : JtKnowable<JtFxClassSequence>(blank) {}
-
-JtFxClassSequence::JtFxClassSequence(const Utils::Vector<JtFxClassUse>& uses) : uses_(uses) {}
-
-JtFxClassSequence::JtFxClassSequence(const JtFxClassUse& use) { uses_.add(use); }
-
-const JtFxClassUse& JtFxClassSequence::at(unsigned int i) const {
-  static const JtFxClassUse kBlank;
-  return i < uses_.count() ? uses_[i] : kBlank;
-}
 
 JtEnvironment::JtEnvironment()
     : flags_(0), fogStart_(0.0f), fogEnd_(0.0f), sceneAmbient_{0.6f, 0.6f, 0.6f} {}
@@ -162,10 +137,3 @@ unsigned int JtEnvironment::unpack(DStream& stream) {
   return 0;
 }
 
-JtFont::JtFont() {}
-
-JtFont::JtFont(JtRegBlank* blank) : JtKnowable<JtFont>(blank) {}
-
-JtFxClassParticle::JtFxClassParticle() {}
-
-JtFxClassParticle::JtFxClassParticle(JtRegBlank* blank) : JtFxClass(blank) {}

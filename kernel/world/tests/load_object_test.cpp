@@ -38,6 +38,13 @@ char letterFor(JtStorableBase* object) {
   return request->toChar();
 }
 
+// A source of no particular shape: the brand of every particle source.
+class PlainSource : public JtFxSource {
+ public:
+  void initialiseAtom(JtFxAtom, const Maths::Matrix4f&, const Maths::Vec3<float>&) override {}
+  Maths::Box3f box() const override { return Maths::Box3f(); }
+};
+
 TEST(LoadObjects, EachKindOfTargetHasItsLetterInTheTrace) {
   const std::vector<std::pair<std::function<JtStorableBase*()>, char>> cases = {
       {[] { return new JtPortalInstance; }, 'P'},   {[] { return new JtFxInstance; }, 'F'},
@@ -50,7 +57,7 @@ TEST(LoadObjects, EachKindOfTargetHasItsLetterInTheTrace) {
       {[] { return new JtClip; }, 'L'},             {[] { return new JtClump; }, 'K'},
       {[] { return new JtCell; }, 'X'},             {[] { return new JtEnvironment; }, 'X'},
       {[] { return new JtLight; }, 'l'},            {[] { return new JtRegion; }, 'r'},
-      {[] { return new JtFxSource; }, 'f'},         {[] { return new JtFxSourceCuboid; }, 'g'},
+      {[] { return new PlainSource; }, 'f'},        {[] { return new JtFxSourceCuboid; }, 'g'},
       {[] { return new JtMesh; }, 'm'},             {[] { return new JtSkin; }, 'k'},
       {[] { return new JtTransition; }, 't'},       {[] { return new JtLodHolder; }, 'h'},
       {[] { return new JtPortal; }, 'p'},           {[] { return new JtSound; }, 's'},

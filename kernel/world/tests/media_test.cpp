@@ -118,13 +118,13 @@ TEST(MediaAccessors, ParticleSequencesHoldTheirUses) {
   JtProtector<JtFxClassParticle> particle(new JtFxClassParticle);
   JtFxClassUse use;
   use.fxClass = particle->JtStorableBase::self();
-  use.values[1] = 9;
+  use.life = 9.0f;
   JtProtector<JtFxClassSequence> one(new JtFxClassSequence(use));
   ASSERT_EQ(one->size(), 1u);
   EXPECT_TRUE(one->at(0).fxClass == particle->JtStorableBase::self());
-  EXPECT_EQ(one->at(0).values[1], 9u);
+  EXPECT_EQ(one->at(0).life, 9.0f);
   EXPECT_FALSE(one->at(1).fxClass.valid());
-  EXPECT_EQ(one->at(1).values[1], 0u);
+  EXPECT_EQ(one->at(1).life, 0.0f);
   Utils::Vector<JtFxClassUse> uses;
   uses.add(use);
   uses.add(JtFxClassUse());

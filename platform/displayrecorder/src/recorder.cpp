@@ -26,6 +26,11 @@ std::vector<std::string> Recorder::callsSince(size_t skip) const {
 
 std::string Recorder::nameOf(const void* object) const { return impl_->nameOf(object); }
 
+std::vector<unsigned char> Recorder::heldVertices(const std::string& name) const {
+  const auto found = impl_->dynamicVertices.find(name);
+  return found == impl_->dynamicVertices.end() ? std::vector<unsigned char>() : *found->second;
+}
+
 void Recorder::reset() { impl_->reset(); }
 
 Recorder::Impl& Recorder::impl() { return *impl_; }

@@ -14,6 +14,8 @@ class Recorder::Impl {
  public:
   Script script;
   std::vector<std::string> calls;
+  // The vertex memory of the living dynamic models, by name.
+  std::map<std::string, const std::vector<unsigned char>*> dynamicVertices;
 
   // A new name of the kind ("texture" gives "texture1", "texture2", ...) filed under the object's address.
   std::string enter(const void* object, const char* kind);

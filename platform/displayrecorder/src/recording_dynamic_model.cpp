@@ -5,9 +5,16 @@
 namespace DisplayRecorder {
 
 RecordingDynamicModel::RecordingDynamicModel(unsigned int type, unsigned int format)
-    : type_(type), layout_(format), recorded_("dynamic", static_cast<Draw::SimpleDynamicModel*>(this)) {}
+    : type_(type), layout_(format), recorded_("dynamic", static_cast<Draw::SimpleDynamicModel*>(this)) {
+  recorder().dynamicVertices[recorded_.name()] = &bytes_;
+}
 
-RecordingDynamicModel::~RecordingDynamicModel() = default;
+// A model made after a reset may have taken the name since.
+RecordingDynamicModel::~RecordingDynamicModel() {
+  auto& models = recorder().dynamicVertices;
+  const auto found = models.find(recorded_.name());
+  if (found != models.end() && found->second == &bytes_) models.erase(found);
+}
 
 unsigned int RecordingDynamicModel::add(const void* vertices, unsigned int count) {
   recorded_.record("add(%u)", count);

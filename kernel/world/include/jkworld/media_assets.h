@@ -11,7 +11,9 @@
 #include "jkworld/animation.h"
 #include "jkworld/bitmap.h"
 #include "jkworld/export.h"
+#include "jkworld/font.h"
 #include "jkworld/frame_texture.h"
+#include "jkworld/fxclass.h"
 #include "jkworld/playback.h"
 #include "jkworld/simple_sound.h"
 #include "jkworld/sound_manager.h"
@@ -24,64 +26,7 @@
 #include "jutils/kernel_string.h"
 #include "jutils/vector.h"
 
-class JtFxClass;
 class JtMover;
-
-// A use of a particle class in a sequence: the class and three values of the world media's particle code.
-struct JKWORLD_API JtFxClassUse {
-  bool operator==(const JtFxClassUse& other) const {
-    return fxClass == other.fxClass && values[0] == other.values[0] && values[1] == other.values[1] &&
-           values[2] == other.values[2];
-  }
-  JtOIDRef<JtFxClass> fxClass;
-  uint32_t values[3] = {0, 0, 0};
-};
-
-class JKWORLD_API JtFxClass : public JtKnowable<JtFxClass> {
-  JT_WORLD_ABSTRACT_MEMBERS(JtFxClass, 445)
-
- public:
-  // A new stored object.
-  JtFxClass();
-  // The blank prototype: no record, and nothing owned.
-  explicit JtFxClass(JtRegBlank* blank);
-  JtFxClass(const JtFxClass& other) = default;
-  JtFxClass& operator=(const JtFxClass& other) = default;
-  ~JtFxClass() override = default;
-
-  Maths::Vec2<float> origin() const { return origin_; }
-  Maths::Vec2<float> extent() const { return extent_; }
-  const JtOIDRef<JtTexture>& texture() const { return texture_; }
-
- private:
-  JtOIDRef<JtTexture> texture_;
-  Maths::Vec2<float> origin_;
-  Maths::Vec2<float> extent_;
-};
-
-class JKWORLD_API JtFxClassSequence : public JtKnowable<JtFxClassSequence> {
-  JT_WORLD_IMAGE_MEMBERS(JtFxClassSequence, 515)
-
- public:
-  // A new stored object.
-  JtFxClassSequence();
-  // The blank prototype: no record, and nothing owned.
-  explicit JtFxClassSequence(JtRegBlank* blank);
-  JtFxClassSequence(const JtFxClassSequence& other) = default;
-  JtFxClassSequence& operator=(const JtFxClassSequence& other) = default;
-  ~JtFxClassSequence() override = default;
-
-  // A sequence of copies of the uses, or of one use.
-  explicit JtFxClassSequence(const Utils::Vector<JtFxClassUse>& uses);
-  explicit JtFxClassSequence(const JtFxClassUse& use);
-
-  // The i-th use; a blank use for an index out of range.
-  const JtFxClassUse& at(unsigned int i) const;
-  unsigned int size() const { return uses_.count(); }
-
- private:
-  Utils::Vector<JtFxClassUse> uses_;
-};
 
 class JKWORLD_API JtEnvironment : public JtKnowable<JtEnvironment> {
   JT_WORLD_PACKED_MEMBERS(JtEnvironment, 545)
@@ -153,33 +98,4 @@ class JKWORLD_API JtEnvironment : public JtKnowable<JtEnvironment> {
   Maths::Vec3<float> sceneAmbient_;
   JtOIDRef<JtMover> skyBox_;
   Utils::Vector<Light> lights_;
-};
-
-class JKWORLD_API JtFont : public JtKnowable<JtFont> {
-  JT_WORLD_IMAGE_MEMBERS(JtFont, 1355)
-
- public:
-  // A new stored object.
-  JtFont();
-  // The blank prototype: no record, and nothing owned.
-  explicit JtFont(JtRegBlank* blank);
-  JtFont(const JtFont& other) = default;
-  JtFont& operator=(const JtFont& other) = default;
-  ~JtFont() override = default;
-};
-
-class JKWORLD_API JtFxClassParticle : public JtFxClass {
-  JT_WORLD_IMAGE_MEMBERS(JtFxClassParticle, 43165)
-
- public:
-  // A new stored object.
-  JtFxClassParticle();
-  // The blank prototype: no record, and nothing owned.
-  explicit JtFxClassParticle(JtRegBlank* blank);
-  JtFxClassParticle(const JtFxClassParticle& other) = default;
-  JtFxClassParticle& operator=(const JtFxClassParticle& other) = default;
-  ~JtFxClassParticle() override = default;
-
-  JtOIDRef<JtFxClassParticle> self() const { return JtOIDRef<JtFxClassParticle>(JtStorableBase::self()); }
-  using JtStorableBase::self;
 };

@@ -1,4 +1,4 @@
-// The bodies of the world media: particle and transition instances (sound instances, microphones and cluster
+// The bodies of the world media: transition instances (particle and sound instances, microphones and cluster
 // instances have headers of their own). Like every body they pack themselves.
 #pragma once
 
@@ -8,25 +8,10 @@
 #include "jkworld/body.h"
 #include "jkworld/cluster.h"
 #include "jkworld/export.h"
+#include "jkworld/fx_source.h"
 #include "jkworld/sound_object.h"
 #include "jkworld/world_class.h"
 #include "jutils/vector.h"
-
-class JKWORLD_API JtFxInstance : public JtBody {
-  JT_WORLD_PACKED_MEMBERS(JtFxInstance, 2085)
-
- public:
-  // A new stored object.
-  JtFxInstance();
-  // The blank prototype: no record, and nothing owned.
-  explicit JtFxInstance(JtRegBlank* blank);
-  JtFxInstance(const JtFxInstance& other) = default;
-  JtFxInstance& operator=(const JtFxInstance& other) = default;
-  ~JtFxInstance() override = default;
-
-  JtOIDRef<JtFxInstance> self() const { return JtOIDRef<JtFxInstance>(JtStorableBase::self()); }
-  using JtStorableBase::self;
-};
 
 class JKWORLD_API JtTransitionInstance : public JtBody {
   JT_WORLD_PACKED_MEMBERS(JtTransitionInstance, 2265)

@@ -57,6 +57,9 @@ class DISPLAYRECORDER_API Recorder {
   std::vector<std::string> callsSince(size_t skip) const;
   // The name under which an object of the recorder is recorded; "null" for null, "?" for a stranger.
   std::string nameOf(const void* object) const;
+  // The vertex bytes that the living dynamic model of the name holds since its last reset; none for
+  // another name.
+  std::vector<unsigned char> heldVertices(const std::string& name) const;
   // Forgets the calls and the numbering and puts the script back to its defaults; living objects keep
   // their names.
   void reset();
