@@ -5,7 +5,6 @@ JT_WORLD_DESCRIBE_IMAGE(JtTransition, "LJtGeom;")
 JT_WORLD_DESCRIBE_IMAGE(JtLodHolder, "LJtTransition;")
 JT_WORLD_DESCRIBE_ABSTRACT(JtFxSource, "LJtGeom;", JT_FIELD(JtFxSource, sequence_, "@LJtFxClassSequence;"))
 JT_WORLD_DESCRIBE_IMAGE(JtFxSourceCuboid, "LJtFxSource;")
-JT_WORLD_DESCRIBE_IMAGE(JtIntersectionMesh, "LJtGeom;")
 
 JtSkin::JtSkin() {}
 
@@ -58,16 +57,3 @@ JtFxSourceCuboid::JtFxSourceCuboid() {}
 JtFxSourceCuboid::JtFxSourceCuboid(JtRegBlank* blank) : JtFxSource(blank) {}
 
 JtFxSourceCuboid::JtFxSourceCuboid(const JtOIDRef<JtFxClassSequence>& sequence) : JtFxSource(sequence) {}
-
-JtIntersectionMesh::JtIntersectionMesh() : JtGeom(0x4u) {}
-
-JtIntersectionMesh::JtIntersectionMesh(JtRegBlank* blank) : JtGeom(blank) {}
-
-bool JtIntersectionMesh::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit,
-                                      float near, float far) const {
-  return defaultRayIntersect(ray, nearest, mode, hit, near, far);
-}
-
-bool JtIntersectionMesh::sphereIntersect(const Maths::Sphere3f& sphere, JtIntersection& hit) const {
-  return defaultSphereIntersect(sphere, hit);
-}

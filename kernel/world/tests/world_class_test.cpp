@@ -83,7 +83,7 @@ const ClassRow kClasses[] = {
     ROW(JtTransitionInstance, 2265, Form::packed),
     ROW(JtCluster, 2690, Form::packed),
     ROW(JtFxSourceCuboid, 3230, Form::described),
-    ROW(JtIntersectionMesh, 3310, Form::described),
+    ROW(JtIntersectionMesh, 3310, Form::packed),
     ROW(JtClusterInstance, 4155, Form::packed),
     ROW(JtFxClassParticle, 43165, Form::described),
     ROW(JtTexture, 71755, Form::packed),

@@ -9,6 +9,7 @@
 #include "jkworld/cluster.h"
 #include "jkworld/export.h"
 #include "jkworld/geom.h"
+#include "jkworld/imesh.h"
 #include "jkworld/mesh.h"
 #include "jkworld/sound_object.h"
 #include "jkworld/world_class.h"
@@ -121,24 +122,3 @@ class JKWORLD_API JtFxSourceCuboid : public JtFxSource {
   using JtStorableBase::self;
 };
 
-class JKWORLD_API JtIntersectionMesh : public JtGeom {
-  JT_WORLD_IMAGE_MEMBERS(JtIntersectionMesh, 3310)
-
- public:
-  // A new stored object with caps 0x4.
-  JtIntersectionMesh();
-  // The blank prototype: no record, caps 0, and nothing owned.
-  explicit JtIntersectionMesh(JtRegBlank* blank);
-  JtIntersectionMesh(const JtIntersectionMesh& other) = default;
-  JtIntersectionMesh& operator=(const JtIntersectionMesh& other) = default;
-  ~JtIntersectionMesh() override = default;
-
-  bool rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit, float near,
-                    float far) const override;
-  bool sphereIntersect(const Maths::Sphere3f& sphere, JtIntersection& hit) const override;
-  void preLoad(JtSimpleLoadObject*) override {}
-  void postLoad(Utils::Vector<JtOIDRefBase>&) override {}
-  Maths::Box3f box() const override { return Maths::Box3f(); }
-  void disabled(bool, JtBody*) override {}
-  using JtGeomCaps::disabled;
-};
