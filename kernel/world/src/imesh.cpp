@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "jkstore/dstream.h"
+#include "jkworld/cache_mesh.h"
 #include "jkworld/intersection.h"
 #include "jkworld/surface.h"
 #include "jkworld/wedge.h"
@@ -284,6 +285,8 @@ void JtIntersectionMesh::disabled(bool off, JtBody* body) {
 bool JtIntersectionMesh::sphereIntersect(const Maths::Sphere3f& sphere, JtIntersection& hit) const {
   return defaultSphereIntersect(sphere, hit);
 }
+
+CacheGeom* JtIntersectionMesh::createRenderable(JtGeomCache* cache) { return new CacheMesh(cache, *this); }
 
 void JtIntersectionMesh::saving() {
   surfaces_.sizeToExact(surfaces_.count());

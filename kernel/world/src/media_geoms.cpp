@@ -1,18 +1,9 @@
 #include "jkworld/media_geoms.h"
 
-JT_WORLD_REGISTER_PACKED(JtSkin)
 JT_WORLD_DESCRIBE_IMAGE(JtTransition, "LJtGeom;")
 JT_WORLD_DESCRIBE_IMAGE(JtLodHolder, "LJtTransition;")
 JT_WORLD_DESCRIBE_ABSTRACT(JtFxSource, "LJtGeom;", JT_FIELD(JtFxSource, sequence_, "@LJtFxClassSequence;"))
 JT_WORLD_DESCRIBE_IMAGE(JtFxSourceCuboid, "LJtFxSource;")
-
-JtSkin::JtSkin() {}
-
-JtSkin::JtSkin(JtRegBlank* blank) : JtMesh(blank) {}
-
-unsigned int JtSkin::pack(DStream& stream) const { return JtMesh::pack(stream); }
-
-unsigned int JtSkin::unpack(DStream& stream) { return JtMesh::unpack(stream); }
 
 JtTransition::JtTransition() : JtGeom(0x7Eu) {}
 

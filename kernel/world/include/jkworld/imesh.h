@@ -110,6 +110,8 @@ class JKWORLD_API JtIntersectionMesh : public JtGeom {
   Maths::Box3f box() const override { return box_; }
   void disabled(bool off, JtBody* body) override;
   using JtGeomCaps::disabled;
+  // The half-transparent red view of the triangles (cache_mesh.h).
+  CacheGeom* createRenderable(JtGeomCache* cache) override;
   // Trims the surface list and builds the tree when it is missing.
   void saving() override;
 

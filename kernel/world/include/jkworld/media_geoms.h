@@ -11,28 +11,12 @@
 #include "jkworld/geom.h"
 #include "jkworld/imesh.h"
 #include "jkworld/mesh.h"
+#include "jkworld/skin.h"
 #include "jkworld/sound_object.h"
 #include "jkworld/world_class.h"
 #include "jutils/vector.h"
 
 class JtFxClassSequence;
-
-// A skin packs itself as the mesh it is.
-class JKWORLD_API JtSkin : public JtMesh {
-  JT_WORLD_PACKED_MEMBERS(JtSkin, 290)
-
- public:
-  // A new stored object with the caps of a new mesh.
-  JtSkin();
-  // The blank prototype: no record, caps 0, and nothing owned.
-  explicit JtSkin(JtRegBlank* blank);
-  JtSkin(const JtSkin& other) = default;
-  JtSkin& operator=(const JtSkin& other) = default;
-  ~JtSkin() override = default;
-
-  JtOIDRef<JtSkin> self() const { return JtOIDRef<JtSkin>(JtStorableBase::self()); }
-  using JtStorableBase::self;
-};
 
 class JKWORLD_API JtTransition : public JtGeom {
   JT_WORLD_IMAGE_MEMBERS(JtTransition, 310)

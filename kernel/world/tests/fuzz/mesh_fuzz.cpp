@@ -1,6 +1,7 @@
 // Fuzz target of the stored form of meshes: the input is the stream a mesh's unpack reads, read as a mesh and
-// as an intersection mesh. A mesh that is accepted must answer rays, sphere tests and its box, and optimise and
-// rebuild its tree, inside its tables; an intersection mesh must answer rays and give its triangles.
+// as an intersection mesh and as a skin. A mesh that is accepted must answer rays, sphere tests and its box, and
+// optimise and rebuild its tree, inside its tables; an intersection mesh must answer rays and give its triangles;
+// a skin must give the joints and weights of every wedge.
 // scripts/fuzz builds and runs it with clang.
 #include <stddef.h>
 #include <stdint.h>
@@ -8,6 +9,7 @@
 #include "jkworld/imesh.h"
 #include "jkworld/intersection.h"
 #include "jkworld/mesh.h"
+#include "jkworld/skin.h"
 
 namespace {
 
@@ -56,10 +58,24 @@ void readIntersectionMesh(const uint8_t* data, size_t size) {
   for (unsigned int i = 0; i < mesh.triangleCount(); ++i) mesh.triangle(i, c0, c1, c2, surface);
 }
 
+void readSkin(const uint8_t* data, size_t size) {
+  DStream stream = streamOf(data, size);
+  JtSkin skin(static_cast<JtRegBlank*>(nullptr));
+  if (skin.unpack(stream) != 0) return;
+  askRays(skin);
+  skin.jointCount();
+  for (unsigned int wedge = 0; wedge < skin.wedgeCount() + 2; ++wedge) {
+    for (unsigned int entry = 0; entry < skin.jointsPerWedge() && entry < 8; ++entry) {
+      skin.weight(wedge, skin.joint(wedge, entry));
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   readMesh(data, size);
   readIntersectionMesh(data, size);
+  readSkin(data, size);
   return 0;
 }
