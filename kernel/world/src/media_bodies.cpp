@@ -1,22 +1,12 @@
 #include "jkworld/media_bodies.h"
 
 JT_WORLD_REGISTER_PACKED(JtFxInstance)
-JT_WORLD_REGISTER_PACKED(JtTransitionInstance)
 
 JtFxInstance::JtFxInstance() {}
 
 JtFxInstance::JtFxInstance(JtRegBlank* blank) : JtBody(blank) {}
 
-JtTransitionInstance::JtTransitionInstance() {}
-
-JtTransitionInstance::JtTransitionInstance(JtRegBlank* blank) : JtBody(blank) {}
-
-
 unsigned int JtFxInstance::pack(DStream& stream) const { return JtBody::pack(stream); }
 
 unsigned int JtFxInstance::unpack(DStream& stream) { return JtBody::unpack(stream); }
-
-unsigned int JtTransitionInstance::pack(DStream& stream) const { return JtBody::pack(stream); }
-
-unsigned int JtTransitionInstance::unpack(DStream& stream) { return JtBody::unpack(stream); }
 

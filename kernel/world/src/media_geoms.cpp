@@ -1,26 +1,7 @@
 #include "jkworld/media_geoms.h"
 
-JT_WORLD_DESCRIBE_IMAGE(JtTransition, "LJtGeom;")
-JT_WORLD_DESCRIBE_IMAGE(JtLodHolder, "LJtTransition;")
 JT_WORLD_DESCRIBE_ABSTRACT(JtFxSource, "LJtGeom;", JT_FIELD(JtFxSource, sequence_, "@LJtFxClassSequence;"))
 JT_WORLD_DESCRIBE_IMAGE(JtFxSourceCuboid, "LJtFxSource;")
-
-JtTransition::JtTransition() : JtGeom(0x7Eu) {}
-
-JtTransition::JtTransition(JtRegBlank* blank) : JtGeom(blank) {}
-
-bool JtTransition::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit,
-                                float near, float far) const {
-  return defaultRayIntersect(ray, nearest, mode, hit, near, far);
-}
-
-bool JtTransition::sphereIntersect(const Maths::Sphere3f& sphere, JtIntersection& hit) const {
-  return defaultSphereIntersect(sphere, hit);
-}
-
-JtLodHolder::JtLodHolder() {}
-
-JtLodHolder::JtLodHolder(JtRegBlank* blank) : JtTransition(blank) {}
 
 JtFxSource::JtFxSource() : JtGeom(0x2u) {}
 

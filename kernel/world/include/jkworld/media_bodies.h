@@ -1,5 +1,5 @@
-// The bodies of the world media: particle and transition instances (sound instances, microphones and cluster
-// instances have headers of their own). Like every body they pack themselves.
+// The bodies of the world media: particle instances (transition instances, sound instances, microphones and
+// cluster instances have headers of their own). Like every body they pack themselves.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include "jkworld/cluster.h"
 #include "jkworld/export.h"
 #include "jkworld/sound_object.h"
+#include "jkworld/transition.h"
 #include "jkworld/world_class.h"
 #include "jutils/vector.h"
 
@@ -27,17 +28,3 @@ class JKWORLD_API JtFxInstance : public JtBody {
   JtOIDRef<JtFxInstance> self() const { return JtOIDRef<JtFxInstance>(JtStorableBase::self()); }
   using JtStorableBase::self;
 };
-
-class JKWORLD_API JtTransitionInstance : public JtBody {
-  JT_WORLD_PACKED_MEMBERS(JtTransitionInstance, 2265)
-
- public:
-  // A new stored object.
-  JtTransitionInstance();
-  // The blank prototype: no record, and nothing owned.
-  explicit JtTransitionInstance(JtRegBlank* blank);
-  JtTransitionInstance(const JtTransitionInstance& other) = default;
-  JtTransitionInstance& operator=(const JtTransitionInstance& other) = default;
-  ~JtTransitionInstance() override = default;
-};
-
