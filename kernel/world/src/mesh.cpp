@@ -6,6 +6,7 @@
 
 #include "jkstore/dstream.h"
 #include "jkworld/body.h"
+#include "jkworld/cache_mesh.h"
 #include "jkworld/load_object.h"
 #include "jkworld/surface.h"
 #include "jmaths/maths_manager.h"
@@ -354,6 +355,8 @@ unsigned int JtMesh::setIntersectable(bool on) {
   modified(true);
   return 0;
 }
+
+CacheGeom* JtMesh::createRenderable(JtGeomCache* cache) { return new CacheMesh(cache, *this); }
 
 void JtMesh::disabled(bool off, JtBody* body) {
   if (body) {

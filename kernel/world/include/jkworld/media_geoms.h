@@ -1,90 +1,11 @@
-// The geoms of the world media (skins, transitions), here as geoms without geometry: no hit but by the default
-// tests against an empty box, and nothing to load. Sounds, particle sources and clusters have headers of their own.
+// The geoms of the world media, gathered for those who take them all: meshes, skins, intersection meshes,
+// transitions and level-of-detail holders, particle sources, sounds and clusters each have a header of their own.
 #pragma once
 
-#include <cstdint>
-
-#include "jkstore/oid_ref.h"
-#include "jkwheels/label.h"
 #include "jkworld/cluster.h"
-#include "jkworld/export.h"
 #include "jkworld/fx_source.h"
-#include "jkworld/geom.h"
+#include "jkworld/imesh.h"
 #include "jkworld/mesh.h"
+#include "jkworld/skin.h"
 #include "jkworld/sound_object.h"
-#include "jkworld/world_class.h"
-#include "jutils/vector.h"
-
-// A skin packs itself as the mesh it is.
-class JKWORLD_API JtSkin : public JtMesh {
-  JT_WORLD_PACKED_MEMBERS(JtSkin, 290)
-
- public:
-  // A new stored object with the caps of a new mesh.
-  JtSkin();
-  // The blank prototype: no record, caps 0, and nothing owned.
-  explicit JtSkin(JtRegBlank* blank);
-  JtSkin(const JtSkin& other) = default;
-  JtSkin& operator=(const JtSkin& other) = default;
-  ~JtSkin() override = default;
-
-  JtOIDRef<JtSkin> self() const { return JtOIDRef<JtSkin>(JtStorableBase::self()); }
-  using JtStorableBase::self;
-};
-
-class JKWORLD_API JtTransition : public JtGeom {
-  JT_WORLD_IMAGE_MEMBERS(JtTransition, 310)
-
- public:
-  // A new stored object with caps 0x7E.
-  JtTransition();
-  // The blank prototype: no record, caps 0, and nothing owned.
-  explicit JtTransition(JtRegBlank* blank);
-  JtTransition(const JtTransition& other) = default;
-  JtTransition& operator=(const JtTransition& other) = default;
-  ~JtTransition() override = default;
-
-  bool rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit, float near,
-                    float far) const override;
-  bool sphereIntersect(const Maths::Sphere3f& sphere, JtIntersection& hit) const override;
-  void preLoad(JtSimpleLoadObject*) override {}
-  void postLoad(Utils::Vector<JtOIDRefBase>&) override {}
-  Maths::Box3f box() const override { return Maths::Box3f(); }
-  void disabled(bool, JtBody*) override {}
-  using JtGeomCaps::disabled;
-};
-
-class JKWORLD_API JtLodHolder : public JtTransition {
-  JT_WORLD_IMAGE_MEMBERS(JtLodHolder, 370)
-
- public:
-  // A new stored object with caps 0x7E.
-  JtLodHolder();
-  // The blank prototype: no record, caps 0, and nothing owned.
-  explicit JtLodHolder(JtRegBlank* blank);
-  JtLodHolder(const JtLodHolder& other) = default;
-  JtLodHolder& operator=(const JtLodHolder& other) = default;
-  ~JtLodHolder() override = default;
-};
-
-class JKWORLD_API JtIntersectionMesh : public JtGeom {
-  JT_WORLD_IMAGE_MEMBERS(JtIntersectionMesh, 3310)
-
- public:
-  // A new stored object with caps 0x4.
-  JtIntersectionMesh();
-  // The blank prototype: no record, caps 0, and nothing owned.
-  explicit JtIntersectionMesh(JtRegBlank* blank);
-  JtIntersectionMesh(const JtIntersectionMesh& other) = default;
-  JtIntersectionMesh& operator=(const JtIntersectionMesh& other) = default;
-  ~JtIntersectionMesh() override = default;
-
-  bool rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mode, JtIntersection& hit, float near,
-                    float far) const override;
-  bool sphereIntersect(const Maths::Sphere3f& sphere, JtIntersection& hit) const override;
-  void preLoad(JtSimpleLoadObject*) override {}
-  void postLoad(Utils::Vector<JtOIDRefBase>&) override {}
-  Maths::Box3f box() const override { return Maths::Box3f(); }
-  void disabled(bool, JtBody*) override {}
-  using JtGeomCaps::disabled;
-};
+#include "jkworld/transition.h"

@@ -186,6 +186,8 @@ class JKWORLD_API JtMesh : public JtGeom {
   Maths::Box3f box() const override;
   void disabled(bool off, JtBody* body) override;
   using JtGeomCaps::disabled;
+  // A mesh renderable (cache_mesh.h).
+  CacheGeom* createRenderable(JtGeomCache* cache) override;
   // Optimises, trims the tables and brings the mesh up to date before it is stored.
   void saving() override;
 
