@@ -30,8 +30,8 @@ AnimationBundle AnimationBundle::create(const char* name, const Database& databa
 unsigned int AnimationBundle::addEntry(const Group& group, unsigned int firstTrack) {
   const JtOIDRef<JtMover> mover = referenceAs<JtMover>(group);
   if (!mover.valid()) return kRefused;
-  return readFrom<JtAnimationBundle>(*this, kRefused,
-                                     [&](JtAnimationBundle& bundle) { return bundle.addEntry(mover, firstTrack); });
+  return writeTo<JtAnimationBundle>(*this,
+                                    [&](JtAnimationBundle& bundle) { return bundle.addEntry(mover, firstTrack); });
 }
 
 unsigned int AnimationBundle::entryCount() const {
