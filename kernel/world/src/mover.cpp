@@ -99,9 +99,12 @@ unsigned int getBodies(DStream& stream, JtMoverBodies*& bodies) {
   return result;
 }
 
+// A binding to a playback of the running program only (one in no volume) is not stored: the reference would
+// name nothing, or another object, once read again.
 unsigned int putPlayback(DStream& stream, const JtTransformPlayback* playback) {
-  stream.put(static_cast<unsigned char>(playback ? 1 : 0));
-  if (!playback) return 0;
+  const bool stored = playback && playback->playback.isInterned();
+  stream.put(static_cast<unsigned char>(stored ? 1 : 0));
+  if (!stored) return 0;
   stream.put(playback->playback);
   return stream.put(playback->trackOffset);
 }

@@ -392,7 +392,8 @@ unsigned int JtAnimationBundle::pack(DStream& stream) const {
     stream.put(entries_[i].mover);
     result = stream.put(entries_[i].trackOffset);
   }
-  if (result == 0) result = stream.put(playback_);
+  // A playback of the running program only (in no volume) is not stored with the bundle.
+  if (result == 0) result = stream.put(playback_.isInterned() ? playback_ : JtOIDRef<JtPlayback>());
   return result;
 }
 

@@ -287,9 +287,11 @@ unsigned int JtAudioEffect::getContext(Audio::Context2** context) const {
 
 // The association managers.
 
+// Never destroyed: its references are the last ones of some effects, and an effect let go of at exit would
+// reach the side tables of the effects and sounds after they were gone.
 JtAudioEffectManager& JtAudioEffectManager::theManager() {
-  static JtAudioEffectManager manager;
-  return manager;
+  static JtAudioEffectManager* const manager = new JtAudioEffectManager;
+  return *manager;
 }
 
 unsigned int JtAudioEffectManager::get(Map& map, const void* object, const JtOIDRefBase& self,
@@ -364,9 +366,10 @@ void JtAudioEffectManager::shutdown() {
   for (Map* map : {&environments_, &sounds_, &microphones_, &simpleSounds_, &instances_}) map->clear();
 }
 
+// Never destroyed, for the reason the effect manager is not.
 JtAmbientManager& JtAmbientManager::theManager() {
-  static JtAmbientManager manager;
-  return manager;
+  static JtAmbientManager* const manager = new JtAmbientManager;
+  return *manager;
 }
 
 const JtOIDRef<JtSimpleSound>& JtAmbientManager::ambientSound(const JtEnvironment* environment) {

@@ -64,6 +64,7 @@ const KindRow* table(unsigned int& count) {
     {"FxClass", "JtFxClass", JtFxClass::mybrand()},
     {"FxSource", "JtFxSource", JtFxSource::mybrand()},
     {"Scope", "JtScope", JtScope::mybrand()},
+    {"Playback", "JtPlayback", JtPlayback::mybrand()},
   };
   count = sizeof(rows) / sizeof(rows[0]);
   return rows;

@@ -68,5 +68,6 @@ J_KIND_DEFINITIONS(TextureEffect, JtTextureEffect)
 J_KIND_DEFINITIONS(FxClass, JtFxClass)
 J_KIND_DEFINITIONS(FxSource, JtFxSource)
 J_KIND_DEFINITIONS(Scope, JtScope)
+J_KIND_DEFINITIONS(Playback, JtPlayback)
 
 }  // namespace J

@@ -1,8 +1,12 @@
 #include "jserver/texture.h"
 
 #include "jkworld/bitmap.h"
+#include "jkworld/body.h"
 #include "jkworld/frame_texture.h"
+#include "jkworld/surface.h"
 #include "jkworld/texture.h"
+#include "jserver/playback.h"
+#include "jserver/shader.h"
 #include "kernel_object.h"
 #include "kind_lookup.h"
 
@@ -114,6 +118,15 @@ unsigned int FrameTexture::setRows(unsigned int rows) {
 unsigned int FrameTexture::setColumns(unsigned int columns) {
   const JtProtector<JtFrameTexture> pin = frameTextureOf(*this);
   return pin.valid() ? pin->columns(columns) : kFailure;
+}
+
+unsigned int Texture::setPlayback(const Instance& instance, const Shader& shader, const Playback& playback) {
+  const JtOIDRef<JtBody> body = referenceOf<JtBody>(instance, Instance::classType());
+  const JtOIDRef<JtSurface> surface = referenceOf<JtSurface>(shader, Shader::classType());
+  const JtOIDRef<JtPlayback> player = referenceOf<JtPlayback>(playback, Playback::classType());
+  if (!body.valid() || !surface.valid() || (playback.valid() && !player.valid())) return kFailure;
+  const JtProtector<JtTexture> texture = kernelObject<JtTexture>(*this, classType());
+  return texture.valid() ? texture->setPlayback(body, surface, player) : kFailure;
 }
 
 }  // namespace J

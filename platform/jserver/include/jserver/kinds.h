@@ -4,6 +4,8 @@
 // follow the kernel's class tree, so a camera is an Instance and a mesh a Geom.
 #pragma once
 
+#include "jserver/animation.h"
+#include "jserver/audio_effect.h"
 #include "jserver/camera.h"
 #include "jserver/cluster.h"
 #include "jserver/cluster_instance.h"
@@ -16,9 +18,13 @@
 #include "jserver/kind_family.h"
 #include "jserver/light.h"
 #include "jserver/object.h"
+#include "jserver/playback.h"
 #include "jserver/portal.h"
 #include "jserver/region.h"
 #include "jserver/scope.h"
+#include "jserver/simple_sound.h"
+#include "jserver/sound.h"
+#include "jserver/sound_instance.h"
 #include "jserver/zone.h"
 
 namespace J {
@@ -30,17 +36,10 @@ J_KIND(FxClassParticle, FxClass)
 J_KIND(LodHolder, Geom)
 J_KIND(Transition, Geom)
 J_KIND(Skin, Geom)
-J_KIND(Sound, Geom)
 J_KIND(FxSource, Geom)
 J_KIND(FxSourceCuboid, FxSource)
 J_KIND(FxInstance, Instance)
-J_KIND(Microphone, Instance)
 J_KIND(TransitionInstance, Instance)
-J_KIND(SoundInstance, Instance)
-J_KIND(Animation, Object)
-J_KIND(AnimationBundle, Object)
-J_KIND(SimpleSound, Object)
-J_KIND(AudioEffect, Object)
 J_KIND(IntersectionMesh, Geom)
 
 }  // namespace J

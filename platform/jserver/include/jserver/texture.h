@@ -10,6 +10,9 @@
 
 namespace J {
 
+class Playback;
+class Shader;
+
 J_KIND(TextureEffect, Object)
 
 class JSERVER_API Texture : public TextureEffect {
@@ -32,6 +35,10 @@ class JSERVER_API Texture : public TextureEffect {
   // The lowest level loaded for drawing; below it levels come from reducing it.
   unsigned int lowestLoadLevel() const;
   unsigned int setLowestLoadLevel(unsigned int level);
+  // Animates the texture where the instance draws it with the shader: the playback's tracks 0, 1 and 2 move,
+  // turn and scale it. An invalid playback stops the animation there. 0, or a failure for an instance,
+  // shader or playback handle that names no such object.
+  unsigned int setPlayback(const Instance& instance, const Shader& shader, const Playback& playback);
 };
 
 class JSERVER_API FrameTexture : public TextureEffect {

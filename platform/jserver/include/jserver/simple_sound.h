@@ -1,0 +1,33 @@
+// Simple sounds: a sample played as it is, in no place, at a volume in decibels and fading in and out over its
+// times; environments play one as their ambient sound.
+#pragma once
+
+#include "jserver/audio_effect.h"
+#include "jserver/export.h"
+#include "jserver/kind_family.h"
+#include "jserver/sample.h"
+
+namespace J {
+
+class JSERVER_API SimpleSound : public Object {
+  J_KIND_MEMBERS(SimpleSound, Object)
+
+  // A new simple sound without a sample, at volume 0, without fades (see Database for an empty handle).
+  static SimpleSound create(const char* name, const Database& database = Database());
+
+  float volume() const;
+  unsigned int setVolume(float volume);
+  float fadeIn() const;
+  float fadeOut() const;
+  // A failure, and nothing changed, for a negative time.
+  unsigned int setFade(float fadeIn, float fadeOut);
+  // Empty when the sound has none (or plays a file rather than a clip).
+  Sample sample() const;
+  // The empty sample leaves the sound without one.
+  unsigned int setSample(const Sample& sample);
+  AudioEffect audioEffect() const;
+  // An invalid handle removes the effect.
+  unsigned int setAudioEffect(const AudioEffect& effect);
+};
+
+}  // namespace J

@@ -1,0 +1,55 @@
+#include "jserver/simple_sound.h"
+
+#include "effect_association.h"
+#include "jkwheels/label.h"
+#include "jkworld/simple_sound.h"
+#include "kind_lookup.h"
+#include "world_handle.h"
+
+namespace J {
+
+SimpleSound SimpleSound::create(const char* name, const Database& database) {
+  return SimpleSound(recordOfNew(new JtSimpleSound, name, database));
+}
+
+float SimpleSound::volume() const {
+  return readFrom<JtSimpleSound>(*this, 0.0f, [](JtSimpleSound& sound) { return sound.volume(); });
+}
+
+unsigned int SimpleSound::setVolume(float volume) {
+  return writeTo<JtSimpleSound>(*this, [volume](JtSimpleSound& sound) { return sound.setVolume(volume); });
+}
+
+float SimpleSound::fadeIn() const {
+  return readFrom<JtSimpleSound>(*this, 0.0f, [](JtSimpleSound& sound) { return sound.fadeIn(); });
+}
+
+float SimpleSound::fadeOut() const {
+  return readFrom<JtSimpleSound>(*this, 0.0f, [](JtSimpleSound& sound) { return sound.fadeOut(); });
+}
+
+unsigned int SimpleSound::setFade(float fadeIn, float fadeOut) {
+  return writeTo<JtSimpleSound>(*this, [=](JtSimpleSound& sound) { return sound.setFade(fadeIn, fadeOut); });
+}
+
+Sample SimpleSound::sample() const {
+  return readFrom<JtSimpleSound>(*this, Sample(), [](JtSimpleSound& sound) {
+    Label source;
+    bool isFile = false;
+    sound.getSource(&source, &isFile);
+    return isFile ? Sample() : Sample(source.text());
+  });
+}
+
+unsigned int SimpleSound::setSample(const Sample& sample) {
+  return writeTo<JtSimpleSound>(*this,
+                                [&sample](JtSimpleSound& sound) { return sound.setSource(sample.clipName(), false); });
+}
+
+AudioEffect SimpleSound::audioEffect() const { return effectOf<JtSimpleSound>(*this); }
+
+unsigned int SimpleSound::setAudioEffect(const AudioEffect& effect) {
+  return setEffectOf<JtSimpleSound>(*this, effect);
+}
+
+}  // namespace J
