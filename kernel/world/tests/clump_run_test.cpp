@@ -17,6 +17,8 @@
 #include "jkworld/body.h"
 #include "jkworld/cell.h"
 #include "jkworld/clump.h"
+#include "jkworld/load_object.h"
+#include "jkworld/scope.h"
 #include "jkworld/light.h"
 #include "jkworld/mastering.h"
 #include "jkworld/mover.h"
@@ -35,6 +37,7 @@ using StoreTest::LogCapture;
 using WorldTest::WorldHarness;
 
 const char* const kClumpVolume = "JKWORLD_TEST_CLUMP_VOLUME";
+const char* const kUnmastered = "JKWORLD_TEST_CLUMP_UNMASTERED";
 const unsigned int kCells = 3;
 
 std::string volumePath() {
@@ -94,6 +97,16 @@ TEST(ClumpRun, AnAnalysedAndMasteredVolumeLoadsItsCellsThroughTheirClumpsInAFres
   const std::string variable = std::string(kClumpVolume) + "=" + folder.file("chain.j");
   ASSERT_EQ(JkitTesting::runTestsInChild("ClumpRunMaster.*", {variable}), 0);
   EXPECT_EQ(JkitTesting::runTestsInChild("ClumpRunLoad.*", {variable}), 0);
+  EXPECT_EQ(JkitTesting::runTestsInChild("ClumpRunFlush.*", {variable}), 0);
+  EXPECT_TRUE(log.errors->lines.empty()) << log.errors->lines.front();
+}
+
+TEST(ClumpRun, ClumpsWhoseSpansWereNeverSetLoadTheirAssetsThroughTheIndex) {
+  LogCapture log;
+  StoreTest::TempFolder folder;
+  const std::string variable = std::string(kClumpVolume) + "=" + folder.file("chain.j");
+  ASSERT_EQ(JkitTesting::runTestsInChild("ClumpRunMaster.*", {variable, std::string(kUnmastered) + "=1"}), 0);
+  EXPECT_EQ(JkitTesting::runTestsInChild("ClumpRunInactive.*", {variable}), 0);
   EXPECT_TRUE(log.errors->lines.empty()) << log.errors->lines.front();
 }
 
@@ -119,7 +132,9 @@ TEST(ClumpRunMaster, AnalysesTheChainAndMastersItsClumps) {
     EXPECT_EQ(printed, (std::set<std::string>{"built 3 initial clumps", "building clumps for 4 cell transitions"}));
     EXPECT_EQ(harness.world->assetCollector(), nullptr);
   }
-  EXPECT_EQ(JtMastering::masterClumps(volume), 7u) << "three initial clumps and four crossings";
+  if (!getenv(kUnmastered)) {
+    EXPECT_EQ(JtMastering::masterClumps(volume), 7u) << "three initial clumps and four crossings";
+  }
   JtStoreState::theStoreState().flush();
 }
 
@@ -182,6 +197,72 @@ TEST(ClumpRunLoad, LoadsTheScopeThroughItsClumpsAndTheNextCellAfterACrossing) {
   const JtClumpInfo* beyond = world->findClump(cells[1], cells[2]);
   ASSERT_NE(beyond, nullptr);
   EXPECT_TRUE(beyond->active);
+  EXPECT_TRUE(log.errors->lines.empty()) << log.errors->lines.front();
+}
+
+// The chain's volume opened again, its clump tree in use, and the objects the side file names.
+struct OpenedChain {
+  OpenedChain() {
+    volume = attach(volumePath(), 0, 0);
+    const std::vector<std::string> oids = words(volumePath() + ".oids");
+    if (!volume || oids.size() != 1 + kCells) return;
+    camera = found(oids[0]);
+    for (unsigned int i = 0; i < kCells; ++i) cells.push_back(found(oids[1 + i]));
+    harness.world->addVolumeClumpTree(volume);
+  }
+  bool valid() const { return volume && cells.size() == kCells; }
+
+  JtVolume* volume = nullptr;
+  JtOIDRef<JtMover> camera;
+  std::vector<JtOIDRef<JtCell>> cells;
+  WorldHarness harness;
+};
+
+TEST(ClumpRunInactive, EndsTheReadingAndLoadsTheCellThroughTheIndex) {
+  if (volumePath().empty()) GTEST_SKIP() << "run by the parent test only";
+  LogCapture log;
+  OpenedChain chain;
+  ASSERT_TRUE(chain.valid());
+  const JtClumpInfo* initial = chain.harness.world->findClump(JtOIDRef<JtCell>(), chain.cells[0]);
+  ASSERT_NE(initial, nullptr);
+  EXPECT_FALSE(JtProtector<JtClump>(initial->clump.demand())->active()) << "never mastered";
+  const JtOIDRef<JtScope> scope = chain.harness.loadScope(chain.camera, 0);
+  ASSERT_TRUE(scope.valid()) << "the reading of the clump came to an end";
+  const std::vector<WorldTest::ApiListener::Heard> preloaded =
+      chain.harness.listener.of(JtAPIMessage::kClumpPreloaded);
+  ASSERT_FALSE(preloaded.empty());
+  EXPECT_TRUE(preloaded[0].subject == initial->clump);
+  EXPECT_EQ(initial->bytesLoaded, 0u) << "nothing was read ahead";
+  JtProtector<JtCell> cell(chain.cells[0].demand());
+  EXPECT_TRUE(cell->root().resident()) << "the clump's assets came in through the index";
+  EXPECT_TRUE(chain.harness.world->assetManager().known(chain.cells[0]));
+  EXPECT_TRUE(log.errors->lines.empty()) << log.errors->lines.front();
+}
+
+TEST(ClumpRunFlush, AFlushAtAnyStepOfAClumpLoadLeavesTheNextLoadWorking) {
+  if (volumePath().empty()) GTEST_SKIP() << "run by the parent test only";
+  LogCapture log;
+  OpenedChain chain;
+  ASSERT_TRUE(chain.valid());
+  JtWorld* world = chain.harness.world;
+  const JtClumpInfo* initial = world->findClump(JtOIDRef<JtCell>(), chain.cells[0]);
+  ASSERT_NE(initial, nullptr);
+  for (unsigned int steps = 0; steps < 4; ++steps) {
+    const JtOIDRef<JtScope> scope = (new JtScope(chain.camera, 0))->self();
+    scope->startLoad();
+    for (unsigned int round = 0; round < WorldHarness::kPumpRounds && !initial->active; ++round)
+      chain.harness.pump();
+    ASSERT_TRUE(initial->active) << "the clump's load started";
+    for (unsigned int i = 0; i < steps; ++i) chain.harness.pump();
+    if (!chain.harness.listener.of(JtAPIMessage::kClumpPreloaded).empty()) break;
+    world->flushLoadQueue();
+    EXPECT_FALSE(JtCallbackLoadObject::someoneWaits()) << steps;
+    EXPECT_FALSE(initial->active) << "the clump may be loaded again, after " << steps << " steps";
+  }
+  const JtOIDRef<JtScope> scope = chain.harness.loadScope(chain.camera, 0);
+  ASSERT_TRUE(scope.valid());
+  EXPECT_FALSE(chain.harness.listener.of(JtAPIMessage::kClumpPreloaded).empty()) << "the clump was loaded";
+  EXPECT_TRUE(initial->kbScope.valid());
   EXPECT_TRUE(log.errors->lines.empty()) << log.errors->lines.front();
 }
 

@@ -14,6 +14,7 @@
 
 #include "jkkb/kb.h"
 #include "jkkb/kb_slice.h"
+#include "jkstore/oid_info.h"
 #include "jkstore/store_iter.h"
 #include "jkstore/store_state.h"
 #include "jkworld/animation.h"
@@ -193,6 +194,38 @@ TEST_F(ClumpCollector, ClumpsAreBuiltForEachCellAndEachCrossingWithAssetsOnBothS
   JtProtector<JtKBSlice> emptySlice(tree->lookup(JtOIDRef<JtCell>(), c->self())->clump->kbSlice().demand());
   ASSERT_TRUE(emptySlice.valid());
   EXPECT_EQ(emptySlice->nameCount(), 0u) << "no asset of cell c has a concept";
+}
+
+TEST_F(ClumpVolumeTest, AnAssetWhosePositionIsNotTheIndexsLoadsThroughTheIndex) {
+  JtOIDRefBase moverRef;
+  JtOIDRefBase lampRef;
+  {
+    JtProtector<JtMover> mover = stored(new JtMover);
+    mover->position(JtOIDRef<JtMover>(), Maths::Vec3<float>(5.0f, 6.0f, 7.0f));
+    moverRef = mover->self();
+    lampRef = stored(new JtLight)->self();
+  }
+  JtProtector<JtClump> clump(new JtClump);
+  clump->addAsset(JtAssetCollectorRec(moverRef, 0), false);
+  clump->addAsset(JtAssetCollectorRec(lampRef, 0), false);
+  JtStoreState::theStoreState().flush();
+  ASSERT_TRUE(moverRef.displace());
+  ASSERT_TRUE(lampRef.displace());
+  const OIDInfo* lampRecord = lampRef.info();
+  // The mover's recorded place is the lamp's element, as after an edit that moved the elements.
+  clump->setPPos(0, lampRecord->pPos(), lampRecord->pSize());
+  clump->setPPos(1, lampRecord->pPos(), lampRecord->pSize());
+  JtProtectorBase pin;
+  clump->loadObject(0, moverRef.info(), pin);
+  ASSERT_TRUE(pin.valid());
+  ASSERT_TRUE(jtIsExactly<JtMover>(**pin)) << "the index's element, not the other object's bytes";
+  EXPECT_TRUE(pin->self() == moverRef);
+  EXPECT_EQ(static_cast<JtMover*>(*pin)->position().x, 5.0f);
+  JtProtectorBase lampPin;
+  clump->loadObject(1, lampRef.info(), lampPin);
+  ASSERT_TRUE(lampPin.valid());
+  EXPECT_TRUE(jtIsExactly<JtLight>(**lampPin)) << "a true position loads from it";
+  EXPECT_TRUE(lampPin->self() == lampRef);
 }
 
 TEST(ClumpTree, ACopyKeepsEveryCrossingAndAStreamItCannotHoldIsRefused) {
