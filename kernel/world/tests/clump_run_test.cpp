@@ -38,6 +38,7 @@ using WorldTest::WorldHarness;
 
 const char* const kClumpVolume = "JKWORLD_TEST_CLUMP_VOLUME";
 const char* const kUnmastered = "JKWORLD_TEST_CLUMP_UNMASTERED";
+const char* const kStoreOnly = "JKWORLD_TEST_CLUMP_STORE_ONLY";
 const unsigned int kCells = 3;
 
 std::string volumePath() {
@@ -124,6 +125,10 @@ TEST(ClumpRunMaster, AnalysesTheChainAndMastersItsClumps) {
   JtVolume* volume = attach(path, 4, JtVolume::kCreatable);
   ASSERT_NE(volume, nullptr);
   storeChain(volume, path);
+  if (getenv(kStoreOnly)) {
+    JtStoreState::theStoreState().flush();
+    return;
+  }
   {
     WorldHarness harness;
     ::testing::internal::CaptureStdout();
@@ -198,6 +203,26 @@ TEST(ClumpRunLoad, LoadsTheScopeThroughItsClumpsAndTheNextCellAfterACrossing) {
   ASSERT_NE(beyond, nullptr);
   EXPECT_TRUE(beyond->active);
   EXPECT_TRUE(log.errors->lines.empty()) << log.errors->lines.front();
+}
+
+TEST(ClumpRun, AnAnalysisThatCannotStoreItsClumpsStoresNoTree) {
+  LogCapture log;
+  StoreTest::TempFolder folder;
+  const std::string variable = std::string(kClumpVolume) + "=" + folder.file("chain.j");
+  ASSERT_EQ(JkitTesting::runTestsInChild("ClumpRunMaster.*", {variable, std::string(kStoreOnly) + "=1"}), 0);
+  EXPECT_EQ(JkitTesting::runTestsInChild("ClumpRunReadOnly.*", {variable}), 0);
+}
+
+TEST(ClumpRunReadOnly, AnswersNotStoredAndTheVolumeHoldsNoTree) {
+  if (volumePath().empty()) GTEST_SKIP() << "run by the parent test only";
+  JtVolume* volume = attach(volumePath(), 0, 0);
+  ASSERT_NE(volume, nullptr);
+  WorldHarness harness;
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(JtClump::performClumpAnalysis(), JtClump::kNotStored);
+  ::testing::internal::GetCapturedStdout();
+  harness.world->addVolumeClumpTree(volume);
+  EXPECT_EQ(harness.world->clumpTrees().count(), 0u);
 }
 
 // The chain's volume opened again, its clump tree in use, and the objects the side file names.

@@ -256,6 +256,12 @@ TEST(ClumpTree, ACopyKeepsEveryCrossingAndAStreamItCannotHoldIsRefused) {
   EXPECT_NE(copy->lookup(a->self(), b->self()), nullptr) << "a refused stream leaves the tree as it was";
 }
 
+TEST(ClumpAnalysis, WithoutAStoredCellClassItAnswersAtOnceAndLeavesNoCollector) {
+  ASSERT_EQ(JtStoreState::theStoreState().nVols(), 0u);
+  EXPECT_EQ(JtClump::performClumpAnalysis(), JtClump::kNoCellClass);
+  EXPECT_EQ(JtWorld::theWorld()->assetCollector(), nullptr);
+}
+
 // Assets at the given places, their span set around them, in no volume (so nothing is pre-read).
 JtProtector<JtClump> clumpWithAssets(const std::vector<std::pair<unsigned int, unsigned int>>& places,
                                      const std::vector<JtProtector<JtMover>>& movers) {
