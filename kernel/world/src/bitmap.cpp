@@ -3,6 +3,7 @@
 #include <map>
 
 #include "jkworld/clip_stream.h"
+#include "jkworld/load_object.h"
 #include "jutils/log.h"
 
 namespace {
@@ -88,6 +89,11 @@ unsigned int JtBitmap::height() const {
 unsigned int JtBitmap::depth() const {
   const Utils::Ref<Image::Source> reader = source();
   return reader ? reader->format()->depth() : 0;
+}
+
+void JtBitmap::preLoad(JtSimpleLoadObject* loader) {
+  const JtOIDRef<JtClip> found = clip();
+  if (found.valid()) loader->loadDependency(found);
 }
 
 bool JtBitmap::isMip(unsigned int& level) const {

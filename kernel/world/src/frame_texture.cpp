@@ -4,6 +4,7 @@
 
 #include "jdraw/renderer.h"
 #include "jkworld/camera_instance.h"
+#include "jkworld/load_object.h"
 #include "jutils/result.h"
 
 namespace {
@@ -116,6 +117,14 @@ bool JtFrameTexture::hasAlpha() {
 bool JtFrameTexture::changed() {
   const JtProtector<JtTexture> texture = pinnedTexture();
   return texture.valid() && texture->changed();
+}
+
+void JtFrameTexture::preLoad(JtSimpleLoadObject* loader) {
+  if (texture_.valid()) loader->loadDependency(texture_);
+}
+
+void JtCameraTexture::preLoad(JtSimpleLoadObject* loader) {
+  if (camera_.valid()) loader->loadDependency(camera_);
 }
 
 void JtFrameTexture::changed(bool value) {

@@ -248,6 +248,7 @@ void JtGeomCache::removeFromMap(GeomHolder* holder) {
 void JtGeomCache::postload(JtGeom* geom) {
   Utils::Vector<JtOIDRefBase> releasable;
   geom->postLoad(releasable);
+  JtWorld::theWorld()->releaseAssets(releasable);
 }
 
 CacheTexture* JtGeomCache::createTexture(JtTextureEffect* effect, Draw::Texture::Purpose purpose, bool highPriority) {

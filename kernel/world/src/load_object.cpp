@@ -10,11 +10,13 @@
 #include "jkkb/kb_value.h"
 #include "jkworld/animation.h"
 #include "jkworld/api_message.h"
+#include "jkworld/asset_collector.h"
 #include "jkworld/body.h"
 #include "jkworld/cell.h"
 #include "jkworld/cache_texture.h"
 #include "jkworld/client.h"
 #include "jkworld/clump.h"
+#include "jkworld/clump_preload.h"
 #include "jkworld/frame_texture.h"
 #include "jkworld/geom_cache.h"
 #include "jkworld/geom.h"
@@ -157,11 +159,29 @@ bool JtSimpleLoadObject::execute() {
   if (target_.demand(pin) != 0 || !pin.valid()) return false;
   if (path() && path()->token().valid()) JtWorld::theWorld()->internAsset(target_, path()->token());
   // A clump loads through its entry in the clump tree, never as a plain target.
-  if (jtIsExactly<JtClump>(**pin)) return false;
+  if (jtIsExactly<JtClump>(**pin)) return JtClumpLoad::start(*this, static_cast<JtClump&>(**pin));
+  recordWithCollector(**pin);
   if (!postDependencies(**pin)) return true;
   flags_ |= kDependenciesPosted;
   if (linksDue(wasResident)) postKnowledgeLinks();
   return !wasResident;
+}
+
+unsigned int JtSimpleLoadObject::collectorBits() const {
+  unsigned int bits = (flags_ & kCollectPure) ? JtAssetCollectorRec::kPureRender : 0;
+  if (flags_ & (kCollectDependent | kCollectDependentToo)) bits |= JtAssetCollectorRec::kDependent;
+  return bits;
+}
+
+void JtSimpleLoadObject::recordWithCollector(JtStorableBase& target) {
+  JtAssetCollector* collector = JtWorld::theWorld()->assetCollector();
+  if (!collector || !path()) return;
+  collector->add(path()->cellRef(), target_, collectorBits());
+  if (pClass() > kClumpReading || !jtIsExactly<JtPortalInstance>(target)) return;
+  const JtPortalInstance& portal = static_cast<JtPortalInstance&>(target);
+  const JtOIDRef<JtPortalInstance>& neighbour = portal.neighbour();
+  if (!portal.mover().valid() || !neighbour.valid() || !neighbour->mover().valid()) return;
+  collector->addPortal(portal.mover()->cell(), neighbour->mover()->cell());
 }
 
 bool JtSimpleLoadObject::postDependencies(JtStorableBase& target) {
@@ -186,6 +206,8 @@ bool JtSimpleLoadObject::postDependencies(JtStorableBase& target) {
     loadTexture(static_cast<JtTextureEffect&>(target));
   } else if (jtIsExactly(brand, JtSurface::mybrand())) {
     static_cast<JtSurface&>(target).preLoad(this);
+  } else if (jtIsExactly(brand, JtBitmap::mybrand())) {
+    static_cast<JtBitmap&>(target).preLoad(this);
   } else if (jtIsExactly(brand, JtEnvironment::mybrand())) {
     postEnvironmentDependencies(target);
   } else if (jtIsKindOf(brand, JtFxClass::mybrand())) {
@@ -237,6 +259,8 @@ void JtSimpleLoadObject::postBodyDependencies(JtStorableBase& target) {
   if (!cache) return;
   const bool known = cache->findInMap(body.geom()) != nullptr;
   const bool visible = (body.caps() & JtGeomCaps::kVisible) != 0;
+  JtAssetCollector* collector = JtWorld::theWorld()->assetCollector();
+  if (visible && collector && path()) collector->add(path()->cellRef(), body.mover(), collectorBits());
   if (visible && !known) {
     post(create(priority(), pClass(), path(), body.geom(), nullptr, flags_));
     post(new JtCallbackInternBody(priority() + 1, pClass(), path(), &body));
@@ -259,7 +283,9 @@ void JtSimpleLoadObject::loadTexture(JtTextureEffect& texture) {
   const uintptr_t mipRange = reinterpret_cast<uintptr_t>(cache_);
   if (mipRange == 0) {
     JtGeomCache* cache = renderCache();
-    if (!JtWorld::theWorld()->assetCollector() && cache && !texture.cacheObject())
+    if (JtWorld::theWorld()->assetCollector())
+      texture.preLoad(this);
+    else if (cache && !texture.cacheObject())
       cache->createTexture(&texture, Draw::kColorMap, false);
     return;
   }
@@ -367,9 +393,16 @@ JtCallbackLoadObject::JtCallbackLoadObject(unsigned int priority, loadPriority p
                                            Callback fn, void* context, const JtProtectorBase& pro)
     : JtLoadObject(priority, pClass, path), callback_(fn), context_(context), pro_(pro) {}
 
+JtCallbackLoadObject::~JtCallbackLoadObject() { cleanup(); }
+
 bool JtCallbackLoadObject::execute() {
   if (callback_) callback_(this);
   return true;
+}
+
+void JtCallbackLoadObject::cleanup() {
+  if (context_ && (callback_ == &JtClumpLoad::readingCallback || callback_ == &JtClumpLoad::unpackingCallback))
+    JtClumpLoad::cleanup(*this);
 }
 
 JtCallbackInternGeom::JtCallbackInternGeom(unsigned int priority, loadPriority pClass, JtActivePathSeed* path,

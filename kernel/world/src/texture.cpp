@@ -1,5 +1,6 @@
 #include "jkworld/texture.h"
 
+#include "jkworld/load_object.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
@@ -218,6 +219,15 @@ unsigned int JtTexture::lowestLoadingLevel() {
 bool JtTexture::hasAlpha() {
   const Utils::Ref<Image::Format> format(Image::Format::create(type()));
   return format && format->hasAlpha();
+}
+
+void JtTexture::preLoad(JtSimpleLoadObject* loader) {
+  const unsigned int authored = lowestAuthoredLevel();
+  if (authored == kNoLevel) return;
+  const unsigned int loading = std::min(lowestLoadingLevel(), static_cast<unsigned int>(levelCount_) - 1);
+  for (unsigned int level = authored; level <= loading; ++level) {
+    if (levels_[level].valid()) loader->loadDependency(levels_[level]);
+  }
 }
 
 JtOIDRef<JtBitmap> JtTexture::mip(unsigned int level) {

@@ -115,6 +115,16 @@ void JtAssetManager::release(const JtOIDRefBase& asset) {
   if (--found->second.refCount <= 0) assets_.erase(found);
 }
 
+bool JtAssetManager::releaseFrom(const JtOIDRefBase& tokenRef, const JtOIDRefBase& asset) {
+  const auto found = tokens_.find(tokenRef);
+  if (found == tokens_.end()) return false;
+  uint32_t index = 0;
+  if (!found->second.assets.locate(asset, index)) return false;
+  found->second.assets.removeAtOrdered(index);
+  release(asset);
+  return true;
+}
+
 const JtAssetManager::Asset* JtAssetManager::asset(const JtOIDRefBase& asset) const {
   const auto found = assets_.find(asset);
   return found == assets_.end() ? nullptr : &found->second;
@@ -479,13 +489,6 @@ bool JtWorld::needsPathSpawning(JtCell* cell) const {
   if (contains(scopeCells_, pinned)) return false;
   return !JtActivePathSeed::find(pinned);
 }
-
-void JtWorld::purgeClumpAssets(const JtOIDRef<JtCell>& cell) {
-  removeToken(cell);
-  OIDInfo::swap(false);
-}
-
-const JtClumpInfo* JtWorld::findClump(const JtOIDRef<JtCell>&, const JtOIDRef<JtCell>&) const { return nullptr; }
 
 void JtWorld::boundsInstances(Utils::Vector<JtProtector<JtBody>> bodies) { boundsInstances_ = bodies; }
 

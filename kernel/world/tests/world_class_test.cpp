@@ -77,7 +77,7 @@ const ClassRow kClasses[] = {
     ROW(JtPlayback, 1415, Form::packed),
     ROW(JtAnimationBundle, 1465, Form::packed),
     ROW(JtClump, 1535, Form::packed),
-    ROW(JtClumpTree, 1555, Form::described),
+    ROW(JtClumpTree, 1555, Form::packed),
     ROW(JtFxInstance, 2085, Form::packed),
     ROW(JtCameraInstance, 2235, Form::packed),
     ROW(JtTransitionInstance, 2265, Form::packed),

@@ -12,6 +12,8 @@
 #include "jkworld/world_class.h"
 #include "jutils/kernel_string.h"
 
+class JtSimpleLoadObject;
+
 class JKWORLD_API JtBitmap : public JtKnowable<JtBitmap> {
   JT_WORLD_PACKED_MEMBERS(JtBitmap, 305)
 
@@ -33,6 +35,8 @@ class JKWORLD_API JtBitmap : public JtKnowable<JtBitmap> {
   const char* clipName() const { return clipName_; }
   // The clip can be found.
   bool dataValid() const { return clip().valid(); }
+  // Asks the load request for the clip, when it is found.
+  void preLoad(JtSimpleLoadObject* loader);
 
   // The image reader of the clip; null without a clip, and null with an error line under "render" when no
   // reader takes the clip's type.

@@ -50,6 +50,8 @@ class JKWORLD_API JtFrameTexture : public JtTextureEffect {
   bool hasAlpha() override;
   bool changed() override;
   void changed(bool value) override;
+  // The texture.
+  void preLoad(JtSimpleLoadObject* loader) override;
   void postLoad(const TextureFill& fill, Utils::Vector<JtOIDRefBase>& release) override;
   void fillLevels(TextureFill& fill, unsigned int top, unsigned int bottom) override;
   unsigned int fillLevels(TextureFill& fill, unsigned int level, Image::Pixmap* pixmap) override;
@@ -122,6 +124,8 @@ class JKWORLD_API JtCameraTexture : public JtTextureEffect {
   unsigned int lowestLoadingLevel() override { return 0; }
   bool changed() override { return false; }
   void changed(bool) override {}
+  // The camera instance.
+  void preLoad(JtSimpleLoadObject* loader) override;
   void endRendering(Draw::Renderer*) override {}
   void postLoad(const TextureFill&, Utils::Vector<JtOIDRefBase>&) override {}
   void fillLevels(TextureFill&, unsigned int, unsigned int) override {}

@@ -68,6 +68,12 @@ class JKWORLD_API JtLoadObject : public Utils::Object {
   // Loads the packets of a clip that holds no audio, in order, interning each under the token when it is set.
   void executeClip(JtClip* clip, const JtOIDRefBase& token, JtAssetCollector* collector);
 
+  // The render cache of the seed's client; null without seed, client or cache.
+  JtGeomCache* renderCache() const;
+  // The body's renderable made in that cache when the body is visible and places a geom that is not a
+  // light; otherwise its cache object cleared.
+  void executeGeom(JtBody* body);
+
   virtual bool needsExecuting() const = 0;
   // One run: true when it really loaded something.
   virtual bool execute() = 0;
@@ -75,13 +81,6 @@ class JKWORLD_API JtLoadObject : public Utils::Object {
   virtual void cleanup() = 0;
   // The request's letter in the loader's trace.
   virtual char toChar() const = 0;
-
- protected:
-  // The render cache of the seed's client; null without seed, client or cache.
-  JtGeomCache* renderCache() const;
-  // The body's renderable made in that cache when the body is visible and places a geom that is not a
-  // light; otherwise its cache object cleared.
-  void executeGeom(JtBody* body);
 
  private:
   static uint32_t sequence_;
@@ -121,6 +120,9 @@ class JKWORLD_API JtSimpleLoadObject : public JtLoadObject {
 
  private:
   void postDependency(unsigned int priority, const JtOIDRefBase& reference);
+  // While the clump analysis runs: the target recorded under the seed's cell, a portal instance's crossing.
+  void recordWithCollector(JtStorableBase& target);
+  unsigned int collectorBits() const;
   // What the target's kind depends on; false when the remaining steps are skipped.
   bool postDependencies(JtStorableBase& target);
   void postMoverDependencies(JtStorableBase& target);
@@ -161,7 +163,10 @@ class JKWORLD_API JtCallbackLoadObject : public JtLoadObject {
 
   JtCallbackLoadObject(unsigned int priority, loadPriority pClass, JtActivePathSeed* path, Callback fn,
                        void* context, const JtProtectorBase& pro);
+  // A clump request released before it let go of its preload state undoes what it started.
+  ~JtCallbackLoadObject() override;
 
+  Callback callback() const { return callback_; }
   void callback(Callback fn) { callback_ = fn; }
   void* context() const { return context_; }
   void context(void* value) { context_ = value; }
@@ -173,7 +178,8 @@ class JKWORLD_API JtCallbackLoadObject : public JtLoadObject {
 
   bool needsExecuting() const override { return true; }
   bool execute() override;
-  void cleanup() override {}
+  // With a clump preload state: the pending read waited for and the state let go of.
+  void cleanup() override;
   char toChar() const override { return 'b'; }
 
  private:

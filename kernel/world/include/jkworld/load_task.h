@@ -37,6 +37,8 @@ class JKWORLD_API JtLoadTask : public JtQueueTask {
   // Releases every queued request unexecuted.
   void flush();
   unsigned int queued() const { return queued_; }
+  // The request that runs next; null when none is queued.
+  const JtLoadObject* first() const { return root_ ? root_->request.get() : nullptr; }
   // Whether the store is past its allowance: headroom + overflow + low watermark - allocated < 0.
   bool memoryExhausted() const;
   // The letters written since the last read, ended at the trace length; the written count starts again.

@@ -19,6 +19,7 @@
 
 class CacheTexture;
 class JtBody;
+class JtSimpleLoadObject;
 class JtSurface;
 
 namespace Draw {
@@ -82,6 +83,8 @@ class JKWORLD_API JtTextureEffect : public JtKnowable<JtTextureEffect> {
   // Set when the levels were reassigned while a renderer texture exists.
   virtual void changed(bool value) = 0;
   virtual bool changed() = 0;
+  // Asks the load request for what the effect is drawn from.
+  virtual void preLoad(JtSimpleLoadObject* loader) = 0;
   // Adds what the world may release now that the renderer texture holds the levels: the clips' packets and
   // the bitmaps of the levels in memory, then the effect.
   virtual void postLoad(const TextureFill& fill, Utils::Vector<JtOIDRefBase>& release) = 0;
@@ -143,6 +146,8 @@ class JKWORLD_API JtTexture : public JtTextureEffect {
 
   bool createRenderable(Draw::Renderer* renderer, Draw::Texture::Purpose purpose, TextureFill& fill) override;
   Utils::Ref<Image::Pixmap> readTopLevel(Draw::Renderer* renderer) override;
+  // The levels from the lowest authored one to the lowest loading one.
+  void preLoad(JtSimpleLoadObject* loader) override;
   void postLoad(const TextureFill& fill, Utils::Vector<JtOIDRefBase>& release) override;
   void fillLevels(TextureFill& fill, unsigned int top, unsigned int bottom) override;
   unsigned int fillLevels(TextureFill& fill, unsigned int level, Image::Pixmap* pixmap) override;

@@ -30,6 +30,7 @@ class MathsManager;
 }
 class JtAssetCollector;
 class JtClumpPreloadState;
+class JtVolume;
 class JtCameraInstance;
 class JtGeomCache;
 class JtPortalInstance;
@@ -91,6 +92,8 @@ class JKWORLD_API JtAssetManager {
   void intern(const JtOIDRefBase& asset, const JtOIDRefBase& token);
   // The token lets go of the asset; the record goes with the last holder.
   void release(const JtOIDRefBase& asset);
+  // Takes the asset out of a known token's list and lets go of it; false when the token does not hold it.
+  bool releaseFrom(const JtOIDRefBase& token, const JtOIDRefBase& asset);
   const Asset* asset(const JtOIDRefBase& asset) const;
   unsigned int tokenCount() const { return static_cast<unsigned int>(tokens_.size()); }
   unsigned int assetCount() const { return static_cast<unsigned int>(assets_.size()); }
@@ -189,8 +192,22 @@ class JKWORLD_API JtWorld {
   // Called repeatedly while a caller waits for the scope to be preloaded; the count of live seeds goes to
   // `*remaining`, 0 when the preload is over. Always 0.
   unsigned int preloadScope(unsigned int* remaining, unsigned int mipLevel);
-  // The clump of a crossing; the clump trees here hold no crossings, so there is none.
+  // Clump trees in use: each tree once.
+  void addClumpTree(const JtOIDRef<JtClumpTree>& tree);
+  void removeClumpTree(const JtOIDRef<JtClumpTree>& tree);
+  // The first clump tree stored in the volume.
+  void addVolumeClumpTree(JtVolume* volume);
+  void removeVolumeClumpTree(JtVolume* volume);
+  // The first tree's entry for the crossing, or null.
   const JtClumpInfo* findClump(const JtOIDRef<JtCell>& from, const JtOIDRef<JtCell>& to) const;
+  JtClumpInfo* findClump(const JtOIDRef<JtCell>& from, const JtOIDRef<JtCell>& to);
+  // The first tree's entry whose clump is the given one, or null.
+  const JtClumpInfo* findClump(const JtOIDRef<JtClump>& clump) const;
+  // The collector of the clump analysis, made when there is none; stopping forgets it (its owner frees it).
+  JtAssetCollector* startAssetCollector();
+  void stopAssetCollector() { assetCollector_ = nullptr; }
+  // The assets, once their renderables exist, are no longer held for the clump being unpacked.
+  void releaseAssets(Utils::Vector<JtOIDRefBase>& assets);
 
   // Asset tokens.
   bool checkToken(const JtOIDRefBase& token);
