@@ -62,7 +62,13 @@ JtBody::JtBody(const JtOIDRef<JtGeom>& geom) : JtBody() {
   init();
 }
 
-JtBody::JtBody(const JtOIDRef<JtMover>& onMover, const JtOIDRef<JtGeom>& geom) : JtBody(geom) { mover(onMover); }
+// Joins the mover without `mover(...)`: that pins the body through a reference of its own, and a new body that no
+// mover takes would be freed when the pin goes, inside its own constructor.
+JtBody::JtBody(const JtOIDRef<JtMover>& onMover, const JtOIDRef<JtGeom>& geom) : JtBody(geom) {
+  mover_ = onMover;
+  JtProtector<JtMover> carrier(onMover.demand());
+  if (carrier.valid()) carrier->add(self());
+}
 
 JtBody::JtBody(JtRegBlank* blank)
     : JtKnowable<JtBody>(blank),

@@ -108,6 +108,10 @@ TEST_F(BodyTest, ABodyIsInitialisedFromItsGeomAndJoinsItsMover) {
   EXPECT_EQ(bare->geomBrand(), 0u);
   EXPECT_EQ(carrier->bodyCount(), 2u);
 
+  JtProtector<JtBody> loose(new JtBody(kNone, cube->self()));
+  EXPECT_FALSE(loose->mover().valid());
+  EXPECT_TRUE(loose->box() == cube->box());
+
   JtProtector<JtMover> other = newChild(root);
   EXPECT_EQ(body->mover(other->self()), 0u);
   EXPECT_EQ(carrier->bodyCount(), 1u);
