@@ -1,5 +1,6 @@
 #include "engine_objects.h"
 
+#include "jserver/imesh.h"
 #include "jserver/mesh.h"
 
 namespace GameDev {

@@ -40,6 +40,5 @@ J_KIND(FxSource, Geom)
 J_KIND(FxSourceCuboid, FxSource)
 J_KIND(FxInstance, Instance)
 J_KIND(TransitionInstance, Instance)
-J_KIND(IntersectionMesh, Geom)
 
 }  // namespace J
