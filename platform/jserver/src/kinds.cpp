@@ -3,6 +3,7 @@
 #include "jkworld/mover.h"
 #include "jserver/bitmap.h"
 #include "jserver/clip.h"
+#include "jserver/font.h"
 #include "jserver/imesh.h"
 #include "jserver/mesh.h"
 #include "jserver/shader.h"

@@ -3,6 +3,7 @@
 #include "jserver/bitmap.h"
 #include "jserver/clip.h"
 #include "jserver/concept.h"
+#include "jserver/font.h"
 #include "jserver/imesh.h"
 #include "jserver/kinds.h"
 #include "jserver/mesh.h"

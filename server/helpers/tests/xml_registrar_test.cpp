@@ -1,5 +1,6 @@
 // The registry of JML handlers, handler options, the Geom handler that serves only parts, and the version
 // rule of elements.
+#include "jserver/font.h"
 #include "jserverhelpers/xml_document.h"
 #include "xml_jml_support.h"
 #include "xml_test_support.h"

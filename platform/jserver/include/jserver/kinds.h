@@ -29,7 +29,6 @@
 
 namespace J {
 
-J_KIND(Font, Object)
 J_KIND(FxClassSequence, Object)
 J_KIND(FxClass, Object)
 J_KIND(FxClassParticle, FxClass)
