@@ -2,6 +2,7 @@
 
 #include "jkworld/cluster.h"
 #include "jkworld/mover.h"
+#include "jkworld/playback.h"
 #include "jserver/group.h"
 #include "kind_lookup.h"
 #include "world_handle.h"
@@ -14,6 +15,13 @@ ClusterInstance ClusterInstance::create(const char* name, const Cluster& cluster
   const JtOIDRef<JtCluster> shape = referenceAs<JtCluster>(cluster);
   if (!mover.valid() || !shape.valid()) return ClusterInstance();
   return ClusterInstance(recordOfNew(new JtClusterInstance(mover, shape), name, database));
+}
+
+unsigned int ClusterInstance::setPlayback(const Playback& playback) {
+  const JtOIDRef<JtPlayback> player = referenceAs<JtPlayback>(playback);
+  if (playback.valid() && !player.valid()) return kRefused;
+  return writeTo<JtClusterInstance>(*this,
+                                    [&player](JtClusterInstance& instance) { return instance.setPlayback(player); });
 }
 
 }  // namespace J

@@ -1,9 +1,10 @@
 // Playbacks through the run time, with the world stepped by the test: a bundle's group follows the keys of the
 // animation played over it, forwards and backwards; a copy of the bundle plays on its own; a texture bound
-// for an instance and a shader moves with its playback.
+// for an instance and a shader moves with its playback, and so do the items of a cluster instance.
 #include <gtest/gtest.h>
 
 #include "jkkb/kb.h"
+#include "jkworld/cluster.h"
 #include "jkworld/media_assets.h"
 #include "jkworld/world.h"
 #include "jserver/kinds.h"
@@ -158,6 +159,43 @@ TEST_F(PlaybackTest, ATextureBoundForAnInstanceAndAShaderMovesWithItsPlayback) {
 
   ASSERT_EQ(texture.setPlayback(pool, shader, J::Playback()), 0u);
   EXPECT_FALSE(world->animated(drawn, surface));
+  EXPECT_TRUE(log_.errors->lines.empty()) << log_.errors->lines.front();
+}
+
+// The position of the instance's transform after the world's last step.
+Vec3 itemAt(const JtClusterInstance& instance, unsigned int index) {
+  instance.upToDate();
+  Maths::Matrix4f matrix;
+  instance.transform(index)->getMatrix(matrix);
+  return matrix.position();
+}
+
+TEST_F(PlaybackTest, AClusterInstanceBoundToAPlaybackMovesItsItems) {
+  J::Cluster frame = J::Cluster::create("frame", database_);
+  J::TransformIterator transforms = frame.transforms();
+  const Maths::Quat4f unturned(0.0f, 0.0f, 0.0f, 1.0f);
+  ASSERT_EQ(transforms.add(Vec3(0.0f, 0.0f, 0.0f), Vec3(1.0f, 1.0f, 1.0f), unturned), 0u);
+  ASSERT_EQ(transforms.add(J::Region::create("box", Maths::Box3f(-1, -1, -1, 1, 1, 1), database_)), 0u);
+  ASSERT_EQ(transforms.add(Vec3(0.0f, 0.0f, 4.0f), Vec3(1.0f, 1.0f, 1.0f), unturned, 0), 1u);
+  J::ClusterInstance shown = J::ClusterInstance::create("shown", frame, door_, database_);
+  ASSERT_TRUE(shown.valid());
+  J::Playback playback = J::Playback::create();
+  ASSERT_EQ(shown.setPlayback(playback), 0u);
+
+  const JtProtector<JtClusterInstance> world(
+      JtOIDRef<JtClusterInstance>(stored("shown", "JtClusterInstance")).demand());
+  ASSERT_TRUE(world.valid());
+  ASSERT_TRUE(world->animated());
+  // The first item follows tracks 0 to 2; the second keeps its place under it.
+  ASSERT_EQ(playback.playAnimation(J::Playback::kPlayNow, slide("sway", database_), 1.0f, 0.0f, 0.0f, 2.0f), 0u);
+  step(1.0f);
+  EXPECT_FLOAT_EQ(itemAt(*world, 0).x, 2.0f);
+  EXPECT_FLOAT_EQ(itemAt(*world, 0).y, 1.0f);
+  EXPECT_FLOAT_EQ(itemAt(*world, 1).x, 2.0f);
+  EXPECT_FLOAT_EQ(itemAt(*world, 1).z, 4.0f);
+  step(0.5f);
+  EXPECT_FLOAT_EQ(itemAt(*world, 0).x, 3.0f);
+  EXPECT_FLOAT_EQ(itemAt(*world, 1).y, 1.5f);
   EXPECT_TRUE(log_.errors->lines.empty()) << log_.errors->lines.front();
 }
 

@@ -279,6 +279,36 @@ const KindCase kKinds[] = {
        transforms.next();
        EXPECT_FALSE(transforms.valid());
      }},
+    {"LodHolder",
+     [](Database& database) {
+       J::LodHolder detail = J::LodHolder::create("detail", database);
+       ASSERT_TRUE(detail.valid());
+       EXPECT_EQ(detail.lodCount(), 0u);
+       EXPECT_EQ(detail.lodRange(), 0.0f);
+       EXPECT_EQ(detail.addLod(2, J::Portal::find("door")), 0u);
+       EXPECT_EQ(detail.lodCount(), 3u);
+       EXPECT_FALSE(detail.lod(1).valid());
+       EXPECT_EQ(detail.addLod(0, J::Region::find("trigger")), 0u);
+       EXPECT_NE(detail.addLod(1, J::Geom()), 0u);
+       EXPECT_NE(detail.addLod(J::LodHolder::kMostLods, J::Region::find("trigger")), 0u);
+       EXPECT_EQ(detail.lodCount(), 3u);
+       EXPECT_EQ(detail.setLodRange(25.0f), 0u);
+       EXPECT_EQ(detail.setLodTransitionTime(0.75f), 0u);
+       setFlags(detail);
+     },
+     [] {
+       J::LodHolder detail = J::LodHolder::find("detail");
+       ASSERT_TRUE(detail.valid());
+       EXPECT_TRUE(J::Geom::cast(detail) == detail);
+       EXPECT_EQ(detail.lodRange(), 25.0f);
+       EXPECT_EQ(detail.lodTransitionTime(), 0.75f);
+       ASSERT_EQ(detail.lodCount(), 3u);
+       EXPECT_TRUE(detail.lod(0) == J::Region::find("trigger"));
+       EXPECT_FALSE(detail.lod(1).valid());
+       EXPECT_TRUE(detail.lod(2) == J::Portal::find("door"));
+       EXPECT_FALSE(detail.lod(3).valid());
+       expectFlags(detail);
+     }},
     {"ClusterInstance",
      [](Database& database) {
        J::ClusterInstance shown =

@@ -17,6 +17,7 @@ CameraHandler cameraHandler;
 GeomHandler geomHandler;
 LightHandler lightHandler;
 GroupHandler groupHandler;
+LodholderHandler lodholderHandler;
 ClipHandler clipHandler;
 FrameTextureHandler frameTextureHandler;
 TextureHandler textureHandler;

@@ -1,5 +1,5 @@
 // The handlers of a scene's structure and its simple bodies: zones, groups, instances, cameras, lights,
-// regions, portals, portal instances and cluster instances. Each reads its element into the engine object,
+// level-of-detail holders, regions, portals, portal instances and cluster instances. Each reads its element into the engine object,
 // setting a value only where it differs, and writes the object after what it refers to; zones and groups
 // then write what they hold. Each registers itself when it is built.
 #pragma once
@@ -26,6 +26,7 @@ JSH_SCENE_HANDLER(ZoneHandler, "Zone", 1, 1)
 JSH_SCENE_HANDLER(InstanceHandler, "Instance", 1, 2)
 JSH_SCENE_HANDLER(CameraHandler, "Camera", 1, 1)
 JSH_SCENE_HANDLER(LightHandler, "Light", 1, 0)
+JSH_SCENE_HANDLER(LodholderHandler, "LodHolder", 1, 0)
 // A zone's root group has no element: its zone makes it.
 JSH_SCENE_HANDLER(GroupHandler, "Group", 1, 0)
 JSH_SCENE_HANDLER(RegionHandler, "Region", 1, 0)

@@ -1,7 +1,7 @@
 // The scene-graph handlers: a scene of zones, groups, instances, a camera, lights, a region and a portal pair
-// written and read back into another database, the order in which zones and groups write what they hold,
-// when instances and cluster instances are made again, what a version 1.0 zone implies, and the elements
-// that fail.
+// written and read back into another database, a level-of-detail holder and its levels likewise, the order in
+// which zones and groups write what they hold, when instances and cluster instances are made again, what a
+// version 1.0 zone implies, and the elements that fail.
 #include <regex>
 #include <string>
 #include <vector>
@@ -317,6 +317,54 @@ TEST_F(XmlSceneTest, APortalCornerIndexOutsideItsListLeavesThePortalAsItWas) {
   EXPECT_FLOAT_EQ(read[0].x, 6);
   EXPECT_FLOAT_EQ(read[2].x, 5);
   EXPECT_FLOAT_EQ(read[2].y, 1);
+}
+
+TEST_F(XmlSceneTest, ALevelOfDetailHolderComesBackWithItsLevelsAfterThem) {
+  J::LodHolder detail = J::LodHolder::create("detail", database_);
+  ASSERT_EQ(detail.addLod(0, J::Region::create("near box", Maths::Box3f(-1, -1, -1, 1, 1, 1), database_)), 0u);
+  ASSERT_EQ(detail.addLod(2, J::Light::create("far glow", database_)), 0u);
+  detail.setLodRange(40);
+  detail.setLodTransitionTime(0.5f);
+  detail.setCollider(true);
+  const std::string written = packed({detail});
+  EXPECT_EQ(elementsOf(written),
+            (std::vector<std::string>{"Region:near box", "Light:far glow", "LodHolder:detail"}));
+  EXPECT_TRUE(std::regex_search(written, std::regex("<position>1</position>\\s*<lodRef>\\s*<null/>\\s*</lodRef>")))
+      << written;
+
+  open("copy.j");
+  unpack(written);
+  EXPECT_TRUE(log_.errors->lines.empty());
+  const J::LodHolder copy = J::LodHolder::find("detail");
+  ASSERT_TRUE(copy.valid());
+  EXPECT_FLOAT_EQ(copy.lodRange(), 40);
+  EXPECT_FLOAT_EQ(copy.lodTransitionTime(), 0.5f);
+  EXPECT_TRUE(copy.collider());
+  ASSERT_EQ(copy.lodCount(), 3u);
+  EXPECT_TRUE(copy.lod(0) == J::Region::find("near box"));
+  EXPECT_FALSE(copy.lod(1).valid());
+  EXPECT_TRUE(copy.lod(2) == J::Light::find("far glow"));
+  EXPECT_EQ(withoutCreatorPackages(packed({copy})), written);
+}
+
+TEST_F(XmlSceneTest, ALevelWithoutPositionOrGeometryIsSkippedAndAnOverLargeOneRefused) {
+  J::LodHolder detail = J::LodHolder::create("detail", database_);
+  J::Light::create("glow", database_);
+  const std::string glow = reference("lodRef", "glow", "Light");
+  for (const char* lod : {"<lod><lodRef><null/></lodRef><position>0</position></lod>",
+                          "<lod><lodRef><name>glow</name><type>Light</type></lodRef></lod>",
+                          "<lod><lodRef><name>gone</name><type>Light</type></lodRef><position>0</position></lod>",
+                          "<lod><lodRef><name>glow</name><type>Light</type></lodRef>"
+                          "<position>4294967295</position></lod>"}) {
+    SCOPED_TRACE(lod);
+    unpack(document(element("LodHolder", "detail", "1.0", std::string("<range>7</range>") + lod)));
+    EXPECT_FLOAT_EQ(detail.lodRange(), 7);
+    EXPECT_EQ(detail.lodCount(), 0u);
+  }
+  EXPECT_TRUE(log_.errorMentions("Level 4294967295 out of range for LodHolder 'detail'"));
+  unpack(document(element("LodHolder", "detail", "1.0", "<lod><position>1</position>" + glow + "</lod>")));
+  ASSERT_EQ(detail.lodCount(), 2u);
+  EXPECT_TRUE(detail.lod(1) == J::Light::find("glow"));
 }
 
 }  // namespace

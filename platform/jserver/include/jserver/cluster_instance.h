@@ -1,11 +1,12 @@
 // Cluster instances: the placement of a cluster in a group. The instance starts with every transform as its
-// cluster holds it; its geometry is the cluster.
+// cluster holds it; its geometry is the cluster. Bound to a playback, its transforms follow three tracks each.
 #pragma once
 
 #include "jserver/cluster.h"
 #include "jserver/export.h"
 #include "jserver/instance.h"
 #include "jserver/kind_family.h"
+#include "jserver/playback.h"
 
 namespace J {
 
@@ -15,6 +16,11 @@ class JSERVER_API ClusterInstance : public Instance {
   // A new instance of the cluster in the group; invalid without a valid cluster or group.
   static ClusterInstance create(const char* name, const Cluster& cluster, const Group& group,
                                 const Database& database = Database());
+
+  // Binds every transform to the playback: transform i to its tracks 3 i (position), 3 i + 1 (orientation)
+  // and 3 i + 2 (scale), which start from the transform's present values. An empty handle releases the
+  // bindings; a failure for a handle of another kind.
+  unsigned int setPlayback(const Playback& playback);
 };
 
 }  // namespace J

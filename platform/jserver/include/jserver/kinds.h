@@ -17,6 +17,7 @@
 #include "jserver/instance.h"
 #include "jserver/kind_family.h"
 #include "jserver/light.h"
+#include "jserver/lodholder.h"
 #include "jserver/object.h"
 #include "jserver/playback.h"
 #include "jserver/portal.h"
@@ -32,7 +33,6 @@ namespace J {
 J_KIND(FxClassSequence, Object)
 J_KIND(FxClass, Object)
 J_KIND(FxClassParticle, FxClass)
-J_KIND(LodHolder, Geom)
 J_KIND(Transition, Geom)
 J_KIND(Skin, Geom)
 J_KIND(FxSource, Geom)
