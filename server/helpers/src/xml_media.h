@@ -3,33 +3,18 @@
 // their image clips; clips carry their bytes as base64. Each registers itself when it is built.
 #pragma once
 
-#include "jserverhelpers/xml_handler.h"
+#include "xml_object_handler.h"
 
 namespace JServerHelpers {
 
-#define JSH_MEDIA_HANDLER(Handler, type, major, minor)                                                        \
-  class Handler : public JXmlObjectHandlerImpl {                                                             \
-   public:                                                                                                   \
-    Handler();                                                                                               \
-    ~Handler() override;                                                                                     \
-    Utils::String typeName() const override { return type; }                                                 \
-    unsigned int majorVersion() const override { return major; }                                             \
-    unsigned int minorVersion() const override { return minor; }                                             \
-    int unpack(JXmlUnpacker& unpacker, J::Object& object, const J::Database& database, XmlWrap::XmlNode& element, \
-               const char* name, unsigned int majorVersion, unsigned int minorVersion) override;             \
-    int pack(JXmlPacker& packer, const J::Object& object) override;                                          \
-  };
-
-JSH_MEDIA_HANDLER(ShaderHandler, "Shader", 1, 1)
+JSH_OBJECT_HANDLER(ShaderHandler, "Shader", 1, 1)
 // An existing mesh fails with kJmlObjectNotMade. Entries name one another by the file's indices, which need
 // not be dense; an entry naming an index that no earlier entry gave is skipped with a warning.
-JSH_MEDIA_HANDLER(MeshHandler, "Mesh", 1, 0)
-JSH_MEDIA_HANDLER(TextureHandler, "Texture", 1, 0)
+JSH_OBJECT_HANDLER(MeshHandler, "Mesh", 1, 0)
+JSH_OBJECT_HANDLER(TextureHandler, "Texture", 1, 0)
 // An element without rows or columns makes a frame texture of 1 for each.
-JSH_MEDIA_HANDLER(FrameTextureHandler, "FrameTexture", 1, 0)
-JSH_MEDIA_HANDLER(ClipHandler, "Clip", 1, 0)
-
-#undef JSH_MEDIA_HANDLER
+JSH_OBJECT_HANDLER(FrameTextureHandler, "FrameTexture", 1, 0)
+JSH_OBJECT_HANDLER(ClipHandler, "Clip", 1, 0)
 
 // The child's unsigned value; false when the child is missing or holds no text.
 bool readChildUnsigned(const XmlWrap::XmlNode& parent, const char* name, unsigned int& value);
