@@ -127,7 +127,7 @@ OIDIndex& OIDIndex::operator=(const OIDIndex& other) {
 
 OIDIndex::~OIDIndex() {
   if (vol() && vol()->isOpen()) {
-    flush();
+    flushRecords(true);
     if (vol()->hasUnsavedChanges()) vol()->flush();
   }
   for (Cursor cursor(impl_->tree, false); cursor.valid(); cursor.step(1)) {
@@ -198,7 +198,9 @@ void OIDIndex::readClassNameRoot() {
   impl_->classNameIndex = reference;
 }
 
-void OIDIndex::flush() {
+void OIDIndex::flush() { flushRecords(false); }
+
+void OIDIndex::flushRecords(bool closing) {
   if (!canWrite() || !vol()->isOpen()) return;
   if (impl_->classNameIndex.valid() && impl_->classNameIndex.modified()) {
     DStream stream;
@@ -208,7 +210,7 @@ void OIDIndex::flush() {
   }
   for (Cursor cursor(impl_->tree, false); cursor.valid(); cursor.step(1)) {
     OIDInfo* record = builtRecord(cursor);
-    if (record && record->resident()) flushRecord(record);
+    if (record && record->resident() && (!closing || record->changed())) flushRecord(record);
   }
   NodeList& nodes = impl_->nodeList;
   for (uint32_t i = 0; i < nodes.count(); ++i) flushRecord(nodes[i].info());

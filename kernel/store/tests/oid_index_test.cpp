@@ -139,6 +139,37 @@ TEST_F(OIDIndexTest, FlushAndReopenKeepPositionsSizesAndContents) {
   EXPECT_TRUE(log_.warnings->lines.empty());
 }
 
+TEST_F(OIDIndexTest, ClosingWritesTheRecordsChangedSinceTheLastFlushAndLeavesTheOthersWhereTheyWere) {
+  std::vector<OID> oids;
+  std::vector<unsigned int> positions;
+  {
+    IndexedVolume stored(path());
+    std::vector<JtOIDRefBase> parts = internParts(stored.index, 2000);
+    stored.index.flush();
+    ASSERT_EQ(stored.volume.flush(), 0u);
+    for (size_t i = 0; i < parts.size(); ++i) {
+      oids.push_back(parts[i].oid());
+      positions.push_back(parts[i].info()->pPos());
+      if (i % 7 != 0) continue;
+      JtProtector<IndexedPart> part(parts[i].demand());
+      part->value = -static_cast<int>(i);
+      part->modified(true);
+    }
+  }
+  IndexedVolume reopened(path());
+  ASSERT_EQ(reopened.openResult, 0u);
+  for (size_t i = 0; i < oids.size(); ++i) {
+    OIDInfo* record = reopened.index.find(oids[i]);
+    ASSERT_NE(record, nullptr) << i;
+    const bool changed = i % 7 == 0;
+    EXPECT_EQ(record->pPos() != positions[i], changed) << i;
+    JtProtector<IndexedPart> part(JtOIDRefBase(record).demand());
+    ASSERT_TRUE(part.valid());
+    EXPECT_EQ(part->value, changed ? -static_cast<int>(i) : static_cast<int>(i)) << i;
+  }
+  EXPECT_TRUE(log_.errors->lines.empty());
+}
+
 TEST_F(OIDIndexTest, FindLoadsNodesThatFindIfResidentCannotSee) {
   std::vector<OID> oids;
   {

@@ -106,6 +106,9 @@ class JKSTORE_API OIDIndex : public OIDIndexable {
   // The node list and the top from the master root; false when they cannot be read.
   bool readMasterRoot();
   void readClassNameRoot();
+  // On the index's teardown the working set's order no longer matters, so unchanged records are passed
+  // over without the pin a write-back takes.
+  void flushRecords(bool closing);
   void flushRecord(OIDInfo* record);
 
   Impl* impl_;
