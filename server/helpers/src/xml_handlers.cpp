@@ -3,6 +3,7 @@
 // FxClassSequence, Environment, LodHolder, Clip, FrameTexture, Texture, Region, Shader, Mesh,
 // IntersectionMesh, SoundInstance, Sound, Microphone, AudioEffect, SimpleSound, ClusterInstance, Portal,
 // PortalInstance. Each registers itself from its constructor with the registry, which is made on first use.
+#include "xml_fx.h"
 #include "xml_geom.h"
 #include "xml_media.h"
 #include "xml_scene.h"
@@ -14,9 +15,15 @@ namespace {
 ZoneHandler zoneHandler;
 InstanceHandler instanceHandler;
 CameraHandler cameraHandler;
+FxInstanceHandler fxInstanceHandler;
 GeomHandler geomHandler;
 LightHandler lightHandler;
 GroupHandler groupHandler;
+FxClassHandler fxClassHandler;
+FxClassParticleHandler fxClassParticleHandler;
+FxSourceHandler fxSourceHandler;
+FxSourceCuboidHandler fxSourceCuboidHandler;
+FxClassSequenceHandler fxClassSequenceHandler;
 LodholderHandler lodholderHandler;
 ClipHandler clipHandler;
 FrameTextureHandler frameTextureHandler;
