@@ -43,8 +43,10 @@ void applyFade(const XmlWrap::XmlNode& child, bool fadeIn, Handle& sound) {
   }
 }
 
-// Applies the child of the sound's element: 0, or the failure of its Geom part.
-int applyChild(JXmlUnpacker& unpacker, const XmlWrap::XmlNode& child, J::Sound& sound) {
+// Applies the child of the sound's element, keeping the samples of its clips for later: 0, or the failure of
+// its Geom part.
+int applyChild(JXmlUnpacker& unpacker, const XmlWrap::XmlNode& child, J::Sound& sound,
+               std::vector<J::Sample>& samples) {
   const Utils::String name = child.getName();
   if (name == "Geom") {
     PartFlags flags;
@@ -59,7 +61,7 @@ int applyChild(JXmlUnpacker& unpacker, const XmlWrap::XmlNode& child, J::Sound& 
     applyFade(child, name == "fadeIn", sound);
   } else if (name == "clipRef") {
     const J::Sample sample(J::Clip::cast(unpacker.readReference(child)));
-    if (sample.valid()) sound.samples().add(sample);
+    if (sample.valid()) samples.push_back(sample);
   } else if (name == "effectOverrideRef") {
     const J::AudioEffect effect = J::AudioEffect::cast(unpacker.readReference(child));
     if (effect != sound.effectOverride()) sound.setEffectOverride(effect);
@@ -73,15 +75,19 @@ SoundHandler::SoundHandler() { JXmlRegistrar::instance()->registerHandler(this);
 
 SoundHandler::~SoundHandler() = default;
 
-// A new sound is neither handed back nor tested: it records no creator package.
+// A new sound is neither handed back nor tested: it records no creator package. The element's clips replace
+// the sound's samples once the whole element was read, so that one the sound refuses leaves them as they were.
 int SoundHandler::unpack(JXmlUnpacker& unpacker, J::Object& object, const J::Database& database,
                          XmlWrap::XmlNode& element, const char* name, unsigned int, unsigned int) {
   J::Sound sound = object.valid() ? J::Sound::cast(object) : J::Sound::create(name, database);
-  emptySamples(sound);
+  std::vector<J::Sample> samples;
   for (XmlWrap::XmlNodeIterator children(element); children.current().valid(); children.next()) {
-    const int result = applyChild(unpacker, children.current(), sound);
+    const int result = applyChild(unpacker, children.current(), sound, samples);
     if (result < 0) return result;
   }
+  emptySamples(sound);
+  J::SampleIterator positions = sound.samples();
+  for (const J::Sample& sample : samples) positions.add(sample);
   return 0;
 }
 

@@ -261,6 +261,12 @@ TEST_F(XmlAudioTest, ASoundsPositionsAreEmptiedBeforeItsClipsAreAdded) {
   EXPECT_EQ(samplesOf(buzz), "c.wav a.wav ");
   EXPECT_EQ(buzz.fadeOut(), 4.0f);
   EXPECT_EQ(buzz.fadeIn(), 0.0f);
+
+  // An element whose Geom part cannot be read fails and leaves the samples as they are.
+  unpack(document("<Sound name=\"buzz\" majorVer=\"1\" minorVer=\"2\"><clipRef><name>b.wav</name><type>Clip</type>"
+                  "</clipRef><Geom majorVer=\"9\" minorVer=\"0\"/></Sound>"));
+  EXPECT_TRUE(log_.errorMentions("Bad GeomBase version"));
+  EXPECT_EQ(samplesOf(buzz), "c.wav a.wav ");
 }
 
 TEST_F(XmlAudioTest, ASimpleSoundKeepsTheSameClipAndAnUnresolvedOneClearsIt) {
