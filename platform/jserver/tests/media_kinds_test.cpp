@@ -1,4 +1,4 @@
-// The kinds of the world's sound and animation, one row each: the setters' values read back by the getters in
+// The kinds of the world's sound, animation and particles, one row each: the setters' values read back by the getters in
 // memory, and in a fresh process that reads the database once it was released.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -10,6 +10,7 @@
 #include "jkit_testing/log_capture.h"
 #include "jserver/clip.h"
 #include "jserver/kinds.h"
+#include "jserver/texture.h"
 #include "jserver_test_support.h"
 
 namespace {
@@ -38,6 +39,31 @@ void expectKey(const J::Animation& animation, unsigned int track, unsigned int k
   EXPECT_TRUE(found.x == value.x && found.y == value.y && found.z == value.z && found.w == value.w)
       << track << "/" << key;
 }
+
+J::FxClass::Dimension<float> dimensionOf(float initial, float initialRange, J::FxClass::distribution initialSpread,
+                                         float delta, float deltaRange, J::FxClass::distribution deltaSpread) {
+  J::FxClass::Dimension<float> value;
+  value.initial = initial;
+  value.initialRange = initialRange;
+  value.initialDistribution = initialSpread;
+  value.delta = delta;
+  value.deltaRange = deltaRange;
+  value.deltaDistribution = deltaSpread;
+  return value;
+}
+
+void expectDimension(const J::FxClass::Dimension<float>& found, const J::FxClass::Dimension<float>& wanted) {
+  EXPECT_EQ(found.initial, wanted.initial);
+  EXPECT_EQ(found.initialRange, wanted.initialRange);
+  EXPECT_EQ(found.initialDistribution, wanted.initialDistribution);
+  EXPECT_EQ(found.delta, wanted.delta);
+  EXPECT_EQ(found.deltaRange, wanted.deltaRange);
+  EXPECT_EQ(found.deltaDistribution, wanted.deltaDistribution);
+}
+
+bool same(const Vec4& a, const Vec4& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+bool same(const Maths::Vec3<float>& a, const Maths::Vec3<float>& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool same(const Maths::Vec2<float>& a, const Maths::Vec2<float>& b) { return a.x == b.x && a.y == b.y; }
 
 struct KindCase {
   const char* kind;
@@ -211,6 +237,157 @@ const KindCase kKinds[] = {
        EXPECT_EQ(swing.getEntry(0, group, track), 0u);
        EXPECT_TRUE(group == stage());
        EXPECT_EQ(track, 0u);
+     }},
+    {"FxClassParticle",
+     [](Database& database) {
+       ASSERT_TRUE(J::Texture::create("sparks", 1, database).valid());
+       J::FxClassParticle spark = J::FxClassParticle::create("spark", database);
+       ASSERT_TRUE(spark.valid());
+       EXPECT_EQ(spark.rows(), 1u);
+       EXPECT_EQ(spark.mass(), 1.0f);
+       EXPECT_EQ(spark.radius().initial, 1.0f);
+       EXPECT_EQ(spark.setStartColor(Vec4(1.0f, 0.5f, 0.25f, 1.0f)), 0u);
+       EXPECT_EQ(spark.setEndColor(Vec4(0.0f, 0.0f, 1.0f, 0.0f)), 0u);
+       EXPECT_EQ(spark.setColorInterpType(J::FxClass::kTriangle), 0u);
+       EXPECT_EQ(spark.setColorCountType(J::FxClass::kFrequency), 0u);
+       EXPECT_EQ(spark.setColorLoop(2.5f), 0u);
+       EXPECT_EQ(spark.setTexture(J::Texture::find("sparks")), 0u);
+       EXPECT_EQ(spark.setOrigin(Maths::Vec2<float>(0.25f, 0.5f)), 0u);
+       EXPECT_EQ(spark.setExtent(Maths::Vec2<float>(0.75f, 0.5f)), 0u);
+       EXPECT_EQ(spark.setRows(4), 0u);
+       EXPECT_EQ(spark.setColumns(8), 0u);
+       EXPECT_EQ(spark.setStartFrame(3), 0u);
+       EXPECT_EQ(spark.setEndFrame(65535), 0u);
+       EXPECT_EQ(spark.setFrameInterpType(J::FxClass::kRandom), 0u);
+       EXPECT_EQ(spark.setFrameCountType(J::FxClass::kFrequency), 0u);
+       EXPECT_EQ(spark.setFrameLoop(3.5f), 0u);
+       EXPECT_EQ(spark.setRestitution(0.75f), 0u);
+       EXPECT_EQ(spark.setMass(2.0f), 0u);
+       EXPECT_EQ(spark.setCollide(true), 0u);
+       EXPECT_EQ(spark.setBlend(true), 0u);
+       EXPECT_EQ(spark.setResist1(0.125f), 0u);
+       EXPECT_EQ(spark.setResist2(0.0625f), 0u);
+       EXPECT_EQ(spark.setSpringStiffness(4.0f), 0u);
+       EXPECT_EQ(spark.setRadius(dimensionOf(0.5f, 0.25f, J::FxClass::kGaussian, -0.125f, 0.5f, J::FxClass::kUniform)),
+                 0u);
+       EXPECT_EQ(spark.setOrientation(dimensionOf(1.5f, 0.5f, J::FxClass::kUniform, 2.0f, 0.75f, J::FxClass::kGaussian)),
+                 0u);
+       EXPECT_EQ(spark.setAspectRatio(2.0f), 0u);
+       ASSERT_TRUE(J::FxClassParticle::create("smoke", database).valid());
+     },
+     [] {
+       J::FxClassParticle spark = J::FxClassParticle::find("spark");
+       ASSERT_TRUE(spark.valid());
+       EXPECT_TRUE(J::FxClass::cast(spark) == spark);
+       EXPECT_TRUE(same(spark.startColor(), Vec4(1.0f, 0.5f, 0.25f, 1.0f)));
+       EXPECT_TRUE(same(spark.endColor(), Vec4(0.0f, 0.0f, 1.0f, 0.0f)));
+       EXPECT_EQ(spark.colorInterpType(), J::FxClass::kTriangle);
+       EXPECT_EQ(spark.colorCountType(), J::FxClass::kFrequency);
+       EXPECT_EQ(spark.colorLoop(), 2.5f);
+       EXPECT_TRUE(spark.texture() == J::Texture::find("sparks"));
+       EXPECT_TRUE(same(spark.origin(), Maths::Vec2<float>(0.25f, 0.5f)));
+       EXPECT_TRUE(same(spark.extent(), Maths::Vec2<float>(0.75f, 0.5f)));
+       EXPECT_EQ(spark.rows(), 4u);
+       EXPECT_EQ(spark.columns(), 8u);
+       EXPECT_EQ(spark.startFrame(), 3u);
+       EXPECT_EQ(spark.endFrame(), 65535u);
+       EXPECT_EQ(spark.frameInterpType(), J::FxClass::kRandom);
+       EXPECT_EQ(spark.frameCountType(), J::FxClass::kFrequency);
+       EXPECT_EQ(spark.frameLoop(), 3.5f);
+       EXPECT_EQ(spark.restitution(), 0.75f);
+       EXPECT_EQ(spark.mass(), 2.0f);
+       EXPECT_TRUE(spark.collide());
+       EXPECT_TRUE(spark.blend());
+       EXPECT_EQ(spark.resist1(), 0.125f);
+       EXPECT_EQ(spark.resist2(), 0.0625f);
+       EXPECT_EQ(spark.springStiffness(), 4.0f);
+       expectDimension(spark.radius(), dimensionOf(0.5f, 0.25f, J::FxClass::kGaussian, -0.125f, 0.5f, J::FxClass::kUniform));
+       expectDimension(spark.orientation(),
+                       dimensionOf(1.5f, 0.5f, J::FxClass::kUniform, 2.0f, 0.75f, J::FxClass::kGaussian));
+       EXPECT_EQ(spark.aspectRatio(), 2.0f);
+       EXPECT_FALSE(J::FxClassParticle::find("smoke").texture().valid());
+     }},
+    {"FxClassSequence",
+     [](Database& database) {
+       J::FxClassSequence burst = J::FxClassSequence::create("burst", database);
+       ASSERT_TRUE(burst.valid());
+       EXPECT_EQ(burst.add(J::FxClassUse(J::FxClassParticle::find("smoke"), 9.0f)), 0u);
+       EXPECT_EQ(burst.clear(), 0u);
+       EXPECT_EQ(burst.size(), 0u);
+       EXPECT_EQ(burst.add(J::FxClassUse(J::FxClassParticle::find("spark"), 1.5f, 0.5f, J::FxClass::kGaussian)), 0u);
+       EXPECT_EQ(burst.add(J::FxClassUse(J::FxClassParticle::find("smoke"), 3.0f)), 0u);
+       EXPECT_EQ(burst.add(J::FxClassUse(J::FxClass(), 0.25f, 0.125f)), 0u);
+     },
+     [] {
+       J::FxClassSequence burst = J::FxClassSequence::find("burst");
+       ASSERT_TRUE(burst.valid());
+       ASSERT_EQ(burst.size(), 3u);
+       EXPECT_TRUE(burst.use(0) == J::FxClassUse(J::FxClassParticle::find("spark"), 1.5f, 0.5f, J::FxClass::kGaussian));
+       EXPECT_TRUE(burst.use(1) == J::FxClassUse(J::FxClassParticle::find("smoke"), 3.0f));
+       EXPECT_TRUE(burst.use(2) == J::FxClassUse(J::FxClass(), 0.25f, 0.125f));
+       EXPECT_TRUE(burst.use(3) == J::FxClassUse());
+     }},
+    {"FxSourceCuboid",
+     [](Database& database) {
+       J::FxSourceCuboid jet = J::FxSourceCuboid::create("jet", database);
+       ASSERT_TRUE(jet.valid());
+       EXPECT_TRUE(jet.visible());
+       EXPECT_EQ(jet.generationRate(), 1.0f);
+       EXPECT_EQ(jet.setGenerationRate(40.0f), 0u);
+       EXPECT_EQ(jet.setGravity(Maths::Vec3<float>(0.0f, -9.75f, 0.0f)), 0u);
+       EXPECT_EQ(jet.setFxClassSequence(J::FxClassSequence::find("burst")), 0u);
+       EXPECT_EQ(jet.setLocationRange(Maths::Vec3<float>(1.0f, 2.0f, 3.0f)), 0u);
+       EXPECT_EQ(jet.setVelocity(Maths::Vec3<float>(0.0f, 5.0f, 0.5f)), 0u);
+       EXPECT_EQ(jet.setVelocityRange(Maths::Vec3<float>(0.25f, 0.5f, 0.75f)), 0u);
+       EXPECT_EQ(jet.setLocationDist(1, J::FxClass::kGaussian), 0u);
+       EXPECT_EQ(jet.setVelocityDist(0, J::FxClass::kGaussian), 0u);
+       EXPECT_EQ(jet.setVelocityDist(2, J::FxClass::kGaussian), 0u);
+       EXPECT_EQ(jet.setAddEmitterVelocity(true), 0u);
+       EXPECT_EQ(jet.setIntersectable(true), 0u);
+     },
+     [] {
+       J::FxSourceCuboid jet = J::FxSourceCuboid::find("jet");
+       ASSERT_TRUE(jet.valid());
+       EXPECT_TRUE(J::FxSource::cast(jet) == jet);
+       EXPECT_EQ(jet.generationRate(), 40.0f);
+       EXPECT_TRUE(same(jet.gravity(), Maths::Vec3<float>(0.0f, -9.75f, 0.0f)));
+       EXPECT_TRUE(jet.fxClassSequence() == J::FxClassSequence::find("burst"));
+       EXPECT_TRUE(same(jet.locationRange(), Maths::Vec3<float>(1.0f, 2.0f, 3.0f)));
+       EXPECT_TRUE(same(jet.velocity(), Maths::Vec3<float>(0.0f, 5.0f, 0.5f)));
+       EXPECT_TRUE(same(jet.velocityRange(), Maths::Vec3<float>(0.25f, 0.5f, 0.75f)));
+       const J::FxClass::distribution location[] = {J::FxClass::kUniform, J::FxClass::kGaussian, J::FxClass::kUniform};
+       const J::FxClass::distribution velocity[] = {J::FxClass::kGaussian, J::FxClass::kUniform, J::FxClass::kGaussian};
+       for (unsigned int axis = 0; axis < 3; ++axis) {
+         EXPECT_EQ(jet.locationDist(axis), location[axis]) << axis;
+         EXPECT_EQ(jet.velocityDist(axis), velocity[axis]) << axis;
+       }
+       EXPECT_FALSE(jet.worldVelocity());
+       EXPECT_TRUE(jet.addEmitterVelocity());
+       EXPECT_TRUE(jet.visible() && jet.intersectable());
+     }},
+    {"FxInstance",
+     [](Database& database) {
+       J::FxInstance fountain = J::FxInstance::create("fountain", J::FxSourceCuboid::find("jet"), stage(), database);
+       J::FxInstance drizzle = J::FxInstance::create("drizzle", J::FxSourceCuboid::find("jet"), stage(), database);
+       ASSERT_TRUE(fountain.valid() && drizzle.valid());
+       EXPECT_FALSE(fountain.overrideGenRate());
+       EXPECT_EQ(fountain.generationRate(), 40.0f);
+       EXPECT_EQ(fountain.setGenerationRate(12.0f), 0u);
+       EXPECT_EQ(fountain.setOverrideGenRate(true), 0u);
+       EXPECT_EQ(drizzle.setGenerationRate(3.0f), 0u);
+     },
+     [] {
+       J::FxInstance fountain = J::FxInstance::find("fountain");
+       J::FxInstance drizzle = J::FxInstance::find("drizzle");
+       ASSERT_TRUE(fountain.valid() && drizzle.valid());
+       EXPECT_TRUE(fountain.fxSource() == J::FxSourceCuboid::find("jet"));
+       EXPECT_TRUE(fountain.geom() == J::FxSourceCuboid::find("jet"));
+       EXPECT_TRUE(fountain.group() == stage());
+       EXPECT_TRUE(fountain.overrideGenRate());
+       EXPECT_EQ(fountain.generationRate(), 12.0f);
+       // Not overriding, the instance emits at its source's rate and keeps its own for later.
+       EXPECT_FALSE(drizzle.overrideGenRate());
+       EXPECT_EQ(drizzle.generationRate(), 40.0f);
      }},
 };
 

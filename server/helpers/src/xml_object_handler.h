@@ -4,8 +4,12 @@
 
 #include "jserverhelpers/xml_handler.h"
 
-#define JSH_OBJECT_HANDLER(Handler, type, major, minor)                                                       \
-  class Handler : public JXmlObjectHandlerImpl {                                                             \
+#define JSH_OBJECT_HANDLER(Handler, type, major, minor) \
+  JSH_HANDLER_OF_BASES(Handler, type, major, minor, public JXmlObjectHandlerImpl)
+
+// The same, for a handler with more bases than the handler interface.
+#define JSH_HANDLER_OF_BASES(Handler, type, major, minor, ...)                                                \
+  class Handler : __VA_ARGS__ {                                                                              \
    public:                                                                                                   \
     Handler();                                                                                               \
     ~Handler() override;                                                                                     \

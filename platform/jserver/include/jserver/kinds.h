@@ -12,6 +12,9 @@
 #include "jserver/database.h"
 #include "jserver/environment.h"
 #include "jserver/export.h"
+#include "jserver/fx_class.h"
+#include "jserver/fx_instance.h"
+#include "jserver/fx_source.h"
 #include "jserver/geom.h"
 #include "jserver/group.h"
 #include "jserver/instance.h"
@@ -30,14 +33,8 @@
 
 namespace J {
 
-J_KIND(FxClassSequence, Object)
-J_KIND(FxClass, Object)
-J_KIND(FxClassParticle, FxClass)
 J_KIND(Transition, Geom)
 J_KIND(Skin, Geom)
-J_KIND(FxSource, Geom)
-J_KIND(FxSourceCuboid, FxSource)
-J_KIND(FxInstance, Instance)
 J_KIND(TransitionInstance, Instance)
 
 }  // namespace J
