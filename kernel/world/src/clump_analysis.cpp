@@ -1,5 +1,6 @@
-// The clump analysis: every stored cell is loaded through its own scope while the asset collector records
-// what each load touched; the clumps built from the records and their tree are then stored.
+// The clump analysis: every stored cell (or each cell of a set) is loaded through its own scope while the
+// asset collector records what each load touched; the clumps built from the records and their tree are then
+// stored (or handed back unstored).
 #include <memory>
 
 #include "jkstore/jt_volume.h"
@@ -19,10 +20,16 @@ namespace {
 // that brings no seed to its end.
 const unsigned int kStalledPreloads = 20;
 
-// A scope of radius 0 on the root mover of every stored cell that has one.
-void scopeEveryCell(const JtOIDRefBase& cellMeta, Utils::Vector<JtOIDRef<JtScope>>& scopes) {
-  for (JtStoreIter cells(JtStoreState::theStoreState(), cellMeta.oid()); cells.valid(); ++cells) {
-    JtProtector<JtCell> cell((*cells).demand());
+void everyStoredCell(const JtOIDRefBase& cellMeta, Utils::Vector<JtOIDRef<JtCell>>& cells) {
+  for (JtStoreIter stored(JtStoreState::theStoreState(), cellMeta.oid()); stored.valid(); ++stored) {
+    cells.add(JtOIDRef<JtCell>(*stored));
+  }
+}
+
+// A scope of radius 0 on the root mover of every cell that has one.
+void scopeEveryCell(const Utils::Vector<JtOIDRef<JtCell>>& cells, Utils::Vector<JtOIDRef<JtScope>>& scopes) {
+  for (unsigned int i = 0; i < cells.count(); ++i) {
+    JtProtector<JtCell> cell(cells[i].demand());
     if (cell.valid() && cell->root().valid()) scopes.add((new JtScope(cell->root(), 0))->self());
   }
 }
@@ -60,23 +67,33 @@ bool storeClump(const JtOIDRef<JtClump>& clump) {
 
 }  // namespace
 
+unsigned int JtClump::analyseCells(const Utils::Vector<JtOIDRef<JtCell>>& cells,
+                                   Utils::Vector<JtOIDRef<JtClump>>& made, JtOIDRef<JtClumpTree>& tree) {
+  Utils::Vector<JtOIDRef<JtScope>> scopes;
+  scopeEveryCell(cells, scopes);
+  JtWorld* world = JtWorld::theWorld();
+  const std::unique_ptr<JtAssetCollector> collector(world->startAssetCollector());
+  const bool preloaded = preloadEverything(world);
+  world->stopAssetCollector();
+  if (!preloaded) return kPreloadStalled;
+  JtProtector<JtClumpTree> madeTree(new JtClumpTree);
+  tree = madeTree->self();
+  collector->buildClumps(made, tree);
+  return 0;
+}
+
 unsigned int JtClump::performClumpAnalysis() {
   JtStoreState& state = JtStoreState::theStoreState();
   if (!state.allowClumps()) return kNoClumpsAllowed;
   JtVolume* anyVolume = nullptr;
   const JtOIDRefBase cellMeta = state.queryMetaObject("JtCell", &anyVolume);
   if (!cellMeta.valid()) return kNoCellClass;
-  Utils::Vector<JtOIDRef<JtScope>> scopes;
-  scopeEveryCell(cellMeta, scopes);
-  JtWorld* world = JtWorld::theWorld();
-  const std::unique_ptr<JtAssetCollector> collector(world->startAssetCollector());
-  const bool preloaded = preloadEverything(world);
-  world->stopAssetCollector();
-  if (!preloaded) return kPreloadStalled;
-  JtProtector<JtClumpTree> tree(new JtClumpTree);
-  JtOIDRef<JtClumpTree> treeRef = tree->self();
+  Utils::Vector<JtOIDRef<JtCell>> cells;
+  everyStoredCell(cellMeta, cells);
   Utils::Vector<JtOIDRef<JtClump>> made;
-  collector->buildClumps(made, treeRef);
+  JtOIDRef<JtClumpTree> treeRef;
+  const unsigned int analysed = analyseCells(cells, made, treeRef);
+  if (analysed != 0) return analysed;
   // The clumps go first, so that a failure leaves no stored tree naming clumps that are not stored.
   for (unsigned int i = 0; i < made.count(); ++i) {
     if (!storeClump(made[i])) return kNotStored;

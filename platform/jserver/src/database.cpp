@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 
 #include "jkkb/kb.h"
+#include "jkstore/store_iter.h"
 #include "jkstore/store_state.h"
+#include "jkworld/clump.h"
+#include "jkworld/world.h"
 #include "jutils/log.h"
 #include "object_record.h"
 
@@ -85,6 +88,7 @@ Database::Impl* Database::Impl::open(const char* path, unsigned int access) {
     volume->retainChangedObjects(true);
     kb.addScope(volume);
   }
+  JtWorld::theWorld()->addVolumeClumpTree(volume);
   return record;
 }
 
@@ -111,6 +115,7 @@ void Database::Impl::unmount() {
   for (ObjectBase::Impl* object : objects) object->forget();
   objects.clear();
   if (writable()) volume->flush();
+  JtWorld::theWorld()->removeVolumeClumpTree(volume);
   JtKB::theKB().removeScope(volume);
   volume->database(nullptr);
   JtStoreState::theStoreState().detatchVol(volume);
@@ -147,6 +152,18 @@ unsigned int Database::save() {
 }
 
 unsigned int Database::access() const { return impl_ ? impl_->access : 0; }
+
+bool Database::mastered() const {
+  if (!impl_) return false;
+  JtVolume* volume = impl_->volume;
+  const JtOIDRefBase meta = JtStoreState::theStoreState().queryMetaObject("JtClump", &volume);
+  if (!meta.valid()) return false;
+  for (JtStoreIter clumps(impl_->volume, meta.oid()); clumps.valid(); ++clumps) {
+    const JtProtector<JtClump> clump((*clumps).demand());
+    if (clump.valid() && clump->active()) return true;
+  }
+  return false;
+}
 
 Text Database::name() const { return impl_ ? Text(impl_->volume->name()) : Text(); }
 

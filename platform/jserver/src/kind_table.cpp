@@ -4,9 +4,11 @@
 
 #include "jkfs/clip.h"
 #include "jkkb/concept.h"
+#include "jkkb/kb_slice.h"
 #include "jkworld/body.h"
 #include "jkworld/camera_instance.h"
 #include "jkworld/cell.h"
+#include "jkworld/clump.h"
 #include "jkworld/geom.h"
 #include "jkworld/light.h"
 #include "jkworld/media_assets.h"
@@ -65,6 +67,8 @@ const KindRow* table(unsigned int& count) {
     {"FxSource", "JtFxSource", JtFxSource::mybrand()},
     {"Scope", "JtScope", JtScope::mybrand()},
     {"Playback", "JtPlayback", JtPlayback::mybrand()},
+    {"Clump", "JtClump", JtClump::mybrand()},
+    {"KnowledgeSlice", "JtKBSlice", JtKBSlice::mybrand()},
   };
   count = sizeof(rows) / sizeof(rows[0]);
   return rows;

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "jds/audit_command.h"
+#include "jds/clump_commands.h"
+#include "jds/inspection_commands.h"
 #include "parser.h"
 #include "parser_support.h"
 #include "scanner.h"
@@ -65,6 +68,65 @@ bool parseCommand(const char* text) {
 
 JDSCommand& currentCommand() { return theCommand; }
 
-// The routines of the commands join the shell kind by kind; until its routine is there, a kind says its
-// number.
-void executeCommand(JDSCommand& command) { std::printf("command %d\n", static_cast<int>(command.kind)); }
+namespace {
+
+// Until its routine is there, a kind says its number.
+void unbuiltCommand(const JDSCommand& command) { std::printf("command %d\n", static_cast<int>(command.kind)); }
+
+// With "to", the clump of the crossing from the first zone into the second, always in full.
+void showClumpCommand(const JDSCommand& command) {
+  if (command.verbose == 2 && command.argumentCount >= 2) {
+    showClump(command.arguments[1], command.arguments[0], true);
+  } else {
+    showClump(command.name, nullptr, command.verbose != 0);
+  }
+}
+
+void showCommand(const JDSCommand& command) {
+  switch (command.variant) {
+    case JDSCommand::ShowClass:
+      showClass(command);
+      break;
+    case JDSCommand::ShowRootTable:
+      showRootTable();
+      break;
+    case JDSCommand::ShowClumps:
+      showClumps(command.verbose != 0);
+      break;
+    case JDSCommand::ShowClump:
+      showClumpCommand(command);
+      break;
+    case JDSCommand::ShowClumpTree:
+      showClumpTree();
+      break;
+    default:
+      unbuiltCommand(command);
+  }
+}
+
+}  // namespace
+
+void executeCommand(JDSCommand& command) {
+  switch (command.kind) {
+    case JDSCommand::Show:
+      showCommand(command);
+      break;
+    case JDSCommand::List:
+      listCommand(command);
+      break;
+    case JDSCommand::Help:
+      printHelp();
+      break;
+    case JDSCommand::Size:
+      sizeCommand(command);
+      break;
+    case JDSCommand::Link:
+      linkCommand(command);
+      break;
+    case JDSCommand::Audit:
+      auditCommand(command);
+      break;
+    default:
+      unbuiltCommand(command);
+  }
+}

@@ -6,7 +6,9 @@
 // temporary folder, shared by the runs of the case in their order, into which the case's other files were
 // copied first (scripts, volumes, ...). Each run reads the file "input" as its standard input when the case
 // has one, else an empty input. The case expects in "stdout" and "stderr" what the runs print there, one run
-// after the other, and in "status" their exit codes, one a line.
+// after the other, and in "status" their exit codes, one a line. A case's file "databases" names the
+// databases to build in the folder before the first run, one a line: the kind that jds_test_databases makes
+// and the file's name.
 //
 // The filter, applied to both outputs before they are compared: the log's "Loaded library" lines, which say
 // where the loader found each component library of the build, are dropped; OIDs (17 to 24 upper-case hex
@@ -28,13 +30,15 @@
 #include <string>
 #include <vector>
 
+#include "jkstore/volume.h"
+
 extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kExpectedFiles[] = {"run", "input", "stdout", "stderr", "status"};
+const char* const kExpectedFiles[] = {"run", "input", "stdout", "stderr", "status", "databases"};
 
 std::string readFile(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -89,7 +93,8 @@ std::vector<std::string> caseNames() {
   return names;
 }
 
-class ProgramTest : public ::testing::TestWithParam<std::string> {
+// A fresh temporary folder with a "work" folder inside, where the programs run.
+class ProgramFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* base = getenv("TMPDIR");
@@ -98,20 +103,24 @@ class ProgramTest : public ::testing::TestWithParam<std::string> {
     folder_ = pattern;
     scratch_ = folder_ / "work";
     fs::create_directory(scratch_);
-    caseFolder_ = fs::path(JDS_CASES) / GetParam();
-    for (const fs::directory_entry& entry : fs::directory_iterator(caseFolder_)) {
-      if (!isExpectation(entry.path())) {
-        fs::copy(entry.path(), scratch_ / entry.path().filename(), fs::copy_options::recursive);
-      }
-    }
   }
 
   void TearDown() override { fs::remove_all(folder_); }
 
   // Runs jds once in the case's folder; its exit code, or -1 when it did not exit.
-  int run(const std::vector<std::string>& words) {
+  int run(const std::vector<std::string>& words) { return spawn(JDS_PROGRAM, words, true); }
+
+  void buildDatabases() {
+    std::istringstream lines(readFile(caseFolder_ / "databases"));
+    for (std::string line; std::getline(lines, line);) {
+      ASSERT_EQ(spawn(JDS_DATABASES, splitWords(line), false), 0) << line;
+    }
+  }
+
+  // The program's exit code, or -1 when it did not exit; its outputs are kept when asked.
+  int spawn(const char* program, const std::vector<std::string>& words, bool keepOutput) {
     const fs::path input = caseFolder_ / "input";
-    const std::string inputPath = fs::exists(input) ? input.string() : "/dev/null";
+    const std::string inputPath = !caseFolder_.empty() && fs::exists(input) ? input.string() : "/dev/null";
     const std::string outPath = (folder_ / "run.out").string();
     const std::string errPath = (folder_ / "run.err").string();
     posix_spawn_file_actions_t actions;
@@ -133,13 +142,15 @@ class ProgramTest : public ::testing::TestWithParam<std::string> {
     for (std::string& variable : environment) envp.push_back(variable.data());
     envp.push_back(nullptr);
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, JDS_PROGRAM, &actions, nullptr, argv.data(), envp.data());
+    const int spawned = posix_spawn(&child, program, &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return -1;
     int status = 0;
     if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    stdout_ += readFile(outPath);
-    stderr_ += readFile(errPath);
+    if (keepOutput) {
+      stdout_ += readFile(outPath);
+      stderr_ += readFile(errPath);
+    }
     return WEXITSTATUS(status);
   }
 
@@ -150,7 +161,23 @@ class ProgramTest : public ::testing::TestWithParam<std::string> {
   std::string stderr_;
 };
 
+class ProgramTest : public ProgramFolder, public ::testing::WithParamInterface<std::string> {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(ProgramFolder::SetUp());
+    caseFolder_ = fs::path(JDS_CASES) / GetParam();
+    for (const fs::directory_entry& entry : fs::directory_iterator(caseFolder_)) {
+      if (!isExpectation(entry.path())) {
+        fs::copy(entry.path(), scratch_ / entry.path().filename(), fs::copy_options::recursive);
+      }
+    }
+  }
+};
+
+class RootTableTest : public ProgramFolder {};
+
 TEST_P(ProgramTest, PrintsAndEndsAsTheCaseExpects) {
+  ASSERT_NO_FATAL_FAILURE(buildDatabases());
   std::istringstream runs(readFile(caseFolder_ / "run"));
   std::string statuses;
   for (std::string line; std::getline(runs, line);) {
@@ -159,6 +186,41 @@ TEST_P(ProgramTest, PrintsAndEndsAsTheCaseExpects) {
   EXPECT_EQ(filtered(stdout_), readFile(caseFolder_ / "stdout"));
   EXPECT_EQ(filtered(stderr_), readFile(caseFolder_ / "stderr"));
   EXPECT_EQ(statuses, readFile(caseFolder_ / "status"));
+}
+
+// The layout that "show root table" prints, read from the volume file by the store itself.
+std::string layoutOf(const std::string& folder, const char* name) {
+  Volume volume(String((folder + "/" + name).c_str()));
+  if (volume.open() != 0) return "cannot open " + std::string(name);
+  const VolumeHeader& head = volume.head();
+  std::ostringstream text;
+  text << "volume " << name << ":\nversion " << head.versionMajor() << "." << head.versionMinor() << "\n"
+       << "info block (the freetable) = [" << head.infoPos() << "-" << head.infoPos() + head.infoSize() << "]\n"
+       << "root table location = [" << head.rootTablePos() << "-" << head.rootTablePos() + head.rootTableSize()
+       << "]\nfree space map [ ";
+  for (auto* interval = volume.freeSpace().head(); interval; interval = interval->next) {
+    text << interval->start << "-" << interval->end << " ";
+  }
+  text << "], total free space = " << volume.internalFreeSpace() << "\nvolume is "
+       << (volume.wrongEndian() ? "wrong" : "correct") << " endian\nphysical limit = " << volume.pLimit()
+       << "\nroot table:\n";
+  for (uint32_t i = 0; i < volume.rootTable().count(); ++i) {
+    const VolumeRootEntry& entry = volume.rootTable()[i];
+    char line[128];
+    snprintf(line, sizeof line, "\t%20s [%u-%u]\n", static_cast<const char*>(entry.key()), entry.pos(),
+             entry.pos() + entry.size());
+    text << line;
+  }
+  volume.close();
+  return text.str();
+}
+
+// Two volumes show in the store's search order, the writable one first, each as its file is laid out.
+TEST_F(RootTableTest, ShowsEachVolumeAsItsFileIsLaidOut) {
+  ASSERT_EQ(spawn(JDS_DATABASES, {"attic", "extra.j"}, false), 0);
+  ASSERT_EQ(spawn(JDS_DATABASES, {"scene", "world.j"}, false), 0);
+  ASSERT_EQ(spawn(JDS_PROGRAM, {"r", "extra.j", "rw", "world.j", "-c", "show root table"}, true), 0);
+  EXPECT_EQ(stdout_, layoutOf(scratch_, "world.j") + layoutOf(scratch_, "extra.j"));
 }
 
 // Started on a terminal, without -i, the shell greets with its banner and prompts before each line.
@@ -201,7 +263,7 @@ TEST(TerminalTest, OnATerminalTheShellShowsItsBannerAndPrompts) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_NE(screen.find("J Data Shell.\r\nVersion "), std::string::npos) << screen;
-  EXPECT_NE(screen.find("> command 6\r\n> "), std::string::npos) << screen;
+  EXPECT_NE(screen.find("> JDS Help:\r\n\r\nshow root table "), std::string::npos) << screen;
   fs::remove_all(folder);
 }
 

@@ -19,6 +19,7 @@ class JtAssetCollectorRec;
 class JtCell;
 class JtClump;
 class JtClumpPreloadState;
+class JtClumpTree;
 class JtKBScope;
 class JtKBSlice;
 class OIDInfo;
@@ -125,6 +126,10 @@ class JKWORLD_API JtClump : public JtStorable<JtClump> {
   // Loads every stored cell through the scope machinery while the asset collector records what each load
   // touched, and stores the clumps and their tree; 0 or one of the result codes above.
   static unsigned int performClumpAnalysis();
+  // Loads each cell through a scope of its own while the asset collector records what each load touched,
+  // and builds the clumps and their tree, storing neither; 0 or kPreloadStalled.
+  static unsigned int analyseCells(const Utils::Vector<JtOIDRef<JtCell>>& cells,
+                                   Utils::Vector<JtOIDRef<JtClump>>& made, JtOIDRef<JtClumpTree>& tree);
   // Demand loads without the wait callback (true) or as before (false).
   static void activateCallback(bool on);
   static void demandCallback(const JtOIDRefBase& object, void* context);

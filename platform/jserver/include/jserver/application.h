@@ -20,6 +20,10 @@ class JSERVER_API Application {
   void activateBackgroundLoader(bool on = true);
   // Lets the store swap out unpinned objects when memory passes its watermark.
   void activateBackgroundSwapper(bool on = true);
+  // Runs the clump analysis over the zones of the mounted databases, stores the clumps and their tree in the
+  // databases opened for writing and lays each clump's assets out one after the other in the file, so that
+  // the world loads a zone through its clump. 0, or the analysis's failure (bit 0x80000000).
+  unsigned int createMasteringLayout();
 
   bool initialised() const { return initialised_; }
   bool running() const { return running_; }

@@ -39,6 +39,8 @@ class JSERVER_API Database {
   unsigned int save();
   // The access it was opened with; 0 for an invalid handle.
   unsigned int access() const;
+  // Its clumps have their spans in the file: the mastering layout was made.
+  bool mastered() const;
   // The path of its file.
   Text name() const;
   // The zones of the database; of every mounted database for an empty handle.
