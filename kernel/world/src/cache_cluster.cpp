@@ -13,6 +13,8 @@ namespace {
 // Clusters that attach clusters build their renderables inside one another; a chain this deep is a cycle.
 const unsigned int kMostNesting = 16;
 unsigned int nesting = 0;
+// The renderer's palette.
+const unsigned int kMostJoints = 256;
 
 JFastMaths::MathsManager* engine() { return JFastMaths::MathsManager::theMathsManager(); }
 
@@ -50,14 +52,14 @@ void ClusterDrawList::build(JtGeomCache* cache, const JtGeomMap& map, unsigned i
     return;
   }
   ++nesting;
-  Utils::Vector<uint16_t> joints;
+  Utils::Vector<unsigned int> joints;
   for (unsigned int i = 0; i < map.geomCount(); ++i) {
     const JtProtector<JtGeom> geom(map.geom(i).demand());
     const bool visible = geom.valid() && (geom->caps() & JtGeomCaps::kVisible) != 0;
     GeomHolder* holder = visible ? cache->getGeomHolder(map.geom(i)) : nullptr;
     if (holder) holder->createRenderable();
     holders_.add(Utils::Ref<GeomHolder>(holder));
-    joints.add(static_cast<uint16_t>(visible ? jtJointCount(*geom) : 0));
+    joints.add(visible ? jtJointCount(*geom) : 0u);
   }
   --nesting;
   for (unsigned int i = 0; i < map.itemCount(); ++i) {
@@ -67,6 +69,11 @@ void ClusterDrawList::build(JtGeomCache* cache, const JtGeomMap& map, unsigned i
       continue;
     }
     const unsigned int count = joints[attachment.geom];
+    if (count > kMostJoints) {
+      logError(__LINE__, "cluster attachment not drawn: the geom on item %u has more joints than a palette holds",
+               attachment.transform);
+      continue;
+    }
     if (attachment.transform >= itemCount || count > itemCount - attachment.transform) {
       logError(__LINE__, "cluster attachment not drawn: the joints of the geom on item %u run past the last item",
                attachment.transform);

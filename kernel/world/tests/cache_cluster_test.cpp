@@ -267,6 +267,17 @@ TEST_F(ClusterRenderable, JointsPastTheLastItemAreRefusedWithALogLine) {
   EXPECT_EQ(renderable->draws().entry(0).item, 7u);
   EXPECT_TRUE(renderable->jointSlots().count() == 0u);
   EXPECT_EQ(probe->drawn.size(), 1u);
+
+  // A palette holds 256 matrices: a skin of 301 joints is refused even where its items exist.
+  JtProtector<JtCluster> large(new JtCluster);
+  for (unsigned int i = 0; i < 301; ++i) large->addItem(Vec3(0, 0, 0), unitScale(), still(), 0xFFFF);
+  JtProtector<JtSkin> wide(new JtSkin(1));
+  wide->addBox(Maths::Box3f(-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f), surface->self());
+  ASSERT_EQ(wide->weight(0, 300, 1.0f), 0u);
+  ASSERT_EQ(large->add(0, ref(*wide)), 0u);
+  JtProtector<JtBody> placed(new JtBody(mover->self(), JtOIDRef<JtGeom>(large->self())));
+  EXPECT_EQ(clusterRenderable(draw(*placed))->draws().count(), 0u);
+  EXPECT_TRUE(log.errorMentions("more joints than a palette holds"));
 }
 
 TEST_F(ClusterRenderable, RebuildsWhenTheClusterChangesAndWhenTheInstancesAttachmentsChange) {
