@@ -2,8 +2,8 @@
 // a playback, carrying a skin of 64 joints. A frame moves the tracks, raises the world's generation, brings the
 // 64 transforms up to date (tracks read, matrix rows written, each multiplied by its parent's) and computes the
 // 64 palette matrices (rest inverse times transform), through the SSE maths engine and through the plain one,
-// each made here and made the process's engine while its scene lives. The world's update alone is measured too:
-// it is part of every frame of both.
+// each made here and made the process's engine while its scene lives. The palette computation is also measured
+// alone, and so is the world's update, which is part of every frame of both.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -63,8 +63,9 @@ class Scene {
   void frame() {
     JtWorld::theWorld()->update(0.0f);
     instance_->upToDate();
-    renderable_->computePalettes(&*instance_);
+    palettes();
   }
+  void palettes() { renderable_->computePalettes(&*instance_); }
   bool ready() const { return renderable_ && renderable_->jointSlots().count() == kItems; }
   // The translation's x of the last palette matrix.
   float sample() const {
@@ -90,16 +91,22 @@ JFastMaths::MathsManager& engine() {
   return *made;
 }
 
-void runFrames(benchmark::State& state, JFastMaths::MathsManager& maths) {
+// Whole frames, or (with `palettesOnly`) the palette computation alone over the frame already posed.
+void run(benchmark::State& state, JFastMaths::MathsManager& maths, bool palettesOnly) {
   JtWorld::theWorld();
   JFastMaths::MathsManager* former = JFastMaths::MathsManager::exchange(&maths);
   {
     Scene scene;
     if (!scene.ready()) state.SkipWithError("the skin did not take 64 joints");
     unsigned int frame = 0;
+    scene.frame();
     for (auto _ : state) {
-      scene.moveTracks(++frame);
-      scene.frame();
+      if (palettesOnly) {
+        scene.palettes();
+      } else {
+        scene.moveTracks(++frame);
+        scene.frame();
+      }
       benchmark::DoNotOptimize(scene.sample());
     }
   }
@@ -107,14 +114,21 @@ void runFrames(benchmark::State& state, JFastMaths::MathsManager& maths) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kItems);
 }
 
-void BM_ClusterFrame_SSE(benchmark::State& state) { runFrames(state, engine<JFastMaths::IntelSSEMathsManager>()); }
-void BM_ClusterFrame_Plain(benchmark::State& state) { runFrames(state, engine<JFastMaths::GenericMathsManager>()); }
+JFastMaths::MathsManager& sse() { return engine<JFastMaths::IntelSSEMathsManager>(); }
+JFastMaths::MathsManager& plain() { return engine<JFastMaths::GenericMathsManager>(); }
+
+void BM_ClusterFrame_SSE(benchmark::State& state) { run(state, sse(), false); }
+void BM_ClusterFrame_Plain(benchmark::State& state) { run(state, plain(), false); }
+void BM_ClusterPalette_SSE(benchmark::State& state) { run(state, sse(), true); }
+void BM_ClusterPalette_Plain(benchmark::State& state) { run(state, plain(), true); }
 void BM_WorldUpdateAlone(benchmark::State& state) {
   for (auto _ : state) JtWorld::theWorld()->update(0.0f);
 }
 
 BENCHMARK(BM_ClusterFrame_SSE);
 BENCHMARK(BM_ClusterFrame_Plain);
+BENCHMARK(BM_ClusterPalette_SSE);
+BENCHMARK(BM_ClusterPalette_Plain);
 BENCHMARK(BM_WorldUpdateAlone);
 
 }  // namespace
