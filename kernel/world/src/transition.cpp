@@ -49,7 +49,9 @@ unsigned int JtTransition::jointCount(unsigned int depth) const {
     if (!level.valid()) continue;
     unsigned int count = 0;
     if (jtIsKindOf<JtSkin>(*level)) count = static_cast<const JtSkin&>(*level).jointCount();
-    if (jtIsKindOf<JtTransition>(*level)) count = static_cast<const JtTransition&>(*level).jointCount(depth + 1);
+    if (jtIsKindOf<JtTransition>(*level) || jtIsKindOf<JtLodHolder>(*level)) {
+      count = static_cast<const JtTransition&>(*level).jointCount(depth + 1);
+    }
     most = count > most ? count : most;
   }
   return most;

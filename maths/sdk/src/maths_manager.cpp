@@ -35,4 +35,10 @@ MathsManager* MathsManager::theMathsManager() {
   return theInstance;
 }
 
+MathsManager* MathsManager::exchange(MathsManager* engine) {
+  MathsManager* former = theInstance;
+  theInstance = engine;
+  return former;
+}
+
 }  // namespace JFastMaths

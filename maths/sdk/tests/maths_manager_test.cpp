@@ -294,4 +294,13 @@ TEST(TheMathsManagerTest, OneInstanceChosenForTheProcessor) {
   EXPECT_NEAR(Maths::fastInvSqrtf(16.0f), 0.25f, 1e-4f);
 }
 
+TEST(TheMathsManagerTest, AnExchangedEngineServesUntilTheFormerOneIsPutBack) {
+  MathsManager* processor = MathsManager::theMathsManager();
+  GenericMathsManager plain;
+  EXPECT_EQ(MathsManager::exchange(&plain), processor);
+  EXPECT_EQ(MathsManager::theMathsManager(), &plain);
+  EXPECT_EQ(MathsManager::exchange(processor), &plain);
+  EXPECT_EQ(MathsManager::theMathsManager(), processor);
+}
+
 }  // namespace

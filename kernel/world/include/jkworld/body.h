@@ -82,7 +82,7 @@ class JKWORLD_API JtBody : public JtKnowable<JtBody>, public JtGeomCaps {
   // Draws the body through its renderable, made or asked for when missing.
   virtual void render(JtGeomCache* cache, bool clip);
   // The body's renderable in the cache, made when it has none.
-  CacheBody* createRenderable(JtGeomCache* cache);
+  virtual CacheBody* createRenderable(JtGeomCache* cache);
 
   void loaded() override;
   // The body leaves the scope: out of the cell trees, without lights.

@@ -74,6 +74,8 @@ class JKWORLD_API JtCluster : public JtGeom {
   void loaded() override;
   void saving() override;
   unsigned int optimize() { return 0; }
+  // The cluster's renderable, shared by the bodies that place it.
+  CacheGeom* createRenderable(JtGeomCache* cache) override;
 
   unsigned int setIntersectable(bool on) override;
   unsigned int setVisible(bool on) override { return setBit(kVisible, on); }
@@ -171,6 +173,8 @@ class JKWORLD_API JtClusterInstance : public JtBody {
   // The box of the cluster's attachments under the instance's transforms, in the mover's space.
   Maths::Box3f computeBox() const override;
   JtOIDRef<JtBody> clone(const JtOIDRef<JtMover>& onMover) const override;
+  // The body's renderable, which also draws the instance's own attachments.
+  CacheBody* createRenderable(JtGeomCache* cache) override;
   void loaded() override;
   void saving() override { upToDate(); }
   unsigned int destroy() override;

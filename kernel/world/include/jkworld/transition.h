@@ -34,7 +34,7 @@ class JKWORLD_API JtTransition : public JtGeom {
   unsigned int geomCount() const { return levels_.count(); }
   unsigned int transitionTime(float seconds);
   float transitionTime() const { return transitionTime_; }
-  // The largest joint count of the level geoms: a skin's own, a transition's through its levels.
+  // The largest joint count of the level geoms: a skin's own, a transition's or holder's through its levels.
   unsigned int jointCount() const;
 
   // Geom operations: rays and spheres ask level 0; the box and disabling are the last level's.

@@ -65,6 +65,10 @@ public:
   // The process-wide instance, made on the first call (which must not race); null when it could not be
   // allocated, in which case the next call tries again.
   static MathsManager* theMathsManager();
+  // Makes the engine the process-wide instance and gives the one it replaces (null when none was made yet),
+  // which the caller puts back when done. Stored matrices belong to the engine that allocated them, so a
+  // program that runs the same code on two engines makes and frees its objects while each one is in place.
+  static MathsManager* exchange(MathsManager* engine);
 };
 
 // Plain floating point.
