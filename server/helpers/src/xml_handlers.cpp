@@ -24,6 +24,7 @@ TextureHandler textureHandler;
 RegionHandler regionHandler;
 ShaderHandler shaderHandler;
 MeshHandler meshHandler;
+IMeshHandler iMeshHandler;
 ClusterInstanceHandler clusterInstanceHandler;
 PortalHandler portalHandler;
 PortalInstanceHandler portalInstanceHandler;
