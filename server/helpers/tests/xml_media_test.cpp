@@ -401,4 +401,20 @@ TEST_F(XmlMediaTest, IntersectionTrianglesThatLackACornerOrNameNoShaderAreSkippe
   EXPECT_TRUE(log_.errors->lines.empty());
 }
 
+// The clip's base64 text is one text node of over ten million characters.
+TEST_F(XmlMediaTest, AClipOfEightMegabytesComesBack) {
+  std::string bytes(8u << 20, '\0');
+  for (size_t at = 0; at < bytes.size(); ++at) bytes[at] = static_cast<char>((at * 2654435761u) >> 13);
+  J::Clip big = J::Clip::create("BIG", "application/octet-stream", database_);
+  unsigned int done = 0;
+  big.write(0, bytes.data(), static_cast<unsigned int>(bytes.size()), done);
+  const std::string path = pack({big});
+  open("target.j");
+  unpack(path);
+  EXPECT_TRUE(log_.errors->lines.empty()) << log_.errors->lines.front();
+  const J::Clip copy = J::Clip::find("BIG", nullptr);
+  ASSERT_TRUE(copy.valid());
+  EXPECT_TRUE(bytesOf(copy) == "application/octet-stream:" + bytes);
+}
+
 }  // namespace
