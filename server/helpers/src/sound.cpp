@@ -72,6 +72,8 @@ class SoundStreamImpl : public Net::ReadStream, public Com::ComObjectBase {
   Com::Result getMedia(Net::MediaObject** media) override;
   // Reads synchronously whatever `wait` asks; past the end, a count of 0 and true.
   bool read(void* buffer, unsigned int size, unsigned int& got, bool wait) override;
+  // Ignored: the stream reads synchronously only.
+  Com::Result setReadListener(Net::ReadListener*) override { return Com::kOk; }
 
   // What kept the stream from its file: kImportNoImporter for an extension of no sound type,
   // kImportFileUnreadable for a file that did not open; 0 when it is open.

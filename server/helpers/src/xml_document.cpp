@@ -1,5 +1,6 @@
 #include "jserverhelpers/xml_document.h"
 
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
@@ -16,9 +17,27 @@ const char kSourceFile[] = "server/helpers/xmlwrap";
 
 const xmlChar* xml(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
 
+// An entity whose text names another entity stops the parse: such nests expand without bound, and libxml2's
+// own guard against them is off in the mode that long texts need.
+void declareEntity(void* context, const xmlChar* name, int type, const xmlChar* publicId, const xmlChar* systemId,
+                   xmlChar* content) {
+  if (content && xmlStrchr(content, '&')) {
+    xmlStopParser(static_cast<xmlParserCtxt*>(context));
+    return;
+  }
+  xmlSAX2EntityDecl(context, name, type, publicId, systemId, content);
+}
+
+// Texts may be longer than libxml2's usual limit of ten million characters: a clip's base64 text is one.
 xmlDoc* parse(const char* path) {
   if (!path) return nullptr;
-  return xmlReadFile(JServerHelpers::systemPath(path).c_str(), nullptr, XML_PARSE_NONET);
+  xmlParserCtxt* context = xmlNewParserCtxt();
+  if (!context) return nullptr;
+  context->sax->entityDecl = declareEntity;
+  xmlDoc* doc = xmlCtxtReadFile(context, JServerHelpers::systemPath(path).c_str(), nullptr,
+                                XML_PARSE_NONET | XML_PARSE_HUGE);
+  xmlFreeParserCtxt(context);
+  return doc;
 }
 
 // Serialises the tree into the descriptor, indented or not; the byte count or -1.

@@ -33,6 +33,7 @@ TextureHandler textureHandler;
 RegionHandler regionHandler;
 ShaderHandler shaderHandler;
 MeshHandler meshHandler;
+IMeshHandler iMeshHandler;
 SoundInstanceHandler soundInstanceHandler;
 SoundHandler soundHandler;
 MicrophoneHandler microphoneHandler;

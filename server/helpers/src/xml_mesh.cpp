@@ -1,6 +1,7 @@
 #include <map>
 #include <vector>
 
+#include "jserver/imesh.h"
 #include "jserver/mesh.h"
 #include "jserverhelpers/xml_packer.h"
 #include "jserverhelpers/xml_parts.h"
@@ -18,8 +19,10 @@ const char kSourceFile[] = "server/helpers/xmlmesh";
 
 // From the file's indices to the shaders and the engine's indices: only the entries read are kept, so an
 // index of any size costs one entry.
+using ShaderTable = std::map<unsigned int, J::Shader>;
+
 struct MeshTables {
-  std::map<unsigned int, J::Shader> shaders;
+  ShaderTable shaders;
   std::map<unsigned int, unsigned int> vertices;
   std::map<unsigned int, unsigned int> wedges;
 };
@@ -27,11 +30,11 @@ struct MeshTables {
 // The entry that the file index names; false, with a warning, when no earlier entry gave it.
 template <class Value>
 bool lookUp(const std::map<unsigned int, Value>& table, unsigned int index, const char* what, const char* mesh,
-            Value& value) {
+            Value& value, const char* type = "Mesh") {
   const auto found = table.find(index);
   if (found == table.end()) {
-    JSH_XML_WARNING(kSourceFile, "Mesh '%s' names the %s %u, which no earlier entry gave - entry skipped", mesh,
-                    what, index);
+    JSH_XML_WARNING(kSourceFile, "%s '%s' names the %s %u, which no earlier entry gave - entry skipped", type,
+                    mesh, what, index);
     return false;
   }
   value = found->second;
@@ -39,14 +42,14 @@ bool lookUp(const std::map<unsigned int, Value>& table, unsigned int index, cons
 }
 
 // Each "shader" with its index and reference; the first that lacks one ends the list.
-void readShaders(JXmlUnpacker& unpacker, const XmlWrap::XmlNode& list, MeshTables& tables) {
+void readShaders(JXmlUnpacker& unpacker, const XmlWrap::XmlNode& list, ShaderTable& shaders) {
   for (XmlWrap::XmlNodeIterator children(list); children.current().valid(); children.next()) {
     const XmlWrap::XmlNode child = children.current();
     if (child.getName() != "shader") continue;
     unsigned int index = 0;
     const XmlWrap::XmlNode reference = child.findChildElement("shaderRef");
     if (!readChildUnsigned(child, "index", index) || !reference.valid()) return;
-    tables.shaders[index] = J::Shader::cast(unpacker.readReference(reference));
+    shaders[index] = J::Shader::cast(unpacker.readReference(reference));
   }
 }
 
@@ -118,9 +121,10 @@ void readTriangles(const XmlWrap::XmlNode& list, J::Mesh& mesh, const MeshTables
 }
 
 // The shaders of the triangles in order of first appearance.
-std::vector<J::Shader> shadersOf(const J::Mesh& mesh) {
+template <class AnyMesh>
+std::vector<J::Shader> shadersOf(const AnyMesh& mesh) {
   std::vector<J::Shader> shaders;
-  for (J::TriangleIterator triangles = mesh.triangles(); triangles.valid(); triangles.next()) {
+  for (auto triangles = mesh.triangles(); triangles.valid(); triangles.next()) {
     const J::Shader shader = triangles.shader();
     bool listed = false;
     for (const J::Shader& known : shaders) listed = listed || known == shader;
@@ -133,6 +137,15 @@ unsigned int positionOf(const std::vector<J::Shader>& shaders, const J::Shader& 
   unsigned int position = 0;
   while (position < shaders.size() && shaders[position] != shader) ++position;
   return position;
+}
+
+void addShaders(JXmlPacker& packer, XmlWrap::XmlNode& element, const std::vector<J::Shader>& shaders) {
+  XmlWrap::XmlNode list = element.addElement("shaders");
+  for (unsigned int position = 0; position < shaders.size(); ++position) {
+    XmlWrap::XmlNode shader = list.addElement("shader");
+    shader.addElement("index", position);
+    packer.addReference(shader, shaders[position], "shaderRef");
+  }
 }
 
 void addVertices(XmlWrap::XmlNode& element, const J::Mesh& mesh) {
@@ -167,6 +180,43 @@ void addTriangles(XmlWrap::XmlNode& element, const J::Mesh& mesh, const std::vec
   }
 }
 
+// A triangle that lacks a corner or its shader index, or names a shader that no entry gave, is skipped.
+void readFullTriangles(const XmlWrap::XmlNode& list, J::IntersectionMesh& mesh, const ShaderTable& shaders,
+                       const char* name) {
+  static const char* const kCorners[] = {"vertex0", "vertex1", "vertex2"};
+  J::FullTriangleIterator triangles = mesh.triangles();
+  for (XmlWrap::XmlNodeIterator children(list); children.current().valid(); children.next()) {
+    const XmlWrap::XmlNode child = children.current();
+    if (child.getName() != "triangle") continue;
+    unsigned int shaderIndex = 0;
+    XmlWrap::XmlNode cornerNodes[3];
+    bool complete = readChildUnsigned(child, "shaderIndex", shaderIndex);
+    for (unsigned int corner = 0; corner < 3 && complete; ++corner) {
+      cornerNodes[corner] = child.findChildElement(kCorners[corner]);
+      complete = cornerNodes[corner].valid();
+    }
+    J::Shader shader;
+    if (!complete || !lookUp(shaders, shaderIndex, "shader", name, shader, "IntersectionMesh")) continue;
+    Maths::Vec3f corners[3] = {Maths::Vec3f(0, 0, 0), Maths::Vec3f(0, 0, 0), Maths::Vec3f(0, 0, 0)};
+    for (unsigned int corner = 0; corner < 3; ++corner) readVec3(cornerNodes[corner], corners[corner]);
+    triangles.add(corners[0], corners[1], corners[2], shader);
+  }
+}
+
+void addFullTriangles(XmlWrap::XmlNode& element, const J::IntersectionMesh& mesh,
+                      const std::vector<J::Shader>& shaders) {
+  XmlWrap::XmlNode list = element.addElement("triangles");
+  for (J::FullTriangleIterator triangles = mesh.triangles(); triangles.valid(); triangles.next()) {
+    Maths::Vec3f corners[3] = {Maths::Vec3f(0, 0, 0), Maths::Vec3f(0, 0, 0), Maths::Vec3f(0, 0, 0)};
+    triangles.getCoordinates(corners[0], corners[1], corners[2]);
+    XmlWrap::XmlNode triangle = list.addElement("triangle");
+    triangle.addElement("shaderIndex", positionOf(shaders, triangles.shader()));
+    addVec3(triangle, "vertex0", corners[0]);
+    addVec3(triangle, "vertex1", corners[1]);
+    addVec3(triangle, "vertex2", corners[2]);
+  }
+}
+
 }  // namespace
 
 bool readChildUnsigned(const XmlWrap::XmlNode& parent, const char* name, unsigned int& value) {
@@ -193,7 +243,7 @@ int MeshHandler::unpack(JXmlUnpacker& unpacker, J::Object& object, const J::Data
       if (result < 0) return result;
       applyPartFlags(flags, mesh);
     } else if (childName == "shaders") {
-      readShaders(unpacker, child, tables);
+      readShaders(unpacker, child, tables.shaders);
     } else if (childName == "vertices") {
       readVertices(child, mesh, tables);
     } else if (childName == "wedges") {
@@ -214,15 +264,51 @@ int MeshHandler::pack(JXmlPacker& packer, const J::Object& object) {
   if (!packer.shouldPack(mesh)) return 0;
   XmlWrap::XmlNode element = packer.addObjectElement(mesh, *this);
   addGeomPart(packer, mesh, element);
-  XmlWrap::XmlNode list = element.addElement("shaders");
-  for (unsigned int position = 0; position < shaders.size(); ++position) {
-    XmlWrap::XmlNode shader = list.addElement("shader");
-    shader.addElement("index", position);
-    packer.addReference(shader, shaders[position], "shaderRef");
-  }
+  addShaders(packer, element, shaders);
   addVertices(element, mesh);
   addWedges(element, mesh);
   addTriangles(element, mesh, shaders);
+  return 0;
+}
+
+IMeshHandler::IMeshHandler() { JXmlRegistrar::instance()->registerHandler(this); }
+
+IMeshHandler::~IMeshHandler() = default;
+
+// Like a mesh, a new intersection mesh is neither handed back nor tested.
+int IMeshHandler::unpack(JXmlUnpacker& unpacker, J::Object& object, const J::Database& database,
+                         XmlWrap::XmlNode& element, const char* name, unsigned int, unsigned int) {
+  if (object.valid()) return static_cast<int>(kJmlObjectNotMade);
+  J::IntersectionMesh mesh = J::IntersectionMesh::create(name, database);
+  ShaderTable shaders;
+  for (XmlWrap::XmlNodeIterator children(element); children.current().valid(); children.next()) {
+    const XmlWrap::XmlNode child = children.current();
+    const Utils::String childName = child.getName();
+    if (childName == "Geom") {
+      PartFlags flags;
+      const int result = readGeomPart(unpacker, child, flags);
+      if (result < 0) return result;
+      applyPartFlags(flags, mesh);
+    } else if (childName == "shaders") {
+      readShaders(unpacker, child, shaders);
+    } else if (childName == "triangles") {
+      readFullTriangles(child, mesh, shaders, name);
+    }
+  }
+  return 0;
+}
+
+int IMeshHandler::pack(JXmlPacker& packer, const J::Object& object) {
+  const J::IntersectionMesh mesh = J::IntersectionMesh::cast(object);
+  const std::vector<J::Shader> shaders = shadersOf(mesh);
+  if (packer.packReferenced()) {
+    for (const J::Shader& shader : shaders) packer.packShader(shader);
+  }
+  if (!packer.shouldPack(mesh)) return 0;
+  XmlWrap::XmlNode element = packer.addObjectElement(mesh, *this);
+  addGeomPart(packer, mesh, element);
+  addShaders(packer, element, shaders);
+  addFullTriangles(element, mesh, shaders);
   return 0;
 }
 

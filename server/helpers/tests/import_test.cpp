@@ -127,9 +127,16 @@ TEST_F(ImportTest, AWaveStreamIsDescribedAsAudioAndReadsToItsEnd) {
   ASSERT_EQ(Import::read(write("Tone.WAV", bytes).c_str(), &stream_), 0);
   EXPECT_EQ(textProperty(stream_, "Content-Type"), "audio/x-wav");
   EXPECT_EQ(contentLength(stream_), bytes.size());
-  EXPECT_EQ(readAll(stream_), bytes);
+  char head[5];
+  unsigned int got = 0;
+  ASSERT_TRUE(stream_->read(head, sizeof head, got, false));
+  ASSERT_EQ(got, sizeof head);
+  // The stream reads synchronously only: a listener is accepted and changes nothing that follows.
+  EXPECT_EQ(stream_->setReadListener(reinterpret_cast<Net::ReadListener*>(&got)), Com::kOk);
+  EXPECT_EQ(stream_->setReadListener(nullptr), Com::kOk);
+  EXPECT_EQ(std::string(head, got) + readAll(stream_), bytes);
   char past[4];
-  unsigned int got = 9;
+  got = 9;
   EXPECT_TRUE(stream_->read(past, sizeof past, got, false));
   EXPECT_EQ(got, 0u);
 

@@ -1,5 +1,5 @@
-// XML documents: JML containers and their versions, parsing without entities from outside, the document
-// node, and writing that replaces a file only once the new one is complete.
+// XML documents: JML containers and their versions, parsing without entities from outside or nests of them,
+// long texts, the document node, and writing that replaces a file only once the new one is complete.
 #include <dirent.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -102,6 +102,23 @@ TEST_F(XmlDocumentTest, EntitiesAreNeitherSubstitutedNorFetched) {
   Utils::String text;
   document.docRoot().findChildElement("Zone").getElement(text);
   EXPECT_EQ(std::string(text).find("secret text"), std::string::npos);
+}
+
+TEST_F(XmlDocumentTest, EntitiesThatNameEntitiesAreRefusedAndLongTextsRead) {
+  std::string declarations = "<!DOCTYPE JObjects [<!ENTITY a \"aaaaaaaaaa\">";
+  for (char level = 'b'; level <= 'k'; ++level) {
+    std::string references;
+    for (int copy = 0; copy < 10; ++copy) references += std::string("&") + static_cast<char>(level - 1) + ";";
+    declarations += std::string("<!ENTITY ") + level + " \"" + references + "\">";
+  }
+  EXPECT_FALSE(parsed(declarations + "]><JObjects><Zone>&k;</Zone></JObjects>").valid());
+
+  const std::string text(12000000, 'x');
+  XmlJObjectsDocument document = parsed("<JObjects><Zone>" + text + "</Zone></JObjects>");
+  ASSERT_TRUE(document.valid());
+  Utils::String read;
+  document.docRoot().findChildElement("Zone").getElement(read);
+  EXPECT_EQ(read.size(), text.size());
 }
 
 TEST_F(XmlDocumentTest, ANewContainerIsWrittenIndentedByTwoSpacesOrOnOneLine) {

@@ -8,6 +8,7 @@
 #include "jimage/pixmap.h"
 #include "jserver/bitmap.h"
 #include "jserver/clip.h"
+#include "jserver/imesh.h"
 #include "jserver/mesh.h"
 #include "jserver/shader.h"
 #include "jserver/texture.h"
@@ -49,6 +50,34 @@ std::vector<std::string> trianglesOf(const J::Mesh& mesh) {
     triangles.push_back(text);
   }
   return triangles;
+}
+
+// The shaders of an intersection mesh's triangles, and their corners one coordinate after another: the mesh
+// keeps each triangle in a form of its own, so corners come back close to what was added, not bit for bit.
+struct FullTriangles {
+  std::vector<std::string> shaders;
+  std::vector<float> corners;
+};
+
+FullTriangles trianglesOf(const J::IntersectionMesh& mesh) {
+  FullTriangles triangles;
+  for (J::FullTriangleIterator triangle = mesh.triangles(); triangle.valid(); triangle.next()) {
+    Maths::Vec3f corners[3] = {Maths::Vec3f(0, 0, 0), Maths::Vec3f(0, 0, 0), Maths::Vec3f(0, 0, 0)};
+    triangle.getCoordinates(corners[0], corners[1], corners[2]);
+    triangles.shaders.push_back(nameOf(triangle.shader()));
+    for (const Maths::Vec3f& corner : corners) {
+      triangles.corners.insert(triangles.corners.end(), {corner[0], corner[1], corner[2]});
+    }
+  }
+  return triangles;
+}
+
+void expectClose(const FullTriangles& actual, const FullTriangles& expected) {
+  EXPECT_EQ(actual.shaders, expected.shaders);
+  ASSERT_EQ(actual.corners.size(), expected.corners.size());
+  for (size_t at = 0; at < expected.corners.size(); ++at) {
+    EXPECT_NEAR(actual.corners[at], expected.corners[at], 0.001) << "coordinate " << at;
+  }
 }
 
 std::string shaderOf(const J::Shader& shader) {
@@ -103,6 +132,20 @@ class XmlMediaTest : public ::testing::Test {
   }
 
   // Two triangles of a quad that share an edge, each with its own shader.
+  // Three triangles of a wall: the outer two of one shader, the middle one of another.
+  J::IntersectionMesh wall(const J::Shader& outer, const J::Shader& middle) {
+    J::IntersectionMesh mesh = J::IntersectionMesh::create("WALL", database_);
+    J::FullTriangleIterator triangles = mesh.triangles();
+    for (unsigned int place = 0; place < 3; ++place) {
+      const float x = 1.5f * place - 2;
+      triangles.add(Maths::Vec3f(x, 0, 0.25f), Maths::Vec3f(x + 1, 0, -0.125f), Maths::Vec3f(x, 3, 2.5f),
+                    place == 1 ? middle : outer);
+    }
+    mesh.setCollidee(true);
+    mesh.setVisible(false);
+    return mesh;
+  }
+
   J::Mesh crate(const J::Shader& first, const J::Shader& second) {
     J::Mesh mesh = J::Mesh::create("CRATE", database_);
     J::VertexIterator vertices = mesh.vertices();
@@ -300,6 +343,78 @@ TEST_F(XmlMediaTest, AFrameTextureNeedsItsTextureAndTakesOneRowAndColumnWithoutT
   EXPECT_EQ(plain.rows(), 1u);
   EXPECT_EQ(plain.columns(), 1u);
   EXPECT_TRUE(log_.errors->lines.empty());
+}
+
+TEST_F(XmlMediaTest, AnIntersectionMeshComesBackWithItsCornersAndShaders) {
+  J::Shader stone = J::Shader::create("STONE", J::TextureEffect(), database_);
+  stone.setShininess(3);
+  J::Shader glass = J::Shader::create("GLASS", J::TextureEffect(), database_);
+  glass.setAdditiveBlend(true);
+  const J::IntersectionMesh mesh = wall(stone, glass);
+  const FullTriangles triangles = trianglesOf(mesh);
+  const std::string shaders = shaderOf(stone) + shaderOf(glass);
+  const std::string path = pack({mesh});
+  open("target.j");
+  unpack(path);
+
+  EXPECT_TRUE(log_.errors->lines.empty()) << log_.errors->lines.front();
+  EXPECT_TRUE(log_.warnings->lines.empty()) << log_.warnings->lines.front();
+  const J::IntersectionMesh copy = J::IntersectionMesh::find("WALL");
+  ASSERT_TRUE(copy.valid());
+  ASSERT_EQ(triangles.shaders, (std::vector<std::string>{"STONE", "GLASS", "STONE"}));
+  expectClose(trianglesOf(copy), triangles);
+  EXPECT_TRUE(copy.collidee());
+  EXPECT_FALSE(copy.visible());
+  EXPECT_EQ(shaderOf(J::Shader::find("STONE")) + shaderOf(J::Shader::find("GLASS")), shaders);
+
+  // One that is there is never changed.
+  unpack(path);
+  EXPECT_TRUE(log_.errorMentions("Failed to unpack object 'IntersectionMesh:WALL'"));
+  expectClose(trianglesOf(copy), triangles);
+}
+
+TEST_F(XmlMediaTest, IntersectionTrianglesThatLackACornerOrNameNoShaderAreSkipped) {
+  J::Shader::create("STONE", J::TextureEffect(), database_);
+  const std::string corner = "<x>1</x><y>2</y><z>3</z>";
+  const std::string corners = "<vertex0>" + corner + "</vertex0><vertex1>" + corner + "</vertex1><vertex2>" +
+                              "<x>1</x><y>5</y></vertex2>";
+  unpack(document(
+      "<IntersectionMesh name=\"SLAB\" majorVer=\"1\" minorVer=\"0\">"
+      "<shaders><shader><index>7</index><shaderRef><name>STONE</name><type>Shader</type></shaderRef></shader>"
+      "<shader><index>4294967280</index></shader>"
+      "<shader><index>8</index><shaderRef><name>STONE</name><type>Shader</type></shaderRef></shader>"
+      "</shaders><triangles>"
+      "<triangle><shaderIndex>7</shaderIndex><vertex0>" + corner + "</vertex0><vertex1>" + corner +
+      "</vertex1></triangle>"
+      "<triangle><shaderIndex>4294967280</shaderIndex>" + corners + "</triangle>"
+      "<triangle><shaderIndex>8</shaderIndex>" + corners + "</triangle>"
+      "<triangle>" + corners + "</triangle>"
+      "<triangle><shaderIndex>7</shaderIndex><vertex0><x>4</x></vertex0><vertex1>" + corner +
+      "</vertex1><vertex2><y>2</y><z>-1</z></vertex2></triangle>"
+      "</triangles></IntersectionMesh>"));
+  const J::IntersectionMesh mesh = J::IntersectionMesh::find("SLAB");
+  ASSERT_TRUE(mesh.valid());
+  expectClose(trianglesOf(mesh), FullTriangles{{"STONE"}, {4, 0, 0, 1, 2, 3, 0, 2, -1}});
+  EXPECT_TRUE(log_.warningMentions("IntersectionMesh 'SLAB' names the shader 4294967280, which no earlier entry"));
+  EXPECT_TRUE(log_.warningMentions("IntersectionMesh 'SLAB' names the shader 8, which no earlier entry gave"));
+  EXPECT_EQ(log_.warnings->lines.size(), 2u);
+  EXPECT_TRUE(log_.errors->lines.empty());
+}
+
+// The clip's base64 text is one text node of over ten million characters.
+TEST_F(XmlMediaTest, AClipOfEightMegabytesComesBack) {
+  std::string bytes(8u << 20, '\0');
+  for (size_t at = 0; at < bytes.size(); ++at) bytes[at] = static_cast<char>((at * 2654435761u) >> 13);
+  J::Clip big = J::Clip::create("BIG", "application/octet-stream", database_);
+  unsigned int done = 0;
+  big.write(0, bytes.data(), static_cast<unsigned int>(bytes.size()), done);
+  const std::string path = pack({big});
+  open("target.j");
+  unpack(path);
+  EXPECT_TRUE(log_.errors->lines.empty()) << log_.errors->lines.front();
+  const J::Clip copy = J::Clip::find("BIG", nullptr);
+  ASSERT_TRUE(copy.valid());
+  EXPECT_TRUE(bytesOf(copy) == "application/octet-stream:" + bytes);
 }
 
 }  // namespace

@@ -13,6 +13,9 @@ class StreamBase : public Com::Unknown {
   virtual Com::Result getMedia(MediaObject** media) = 0;
 };
 
+// What an asynchronous stream tells when bytes arrive.
+class ReadListener;
+
 class ReadStream : public StreamBase {
  public:
   static constexpr Com::UUID iid{0x3423FC32, 0xBF7D, 0x4086, {0x89, 0x3D, 0x9F, 0xB3, 0x4A, 0xE9, 0x65, 0x82}};
@@ -20,6 +23,9 @@ class ReadStream : public StreamBase {
   // Fills up to `size` bytes and gives the count in `got`; false when the stream failed (`got` is then 0).
   // `wait` asks the stream to block until bytes arrive.
   virtual bool read(void* buffer, unsigned int size, unsigned int& got, bool wait) = 0;
+  // Asks the stream to tell `listener` (null: no one) when bytes arrive. A stream that reads synchronously
+  // only ignores it and returns 0; one that cannot tell returns kFail, as this default does.
+  virtual Com::Result setReadListener(ReadListener* /*listener*/) { return Com::kFail; }
 };
 
 class WriteStream : public StreamBase {
