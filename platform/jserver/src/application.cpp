@@ -9,6 +9,7 @@
 #include "jkstore/store_manager.h"
 #include "jkworld/api_message.h"
 #include "jkworld/body.h"
+#include "jkworld/sound_manager.h"
 #include "jkworld/world.h"
 #include "jserver/listeners.h"
 #include "jsys/coop.h"
@@ -164,7 +165,15 @@ void Application::Impl::tick(Application& application) {
   const std::vector<ApplicationListener*> told = listeners;
   for (ApplicationListener* listener : told) listener->onTick(time);
   if (options.tickLimit != 0 && ticks >= options.tickLimit) application.shutdown();
-  if (drawn) drawn->drawFrame(application.running() ? std::string() : options.screenshot);
+  if (drawn) drawFrame(*drawn, application.running() ? std::string() : options.screenshot);
+}
+
+// The world's sounds follow the microphones of the cells drawn; a headless run stays silent.
+void Application::Impl::drawFrame(Screen::Impl& drawn, const std::string& screenshot) const {
+  const bool sounding = !options.headless;
+  if (sounding) JtSoundCache::theCache().start();
+  drawn.drawFrame(screenshot);
+  if (sounding) JtSoundCache::theCache().render();
 }
 
 // The fixed step, or the time since the last tick once the target pace is reached.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "jkflow/msg_sender.h"
@@ -39,6 +40,7 @@ class Application::Impl : public JtMsgListener {
 
  private:
   double nextStep();
+  void drawFrame(Screen::Impl& drawn, const std::string& screenshot) const;
   void takeEvents(Screen::Impl& screen);
   void keyEvent(Screen::Impl& screen, bool press, unsigned int keysym);
   void closeRequested();

@@ -35,6 +35,7 @@ Screen::Impl::Impl(Utils::Ref<Draw::Renderer> drawing, const Maths::Vec2<float>&
 Screen::Impl::~Impl() {
   for (const std::shared_ptr<Layer::Impl>& layer : layers) layer->destroyed = true;
   layers.clear();
+  inputs.clear();
   ScriptInput::theScriptInput().detach();
   JtWorld* world = JtWorld::theWorld();
   if (world->geomCache() == cache) world->setGeomCache(nullptr);
@@ -105,13 +106,13 @@ Screen Screen::create(const char* name, const Text& displayDriver, const Text& i
                                                              wholePixels(physicalExtent.x), wholePixels(physicalExtent.y),
                                                              depth, fullScreen));
   if (!renderer) return Screen();
+  std::shared_ptr<Impl> impl = std::make_shared<Impl>(renderer, virtualExtent);
   const char* input = nameOrNull(inputDriver);
-  renderer->attachInput(input ? input : kDefaultInputDriver, nullptr, nullptr);
+  impl->inputs.push_back(renderer->openInputDevice(input ? input : kDefaultInputDriver, nullptr));
   if (!application.options.keys.empty()) {
     ScriptInput::theScriptInput().load(application.options.keys);
-    renderer->attachInput(ScriptInput::kDriverName, nullptr, nullptr);
+    impl->inputs.push_back(renderer->openInputDevice(ScriptInput::kDriverName, nullptr));
   }
-  std::shared_ptr<Impl> impl = std::make_shared<Impl>(renderer, virtualExtent);
   application.screen = impl;
   return Screen(impl);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "jdraw/input_driver.h"
 #include "jdraw/renderer.h"
 #include "jmaths/box.h"
 #include "jmaths/vec.h"
@@ -52,6 +53,8 @@ struct Screen::Impl : std::enable_shared_from_this<Screen::Impl> {
   void useVirtualProjection();
 
   Utils::Ref<Draw::Renderer> renderer;
+  // The input devices that post the window's keys (and the scripted ones) while the screen lives.
+  std::vector<Utils::Ref<Draw::InputDevice>> inputs;
   JtGeomCache* cache = nullptr;
   JtClient* client = nullptr;
   Maths::Vec2<float> virtualExtent;
