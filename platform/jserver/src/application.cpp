@@ -1,30 +1,93 @@
 #include "jserver/application.h"
 
+#include <stdlib.h>
+
+#include <algorithm>
+
+#include "application_impl.h"
 #include "clump_world.h"
 #include "database_record.h"
+#include "jdraw/event_queue.h"
+#include "jkservices/game_clock.h"
 #include "jkstore/store_manager.h"
 #include "jkstore/store_state.h"
+#include "jkworld/api_message.h"
+#include "jkworld/body.h"
 #include "jkworld/clump.h"
 #include "jkworld/mastering.h"
+#include "jkworld/sound_manager.h"
 #include "jkworld/world.h"
+#include "jserver/listeners.h"
+#include "jsys/coop.h"
+#include "key_codes.h"
+#include "oswin32/os_window.h"
+#include "screen_impl.h"
+#include "script_input.h"
+#include "world_handle.h"
 
 namespace J {
+
+namespace {
+
+// The longest tick that follows the clock: a stall (a debugger, a slow load) does not throw the world on.
+constexpr double kLongestStep = 0.25;
+
+template <class Listener>
+unsigned int addOnce(std::vector<Listener*>& listeners, Listener* listener) {
+  if (!listener) return kRefused;
+  if (std::find(listeners.begin(), listeners.end(), listener) == listeners.end()) listeners.push_back(listener);
+  return 0;
+}
+
+template <class Listener>
+unsigned int removeFrom(std::vector<Listener*>& listeners, Listener* listener) {
+  const auto found = std::find(listeners.begin(), listeners.end(), listener);
+  if (found == listeners.end()) return kRefused;
+  listeners.erase(found);
+  return 0;
+}
+
+}  // namespace
+
+ApplicationListener::~ApplicationListener() = default;
+void ApplicationListener::onTick(double) {}
+void ApplicationListener::onClose() {}
 
 Application& Application::app() {
   static Application theApplication;
   return theApplication;
 }
 
-unsigned int Application::init(int argc, char** argv) {
-  (void)argc;
-  (void)argv;
+Application::Application() : impl_(new Impl) {}
+
+unsigned int Application::init(int& argc, char** argv) {
+  RunOptions options;
+  if (argv && !takeRunOptions(argc, argv, options)) return kRefused;
+  impl_->options = options;
+  initialised_ = true;
+  return 0;
+}
+
+unsigned int Application::init() {
   initialised_ = true;
   return 0;
 }
 
 unsigned int Application::start(bool loop) {
-  (void)loop;
   running_ = true;
+  if (!loop) return 0;
+  JIF_HostTasksCoop(nullptr);
+  JtWorld* world = JtWorld::theWorld();
+  world->renderThreadId(static_cast<unsigned int>(JIF_CurrentTaskIdCoop()));
+  if (!world->loaderActive()) world->start();
+  world->activateClient("localhost");
+  if (backgroundLoader_) world->startLoader();
+  JtMsgSender::theSender().addListener(impl_);
+  impl_->startRun();
+  while (running_) impl_->tick(*this);
+  JtMsgSender::theSender().pump();
+  JtMsgSender::theSender().removeListener(impl_);
+  world->stopLoader();
   return 0;
 }
 
@@ -49,6 +112,154 @@ unsigned int Application::createMasteringLayout() {
     JtWorld::theWorld()->addVolumeClumpTree(volume);
   }
   return 0;
+}
+
+double Application::time() const { return impl_->time; }
+
+unsigned int Application::ticks() const { return impl_->ticks; }
+
+Screen Application::screen() const { return Screen(impl_->screen.lock()); }
+
+unsigned int Application::setTargetFPS(float framesPerSecond) {
+  impl_->targetFPS = framesPerSecond;
+  return 0;
+}
+
+float Application::targetFPS() const { return impl_->targetFPS; }
+
+unsigned int Application::preloadScope(unsigned int& remaining, unsigned int mipLevel) {
+  return JtWorld::theWorld()->preloadScope(&remaining, mipLevel);
+}
+
+unsigned int Application::add(const BoundsReactor& reactor) {
+  if (!reactor.valid()) return kRefused;
+  if (std::find(impl_->reactors.begin(), impl_->reactors.end(), reactor) == impl_->reactors.end()) {
+    impl_->reactors.push_back(reactor);
+  }
+  impl_->watchReactors();
+  return 0;
+}
+
+unsigned int Application::remove(const BoundsReactor& reactor) {
+  const auto found = std::find(impl_->reactors.begin(), impl_->reactors.end(), reactor);
+  if (found == impl_->reactors.end()) return kRefused;
+  impl_->reactors.erase(found);
+  impl_->watchReactors();
+  return 0;
+}
+
+unsigned int Application::addListener(ApplicationListener* listener) { return addOnce(impl_->listeners, listener); }
+
+unsigned int Application::removeListener(ApplicationListener* listener) {
+  return removeFrom(impl_->listeners, listener);
+}
+
+// The loop -------------------------------------------------------------------------------------------------
+
+// The window driver opens windows only where a display server is named.
+void Application::Impl::applyHeadless() const {
+  if (!options.headless) return;
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+}
+
+void Application::Impl::startRun() {
+  ticks = 0;
+  time = 0.0;
+  lastTick = -1.0;
+}
+
+void Application::Impl::tick(Application& application) {
+  const double step = nextStep();
+  ++ticks;
+  time = options.fixedStep > 0.0 ? options.fixedStep * ticks : time + step;
+  JtGameClock::theGameClock().step(Utils::Time(step));
+  const std::shared_ptr<Screen::Impl> drawn = screen.lock();
+  if (drawn) {
+    ScriptInput::theScriptInput().play(ticks);
+    takeEvents(*drawn);
+  }
+  JtWorld* world = JtWorld::theWorld();
+  world->update(static_cast<float>(step));
+  world->updateScope(static_cast<float>(step));
+  letLoaderRun();
+  JtMsgSender::theSender().pump();
+  const std::vector<ApplicationListener*> told = listeners;
+  for (ApplicationListener* listener : told) listener->onTick(time);
+  if (options.tickLimit != 0 && ticks >= options.tickLimit) application.shutdown();
+  if (drawn) drawFrame(*drawn, application.running() ? std::string() : options.screenshot);
+}
+
+// The world's sounds follow the microphones of the cells drawn; a headless run stays silent.
+void Application::Impl::drawFrame(Screen::Impl& drawn, const std::string& screenshot) const {
+  const bool sounding = !options.headless;
+  if (sounding) JtSoundCache::theCache().start();
+  drawn.drawFrame(screenshot);
+  if (sounding) JtSoundCache::theCache().render();
+}
+
+// The fixed step, or the time since the last tick once the target pace is reached.
+double Application::Impl::nextStep() {
+  if (options.fixedStep > 0.0) return options.fixedStep;
+  const double frame = targetFPS > 0.0f ? 1.0 / targetFPS : 0.0;
+  double now = JIF_ZeroBasedTime();
+  if (lastTick < 0.0) lastTick = now - frame;
+  if (now - lastTick < frame) {
+    JIF_SuspendFor(static_cast<float>(frame - (now - lastTick)));
+    now = JIF_ZeroBasedTime();
+  }
+  const double step = std::min(now - lastTick, kLongestStep);
+  lastTick = now;
+  return step;
+}
+
+void Application::Impl::takeEvents(Screen::Impl& drawn) {
+  Draw::Event event{};
+  while (drawn.renderer->getEvent(event, false) && event.kind != 0) {
+    if (event.kind == Draw::kKeyboardKind) {
+      const bool repeated = event.data[4] != 0;
+      const unsigned int keysym = keysymOfKey(event.data[1]);
+      if (!repeated && keysym != 0) keyEvent(drawn, event.subKind == Draw::kKeyDown, keysym);
+    } else if (event.kind == Draw::EventQueue::kWindowKind && event.subKind == Draw::kWindowClose) {
+      closeRequested();
+    }
+  }
+}
+
+void Application::Impl::keyEvent(Screen::Impl& drawn, bool press, unsigned int keysym) {
+  const std::shared_ptr<Layer::Impl> focus = drawn.focus.lock();
+  if (!focus || focus->destroyed) return;
+  std::vector<unsigned int>& held = drawn.heldKeys;
+  const auto found = std::find(held.begin(), held.end(), keysym);
+  if (press == (found != held.end())) return;
+  if (press) {
+    held.push_back(keysym);
+  } else {
+    held.erase(found);
+  }
+  const Layer layer(focus);
+  const std::vector<KeyboardListener*> told = focus->listeners;
+  for (KeyboardListener* listener : told) {
+    if (press) {
+      listener->onKeyPress(layer, keysym);
+    } else {
+      listener->onKeyRelease(layer, keysym);
+    }
+  }
+}
+
+void Application::Impl::closeRequested() {
+  const std::vector<ApplicationListener*> told = listeners;
+  for (ApplicationListener* listener : told) listener->onClose();
+}
+
+// The loader runs below the loop's task: the loop steps down for one turn of the other tasks.
+void Application::Impl::letLoaderRun() const {
+  const int self = JIF_CurrentTaskIdCoop();
+  const int priority = JIF_TaskPriority(self);
+  JIF_SetTaskPriority(self, 1);
+  JIF_YieldCoop();
+  JIF_SetTaskPriority(self, priority);
 }
 
 }  // namespace J

@@ -1,19 +1,42 @@
 // The engine application: one per process. `init` comes first; `start` without a loop returns at once, and
 // `shutdown` ends the run. The background loader and swapper are switched on by the tools that want them.
+//
+// `start(true)` runs the loop until `shutdown`, one tick at a time: the window's events (keys to the layer
+// with the keyboard focus, the close request to the listeners), the world's frame and scope pass, the
+// loader's turn, the bounds events, the tick listeners, then the screen's layers and the frame's
+// presentation. `init` takes the run time's own options out of the argument list:
+//   -jheadless          draw into a headless surface, never into a window: the process forgets the display
+//                       server its environment names (DISPLAY, WAYLAND_DISPLAY)
+//   -jstep <seconds>    a fixed step: every tick advances the application time and the game clock by it
+//   -jticks <count>     end the loop after that many ticks
+//   -jkeys <script>     play keys through the scripting input driver: comma-separated entries
+//                       <tick>+<key> (a press) and <tick>-<key> (a release), keys as X keysyms in decimal or
+//                       0x hexadecimal, ticks counted from 1 (e.g. "2+0x71,4-0x71")
+//   -jscreenshot <file> write the last frame drawn as a PNG file when the loop ends
+// Without a fixed step, ticks follow the clock, paced to the target frames per second.
 #pragma once
 
 #include "jserver/export.h"
 
 namespace J {
 
+class ApplicationListener;
+class BoundsReactor;
+class Screen;
+
 class JSERVER_API Application {
  public:
+  class Impl;
+
   // The process's application, made on first call.
   static Application& app();
 
-  // Takes the arguments of the program; they all stay as they are ("-tp <path>" among them). 0 on success.
-  unsigned int init(int argc = 0, char** argv = nullptr);
-  // Without a loop: marks the application running and returns 0.
+  // Takes the run time's options (above) out of the argument list, moving the others down and lowering the
+  // count; the other arguments stay as they are ("-tp <path>" among them). 0 on success, a failure (with the
+  // list unchanged) for an option without its value or with a value that is no number, or a bad key script.
+  unsigned int init(int& argc, char** argv);
+  unsigned int init();
+  // Without a loop: marks the application running and returns 0. With: runs the loop until shutdown.
   unsigned int start(bool loop);
   void shutdown();
   // Lets the store load objects on demand in the background of the run.
@@ -25,16 +48,39 @@ class JSERVER_API Application {
   // the world loads a zone through its clump. 0, or the analysis's failure (bit 0x80000000).
   unsigned int createMasteringLayout();
 
+  // Seconds of the loop so far: the sum of the ticks' steps.
+  double time() const;
+  // The number of ticks run.
+  unsigned int ticks() const;
+  // The screen made with Screen::create, or an invalid handle.
+  Screen screen() const;
+  // The pace of the loop without a fixed step; 0 or less runs as fast as the screen presents.
+  unsigned int setTargetFPS(float framesPerSecond);
+  float targetFPS() const;
+  // Called again and again while a caller waits for the scopes to load: the count of what is still to load
+  // goes to `remaining`, 0 once all is in memory.
+  unsigned int preloadScope(unsigned int& remaining, unsigned int mipLevel);
+  // The reactor's instance is watched from the next tick on; a reactor added twice counts once.
+  unsigned int add(const BoundsReactor& reactor);
+  unsigned int remove(const BoundsReactor& reactor);
+  // Tick and close listeners, told in the order they were added; the listener is the caller's and must
+  // outlive its registration.
+  unsigned int addListener(ApplicationListener* listener);
+  unsigned int removeListener(ApplicationListener* listener);
+
   bool initialised() const { return initialised_; }
   bool running() const { return running_; }
   bool backgroundLoader() const { return backgroundLoader_; }
 
+  Impl& impl() const { return *impl_; }
+
  private:
-  Application() = default;
+  Application();
 
   bool initialised_ = false;
   bool running_ = false;
   bool backgroundLoader_ = false;
+  Impl* impl_;
 };
 
 }  // namespace J

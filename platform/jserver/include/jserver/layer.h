@@ -1,0 +1,48 @@
+// Layers: what a screen draws, each in its area of the virtual extent. Layers of a greater depth lie further
+// back and are drawn first (the default depth is 0; equal depths draw in the order the layers were made);
+// hidden layers are not drawn. The keyboard listeners of a layer hear the keys while it has the focus.
+#pragma once
+
+#include <memory>
+
+#include "jserver/export.h"
+
+namespace J {
+
+class KeyboardListener;
+class Screen;
+
+class JSERVER_API Layer {
+ public:
+  struct Impl;
+
+  Layer() = default;
+  virtual ~Layer();
+  Layer(const Layer& other) = default;
+  Layer& operator=(const Layer& other) = default;
+
+  bool valid() const { return impl_ != nullptr; }
+  bool operator==(const Layer& other) const { return impl_ == other.impl_; }
+  bool operator!=(const Layer& other) const { return impl_ != other.impl_; }
+
+  int depth() const;
+  unsigned int setDepth(int depth);
+  bool visible() const;
+  unsigned int setVisible(bool visible);
+  // The listener is the caller's and must outlive its registration.
+  unsigned int addListener(KeyboardListener* listener);
+  unsigned int removeListener(KeyboardListener* listener);
+  // Takes the layer off its screen for good; the handles that are left draw nothing.
+  unsigned int destroy();
+
+  // The record and a handle over one, for the run time's own use.
+  Impl* impl() const { return impl_.get(); }
+  const std::shared_ptr<Impl>& handle() const { return impl_; }
+  explicit Layer(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+ protected:
+
+  std::shared_ptr<Impl> impl_;
+};
+
+}  // namespace J

@@ -1,0 +1,52 @@
+// The screen: the window the application draws into, a renderer over the display driver with the render
+// cache of its world client, and the layers drawn on it each tick. Layers are placed in the virtual extent
+// (x to the right, y upwards, (0, 0) at the bottom left corner), which is stretched over the window's
+// physical extent in pixels. One layer has the keyboard focus: its keyboard listeners hear the keys.
+#pragma once
+
+#include <memory>
+
+#include "jmaths/vec.h"
+#include "jserver/export.h"
+#include "jserver/text.h"
+
+namespace J {
+
+class Layer;
+
+class JSERVER_API Screen {
+ public:
+  struct Impl;
+
+  Screen() = default;
+  // The application's screen: a window titled `name` of `physicalExtent` pixels (full screen when asked)
+  // with `depth` bits of colour, drawn through the display driver named `displayDriver` (empty: the one the
+  // setting JDRAW_DISPLAY_DRIVER names, else "DX8") with the keys of the input driver `inputDriver` (empty:
+  // "Win32"). Headless runs draw into a surface of that size. Invalid when the application has a screen
+  // already, or when the window or the renderer cannot be made.
+  static Screen create(const char* name, const Text& displayDriver, const Text& inputDriver,
+                       const Maths::Vec2<float>& physicalExtent, const Maths::Vec2<float>& virtualExtent,
+                       unsigned int depth, bool fullScreen);
+
+  bool valid() const { return impl_ != nullptr; }
+  bool operator==(const Screen& other) const { return impl_ == other.impl_; }
+  // The layer must be on this screen; an invalid layer takes the focus away.
+  unsigned int setKeyboardFocus(const Layer& layer);
+  Layer keyboardFocus() const;
+  // (width / height, 1) of the window in pixels; (0, 0) for an invalid screen.
+  Maths::Vec2<float> physicalAspect() const;
+  Maths::Vec2<float> physicalExtent() const;
+  Maths::Vec2<float> virtualExtent() const;
+  // Resizes the window; the layers keep their places in the virtual extent.
+  unsigned int setPhysicalExtent(const Maths::Vec2<float>& extent);
+
+  Impl* impl() const { return impl_.get(); }
+
+ private:
+  friend class Application;
+  explicit Screen(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+  std::shared_ptr<Impl> impl_;
+};
+
+}  // namespace J

@@ -1,0 +1,50 @@
+// The application's loop state: its options, the clock of the run, the listeners, the bounds reactors and
+// the screen, and the world's messages it hears while the loop runs.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "jkflow/msg_sender.h"
+#include "jserver/application.h"
+#include "jserver/bounds_reactor.h"
+#include "jserver/screen.h"
+#include "run_options.h"
+
+namespace J {
+
+class ApplicationListener;
+
+class Application::Impl : public JtMsgListener {
+ public:
+  // The headless setting of the window driver follows the options.
+  void applyHeadless() const;
+  // A run starts its clock and its tick count at 0.
+  void startRun();
+  // One tick of the loop.
+  void tick(Application& application);
+  // The bounds events of the world, for the reactors.
+  void receive(const JtMessage& message) override;
+  // The watched bodies the world keeps are the reactors' instances.
+  void watchReactors() const;
+
+  RunOptions options;
+  double time = 0.0;
+  unsigned int ticks = 0;
+  float targetFPS = 60.0f;
+  double lastTick = -1.0;
+  std::vector<ApplicationListener*> listeners;
+  std::vector<BoundsReactor> reactors;
+  std::weak_ptr<Screen::Impl> screen;
+
+ private:
+  double nextStep();
+  void drawFrame(Screen::Impl& drawn, const std::string& screenshot) const;
+  void takeEvents(Screen::Impl& screen);
+  void keyEvent(Screen::Impl& screen, bool press, unsigned int keysym);
+  void closeRequested();
+  void letLoaderRun() const;
+};
+
+}  // namespace J

@@ -1,0 +1,68 @@
+// What a screen and its layers hold: the renderer, the render cache and world client of the screen, the
+// layers in the order they were made, and the layer with the keyboard focus.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "jdraw/input_driver.h"
+#include "jdraw/renderer.h"
+#include "jmaths/box.h"
+#include "jmaths/vec.h"
+#include "jserver/layer.h"
+#include "jserver/screen.h"
+
+class JtClient;
+class JtGeomCache;
+
+namespace J {
+
+class KeyboardListener;
+
+constexpr unsigned int kLayerRefused = 0x80000000u;
+
+struct Layer::Impl {
+  virtual ~Impl() = default;
+  // Draws the layer; the screen has set the viewport to the whole window.
+  virtual void draw(Screen::Impl& target) = 0;
+
+  std::weak_ptr<Screen::Impl> screen;
+  int depth = 0;
+  bool visible = true;
+  bool destroyed = false;
+  std::vector<KeyboardListener*> listeners;
+};
+
+struct Screen::Impl : std::enable_shared_from_this<Screen::Impl> {
+  Impl(Utils::Ref<Draw::Renderer> renderer, const Maths::Vec2<float>& virtualExtent);
+  ~Impl();
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+
+  // The layer joins the screen's layers, in front of those of its depth.
+  void add(const std::shared_ptr<Layer::Impl>& layer);
+  void remove(Layer::Impl* layer);
+  // One frame: the window cleared, the visible layers from the deepest on, the frame presented. With a
+  // screenshot file, the frame is also written there as a PNG; false when it could not be.
+  bool drawFrame(const std::string& screenshot);
+  Maths::Vec2<float> physicalExtent() const;
+  // A rectangle of the virtual extent (bottom left corner, size) in the window's pixels (rows from the top).
+  Maths::Box2<float> pixelsOf(const Maths::Vec2<float>& corner, const Maths::Vec2<float>& size) const;
+  // Sets the projection of the virtual extent for the flat layers, with identity view and model.
+  void useVirtualProjection();
+
+  Utils::Ref<Draw::Renderer> renderer;
+  // The input devices that post the window's keys (and the scripted ones) while the screen lives.
+  std::vector<Utils::Ref<Draw::InputDevice>> inputs;
+  JtGeomCache* cache = nullptr;
+  JtClient* client = nullptr;
+  Maths::Vec2<float> virtualExtent;
+  std::vector<std::shared_ptr<Layer::Impl>> layers;
+  std::weak_ptr<Layer::Impl> focus;
+  // The keys pressed and not yet released: a second press of a held key is a repeat.
+  std::vector<unsigned int> heldKeys;
+  unsigned int clearColour = 0xFF000000u;
+};
+
+}  // namespace J

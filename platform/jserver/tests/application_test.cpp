@@ -1,0 +1,361 @@
+// The application loop run headless: its own options taken out of the arguments, fixed-step ticks with
+// their times, a listener ending the run, a scope preloading, keys of a key script reaching the focused
+// layer's listeners only, bounds reactors hearing an instance pass through, and the screen's layers drawn
+// (a camera layer over a lit box, text layers in the stroke font, their depth and visibility) with the
+// screenshot of the last frame read back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app_support.h"
+#include "jkit_testing/config_environment.h"
+#include "jkservices/game_clock.h"
+#include "jserver/bounds_reactor.h"
+#include "jserver/camera_layer.h"
+#include "jserver/region.h"
+#include "jserver/screen.h"
+#include "jserver/stats_layer.h"
+#include "jserver/text_layer.h"
+
+namespace {
+
+::testing::Environment* const kConfig = ::testing::AddGlobalTestEnvironment(new JkitTesting::ConfigEnvironment);
+
+using J::Application;
+using JServerTest::initWith;
+using JServerTest::Picture;
+using JServerTest::TickRecorder;
+using Vec2 = Maths::Vec2<float>;
+
+constexpr unsigned int kBlack = 0xFF000000u;
+constexpr unsigned int kGreen = 0xFF00FF00u;
+
+TEST(ApplicationOptions, TheRunTimesOptionsLeaveTheArgumentListAndOthersStay) {
+  unsigned int result = 1;
+  const std::vector<std::string> left =
+      initWith({"-f", "-jheadless", "-jstep", "0.5", "world.j", "-jticks", "3", "-jkeys", "2+0x71,3-113",
+                "-jscreenshot", "shot.png", "-tp", "textures"},
+               &result);
+  EXPECT_EQ(result, 0u);
+  EXPECT_EQ(left, (std::vector<std::string>{"-f", "world.j", "-tp", "textures"}));
+}
+
+TEST(ApplicationOptions, AMissingOrBadValueIsRefusedAndTheListStays) {
+  const std::vector<std::vector<std::string>> refused = {
+      {"-jstep"},         {"-jstep", "fast"},  {"-jstep", "0"},       {"-jstep", "-1"},
+      {"-jticks", "x"},   {"-jticks", "-2"},   {"-jkeys", "0+65"},    {"-jkeys", "3*65"},
+      {"-jkeys", "2+"},   {"-jkeys", "2+0x1"}, {"-jkeys", ""},        {"-jscreenshot", ""},
+  };
+  for (const std::vector<std::string>& arguments : refused) {
+    std::vector<std::string> given = arguments;
+    given.push_back("world.j");
+    unsigned int result = 0;
+    EXPECT_EQ(initWith(given, &result), given) << arguments[0] << " " << (arguments.size() > 1 ? arguments[1] : "");
+    EXPECT_NE(result & 0x80000000u, 0u);
+  }
+}
+
+TEST(ApplicationLoop, FixedStepTicksSeeTheTimesKTimesTheStepAndTheTickLimitEndsTheRun) {
+  initWith({"-jheadless", "-jstep", "0.25", "-jticks", "4"});
+  TickRecorder recorder;
+  const Utils::Time clockBefore = JtGameClock::theGameClock().time();
+  EXPECT_EQ(Application::app().start(true), 0u);
+  EXPECT_EQ(recorder.times, (std::vector<double>{0.25, 0.5, 0.75, 1.0}));
+  EXPECT_EQ(Application::app().time(), 1.0);
+  EXPECT_EQ(Application::app().ticks(), 4u);
+  EXPECT_FALSE(Application::app().running());
+  EXPECT_TRUE(JtGameClock::theGameClock().time() - clockBefore == Utils::Time(1.0)) << "the game clock moved as much";
+}
+
+TEST(ApplicationLoop, AListenersShutdownEndsTheRunAndEveryListenerSeesThatTick) {
+  initWith({"-jheadless", "-jstep", "0.5"});
+  TickRecorder stopper;
+  stopper.stopAt = 3;
+  TickRecorder other;
+  Application::app().start(true);
+  EXPECT_EQ(stopper.times, (std::vector<double>{0.5, 1.0, 1.5}));
+  EXPECT_EQ(other.times, stopper.times);
+}
+
+class ApplicationScene : public JServerTest::DatabaseFixture {
+ protected:
+  void SetUp() override {
+    database_ = open("scene.j", J::Database::kReadModifyCreate);
+    ASSERT_TRUE(database_.valid());
+  }
+  J::Database database_;
+};
+
+// Asks for the preload every tick, as a loading screen does.
+class Preloader : public J::ApplicationListener {
+ public:
+  void onTick(double) override {
+    unsigned int remaining = 0;
+    codes.push_back(Application::app().preloadScope(remaining, 0));
+    counts.push_back(remaining);
+    if (remaining == 0) Application::app().shutdown();
+  }
+  std::vector<unsigned int> codes;
+  std::vector<unsigned int> counts;
+};
+
+TEST_F(ApplicationScene, ThePreloadCountOfASmallScopeFallsToZero) {
+  JServerTest::LitBox scene(database_);
+  ASSERT_TRUE(scene.scope.valid());
+  initWith({"-jheadless", "-jstep", "0.1", "-jticks", "50"});
+  Preloader preloader;
+  Application::app().addListener(&preloader);
+  Application::app().start(true);
+  Application::app().removeListener(&preloader);
+  ASSERT_FALSE(preloader.counts.empty());
+  EXPECT_EQ(preloader.counts.back(), 0u) << "the scope was loaded before the tick limit";
+  EXPECT_LT(preloader.counts.size(), 50u);
+  for (unsigned int code : preloader.codes) EXPECT_EQ(code, 0u);
+}
+
+// Keeps what an instance's group carries through a watched box: each tick the carrier moves on by a step.
+class Passer : public J::ApplicationListener, public J::BoundsListener {
+ public:
+  explicit Passer(J::Group group) : carrier(std::move(group)) {}
+  void onTick(double) override {
+    position += 0.5f;
+    carrier.setPosition(Maths::Vec3<float>(position, 0.0f, 0.0f));
+  }
+  void onEnter(const J::BoundsReactor& reactor, const J::Instance& other) override {
+    heard.push_back({true, position, reactor == watched, other});
+  }
+  void onLeave(const J::BoundsReactor& reactor, const J::Instance& other) override {
+    heard.push_back({false, position, reactor == watched, other});
+  }
+
+  struct Heard {
+    bool enter;
+    float position;
+    bool fromTheReactor;
+    J::Instance other;
+  };
+  J::Group carrier;
+  J::BoundsReactor watched;
+  float position = -5.0f;
+  std::vector<Heard> heard;
+};
+
+TEST_F(ApplicationScene, ABoundsReactorHearsAnInstanceThatAMovingGroupCarriesThroughItsBox) {
+  J::Zone zone = J::Zone::create("yard", database_);
+  J::Group post = J::Group::create("post", zone.root(), database_);
+  J::Region gate = J::Region::create("gate", Maths::Box3f(-1, -1, -1, 1, 1, 1), database_);
+  J::Instance gateInstance = J::Instance::create("gate", gate, post, database_);
+  J::Group cart = J::Group::create("cart", zone.root(), database_);
+  cart.setPosition(Maths::Vec3<float>(-5.0f, 0.0f, 0.0f));
+  J::Region load = J::Region::create("load", Maths::Box3f(-0.25f, -0.25f, -0.25f, 0.25f, 0.25f, 0.25f), database_);
+  J::Instance loadInstance = J::Instance::create("load", load, cart, database_);
+  loadInstance.setBoundsEvent(true);
+  J::Scope scope = J::Scope::create(post, 1);
+  J::BoundsReactor reactor = J::BoundsReactor::create(gateInstance);
+  ASSERT_TRUE(reactor.valid());
+  EXPECT_TRUE(reactor.instance() == gateInstance);
+  EXPECT_TRUE(gateInstance.boundsEvent()) << "the reactor switched its instance's bounds events on";
+  EXPECT_FALSE(J::BoundsReactor::create(J::Instance()).valid());
+
+  Passer passer(cart);
+  passer.watched = reactor;
+  reactor.addListener(&passer);
+  Application::app().add(reactor);
+  Application::app().addListener(&passer);
+  initWith({"-jheadless", "-jstep", "0.05", "-jticks", "24"});
+  Application::app().start(true);
+  Application::app().removeListener(&passer);
+  Application::app().remove(reactor);
+
+  ASSERT_EQ(passer.heard.size(), 2u) << "one enter and one leave";
+  EXPECT_TRUE(passer.heard[0].enter);
+  EXPECT_FALSE(passer.heard[1].enter);
+  for (const Passer::Heard& heard : passer.heard) {
+    EXPECT_TRUE(heard.fromTheReactor);
+    EXPECT_TRUE(heard.other == loadInstance);
+  }
+  // The carrier's box overlaps the gate's while it stands within 1.25 of it; it is heard a tick or two on.
+  EXPECT_GE(passer.heard[0].position, -1.25f);
+  EXPECT_LE(passer.heard[0].position, 0.0f);
+  EXPECT_GE(passer.heard[1].position, 1.25f);
+  EXPECT_LE(passer.heard[1].position, 2.5f);
+}
+
+// Keeps the keys a layer's listener hears, with the tick they came at.
+class KeyRecorder : public J::KeyboardListener {
+ public:
+  unsigned int onKeyPress(const J::Layer& layer, unsigned int key) override {
+    heard.push_back({Application::app().ticks(), true, key, layer});
+    return 0;
+  }
+  unsigned int onKeyRelease(const J::Layer& layer, unsigned int key) override {
+    heard.push_back({Application::app().ticks(), false, key, layer});
+    return 0;
+  }
+
+  struct Heard {
+    unsigned int tick;
+    bool press;
+    unsigned int key;
+    J::Layer layer;
+    bool operator==(const Heard& other) const {
+      return tick == other.tick && press == other.press && key == other.key && layer == other.layer;
+    }
+  };
+  std::vector<Heard> heard;
+};
+
+// A screen of 160 x 120 pixels over the virtual extent 1280 x 1024, drawn headless.
+class ScreenRun : public ApplicationScene {
+ protected:
+  static constexpr unsigned int kWidth = 160;
+  static constexpr unsigned int kHeight = 120;
+
+  void makeScreen(std::vector<std::string> options = {}) {
+    options.insert(options.end(), {"-jheadless", "-jstep", "0.015625"});
+    initWith(options);
+    screen = J::Screen::create("Test", J::Text(), J::Text(), Vec2(kWidth, kHeight), Vec2(1280, 1024), 32, false);
+    ASSERT_TRUE(screen.valid());
+  }
+  // Runs the ticks and reads back the screenshot of the last one.
+  Picture run(unsigned int ticks, const std::string& name) {
+    const std::string path = file(name);
+    initWith({"-jheadless", "-jstep", "0.015625", "-jticks", std::to_string(ticks), "-jscreenshot", path});
+    Application::app().start(true);
+    // A copy in the working folder, to be looked at.
+    std::ofstream(name, std::ios::binary) << std::ifstream(path, std::ios::binary).rdbuf();
+    return JServerTest::readPng(path);
+  }
+  static unsigned int count(const Picture& picture, unsigned int colour) {
+    return static_cast<unsigned int>(std::count(picture.pixels.begin(), picture.pixels.end(), colour));
+  }
+  // The bounding box of the pixels of a colour: x0, y0, x1, y1 (inclusive); empty when there are none.
+  static std::vector<unsigned int> extentOf(const Picture& picture, unsigned int colour) {
+    std::vector<unsigned int> box;
+    for (unsigned int y = 0; y < picture.height; ++y) {
+      for (unsigned int x = 0; x < picture.width; ++x) {
+        if (picture.at(x, y) != colour) continue;
+        if (box.empty()) box = {x, y, x, y};
+        box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+      }
+    }
+    return box;
+  }
+
+  J::Screen screen;
+};
+
+TEST_F(ScreenRun, AKeyScriptReachesTheFocusedLayersListenersAtItsTicksAndNoOtherLayers) {
+  makeScreen({"-jkeys", "2+0x71,3-0x71,3+0xFF52,4+0xFF52,5-0xFF52,6+0x61"});
+  J::TextLayer focused = J::TextLayer::create(screen, "focused", J::Font(), 30, 0.0f, 0, Vec2(0, 0), Vec2(0, 0),
+                                              kGreen, false);
+  J::TextLayer other = J::TextLayer::create(screen, "other", J::Font(), 30, 0.0f, 0, Vec2(0, 500), Vec2(0, 0),
+                                            kGreen, false);
+  KeyRecorder heardByFocused;
+  KeyRecorder heardByOther;
+  focused.addListener(&heardByFocused);
+  other.addListener(&heardByOther);
+  EXPECT_EQ(screen.setKeyboardFocus(focused), 0u);
+  EXPECT_TRUE(screen.keyboardFocus() == focused);
+  initWith({"-jheadless", "-jstep", "0.015625", "-jticks", "6"});
+  Application::app().start(true);
+  using Heard = KeyRecorder::Heard;
+  EXPECT_EQ(heardByFocused.heard, (std::vector<Heard>{{2, true, 0x71, focused},
+                                                      {3, false, 0x71, focused},
+                                                      {3, true, 0xFF52, focused},
+                                                      {5, false, 0xFF52, focused},
+                                                      {6, true, 0x61, focused}}))
+      << "the second press of the held up key is a repeat and dropped";
+  EXPECT_TRUE(heardByOther.heard.empty());
+}
+
+TEST_F(ScreenRun, ACameraLayerShowsTheLitBoxAndTheScreenshotFollowsThePhysicalExtent) {
+  makeScreen();
+  JServerTest::LitBox scene(database_);
+  J::CameraLayer layer = J::CameraLayer::create(screen, scene.camera, Vec2(0, 0), Vec2(1280, 1024), Vec2(0, 0));
+  ASSERT_TRUE(layer.valid());
+  EXPECT_TRUE(layer.camera() == scene.camera);
+  EXPECT_TRUE(Application::app().screen() == screen);
+  EXPECT_EQ(screen.physicalAspect().x, 160.0f / 120.0f);
+
+  const Picture first = run(12, "camera.png");
+  ASSERT_EQ(first.width, kWidth);
+  ASSERT_EQ(first.height, kHeight);
+  const unsigned int box = first.at(kWidth / 2, kHeight / 2);
+  EXPECT_NE(box, kBlack) << "the box at the centre";
+  EXPECT_GT((box >> 16) & 0xFF, box & 0xFF) << "lit in its own colour, more red than blue";
+  for (unsigned int corner : {first.at(0, 0), first.at(kWidth - 1, 0), first.at(0, kHeight - 1),
+                              first.at(kWidth - 1, kHeight - 1)}) {
+    EXPECT_EQ(corner, kBlack) << "the clear colour in the corners";
+  }
+
+  EXPECT_EQ(screen.setPhysicalExtent(Vec2(200, 100)), 0u);
+  EXPECT_EQ(screen.physicalAspect().x, 2.0f);
+  EXPECT_EQ(screen.physicalExtent().x, 200.0f);
+  const Picture second = run(2, "resized.png");
+  EXPECT_EQ(second.width, 200u);
+  EXPECT_EQ(second.height, 100u);
+  EXPECT_EQ(second.at(100, 50), box);
+  EXPECT_EQ(second.at(0, 0), kBlack);
+}
+
+TEST_F(ScreenRun, DepthAndVisibilityOrderTheLayers) {
+  makeScreen();
+  JServerTest::LitBox scene(database_);
+  J::CameraLayer world = J::CameraLayer::create(screen, scene.camera, Vec2(0, 0), Vec2(1280, 1024), Vec2(0, 0));
+  world.setDepth(10);
+  J::TextLayer text = J::TextLayer::create(screen, "HI", J::Font(), 80, 0.0f, J::TextLayer::kCentred,
+                                           Vec2(640, 512), Vec2(0.5f, 0.5f), kGreen, false);
+  ASSERT_TRUE(text.valid());
+  EXPECT_GT(count(run(12, "text_in_front.png"), kGreen), 0u) << "the text in front of the deeper camera layer";
+  text.setDepth(20);
+  EXPECT_EQ(count(run(2, "text_behind.png"), kGreen), 0u) << "the box covers the text behind it";
+  world.setVisible(false);
+  EXPECT_FALSE(world.visible());
+  const Picture hidden = run(2, "camera_hidden.png");
+  EXPECT_GT(count(hidden, kGreen), 0u);
+  EXPECT_EQ(hidden.at(kWidth / 2 + 30, kHeight / 2), kBlack) << "no box where the text is not";
+  EXPECT_EQ(world.destroy(), 0u);
+  EXPECT_NE(world.setDepth(1) & 0x80000000u, 0u) << "a destroyed layer takes no changes";
+}
+
+TEST_F(ScreenRun, ATextLayerWithoutAFontDrawsStrokeTextInItsAreaAndSetTextChangesIt) {
+  makeScreen();
+  J::TextLayer text = J::TextLayer::create(screen, "I", J::Font(), 100, 0.0f, J::TextLayer::kLeft, Vec2(160, 128),
+                                           Vec2(0, 0), kGreen, false);
+  EXPECT_TRUE(J::TextLayer::cast(text).valid());
+  EXPECT_FALSE(J::CameraLayer::cast(text).valid());
+  const Picture one = run(1, "text_one.png");
+  const std::vector<unsigned int> area = extentOf(one, kGreen);
+  ASSERT_FALSE(area.empty()) << "the stroke font drew the letter";
+  // Its box starts at (160, 128) of the virtual extent: x 20 and y 105 in pixels, about 12 pixels high.
+  EXPECT_GE(area[0], 19u);
+  EXPECT_LE(area[2], 30u);
+  EXPECT_GE(area[1], 90u);
+  EXPECT_LE(area[3], 106u);
+
+  EXPECT_EQ(text.setText("IIII\nII"), 0u);
+  EXPECT_EQ(std::string(text.text()), "IIII\nII");
+  const Picture more = run(1, "text_more.png");
+  const std::vector<unsigned int> wider = extentOf(more, kGreen);
+  ASSERT_FALSE(wider.empty());
+  EXPECT_GT(count(more, kGreen), count(one, kGreen));
+  EXPECT_GT(wider[2], area[2]) << "four letters reach further right";
+  EXPECT_LT(wider[1], area[1]) << "two lines reach higher";
+  EXPECT_EQ(wider[0], area[0]);
+}
+
+TEST_F(ScreenRun, TheStatsLayerShowsTheFrameRate) {
+  makeScreen();
+  J::StatsLayer stats = J::StatsLayer::create(screen, J::Font::find("ARIAL"), 32, 0.0f, Vec2(100, 924), Vec2(0, 1),
+                                              0xFFFFFFFFu, kBlack, false);
+  ASSERT_TRUE(stats.valid());
+  EXPECT_TRUE(J::StatsLayer::cast(stats).valid());
+  run(40, "stats.png");
+  EXPECT_EQ(std::string(stats.text()).substr(0, 9), "64.0 fps\n") << "64 ticks of the fixed step a second";
+}
+
+}  // namespace
