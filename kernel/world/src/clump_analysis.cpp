@@ -15,10 +15,6 @@
 
 namespace {
 
-// Calls of the preload in a row that may find as many live seeds as before, about ten seconds of loading
-// that brings no seed to its end.
-const unsigned int kStalledPreloads = 20;
-
 // A scope of radius 0 on the root mover of every stored cell that has one.
 void scopeEveryCell(const JtOIDRefBase& cellMeta, Utils::Vector<JtOIDRef<JtScope>>& scopes) {
   for (JtStoreIter cells(JtStoreState::theStoreState(), cellMeta.oid()); cells.valid(); ++cells) {
@@ -27,21 +23,24 @@ void scopeEveryCell(const JtOIDRefBase& cellMeta, Utils::Vector<JtOIDRef<JtScope
   }
 }
 
-// Preloads until no seed is live; false when the count of live seeds stopped falling.
-bool preloadEverything(JtWorld* world) {
+// Preloads until no seed is live; false when `stallBound` preloads in a row left as many live seeds as before.
+bool preloadEverything(JtWorld* world, unsigned int stallBound) {
   unsigned int remaining = 0;
   world->preloadScope(&remaining, 0);
   unsigned int lowest = remaining;
   unsigned int stalled = 0;
   while (remaining != 0) {
+    if (stalled >= stallBound) {
+      Utils::Log::theLog()->print(Utils::MessageClass::Error, jtWorldLogCategory(), -3, __FILE__, __LINE__,
+                                  "The clump analysis stopped: %u path seeds stay live", remaining);
+      return false;
+    }
     world->preloadScope(&remaining, 0);
     if (remaining < lowest) {
       lowest = remaining;
       stalled = 0;
-    } else if (++stalled >= kStalledPreloads) {
-      Utils::Log::theLog()->print(Utils::MessageClass::Error, jtWorldLogCategory(), -3, __FILE__, __LINE__,
-                                  "The clump analysis stopped: %u path seeds stay live", remaining);
-      return false;
+    } else {
+      ++stalled;
     }
   }
   return true;
@@ -60,7 +59,7 @@ bool storeClump(const JtOIDRef<JtClump>& clump) {
 
 }  // namespace
 
-unsigned int JtClump::performClumpAnalysis() {
+unsigned int JtClump::performClumpAnalysis(unsigned int stallBound) {
   JtStoreState& state = JtStoreState::theStoreState();
   if (!state.allowClumps()) return kNoClumpsAllowed;
   JtVolume* anyVolume = nullptr;
@@ -70,7 +69,7 @@ unsigned int JtClump::performClumpAnalysis() {
   scopeEveryCell(cellMeta, scopes);
   JtWorld* world = JtWorld::theWorld();
   const std::unique_ptr<JtAssetCollector> collector(world->startAssetCollector());
-  const bool preloaded = preloadEverything(world);
+  const bool preloaded = preloadEverything(world, stallBound);
   world->stopAssetCollector();
   if (!preloaded) return kPreloadStalled;
   JtProtector<JtClumpTree> tree(new JtClumpTree);
