@@ -16,10 +16,6 @@
 
 namespace {
 
-// Calls of the preload in a row that may find as many live seeds as before, about ten seconds of loading
-// that brings no seed to its end.
-const unsigned int kStalledPreloads = 20;
-
 void everyStoredCell(const JtOIDRefBase& cellMeta, Utils::Vector<JtOIDRef<JtCell>>& cells) {
   for (JtStoreIter stored(JtStoreState::theStoreState(), cellMeta.oid()); stored.valid(); ++stored) {
     cells.add(JtOIDRef<JtCell>(*stored));
@@ -34,21 +30,24 @@ void scopeEveryCell(const Utils::Vector<JtOIDRef<JtCell>>& cells, Utils::Vector<
   }
 }
 
-// Preloads until no seed is live; false when the count of live seeds stopped falling.
-bool preloadEverything(JtWorld* world) {
+// Preloads until no seed is live; false when `stallBound` preloads in a row left as many live seeds as before.
+bool preloadEverything(JtWorld* world, unsigned int stallBound) {
   unsigned int remaining = 0;
   world->preloadScope(&remaining, 0);
   unsigned int lowest = remaining;
   unsigned int stalled = 0;
   while (remaining != 0) {
+    if (stalled >= stallBound) {
+      Utils::Log::theLog()->print(Utils::MessageClass::Error, jtWorldLogCategory(), -3, __FILE__, __LINE__,
+                                  "The clump analysis stopped: %u path seeds stay live", remaining);
+      return false;
+    }
     world->preloadScope(&remaining, 0);
     if (remaining < lowest) {
       lowest = remaining;
       stalled = 0;
-    } else if (++stalled >= kStalledPreloads) {
-      Utils::Log::theLog()->print(Utils::MessageClass::Error, jtWorldLogCategory(), -3, __FILE__, __LINE__,
-                                  "The clump analysis stopped: %u path seeds stay live", remaining);
-      return false;
+    } else {
+      ++stalled;
     }
   }
   return true;
@@ -68,12 +67,13 @@ bool storeClump(const JtOIDRef<JtClump>& clump) {
 }  // namespace
 
 unsigned int JtClump::analyseCells(const Utils::Vector<JtOIDRef<JtCell>>& cells,
-                                   Utils::Vector<JtOIDRef<JtClump>>& made, JtOIDRef<JtClumpTree>& tree) {
+                                   Utils::Vector<JtOIDRef<JtClump>>& made, JtOIDRef<JtClumpTree>& tree,
+                                   unsigned int stallBound) {
   Utils::Vector<JtOIDRef<JtScope>> scopes;
   scopeEveryCell(cells, scopes);
   JtWorld* world = JtWorld::theWorld();
   const std::unique_ptr<JtAssetCollector> collector(world->startAssetCollector());
-  const bool preloaded = preloadEverything(world);
+  const bool preloaded = preloadEverything(world, stallBound);
   world->stopAssetCollector();
   if (!preloaded) return kPreloadStalled;
   JtProtector<JtClumpTree> madeTree(new JtClumpTree);
@@ -82,7 +82,7 @@ unsigned int JtClump::analyseCells(const Utils::Vector<JtOIDRef<JtCell>>& cells,
   return 0;
 }
 
-unsigned int JtClump::performClumpAnalysis() {
+unsigned int JtClump::performClumpAnalysis(unsigned int stallBound) {
   JtStoreState& state = JtStoreState::theStoreState();
   if (!state.allowClumps()) return kNoClumpsAllowed;
   JtVolume* anyVolume = nullptr;
@@ -92,7 +92,7 @@ unsigned int JtClump::performClumpAnalysis() {
   everyStoredCell(cellMeta, cells);
   Utils::Vector<JtOIDRef<JtClump>> made;
   JtOIDRef<JtClumpTree> treeRef;
-  const unsigned int analysed = analyseCells(cells, made, treeRef);
+  const unsigned int analysed = analyseCells(cells, made, treeRef, stallBound);
   if (analysed != 0) return analysed;
   // The clumps go first, so that a failure leaves no stored tree naming clumps that are not stored.
   for (unsigned int i = 0; i < made.count(); ++i) {

@@ -72,6 +72,9 @@ class JKWORLD_API JtClump : public JtStorable<JtClump> {
   static constexpr unsigned int kNoCellClass = 0x80000000u;
   static constexpr unsigned int kNotStored = 0x80040003u;
   static constexpr unsigned int kPreloadStalled = 0x80004005u;
+  // Preloads in a row that may leave as many live path seeds as before (each waits up to half a second)
+  // before the analysis gives up.
+  static constexpr unsigned int kStalledPreloads = 20;
 
   // A new stored object.
   JtClump();
@@ -125,11 +128,12 @@ class JKWORLD_API JtClump : public JtStorable<JtClump> {
 
   // Loads every stored cell through the scope machinery while the asset collector records what each load
   // touched, and stores the clumps and their tree; 0 or one of the result codes above.
-  static unsigned int performClumpAnalysis();
+  static unsigned int performClumpAnalysis(unsigned int stallBound = kStalledPreloads);
   // Loads each cell through a scope of its own while the asset collector records what each load touched,
   // and builds the clumps and their tree, storing neither; 0 or kPreloadStalled.
   static unsigned int analyseCells(const Utils::Vector<JtOIDRef<JtCell>>& cells,
-                                   Utils::Vector<JtOIDRef<JtClump>>& made, JtOIDRef<JtClumpTree>& tree);
+                                   Utils::Vector<JtOIDRef<JtClump>>& made, JtOIDRef<JtClumpTree>& tree,
+                                   unsigned int stallBound = kStalledPreloads);
   // Demand loads without the wait callback (true) or as before (false).
   static void activateCallback(bool on);
   static void demandCallback(const JtOIDRefBase& object, void* context);
