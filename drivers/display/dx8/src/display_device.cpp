@@ -238,9 +238,11 @@ void DX8DisplayDevice::setBuffer(DisplayBuffer* buffer) {
 
 unsigned int DX8DisplayDevice::setShadowBuffer(DisplayBuffer* shadow, unsigned int, unsigned short matrix) {
   if (!shadow) {
-    if (shadowBuffer_) static_cast<ManagedTexture*>(shadowBuffer_)->deactivate(0);
+    const bool wasBound = shadowBuffer_ != nullptr;
+    if (wasBound) static_cast<ManagedTexture*>(shadowBuffer_)->deactivate(0);
     shadowBuffer_ = nullptr;
     if (device_) check(device_->SetTexture(0, nullptr), "setShadowBuffer");
+    if (wasBound) sendTextureMatrix("setShadowBuffer");
     return 0;
   }
   auto* buffer = dynamic_cast<DX8ShadowBuffer*>(shadow);
@@ -316,9 +318,21 @@ void DX8DisplayDevice::setMatrix(unsigned short handle, MatrixType type) {
     for (unsigned int row = 0; row < 4; ++row) {
       textureMatrix_[row] = Maths::Vec4<float>(matrix.m[row][0], matrix.m[row][1], matrix.m[row][2], matrix.m[row][3]);
     }
+    // While a shadow buffer is bound, stage 0's transform is the map's projection: the texture matrix reaches
+    // the stage when the buffer is unbound.
+    if (shadowBuffer_) return;
     state = D3DTS_TEXTURE0;
   }
   if (device_) check(device_->SetTransform(state, &matrix), "setMatrix");
+}
+
+void DX8DisplayDevice::sendTextureMatrix(const char* operation) {
+  if (!device_) return;
+  D3DMATRIX matrix;
+  for (unsigned int row = 0; row < 4; ++row) {
+    for (unsigned int column = 0; column < 4; ++column) matrix.m[row][column] = textureMatrix_[row][column];
+  }
+  check(device_->SetTransform(D3DTS_TEXTURE0, &matrix), operation);
 }
 
 void DX8DisplayDevice::setPaletteMatrix(unsigned char index, unsigned short handle) {

@@ -1,6 +1,8 @@
 // The driver's scene once more, drawn through jdraw's renderer opened by the default driver name: the same
-// ground, caster, box, strip and particle made through the renderer's factories, with the colours that the
-// device-level scene test computes, read back at the pixels the renderer projects the chosen points to.
+// ground, caster, box, strip and particle made through the renderer's factories, read back at the pixels the
+// renderer projects the chosen points to. A spot light beside the camera casts the caster's shadow onto the
+// ground through the renderer's shadow pass; box, strip and particle stand a little before the ground, so that
+// the ground's second, added pass stays behind them.
 #include <stdlib.h>
 
 #include <cmath>
@@ -23,11 +25,14 @@
 namespace DX8Testing {
 namespace {
 
-constexpr unsigned int kGroundFormat = 0x541, kBoxFormat = 0x701, kColorFormat = 0x101, kSkinnedFormat = 0x425;
+constexpr unsigned int kGroundFormat = 0x541, kBoxFormat = 0x701, kSkinnedFormat = 0x425;
 constexpr unsigned int kParticleFormat = 2313;
-constexpr float kDepth = 10.0f, kFogStart = 5.0f, kFogEnd = 25.0f;
+constexpr unsigned int kCasterFormat = 0x141;
+constexpr float kDepth = 10.0f, kNearDepth = 9.0f, kCasterDepth = 5.0f, kFogStart = 5.0f, kFogEnd = 25.0f;
 constexpr unsigned int kFog = 0xFF204060, kGroundVertex = 0xFFE0C0A0, kGroundTexel = 0xFF80FF40;
 constexpr float kLight[3] = {0.9f, 0.8f, 0.7f};
+// The spot light stands beside the camera, its cone wider than the angle to any corner of the ground.
+constexpr float kSpot[3] = {0.3f, 0.25f, 0.2f}, kSpotX = -4.0f;
 constexpr unsigned int kBoxDiffuse = 0xFF8080FF, kBoxSpecular = 0xFF604020, kBoxTexel = 0xFFC08040;
 constexpr unsigned int kSpecularMapTexel = 0xFF808080, kParticle = 0xFF00FFFF;
 
@@ -41,8 +46,8 @@ struct BoxVertex {
   uint32_t diffuse, specular;
   float u, v;
 };
-struct ColorVertex {
-  float x, y, z;
+struct CasterVertex {
+  float x, y, z, nx, ny, nz;
   uint32_t color;
 };
 struct SkinnedVertex {
@@ -70,8 +75,18 @@ class RendererSceneTest : public DX8Test {
     light_->setColor({kLight[0], kLight[1], kLight[2]});
     light_->setDirection({0.5f, 0, 1});
     light_->setEnabled(true);
+    spot_ = renderer_->createLight(Draw::kSpotLight);
+    spot_->setColor({kSpot[0], kSpot[1], kSpot[2]});
+    spot_->setPosition({kSpotX, 0, 0});
+    spot_->setDirection({0, 0, 1});
+    spot_->setInnerCone(2.3f);
+    spot_->setOuterCone(2.4f);
+    spot_->setRange(50);
+    spot_->setCastsShadows(true);
+    spot_->setEnabled(true);
     lights_ = renderer_->createLightList();
     lights_->add(light_.get());
+    lights_->add(spot_.get());
     groundTexture_ = texel(kGroundTexel, Draw::kColorMap);
     boxTexture_ = texel(kBoxTexel, Draw::kColorMap);
     specularMap_ = texel(kSpecularMapTexel, Draw::kSpecularMap);
@@ -92,7 +107,7 @@ class RendererSceneTest : public DX8Test {
     groundShader_ = boxShader_ = colorShader_ = nullptr;
     groundTexture_ = boxTexture_ = specularMap_ = whiteTexture_ = nullptr;
     lights_ = nullptr;
-    light_ = nullptr;
+    light_ = spot_ = nullptr;
     renderer_ = nullptr;
     for (unsigned short handle : bones_) maths_->freeMatrix(handle);
     DX8Test::TearDown();
@@ -142,18 +157,29 @@ class RendererSceneTest : public DX8Test {
 
   void buildModels() {
     std::vector<GroundVertex> ground;
-    std::vector<ColorVertex> caster;
+    std::vector<CasterVertex> caster;
     std::vector<BoxVertex> box;
     std::vector<SkinnedVertex> strip;
     for (auto [sx, sy] : {std::pair{-1.0f, 1.0f}, {1.0f, 1.0f}, {-1.0f, -1.0f}, {1.0f, -1.0f}}) {
       ground.push_back({10 * sx, 10 * sy, kDepth, 0, 0, -1, kGroundVertex, (sx + 1) / 2, (1 - sy) / 2});
-      caster.push_back({-4 + 2 * sx, 2 * sy, 5, 0xFFFF0000});
-      box.push_back({6 + 2 * sx, -4 + 2 * sy, kDepth, kBoxDiffuse, kBoxSpecular, (sx + 1) / 2, (1 - sy) / 2});
-      strip.push_back({-6 + 2 * sx, -5 + sy, kDepth, 1, sx < 0 ? 0u : 1u, 0, 0});
+      caster.push_back({-4 + 2 * sx, 2 * sy, kCasterDepth, 0, 0, -1, 0xFFFF0000});
+      box.push_back({6 + 2 * sx, -4 + 2 * sy, kNearDepth, kBoxDiffuse, kBoxSpecular, (sx + 1) / 2, (1 - sy) / 2});
+      strip.push_back({-6 + 2 * sx, -5 + sy, kNearDepth, 1, sx < 0 ? 0u : 1u, 0, 0});
     }
-    models_ = {quad(kGroundFormat, ground), quad(kColorFormat, caster), quad(kBoxFormat, box),
+    models_ = {quad(kGroundFormat, ground), quad(kCasterFormat, caster), quad(kBoxFormat, box),
                quad(kSkinnedFormat, strip)};
+    models_[0]->setReceivesShadows(true);
+    models_[1]->setCastsShadows(true);
     particles_ = renderer_->createDynamicModel(Draw::kParticles, kParticleFormat);
+  }
+
+  // A model whose device copy went with a reset gives the loss back and is rebuilt from its own arrays at
+  // its next draw.
+  void draw(Draw::Model* model, Draw::Shader* shader, Draw::LightList* lights) {
+    const unsigned int result = renderer_->drawModel(model, shader, nullptr, lights, nullptr);
+    if (result == Draw::kIndexDataLost || result == Draw::kVertexDataLost) {
+      renderer_->drawModel(model, shader, nullptr, lights, nullptr);
+    }
   }
 
   void drawFrame() {
@@ -169,13 +195,13 @@ class RendererSceneTest : public DX8Test {
     renderer_->setFogColor(Maths::Color4b(kFog));
     renderer_->setFogStart(kFogStart);
     renderer_->setFogEnd(kFogEnd);
-    renderer_->drawModel(models_[0].get(), groundShader_.get(), nullptr, lights_.get(), nullptr);
-    renderer_->drawModel(models_[1].get(), colorShader_.get(), nullptr, nullptr, nullptr);
-    renderer_->drawModel(models_[2].get(), boxShader_.get(), nullptr, nullptr, nullptr);
+    draw(models_[0].get(), groundShader_.get(), lights_.get());
+    draw(models_[1].get(), colorShader_.get(), lights_.get());
+    draw(models_[2].get(), boxShader_.get(), nullptr);
     renderer_->setPaletteMatrix(0, bones_[0]);
     renderer_->setPaletteMatrix(1, bones_[1]);
-    renderer_->drawModel(models_[3].get(), colorShader_.get(), nullptr, nullptr, nullptr);
-    const ParticleVertex particle{0, 7, kDepth, 1.5f, 0.3f, kParticle, 0, 0, 1, 1};
+    draw(models_[3].get(), colorShader_.get(), nullptr);
+    const ParticleVertex particle{0, 5, kNearDepth, 1.5f, 0.3f, kParticle, 0, 0, 1, 1};
     particles_->clear();
     particles_->add(&particle, 1);
     renderer_->drawDynamicModel(particles_.get(), colorShader_.get(), nullptr, nullptr, nullptr);
@@ -193,14 +219,49 @@ class RendererSceneTest : public DX8Test {
     py = static_cast<unsigned int>(window.y / window.w);
   }
 
-  static unsigned int fogged(const double rgb[3]) {
-    const double f = (kFogEnd - kDepth) / (kFogEnd - kFogStart);
+  // The colour after linear fog at the depth.
+  static unsigned int fogged(const double rgb[3], float depth) {
+    const double f = (kFogEnd - depth) / (kFogEnd - kFogStart);
     unsigned int out = 0xFF000000;
     for (int c = 0; c < 3; ++c) {
       const double value = f * std::min(rgb[c], 255.0) + (1 - f) * channel(kFog, 16 - 8 * c);
       out |= static_cast<unsigned int>(std::lround(value)) << (16 - 8 * c);
     }
     return out;
+  }
+
+  // The spot light's diffuse colour at a corner of the ground, in one channel.
+  static double spotAtCorner(float x, float y, int c) {
+    const double distance = std::sqrt((kSpotX - x) * (kSpotX - x) + y * y + kDepth * kDepth);
+    return std::min(255.0, channel(kGroundVertex, 16 - 8 * c) * kSpot[c] * kDepth / distance);
+  }
+
+  // Lit per vertex and interpolated over the strip's triangle that holds the point: (-10, 10), (10, 10),
+  // (-10, -10) above the diagonal y = x, (10, 10), (-10, -10), (10, -10) below it.
+  static double spotAt(float x, float y, int c) {
+    const double a = y > x ? (x + 10) / 20.0 : (y + 10) / 20.0;
+    const double b = y > x ? (10 - y) / 20.0 : (10 - x) / 20.0;
+    const double third = y > x ? spotAtCorner(-10, 10, c) : spotAtCorner(10, -10, c);
+    return (1 - a - b) * third + a * spotAtCorner(10, 10, c) + b * spotAtCorner(-10, -10, c);
+  }
+
+  // The ground's point: the directional light in the first pass, the spot light added where the shadow map
+  // does not hide it, the sum fogged once.
+  static unsigned int groundAt(float x, float y, bool shadowed) {
+    const double cosine = 1 / std::sqrt(1.25);
+    double rgb[3];
+    for (int c = 0; c < 3; ++c) {
+      const int shift = 16 - 8 * c;
+      const double directional = std::min(255.0, channel(kGroundVertex, shift) * kLight[c] * cosine);
+      rgb[c] = (directional + (shadowed ? 0 : spotAt(x, y, c))) * channel(kGroundTexel, shift) / 255;
+    }
+    return fogged(rgb, kDepth);
+  }
+
+  std::vector<unsigned char> readFrame() {
+    std::vector<unsigned char> frame = JkitTesting::readFrontBuffer(D3D8Test::newestDevice(), kWidth, kHeight);
+    EXPECT_EQ(frame.size(), kWidth * kHeight * 4u) << "the front buffer reads back";
+    return frame;
   }
 
   void expectAt(const std::vector<unsigned char>& frame, float x, float y, float z, unsigned int color,
@@ -219,7 +280,7 @@ class RendererSceneTest : public DX8Test {
   Utils::Ref<Draw::Renderer> renderer_;
   JFastMaths::MathsManager* maths_ = nullptr;
   unsigned short bones_[2] = {};
-  Utils::Ref<Draw::Light> light_;
+  Utils::Ref<Draw::Light> light_, spot_;
   Utils::Ref<Draw::LightList> lights_;
   Utils::Ref<Draw::Texture> groundTexture_, boxTexture_, specularMap_, whiteTexture_;
   Utils::Ref<Draw::Shader> groundShader_, boxShader_, colorShader_;
@@ -227,26 +288,37 @@ class RendererSceneTest : public DX8Test {
   Utils::Ref<Draw::DynamicModel> particles_;
 };
 
-TEST_F(RendererSceneTest, TheRendererDrawsTheDriversSceneWithTheFixedFunctionAndSpecmapFormulas) {
+TEST_F(RendererSceneTest, TheRendererDrawsTheLightingSpecmapAndShadowFormulas) {
   drawFrame();
-  const std::vector<unsigned char> frame = JkitTesting::readFrontBuffer(D3D8Test::newestDevice(), kWidth, kHeight);
+  const std::vector<unsigned char> frame = readFrame();
   ASSERT_EQ(frame.size(), kWidth * kHeight * 4u);
   JkitTesting::writePng("dx8_renderer_scene.png", frame, kWidth, kHeight);
-  const double cosine = 1 / std::sqrt(1.25);
-  double lit[3], box[3], white[3] = {255, 255, 255}, particle[3];
+  double box[3], white[3] = {255, 255, 255}, particle[3];
   for (int c = 0; c < 3; ++c) {
     const int shift = 16 - 8 * c;
-    lit[c] = std::min(255.0, channel(kGroundVertex, shift) * kLight[c] * cosine) * channel(kGroundTexel, shift) / 255;
     box[c] = channel(kBoxDiffuse, shift) * channel(kBoxTexel, shift) / 255.0 +
              channel(kBoxSpecular, shift) * channel(kSpecularMapTexel, 16) / 255.0;
     particle[c] = channel(kParticle, shift);
   }
-  expectAt(frame, 8, 5, kDepth, fogged(lit), "the lit ground");
-  expectAt(frame, 6, -4, kDepth, fogged(box), "the box through specmap");
-  expectAt(frame, 0, 7, kDepth, fogged(particle), "the particle");
-  expectAt(frame, -7, -6.8f, kDepth, fogged(white), "the strip moved down by its bones");
-  expectAt(frame, -7, -4.2f, kDepth, fogged(lit), "the ground where the strip was");
-  expectAt(frame, -4, 0, 5, 0xFFFF0000, "the caster, unlit red where fog starts");
+  expectAt(frame, 8, 5, kDepth, groundAt(8, 5, false), "the ground under both lights");
+  expectAt(frame, 1.5f, 0, kDepth, groundAt(1.5f, 0, false), "the ground beside the shadow");
+  expectAt(frame, -2, 0, kDepth, groundAt(-2, 0, true), "the ground in the caster's shadow");
+  expectAt(frame, -5.5f, -5, kDepth, groundAt(-5.5f, -5, false), "the ground where the strip was");
+  expectAt(frame, 6, -4, kNearDepth, fogged(box, kNearDepth), "the box through specmap");
+  expectAt(frame, 0, 5, kNearDepth, fogged(particle, kNearDepth), "the particle");
+  expectAt(frame, -7, -6, kNearDepth, fogged(white, kNearDepth), "the strip moved down by its bones");
+  expectAt(frame, -4, 0, kCasterDepth, 0xFFFF0000, "the caster, lit to full red where fog starts");
+}
+
+TEST_F(RendererSceneTest, AFrameAfterALossOfTheDeviceEqualsTheFrameBefore) {
+  drawFrame();
+  const std::vector<unsigned char> before = readFrame();
+  D3D8Test::loseDevice(D3D8Test::newestDevice(), 1);
+  renderer_->swap();
+  // The first frame on the reset device is not compared (it presents black); the next one is.
+  drawFrame();
+  drawFrame();
+  EXPECT_EQ(readFrame(), before) << "the models come back from their own arrays";
 }
 
 }  // namespace

@@ -145,6 +145,8 @@ class JDISPLAYDX8_API DX8DisplayDevice : public DisplayDevice, public TandLPipel
   void setLastSkinnedChanges(uint32_t changes) { lastSkinnedChanges_ = changes; }
 
  private:
+  // The device's texture matrix to stage 0's transform.
+  void sendTextureMatrix(const char* operation);
   IDirect3D8* direct3D_;
   IDirect3DDevice8* device_;
   D3DPRESENT_PARAMETERS parameters_;
