@@ -280,6 +280,7 @@ void DX8DisplayDevice::createPixelShaders() {
 }
 
 void DX8DisplayDevice::setPixelShader(unsigned int index) {
+  ++stateRequests_;
   if (!hasPixelShader(index)) {
     clearPixelShader();
     return;
@@ -290,6 +291,7 @@ void DX8DisplayDevice::setPixelShader(unsigned int index) {
 }
 
 void DX8DisplayDevice::clearPixelShader() {
+  ++stateRequests_;
   if (!device_ || currentPixelShader_ == 0) return;
   check(device_->SetPixelShader(0), "clearPixelShader");
   currentPixelShader_ = 0;
@@ -408,6 +410,7 @@ bool DX8DisplayDevice::check(HRESULT result, const char* operation) {
 }
 
 void DX8DisplayDevice::setStageState(unsigned int stage, unsigned int kind, uint32_t value) {
+  ++stateRequests_;
   if (!device_ || kind >= kStageStateKinds) return;
   if (stage < kCachedStages) {
     uint64_t& cached = stageStates_[stage * kStageStateKinds + kind];
@@ -418,6 +421,7 @@ void DX8DisplayDevice::setStageState(unsigned int stage, unsigned int kind, uint
 }
 
 bool DX8DisplayDevice::setShaderStates(uint32_t bits, uint32_t alphaFunction, uint32_t alphaReference) {
+  ++stateRequests_;
   if (!device_) return false;
   bool changed = false;
   auto set = [&](D3DRENDERSTATETYPE state, DWORD value) {
@@ -451,6 +455,7 @@ bool DX8DisplayDevice::setShaderStates(uint32_t bits, uint32_t alphaFunction, ui
 }
 
 bool DX8DisplayDevice::setShaderStageStates(uint32_t bits, unsigned int stage) {
+  ++stateRequests_;
   if (!device_) return false;
   const uint32_t kStageBits = 0xD;
   const uint32_t previous = stage < kCachedStages ? stageBits_[stage] : kNotSet;
@@ -479,6 +484,7 @@ bool DX8DisplayDevice::setShaderStageStates(uint32_t bits, unsigned int stage) {
 }
 
 bool DX8DisplayDevice::setBlendKey(uint32_t key) {
+  ++stateRequests_;
   if (key == blendKey_) return false;
   blendKey_ = key;
   return true;
@@ -492,6 +498,7 @@ void DX8DisplayDevice::setStates(SimpleMaterial* material, SimpleLightList* ligh
 }
 
 void DX8DisplayDevice::setLightList(SimpleLightList* lights) {
+  ++stateRequests_;
   auto* list = dynamic_cast<DX8LightList*>(lights);
   if (!device_ || (list == lightList_ && (!list || list->changeCount() == lightListChanges_))) return;
   if (lightList_) lightList_->switchOff();
@@ -506,6 +513,7 @@ void DX8DisplayDevice::setLightList(SimpleLightList* lights) {
 }
 
 void DX8DisplayDevice::setVertexSource(SimpleVertexArray* vertices) {
+  ++stateRequests_;
   if (vertices == vertexSource_) return;
   if (auto* array = dynamic_cast<DX8VertexArray*>(vertices)) array->activate();
   vertexSource_ = vertices;
