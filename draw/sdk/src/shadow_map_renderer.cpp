@@ -70,7 +70,9 @@ void ShadowMapRenderer::renderLight(LightRecords& entry, int& generation) {
   composeShadowProjection();
   renderer_.device()->setShadowBuffer(shadow_->display(), 0, shadowProjection_);
   lights_->add(entry.light.get());
+  const Maths::Color4b fog = renderer_.fogColor();
   renderReceivers(entry, generation);
+  renderer_.setFogColor(fog);
   lights_->remove(entry.light.get());
   renderer_.device()->setShadowBuffer(nullptr, 0, 0);
 }
@@ -121,6 +123,9 @@ void ShadowMapRenderer::renderReceivers(const LightRecords& entry, int& generati
     }
     record->apply(renderer_, generation, true);
     renderer_.setAmbient(Maths::Vec3<float>(0, 0, 0));
+    // The first pass has blended the fog colour in already; an added pass fogs towards black, so that the sum
+    // is the fogged sum of the lights.
+    renderer_.setFogColor(Maths::Color4b(0u));
     record->render(true, lights_.get());
     if (shader) shader->setStage(0, unchanged);
   }

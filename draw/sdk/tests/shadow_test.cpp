@@ -79,9 +79,10 @@ TEST_F(ShadowTest, EachShadowCastingLightDrawsItsCastersIntoTheMapAndThenItsRece
     if (firstPass) calls.push_back("device1.createLightList()");
     calls.insert(calls.end(), {"shader1.setStage(0, default, null, 0x1, 1, 1, 0)", "device1.disable(4)"});
     calls.insert(calls.end(), applied.begin(), applied.end());
-    calls.insert(calls.end(), {"device1.setAmbient(0xFF000000)", "device1.setMatrix(model)",
-                               "device1.setMatrix(texture)", receiverModel + ".render(shader1, null, lights1, 0)",
-                               "shader1.setStage(0, default, null, 0x1, 1, 0, 0)",
+    calls.insert(calls.end(), {"device1.setAmbient(0xFF000000)", "device1.setFogColor(0x00000000)",
+                               "device1.setMatrix(model)", "device1.setMatrix(texture)",
+                               receiverModel + ".render(shader1, null, lights1, 0)",
+                               "shader1.setStage(0, default, null, 0x1, 1, 0, 0)", "device1.setFogColor(0x00000000)",
                                "lights1.remove(" + deviceLight(light) + ")", "device1.setShadowBuffer(null, 0, 0)"});
     return calls;
   };

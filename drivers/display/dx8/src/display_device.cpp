@@ -238,9 +238,11 @@ void DX8DisplayDevice::setBuffer(DisplayBuffer* buffer) {
 
 unsigned int DX8DisplayDevice::setShadowBuffer(DisplayBuffer* shadow, unsigned int, unsigned short matrix) {
   if (!shadow) {
-    if (shadowBuffer_) static_cast<ManagedTexture*>(shadowBuffer_)->deactivate(0);
+    const bool wasBound = shadowBuffer_ != nullptr;
+    if (wasBound) static_cast<ManagedTexture*>(shadowBuffer_)->deactivate(0);
     shadowBuffer_ = nullptr;
     if (device_) check(device_->SetTexture(0, nullptr), "setShadowBuffer");
+    if (wasBound) sendTextureMatrix("setShadowBuffer");
     return 0;
   }
   auto* buffer = dynamic_cast<DX8ShadowBuffer*>(shadow);
@@ -278,6 +280,7 @@ void DX8DisplayDevice::createPixelShaders() {
 }
 
 void DX8DisplayDevice::setPixelShader(unsigned int index) {
+  ++stateRequests_;
   if (!hasPixelShader(index)) {
     clearPixelShader();
     return;
@@ -288,6 +291,7 @@ void DX8DisplayDevice::setPixelShader(unsigned int index) {
 }
 
 void DX8DisplayDevice::clearPixelShader() {
+  ++stateRequests_;
   if (!device_ || currentPixelShader_ == 0) return;
   check(device_->SetPixelShader(0), "clearPixelShader");
   currentPixelShader_ = 0;
@@ -316,9 +320,21 @@ void DX8DisplayDevice::setMatrix(unsigned short handle, MatrixType type) {
     for (unsigned int row = 0; row < 4; ++row) {
       textureMatrix_[row] = Maths::Vec4<float>(matrix.m[row][0], matrix.m[row][1], matrix.m[row][2], matrix.m[row][3]);
     }
+    // While a shadow buffer is bound, stage 0's transform is the map's projection: the texture matrix reaches
+    // the stage when the buffer is unbound.
+    if (shadowBuffer_) return;
     state = D3DTS_TEXTURE0;
   }
   if (device_) check(device_->SetTransform(state, &matrix), "setMatrix");
+}
+
+void DX8DisplayDevice::sendTextureMatrix(const char* operation) {
+  if (!device_) return;
+  D3DMATRIX matrix;
+  for (unsigned int row = 0; row < 4; ++row) {
+    for (unsigned int column = 0; column < 4; ++column) matrix.m[row][column] = textureMatrix_[row][column];
+  }
+  check(device_->SetTransform(D3DTS_TEXTURE0, &matrix), operation);
 }
 
 void DX8DisplayDevice::setPaletteMatrix(unsigned char index, unsigned short handle) {
@@ -394,6 +410,7 @@ bool DX8DisplayDevice::check(HRESULT result, const char* operation) {
 }
 
 void DX8DisplayDevice::setStageState(unsigned int stage, unsigned int kind, uint32_t value) {
+  ++stateRequests_;
   if (!device_ || kind >= kStageStateKinds) return;
   if (stage < kCachedStages) {
     uint64_t& cached = stageStates_[stage * kStageStateKinds + kind];
@@ -404,6 +421,7 @@ void DX8DisplayDevice::setStageState(unsigned int stage, unsigned int kind, uint
 }
 
 bool DX8DisplayDevice::setShaderStates(uint32_t bits, uint32_t alphaFunction, uint32_t alphaReference) {
+  ++stateRequests_;
   if (!device_) return false;
   bool changed = false;
   auto set = [&](D3DRENDERSTATETYPE state, DWORD value) {
@@ -437,6 +455,7 @@ bool DX8DisplayDevice::setShaderStates(uint32_t bits, uint32_t alphaFunction, ui
 }
 
 bool DX8DisplayDevice::setShaderStageStates(uint32_t bits, unsigned int stage) {
+  ++stateRequests_;
   if (!device_) return false;
   const uint32_t kStageBits = 0xD;
   const uint32_t previous = stage < kCachedStages ? stageBits_[stage] : kNotSet;
@@ -465,6 +484,7 @@ bool DX8DisplayDevice::setShaderStageStates(uint32_t bits, unsigned int stage) {
 }
 
 bool DX8DisplayDevice::setBlendKey(uint32_t key) {
+  ++stateRequests_;
   if (key == blendKey_) return false;
   blendKey_ = key;
   return true;
@@ -478,6 +498,7 @@ void DX8DisplayDevice::setStates(SimpleMaterial* material, SimpleLightList* ligh
 }
 
 void DX8DisplayDevice::setLightList(SimpleLightList* lights) {
+  ++stateRequests_;
   auto* list = dynamic_cast<DX8LightList*>(lights);
   if (!device_ || (list == lightList_ && (!list || list->changeCount() == lightListChanges_))) return;
   if (lightList_) lightList_->switchOff();
@@ -492,6 +513,7 @@ void DX8DisplayDevice::setLightList(SimpleLightList* lights) {
 }
 
 void DX8DisplayDevice::setVertexSource(SimpleVertexArray* vertices) {
+  ++stateRequests_;
   if (vertices == vertexSource_) return;
   if (auto* array = dynamic_cast<DX8VertexArray*>(vertices)) array->activate();
   vertexSource_ = vertices;

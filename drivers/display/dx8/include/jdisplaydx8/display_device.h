@@ -140,11 +140,16 @@ class JDISPLAYDX8_API DX8DisplayDevice : public DisplayDevice, public TandLPipel
   unsigned short viewMatrix() const { return viewMatrix_; }
   const Maths::Matrix4f& textureMatrix() const { return textureMatrix_; }
   uint32_t matrixChangeCount() const { return matrixChanges_; }
+  // The requests that reached the state caches (pixel shader, stage and shader states, blend key, light list,
+  // vertex source), whether they changed anything or not.
+  uint64_t stateRequestCount() const { return stateRequests_; }
   // The matrix change count when a skinned model was last skinned.
   uint32_t lastSkinnedChanges() const { return lastSkinnedChanges_; }
   void setLastSkinnedChanges(uint32_t changes) { lastSkinnedChanges_ = changes; }
 
  private:
+  // The device's texture matrix to stage 0's transform.
+  void sendTextureMatrix(const char* operation);
   IDirect3D8* direct3D_;
   IDirect3DDevice8* device_;
   D3DPRESENT_PARAMETERS parameters_;
@@ -163,6 +168,7 @@ class JDISPLAYDX8_API DX8DisplayDevice : public DisplayDevice, public TandLPipel
   DWORD currentPixelShader_;
   unsigned short viewMatrix_;
   Maths::Matrix4f textureMatrix_;
+  uint64_t stateRequests_ = 0;
   uint32_t shaderBits_;
   // Bits 0, 2 and 3 of the stage states are cached per stage; bit 1 (specular) is one device-wide state.
   uint32_t stageBits_[kCachedStages];
