@@ -48,6 +48,7 @@ unsigned int Layer::removeListener(KeyboardListener* listener) {
 unsigned int Layer::destroy() {
   if (!impl_ || impl_->destroyed) return kLayerRefused;
   impl_->destroyed = true;
+  impl_->release();
   const std::shared_ptr<Screen::Impl> screen = impl_->screen.lock();
   if (screen) screen->remove(impl_.get());
   return 0;

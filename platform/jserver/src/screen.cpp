@@ -33,7 +33,10 @@ Screen::Impl::Impl(Utils::Ref<Draw::Renderer> drawing, const Maths::Vec2<float>&
 }
 
 Screen::Impl::~Impl() {
-  for (const std::shared_ptr<Layer::Impl>& layer : layers) layer->destroyed = true;
+  for (const std::shared_ptr<Layer::Impl>& layer : layers) {
+    layer->destroyed = true;
+    layer->release();
+  }
   layers.clear();
   inputs.clear();
   ScriptInput::theScriptInput().detach();

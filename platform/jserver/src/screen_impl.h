@@ -26,6 +26,9 @@ struct Layer::Impl {
   virtual ~Impl() = default;
   // Draws the layer; the screen has set the viewport to the whole window.
   virtual void draw(Screen::Impl& target) = 0;
+  // Lets go of what the layer holds of the screen's render cache: the screen calls it before the cache
+  // goes, and a destroyed layer calls it at once, so that a handle kept longer touches nothing freed.
+  virtual void release() {}
 
   std::weak_ptr<Screen::Impl> screen;
   int depth = 0;

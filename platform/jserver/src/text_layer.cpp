@@ -12,6 +12,12 @@ namespace {
 
 TextLayerImpl* textImpl(const Layer& layer) { return dynamic_cast<TextLayerImpl*>(layer.impl()); }
 
+// The world's text layer of a text layer that its screen has not let go of.
+JtUITextLayer* worldLayerOf(const Layer& layer) {
+  TextLayerImpl* const impl = textImpl(layer);
+  return impl ? impl->layer.get() : nullptr;
+}
+
 JtUITextLayer::textJustification justificationOf(unsigned int justification) {
   return justification <= JtUITextLayer::kCentred ? static_cast<JtUITextLayer::textJustification>(justification)
                                                    : JtUITextLayer::kLeft;
@@ -74,11 +80,11 @@ TextLayer TextLayer::create(const Screen& screen, const Text& text, const Font& 
 
 TextLayer TextLayer::cast(const Layer& layer) { return textImpl(layer) ? TextLayer(layer.handle()) : TextLayer(); }
 
-Text TextLayer::text() const { return textImpl(*this) ? Text(textImpl(*this)->layer->text()) : Text(); }
+Text TextLayer::text() const { return worldLayerOf(*this) ? Text(worldLayerOf(*this)->text()) : Text(); }
 
 unsigned int TextLayer::setText(const Text& text) {
-  if (!textImpl(*this)) return kFailure;
-  return textImpl(*this)->layer->setText(text);
+  JtUITextLayer* const world = worldLayerOf(*this);
+  return world ? world->setText(text) : kFailure;
 }
 
 }  // namespace J

@@ -13,6 +13,7 @@ struct TextLayerImpl : Layer::Impl {
   explicit TextLayerImpl(std::unique_ptr<JtUITextLayer> text) : layer(std::move(text)) {}
 
   void draw(Screen::Impl& target) override;
+  void release() override { layer.reset(); }
   // The box the text takes, placed by the anchor at the position.
   Maths::Box2<float> area() const;
 

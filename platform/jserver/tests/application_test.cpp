@@ -348,6 +348,25 @@ TEST_F(ScreenRun, ATextLayerWithoutAFontDrawsStrokeTextInItsAreaAndSetTextChange
   EXPECT_EQ(wider[0], area[0]);
 }
 
+TEST_F(ScreenRun, TextLayerHandlesKeptPastTheirScreenOrDestroyedLetGoOfTheirWorldText) {
+  makeScreen();
+  J::TextLayer kept = J::TextLayer::create(screen, "kept", J::Font(), 30, 0.0f, 0, Vec2(0, 0), Vec2(0, 0), kGreen,
+                                           false);
+  J::StatsLayer stats = J::StatsLayer::create(screen, J::Font(), 30, 0.0f, Vec2(0, 500), Vec2(0, 0), 0xFFFFFFFFu,
+                                              kBlack, false);
+  J::TextLayer destroyed = J::TextLayer::create(screen, "gone", J::Font(), 30, 0.0f, 0, Vec2(0, 900), Vec2(0, 0),
+                                                kGreen, false);
+  ASSERT_EQ(destroyed.destroy(), 0u);
+  EXPECT_EQ(destroyed.text().size(), 0u);
+  EXPECT_NE(destroyed.setText("back"), 0u);
+
+  screen = J::Screen();
+  EXPECT_FALSE(kept.visible());
+  EXPECT_EQ(kept.text().size(), 0u);
+  EXPECT_NE(kept.setText("again"), 0u);
+  EXPECT_EQ(stats.text().size(), 0u);
+}
+
 TEST_F(ScreenRun, TheStatsLayerShowsTheFrameRate) {
   makeScreen();
   J::StatsLayer stats = J::StatsLayer::create(screen, J::Font::find("ARIAL"), 32, 0.0f, Vec2(100, 924), Vec2(0, 1),

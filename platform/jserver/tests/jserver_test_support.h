@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "jserver/database.h"
+#include "jsys/config.h"
 #include "store_files_support.h"
 #include "store_test_support.h"
 
@@ -29,6 +30,18 @@ class DatabaseFixture : public ::testing::Test {
 
   StoreTest::TempFolder folder_;
   StoreTest::LogCapture log_;
+};
+
+// For tests that open no device: the driver libraries stay unloaded, so that making an audio effect or a
+// sound finds no sound driver and opens no output (which would log an error on a machine without sound). The
+// setting is the test run's own (its configuration file); a child process, which has a file of its own, calls
+// `withoutDriverLibraries` itself.
+inline void withoutDriverLibraries(bool without) { JIF_PutConfigNumber("JDevices.LoadDriverLibraries", without ? 0 : 1); }
+
+class DriverlessDatabaseFixture : public DatabaseFixture {
+ protected:
+  void SetUp() override { withoutDriverLibraries(true); }
+  void TearDown() override { withoutDriverLibraries(false); }
 };
 
 }  // namespace JServerTest

@@ -391,7 +391,7 @@ const KindCase kKinds[] = {
      }},
 };
 
-class MediaKindsTest : public JServerTest::DatabaseFixture {};
+class MediaKindsTest : public JServerTest::DriverlessDatabaseFixture {};
 
 TEST_F(MediaKindsTest, EachSetterIsReadBackInMemoryAndByAFreshProcess) {
   {
@@ -412,6 +412,7 @@ TEST_F(MediaKindsTest, EachSetterIsReadBackInMemoryAndByAFreshProcess) {
 TEST(MediaKindsChild, EveryValueReadsBack) {
   const char* path = getenv(kChildDatabase);
   if (!path) GTEST_SKIP() << "run by the parent test only";
+  JServerTest::withoutDriverLibraries(true);
   JkitTesting::LogCapture log;
   Database database = Database::open(path, Database::kRead);
   ASSERT_TRUE(database.valid());

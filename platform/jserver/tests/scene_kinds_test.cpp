@@ -374,7 +374,7 @@ const KindCase kKinds[] = {
      }},
 };
 
-class SceneKindsTest : public JServerTest::DatabaseFixture {};
+class SceneKindsTest : public JServerTest::DriverlessDatabaseFixture {};
 
 TEST_F(SceneKindsTest, EachSetterIsReadBackInMemoryAndByAFreshProcess) {
   {
