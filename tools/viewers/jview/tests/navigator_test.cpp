@@ -239,6 +239,100 @@ TEST_F(NavigatorTest, PlaceAtThenReadingTheRigBackGivesThePose) {
   }
 }
 
+TEST_F(NavigatorTest, ViewModesSetTheRigCamerasFrustumAndClips) {
+  const auto frustum = [&] {
+    const Maths::Box2<float> box = navigator_->rigCamera().frustumScreen();
+    return std::vector<float>{box.x0, box.y0, box.x1, box.y1};
+  };
+  EXPECT_EQ(frustum(), (std::vector<float>{-0.17675f, -0.17675f, 0.17675f, 0.17675f}));
+  EXPECT_EQ(navigator_->setViewMode(0), 0);
+  EXPECT_EQ(frustum(), (std::vector<float>{-0.101f, -0.101f, 0.101f, 0.101f}));
+  EXPECT_FLOAT_EQ(navigator_->rigCamera().frontClip(), 0.2f);
+  EXPECT_FLOAT_EQ(navigator_->rigCamera().farClip(), 100.0f);
+  EXPECT_EQ(navigator_->setViewMode(7), static_cast<Com::Result>(Navigator::kRefused));
+  EXPECT_EQ(frustum(), (std::vector<float>{-0.101f, -0.101f, 0.101f, 0.101f}));
+  EXPECT_EQ(navigator_->setViewMode(1), 0);
+  EXPECT_EQ(navigator_->setViewMode(2), 0);
+  EXPECT_EQ(log_, (std::vector<std::string>{"r authored 0 0", "r authored 0 0"}));
+  EXPECT_EQ(frustum(), (std::vector<float>{-0.101f, -0.101f, 0.101f, 0.101f}));
+}
+
+// Two cameras in the zone, "camera" and "side", with their own groups, made before the navigator, whose rig
+// camera lives in the same database and so comes third.
+class CameraScene : public NavigatorTest {
+ protected:
+  void SetUp() override {
+    database_ = open("scene.j", J::Database::kReadModifyCreate);
+    ASSERT_TRUE(database_.valid());
+    zone_ = J::Zone::create("room", database_);
+    first_ = makeCamera("camera", Vec3(1.0f, 0.0f, 0.0f));
+    second_ = makeCamera("side", Vec3(5.0f, 0.0f, 2.0f));
+    second_.setFrustumScreen(Maths::Box2<float>(-0.1f, -0.2f, 0.3f, 0.4f));
+    second_.setFrontClip(0.5f);
+    second_.setFarClip(60.0f);
+    navigator_ = std::make_unique<NavigatorImpl>();
+    navigator_->addListener(&recorder_);
+  }
+  J::Camera makeCamera(const char* name, const Vec3& position) {
+    J::Group group = J::Group::create(name, zone_.root(), database_);
+    group.setPosition(position);
+    return J::Camera::create(name, group, database_);
+  }
+  J::Camera first_;
+  J::Camera second_;
+};
+
+TEST_F(CameraScene, NextCameraGoesToTheSecondFirstAndResetPutsAMovedCameraBack) {
+  EXPECT_EQ(navigator_->scanCameras(), 0);
+  EXPECT_EQ(navigator_->command(Navigator::kNextCamera, true), 0u);
+  EXPECT_TRUE(navigator_->authoredCamera() == second_);
+  expectNear(rigPosition(), Vec3(5.0f, 0.0f, 2.0f));
+  J::Group group = second_.group();
+  group.setPosition(Vec3(9.0f, 9.0f, 9.0f));
+  EXPECT_EQ(navigator_->command(Navigator::kResetCamera, true), 0u);
+  expectNear(second_.group().position(zone_.root()), Vec3(5.0f, 0.0f, 2.0f));
+  EXPECT_TRUE(second_.group().parent() == zone_.root());
+  navigator_->command(Navigator::kNextCamera, true);
+  EXPECT_EQ(navigator_->command(Navigator::kNextCamera, true), 0u);
+  EXPECT_TRUE(navigator_->authoredCamera() == first_);
+}
+
+TEST_F(CameraScene, TheCameraViewsTakeTheAuthoredCamerasFrustumClipsAndGroup) {
+  navigator_->setViewMode(1);
+  navigator_->setCamera(second_);
+  const Maths::Box2<float> box = navigator_->rigCamera().frustumScreen();
+  EXPECT_EQ((std::vector<float>{box.x0, box.y0, box.x1, box.y1}), (std::vector<float>{-0.1f, -0.2f, 0.3f, 0.4f}));
+  EXPECT_FLOAT_EQ(navigator_->rigCamera().frontClip(), 0.5f);
+  EXPECT_FLOAT_EQ(navigator_->rigCamera().farClip(), 60.0f);
+  EXPECT_TRUE(navigator_->rigCamera().group() == navigator_->rollGroup());
+  navigator_->setViewMode(2);
+  EXPECT_TRUE(navigator_->rigCamera().group() == second_.group());
+  navigator_->setViewMode(3);
+  EXPECT_TRUE(navigator_->rigCamera().group() == navigator_->rollGroup());
+}
+
+TEST_F(CameraScene, NextZoneWalksTheZonesAndForgetsTheAuthoredCamera) {
+  const J::Zone other = J::Zone::create("hall", database_);
+  navigator_->scanCameras();
+  navigator_->setCamera(first_);
+  EXPECT_EQ(navigator_->command(Navigator::kNextZone, true), 0u);
+  EXPECT_TRUE(navigator_->rootGroup().zone() == other);
+  EXPECT_FALSE(navigator_->authoredCamera().valid());
+  navigator_->command(Navigator::kNextZone, true);
+  EXPECT_TRUE(navigator_->rootGroup().zone() == zone_);
+}
+
+TEST_F(CameraScene, TheDefaultCameraIsTheNamedOneThenTheFirstThenANewOneInTheFirstZone) {
+  EXPECT_TRUE(navigator_->defaultCamera() == first_);
+  first_.destroy();
+  EXPECT_TRUE(navigator_->defaultCamera() == second_);
+  second_.destroy();
+  navigator_->rigCamera().destroy();
+  const J::Camera made = navigator_->defaultCamera();
+  ASSERT_TRUE(made.valid());
+  EXPECT_TRUE(made.group().zone() == zone_);
+}
+
 TEST(SplitOrientation, StraightUpAndDownHaveNoRoll) {
   const JServerHelpers::RigAngles up =
       JServerHelpers::splitOrientation(Maths::Quat4f(Vec3(0.0f, 1.0f, 0.0f), Vec3(0.0f, 0.0f, -1.0f)));
