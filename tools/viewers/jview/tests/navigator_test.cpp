@@ -13,6 +13,7 @@
 #include "jmaths/matrix3f.h"
 #include "jserver/application.h"
 #include "jserver/group.h"
+#include "jserver/screen.h"
 #include "jserver_test_support.h"
 #include "jview/navigator_impl.h"
 
@@ -255,6 +256,35 @@ TEST_F(NavigatorTest, ViewModesSetTheRigCamerasFrustumAndClips) {
   EXPECT_EQ(navigator_->setViewMode(2), 0);
   EXPECT_EQ(log_, (std::vector<std::string>{"r authored 0 0", "r authored 0 0"}));
   EXPECT_EQ(frustum(), (std::vector<float>{-0.101f, -0.101f, 0.101f, 0.101f}));
+}
+
+// A screen twice as wide as high: the navigator's layers are made on the first tick and the loading text
+// gives way to the camera layer once the rig's scope is loaded.
+TEST_F(NavigatorTest, TheLayersFollowTheScreensAspectAndTheCameraLayerShowsOnceLoaded) {
+  std::vector<std::string> arguments{"app", "-jheadless", "-jstep", "0.25", "-jticks", "3"};
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  int argc = static_cast<int>(arguments.size());
+  ASSERT_EQ(J::Application::app().init(argc, argv.data()), 0u);
+  const J::Screen screen = J::Screen::create("Test", J::Text(), J::Text(), Maths::Vec2<float>(128, 64),
+                                             Maths::Vec2<float>(1280, 1024), 32, false);
+  ASSERT_TRUE(screen.valid());
+  navigator_->command(Navigator::kNextView, true);
+  navigator_->command(Navigator::kNextView, true);
+  navigator_->command(Navigator::kNextView, true);
+  ASSERT_EQ(J::Application::app().start(true), 0u);
+  EXPECT_FLOAT_EQ(navigator_->aspectFactor(), 1.5003752f);
+  const J::CameraLayer layer = navigator_->cameraLayer();
+  ASSERT_TRUE(layer.valid());
+  EXPECT_TRUE(layer.visible());
+  EXPECT_FALSE(navigator_->loadingTextLayer().valid());
+  const float height = 1.5003752f * 548.0f;
+  EXPECT_FLOAT_EQ(layer.extent().x, 1280.0f);
+  EXPECT_FLOAT_EQ(layer.extent().y, height);
+  EXPECT_FLOAT_EQ(layer.centre().y, (1024.0f - height) * 0.5f);
+  navigator_->setViewMode(0);
+  EXPECT_FLOAT_EQ(navigator_->rigCamera().frustumScreen().x1, 0.1515379f);
+  EXPECT_FLOAT_EQ(layer.extent().y, 1024.0f);
 }
 
 // Two cameras in the zone, "camera" and "side", with their own groups, made before the navigator, whose rig
