@@ -12,7 +12,9 @@
 #include "jkit_testing/config_environment.h"
 #include "jmaths/matrix3f.h"
 #include "jserver/application.h"
+#include "jserver/animation.h"
 #include "jserver/group.h"
+#include "jserver/mesh.h"
 #include "jserver/screen.h"
 #include "jserver_test_support.h"
 #include "jview/navigator_impl.h"
@@ -45,8 +47,10 @@ class Recorder : public JServerHelpers::NavigatorListener {
     log_.push_back(name_ + " authored " + std::to_string(found) + " " + std::to_string(code));
     return 0;
   }
-  Com::Result onTextureAnimated(const J::Texture&, const J::Instance&, const J::Shader&,
-                                const J::Animation&) override {
+  Com::Result onTextureAnimated(const J::Texture& texture, const J::Instance& instance, const J::Shader& shader,
+                                const J::Animation& animation) override {
+    log_.push_back(name_ + " animated " + std::string(texture.name()) + " " + std::string(instance.name()) + " " +
+                   std::string(shader.name()) + " " + std::string(animation.name()));
     return 0;
   }
 
@@ -126,6 +130,18 @@ TEST_F(NavigatorTest, ListenersAreToldLastAddedFirstAndOnlyOnce) {
   EXPECT_EQ(log_, (std::vector<std::string>{"s 40+ 2147483648", "r 40+ 2147483648"}));
   EXPECT_TRUE(navigator_->removeListener(&second));
   EXPECT_FALSE(navigator_->removeListener(&second));
+}
+
+TEST_F(NavigatorTest, AnswersForItsInterfaceAndUnknownOnly) {
+  void* out = nullptr;
+  EXPECT_EQ(navigator_->queryInterface(Navigator::iid, &out), Com::kOk);
+  EXPECT_EQ(out, static_cast<Navigator*>(navigator_.get()));
+  EXPECT_EQ(navigator_->release(), 1u);
+  EXPECT_EQ(navigator_->queryInterface(Com::Unknown::iid, &out), Com::kOk);
+  EXPECT_EQ(navigator_->release(), 1u);
+  out = &out;
+  EXPECT_EQ(navigator_->queryInterface(JServerHelpers::NavigatorListener::iid, &out), Com::kNoInterface);
+  EXPECT_EQ(out, nullptr);
 }
 
 TEST_F(NavigatorTest, SpeedStepsUpAndDownToTheClamp) {
@@ -256,6 +272,26 @@ TEST_F(NavigatorTest, ViewModesSetTheRigCamerasFrustumAndClips) {
   EXPECT_EQ(navigator_->setViewMode(2), 0);
   EXPECT_EQ(log_, (std::vector<std::string>{"r authored 0 0", "r authored 0 0"}));
   EXPECT_EQ(frustum(), (std::vector<float>{-0.101f, -0.101f, 0.101f, 0.101f}));
+}
+
+TEST_F(NavigatorTest, AnimatingTexturesStartsEachAnimatedShaderOfAMeshOnce) {
+  const J::Texture ripples = J::Texture::create("ripples", 1, database_);
+  const J::Shader water = J::Shader::create("water", ripples, database_);
+  const J::Shader stone = J::Shader::create("stone", J::TextureEffect(), database_);
+  J::Animation::create("water", database_);
+  J::Mesh mesh = J::Mesh::create("pool", database_);
+  std::vector<unsigned int> wedges;
+  for (int i = 0; i < 4; ++i) {
+    const unsigned int vertex = mesh.vertices().add(Vec3(static_cast<float>(i), static_cast<float>(i * i), 0.0f));
+    wedges.push_back(mesh.wedges().add(vertex, Maths::Color4b(0xFFFFFFFFu), Vec3(0.0f, 0.0f, 1.0f),
+                                       Maths::Vec2<float>(0.0f, 0.0f)));
+  }
+  mesh.triangles().add(wedges[0], wedges[1], wedges[2], water);
+  mesh.triangles().add(wedges[1], wedges[2], wedges[3], stone);
+  mesh.triangles().add(wedges[0], wedges[2], wedges[3], water);
+  J::Instance::create("basin", mesh, zone_.root(), database_);
+  EXPECT_EQ(navigator_->command(Navigator::kAnimateTextures, true), 0u);
+  EXPECT_EQ(log_, (std::vector<std::string>{"r animated ripples basin water water", "r 17+ 0"}));
 }
 
 // A screen twice as wide as high: the navigator's layers are made on the first tick and the loading text
