@@ -388,6 +388,25 @@ TEST_F(CameraScene, NextZoneWalksTheZonesAndForgetsTheAuthoredCamera) {
   EXPECT_TRUE(navigator_->rootGroup().zone() == zone_);
 }
 
+TEST_F(CameraScene, NextZoneWithOneZonePutsTheRigAtItsCentreEveryTime) {
+  J::Mesh mesh = J::Mesh::create("block", database_);
+  std::vector<unsigned int> wedges;
+  for (const Vec3& corner : {Vec3(2.0f, 0.0f, 0.0f), Vec3(6.0f, 4.0f, 0.0f), Vec3(2.0f, 4.0f, 8.0f)}) {
+    wedges.push_back(mesh.wedges().add(mesh.vertices().add(corner), Maths::Color4b(0xFFFFFFFFu),
+                                       Vec3(0.0f, 0.0f, 1.0f), Maths::Vec2<float>(0.0f, 0.0f)));
+  }
+  mesh.triangles().add(wedges[0], wedges[1], wedges[2], J::Shader::create("plain", J::TextureEffect(), database_));
+  J::Instance::create("block", mesh, zone_.root(), database_);
+  const Vec3 centre = zone_.box().centre();
+  expectNear(centre, Vec3(4.0f, 2.0f, 4.0f));
+  navigator_->scanCameras();
+  for (int press = 0; press < 2; ++press) {
+    navigator_->placeAt(zone_, Vec3(0.0f, 0.0f, 0.0f), Maths::Quat4f(0.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(navigator_->command(Navigator::kNextZone, true), 0u);
+    expectNear(rigPosition(), centre);
+  }
+}
+
 TEST_F(CameraScene, TheDefaultCameraIsTheNamedOneThenTheFirstThenANewOneInTheFirstZone) {
   EXPECT_TRUE(navigator_->defaultCamera() == first_);
   first_.destroy();
