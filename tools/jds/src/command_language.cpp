@@ -6,7 +6,7 @@
 
 #include "jds/audit_command.h"
 #include "jds/clump_commands.h"
-#include "jds/inspection_commands.h"
+#include "jds/store_commands.h"
 #include "parser.h"
 #include "parser_support.h"
 #include "scanner.h"

@@ -1,6 +1,6 @@
-// The store inspection commands: they read the attached volumes, their class descriptions and the knowledge
+// The commands that show the store: they read the attached volumes, their class descriptions and the knowledge
 // base directly, and change nothing but the links of class descriptions.
-#include "jds/inspection_commands.h"
+#include "jds/store_commands.h"
 
 #include <cstdio>
 #include <iostream>
