@@ -6,6 +6,7 @@
 
 #include "jds/audit_command.h"
 #include "jds/clump_commands.h"
+#include "jds/import_commands.h"
 #include "jds/inspection_commands.h"
 #include "parser.h"
 #include "parser_support.h"
@@ -110,6 +111,15 @@ void executeCommand(JDSCommand& command) {
   switch (command.kind) {
     case JDSCommand::Show:
       showCommand(command);
+      break;
+    case JDSCommand::Import:
+      importCommand(command);
+      break;
+    case JDSCommand::ImportMime:
+      importWithMimeType(command);
+      break;
+    case JDSCommand::Compile:
+      compileCommand(command);
       break;
     case JDSCommand::List:
       listCommand(command);
