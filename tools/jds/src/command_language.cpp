@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "jds/audit_command.h"
+#include "jds/clip_commands.h"
 #include "jds/clump_commands.h"
 #include "jds/import_commands.h"
 #include "jds/inspection_commands.h"
@@ -132,6 +133,18 @@ void executeCommand(JDSCommand& command) {
       break;
     case JDSCommand::Link:
       linkCommand(command);
+      break;
+    case JDSCommand::Delete:
+      deleteCommand(command);
+      break;
+    case JDSCommand::Display:
+      displayCommand(command);
+      break;
+    case JDSCommand::Rename:
+      renameCommand(command);
+      break;
+    case JDSCommand::CreateTextureFrom:
+      createTextureCommand(command);
       break;
     case JDSCommand::Audit:
       auditCommand(command);
