@@ -5,6 +5,9 @@
 #include <iostream>
 
 #include "jds/shell.h"
+#include "jkkernelout/printers.h"
+#include "jkstore/store_iter.h"
+#include "jkstore/store_state.h"
 #include "jkfs/clip.h"
 #include "jkkb/kb.h"
 #include "jkkb/knowable.h"
@@ -92,7 +95,54 @@ void renameObject(const char* oldName, const char* newName, const char* typeName
   reportRename(object.rename(newName) == 0);
 }
 
+bool selected(const JDSCommand& command, const String& name) {
+  if (command.argumentCount == 0) return true;
+  for (int i = 0; i < command.argumentCount; ++i) {
+    if (command.arguments[i] && std::strcmp(command.arguments[i], static_cast<const char*>(name)) == 0) return true;
+  }
+  return false;
+}
+
+// The packets in offset order, "!" before one that does not start where the one before ended or whose own
+// length differs from the length its entry recorded.
+void printPacketMap(JtClip& clip) {
+  std::cout << "[";
+  unsigned int expected = 0;
+  Utils::AVLTreeIter<unsigned int, JtFileValue> entry(const_cast<JtPacketMap&>(clip.file()));
+  for (bool more = entry.first(); more; more = entry.next()) {
+    const unsigned int start = entry.key();
+    JtProtector<JtPacket> packet(entry.value().packet.demand());
+    const unsigned int length = packet.valid() ? packet->size() : 0;
+    if (start != expected || length != entry.value().size) std::cout << "!";
+    if (!packet.valid() || !packet->data()) std::cout << "\n\nWARNING CORRUPT PACKET!!\n\n";
+    std::cout << start << "-" << start + length << " ";
+    expected = start + length;
+  }
+  std::cout << "]\n";
+}
+
 }  // namespace
+
+void lsCommand(const JDSCommand& command) {
+  JtStoreState& store = JtStoreState::theStoreState();
+  const JtOIDRefBase meta = store.queryMetaObject("JtClip", nullptr);
+  if (!meta.valid()) {
+    std::printf("Can't Locate JtClip\n");
+    return;
+  }
+  std::fflush(stdout);
+  unsigned int count = 0;
+  for (JtStoreIter clips(store, meta.oid()); clips.valid(); ++clips) {
+    const JtOIDRef<JtClip> clip(*clips);
+    JtProtector<JtClip> pinned(clip.demand());
+    if (!pinned.valid() || !selected(command, pinned->name())) continue;
+    ++count;
+    std::cout << meta << " " << clip << "\n";
+    if (command.verbose) printPacketMap(*pinned);
+  }
+  std::cout << "\n" << count << " clips.\n";
+  std::cout.flush();
+}
 
 void deleteCommand(const JDSCommand& command) {
   const char* name = command.name;

@@ -137,6 +137,9 @@ void executeCommand(JDSCommand& command) {
     case JDSCommand::Delete:
       deleteCommand(command);
       break;
+    case JDSCommand::Ls:
+      lsCommand(command);
+      break;
     case JDSCommand::Display:
       displayCommand(command);
       break;
