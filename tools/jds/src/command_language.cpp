@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "jds/audit_command.h"
+#include "jds/clip_commands.h"
 #include "jds/clump_commands.h"
+#include "jds/import_commands.h"
 #include "jds/store_commands.h"
 #include "parser.h"
 #include "parser_support.h"
@@ -111,6 +113,15 @@ void executeCommand(JDSCommand& command) {
     case JDSCommand::Show:
       showCommand(command);
       break;
+    case JDSCommand::Import:
+      importCommand(command);
+      break;
+    case JDSCommand::ImportMime:
+      importWithMimeType(command);
+      break;
+    case JDSCommand::Compile:
+      compileCommand(command);
+      break;
     case JDSCommand::List:
       listCommand(command);
       break;
@@ -122,6 +133,21 @@ void executeCommand(JDSCommand& command) {
       break;
     case JDSCommand::Link:
       linkCommand(command);
+      break;
+    case JDSCommand::Delete:
+      deleteCommand(command);
+      break;
+    case JDSCommand::Ls:
+      lsCommand(command);
+      break;
+    case JDSCommand::Display:
+      displayCommand(command);
+      break;
+    case JDSCommand::Rename:
+      renameCommand(command);
+      break;
+    case JDSCommand::CreateTextureFrom:
+      createTextureCommand(command);
       break;
     case JDSCommand::Audit:
       auditCommand(command);

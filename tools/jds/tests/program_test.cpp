@@ -12,8 +12,8 @@
 //
 // The filter, applied to both outputs before they are compared: the log's "Loaded library" lines, which say
 // where the loader found each component library of the build, are dropped; OIDs (17 to 24 upper-case hex
-// digits) read "<OID>"; dates as the compiler writes them ("Dec 15 2026") read "<DATE>" and times of day
-// ("18:02:59") read "<TIME>".
+// digits) read "<OID>"; dates as the compiler writes them ("Dec 15 2026") or as the kernel printers write
+// them ("Tuesday 15 December 2026") read "<DATE>" and times of day ("18:02:59", "7:02:59") read "<TIME>".
 #include <fcntl.h>
 #include <pty.h>
 #include <gtest/gtest.h>
@@ -77,10 +77,14 @@ std::string filtered(const std::string& output) {
   static const std::regex loadedLibrary("info\\|utils\\|Loaded library '[^\n]*'\n");
   static const std::regex oid("\\b[0-9A-F]{17,24}\\b");
   static const std::regex date("\\b(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ 0-9][0-9] [0-9]{4}\\b");
-  static const std::regex time("\\b[0-9]{2}:[0-9]{2}:[0-9]{2}\\b");
+  static const std::regex longDate(
+      "\\b(Monday|Tuesday|Wednesday|Thursday|Friday|Saturday|Sunday) [0-9]{1,2} (January|February|March|April|May|"
+      "June|July|August|September|October|November|December) [0-9]{4}\\b");
+  static const std::regex time("\\b[0-9]{1,2}:[0-9]{2}:[0-9]{2}\\b");
   std::string text = std::regex_replace(output, loadedLibrary, "");
   text = std::regex_replace(text, oid, "<OID>");
   text = std::regex_replace(text, date, "<DATE>");
+  text = std::regex_replace(text, longDate, "<DATE>");
   return std::regex_replace(text, time, "<TIME>");
 }
 
