@@ -13,7 +13,8 @@
 // The filter, applied to both outputs before they are compared: the log's "Loaded library" lines, which say
 // where the loader found each component library of the build, are dropped; OIDs (17 to 24 upper-case hex
 // digits) read "<OID>"; dates as the compiler writes them ("Dec 15 2026") or as the kernel printers write
-// them ("Tuesday 15 December 2026") read "<DATE>" and times of day ("18:02:59", "7:02:59") read "<TIME>".
+// them ("Tuesday 15 December 2026") read "<DATE>" and times of day ("18:02:59", or "7:2:5" as the shell
+// prints them, padding no field) read "<TIME>".
 #include <fcntl.h>
 #include <pty.h>
 #include <gtest/gtest.h>
@@ -80,7 +81,7 @@ std::string filtered(const std::string& output) {
   static const std::regex longDate(
       "\\b(Monday|Tuesday|Wednesday|Thursday|Friday|Saturday|Sunday) [0-9]{1,2} (January|February|March|April|May|"
       "June|July|August|September|October|November|December) [0-9]{4}\\b");
-  static const std::regex time("\\b[0-9]{1,2}:[0-9]{2}:[0-9]{2}\\b");
+  static const std::regex time("\\b[0-9]{1,2}:[0-9]{1,2}:[0-9]{1,2}\\b");
   std::string text = std::regex_replace(output, loadedLibrary, "");
   text = std::regex_replace(text, oid, "<OID>");
   text = std::regex_replace(text, date, "<DATE>");
