@@ -190,12 +190,17 @@ class ViewerComponentsAtExit : public JServerTest::DatabaseFixture {
   J::Database database_;
 };
 
-// Registered anew for each test: fresh factories, so no object is left from another test.
+// Registered for each test and withdrawn after it, so that no object is left for another test.
 class ViewerComponents : public ViewerComponentsAtExit {
  protected:
   void SetUp() override {
     ViewerComponentsAtExit::SetUp();
     JServerHelpers::registerViewerComponents();
+  }
+  void TearDown() override {
+    for (const Com::UUID* id : {&AnimationManager::clsid, &ScreenManager::clsid, &Navigator::clsid}) {
+      EXPECT_EQ(Com::FactoryManager::removeClassFactory(*id), 0);
+    }
   }
 };
 
