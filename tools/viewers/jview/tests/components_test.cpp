@@ -109,7 +109,8 @@ TEST_F(AnimationManagerTest, ScanListsTheBundlesFirstThenTheClusterInstancesThat
   slide("Unused", database_);
   EXPECT_EQ(manager_.count(), 0u);
   EXPECT_EQ(manager_.scan(), 0);
-  EXPECT_EQ(entries(), (std::vector<std::string>{"Walk on Walk (bundle)", "Run on Run (bundle)", "Fan on Fan (cluster)"}));
+  EXPECT_EQ(entries(),
+            (std::vector<std::string>{"Walk on Walk (bundle)", "Run on Run (bundle)", "Fan on Fan (cluster)"}));
   J::Object animation, target;
   ASSERT_EQ(manager_.get(2, animation, target), 0);
   EXPECT_TRUE(target == fan);

@@ -1,9 +1,11 @@
-// The navigator over the run time's fixed step: keys held and released, the command table, the rig's
-// motion per tick, the split of an orientation into the rig's angles, the view modes, and the cycling and
-// reset of the cameras and zones of a database.
+// The navigator over the run time's fixed step: keys held and released, the command table with the commands
+// that reach the animation and screen managers, the rig's motion per tick, the split of an orientation into
+// the rig's angles, the view modes, the loading text, and the cycling and reset of the cameras and zones of a
+// database.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -15,7 +17,9 @@
 #include "jserver/application.h"
 #include "jserver/animation.h"
 #include "jserver/group.h"
+#include "jserver/listeners.h"
 #include "jserver/mesh.h"
+#include "jserver/portal.h"
 #include "jserver/playback.h"
 #include "jserver/scope.h"
 #include "jserver/screen.h"
@@ -403,7 +407,8 @@ TEST_F(NavigatorWithComponents, NextScreenSizeGoesRoundTheSizesFromTheFirst) {
     EXPECT_EQ(navigator_->command(Navigator::kNextScreenSize, true), 0u);
     extents.push_back(extent());
   }
-  EXPECT_EQ(extents, (std::vector<std::pair<float, float>>{{320, 200}, {640, 480}, {800, 600}, {1024, 768}, {320, 200}}));
+  EXPECT_EQ(extents,
+            (std::vector<std::pair<float, float>>{{320, 200}, {640, 480}, {800, 600}, {1024, 768}, {320, 200}}));
   // At the third size, with the last two taken away: the index starts again from the first.
   navigator_->command(Navigator::kNextScreenSize, true);
   navigator_->command(Navigator::kNextScreenSize, true);
@@ -417,6 +422,78 @@ TEST_F(NavigatorWithComponents, NextScreenSizeGoesRoundTheSizesFromTheFirst) {
   EXPECT_EQ(navigator_->command(Navigator::kNextScreenSize, true), 0u);
   EXPECT_EQ(extent(), std::make_pair(320.0f, 200.0f));
   screens->release();
+}
+
+// Runs its action on every tick, told in the order of registration among the application's listeners.
+class TickHook : public J::ApplicationListener {
+ public:
+  explicit TickHook(std::function<void()> action) : action_(std::move(action)) {
+    J::Application::app().addListener(this);
+  }
+  ~TickHook() override { J::Application::app().removeListener(this); }
+  void onTick(double) override { action_(); }
+
+ private:
+  std::function<void()> action_;
+};
+
+// A hub with thirty rooms behind doors shut to loading. The doors open on the second tick just before the
+// navigator first counts what is left to load, so that it finds all thirty rooms still to come.
+class LoadingText : public JServerTest::DatabaseFixture {
+ protected:
+  void SetUp() override {
+    database_ = open("hub.j", J::Database::kReadModifyCreate);
+    ASSERT_TRUE(database_.valid());
+    hub_ = J::Zone::create("hub", database_);
+    const Vec3 square[] = {{0.0f, 0.0f, 0.0f}, {0.0f, 2.0f, 0.0f}, {0.0f, 2.0f, 2.0f}, {0.0f, 0.0f, 2.0f}};
+    J::Portal door = J::Portal::create("door", database_);
+    ASSERT_EQ(door.setPolygon(4, square, Vec3(1.0f, 0.0f, 0.0f)), 0u);
+    for (int i = 0; i < 30; ++i) {
+      const std::string name = "room" + std::to_string(i);
+      const J::Zone room = J::Zone::create(name.c_str(), database_);
+      J::PortalInstance out = J::PortalInstance::create(("to" + name).c_str(), door, hub_.root(), database_);
+      J::PortalInstance back = J::PortalInstance::create(("from" + name).c_str(), door, room.root(), database_);
+      out.setNeighbour(back);
+      back.setNeighbour(out);
+      out.setLoadThrough(false);
+      doors_.push_back(out);
+    }
+  }
+
+  J::Database database_;
+  J::Zone hub_;
+  std::vector<J::PortalInstance> doors_;
+};
+
+TEST_F(LoadingText, ShowsADotForEachThingStillToLoadUpToTwenty) {
+  std::vector<std::string> arguments{"app", "-jheadless", "-jstep", "0.25", "-jticks", "3"};
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  int argc = static_cast<int>(arguments.size());
+  ASSERT_EQ(J::Application::app().init(argc, argv.data()), 0u);
+  const J::Screen screen = J::Screen::create("Test", J::Text(), J::Text(), Maths::Vec2<float>(128, 64),
+                                             Maths::Vec2<float>(1280, 1024), 32, false);
+  ASSERT_TRUE(screen.valid());
+  unsigned int ticks = 0;
+  const TickHook opener([&] {
+    if (++ticks == 2) {
+      for (J::PortalInstance& door : doors_) door.setLoadThrough(true);
+    }
+  });
+  NavigatorImpl navigator;
+  navigator.placeAt(hub_, Vec3(0.0f, 0.0f, 0.0f), Maths::Quat4f(0.0f, 0.0f, 0.0f, 1.0f));
+  std::vector<std::string> texts;
+  const TickHook reader([&] {
+    const J::TextLayer text = navigator.loadingTextLayer();
+    const bool shown = navigator.cameraLayer().visible();
+    texts.push_back(text.valid() ? std::string(text.text()) : "camera layer " + std::to_string(shown));
+  });
+  // As the viewer has it: the loader runs in the background of the loop and takes the rooms on as they come.
+  J::Application::app().activateBackgroundLoader(true);
+  const unsigned int run = J::Application::app().start(true);
+  J::Application::app().activateBackgroundLoader(false);
+  ASSERT_EQ(run, 0u);
+  EXPECT_EQ(texts, (std::vector<std::string>{"Loading", "Loading" + std::string(20, '.'), "camera layer 1"}));
 }
 
 // Two cameras in the zone, "camera" and "side", with their own groups, made before the navigator, whose rig
