@@ -1,6 +1,6 @@
 #include "jview/entity_marker.h"
 
-#include "jcom/factory_manager.h"
+#include "components.h"
 #include "jgamedev/library.h"
 #include "jserver/cluster.h"
 #include "jserver/cluster_instance.h"
@@ -13,14 +13,6 @@ namespace JServerHelpers {
 namespace {
 
 constexpr Com::Result kNoEntity = static_cast<Com::Result>(0x80000000u);
-
-template <class Interface>
-Interface* create(const Com::UUID& classId) {
-  Interface* made = nullptr;
-  Com::FactoryManager::createInstance(classId, nullptr, Interface::iid, reinterpret_cast<void**>(&made),
-                                      GameDev::kLibraryName);
-  return made;
-}
 
 // The visual's part of that interface, or null.
 template <class Part>
@@ -86,7 +78,8 @@ void EntityMarker::showAnimation(const J::Group& group) {
   if (!part) return;
   const J::Object animated = part->animated();
   if (animated.valid()) {
-    GameDev::MarkerAnimationTarget* target = create<GameDev::MarkerAnimationTarget>(GameDev::kMarkerAnimationTargetClassId);
+    GameDev::MarkerAnimationTarget* target =
+        createComponent<GameDev::MarkerAnimationTarget>(GameDev::kMarkerAnimationTargetClassId, GameDev::kLibraryName);
     if (target) {
       target->setUp(animatedCopy(animated, group), part->animation(), part->clip());
       releaseAnimationTarget();
@@ -130,7 +123,7 @@ Com::Result MyEntityFactory::createEntity(const J::Object& object, J::Entity** e
 }
 
 EntityFactoryRegistration::EntityFactoryRegistration()
-    : service_(create<GameDev::EntityService>(GameDev::kEntityServiceClassId)) {
+    : service_(createComponent<GameDev::EntityService>(GameDev::kEntityServiceClassId, GameDev::kLibraryName)) {
   if (!service_) return;
   factory_ = new MyEntityFactory;
   service_->setEntityFactory(factory_);

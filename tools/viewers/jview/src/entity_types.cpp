@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "jcom/factory_manager.h"
+#include "components.h"
 #include "jgamedev/library.h"
 #include "jgamedev/schema.h"
 #include "jnet/file_component.h"
@@ -22,13 +22,6 @@ std::map<J::Object, GameDev::Visual*, HandleBefore>& visuals() {
   return map;
 }
 
-template <class Interface>
-Interface* create(const Com::UUID& classId, const char* library) {
-  Interface* made = nullptr;
-  Com::FactoryManager::createInstance(classId, nullptr, Interface::iid, reinterpret_cast<void**>(&made), library);
-  return made;
-}
-
 void release(Com::Unknown* object) {
   if (object) object->release();
 }
@@ -41,7 +34,8 @@ void store(const J::Object& object, GameDev::Visual* visual) {
 
 // The engine object that the type names through the entities component, stored with the type's visual.
 void visualise(GameDev::EntityDefinition& definition) {
-  GameDev::EntityObjects* entities = create<GameDev::EntityObjects>(GameDev::kEntitiesClassId, GameDev::kLibraryName);
+  GameDev::EntityObjects* entities =
+      createComponent<GameDev::EntityObjects>(GameDev::kEntitiesClassId, GameDev::kLibraryName);
   if (!entities) return;
   J::Object object;
   entities->engineObject(definition.name(), object);
@@ -56,9 +50,9 @@ void visualise(GameDev::EntityDefinition& definition) {
 }  // namespace
 
 Com::Result readSchemaFile(const char* path, GameDev::Schema*& schema) {
-  if (!schema) schema = create<GameDev::Schema>(GameDev::kSchemaClassId, GameDev::kLibraryName);
+  if (!schema) schema = createComponent<GameDev::Schema>(GameDev::kSchemaClassId, GameDev::kLibraryName);
   if (!schema) return Com::kOk;
-  Net::FileComponent* file = create<Net::FileComponent>(Net::kFileComponentClassId, Net::kLibraryName);
+  Net::FileComponent* file = createComponent<Net::FileComponent>(Net::kFileComponentClassId, Net::kLibraryName);
   if (!file || file->open(path, Net::FileComponent::Read) < 0) {
     release(file);
     return Com::kFail;

@@ -36,6 +36,7 @@ void RovingMode::playPending() {
 }
 
 void RovingMode::play(const PendingAnimation& pending) {
+  // A copy: removing the entry at the end frees the one given.
   const PendingAnimation played = pending;
   setActive(played.portal, true);
   playOn(played.target, played.animation, true);

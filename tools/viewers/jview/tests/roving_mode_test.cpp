@@ -219,7 +219,8 @@ TEST_F(RovingModeTest, OnlyInstancesBelowAHeartAreListedAndOnlyWhileRoving) {
   const J::Instance panel = door("Lift_heart");
   const J::Group shelf = J::Group::create("shelf", hall_.root(), database_);
   const J::Instance vase = J::Instance::create("vase", box_, shelf, database_);
-  const J::Instance unnamed = J::Instance::create(nullptr, box_, J::Group::create("DoorX_heart", shelf, database_), database_);
+  const J::Instance unnamed =
+      J::Instance::create(nullptr, box_, J::Group::create("DoorX_heart", shelf, database_), database_);
 
   roving_.onEnter(panel);
   EXPECT_TRUE(roving_.pending().empty()) << "roving is off";
