@@ -1,0 +1,3 @@
+#include "jview/viewer.h"
+
+int main(int argc, char** argv) { return JServerHelpers::runViewer(argc, argv); }

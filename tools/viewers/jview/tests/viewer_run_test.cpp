@@ -1,0 +1,105 @@
+// The viewer run in the test's process, headless with fixed steps and a key script, over databases that the
+// test builds; after the loop the test reads what the listener shows in its message layer.
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "jserver/application.h"
+#include "jserver/group.h"
+#include "jview/my_listener.h"
+#include "jview/navigator.h"
+#include "jview/viewer.h"
+#include "viewer_test_support.h"
+
+namespace {
+
+using JServerHelpers::MyListener;
+using JServerHelpers::Viewer;
+using Lines = std::vector<std::string>;
+
+// "x" at a pose of the zone: its zone, position, orientation, direction and up.
+Lines positionOf(const std::string& zone, const std::string& position, const std::string& orientation = "0;0;0;1",
+                 const std::string& direction = "0;0;1", const std::string& up = "0;1;0") {
+  return {"Zone: " + zone, "Position: " + position, "Orientation: " + orientation, "Direction: " + direction,
+          "Up: " + up};
+}
+
+class ViewerRun : public JViewTest::ProgramFolder {
+ protected:
+  // Runs the viewer over the database for that many ticks of a quarter second, with the key script (ticks
+  // from 1, "<tick>+<keysym>" a press, "<tick>-<keysym>" a release) and the options.
+  void run(const std::string& database, unsigned int ticks, const std::string& keys,
+           std::vector<std::string> options = {}) {
+    std::vector<std::string> arguments{"jview", "-jheadless", "-jstep", "0.25", "-jticks", std::to_string(ticks)};
+    if (!keys.empty()) arguments.insert(arguments.end(), {"-jkeys", keys});
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.push_back("/" + file(database));
+    std::vector<char*> argv = pointers(arguments);
+    int argc = static_cast<int>(arguments.size());
+    viewer_ = std::make_unique<Viewer>();
+    ASSERT_FALSE(viewer_->readCommandLine(argc, argv.data()).has_value());
+    ASSERT_FALSE(viewer_->startUp().has_value());
+    viewer_->run();
+  }
+
+  MyListener& listener() const { return *viewer_->listener(); }
+
+  // The lines that the message layer shows.
+  Lines shown() const {
+    Lines lines;
+    std::istringstream text(static_cast<const char*>(listener().messageLayer().text()));
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    return lines;
+  }
+
+  std::unique_ptr<Viewer> viewer_;
+};
+
+TEST_F(ViewerRun, XShowsTheCamerasPoseAndHoldingUpMovesItBySpeedTimesTicksTimesStep) {
+  // Up held from tick 2 to its release at tick 6: four ticks of 0.25 s at 3 units a second.
+  run(database("scene", "scene.j"), 10, "2+0xFF52,6-0xFF52,8+0x78,8-0x78");
+  EXPECT_EQ(shown(), positionOf("hall", "1;2;6"));
+  EXPECT_EQ(J::Application::app().ticks(), 10u);
+}
+
+// A database kind, the options, and where x shows the camera at the start.
+struct StartCase {
+  const char* kind;
+  std::vector<std::string> options;
+  Lines position;
+};
+
+class StartCamera : public ViewerRun, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(StartCamera, IsTheNamedZonesMiddleOrTheNamedCameraOrTheDefaultOne) {
+  run(database(GetParam().kind, "start.j"), 2, "1+0x78,1-0x78", GetParam().options);
+  EXPECT_EQ(shown(), GetParam().position);
+}
+
+INSTANTIATE_TEST_SUITE_P(Viewer, StartCamera,
+                         ::testing::Values(StartCase{"scene", {"-z", "yard"}, positionOf("yard", "5;1;1")},
+                                           StartCase{"scene", {"-c", "balcony"}, positionOf("yard", "5;1;0")},
+                                           StartCase{"scene", {}, positionOf("hall", "1;2;3")},
+                                           StartCase{"zone", {}, positionOf("court", "0;0.5;0")}));
+
+TEST_F(ViewerRun, TheScreenShowsTheLastFiveMessages) {
+  // x gives five messages, the light key a sixth: the oldest goes.
+  run(database("scene", "scene.j"), 4, "1+0x78,1-0x78,2+0x6C,2-0x6C");
+  Lines expected = positionOf("hall", "1;2;3");
+  expected.erase(expected.begin());
+  expected.push_back("Camera-light switched on.");
+  EXPECT_EQ(shown(), expected);
+  EXPECT_EQ(listener().messages(), expected);
+}
+
+TEST_F(ViewerRun, KeysTypedWhileChoosingNeverReachTheNavigatorButTheirReleasesDo) {
+  // c starts the choice; up and q are typed into it, not flown or quit with; return ends it; x shows where
+  // the camera is.
+  run(database("scene", "scene.j"), 12, "2+0x63,2-0x63,3+0xFF52,4+0x71,4-0x71,6-0xFF52,7+0xFF0D,7-0xFF0D,9+0x78");
+  EXPECT_EQ(J::Application::app().ticks(), 12u);
+  EXPECT_EQ(listener().inputMode(), 0u);
+  EXPECT_EQ(shown(), positionOf("hall", "1;2;3"));
+}
+
+}  // namespace
