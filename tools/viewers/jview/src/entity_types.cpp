@@ -59,7 +59,7 @@ Com::Result readSchemaFile(const char* path, GameDev::Schema*& schema) {
   }
   Net::ReadStream* stream = nullptr;
   file->queryInterface(Net::ReadStream::iid, reinterpret_cast<void**>(&stream));
-  schema->read(stream, nullptr, 0);
+  if (stream) schema->read(stream, nullptr, 0);
   release(stream);
   file->release();
   return Com::kOk;

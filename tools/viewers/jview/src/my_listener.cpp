@@ -158,6 +158,8 @@ bool MyListener::handleOwnKey(unsigned int key) {
     case 'c': startChoice(); return true;
     case 'm': listAnimations(); return true;
     case 'x': showPosition(); return true;
+    case ' ': roving_.playPending(); return true;
+    case 'r': roving_.switchMode(); return true;
     default: return false;
   }
 }
@@ -191,7 +193,10 @@ void MyListener::showPosition() {
   addFormatted("Up: %g;%g;%g", u.x, u.y, u.z);
 }
 
-void MyListener::onTick(double) { showMessages(); }
+void MyListener::onTick(double time) {
+  showMessages();
+  roving_.onTick(time);
+}
 
 void MyListener::showMessages() {
   if (!messagesChanged_) return;
@@ -260,6 +265,10 @@ Com::Result MyListener::onTextureAnimated(const J::Texture& texture, const J::In
                static_cast<const char*>(instance.name()), static_cast<const char*>(shader.name()));
   return Com::kOk;
 }
+
+void MyListener::onEnter(const J::BoundsReactor&, const J::Instance& other) { roving_.onEnter(other); }
+
+void MyListener::onLeave(const J::BoundsReactor&, const J::Instance& other) { roving_.onLeave(other); }
 
 void MyListener::addMessage(const std::string& text) {
   messages_.push_back(text);

@@ -4,11 +4,7 @@
 #include <stdlib.h>
 #include <cstring>
 
-#include "jcom/factory_manager.h"
-#include "jgamedev/library.h"
 #include "jgamedev/schema.h"
-#include "jnet/file_component.h"
-#include "jnet/stream.h"
 #include "jserver/application.h"
 #include "jserver/font.h"
 #include "jserver/group.h"
@@ -17,6 +13,9 @@
 #include "jserver/zone.h"
 #include "jsys/root_dir.h"
 #include "jutils/version.h"
+#include "jview/doors.h"
+#include "jview/entity_marker.h"
+#include "jview/entity_types.h"
 #include "jview/my_listener.h"
 #include "jview/navigator_impl.h"
 #include "jview/viewer_log.h"
@@ -78,13 +77,6 @@ void release(Component*& component) {
   component = nullptr;
 }
 
-template <class Interface>
-Interface* createComponent(const Com::UUID& classId, const char* library) {
-  void* out = nullptr;
-  if (Com::FactoryManager::createInstance(classId, nullptr, Interface::iid, &out, library) < 0) return nullptr;
-  return static_cast<Interface*>(out);
-}
-
 // A camera in a new group at the middle of the zone.
 J::Camera cameraInMiddleOf(const J::Zone& zone) {
   J::Group group = J::Group::create(nullptr, zone.root());
@@ -104,6 +96,8 @@ void printUsage() {
 Viewer::Viewer() = default;
 
 Viewer::~Viewer() {
+  entityFactory_.reset();
+  freeEntityTypes();
   if (listener_) {
     J::Application::app().removeListener(listener_.get());
     if (cameraLayer_.valid()) cameraLayer_.removeListener(listener_.get());
@@ -180,21 +174,10 @@ std::optional<int> Viewer::readOption(int& at, int argc, char** argv) {
 // Reads a game-schema file into the schema object, made on the first file; without jgamedev the file is
 // passed over.
 std::optional<int> Viewer::readSchemaFile(const char* path) {
-  if (!schema_) schema_ = createComponent<GameDev::Schema>(GameDev::kSchemaClassId, GameDev::kLibraryName);
-  if (!schema_) return std::nullopt;
-  Net::FileComponent* file = createComponent<Net::FileComponent>(Net::kFileComponentClassId, Net::kLibraryName);
-  if (!file || file->open(path, Net::FileComponent::Read) < 0) {
+  if (Com::failed(JServerHelpers::readSchemaFile(path, schema_))) {
     JVIEW_ERROR("cannot open file %s", path);
-    release(file);
     return kFailure;
   }
-  void* stream = nullptr;
-  if (file->queryInterface(Net::ReadStream::iid, &stream) >= 0) {
-    Net::ReadStream* reader = static_cast<Net::ReadStream*>(stream);
-    schema_->read(reader, nullptr, 0);
-    reader->release();
-  }
-  release(file);
   return std::nullopt;
 }
 
@@ -224,10 +207,16 @@ std::optional<int> Viewer::startUp() {
   cameraLayer_ = navigator_->cameraLayer();
   cameraLayer_.setDepth(kCameraLayerDepth);
   navigator_->setCameraLight(options_.cameraLight);
+  reopenPortals();
+  setPortalsLoadThrough();
   watchCameraSurroundings();
   cameraLayer_.addListener(listener_.get());
   screen_.setKeyboardFocus(cameraLayer_);
   application.addListener(listener_.get());
+  if (schema_) {
+    visualiseSchema(*schema_);
+    entityFactory_ = std::make_unique<EntityFactoryRegistration>();
+  }
   return std::nullopt;
 }
 

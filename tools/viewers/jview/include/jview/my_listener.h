@@ -1,6 +1,7 @@
-// The viewer's listener: hears the keys of the camera layer, the application's ticks and what the navigator
-// reports. It binds the viewer's keys to navigator commands, handles its own keys (help, the choice and list
-// of animations, the position), logs help and lists, and shows the last five messages in a text layer.
+// The viewer's listener: hears the keys of the camera layer, the application's ticks, what the navigator
+// reports and the instances that come near the viewer camera. It binds the viewer's keys to navigator
+// commands, handles its own keys (help, the choice and list of animations, the position, roving mode and its
+// doors), logs help and lists, and shows the last five messages in a text layer.
 #pragma once
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "jserver/listeners.h"
 #include "jserver/text_layer.h"
 #include "jview/navigator.h"
+#include "jview/roving_mode.h"
 
 namespace JServerHelpers {
 
@@ -36,6 +38,8 @@ class MyListener : public J::KeyboardListener,
   Com::Result onAuthoredCamera(bool found, unsigned int code) override;
   Com::Result onTextureAnimated(const J::Texture& texture, const J::Instance& instance, const J::Shader& shader,
                                 const J::Animation& animation) override;
+  void onEnter(const J::BoundsReactor& reactor, const J::Instance& other) override;
+  void onLeave(const J::BoundsReactor& reactor, const J::Instance& other) override;
 
   // Shows the text on the screen from the next tick on.
   void addMessage(const std::string& text);
@@ -45,6 +49,7 @@ class MyListener : public J::KeyboardListener,
   J::TextLayer messageLayer() const { return messageLayer_; }
   // 1 while an animation number is being typed, else 0.
   unsigned int inputMode() const { return inputMode_; }
+  const RovingMode& roving() const { return roving_; }
 
  private:
   void typeChoice(unsigned int key);
@@ -64,6 +69,7 @@ class MyListener : public J::KeyboardListener,
   std::vector<std::string> messages_;
   J::TextLayer messageLayer_;
   bool messagesChanged_ = false;
+  RovingMode roving_{[this](const char* message) { addMessage(message); }};
 };
 
 }  // namespace JServerHelpers

@@ -21,6 +21,7 @@ class Schema;
 
 namespace JServerHelpers {
 
+class EntityFactoryRegistration;
 class MyListener;
 class Navigator;
 
@@ -76,6 +77,7 @@ class Viewer {
   J::Instance regionInstance_;
   J::BoundsReactor reactor_;
   J::CameraLayer cameraLayer_;
+  std::unique_ptr<EntityFactoryRegistration> entityFactory_;
 };
 
 // The program: its exit code.
