@@ -118,4 +118,14 @@ TEST_F(ViewerRoving, ASchemaTypeNamingAGroupShowsItsMarkerUntilTheViewerEnds) {
   EXPECT_EQ(JServerHelpers::entityTypeCount(), 0u);
 }
 
+TEST_F(ViewerRoving, TheProgramRovesAndShowsMarkersWithoutAWordAndEndsWith0) {
+  std::ofstream(file("doors.jgs")) << "entity Gate\nobject front\ngeometry crate\n";
+  const JViewTest::Outcome outcome =
+      jview({"-jheadless", "-jstep", "0.25", "-jticks", "16", "-jkeys", "2+0x72,3+0xFF52,8-0xFF52,12+0x20",
+             "-d", "doors.jgs", doors_});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(outcome.out, "");
+}
+
 }  // namespace
