@@ -17,8 +17,10 @@
 #include "jserver/zone.h"
 #include "jsys/root_dir.h"
 #include "jutils/version.h"
+#include "jview/animation_manager.h"
 #include "jview/my_listener.h"
-#include "jview/navigator_impl.h"
+#include "jview/navigator.h"
+#include "jview/screen_manager.h"
 #include "jview/viewer_log.h"
 
 namespace JServerHelpers {
@@ -64,6 +66,9 @@ constexpr float kSurroundings = 3.0f;
 
 const Maths::Quat4f kIdentity(0.0f, 0.0f, 0.0f, 1.0f);
 
+// The window sizes that the screen-size key steps through.
+const Vec2 kScreenSizes[] = {{320.0f, 200.0f}, {640.0f, 480.0f}, {800.0f, 600.0f}, {1024.0f, 768.0f}};
+
 // The letters of the options that take values.
 constexpr char kValueLetters[] = "cdgrtz";
 
@@ -83,6 +88,26 @@ Interface* createComponent(const Com::UUID& classId, const char* library) {
   void* out = nullptr;
   if (Com::FactoryManager::createInstance(classId, nullptr, Interface::iid, &out, library) < 0) return nullptr;
   return static_cast<Interface*>(out);
+}
+
+// One of the viewer's own components, registered in this process.
+template <class Interface>
+Interface* viewerComponent() {
+  return createComponent<Interface>(Interface::clsid, nullptr);
+}
+
+void fillScreenSizes() {
+  ScreenManager* screens = viewerComponent<ScreenManager>();
+  if (!screens) return;
+  for (const Vec2& size : kScreenSizes) screens->addSize(size);
+  screens->release();
+}
+
+void scanAnimations() {
+  AnimationManager* animations = viewerComponent<AnimationManager>();
+  if (!animations) return;
+  animations->scan();
+  animations->release();
 }
 
 // A camera in a new group at the middle of the zone.
@@ -213,7 +238,8 @@ std::optional<int> Viewer::startUp() {
     JVIEW_ERROR("Failed to initialise screen");
     return kFailure;
   }
-  navigator_ = new NavigatorImpl;
+  navigator_ = viewerComponent<Navigator>();
+  if (!navigator_) return kFailure;
   if (const std::optional<int> code = chooseStartCamera()) return code;
   navigator_->setCamera(startCamera_);
   if (options_.showStatistics) makeStatisticsLayer();
@@ -223,11 +249,13 @@ std::optional<int> Viewer::startUp() {
   listener_->bindViewerKeys();
   cameraLayer_ = navigator_->cameraLayer();
   cameraLayer_.setDepth(kCameraLayerDepth);
+  fillScreenSizes();
   navigator_->setCameraLight(options_.cameraLight);
   watchCameraSurroundings();
   cameraLayer_.addListener(listener_.get());
   screen_.setKeyboardFocus(cameraLayer_);
   application.addListener(listener_.get());
+  scanAnimations();
   return std::nullopt;
 }
 
