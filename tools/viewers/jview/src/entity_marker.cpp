@@ -1,12 +1,12 @@
 #include "jview/entity_marker.h"
 
-#include "components.h"
 #include "jgamedev/library.h"
 #include "jserver/cluster.h"
 #include "jserver/cluster_instance.h"
 #include "jserver/group.h"
 #include "jserver/playback.h"
 #include "jview/entity_types.h"
+#include "loaded_components.h"
 
 namespace JServerHelpers {
 

@@ -2,11 +2,11 @@
 
 #include <map>
 
-#include "components.h"
 #include "jgamedev/library.h"
 #include "jgamedev/schema.h"
 #include "jnet/file_component.h"
 #include "jnet/stream.h"
+#include "loaded_components.h"
 
 namespace JServerHelpers {
 

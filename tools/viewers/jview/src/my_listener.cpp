@@ -3,6 +3,8 @@
 #include <stdarg.h>
 #include <stdio.h>
 
+#include "jcom/factory_manager.h"
+#include "jserver/animation.h"
 #include "jserver/application.h"
 #include "jserver/camera.h"
 #include "jserver/font.h"
@@ -11,6 +13,7 @@
 #include "jserver/shader.h"
 #include "jserver/texture.h"
 #include "jserver/zone.h"
+#include "jview/animation_manager.h"
 #include "jview/viewer_log.h"
 
 namespace JServerHelpers {
@@ -114,6 +117,13 @@ constexpr unsigned int kMessageColour = 0xFF00FF00u;
 
 bool failed(unsigned int result) { return (result & Navigator::kRefused) != 0; }
 
+// The viewer's animation manager, with a reference of the caller's; null when it is not registered.
+AnimationManager* animationManager() {
+  void* out = nullptr;
+  Com::FactoryManager::createInstance(AnimationManager::clsid, nullptr, AnimationManager::iid, &out, nullptr);
+  return static_cast<AnimationManager*>(out);
+}
+
 }  // namespace
 
 MyListener::MyListener(Navigator& navigator) : navigator_(navigator) {}
@@ -171,9 +181,51 @@ void MyListener::startChoice() {
   JVIEW_INFO("%s", prompt_.c_str());
 }
 
-void MyListener::playChoice() const {}
+// "3" plays entry 3 whole, "3.1" its segment 1; other numbers play nothing.
+void MyListener::playChoice() const {
+  int index = -1;
+  int segment = -1;
+  if (sscanf(input_.c_str(), "%d.%d", &index, &segment) != 2) {
+    segment = -1;
+    if (sscanf(input_.c_str(), "%d", &index) != 1) return;
+  }
+  AnimationManager* animations = animationManager();
+  if (!animations) return;
+  J::Object animation, target;
+  if (index >= 0 && static_cast<unsigned int>(index) < animations->count() &&
+      animations->get(static_cast<unsigned int>(index), animation, target) == Com::kOk) {
+    const J::Animation played = J::Animation::cast(animation);
+    J::Text name;
+    float start = played.startTime();
+    float end = played.endTime();
+    if (segment == -1) {
+      animations->play(target, played, 1.0f, start, end);
+    } else if (segment >= 0 && static_cast<unsigned int>(segment) < played.segmentCount() &&
+               played.getSegment(static_cast<unsigned int>(segment), name, start, end) == 0) {
+      animations->play(target, played, 1.0f, start, end);
+    }
+  }
+  animations->release();
+}
 
-void MyListener::listAnimations() const {}
+void MyListener::listAnimations() const {
+  JVIEW_INFO("Animations:");
+  AnimationManager* animations = animationManager();
+  if (!animations) return;
+  for (unsigned long i = 0; i < animations->count(); ++i) {
+    J::Object entry, target;
+    animations->get(static_cast<unsigned int>(i), entry, target);
+    const J::Animation animation = J::Animation::cast(entry);
+    JVIEW_INFO("%lu %s", i, static_cast<const char*>(animation.name()));
+    for (unsigned int j = 0; j < animation.segmentCount(); ++j) {
+      J::Text name;
+      float start = 0.0f, end = 0.0f;
+      animation.getSegment(j, name, start, end);
+      JVIEW_INFO("  %lu.%u %s", i, j, static_cast<const char*>(name));
+    }
+  }
+  animations->release();
+}
 
 void MyListener::showPosition() {
   const J::Group group = navigator_.cameraLayer().camera().group();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "jcom/factory_manager.h"
 #include "jmaths/matrix3f.h"
 #include "jserver/animation.h"
 #include "jserver/application.h"
@@ -13,6 +14,8 @@
 #include "jserver/screen.h"
 #include "jserver/shader.h"
 #include "jserver/texture.h"
+#include "jview/animation_manager.h"
+#include "jview/screen_manager.h"
 
 namespace JServerHelpers {
 
@@ -41,6 +44,15 @@ constexpr float kWideLayerHeight = 548.0f;
 
 Maths::Box2<float> scaled(const Maths::Box2<float>& box, float factor) {
   return Maths::Box2<float>(box.x0 * factor, box.y0 * factor, box.x1 * factor, box.y1 * factor);
+}
+
+// The component's shared object through the factory manager, with a reference of the caller's; null when its
+// class is not registered.
+template <class Interface>
+Interface* component() {
+  void* out = nullptr;
+  Com::FactoryManager::createInstance(Interface::clsid, nullptr, Interface::iid, &out, nullptr);
+  return static_cast<Interface*>(out);
 }
 
 Maths::Quat4f rotation(const Vec3& axis, float angle) {
@@ -259,7 +271,8 @@ unsigned int NavigatorImpl::carryOut(unsigned int code, bool pressed) {
     case kNextZone: return nextZone();
     case kNextCamera: return nextCamera();
     case kResetCamera: return resetCamera();
-    case kPlayAnimations: case kNextScreenSize: return kRefused;
+    case kPlayAnimations: return playAnimations();
+    case kNextScreenSize: return nextScreenSize();
     default: return 0;
   }
 }
@@ -288,6 +301,31 @@ unsigned int NavigatorImpl::animateTextures() {
       }
     }
   }
+  return 0;
+}
+
+unsigned int NavigatorImpl::playAnimations() {
+  AnimationManager* animations = component<AnimationManager>();
+  if (!animations) return kRefused;
+  for (unsigned int i = 0; i < animations->count(); ++i) {
+    J::Object animation, target;
+    animations->get(i, animation, target);
+    const J::Animation played = J::Animation::cast(animation);
+    if (played.valid()) animations->play(target, played, 1.0f, played.startTime(), played.endTime());
+  }
+  animations->release();
+  return 0;
+}
+
+// The index goes round the sizes, also when some were removed meanwhile; with none, nothing changes.
+unsigned int NavigatorImpl::nextScreenSize() {
+  ScreenManager* screens = component<ScreenManager>();
+  if (!screens) return kRefused;
+  const unsigned int count = screens->count();
+  if (++screenSizeIndex_ >= count) screenSizeIndex_ = 0;
+  J::Screen screen = J::Application::app().screen();
+  if (screenSizeIndex_ < count && screen.valid()) screen.setPhysicalExtent(screens->size(screenSizeIndex_));
+  screens->release();
   return 0;
 }
 

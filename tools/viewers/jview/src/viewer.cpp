@@ -13,12 +13,15 @@
 #include "jserver/zone.h"
 #include "jsys/root_dir.h"
 #include "jutils/version.h"
+#include "jview/animation_manager.h"
 #include "jview/doors.h"
 #include "jview/entity_marker.h"
 #include "jview/entity_types.h"
 #include "jview/my_listener.h"
-#include "jview/navigator_impl.h"
+#include "jview/navigator.h"
+#include "jview/screen_manager.h"
 #include "jview/viewer_log.h"
+#include "loaded_components.h"
 
 namespace JServerHelpers {
 
@@ -63,6 +66,9 @@ constexpr float kSurroundings = 3.0f;
 
 const Maths::Quat4f kIdentity(0.0f, 0.0f, 0.0f, 1.0f);
 
+// The window sizes that the screen-size key steps through.
+const Vec2 kScreenSizes[] = {{320.0f, 200.0f}, {640.0f, 480.0f}, {800.0f, 600.0f}, {1024.0f, 768.0f}};
+
 // The letters of the options that take values.
 constexpr char kValueLetters[] = "cdgrtz";
 
@@ -75,6 +81,26 @@ template <class Component>
 void release(Component*& component) {
   if (component) component->release();
   component = nullptr;
+}
+
+// One of the viewer's own components, registered in this process.
+template <class Interface>
+Interface* viewerComponent() {
+  return createComponent<Interface>(Interface::clsid, nullptr);
+}
+
+void fillScreenSizes() {
+  ScreenManager* screens = viewerComponent<ScreenManager>();
+  if (!screens) return;
+  for (const Vec2& size : kScreenSizes) screens->addSize(size);
+  screens->release();
+}
+
+void scanAnimations() {
+  AnimationManager* animations = viewerComponent<AnimationManager>();
+  if (!animations) return;
+  animations->scan();
+  animations->release();
 }
 
 // A camera in a new group at the middle of the zone.
@@ -196,7 +222,8 @@ std::optional<int> Viewer::startUp() {
     JVIEW_ERROR("Failed to initialise screen");
     return kFailure;
   }
-  navigator_ = new NavigatorImpl;
+  navigator_ = viewerComponent<Navigator>();
+  if (!navigator_) return kFailure;
   if (const std::optional<int> code = chooseStartCamera()) return code;
   navigator_->setCamera(startCamera_);
   if (options_.showStatistics) makeStatisticsLayer();
@@ -206,6 +233,7 @@ std::optional<int> Viewer::startUp() {
   listener_->bindViewerKeys();
   cameraLayer_ = navigator_->cameraLayer();
   cameraLayer_.setDepth(kCameraLayerDepth);
+  fillScreenSizes();
   navigator_->setCameraLight(options_.cameraLight);
   reopenPortals();
   setPortalsLoadThrough();
@@ -213,6 +241,7 @@ std::optional<int> Viewer::startUp() {
   cameraLayer_.addListener(listener_.get());
   screen_.setKeyboardFocus(cameraLayer_);
   application.addListener(listener_.get());
+  scanAnimations();
   if (schema_) {
     visualiseSchema(*schema_);
     entityFactory_ = std::make_unique<EntityFactoryRegistration>();

@@ -9,15 +9,21 @@
 #include <tuple>
 #include <vector>
 
+#include "jcom/factory_manager.h"
 #include "jkit_testing/config_environment.h"
 #include "jmaths/matrix3f.h"
 #include "jserver/application.h"
 #include "jserver/animation.h"
 #include "jserver/group.h"
 #include "jserver/mesh.h"
+#include "jserver/playback.h"
+#include "jserver/scope.h"
 #include "jserver/screen.h"
 #include "jserver_test_support.h"
+#include "jview/animation_manager.h"
+#include "jview/components.h"
 #include "jview/navigator_impl.h"
+#include "jview/screen_manager.h"
 
 namespace {
 
@@ -191,6 +197,8 @@ TEST_F(NavigatorTest, TheLightFollowsTheRigWhileSwitchedOn) {
 TEST_F(NavigatorTest, CommandsThatNeedWhatIsMissingAreRefused) {
   EXPECT_EQ(navigator_->command(Navigator::kResetCamera, true), Navigator::kRefused);
   EXPECT_EQ(navigator_->command(Navigator::kNextCamera, true), Navigator::kRefused);
+  EXPECT_EQ(navigator_->command(Navigator::kPlayAnimations, true), Navigator::kRefused);
+  EXPECT_EQ(navigator_->command(Navigator::kNextScreenSize, true), Navigator::kRefused);
   EXPECT_EQ(navigator_->command(Navigator::kNextZone, true), 0u);
   EXPECT_EQ(navigator_->command(Navigator::kToggleStats, true), 0u);
   EXPECT_EQ(navigator_->command(Navigator::kAnimateTextures, true), 0u);
@@ -321,6 +329,94 @@ TEST_F(NavigatorTest, TheLayersFollowTheScreensAspectAndTheCameraLayerShowsOnceL
   navigator_->setViewMode(0);
   EXPECT_FLOAT_EQ(navigator_->rigCamera().frustumScreen().x1, 0.1515379f);
   EXPECT_FLOAT_EQ(layer.extent().y, 1024.0f);
+}
+
+// The viewer's components registered, as the program has them, and withdrawn again after the test.
+class NavigatorWithComponents : public NavigatorTest {
+ protected:
+  void SetUp() override {
+    NavigatorTest::SetUp();
+    JServerHelpers::registerViewerComponents();
+  }
+  void TearDown() override {
+    NavigatorTest::TearDown();
+    for (const Com::UUID* id : {&JServerHelpers::AnimationManager::clsid, &JServerHelpers::ScreenManager::clsid,
+                                &Navigator::clsid}) {
+      Com::FactoryManager::removeClassFactory(*id);
+    }
+  }
+
+  template <class Interface>
+  Interface* component() {
+    void* out = nullptr;
+    EXPECT_EQ(Com::FactoryManager::createInstance(Interface::clsid, nullptr, Interface::iid, &out, nullptr), 0);
+    return static_cast<Interface*>(out);
+  }
+};
+
+// "Walk" moves its bundle's door along x from 1 at one second to 4 at four; "Idle" has no bundle.
+TEST_F(NavigatorWithComponents, PlayingEveryAnimationStartsEachAtItsStartTime) {
+  J::Group door = J::Group::create("door", zone_.root(), database_);
+  const J::Scope scope = J::Scope::create(door, 0);
+  J::AnimationBundle walk = J::AnimationBundle::create("Walk", database_);
+  ASSERT_EQ(walk.addEntry(door, 0), 0u);
+  for (const char* name : {"Walk", "Idle"}) {
+    J::Animation animation = J::Animation::create(name, database_);
+    animation.open();
+    animation.addKey(0, J::Animation::kLinear, 1.0f, Maths::Vec4<float>(1.0f, 0.0f, 0.0f, 1.0f));
+    animation.addKey(0, J::Animation::kLinear, 4.0f, Maths::Vec4<float>(4.0f, 0.0f, 0.0f, 1.0f));
+    animation.addKey(1, J::Animation::kLinear, 1.0f, Maths::Vec4<float>(0.0f, 0.0f, 0.0f, 1.0f));
+    animation.addKey(2, J::Animation::kLinear, 1.0f, Maths::Vec4<float>(1.0f, 1.0f, 1.0f, 1.0f));
+    animation.close();
+  }
+  JServerHelpers::AnimationManager* animations = component<JServerHelpers::AnimationManager>();
+  animations->scan();
+  EXPECT_EQ(animations->count(), 1u);
+  animations->release();
+  EXPECT_EQ(navigator_->command(Navigator::kPlayAnimations, true), 0u);
+  runTicks(2);
+  EXPECT_FLOAT_EQ(door.position().x, 1.5f);
+  EXPECT_EQ(log_.back(), "r 18+ 0");
+}
+
+// A headless screen, the application's while the handle is kept.
+J::Screen headlessScreen() {
+  std::vector<std::string> arguments{"app", "-jheadless"};
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  int argc = static_cast<int>(arguments.size());
+  EXPECT_EQ(J::Application::app().init(argc, argv.data()), 0u);
+  return J::Screen::create("Test", J::Text(), J::Text(), Maths::Vec2<float>(128, 64), Maths::Vec2<float>(1280, 1024),
+                           32, false);
+}
+
+TEST_F(NavigatorWithComponents, NextScreenSizeGoesRoundTheSizesFromTheFirst) {
+  const J::Screen screen = headlessScreen();
+  ASSERT_TRUE(screen.valid());
+  const auto extent = [&] { return std::make_pair(screen.physicalExtent().x, screen.physicalExtent().y); };
+  JServerHelpers::ScreenManager* screens = component<JServerHelpers::ScreenManager>();
+  const std::vector<Maths::Vec2<float>> sizes{Maths::Vec2<float>(320, 200), Maths::Vec2<float>(640, 480),
+                                              Maths::Vec2<float>(800, 600), Maths::Vec2<float>(1024, 768)};
+  for (const Maths::Vec2<float>& size : sizes) screens->addSize(size);
+  std::vector<std::pair<float, float>> extents;
+  for (int press = 0; press < 5; ++press) {
+    EXPECT_EQ(navigator_->command(Navigator::kNextScreenSize, true), 0u);
+    extents.push_back(extent());
+  }
+  EXPECT_EQ(extents, (std::vector<std::pair<float, float>>{{320, 200}, {640, 480}, {800, 600}, {1024, 768}, {320, 200}}));
+  // At the third size, with the last two taken away: the index starts again from the first.
+  navigator_->command(Navigator::kNextScreenSize, true);
+  navigator_->command(Navigator::kNextScreenSize, true);
+  screens->removeSize(sizes[3]);
+  screens->removeSize(sizes[2]);
+  navigator_->command(Navigator::kNextScreenSize, true);
+  EXPECT_EQ(extent(), std::make_pair(320.0f, 200.0f));
+  // With no sizes left nothing changes.
+  screens->removeSize(sizes[0]);
+  screens->removeSize(sizes[1]);
+  EXPECT_EQ(navigator_->command(Navigator::kNextScreenSize, true), 0u);
+  EXPECT_EQ(extent(), std::make_pair(320.0f, 200.0f));
+  screens->release();
 }
 
 // Two cameras in the zone, "camera" and "side", with their own groups, made before the navigator, whose rig

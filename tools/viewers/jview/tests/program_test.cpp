@@ -1,5 +1,6 @@
 // The viewer run as a program: its command line with the usage text and the exit codes, the choice of the
-// start camera and its failures, the keys that log (help), the quit key, and the headless screenshot.
+// start camera and its failures, the keys that log (help, the list and the choice of animations), the quit
+// key, and the headless screenshot.
 #include <string>
 #include <vector>
 
@@ -158,6 +159,27 @@ TEST_F(ViewerProgram, HelpKeysLogTheHelpTextAndTheQuitKeyEndsTheRun) {
                                  "2+0x68,3-0x68,4+0x2F,4-0x2F,5+0xFFBE,6-0xFFBE,7+0x71", scene_});
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.err, std::string(kHelp) + kHelp + kHelp);
+}
+
+TEST_F(ViewerProgram, MListsTheAnimationsWithTheirSegmentsAndTheChoiceLogsWhatIsTyped) {
+  // m; then c, 7, backspace twice (the second on an empty input), 1 and return.
+  const Outcome outcome = headless({"-jkeys",
+                                    "2+0x6D,2-0x6D,3+0x63,3-0x63,4+0x37,4-0x37,5+0xFF08,5-0xFF08,6+0xFF08,"
+                                    "6-0xFF08,7+0x31,7-0x31,8+0xFF0D,8-0xFF0D"},
+                                   "10");
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err,
+            "info|application|Animations:\n"
+            "info|application|0 Door\n"
+            "info|application|  0.0 open\n"
+            "info|application|  0.1 close\n"
+            "info|application|1 Lift\n"
+            "info|application|Choose Animation: \n"
+            "info|application|7\n"
+            "info|application|Choose Animation: \n"
+            "info|application|Choose Animation: \n"
+            "info|application|1\n"
+            "info|application|chosen 1\n");
 }
 
 TEST_F(ViewerProgram, TheHeadlessScreenshotShowsTheTexturedWallInTheMiddleAndTheClearColourInTheCorners) {

@@ -11,6 +11,7 @@
 #include "jserver/group.h"
 #include "jserver/listeners.h"
 #include "jserver/portal.h"
+#include "jview/components.h"
 #include "jview/entity_types.h"
 #include "jview/my_listener.h"
 #include "jview/viewer.h"
@@ -34,11 +35,18 @@ class DoorWatch : public J::ApplicationListener {
   std::vector<float> wingHeight;
 };
 
+// The viewer's components are registered for each test, as the program has them, and withdrawn after it.
 class ViewerRoving : public JViewTest::ProgramFolder {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(ProgramFolder::SetUp());
+    JServerHelpers::registerViewerComponents();
     doors_ = database("doors", "doors.j");
+  }
+  void TearDown() override {
+    viewer_.reset();
+    JServerHelpers::withdrawViewerComponents();
+    ProgramFolder::TearDown();
   }
 
   // Runs the viewer over the doors database for that many ticks of a quarter second with the key script and

@@ -7,8 +7,8 @@
 
 #include "jserver/application.h"
 #include "jserver/group.h"
+#include "jview/components.h"
 #include "jview/my_listener.h"
-#include "jview/navigator.h"
 #include "jview/viewer.h"
 #include "viewer_test_support.h"
 
@@ -25,8 +25,19 @@ Lines positionOf(const std::string& zone, const std::string& position, const std
           "Up: " + up};
 }
 
+// The viewer's components are registered for each test, as the program has them, and withdrawn after it.
 class ViewerRun : public JViewTest::ProgramFolder {
  protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(ProgramFolder::SetUp());
+    JServerHelpers::registerViewerComponents();
+  }
+  void TearDown() override {
+    viewer_.reset();
+    JServerHelpers::withdrawViewerComponents();
+    ProgramFolder::TearDown();
+  }
+
   // Runs the viewer over the database for that many ticks of a quarter second, with the key script (ticks
   // from 1, "<tick>+<keysym>" a press, "<tick>-<keysym>" a release) and the options.
   void run(const std::string& database, unsigned int ticks, const std::string& keys,
@@ -101,5 +112,45 @@ TEST_F(ViewerRun, KeysTypedWhileChoosingNeverReachTheNavigatorButTheirReleasesDo
   EXPECT_EQ(listener().inputMode(), 0u);
   EXPECT_EQ(shown(), positionOf("hall", "1;2;3"));
 }
+
+// The x positions of the groups that the animations "Door" (entry 0) and "Lift" (entry 1) slide along x at
+// one unit a second.
+struct ChoiceCase {
+  const char* typed;
+  float door;
+  float lift;
+};
+
+class AnimationChoice : public ViewerRun, public ::testing::WithParamInterface<ChoiceCase> {};
+
+// c at tick 2, then one key a tick, return last; the run ends at tick 16.
+std::string typing(const std::string& keys) {
+  std::string script = "2+0x63,2-0x63";
+  unsigned int tick = 3;
+  for (const char key : keys) {
+    const unsigned int code = key == '<' ? 0xFF08u : key == '\n' ? 0xFF0Du : static_cast<unsigned char>(key);
+    script += "," + std::to_string(tick) + "+" + std::to_string(code) + "," + std::to_string(tick) + "-" +
+              std::to_string(code);
+    ++tick;
+  }
+  return script;
+}
+
+TEST_P(AnimationChoice, PlaysTheEntryWholeOrOneOfItsSegmentsFromItsStart) {
+  const ChoiceCase& c = GetParam();
+  run(database("scene", "scene.j"), 16, typing(c.typed));
+  EXPECT_NEAR(J::Group::find("door").position().x, c.door, 0.3f) << c.typed;
+  EXPECT_NEAR(J::Group::find("lift").position().x, c.lift, 0.3f) << c.typed;
+  EXPECT_EQ(listener().inputMode(), 0u);
+}
+
+// Each run types for a few ticks, so the animation plays from the tick of the return to tick 16.
+INSTANTIATE_TEST_SUITE_P(Viewer, AnimationChoice,
+                         ::testing::Values(ChoiceCase{"0\n", 3.0f, 0.0f},          // return at 4: 12 ticks
+                                           ChoiceCase{"0.1\n", 4.0f + 2.5f, 0.0f},  // "close" from 4, return at 6
+                                           ChoiceCase{"7<1\n", 0.0f, 2.5f},         // backspace takes the 7
+                                           ChoiceCase{"2\n", 0.0f, 0.0f},           // past the last entry
+                                           ChoiceCase{"0.2\n", 0.0f, 0.0f},         // past the last segment
+                                           ChoiceCase{"x\n", 0.0f, 0.0f}));         // no number
 
 }  // namespace

@@ -75,7 +75,8 @@ class Navigator : public Com::Unknown {
   // Listeners are the caller's, held without references and told the last added first.
   virtual bool addListener(NavigatorListener* listener) = 0;
   virtual bool removeListener(NavigatorListener* listener) = 0;
-  // Carries out the command and tells the listeners; kRefused for an unknown code.
+  // Carries out the command and tells the listeners; kRefused for an unknown code, and for the commands of
+  // the animation and screen managers while their classes are not registered.
   virtual unsigned int command(unsigned int command, bool pressed) = 0;
   // Puts the rig into the zone at the position, its yaw, pitch and roll taken from the orientation.
   virtual Com::Result placeAt(const J::Zone& zone, const Maths::Vec3<float>& position,

@@ -83,6 +83,8 @@ class NavigatorImpl : public Com::ComObject<Navigator>, public J::ApplicationLis
   unsigned int carryOut(unsigned int command, bool pressed);
   void setAxis(float& axis, float value, bool pressed);
   unsigned int animateTextures();
+  unsigned int playAnimations();
+  unsigned int nextScreenSize();
   unsigned int nextZone();
   unsigned int nextCamera();
   unsigned int resetCamera();

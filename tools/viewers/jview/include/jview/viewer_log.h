@@ -3,13 +3,7 @@
 #pragma once
 
 #include "jutils/log.h"
-
-namespace JServerHelpers {
-
-// The index of the category "application", fetched once when the program loads.
-int applicationLogCategory();
-
-}  // namespace JServerHelpers
+#include "jview/components.h"
 
 #define JVIEW_INFO(...)                                                                                      \
   Utils::Log::theLog()->print(Utils::MessageClass::Info, JServerHelpers::applicationLogCategory(), -1, __FILE__, \
