@@ -105,13 +105,55 @@ TEST_F(ViewerRun, TheScreenShowsTheLastFiveMessages) {
 }
 
 TEST_F(ViewerRun, KeysTypedWhileChoosingNeverReachTheNavigatorButTheirReleasesDo) {
-  // c starts the choice; up and q are typed into it, not flown or quit with; return ends it; x shows where
-  // the camera is.
-  run(database("scene", "scene.j"), 12, "2+0x63,2-0x63,3+0xFF52,4+0x71,4-0x71,6-0xFF52,7+0xFF0D,7-0xFF0D,9+0x78");
+  // Up goes down at tick 2 and flies; c at 3 starts the choice, q is typed into it at 4; up's release at 5
+  // still stops the flight; up pressed again at 6 is ignored; return at 7; x at 9 shows where the camera is:
+  // three ticks of flight.
+  run(database("scene", "scene.j"), 12,
+      "2+0xFF52,3+0x63,3-0x63,4+0x71,4-0x71,5-0xFF52,6+0xFF52,7+0xFF0D,7-0xFF0D,8-0xFF52,9+0x78");
   EXPECT_EQ(J::Application::app().ticks(), 12u);
   EXPECT_EQ(listener().inputMode(), 0u);
-  EXPECT_EQ(shown(), positionOf("hall", "1;2;3"));
+  EXPECT_EQ(shown(), positionOf("hall", "1;2;5.25"));
 }
+
+// Keys pressed one a tick from tick 2 on, and the messages that the screen then shows.
+struct MessageCase {
+  const char* kind;
+  std::vector<unsigned int> keys;
+  Lines shown;
+};
+
+class NavigatorMessages : public ViewerRun, public ::testing::WithParamInterface<MessageCase> {};
+
+TEST_P(NavigatorMessages, TellWhatTheCommandsDid) {
+  std::string script;
+  unsigned int tick = 2;
+  for (const unsigned int key : GetParam().keys) {
+    script += (script.empty() ? "" : ",") + std::to_string(tick) + "+" + std::to_string(key) + "," +
+              std::to_string(tick) + "-" + std::to_string(key);
+    ++tick;
+  }
+  run(database(GetParam().kind, "messages.j"), tick + 1, script);
+  EXPECT_EQ(shown(), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Viewer, NavigatorMessages,
+    ::testing::Values(
+        MessageCase{"scene",
+                    {0xFFB2, 0xFFB8, 0xFFAB, 0xFFAD, 'a'},
+                    {"Centered pitch rotation", "Centered roll rotation",
+                     "Camera speed now set to 3.7, camera turn rate now set to 1",
+                     "Camera speed now set to 3, camera turn rate now set to 1", "Animating textures"}},
+        MessageCase{"scene",
+                    {'t', 'w', 'z', 'v', 0xFFBF},
+                    {"Setting clip distance to 25", "Changing to camera view", "Jumping to valid zone yard",
+                     "Switching to camera'balcony'", "reset path camera location"}},
+        MessageCase{"scene",
+                    {'z', 'w', 'l', 'l'},
+                    {"Jumping to valid zone yard",
+                     "Can't set camera to authored camera parameters - no authored camera set.",
+                     "Changing to camera view", "Camera-light switched on.", "Camera-light switched off."}},
+        MessageCase{"zone", {'v', 0xFFBF}, {"No cameras in database.", "failed to reset path camera location"}}));
 
 // The x positions of the groups that the animations "Door" (entry 0) and "Lift" (entry 1) slide along x at
 // one unit a second.
