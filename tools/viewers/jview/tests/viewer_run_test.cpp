@@ -7,8 +7,10 @@
 
 #include "jserver/application.h"
 #include "jserver/group.h"
+#include "jsys/root_dir.h"
 #include "jview/components.h"
 #include "jview/my_listener.h"
+#include "jview/navigator.h"
 #include "jview/viewer.h"
 #include "viewer_test_support.h"
 
@@ -46,7 +48,7 @@ class ViewerRun : public JViewTest::ProgramFolder {
     if (!keys.empty()) arguments.insert(arguments.end(), {"-jkeys", keys});
     arguments.insert(arguments.end(), options.begin(), options.end());
     arguments.push_back("/" + file(database));
-    std::vector<char*> argv = pointers(arguments);
+    std::vector<char*> argv = JViewTest::pointers(arguments);
     int argc = static_cast<int>(arguments.size());
     viewer_ = std::make_unique<Viewer>();
     ASSERT_FALSE(viewer_->readCommandLine(argc, argv.data()).has_value());
@@ -66,6 +68,40 @@ class ViewerRun : public JViewTest::ProgramFolder {
 
   std::unique_ptr<Viewer> viewer_;
 };
+
+TEST(ViewerOptions, AreReadFromTheCommandLineInTheirOrder) {
+  std::vector<std::string> arguments{"jview", "-f", "-l", "-s", "-g", "640", "tall", "-t", "fast", "-c", "door",
+                                     "-z", "yard", "-r", "/srv/scenes", "-c", "balcony"};
+  std::vector<char*> argv = JViewTest::pointers(arguments);
+  int argc = static_cast<int>(arguments.size());
+  Viewer viewer;
+  EXPECT_FALSE(viewer.readCommandLine(argc, argv.data()).has_value());
+  const JServerHelpers::StartOptions& options = viewer.options();
+  EXPECT_TRUE(options.fullscreen);
+  EXPECT_TRUE(options.cameraLight);
+  EXPECT_FALSE(options.showStatistics);
+  EXPECT_EQ(options.screenSize.x, 640.0f);
+  EXPECT_EQ(options.screenSize.y, 0.0f);
+  EXPECT_EQ(options.targetFramesPerSecond, 60.0f);
+  EXPECT_STREQ(options.startCamera, "balcony");
+  EXPECT_STREQ(options.startZone, "yard");
+  EXPECT_STREQ(JIF_RootDir(), "/srv/scenes");
+  EXPECT_TRUE(viewer.databases().empty());
+
+  std::vector<std::string> pace{"jview", "/t", "24.5"};
+  argv = JViewTest::pointers(pace);
+  argc = static_cast<int>(pace.size());
+  Viewer paced;
+  EXPECT_FALSE(paced.readCommandLine(argc, argv.data()).has_value());
+  EXPECT_EQ(paced.options().targetFramesPerSecond, 24.5f);
+}
+
+TEST_F(ViewerRun, TheOptionsReachTheNavigatorAndTheApplication) {
+  run(database("scene", "scene.j"), 1, "", {"-l", "-s", "-t", "24"});
+  EXPECT_TRUE(viewer_->navigator()->cameraLight());
+  EXPECT_FALSE(viewer_->navigator()->statsLayer().valid());
+  EXPECT_EQ(J::Application::app().targetFPS(), 24.0f);
+}
 
 TEST_F(ViewerRun, XShowsTheCamerasPoseAndHoldingUpMovesItBySpeedTimesTicksTimesStep) {
   // Up held from tick 2 to its release at tick 6: four ticks of 0.25 s at 3 units a second.
