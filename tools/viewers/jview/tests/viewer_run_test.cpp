@@ -189,6 +189,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Jumping to valid zone yard",
                      "Can't set camera to authored camera parameters - no authored camera set.",
                      "Changing to camera view", "Camera-light switched on.", "Camera-light switched off."}},
+        // The third zone's name is long: the message is cut to 99 characters.
+        MessageCase{"scene",
+                    {'z', 'z'},
+                    {"Jumping to valid zone yard", ("Jumping to valid zone " + std::string(120, 'w')).substr(0, 99)}},
         MessageCase{"zone", {'v', 0xFFBF}, {"No cameras in database.", "failed to reset path camera location"}}));
 
 // The x positions of the groups that the animations "Door" (entry 0) and "Lift" (entry 1) slide along x at
