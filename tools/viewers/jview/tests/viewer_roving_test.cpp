@@ -56,7 +56,7 @@ class ViewerRoving : public JViewTest::ProgramFolder {
                                        "-jkeys", keys};
     arguments.insert(arguments.end(), options.begin(), options.end());
     arguments.push_back("/" + file(doors_));
-    std::vector<char*> argv = pointers(arguments);
+    std::vector<char*> argv = JViewTest::pointers(arguments);
     int argc = static_cast<int>(arguments.size());
     viewer_ = std::make_unique<Viewer>();
     ASSERT_FALSE(viewer_->readCommandLine(argc, argv.data()).has_value());

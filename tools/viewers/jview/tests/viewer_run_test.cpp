@@ -7,8 +7,10 @@
 
 #include "jserver/application.h"
 #include "jserver/group.h"
+#include "jsys/root_dir.h"
 #include "jview/components.h"
 #include "jview/my_listener.h"
+#include "jview/navigator.h"
 #include "jview/viewer.h"
 #include "viewer_test_support.h"
 
@@ -46,7 +48,7 @@ class ViewerRun : public JViewTest::ProgramFolder {
     if (!keys.empty()) arguments.insert(arguments.end(), {"-jkeys", keys});
     arguments.insert(arguments.end(), options.begin(), options.end());
     arguments.push_back("/" + file(database));
-    std::vector<char*> argv = pointers(arguments);
+    std::vector<char*> argv = JViewTest::pointers(arguments);
     int argc = static_cast<int>(arguments.size());
     viewer_ = std::make_unique<Viewer>();
     ASSERT_FALSE(viewer_->readCommandLine(argc, argv.data()).has_value());
@@ -66,6 +68,40 @@ class ViewerRun : public JViewTest::ProgramFolder {
 
   std::unique_ptr<Viewer> viewer_;
 };
+
+TEST(ViewerOptions, AreReadFromTheCommandLineInTheirOrder) {
+  std::vector<std::string> arguments{"jview", "-f", "-l", "-s", "-g", "640", "tall", "-t", "fast", "-c", "door",
+                                     "-z", "yard", "-r", "/srv/scenes", "-c", "balcony"};
+  std::vector<char*> argv = JViewTest::pointers(arguments);
+  int argc = static_cast<int>(arguments.size());
+  Viewer viewer;
+  EXPECT_FALSE(viewer.readCommandLine(argc, argv.data()).has_value());
+  const JServerHelpers::StartOptions& options = viewer.options();
+  EXPECT_TRUE(options.fullscreen);
+  EXPECT_TRUE(options.cameraLight);
+  EXPECT_FALSE(options.showStatistics);
+  EXPECT_EQ(options.screenSize.x, 640.0f);
+  EXPECT_EQ(options.screenSize.y, 0.0f);
+  EXPECT_EQ(options.targetFramesPerSecond, 60.0f);
+  EXPECT_STREQ(options.startCamera, "balcony");
+  EXPECT_STREQ(options.startZone, "yard");
+  EXPECT_STREQ(JIF_RootDir(), "/srv/scenes");
+  EXPECT_TRUE(viewer.databases().empty());
+
+  std::vector<std::string> pace{"jview", "/t", "24.5"};
+  argv = JViewTest::pointers(pace);
+  argc = static_cast<int>(pace.size());
+  Viewer paced;
+  EXPECT_FALSE(paced.readCommandLine(argc, argv.data()).has_value());
+  EXPECT_EQ(paced.options().targetFramesPerSecond, 24.5f);
+}
+
+TEST_F(ViewerRun, TheOptionsReachTheNavigatorAndTheApplication) {
+  run(database("scene", "scene.j"), 1, "", {"-l", "-s", "-t", "24"});
+  EXPECT_TRUE(viewer_->navigator()->cameraLight());
+  EXPECT_FALSE(viewer_->navigator()->statsLayer().valid());
+  EXPECT_EQ(J::Application::app().targetFPS(), 24.0f);
+}
 
 TEST_F(ViewerRun, XShowsTheCamerasPoseAndHoldingUpMovesItBySpeedTimesTicksTimesStep) {
   // Up held from tick 2 to its release at tick 6: four ticks of 0.25 s at 3 units a second.
@@ -105,13 +141,59 @@ TEST_F(ViewerRun, TheScreenShowsTheLastFiveMessages) {
 }
 
 TEST_F(ViewerRun, KeysTypedWhileChoosingNeverReachTheNavigatorButTheirReleasesDo) {
-  // c starts the choice; up and q are typed into it, not flown or quit with; return ends it; x shows where
-  // the camera is.
-  run(database("scene", "scene.j"), 12, "2+0x63,2-0x63,3+0xFF52,4+0x71,4-0x71,6-0xFF52,7+0xFF0D,7-0xFF0D,9+0x78");
+  // Up goes down at tick 2 and flies; c at 3 starts the choice, q is typed into it at 4; up's release at 5
+  // still stops the flight; up pressed again at 6 is ignored; return at 7; x at 9 shows where the camera is:
+  // three ticks of flight.
+  run(database("scene", "scene.j"), 12,
+      "2+0xFF52,3+0x63,3-0x63,4+0x71,4-0x71,5-0xFF52,6+0xFF52,7+0xFF0D,7-0xFF0D,8-0xFF52,9+0x78");
   EXPECT_EQ(J::Application::app().ticks(), 12u);
   EXPECT_EQ(listener().inputMode(), 0u);
-  EXPECT_EQ(shown(), positionOf("hall", "1;2;3"));
+  EXPECT_EQ(shown(), positionOf("hall", "1;2;5.25"));
 }
+
+// Keys pressed one a tick from tick 2 on, and the messages that the screen then shows.
+struct MessageCase {
+  const char* kind;
+  std::vector<unsigned int> keys;
+  Lines shown;
+};
+
+class NavigatorMessages : public ViewerRun, public ::testing::WithParamInterface<MessageCase> {};
+
+TEST_P(NavigatorMessages, TellWhatTheCommandsDid) {
+  std::string script;
+  unsigned int tick = 2;
+  for (const unsigned int key : GetParam().keys) {
+    script += (script.empty() ? "" : ",") + std::to_string(tick) + "+" + std::to_string(key) + "," +
+              std::to_string(tick) + "-" + std::to_string(key);
+    ++tick;
+  }
+  run(database(GetParam().kind, "messages.j"), tick + 1, script);
+  EXPECT_EQ(shown(), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Viewer, NavigatorMessages,
+    ::testing::Values(
+        MessageCase{"scene",
+                    {0xFFB2, 0xFFB8, 0xFFAB, 0xFFAD, 'a'},
+                    {"Centered pitch rotation", "Centered roll rotation",
+                     "Camera speed now set to 3.7, camera turn rate now set to 1",
+                     "Camera speed now set to 3, camera turn rate now set to 1", "Animating textures"}},
+        MessageCase{"scene",
+                    {'t', 'w', 'z', 'v', 0xFFBF},
+                    {"Setting clip distance to 25", "Changing to camera view", "Jumping to valid zone yard",
+                     "Switching to camera'balcony'", "reset path camera location"}},
+        MessageCase{"scene",
+                    {'z', 'w', 'l', 'l'},
+                    {"Jumping to valid zone yard",
+                     "Can't set camera to authored camera parameters - no authored camera set.",
+                     "Changing to camera view", "Camera-light switched on.", "Camera-light switched off."}},
+        // The third zone's name is long: the message is cut to 99 characters.
+        MessageCase{"scene",
+                    {'z', 'z'},
+                    {"Jumping to valid zone yard", ("Jumping to valid zone " + std::string(120, 'w')).substr(0, 99)}},
+        MessageCase{"zone", {'v', 0xFFBF}, {"No cameras in database.", "failed to reset path camera location"}}));
 
 // The x positions of the groups that the animations "Door" (entry 0) and "Lift" (entry 1) slide along x at
 // one unit a second.

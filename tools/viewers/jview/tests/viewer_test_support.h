@@ -30,6 +30,14 @@ inline std::string readFile(const fs::path& path) {
   return text.str();
 }
 
+// The words as an argument vector, ended by a null pointer.
+inline std::vector<char*> pointers(std::vector<std::string>& words) {
+  std::vector<char*> out;
+  for (std::string& word : words) out.push_back(word.data());
+  out.push_back(nullptr);
+  return out;
+}
+
 // What a program printed and how it ended: its exit code, or -1 when it did not exit.
 struct Outcome {
   int status = -1;
@@ -97,13 +105,6 @@ class ProgramFolder : public ::testing::Test {
     outcome.out = readFile(outPath);
     outcome.err = readFile(errPath);
     return outcome;
-  }
-
-  static std::vector<char*> pointers(std::vector<std::string>& words) {
-    std::vector<char*> out;
-    for (std::string& word : words) out.push_back(word.data());
-    out.push_back(nullptr);
-    return out;
   }
 
   fs::path folder_;
