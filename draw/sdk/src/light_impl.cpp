@@ -125,10 +125,12 @@ bool LightListImpl::remove(Light* light) {
   return wasHeld;
 }
 
+// The pipeline's lists hold the lights by plain pointer and switch them off as they clear: they go first, while
+// the lights are still held.
 void LightListImpl::clear() {
-  lights_.clear();
   list_->clear();
   if (nonShadowing_) nonShadowing_->clear();
+  lights_.clear();
 }
 
 MaterialImpl::MaterialImpl(SimpleMaterial* pipelineMaterial) : material_(pipelineMaterial) {

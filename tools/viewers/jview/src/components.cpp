@@ -38,6 +38,12 @@ void registerViewerComponents() {
   theApplicationCategory = Utils::Log::theLog()->getCategory("application");
 }
 
+void withdrawViewerComponents() {
+  withdraw<NavigatorImpl>();
+  withdraw<ScreenManagerImpl>();
+  withdraw<AnimationManagerImpl>();
+}
+
 int applicationLogCategory() { return theApplicationCategory; }
 
 }  // namespace JServerHelpers

@@ -10,6 +10,10 @@ namespace JServerHelpers {
 // calls it once, first thing. Exit functions run last registered first: one that the program registers
 // after this call runs before the factories go, and withdrawing a factory releases its object.
 void registerViewerComponents();
+// Withdraws the three factories at once, last registered first, releasing their objects. A program calls it
+// before it returns from main: the navigator's destructor still uses the world, whose static objects go
+// before the exit functions registered ahead of them run.
+void withdrawViewerComponents();
 
 // The index of the log category "application" that the viewer's messages go to.
 int applicationLogCategory();

@@ -1,0 +1,205 @@
+// The viewer run as a program: its command line with the usage text and the exit codes, the choice of the
+// start camera and its failures, the keys that log (help, the list and the choice of animations), the quit
+// key, and the headless screenshot.
+#include <string>
+#include <vector>
+
+#include "app_support.h"
+#include "viewer_test_support.h"
+
+namespace {
+
+using JViewTest::Outcome;
+
+const char kUsage[] =
+    "info|application|\n"
+    "info|application|JView Version 1.1.1.1555\n"
+    "info|application|Usage: jview [-f] [-c <camera>|-z <zone>] [-l] [-?|-h] \n"
+    "info|application|       [-g <width> <height>] [-d <jgs filename>]\n"
+    "info|application|       [-t <fps>] [-s] <j filename>\n"
+    "info|application|View 3D scene in a J database (.j) file.\n"
+    "info|application|\n"
+    "info|application|-f       Fullscreen\n"
+    "info|application|-c       Specify name of start camera\n"
+    "info|application|-z       Specify name of start zone\n"
+    "info|application|-l       Add a light to the camera\n"
+    "info|application|-g       Specify the initial resolution of the screen (default:800 600)\n"
+    "info|application|-t       Set the target Frames Per Second (default:60)\n"
+    "info|application|-r       Set the root directory $ROOT$\n"
+    "info|application|-s       Hide the statistics HUD on startup\n"
+    "info|application|-d       Specify schema file to visualise entities\n"
+    "info|application|-h -?    Print this text\n"
+    "info|application|\n";
+
+const char kHelp[] =
+    "info|application|\n"
+    "info|application|Camera controls\n"
+    "info|application|--------------\n"
+    "info|application|Cursor-Up      Forwards            NumPad 7       Roll left\n"
+    "info|application|Cursor-Down    Backwards           NumPad 9       Roll right\n"
+    "info|application|Cursor-Left    Rotate left         NumPad 8       Cancel roll\n"
+    "info|application|Cursor-Right   Rotate right        NumPad 4       Strafe left\n"
+    "info|application|Page-Up        Move up             NumPad 6       Strafe right\n"
+    "info|application|Page-Down      Move down           NumPad 1       Look down\n"
+    "info|application|NumPad +       Speed up            NumPad 3       Look up\n"
+    "info|application|NumPad -       Slow down           NumPad 2       Cancel look up/down\n"
+    "info|application|v              Cycle through cameras\n"
+    "info|application|\n"
+    "info|application|Screen size                        Animation\n"
+    "info|application|-----------                        ---------\n"
+    "info|application|u              320x200             m              List anims\n"
+    "info|application|i              640x480             c              Choose/play an anim\n"
+    "info|application|o              800x600             e              Play all anims\n"
+    "info|application|p              1024x768            a              Animate textures\n"
+    "info|application|\n"
+    "info|application|Miscellaneous\n"
+    "info|application|-------------\n"
+    "info|application|t              Cycle far clipping plane 10, 25, 50, 100, 250, 500, 1000m\n"
+    "info|application|w              Cycle view through widescreen, normal, camera, cameraPath\n"
+    "info|application|l              Toggle camera light on/off\n"
+    "info|application|x              Display position\n"
+    "info|application|z              Cycle Zone for camera\n"
+    "info|application|\n"
+    "info|application|q              QUIT\n"
+    "info|application|? h F1         Print this screen\n"
+    "info|application|r              Roving Mode.\n"
+    "info|application|s              Toggle the Statistics HUD.\n"
+    "info|application|               Closes portals and displays list of nearby animations.\n"
+    "info|application|<spacebar>     Play nearby animations when roving.\n"
+    "info|application|f              Toggle fogging.\n"
+    "info|application|\n";
+
+class ViewerProgram : public JViewTest::ProgramFolder {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(ProgramFolder::SetUp());
+    scene_ = database("scene", "scene.j");
+  }
+
+  // A headless run of fixed steps over the scene, with the arguments before the database.
+  Outcome headless(std::vector<std::string> arguments, const std::string& ticks = "2") {
+    for (const char* option : {"-jheadless", "-jstep", "0.25", "-jticks", ticks.c_str()}) arguments.push_back(option);
+    arguments.push_back(scene_);
+    return jview(arguments);
+  }
+
+  std::string scene_;
+};
+
+TEST_F(ViewerProgram, UsageErrorsPrintTheUsageAndEndWithCode1AndAskingForItWith0) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+  };
+  const Case cases[] = {
+      {{}, 1},
+      {{"-f", "-l", "-s"}, 1},
+      {{"-", "scene.j"}, 1},
+      {{"-x", "scene.j"}, 1},
+      {{"/x", "scene.j"}, 1},
+      {{"-g", "640"}, 1},
+      {{"scene.j", "-c"}, 1},
+      {{"-?"}, 0},
+      {{"-h", "scene.j"}, 0},
+      {{"-help"}, 0},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = jview(c.arguments);
+    const std::string shown = c.arguments.empty() ? "(none)" : c.arguments[0];
+    EXPECT_EQ(outcome.status, c.status) << shown;
+    EXPECT_EQ(outcome.err, kUsage) << shown;
+    EXPECT_EQ(outcome.out, "") << shown;
+  }
+}
+
+TEST_F(ViewerProgram, TwoSlashesStartAPathAndOneSlashOrADashAndALetterAnOptionReadByItsLetter) {
+  const Outcome path = headless({}, "1");
+  EXPECT_EQ(path.status, 0) << path.err;
+  const Outcome slashed = jview({"-jheadless", "-jticks", "1", "/" + file(scene_)});
+  EXPECT_EQ(slashed.status, 0) << slashed.err;
+  EXPECT_EQ(slashed.err, "");
+  for (const char* option : {"/c", "-c", "-camera"}) {
+    const Outcome outcome = headless({option, "nowhere"});
+    EXPECT_EQ(outcome.status, 1) << option;
+    EXPECT_EQ(outcome.err, "error|application|Start camera nowhere not found\n") << option;
+  }
+}
+
+TEST_F(ViewerProgram, TheStartZoneWinsOverTheStartCameraWhichIsThenNotLookedUp) {
+  const Outcome zoneMissing = headless({"-z", "nowhere", "-c", "camera"});
+  EXPECT_EQ(zoneMissing.status, 1);
+  EXPECT_EQ(zoneMissing.err, "error|application|Start Zone nowhere not found\n");
+  const Outcome zoneFound = headless({"-c", "nowhere", "-z", "yard"});
+  EXPECT_EQ(zoneFound.status, 0);
+  EXPECT_EQ(zoneFound.err, "");
+}
+
+TEST_F(ViewerProgram, FailuresToStartEndWithCode1AndTheirMessage) {
+  const Outcome noDatabase = jview({"-jheadless", "missing.j"});
+  EXPECT_EQ(noDatabase.status, 1);
+  EXPECT_NE(noDatabase.err.find("error|application|Cannot open database missing.j\n"), std::string::npos)
+      << noDatabase.err;
+
+  const Outcome noScreen = jview({"-jheadless", scene_}, {"JDRAW_DISPLAY_DRIVER=Nowhere"});
+  EXPECT_EQ(noScreen.status, 1);
+  EXPECT_NE(noScreen.err.find("error|application|Failed to initialise screen\n"), std::string::npos) << noScreen.err;
+
+  const Outcome noSchema = jview({"-jheadless", "-d", "missing.jgs", scene_});
+  EXPECT_EQ(noSchema.status, 1);
+  EXPECT_EQ(noSchema.err, "error|application|cannot open file missing.jgs\n");
+
+  const Outcome nothingToSee = jview({"-jheadless", database("bare", "bare.j")});
+  EXPECT_EQ(nothingToSee.status, 1);
+  EXPECT_EQ(nothingToSee.err, "error|application|Can't find a camera or a zone.\n");
+}
+
+TEST_F(ViewerProgram, HelpKeysLogTheHelpTextAndTheQuitKeyEndsTheRun) {
+  // No tick limit: only the quit key ends this run.
+  const Outcome outcome = jview({"-jheadless", "-jstep", "0.25", "-jkeys",
+                                 "2+0x68,3-0x68,4+0x2F,4-0x2F,5+0xFFBE,6-0xFFBE,7+0x71", scene_});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err, std::string(kHelp) + kHelp + kHelp);
+}
+
+TEST_F(ViewerProgram, MListsTheAnimationsWithTheirSegmentsAndTheChoiceLogsWhatIsTyped) {
+  // m; then c, 7, backspace twice (the second on an empty input), 1 and return.
+  const Outcome outcome = headless({"-jkeys",
+                                    "2+0x6D,2-0x6D,3+0x63,3-0x63,4+0x37,4-0x37,5+0xFF08,5-0xFF08,6+0xFF08,"
+                                    "6-0xFF08,7+0x31,7-0x31,8+0xFF0D,8-0xFF0D"},
+                                   "10");
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err,
+            "info|application|Animations:\n"
+            "info|application|0 Door\n"
+            "info|application|  0.0 open\n"
+            "info|application|  0.1 close\n"
+            "info|application|1 Lift\n"
+            "info|application|Choose Animation: \n"
+            "info|application|7\n"
+            "info|application|Choose Animation: \n"
+            "info|application|Choose Animation: \n"
+            "info|application|1\n"
+            "info|application|chosen 1\n");
+}
+
+TEST_F(ViewerProgram, TheHeadlessScreenshotShowsTheTexturedWallInTheMiddleAndTheClearColourInTheCorners) {
+  const std::string textured = database("textured", "textured.j");
+  const std::string shot = file("shot.png");
+  const Outcome outcome =
+      jview({"-jheadless", "-jstep", "0.25", "-jticks", "8", "-jscreenshot", shot, "-g", "320", "240", textured});
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  const JServerTest::Picture picture = JServerTest::readPng(shot);
+  ASSERT_EQ(picture.width, 320u);
+  ASSERT_EQ(picture.height, 240u);
+  const unsigned int centre = picture.at(160, 120);
+  const unsigned int wall[3] = {0x20, 0x80, 0xE0};
+  for (unsigned int channel = 0; channel < 3; ++channel) {
+    const int shown = static_cast<int>(centre >> (16 - 8 * channel) & 0xFF);
+    EXPECT_NEAR(shown, static_cast<int>(wall[channel]), 8) << std::hex << centre;
+  }
+  for (const auto& corner : {std::pair{0u, 0u}, {319u, 0u}, {0u, 239u}, {319u, 239u}}) {
+    EXPECT_EQ(picture.at(corner.first, corner.second), 0xFF000000u) << corner.first << "," << corner.second;
+  }
+}
+
+}  // namespace
