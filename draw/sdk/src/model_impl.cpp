@@ -31,6 +31,8 @@ class LossSuppression {
   LossSuppression& operator=(const LossSuppression&) = delete;
 };
 
+bool lost(unsigned int result) { return result == kIndexDataLost || result == kVertexDataLost; }
+
 SimpleShader* deviceShader(Shader* shader) { return shader ? static_cast<ShaderImpl*>(shader)->display() : nullptr; }
 
 SimpleMaterial* deviceMaterial(Material* material) {
@@ -195,7 +197,12 @@ unsigned int ModelImpl::render(Shader* shader, Material* material, SimpleLightLi
   if (!device_) return Utils::raiseError(kNoDevice);
   LossSuppression suppressed;
   // The device's caller word is not the caller's value: a pointer does not fit in it.
-  return recover(device_->render(deviceShader(shader), deviceMaterial(material), lights, 0));
+  const unsigned int result = device_->render(deviceShader(shader), deviceMaterial(material), lights, 0);
+  if (!lost(result)) return result;
+  // Once what went with a reset is back, the model draws in this draw, not a frame later.
+  const unsigned int ready = recover(result);
+  if (ready != 0) return ready;
+  return device_->render(deviceShader(shader), deviceMaterial(material), lights, 0);
 }
 
 unsigned int ModelImpl::checkDevice() {
@@ -206,9 +213,14 @@ unsigned int ModelImpl::checkDevice() {
 }
 
 unsigned int ModelImpl::recover(unsigned int result) {
-  if (result == kIndexDataLost) {
-    if (primitives_) markRebuild();
-  } else if (result == kVertexDataLost && vertices_) {
+  if (result == kIndexDataLost && primitives_) {
+    markRebuild();
+    prepare();
+    if (!device_) return Utils::raiseError(kNoDevice);
+    Utils::clearError();
+    result = device_->validate();
+  }
+  if (result == kVertexDataLost && vertices_) {
     vertices_->reupload();
     Utils::clearError();
     result = device_->validate();

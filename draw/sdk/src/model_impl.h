@@ -74,8 +74,9 @@ class JDRAW_API ModelImpl final : public Model, public Renderable {
   void markRebuild();
   // Logs "Model is optimized" and raises its code when the model is optimised.
   bool refuseOptimized();
-  // Takes the device's answer of a draw or check: lost indices mark the model for rebuilding, lost vertices
-  // refill the device copy and give the device's ready answer.
+  // Takes the device's answer of a draw or check: what a device reset took is made again, the device model
+  // from the primitive array for lost indices, then the device copy of the vertices for lost vertices, and
+  // the device model's ready answer is given; the answer itself when nothing could be made again.
   unsigned int recover(unsigned int result);
   unsigned int added(unsigned int result);
 

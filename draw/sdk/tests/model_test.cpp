@@ -127,26 +127,43 @@ TEST_F(ModelTest, AnOptimizedModelDrawsFromItsDeviceModelOnly) {
   EXPECT_TRUE(called(start, "model1.render("));
 }
 
-TEST_F(ModelTest, LostIndicesRebuildAtTheNextDrawAndLostVerticesRefillTheDeviceCopy) {
+// After a device reset the device model answers a draw with what it lost; the model makes that again and
+// draws in the same draw, so that the frame drawn right after the reset is whole.
+TEST_F(ModelTest, ADrawThatFindsItsDataLostMakesItAgainAndDrawsInTheSameDraw) {
   Utils::Ref<Draw::Model> model = triangles();
   model->add(0, 1, 2);
   draw(model.get());
   errors_->lines.clear();
+  const struct {
+    std::vector<unsigned int> renders, validates;
+    Strings operations;
+  } cases[] = {
+      {{Draw::kIndexDataLost}, {},
+       {"model1.render(shader1, null, null, 0)", "device1.createModel(vertices1, 2, 1)", "model2.validate()",
+        "model2.render(shader1, null, null, 0)"}},
+      {{Draw::kVertexDataLost}, {},
+       {"model2.render(shader1, null, null, 0)", "vertices1.lock(3)", "vertices1.unlock()", "model2.validate()",
+        "model2.render(shader1, null, null, 0)"}},
+      {{Draw::kIndexDataLost}, {Draw::kVertexDataLost},
+       {"model2.render(shader1, null, null, 0)", "device1.createModel(vertices1, 2, 1)", "model3.validate()",
+        "vertices1.lock(3)", "vertices1.unlock()", "model3.validate()", "model3.render(shader1, null, null, 0)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.operations.front());
+    script().renderAnswers = c.renders;
+    script().validateAnswers = c.validates;
+    const size_t start = mark();
+    EXPECT_EQ(draw(model.get()), 0u) << "drawn once what was lost is back";
+    EXPECT_EQ(operationsSince(start), c.operations);
+  }
 
-  script().renderResult = Draw::kIndexDataLost;
-  EXPECT_EQ(draw(model.get()), Draw::kIndexDataLost);
-  script().renderResult = 0;
-  size_t start = mark();
-  EXPECT_EQ(draw(model.get()), 0u);
-  EXPECT_EQ(modelsMade(start), 1u);
-
-  script().renderResult = Draw::kVertexDataLost;
-  start = mark();
-  EXPECT_EQ(draw(model.get()), 0u) << "the ready answer after the refill";
-  EXPECT_EQ(operationsSince(start), (Strings{"model2.render(shader1, null, null, 0)", "vertices1.lock(3)",
-                                             "vertices1.unlock()", "model2.validate()"}));
   script().validateResult = Draw::kVertexDataLost;
-  EXPECT_EQ(draw(model.get()), Draw::kVertexDataLost);
+  script().renderResult = Draw::kVertexDataLost;
+  const size_t start = mark();
+  EXPECT_EQ(draw(model.get()), Draw::kVertexDataLost) << "the refill did not bring the vertices back";
+  EXPECT_EQ(operationsSince(start), (Strings{"model3.render(shader1, null, null, 0)", "vertices1.lock(3)",
+                                             "vertices1.unlock()", "model3.validate()"}))
+      << "no second draw";
   EXPECT_TRUE(errors_->lines.empty()) << errors_->lines.front();
 
   Utils::raiseError(Draw::kIndexDataLost);
@@ -159,13 +176,15 @@ TEST_F(ModelTest, CheckDeviceRecoversAsADrawDoes) {
   model->add(0, 1, 2);
   auto& impl = static_cast<Draw::ModelImpl&>(*model);
   EXPECT_EQ(impl.checkDevice(), 0u);
-  script().validateResult = Draw::kIndexDataLost;
-  EXPECT_EQ(impl.checkDevice(), Draw::kIndexDataLost);
-  EXPECT_TRUE(impl.flags() & Draw::ModelImpl::kRebuild);
-  script().validateResult = 0;
-  const size_t start = mark();
-  EXPECT_EQ(impl.checkDevice(), 0u);
+  script().validateAnswers = {Draw::kIndexDataLost};
+  size_t start = mark();
+  EXPECT_EQ(impl.checkDevice(), 0u) << "the device model is made again within the check";
   EXPECT_EQ(modelsMade(start), 1u);
+  EXPECT_FALSE(impl.flags() & Draw::ModelImpl::kRebuild);
+  script().validateResult = Draw::kIndexDataLost;
+  start = mark();
+  EXPECT_EQ(impl.checkDevice(), Draw::kIndexDataLost);
+  EXPECT_EQ(modelsMade(start), 1u) << "made again once a check";
 }
 
 TEST_F(ModelTest, OnlyTheKindsOfPrimitiveArraysOverAVertexArrayMakeModels) {

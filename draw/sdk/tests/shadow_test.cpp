@@ -146,5 +146,27 @@ TEST_F(ShadowTest, RecordsGoToTheShadowPassOnlyThroughEnabledShadowCastingLights
   EXPECT_EQ(rendered(start).size(), 2u) << "into the map and as receiver";
 }
 
+// Right after a device reset the check before the shadow pass finds the indices gone: the model is made
+// again there and still casts and receives in that frame.
+TEST_F(ShadowTest, AModelThatLostItsIndicesWithAResetStillGoesToTheShadowPassOfThatFrame) {
+  Utils::Ref<Draw::Light> light = spot(0);
+  Utils::Ref<Draw::LightList> lights = renderer_->createLightList();
+  lights->add(light.get());
+  Utils::Ref<Draw::Model> model = cube();
+  model->setCastsShadows(true);
+  model->setReceivesShadows(true);
+  placeAt(0, 0, 10);
+  draw(model.get(), opaque_.get(), nullptr, lights.get());
+  renderer_->flush();
+  const std::string before = deviceModel(model.get());
+  script().validateAnswers = {Draw::kIndexDataLost};
+  const size_t start = mark();
+  draw(model.get(), opaque_.get(), nullptr, lights.get());
+  renderer_->flush();
+  const std::string after = deviceModel(model.get());
+  EXPECT_NE(after, before);
+  EXPECT_EQ(rendered(start), (Strings{after, after, after})) << "drawn at once, into the map and as receiver";
+}
+
 }  // namespace
 }  // namespace DrawTest

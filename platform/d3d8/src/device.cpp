@@ -1,9 +1,11 @@
 #include "device.h"
 
 #include <epoxy/gl.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "gl_translate.h"
 #include "lighting.h"
@@ -46,6 +48,14 @@ void enableIf(GLenum capability, bool on) {
   }
 }
 
+// The software rasteriser allocates and frees large blocks at every draw. With the C library's default
+// trim threshold the freed top of the heap goes back to the system each time and the next draw faults it in
+// again, which costs a small model's draw ten times what drawing it does: the heap keeps up to 64 MB on top.
+void keepHeapTop() {
+  static std::once_flag once;
+  std::call_once(once, [] { mallopt(M_TRIM_THRESHOLD, 64 << 20); });
+}
+
 }  // namespace
 
 Device* Device::create(IDirect3D8* owner, HWND window, const D3DPRESENT_PARAMETERS& parameters,
@@ -54,6 +64,7 @@ Device* Device::create(IDirect3D8* owner, HWND window, const D3DPRESENT_PARAMETE
     result = window ? D3DERR_NOTAVAILABLE : D3DERR_INVALIDCALL;
     return nullptr;
   }
+  keepHeapTop();
   result = S_OK;
   return new Device(owner, window, parameters, caps);
 }

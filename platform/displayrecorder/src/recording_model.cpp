@@ -20,16 +20,24 @@ unsigned int RecordingModel::render(Draw::SimpleShader* shader, Draw::SimpleMate
                                     Draw::SimpleLightList* lights, unsigned int ignored) {
   recorded_.record("render(%s, %s, %s, %u) type %u, %u primitives, indices %s", nameOf(shader).c_str(),
                    nameOf(material).c_str(), nameOf(lights).c_str(), ignored, type_, count_, indicesText().c_str());
-  return answer(script().renderResult);
+  return answer(recorder().script.renderAnswers, script().renderResult);
 }
 
 unsigned int RecordingModel::validate() {
   recorded_.record("validate()");
-  return answer(script().validateResult);
+  return answer(recorder().script.validateAnswers, script().validateResult);
 }
 
-// A failure is raised, as a driver raises what goes wrong while it draws.
-unsigned int RecordingModel::answer(unsigned int result) { return result ? Utils::raiseError(result) : 0; }
+// The first of the queued answers, else the standing one. A failure is raised, as a driver raises what goes
+// wrong while it draws.
+unsigned int RecordingModel::answer(std::vector<unsigned int>& queued, unsigned int standing) {
+  unsigned int result = standing;
+  if (!queued.empty()) {
+    result = queued.front();
+    queued.erase(queued.begin());
+  }
+  return result ? Utils::raiseError(result) : 0;
+}
 
 // The first twelve indices, "[0 1 2 ...]".
 std::string RecordingModel::indicesText() const {

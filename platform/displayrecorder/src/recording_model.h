@@ -24,7 +24,7 @@ class RecordingModel : public Draw::SimpleModel {
 
  private:
   std::string indicesText() const;
-  static unsigned int answer(unsigned int result);
+  static unsigned int answer(std::vector<unsigned int>& queued, unsigned int standing);
 
   Utils::Ref<Draw::SimpleVertexArray> vertices_;
   std::vector<unsigned short> indices_;

@@ -150,6 +150,14 @@ TEST_F(RecorderTest, PresentValidateRenderAndMaxLightsGiveTheScriptedAnswers) {
     EXPECT_EQ(model->validate(), answer);
     EXPECT_EQ(model->render(nullptr, nullptr, nullptr, 0), answer);
   }
+  script().validateResult = script().renderResult = 0;
+  script().validateAnswers = {Draw::kIndexDataLost};
+  script().renderAnswers = {Draw::kVertexDataLost, Draw::kIndexDataLost};
+  EXPECT_EQ(model->validate(), Draw::kIndexDataLost);
+  EXPECT_EQ(model->validate(), 0u) << "a queued answer is taken once";
+  EXPECT_EQ(model->render(nullptr, nullptr, nullptr, 0), Draw::kVertexDataLost);
+  EXPECT_EQ(model->render(nullptr, nullptr, nullptr, 0), Draw::kIndexDataLost);
+  EXPECT_EQ(model->render(nullptr, nullptr, nullptr, 0), 0u);
   script().presentResets = true;
   script().maxLights = 3;
   EXPECT_TRUE(device->present());

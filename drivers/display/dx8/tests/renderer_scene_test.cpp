@@ -173,13 +173,9 @@ class RendererSceneTest : public DX8Test {
     particles_ = renderer_->createDynamicModel(Draw::kParticles, kParticleFormat);
   }
 
-  // A model whose device copy went with a reset gives the loss back and is rebuilt from its own arrays at
-  // its next draw.
+  // A model whose device copy went with a reset is made again from its own arrays and drawn in the same draw.
   void draw(Draw::Model* model, Draw::Shader* shader, Draw::LightList* lights) {
-    const unsigned int result = renderer_->drawModel(model, shader, nullptr, lights, nullptr);
-    if (result == Draw::kIndexDataLost || result == Draw::kVertexDataLost) {
-      renderer_->drawModel(model, shader, nullptr, lights, nullptr);
-    }
+    EXPECT_EQ(renderer_->drawModel(model, shader, nullptr, lights, nullptr), 0u);
   }
 
   void drawFrame() {
@@ -315,10 +311,8 @@ TEST_F(RendererSceneTest, AFrameAfterALossOfTheDeviceEqualsTheFrameBefore) {
   const std::vector<unsigned char> before = readFrame();
   D3D8Test::loseDevice(D3D8Test::newestDevice(), 1);
   renderer_->swap();
-  // The first frame on the reset device is not compared (it presents black); the next one is.
   drawFrame();
-  drawFrame();
-  EXPECT_EQ(readFrame(), before) << "the models come back from their own arrays";
+  EXPECT_EQ(readFrame(), before) << "the models come back from their own arrays in the first frame";
 }
 
 }  // namespace

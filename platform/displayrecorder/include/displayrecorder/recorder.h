@@ -33,6 +33,10 @@ struct Script {
   // raised.
   unsigned int validateResult = 0;
   unsigned int renderResult = 0;
+  // Answers that the next validates and renders take, first first, before the two above: a loss that the
+  // model's recovery mends.
+  std::vector<unsigned int> validateAnswers;
+  std::vector<unsigned int> renderAnswers;
   // Bit n set: level n of every texture refuses to lock.
   unsigned int refusedLevels = 0;
   // Textures hold at most this many levels: those above, unless locked, are dropped with their pixels at the
