@@ -8,6 +8,7 @@
 #include "jds/clip_commands.h"
 #include "jds/clump_commands.h"
 #include "jds/import_commands.h"
+#include "jds/jml_commands.h"
 #include "jds/store_commands.h"
 #include "parser.h"
 #include "parser_support.h"
@@ -151,6 +152,12 @@ void executeCommand(JDSCommand& command) {
       break;
     case JDSCommand::Audit:
       auditCommand(command);
+      break;
+    case JDSCommand::ImportXML:
+      importXmlCommand(command);
+      break;
+    case JDSCommand::ExportXML:
+      exportXmlCommand(command);
       break;
     default:
       unbuiltCommand(command);
