@@ -93,6 +93,9 @@ void showCommand(const JDSCommand& command) {
     case JDSCommand::ShowRootTable:
       showRootTable();
       break;
+    case JDSCommand::ShowPortals:
+      showPortals();
+      break;
     case JDSCommand::ShowClumps:
       showClumps(command.verbose != 0);
       break;
