@@ -9,6 +9,7 @@
 #include "jds/clump_commands.h"
 #include "jds/import_commands.h"
 #include "jds/jml_commands.h"
+#include "jds/optimize_command.h"
 #include "jds/store_commands.h"
 #include "parser.h"
 #include "parser_support.h"
@@ -155,6 +156,9 @@ void executeCommand(JDSCommand& command) {
       break;
     case JDSCommand::Audit:
       auditCommand(command);
+      break;
+    case JDSCommand::Optimize:
+      optimizeCommand(command);
       break;
     case JDSCommand::ImportXML:
       importXmlCommand(command);
