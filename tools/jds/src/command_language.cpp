@@ -8,6 +8,7 @@
 #include "jds/clip_commands.h"
 #include "jds/clump_commands.h"
 #include "jds/import_commands.h"
+#include "jds/knowledge_commands.h"
 #include "jds/store_commands.h"
 #include "parser.h"
 #include "parser_support.h"
@@ -148,6 +149,24 @@ void executeCommand(JDSCommand& command) {
       break;
     case JDSCommand::CreateTextureFrom:
       createTextureCommand(command);
+      break;
+    case JDSCommand::Let:
+      letCommand(command);
+      break;
+    case JDSCommand::Property:
+      propertyCommand(command);
+      break;
+    case JDSCommand::Query:
+      queryCommand(command);
+      break;
+    case JDSCommand::Qisa:
+      qisaCommand(command);
+      break;
+    case JDSCommand::Database:
+      databaseCommand(command);
+      break;
+    case JDSCommand::Move:
+      moveCommand(command);
       break;
     case JDSCommand::Audit:
       auditCommand(command);
