@@ -98,6 +98,7 @@ bool buildScene(const J::Database& database) {
   plinth.setPosition(Vec3(0.0f, 0.0f, 4.0f));
   J::Shader paint = J::Shader::create("CRATE", redTexture(database), database);
   paint.setDiffuseColor(Maths::Vec4<float>(1.0f, 1.0f, 1.0f, 1.0f));
+  paint.setSpecularColor(Maths::Vec4<float>(0.0f, 0.0f, 0.0f, 1.0f));
   J::Instance box = J::Instance::create("crate", crate(paint, database), plinth, database);
   box.setLightable(true);
 

@@ -8,6 +8,7 @@
 #include "jds/clip_commands.h"
 #include "jds/clump_commands.h"
 #include "jds/import_commands.h"
+#include "jds/jml_commands.h"
 #include "jds/knowledge_commands.h"
 #include "jds/store_commands.h"
 #include "parser.h"
@@ -93,6 +94,9 @@ void showCommand(const JDSCommand& command) {
     case JDSCommand::ShowRootTable:
       showRootTable();
       break;
+    case JDSCommand::ShowPortals:
+      showPortals();
+      break;
     case JDSCommand::ShowClumps:
       showClumps(command.verbose != 0);
       break;
@@ -170,6 +174,12 @@ void executeCommand(JDSCommand& command) {
       break;
     case JDSCommand::Audit:
       auditCommand(command);
+      break;
+    case JDSCommand::ImportXML:
+      importXmlCommand(command);
+      break;
+    case JDSCommand::ExportXML:
+      exportXmlCommand(command);
       break;
     default:
       unbuiltCommand(command);

@@ -1,5 +1,5 @@
 // The demo's sample scene: its generator still writes the shipped document, and the document reads into a
-// fresh database whole and writes back byte for byte.
+// fresh database whole, which "exportXML" writes back byte for byte.
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -10,14 +10,10 @@
 #include <sstream>
 #include <string>
 
-#include "jserver/concept.h"
+#include "jds/command_language.h"
 #include "jserver/kinds.h"
 #include "jserver/mesh.h"
-#include "jserver/object_iterator.h"
 #include "jserver/texture.h"
-#include "jserverhelpers/xml_handler.h"
-#include "jserverhelpers/xml_packer.h"
-#include "jserverhelpers/xml_registrar.h"
 #include "jserverhelpers/xml_unpacker.h"
 
 extern char** environ;
@@ -33,12 +29,6 @@ std::string textOf(const fs::path& path) {
   return text.str();
 }
 
-void packParents(const char* value) {
-  for (const char* type : {"Instance", "Group"}) {
-    JServerHelpers::JXmlRegistrar::instance()->handlerForTypeName(type)->setOption("PackParents", value);
-  }
-}
-
 class SampleSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -50,17 +40,13 @@ class SampleSceneTest : public ::testing::Test {
 
   void TearDown() override { fs::remove_all(folder_); }
 
-  // Every object that a concept names, with what it refers to and its parents first.
-  std::string packed() {
-    JServerHelpers::JXmlPacker* packer = JServerHelpers::JXmlPacker::create();
-    packParents("yes");
-    for (J::ObjectIterator objects = J::ObjectIterator::create(J::Concept()); objects.valid(); objects.next()) {
-      if (J::Concept(objects.current()).valid()) packer->pack(objects.current());
-    }
-    packParents("no");
-    const fs::path path = folder_ / "packed.jml";
-    EXPECT_TRUE(packer->writeFile(path.c_str()));
-    delete packer;
+  // What "exportXML" writes, and prints.
+  std::string exported(std::string& printed) {
+    const std::string path = (folder_ / "exported.jml").string();
+    EXPECT_TRUE(parseCommand(("exportXML \"" + path + "\"").c_str()));
+    ::testing::internal::CaptureStdout();
+    executeCommand(currentCommand());
+    printed = ::testing::internal::GetCapturedStdout();
     return textOf(path);
   }
 
@@ -105,7 +91,9 @@ TEST_F(SampleSceneTest, TheDocumentReadsIntoAFreshDatabaseWholeAndWritesBackByte
   EXPECT_TRUE(hallDoor.neighbour() == gardenDoor && gardenDoor.neighbour() == hallDoor);
   EXPECT_TRUE(gardenDoor.group().zone() == J::Zone::find("garden", database));
 
-  EXPECT_EQ(packed(), textOf(JDS_SAMPLE_SCENE));
+  std::string printed;
+  EXPECT_EQ(exported(printed), textOf(JDS_SAMPLE_SCENE));
+  EXPECT_EQ(printed, "Succeeded in exporting XML to " + (folder_ / "exported.jml").string() + "\n");
 }
 
 }  // namespace
