@@ -58,9 +58,11 @@ J::ConceptValue literalValue(const char* value) {
 }
 
 // A term is kept in the kernel knowledge base: the subject and relation are interned in one scope, the term
-// is added there and the subject reaches it through the relation.
+// is added there and the subject reaches it through the relation. An empty name states nothing, as for the
+// other values: a concept without a label could never be found again.
 void letTerm(const char* subjectName, const char* relationName, const char* termText) {
   std::printf("term is expression\n");
+  if (!*subjectName || !*relationName) return;
   JtKB& kb = JtKB::theKB();
   JtProtector<JtKBScope> scope;
   JtOIDRef<JtConcept> subject;
