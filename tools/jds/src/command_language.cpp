@@ -10,6 +10,7 @@
 #include "jds/import_commands.h"
 #include "jds/jml_commands.h"
 #include "jds/knowledge_commands.h"
+#include "jds/optimize_command.h"
 #include "jds/store_commands.h"
 #include "parser.h"
 #include "parser_support.h"
@@ -74,8 +75,8 @@ JDSCommand& currentCommand() { return theCommand; }
 
 namespace {
 
-// Until its routine is there, a kind says its number.
-void unbuiltCommand(const JDSCommand& command) { std::printf("command %d\n", static_cast<int>(command.kind)); }
+// A kind that no routine takes (no form of the grammar makes one) says its number.
+void unknownCommand(const JDSCommand& command) { std::printf("command %d\n", static_cast<int>(command.kind)); }
 
 // With "to", the clump of the crossing from the first zone into the second, always in full.
 void showClumpCommand(const JDSCommand& command) {
@@ -107,7 +108,7 @@ void showCommand(const JDSCommand& command) {
       showClumpTree();
       break;
     default:
-      unbuiltCommand(command);
+      unknownCommand(command);
   }
 }
 
@@ -175,6 +176,9 @@ void executeCommand(JDSCommand& command) {
     case JDSCommand::Audit:
       auditCommand(command);
       break;
+    case JDSCommand::Optimize:
+      optimizeCommand(command);
+      break;
     case JDSCommand::ImportXML:
       importXmlCommand(command);
       break;
@@ -182,6 +186,6 @@ void executeCommand(JDSCommand& command) {
       exportXmlCommand(command);
       break;
     default:
-      unbuiltCommand(command);
+      unknownCommand(command);
   }
 }
