@@ -16,6 +16,7 @@
 #include "jserver/concept.h"
 #include "jserver/database.h"
 #include "jsys/coop.h"
+#include "jutils/c_locale.h"
 
 namespace {
 
@@ -42,13 +43,19 @@ int integerOf(const char* value) {
   return static_cast<int>(read);
 }
 
+// Read in the C locale, whatever locale the process runs in.
+float floatOf(const char* value) {
+  const Utils::CLocaleScope cLocale;
+  return std::strtof(value, nullptr);
+}
+
 // The value of a text as the value-text rules read it; empty when it is malformed.
 J::ConceptValue literalValue(const char* value) {
   switch (valueTextKind(value)) {
     case ValueTextKind::kInteger:
       return J::ConceptValue(integerOf(value));
     case ValueTextKind::kFloat:
-      return J::ConceptValue(std::strtof(value, nullptr));
+      return J::ConceptValue(floatOf(value));
     case ValueTextKind::kText:
       return J::ConceptValue(value);
     case ValueTextKind::kMalformed:
@@ -80,7 +87,7 @@ void setTextValue(GameDev::Property& property, const char* value) {
       property.setInteger(integerOf(value));
       break;
     case ValueTextKind::kFloat:
-      property.setFloat(std::strtof(value, nullptr));
+      property.setFloat(floatOf(value));
       break;
     case ValueTextKind::kText:
       if (std::strcmp(value, "true") == 0 || std::strcmp(value, "false") == 0) {
