@@ -9,6 +9,7 @@
 #include "jds/clump_commands.h"
 #include "jds/import_commands.h"
 #include "jds/jml_commands.h"
+#include "jds/knowledge_commands.h"
 #include "jds/optimize_command.h"
 #include "jds/store_commands.h"
 #include "parser.h"
@@ -74,8 +75,8 @@ JDSCommand& currentCommand() { return theCommand; }
 
 namespace {
 
-// Until its routine is there, a kind says its number.
-void unbuiltCommand(const JDSCommand& command) { std::printf("command %d\n", static_cast<int>(command.kind)); }
+// A kind that no routine takes (no form of the grammar makes one) says its number.
+void unknownCommand(const JDSCommand& command) { std::printf("command %d\n", static_cast<int>(command.kind)); }
 
 // With "to", the clump of the crossing from the first zone into the second, always in full.
 void showClumpCommand(const JDSCommand& command) {
@@ -107,7 +108,7 @@ void showCommand(const JDSCommand& command) {
       showClumpTree();
       break;
     default:
-      unbuiltCommand(command);
+      unknownCommand(command);
   }
 }
 
@@ -154,6 +155,24 @@ void executeCommand(JDSCommand& command) {
     case JDSCommand::CreateTextureFrom:
       createTextureCommand(command);
       break;
+    case JDSCommand::Let:
+      letCommand(command);
+      break;
+    case JDSCommand::Property:
+      propertyCommand(command);
+      break;
+    case JDSCommand::Query:
+      queryCommand(command);
+      break;
+    case JDSCommand::Qisa:
+      qisaCommand(command);
+      break;
+    case JDSCommand::Database:
+      databaseCommand(command);
+      break;
+    case JDSCommand::Move:
+      moveCommand(command);
+      break;
     case JDSCommand::Audit:
       auditCommand(command);
       break;
@@ -167,6 +186,6 @@ void executeCommand(JDSCommand& command) {
       exportXmlCommand(command);
       break;
     default:
-      unbuiltCommand(command);
+      unknownCommand(command);
   }
 }

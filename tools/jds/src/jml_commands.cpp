@@ -10,7 +10,9 @@
 #include "jserver/database.h"
 #include "jserver/object_iterator.h"
 #include "jserver/portal.h"
+#include "jserverhelpers/xml_handler.h"
 #include "jserverhelpers/xml_packer.h"
+#include "jserverhelpers/xml_registrar.h"
 #include "jserverhelpers/xml_unpacker.h"
 #include "jutils/log.h"
 
@@ -52,8 +54,36 @@ void importXml(const char* fileName, bool overwrite) {
   }
 }
 
+// While it lives, the handler of the type writes an object's parents before the object, and then it is set
+// back as it was.
+class ParentsFirst {
+ public:
+  explicit ParentsFirst(const char* type)
+      : handler_(JServerHelpers::JXmlRegistrar::instance()->handlerForTypeName(type)) {
+    if (!handler_) return;
+    wasSet_ = handler_->option(kOption, previous_);
+    handler_->setOption(kOption, "yes");
+  }
+  ~ParentsFirst() {
+    if (handler_) handler_->setOption(kOption, wasSet_ ? previous_ : Utils::String("no"));
+  }
+  ParentsFirst(const ParentsFirst&) = delete;
+  ParentsFirst& operator=(const ParentsFirst&) = delete;
+
+ private:
+  static constexpr const char* kOption = "PackParents";
+  JServerHelpers::JXmlObjectHandler* handler_;
+  bool wasSet_ = false;
+  Utils::String previous_;
+};
+
 // Every object that a concept names, in every attached volume; objects without a concept stay out.
+// Instances and groups write their parents first, so that the document reads back in one pass: objects come
+// in the order of their labels, and an instance's label may sort before that of its zone, whose groups would
+// then be missing when the instance is read.
 void packNamedObjects(JServerHelpers::JXmlPacker& packer) {
+  const ParentsFirst instancesParentsFirst("Instance");
+  const ParentsFirst groupsParentsFirst("Group");
   for (J::ObjectIterator objects = J::ObjectIterator::create(J::Concept(), J::Database()); objects.valid();
        objects.next()) {
     const J::Object object = objects.current();

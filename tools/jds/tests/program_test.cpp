@@ -15,7 +15,8 @@
 // where the loader found each component library of the build, are dropped; OIDs (17 to 24 upper-case hex
 // digits) read "<OID>"; dates as the compiler writes them ("Dec 15 2026") or as the kernel printers write
 // them ("Tuesday 15 December 2026") read "<DATE>" and times of day ("18:02:59", or "7:2:5" as the shell
-// prints them, padding no field) read "<TIME>".
+// prints them, padding no field) read "<TIME>"; the time that a verbose query took ("time = 0.42ms.") reads
+// "time = <MS>ms.".
 #include <fcntl.h>
 #include <pty.h>
 #include <gtest/gtest.h>
@@ -85,10 +86,12 @@ std::string filtered(const std::string& output) {
       "\\b(Monday|Tuesday|Wednesday|Thursday|Friday|Saturday|Sunday) [0-9]{1,2} (January|February|March|April|May|"
       "June|July|August|September|October|November|December) [0-9]{4}\\b");
   static const std::regex time("\\b[0-9]{1,2}:[0-9]{1,2}:[0-9]{1,2}\\b");
+  static const std::regex queryTime("time = [-+.e0-9]+ms\\.");
   std::string text = std::regex_replace(output, loadedLibrary, "");
   text = std::regex_replace(text, oid, "<OID>");
   text = std::regex_replace(text, date, "<DATE>");
   text = std::regex_replace(text, longDate, "<DATE>");
+  text = std::regex_replace(text, queryTime, "time = <MS>ms.");
   return std::regex_replace(text, time, "<TIME>");
 }
 
