@@ -4,8 +4,8 @@
 // same stored objects as rows (name, class, data BLOB of the object's stored bytes) with an index on the
 // class, answering the same questions: the names and sizes of one class (a select by class), and the count
 // and total size of every class (a GROUP BY class). Before timing, each side's answer is checked: the shell's
-// counts must equal SQLite's. Each figure is the median of five repetitions; the counter is objects per
-// second.
+// counts must equal SQLite's. Each figure is the median of five repetitions. Counters: objects per second,
+// the objects that each answer counts and, for SQLite, the total bytes of the rows it read.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -227,6 +227,7 @@ void timeShellCommand(benchmark::State& state, const char* line, const char* cou
     runShellCommand(line);
   }
   state.SetItemsProcessed(state.iterations() * count);
+  state.counters["objects"] = static_cast<double>(count);
 }
 
 void timeSqlite(benchmark::State& state, const char* sql, Totals (*answer)(sqlite3_stmt*)) {
@@ -242,6 +243,7 @@ void timeSqlite(benchmark::State& state, const char* sql, Totals (*answer)(sqlit
   }
   sqlite3_finalize(select);
   state.SetItemsProcessed(state.iterations() * totals.count);
+  state.counters["objects"] = static_cast<double>(totals.count);
   state.counters["bytes"] = static_cast<double>(totals.size);
 }
 
