@@ -1,6 +1,7 @@
 // Helpers of the application tests: the run time's options handed to init as a program's arguments, a
-// listener that records the ticks, a small lit scene in a database (a zone with a camera looking along +z,
-// a box in front of it and a light), and PNG files read back as pixels.
+// listener that records the ticks, a texture of one colour, a small lit scene in a database (a zone with a
+// camera looking along +z, a box in front of it, painted with or without a diffuse map, and a light), and
+// PNG files read back as pixels.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@
 #include "jserver/listeners.h"
 #include "jserver/mesh.h"
 #include "jserver/scope.h"
+#include "jserver/shader.h"
+#include "jserver/texture.h"
 #include "jserver/zone.h"
 #include "jserver_test_support.h"
 
@@ -83,20 +86,32 @@ inline Picture readPng(const std::string& path) {
   return picture;
 }
 
+// A texture whose top level, 2 x 2, is a bitmap of one colour; below it a level comes from reducing it.
+inline J::Texture plainTexture(const J::Database& database, const Maths::Color4b& colour) {
+  const Utils::Ref<Image::Pixmap> pixmap(new Image::Pixmap(2, 2, Image::Format::create(Image::Format::Rgb888)));
+  for (unsigned int y = 0; y < 2; ++y) {
+    for (unsigned int x = 0; x < 2; ++x) pixmap->format()->setPixel(x, y, colour, pixmap.get());
+  }
+  J::Texture texture = J::Texture::create("plain", 2, database);
+  EXPECT_EQ(texture.setLevel(1, J::Bitmap::create("plainLevel", pixmap.get(), database)), 0u);
+  return texture;
+}
+
 // A zone whose root holds the eye group (camera and light at the origin, looking along +z) and a box group
 // 4 ahead carrying a unit box of one colour, kept in memory by a scope around the eye.
 struct LitBox {
-  explicit LitBox(const J::Database& database, const Maths::Color4b& colour = Maths::Color4b(0xFFFF8040u)) {
+  explicit LitBox(const J::Database& database, const Maths::Color4b& colour = Maths::Color4b(0xFFFF8040u),
+                  const J::TextureEffect& diffuseMap = J::TextureEffect()) {
     zone = J::Zone::create("room", database);
     eye = J::Group::create("eye", zone.root(), database);
     camera = J::Camera::create("camera", eye, database);
-    J::Light lamp = J::Light::create("lamp", database);
+    lamp = J::Light::create("lamp", database);
     lamp.setColor(Maths::Vec3<float>(0.2f, 0.2f, 0.2f));
     lamp.setRadius(50.0f);
     light = J::Instance::create("lamp", lamp, eye, database);
     boxGroup = J::Group::create("boxGroup", zone.root(), database);
     boxGroup.setPosition(Maths::Vec3<float>(0.0f, 0.0f, 4.0f));
-    shader = J::Shader::create("paint", J::TextureEffect(), database);
+    shader = J::Shader::create("paint", diffuseMap, database);
     shader.setDiffuseColor(Maths::Vec4<float>(1.0f, 0.5f, 0.25f, 1.0f));
     mesh = J::Mesh::create("box", database);
     buildBox(colour);
@@ -132,6 +147,7 @@ struct LitBox {
   J::Zone zone;
   J::Group eye;
   J::Camera camera;
+  J::Light lamp;
   J::Instance light;
   J::Group boxGroup;
   J::Shader shader;

@@ -1,11 +1,13 @@
 // The application loop run headless: its own options taken out of the arguments, fixed-step ticks with
 // their times, a listener ending the run, a scope preloading, keys of a key script reaching the focused
 // layer's listeners only, bounds reactors hearing an instance pass through, and the screen's layers drawn
-// (a camera layer over a lit box, text layers in the stroke font, their depth and visibility) with the
+// (a camera layer over a lit, textured box, text layers in the stroke font, their depth and visibility) with the
 // screenshot of the last frame read back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -272,9 +274,53 @@ TEST_F(ScreenRun, AKeyScriptReachesTheFocusedLayersListenersAtItsTicksAndNoOther
   EXPECT_TRUE(heardByOther.heard.empty());
 }
 
-TEST_F(ScreenRun, ACameraLayerShowsTheLitBoxAndTheScreenshotFollowsThePhysicalExtent) {
+// The colour that the centre of the box's front face shows for a texel of its diffuse map. The face's four
+// corners are lit alike (the centre lies between them): the scene's ambient through the shader's ambient
+// colour, and the lamp at the eye, 3.5 ahead and half a unit to each side, through its attenuation and the
+// shader's diffuse colour; the lit colour, at most 1, modulates the texel, and the highlight is added (the eye
+// and the lamp coincide, so the half vector is the way to the lamp).
+unsigned int litTexel(const JServerTest::LitBox& scene, const Maths::Color4b& texel) {
+  constexpr float kSceneAmbient = 0.6f;  // the render cache's, for a zone without an environment
+  const float distance = std::sqrt(0.5f * 0.5f * 2 + 3.5f * 3.5f);
+  const float facing = 3.5f / distance;
+  const float overRange = scene.lamp.intensityR();
+  const float constant = scene.lamp.intensityO();
+  const float radius = scene.lamp.radius();
+  const float quadratic = (overRange - constant) / (overRange * constant * radius * radius);
+  const float reach = 1.0f / (1.0f / overRange + quadratic * distance * distance);
+  const Maths::Vec3<float> light = scene.lamp.color();
+  const Maths::Vec4<float> ambient = scene.shader.ambientColor();
+  const Maths::Vec4<float> diffuse = scene.shader.diffuseColor();
+  const Maths::Vec4<float> specular = scene.shader.specularColor();
+  const float highlight = std::pow(facing, scene.shader.shininess()) * reach;
+  const float lightParts[] = {light.x, light.y, light.z};
+  const float ambientParts[] = {ambient.x, ambient.y, ambient.z};
+  const float diffuseParts[] = {diffuse.x, diffuse.y, diffuse.z};
+  const float specularParts[] = {specular.x, specular.y, specular.z};
+  const unsigned int texelParts[] = {texel.red(), texel.green(), texel.blue()};
+  unsigned int colour = 0xFF000000u;
+  for (int part = 0; part < 3; ++part) {
+    const float lit = std::min(1.0f, ambientParts[part] * kSceneAmbient +
+                                         diffuseParts[part] * lightParts[part] * facing * reach);
+    const float shown = texelParts[part] * lit + 255.0f * specularParts[part] * lightParts[part] * highlight;
+    colour |= static_cast<unsigned int>(std::min(255.0f, std::round(shown))) << (16 - 8 * part);
+  }
+  return colour;
+}
+
+// Each part of the two colours within `tolerance` of the other's.
+bool near(unsigned int one, unsigned int other, unsigned int tolerance) {
+  for (unsigned int shift : {0u, 8u, 16u}) {
+    const int difference = static_cast<int>((one >> shift) & 0xFF) - static_cast<int>((other >> shift) & 0xFF);
+    if (static_cast<unsigned int>(std::abs(difference)) > tolerance) return false;
+  }
+  return true;
+}
+
+TEST_F(ScreenRun, ACameraLayerShowsTheLitTexturedBoxAndTheScreenshotFollowsThePhysicalExtent) {
   makeScreen();
-  JServerTest::LitBox scene(database_);
+  const Maths::Color4b texel(0x30, 0x90, 0x60);
+  JServerTest::LitBox scene(database_, Maths::Color4b(0xFFFF8040u), JServerTest::plainTexture(database_, texel));
   J::CameraLayer layer = J::CameraLayer::create(screen, scene.camera, Vec2(0, 0), Vec2(1280, 1024), Vec2(0, 0));
   ASSERT_TRUE(layer.valid());
   EXPECT_TRUE(layer.camera() == scene.camera);
@@ -285,8 +331,8 @@ TEST_F(ScreenRun, ACameraLayerShowsTheLitBoxAndTheScreenshotFollowsThePhysicalEx
   ASSERT_EQ(first.width, kWidth);
   ASSERT_EQ(first.height, kHeight);
   const unsigned int box = first.at(kWidth / 2, kHeight / 2);
-  EXPECT_NE(box, kBlack) << "the box at the centre";
-  EXPECT_GT((box >> 16) & 0xFF, box & 0xFF) << "lit in its own colour, more red than blue";
+  const unsigned int expected = litTexel(scene, texel);
+  EXPECT_TRUE(near(box, expected, 3)) << std::hex << "the lit texel at the centre: " << box << ", not " << expected;
   for (unsigned int corner : {first.at(0, 0), first.at(kWidth - 1, 0), first.at(0, kHeight - 1),
                               first.at(kWidth - 1, kHeight - 1)}) {
     EXPECT_EQ(corner, kBlack) << "the clear colour in the corners";

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <vector>
 
 #include "jds/command_language.h"
 #include "jkkb/kb.h"
@@ -16,6 +17,7 @@
 #include "jkstore/jdparser_context.h"
 #include "jkstore/meta_object.h"
 #include "jkstore/oid_index.h"
+#include "jkstore/oid_info.h"
 #include "jkstore/store_iter.h"
 #include "jkstore/store_state.h"
 #include "jkworld/client.h"
@@ -81,19 +83,55 @@ void setDatabaseTrace(int category, bool on) {
   Utils::Log::theLog()->setLevel(category, on ? 2 : 0);
 }
 
+// One stored class description's share of the whole-store audit; an internal class has no display name.
+struct ClassShare {
+  JtOIDRefBase meta;
+  String displayName;
+  // A well-known class has its description only in the class factory and no share of the audit.
+  bool measured = true;
+  std::vector<JtOIDRefBase> objects;
+};
+
+std::vector<ClassShare> storedClasses() {
+  std::vector<ClassShare> classes;
+  for (JtStoreIter metas(JtStoreState::theStoreState(), OIDIndex::metaObjectOID()); metas.valid(); ++metas) {
+    const JtOIDRef<JtMetaObject> meta = *metas;
+    if (!meta.valid()) continue;
+    classes.push_back({meta, locator().typeNameOfKernelClass(text(meta->name())), !meta.oid().isReserved(), {}});
+  }
+  return classes;
+}
+
+bool sameIdentifier(const Utils::UID& one, const Utils::UID& other) { return one == other; }
+
+// One walk over the store files every object under each share whose description it has, in the order a walk
+// per class would find them, rather than one walk over the whole store per class.
+void gatherShares(std::vector<ClassShare>& classes) {
+  for (JtStoreIter objects(JtStoreState::theStoreState(), OID::nullOID()); objects.valid(); ++objects) {
+    const JtOIDRefBase object = *objects;
+    OIDInfo* record = object.info();
+    if (!record) continue;
+    const Utils::UID& meta = record->metaOID();
+    for (ClassShare& share : classes) {
+      if (share.measured && sameIdentifier(share.meta.oid(), meta)) share.objects.push_back(object);
+    }
+  }
+}
+
 void auditWholeStore() {
+  std::vector<ClassShare> classes = storedClasses();
+  gatherShares(classes);
   unsigned int totalSize = 0;
   unsigned int totalCount = 0;
   unsigned int internalSize = 0;
   unsigned int internalCount = 0;
-  for (JtStoreIter metas(JtStoreState::theStoreState(), OIDIndex::metaObjectOID()); metas.valid(); ++metas) {
-    const JtOIDRef<JtMetaObject> meta = *metas;
-    if (!meta.valid()) continue;
-    const String typeName = locator().typeNameOfKernelClass(text(meta->name()));
-    const bool internal = typeName.size() == 0;
+  for (const ClassShare& share : classes) {
+    if (!share.measured) std::printf("Well known meta.\n");
     unsigned int size = 0;
-    unsigned int count = 0;
-    auditClass(meta, internal ? nullptr : text(typeName), true, true, size, count);
+    for (const JtOIDRefBase& object : share.objects) size += auditObjectSize(object, false, true);
+    const unsigned int count = static_cast<unsigned int>(share.objects.size());
+    const bool internal = share.displayName.size() == 0;
+    if (!internal && count != 0) std::printf("class %s %u objects totaling %u\n", text(share.displayName), count, size);
     totalSize += size;
     totalCount += count;
     if (internal) {

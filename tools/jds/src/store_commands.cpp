@@ -46,9 +46,7 @@ JtOIDRefBase findClassDescription(const char* name) {
 }
 
 // The knowledge-base name of the object that a concept stands for, else the concept's text in brackets.
-void printNamedObject(JtKB& kb, const JtKBValue& value, const JtOIDRef<JtConcept>& concept) {
-  JtOIDRefBase object;
-  kb.queryObject(concept, object);
+void printNamedObject(JtKB& kb, const JtKBValue& value, const JtOIDRefBase& object) {
   if (!object.valid()) {
     std::printf("[%s]", text(value.asString()));
     return;
@@ -72,9 +70,9 @@ void listQuery(JtKBQuery& query, bool byEngineType, bool verbose, Listing& listi
     if (!byEngineType) std::printf("%s", text(value.asString()));
     const JtOIDRef<JtConcept> concept = value.ifConcept();
     if (concept.valid()) {
-      if (byEngineType) printNamedObject(kb, value, concept);
       JtOIDRefBase object;
       kb.queryObject(concept, object);
+      if (byEngineType) printNamedObject(kb, value, object);
       if (object.valid()) {
         const unsigned int size = object.info()->objInstanceSize();
         std::printf(" size = %u", size);
