@@ -77,9 +77,11 @@ inline Picture readPng(const std::string& path) {
   picture.height = source->height();
   const auto* bytes = static_cast<const unsigned char*>(bgra->data());
   const unsigned int stride = bgra->stride();
+  // The pixmap's row 0 is the bottom row of the picture.
   for (unsigned int y = 0; y < picture.height; ++y) {
+    const unsigned char* row = bytes + (picture.height - 1 - y) * stride;
     for (unsigned int x = 0; x < picture.width; ++x) {
-      const unsigned char* p = bytes + y * stride + x * 4;
+      const unsigned char* p = row + x * 4;
       picture.pixels.push_back(0xFF000000u | unsigned(p[2]) << 16 | unsigned(p[1]) << 8 | p[0]);
     }
   }

@@ -423,4 +423,77 @@ TEST_F(ScreenRun, TheStatsLayerShowsTheFrameRate) {
   EXPECT_EQ(std::string(stats.text()).substr(0, 9), "64.0 fps\n") << "64 ticks of the fixed step a second";
 }
 
+// The screenshot must look like the window: virtual y grows upwards from the bottom left corner, so text placed
+// high stands at the top of the picture, its first line above its second and its letters upright. These are the
+// viewer's places for its statistics and messages.
+TEST_F(ScreenRun, TheScreenshotShowsTextLayersInTheirQuarterOfTheScreenAndTheRightWayUp) {
+  constexpr unsigned int kWhite = 0xFFFFFFFFu;
+  constexpr unsigned int kBlue = 0xFF0000FFu;
+  makeScreen();
+  J::StatsLayer stats = J::StatsLayer::create(screen, J::Font(), 32, 0.0f, Vec2(100, 924), Vec2(0, 1), kWhite,
+                                              kBlack, false);
+  J::TextLayer messages = J::TextLayer::create(screen, "L\nLLL", J::Font(), 100, 0.0f, J::TextLayer::kLeft,
+                                               Vec2(100, 240), Vec2(0, 1), kGreen, false);
+  J::TextLayer letter = J::TextLayer::create(screen, "L", J::Font(), 200, 0.0f, J::TextLayer::kLeft,
+                                             Vec2(1180, 100), Vec2(1, 0), kBlue, false);
+  const Picture picture = run(1, "text_quarters.png");
+  struct Quarter {
+    const char* what;
+    unsigned int colour;
+    bool top;
+    bool left;
+  };
+  for (const Quarter& quarter : {Quarter{"statistics", kWhite, true, true}, Quarter{"messages", kGreen, false, true},
+                                 Quarter{"letter", kBlue, false, false}}) {
+    const std::vector<unsigned int> box = extentOf(picture, quarter.colour);
+    ASSERT_FALSE(box.empty()) << quarter.what;
+    const unsigned int x0 = quarter.left ? 0 : kWidth / 2, y0 = quarter.top ? 0 : kHeight / 2;
+    EXPECT_GE(box[0], x0) << quarter.what;
+    EXPECT_LT(box[2], x0 + kWidth / 2) << quarter.what;
+    EXPECT_GE(box[1], y0) << quarter.what;
+    EXPECT_LT(box[3], y0 + kHeight / 2) << quarter.what;
+  }
+
+  // The rightmost pixel of the messages' upper and lower halves: the longer second line is the lower one.
+  const std::vector<unsigned int> lines = extentOf(picture, kGreen);
+  const unsigned int middle = (lines[1] + lines[3]) / 2;
+  unsigned int upperReach = 0, lowerReach = 0;
+  for (unsigned int y = lines[1]; y <= lines[3]; ++y) {
+    for (unsigned int x = lines[0]; x <= lines[2]; ++x) {
+      if (picture.at(x, y) != kGreen) continue;
+      unsigned int& reach = y < middle ? upperReach : lowerReach;
+      reach = std::max(reach, x);
+    }
+  }
+  EXPECT_GT(lowerReach, upperReach + 5) << "the second line, three letters long, below the first";
+
+  // The letter's foot is its bottom row, its stem alone its top row.
+  const std::vector<unsigned int> l = extentOf(picture, kBlue);
+  auto pixelsInRow = [&](unsigned int y) {
+    unsigned int n = 0;
+    for (unsigned int x = l[0]; x <= l[2]; ++x) n += picture.at(x, y) == kBlue;
+    return n;
+  };
+  EXPECT_GT(pixelsInRow(l[3]), pixelsInRow(l[1]) + 3) << "the L stands on its foot";
+}
+
+// The camera layer's picture the right way up: a box above the camera's axis is in the upper half, and a layer
+// over the upper half of the virtual extent draws there.
+TEST_F(ScreenRun, TheScreenshotShowsWhatIsAboveTheCameraAndTheUpperLayerAtTheTop) {
+  makeScreen();
+  JServerTest::LitBox scene(database_);
+  scene.boxGroup.setPosition(Maths::Vec3<float>(0.0f, 1.0f, 4.0f));
+  J::CameraLayer layer = J::CameraLayer::create(screen, scene.camera, Vec2(0, 0), Vec2(1280, 1024), Vec2(0, 0));
+  const Picture raised = run(12, "camera_box_above.png");
+  EXPECT_NE(raised.at(kWidth / 2, kHeight / 4), kBlack) << "the raised box in the upper half";
+  EXPECT_EQ(raised.at(kWidth / 2, kHeight * 3 / 4), kBlack) << "nothing below the camera's axis";
+
+  scene.boxGroup.setPosition(Maths::Vec3<float>(0.0f, 0.0f, 4.0f));
+  EXPECT_EQ(layer.setCentre(Vec2(0, 512)), 0u);
+  EXPECT_EQ(layer.setExtent(Vec2(1280, 512)), 0u);
+  const Picture upper = run(2, "camera_upper_half.png");
+  EXPECT_NE(upper.at(kWidth / 2, kHeight / 4), kBlack) << "the box at the middle of the upper layer";
+  EXPECT_EQ(upper.at(kWidth / 2, kHeight * 3 / 4), kBlack) << "the lower half is not the layer's";
+}
+
 }  // namespace
