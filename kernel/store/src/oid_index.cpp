@@ -54,6 +54,25 @@ OIDInfo* builtRecord(const Cursor& cursor) {
   return value ? value->info() : nullptr;
 }
 
+// How many entries ahead a teardown walk fetches records into the cache: records lie wherever they were
+// made, so each would otherwise stall the walk.
+constexpr int kFetchAhead = 16;
+
+// Calls `visit` with the built record of each entry in memory, in key order (null for a record never built).
+template <class Visit>
+void visitRecordsFetchingAhead(OIDIndexTree& tree, Visit visit) {
+  Cursor ahead(tree, false);
+  ahead.step(kFetchAhead);
+  for (Cursor cursor(tree, false); cursor.valid(); cursor.step(1)) {
+    if (const OIDInfo* next = builtRecord(ahead)) {
+      __builtin_prefetch(next);
+      __builtin_prefetch(reinterpret_cast<const char*>(next) + 64);
+    }
+    ahead.step(1);
+    visit(builtRecord(cursor));
+  }
+}
+
 void logError(int line, const char* format, const char* text) {
   Log::theLog()->print(MessageClass::Error, "database", -3, __FILE__, line, format, text);
 }
@@ -130,12 +149,11 @@ OIDIndex::~OIDIndex() {
     flushRecords(true);
     if (vol()->hasUnsavedChanges()) vol()->flush();
   }
-  for (Cursor cursor(impl_->tree, false); cursor.valid(); cursor.step(1)) {
-    OIDInfo* record = builtRecord(cursor);
-    if (!record || record->mIndex() != this) continue;
+  visitRecordsFetchingAhead(impl_->tree, [this](OIDInfo* record) {
+    if (!record || record->mIndex() != this) return;
     record->unintern(false, false);
     if (record->resident() && record->isGeneric()) record->kill();
-  }
+  });
   impl_->masterRoot = String();
   impl_->classNameRoot = String();
   impl_->classNameIndex.invalidate();
@@ -208,9 +226,15 @@ void OIDIndex::flushRecords(bool closing) {
     stream.put(static_cast<const JtOIDRefBase&>(impl_->classNameIndex));
     writeRoot(stream, impl_->classNameRoot);
   }
-  for (Cursor cursor(impl_->tree, false); cursor.valid(); cursor.step(1)) {
-    OIDInfo* record = builtRecord(cursor);
-    if (record && record->resident() && (!closing || record->changed())) flushRecord(record);
+  if (closing) {
+    visitRecordsFetchingAhead(impl_->tree, [this](OIDInfo* record) {
+      if (record && record->resident() && record->changed()) flushRecord(record);
+    });
+  } else {
+    for (Cursor cursor(impl_->tree, false); cursor.valid(); cursor.step(1)) {
+      OIDInfo* record = builtRecord(cursor);
+      if (record && record->resident()) flushRecord(record);
+    }
   }
   NodeList& nodes = impl_->nodeList;
   for (uint32_t i = 0; i < nodes.count(); ++i) flushRecord(nodes[i].info());

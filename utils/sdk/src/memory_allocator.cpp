@@ -5,6 +5,7 @@
 
 #include <stdio.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "jsys/assertion.h"
@@ -357,11 +358,27 @@ std::size_t MemoryAllocator::takeSmallBlocks(int index, std::size_t count, MemHe
   return taken;
 }
 
-void MemoryAllocator::freeListedBlock(MemHead* head) {
-  const std::size_t blockBytes = blockSize(head);
-  head->sizeandcolor = static_cast<uint32_t>(blockBytes) | kBusyBit;
-  countListedBytes(0, static_cast<std::ptrdiff_t>(blockBytes));
-  _free(head);
+// A run goes into the free tree once, with one merge at each of its ends, instead of once per block. Small
+// blocks go to their lists one by one, so that each keeps its class.
+void MemoryAllocator::freeListedBlocks(MemHead** blocks, std::size_t count) {
+  std::sort(blocks, blocks + count);
+  std::size_t first = 0;
+  while (first < count) {
+    MemHead* const head = blocks[first];
+    std::size_t runBytes = blockSize(head);
+    std::size_t next = first + 1;
+    if (runBytes > kSmallLimit) {
+      while (next < count && blocks[next] == following(blocks[next - 1]) &&
+             runBytes + blockSize(blocks[next]) <= kMaxBlockSize) {
+        runBytes += blockSize(blocks[next]);
+        ++next;
+      }
+    }
+    setSize(head, runBytes, kBusyBit);
+    countListedBytes(0, static_cast<std::ptrdiff_t>(runBytes));
+    _free(head);
+    first = next;
+  }
 }
 
 void MemoryAllocator::countListedBytes(int color, std::ptrdiff_t bytes) {

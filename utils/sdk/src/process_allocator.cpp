@@ -176,7 +176,8 @@ class ProcessAllocatorImpl {
   void countBatch(ThreadCache& cache);
   // Gives the cache's blocks and counts to the arena and forgets the cache; under the lock.
   void retire(ThreadCache* cache);
-  void giveBack(MemHead* const* blocks, std::size_t count);
+  // Frees the blocks into the arena; reorders them.
+  void giveBack(MemHead** blocks, std::size_t count);
   void* allocateSystem(std::size_t size, std::size_t alignment, int color);
   void releaseSystem(void* block);
 
@@ -378,9 +379,7 @@ std::size_t ProcessAllocatorImpl::keepAfterBatch(BlockStack<kHeldBlocks>& stack,
   return kept;
 }
 
-void ProcessAllocatorImpl::giveBack(MemHead* const* blocks, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) owner_->freeListedBlock(blocks[i]);
-}
+void ProcessAllocatorImpl::giveBack(MemHead** blocks, std::size_t count) { owner_->freeListedBlocks(blocks, count); }
 
 void ProcessAllocatorImpl::countBatch(ThreadCache& cache) {
   for (int color = 0; color < MemoryAllocator::kColors; ++color) {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -578,6 +579,37 @@ TEST_F(CachedArenaTest, BatchesAThreadGivesBackServeAnotherThread) {
     EXPECT_EQ(arena_.internalFree(), notBusyBytes());
     expectColourSums();
     arena_.checkArena();
+  }
+}
+
+// Batches given back to the arena free their neighbouring blocks as one: blocks of three classes (and of the
+// arena's 32- and 64-byte lists) made in turn, so that runs break where another class lies between, freed in
+// a random order. Once the thread's cache is gone, no two free blocks outside the lists lie side by side.
+TEST_F(CachedArenaTest, BatchesGivenBackLeaveNoNeighbouringFreeBlocks) {
+  StepThread thread;
+  thread.step([&] {
+    std::mt19937 random(5);
+    std::vector<void*> blocks;
+    for (int i = 0; i < 6000; ++i) {
+      const std::size_t requests[] = {20, 56, 200, 200, 200, 1000, 1000};
+      blocks.push_back(arena_.alloc(requests[random() % 7], i % 5));
+    }
+    std::shuffle(blocks.begin(), blocks.end(), random);
+    for (void* block : blocks) arena_.free(block);
+  });
+  thread.finish();
+  EXPECT_EQ(arena_.allocatedMemory(), 0u);
+  EXPECT_EQ(arena_.internalFree(), notBusyBytes());
+  expectColourSums();
+  arena_.checkArena();
+  const char* previousEnd = nullptr;
+  bool previousFree = false;
+  for (void* block = arena_.firstBlock(); block; block = arena_.nextBlock(block)) {
+    const char* const head = static_cast<const char*>(block) - 4;
+    const bool free = (headWord(block) & 7) == 0;
+    EXPECT_FALSE(free && previousFree && head == previousEnd) << block;
+    previousFree = free;
+    previousEnd = head + (headWord(block) & 0x3fffff0);
   }
 }
 

@@ -109,8 +109,9 @@ class JUTILS_API MemoryAllocator : public Allocator {
   // colour 0 into `first`; the last block keeps what the region leaves over. Gives the number of blocks, 0
   // when there is no memory.
   std::size_t takeListedBlocks(std::size_t blockSize, std::size_t count, MemHead** first);
-  // Frees a listed block as a busy block of colour 0.
-  void freeListedBlock(MemHead* head);
+  // Frees listed blocks as busy blocks of colour 0, each run of blocks above 64 bytes that lie next to one
+  // another as one block; the arena ends as it would after freeing them one by one. Sorts `blocks`.
+  void freeListedBlocks(MemHead** blocks, std::size_t count);
   // Counts bytes of listed blocks handed out in the colour as allocated (a negative count: given back).
   void countListedBytes(int color, std::ptrdiff_t bytes);
 
