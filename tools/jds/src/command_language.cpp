@@ -8,6 +8,8 @@
 #include "jds/clip_commands.h"
 #include "jds/clump_commands.h"
 #include "jds/import_commands.h"
+#include "jds/jml_commands.h"
+#include "jds/knowledge_commands.h"
 #include "jds/store_commands.h"
 #include "parser.h"
 #include "parser_support.h"
@@ -92,6 +94,9 @@ void showCommand(const JDSCommand& command) {
     case JDSCommand::ShowRootTable:
       showRootTable();
       break;
+    case JDSCommand::ShowPortals:
+      showPortals();
+      break;
     case JDSCommand::ShowClumps:
       showClumps(command.verbose != 0);
       break;
@@ -149,8 +154,32 @@ void executeCommand(JDSCommand& command) {
     case JDSCommand::CreateTextureFrom:
       createTextureCommand(command);
       break;
+    case JDSCommand::Let:
+      letCommand(command);
+      break;
+    case JDSCommand::Property:
+      propertyCommand(command);
+      break;
+    case JDSCommand::Query:
+      queryCommand(command);
+      break;
+    case JDSCommand::Qisa:
+      qisaCommand(command);
+      break;
+    case JDSCommand::Database:
+      databaseCommand(command);
+      break;
+    case JDSCommand::Move:
+      moveCommand(command);
+      break;
     case JDSCommand::Audit:
       auditCommand(command);
+      break;
+    case JDSCommand::ImportXML:
+      importXmlCommand(command);
+      break;
+    case JDSCommand::ExportXML:
+      exportXmlCommand(command);
       break;
     default:
       unbuiltCommand(command);

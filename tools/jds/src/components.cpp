@@ -19,11 +19,32 @@ Interface* createGameDevComponent(const Com::UUID& classId, const Com::UUID& int
   return static_cast<Interface*>(out);
 }
 
+using PropertyOperation = Com::Result (GameDev::PropertyValues::*)(const J::Concept&, const J::Concept&,
+                                                                    GameDev::Property**);
+
+GameDev::Property* withPropertyValues(PropertyOperation operation, const J::Concept& subject,
+                                      const J::Concept& key) {
+  GameDev::PropertyValues* values = createPropertyValues();
+  if (!values) return nullptr;
+  GameDev::Property* property = nullptr;
+  if ((values->*operation)(subject, key, &property) < 0) property = nullptr;
+  values->release();
+  return property;
+}
+
 }  // namespace
 
 GameDev::PropertyValues* createPropertyValues() {
   return createGameDevComponent<GameDev::PropertyValues>(GameDev::kPropertyValuesClassId,
                                                          GameDev::PropertyValues::iid);
+}
+
+GameDev::Property* propertyValuesOp4(const J::Concept& subject, const J::Concept& key) {
+  return withPropertyValues(&GameDev::PropertyValues::findProperty, subject, key);
+}
+
+GameDev::Property* propertyValuesOp5(const J::Concept& subject, const J::Concept& key) {
+  return withPropertyValues(&GameDev::PropertyValues::createProperty, subject, key);
 }
 
 GameDev::SchemaReader* createEntities() {

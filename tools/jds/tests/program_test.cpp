@@ -8,7 +8,8 @@
 // has one, else an empty input. The case expects in "stdout" and "stderr" what the runs print there, one run
 // after the other, and in "status" their exit codes, one a line. A case's file "databases" names the
 // databases to build in the folder before the first run, one a line: the kind that jds_test_databases makes
-// and the file's name.
+// and the file's name. A case's file "<name>.expected" expects the runs to leave a file <name> in the folder
+// that holds exactly its text.
 //
 // The filter, applied to both outputs before they are compared: the log's "Loaded library" lines, which say
 // where the loader found each component library of the build, are dropped; OIDs (17 to 24 upper-case hex
@@ -40,6 +41,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kExpectedFiles[] = {"run", "input", "stdout", "stderr", "status", "databases"};
+const char kExpectedFileSuffix[] = ".expected";
 
 std::string readFile(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -49,6 +51,7 @@ std::string readFile(const fs::path& path) {
 }
 
 bool isExpectation(const fs::path& path) {
+  if (path.extension() == kExpectedFileSuffix) return true;
   for (const char* name : kExpectedFiles) {
     if (path.filename() == name) return true;
   }
@@ -191,6 +194,12 @@ TEST_P(ProgramTest, PrintsAndEndsAsTheCaseExpects) {
   EXPECT_EQ(filtered(stdout_), readFile(caseFolder_ / "stdout"));
   EXPECT_EQ(filtered(stderr_), readFile(caseFolder_ / "stderr"));
   EXPECT_EQ(statuses, readFile(caseFolder_ / "status"));
+  for (const fs::directory_entry& entry : fs::directory_iterator(caseFolder_)) {
+    if (entry.path().extension() != kExpectedFileSuffix) continue;
+    const fs::path written = scratch_ / entry.path().stem();
+    EXPECT_TRUE(fs::exists(written)) << written;
+    EXPECT_EQ(readFile(written), readFile(entry.path())) << written;
+  }
 }
 
 // The layout that "show root table" prints, read from the volume file by the store itself.

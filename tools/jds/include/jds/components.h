@@ -7,7 +7,11 @@
 namespace Com {
 class Unknown;
 }
+namespace J {
+class Concept;
+}
 namespace GameDev {
+class Property;
 class PropertyValues;
 class SchemaReader;
 class Placement;
@@ -18,6 +22,10 @@ class ReadStream;
 }
 
 GameDev::PropertyValues* createPropertyValues();
+// The property of (subject, key) through a property-value component made for the call: found (operation 4),
+// or made without a value when missing (operation 5). Null when there is none or no component can be made.
+GameDev::Property* propertyValuesOp4(const J::Concept& subject, const J::Concept& key);
+GameDev::Property* propertyValuesOp5(const J::Concept& subject, const J::Concept& key);
 GameDev::SchemaReader* createEntities();
 GameDev::Placement* createPlacement();
 // A null module name finds the class among those registered in this process or loaded before.
