@@ -1,6 +1,6 @@
 // The viewer run as a program: its command line with the usage text and the exit codes, the choice of the
 // start camera and its failures, the keys that log (help, the list and the choice of animations), the quit
-// key, and the headless screenshot.
+// key, and the headless screenshots of a textured wall and of the demo's sample database.
 #include <string>
 #include <vector>
 
@@ -182,24 +182,37 @@ TEST_F(ViewerProgram, MListsTheAnimationsWithTheirSegmentsAndTheChoiceLogsWhatIs
             "info|application|chosen 1\n");
 }
 
-TEST_F(ViewerProgram, TheHeadlessScreenshotShowsTheTexturedWallInTheMiddleAndTheClearColourInTheCorners) {
-  const std::string textured = database("textured", "textured.j");
-  const std::string shot = file("shot.png");
-  const Outcome outcome =
-      jview({"-jheadless", "-jstep", "0.25", "-jticks", "8", "-jscreenshot", shot, "-g", "320", "240", textured});
-  ASSERT_EQ(outcome.status, 0) << outcome.err;
-  const JServerTest::Picture picture = JServerTest::readPng(shot);
-  ASSERT_EQ(picture.width, 320u);
-  ASSERT_EQ(picture.height, 240u);
-  const unsigned int centre = picture.at(160, 120);
-  const unsigned int wall[3] = {0x20, 0x80, 0xE0};
-  for (unsigned int channel = 0; channel < 3; ++channel) {
-    const int shown = static_cast<int>(centre >> (16 - 8 * channel) & 0xFF);
-    EXPECT_NEAR(shown, static_cast<int>(wall[channel]), 8) << std::hex << centre;
+// The shot is the window's size, shows the colour at its centre (within a tolerance for each channel) and the
+// clear colour, black, in its corners.
+void expectScreenshot(const std::string& path, unsigned int width, unsigned int height, unsigned int colour) {
+  const JServerTest::Picture picture = JServerTest::readPng(path);
+  ASSERT_EQ(picture.width, width);
+  ASSERT_EQ(picture.height, height);
+  const unsigned int centre = picture.at(width / 2, height / 2);
+  for (const unsigned int shift : {16u, 8u, 0u}) {
+    EXPECT_NEAR(static_cast<int>(centre >> shift & 0xFF), static_cast<int>(colour >> shift & 0xFF), 8)
+        << std::hex << centre;
   }
-  for (const auto& corner : {std::pair{0u, 0u}, {319u, 0u}, {0u, 239u}, {319u, 239u}}) {
+  for (const auto& corner : {std::pair{0u, 0u}, {width - 1, 0u}, {0u, height - 1}, {width - 1, height - 1}}) {
     EXPECT_EQ(picture.at(corner.first, corner.second), 0xFF000000u) << corner.first << "," << corner.second;
   }
+}
+
+TEST_F(ViewerProgram, TheHeadlessScreenshotShowsTheTexturedWallInTheMiddleAndTheClearColourInTheCorners) {
+  const std::string textured = database("textured", "textured.j");
+  const Outcome outcome =
+      jview({"-jheadless", "-jstep", "0.25", "-jticks", "8", "-jscreenshot", "shot.png", "-g", "320", "240", textured});
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  expectScreenshot(file("shot.png"), 320, 240, 0x2080E0u);
+}
+
+TEST_F(ViewerProgram, TheHeadlessScreenshotOfTheSampleDatabaseShowsItsRedCrateInTheMiddle) {
+  const std::string import = std::string("importXML \"") + SAMPLE_SCENE + "\"";
+  ASSERT_EQ(spawn(JDS_PROGRAM, {"newfile", "sample.j", "-c", import}).status, 0);
+  const Outcome outcome = jview({"-jheadless", "-jstep", "0.25", "-jticks", "12", "-jkeys", "4+0x78,4-0x78",
+                                 "-jscreenshot", "sample.png", "-g", "640", "480", "sample.j"});
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  expectScreenshot(file("sample.png"), 640, 480, 0xFF0000u);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "jsys/root_dir.h"
 #include "jview/components.h"
 #include "jview/my_listener.h"
-#include "jview/navigator.h"
+#include "jview/navigator_impl.h"
 #include "jview/viewer.h"
 #include "viewer_test_support.h"
 
@@ -68,6 +68,23 @@ class ViewerRun : public JViewTest::ProgramFolder {
 
   std::unique_ptr<Viewer> viewer_;
 };
+
+TEST(ViewerListener, AnswersForTheNavigatorListenerAndBindsTheViewersKeys) {
+  JServerHelpers::NavigatorImpl navigator;
+  MyListener listener(navigator);
+  void* out = nullptr;
+  EXPECT_EQ(listener.queryInterface(JServerHelpers::NavigatorListener::iid, &out), Com::kOk);
+  EXPECT_EQ(out, static_cast<JServerHelpers::NavigatorListener*>(&listener));
+  EXPECT_EQ(listener.queryInterface(JServerHelpers::Navigator::iid, &out), Com::kNoInterface);
+  EXPECT_EQ(out, nullptr);
+  listener.bindViewerKeys();
+  for (const unsigned int key : {0xFFB6u, 0xFF98u, 0xFF52u, 0xFFBFu, unsigned('q'), unsigned('s')}) {
+    EXPECT_TRUE(navigator.unbindKey(key)) << std::hex << key;
+  }
+  for (const unsigned int key : {unsigned('i'), unsigned('o'), unsigned('p'), unsigned('f'), unsigned('x')}) {
+    EXPECT_FALSE(navigator.unbindKey(key)) << key;
+  }
+}
 
 TEST(ViewerOptions, AreReadFromTheCommandLineInTheirOrder) {
   std::vector<std::string> arguments{"jview", "-f", "-l", "-s", "-g", "640", "tall", "-t", "fast", "-c", "door",

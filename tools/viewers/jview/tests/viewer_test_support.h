@@ -88,9 +88,14 @@ class ProgramFolder : public ::testing::Test {
     posix_spawn_file_actions_addchdir_np(&actions, folder_.c_str());
     std::vector<std::string> arguments{fs::path(program).filename().string()};
     arguments.insert(arguments.end(), words.begin(), words.end());
-    std::vector<std::string> environment{"JIF_CONFIG_FILE=" + file("config")};
+    // The program's sound goes to OpenAL Soft's null output, so that it prints the same with or without a
+    // sound card.
+    std::vector<std::string> environment{"JIF_CONFIG_FILE=" + file("config"), "ALSOFT_DRIVERS=null"};
     for (char** entry = environ; *entry; ++entry) {
-      if (std::string(*entry).rfind("JIF_CONFIG_FILE=", 0) != 0) environment.push_back(*entry);
+      const std::string variable(*entry);
+      if (variable.rfind("JIF_CONFIG_FILE=", 0) != 0 && variable.rfind("ALSOFT_DRIVERS=", 0) != 0) {
+        environment.push_back(variable);
+      }
     }
     environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
     std::vector<char*> argv = pointers(arguments);
