@@ -1,7 +1,9 @@
-// Text ownership of labels: every label holds its own heap copy of its text.
+// Text ownership of labels: every label holds its own heap copy of its text. The text is a plain block
+// (operator new/delete), the form in which the store hands back the text of a label it loads.
 #include "jkwheels/label.h"
 
 #include <cstring>
+#include <new>
 
 Label::Label(const char* source) {
   init();
@@ -20,7 +22,7 @@ Label& Label::operator=(const char* source) {
   uint32_t size = 0;
   if (source != nullptr) {
     size = static_cast<uint32_t>(std::strlen(source)) + 1;
-    copy = new char[size];
+    copy = static_cast<char*>(::operator new(size));
     std::memcpy(copy, source, size);
   }
   purge();
@@ -41,6 +43,6 @@ void Label::init() {
 }
 
 void Label::purge() {
-  delete[] text_;
+  ::operator delete(text_);
   init();
 }
