@@ -156,11 +156,13 @@ unsigned int Application::removeListener(ApplicationListener* listener) {
 
 // The loop -------------------------------------------------------------------------------------------------
 
-// The window driver opens windows only where a display server is named.
+// The window driver opens windows only where a display server is named; the world's sound goes to OpenAL
+// Soft's null output, so a headless run is silent and needs no sound card.
 void Application::Impl::applyHeadless() const {
   if (!options.headless) return;
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
+  setenv("ALSOFT_DRIVERS", "null", 1);
 }
 
 void Application::Impl::startRun() {

@@ -5,8 +5,9 @@
 // with the keyboard focus, the close request to the listeners), the world's frame and scope pass, the
 // loader's turn, the bounds events, the tick listeners, then the screen's layers and the frame's
 // presentation. `init` takes the run time's own options out of the argument list:
-//   -jheadless          draw into a headless surface, never into a window: the process forgets the display
-//                       server its environment names (DISPLAY, WAYLAND_DISPLAY)
+//   -jheadless          draw into a headless surface, never into a window, and stay silent: the process
+//                       forgets the display server its environment names (DISPLAY, WAYLAND_DISPLAY) and sends
+//                       sound to OpenAL Soft's null output (ALSOFT_DRIVERS=null)
 //   -jstep <seconds>    a fixed step: every tick advances the application time and the game clock by it
 //   -jticks <count>     end the loop after that many ticks
 //   -jkeys <script>     play keys through the scripting input driver: comma-separated entries
