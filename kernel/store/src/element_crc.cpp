@@ -61,6 +61,7 @@ struct FoldConstants {
 };
 
 struct Folds {
+  FoldConstants by2048{2048};
   FoldConstants by128{128};
   FoldConstants by256{256};
   FoldConstants by384{384};
@@ -74,6 +75,12 @@ const Folds& folds() {
 
 bool hasCarryLessMultiply() {
   static const bool has = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("ssse3");
+  return has;
+}
+
+bool hasWideCarryLessMultiply() {
+  static const bool has = hasCarryLessMultiply() && __builtin_cpu_supports("vpclmulqdq") &&
+                          __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
   return has;
 }
 
@@ -104,9 +111,56 @@ __attribute__((target("pclmul,ssse3"))) uint32_t folded(const unsigned char* byt
   return sliced(sliced(0, image, image + 16), bytes, end);
 }
 
+constexpr int kWideLanes = 4;
+constexpr ptrdiff_t kWideStep = kWideLanes * 64;
+
+#define WIDE_TARGET __attribute__((target("pclmul,ssse3,vpclmulqdq,avx512f,avx512bw")))
+
+// Four 64-byte blocks at once, each of its 16-byte blocks read as `block` reads one.
+WIDE_TARGET __m512i wideBlock(const unsigned char* bytes) {
+  const long long reversedHigh = 0x0001020304050607;
+  const long long reversedLow = 0x08090A0B0C0D0E0F;
+  const __m512i reversed = _mm512_set_epi64(reversedHigh, reversedLow, reversedHigh, reversedLow, reversedHigh,
+                                            reversedLow, reversedHigh, reversedLow);
+  return _mm512_shuffle_epi8(_mm512_loadu_si512(bytes), reversed);
+}
+
+WIDE_TARGET __m512i wideFold(__m512i value, const FoldConstants& by) {
+  const long long high = static_cast<long long>(by.high);
+  const long long low = static_cast<long long>(by.low);
+  const __m512i constants = _mm512_set_epi64(high, low, high, low, high, low, high, low);
+  return _mm512_xor_si512(_mm512_clmulepi64_epi128(value, constants, 0x11),
+                          _mm512_clmulepi64_epi128(value, constants, 0x00));
+}
+
+// As `folded`, 256 bytes a step: sixteen 16-byte lanes in four wide registers, each lane carried 256 bytes on
+// by a fold; the lanes are then folded one after the other in the order of their bytes, the rest of the
+// 16-byte blocks after them, and the tail goes by the tables.
+WIDE_TARGET uint32_t wideFolded(const unsigned char* bytes, const unsigned char* end) {
+  const Folds& by = folds();
+  __m512i lanes[kWideLanes];
+  for (int i = 0; i < kWideLanes; ++i) lanes[i] = wideBlock(bytes + 64 * i);
+  for (bytes += kWideStep; end - bytes >= kWideStep; bytes += kWideStep) {
+    for (int i = 0; i < kWideLanes; ++i) {
+      lanes[i] = _mm512_xor_si512(wideFold(lanes[i], by.by2048), wideBlock(bytes + 64 * i));
+    }
+  }
+  alignas(64) __m128i blocks[kWideLanes * 4];
+  for (int i = 0; i < kWideLanes; ++i) _mm512_store_si512(&blocks[4 * i], lanes[i]);
+  __m128i value = blocks[0];
+  for (int i = 1; i < kWideLanes * 4; ++i) value = _mm_xor_si128(fold(value, by.by128), blocks[i]);
+  for (; end - bytes >= 16; bytes += 16) value = _mm_xor_si128(fold(value, by.by128), block(bytes));
+  unsigned char image[16];
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(image), block(reinterpret_cast<const unsigned char*>(&value)));
+  return sliced(sliced(0, image, image + 16), bytes, end);
+}
+
+#undef WIDE_TARGET
+
 }  // namespace
 
 uint32_t of(const unsigned char* bytes, size_t count) {
+  if (count >= kWideStep && hasWideCarryLessMultiply()) return wideFolded(bytes, bytes + count);
   if (count >= 64 && hasCarryLessMultiply()) return folded(bytes, bytes + count);
   return sliced(0, bytes, bytes + count);
 }

@@ -312,10 +312,11 @@ TEST(DStreamTest, CrcMatchesItsDefinitionAtEveryLengthAndPosition) {
   }
 }
 
-// Every length up to a few 64-byte steps, so that each count of whole blocks and each tail is met once.
+// Every length up to a few 256-byte steps, so that each count of whole 16-, 64- and 256-byte blocks and each
+// tail is met once.
 TEST(DStreamTest, CrcMatchesItsDefinitionAtEachLengthAroundTheBlocks) {
   std::mt19937 random(7);
-  std::string bytes(300, '\0');
+  std::string bytes(1100, '\0');
   for (char& byte : bytes) byte = static_cast<char>(random());
   for (size_t length = 0; length <= bytes.size(); ++length) {
     const std::string head = bytes.substr(0, length);

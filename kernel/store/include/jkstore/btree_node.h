@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "jkstore/class_registrar.h"
 #include "jkstore/dstream.h"
@@ -172,6 +173,7 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   // Reads the stored value vector: built at once, or with a stored shape left in `stream`'s image, the start
   // of each value noted.
   unsigned int unpackValues(DStream& stream);
+  void keepOnlyWaitingValues(unsigned int valuesEnd);
   void buildValue(unsigned int i) const;
   void buildValues() const;
   void dropPendingValues() const;
@@ -199,6 +201,8 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   // or resolved, and for a null child) and how many still wait.
   mutable DStream image_;
   mutable Utils::Vector<uint32_t> valueStarts_;
+  // Where the image starts in the stored node: not 0 once only the waiting values' bytes are kept.
+  mutable uint32_t imageBase_ = 0;
   mutable uint32_t pendingValues_ = 0;
   mutable Utils::Vector<uint32_t> childStarts_;
   mutable uint32_t pendingChildren_ = 0;
@@ -266,9 +270,11 @@ unsigned int BTreeNode<K, V, multi>::unpack(DStream& stream) {
   result = stream.get(parent_);
   if (result == 0) result = stream.get(static_cast<JtStreamable&>(keys_));
   if (result == 0) result = unpackValues(stream);
+  const unsigned int valuesEnd = stream.pos();
   nullChildren_ = false;
   if (result == 0) result = unpackChildren(stream);
   if (result == 0 && children_.count() == keys_.count() + 1) shedNullChildren();
+  if (result == 0) keepOnlyWaitingValues(valuesEnd);
   return result;
 }
 
@@ -325,10 +331,27 @@ template <class K, class V, int multi>
 void BTreeNode<K, V, multi>::buildValue(unsigned int i) const {
   const uint32_t start = valueStarts_[i];
   if (start == 0) return;
-  image_.pos(start);
+  image_.pos(start - imageBase_);
   valueStarts_[i] = 0;
   if (image_.get(values_[i]) == 0) BTreeEntryTraits<V>::loaded(values_[i]);
   if (--pendingValues_ == 0) dropPendingValues();
+}
+
+// When only values wait, the node keeps their bytes alone, in a buffer of their size: the read buffer of the
+// whole node is let go of, and the next node read can reuse it.
+template <class K, class V, int multi>
+void BTreeNode<K, V, multi>::keepOnlyWaitingValues(unsigned int valuesEnd) {
+  if (pendingValues_ == 0 || pendingChildren_ != 0) return;
+  const uint32_t base = valueStarts_[0];
+  if (base > valuesEnd || valuesEnd > image_.size()) return;
+  DStream values;
+  values.mIndex(image_.mIndex());
+  const unsigned int size = valuesEnd - base;
+  char* const bytes = values.bufferToFill(size);
+  if (values.size() != size) return;
+  memcpy(bytes, image_.data() + base, size);
+  image_ = values;
+  imageBase_ = base;
 }
 
 template <class K, class V, int multi>
@@ -340,6 +363,7 @@ template <class K, class V, int multi>
 void BTreeNode<K, V, multi>::dropPendingValues() const {
   pendingValues_ = 0;
   valueStarts_.purge();
+  imageBase_ = 0;
   releaseImage();
 }
 
