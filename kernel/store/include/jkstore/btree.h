@@ -82,8 +82,12 @@ class BTree : public JtStorable<BTree<K, V, multi>> {
   static void walkNode(const JtOIDRefBase& ref, NodeVisitor visitor, void* argument, bool load);
   static void displaceChildren(Node& node, void* argument);
   static void cutUnstoredParent(Node& node, void* argument);
-  // Whether anything but this tree and the top's own children holds the top.
+  // The teardown of a resident top without children, under a single pin; false when the top has children,
+  // which the full walk tears down. A top out of memory leaves nothing to tear down.
+  bool tearDownLeafTop();
+  // Whether anything but this tree and the top's own children holds the top (true for a top out of memory).
   bool topShared() const;
+  bool topShared(const Node& top) const;
   // A cursor that loads nodes, made without walking down to the first entry.
   Cursor loadingCursor();
 
@@ -104,9 +108,21 @@ JtStreamable* BTree<K, V, multi>::builderFn() {
 
 template <class K, class V, int multi>
 BTree<K, V, multi>::~BTree() {
-  empty();
-  if (top_.valid() && !topShared()) walk(cutUnstoredParent, nullptr, false);
+  if (!tearDownLeafTop()) {
+    empty();
+    if (!topShared()) walk(cutUnstoredParent, nullptr, false);
+  }
   top_.invalidate();
+}
+
+template <class K, class V, int multi>
+bool BTree<K, V, multi>::tearDownLeafTop() {
+  JtProtector<Node> top;
+  top_.probe(top, false);
+  if (!top.valid()) return true;
+  if (top->childCount() != 0) return false;
+  if (!topShared(*top)) cutUnstoredParent(*top, nullptr);
+  return true;
 }
 
 template <class K, class V, int multi>
@@ -223,11 +239,15 @@ template <class K, class V, int multi>
 bool BTree<K, V, multi>::topShared() const {
   JtProtector<Node> top;
   top_.probe(top, false);
-  if (!top.valid()) return true;
+  return !top.valid() || topShared(*top);
+}
+
+template <class K, class V, int multi>
+bool BTree<K, V, multi>::topShared(const Node& top) const {
   unsigned int links = 0;
-  for (uint32_t i = 0; i < top->childCount(); ++i) {
+  for (uint32_t i = 0; i < top.childCount(); ++i) {
     JtProtector<Node> child;
-    top->residentChild(i).probe(child, false);
+    top.residentChild(i).probe(child, false);
     if (child.valid() && child->parent() == top_) ++links;
   }
   return top_.refCount() > 2 + links;
