@@ -13,6 +13,7 @@
 #include "jkstore/oid_info.h"
 #include "jkstore/oid_iref.h"
 #include "jkstore/persistent_vector.h"
+#include "jkstore/store_manager.h"
 #include "jkstore/store_state.h"
 #include "jkstore/volume.h"
 #include "jutils/log.h"
@@ -149,11 +150,15 @@ OIDIndex::~OIDIndex() {
     flushRecords(true);
     if (vol()->hasUnsavedChanges()) vol()->flush();
   }
-  visitRecordsFetchingAhead(impl_->tree, [this](OIDInfo* record) {
+  JtStoreManager& manager = JtStoreManager::theStoreManager();
+  std::vector<OIDInfo*> released;
+  visitRecordsFetchingAhead(impl_->tree, [this, &manager, &released](OIDInfo* record) {
     if (!record || record->mIndex() != this) return;
+    if (manager.releaseFromWorkingSet(record)) released.push_back(record);
     record->unintern(false, false);
     if (record->resident() && record->isGeneric()) record->kill();
   });
+  manager.settleReleased(released.data(), static_cast<unsigned int>(released.size()));
   impl_->masterRoot = String();
   impl_->classNameRoot = String();
   impl_->classNameIndex.invalidate();

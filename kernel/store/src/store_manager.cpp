@@ -81,6 +81,21 @@ bool JtStoreManager::inWorkingSet(const OIDInfo* record) const {
   return !record->DListRec::orphan() || workingSet_.first() == record;
 }
 
+bool JtStoreManager::releaseFromWorkingSet(OIDInfo* record) {
+  if (!inWorkingSet(record)) return false;
+  --objectCount_;
+  workingSet_.extract(record);
+  return true;
+}
+
+void JtStoreManager::settleReleased(OIDInfo* const* records, unsigned int count) {
+  if (workingSet_.isEmpty()) {
+    memoryAllocated_ = 0;
+    return;
+  }
+  for (unsigned int i = 0; i < count; ++i) memoryAllocated_ -= records[i]->instanceLoadSize();
+}
+
 void JtStoreManager::forget(OIDInfo* record) {
   memoryAllocated_ -= record->instanceLoadSize();
   --objectCount_;

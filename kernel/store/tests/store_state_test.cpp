@@ -685,6 +685,40 @@ TEST_F(StoreStateTest, ARebuiltObjectTakesAFreshOidWhenAVolumeHoldsTheOneAskedFo
   EXPECT_EQ(wanted->oid(), unused);
 }
 
+TEST_F(StoreStateTest, ADetachedVolumeTakesItsObjectsAndTheirMemoryOutOfTheWorkingSet) {
+  JtStoreManager& manager = JtStoreManager::theStoreManager();
+  std::vector<JtOIDRefBase> counters;
+  const auto fill = [&](JtVolume* volume, int count) {
+    JtProtectorBase described;
+    ASSERT_EQ(JtClassDescriptions::theDescriptions().metaRef(String("StsCounter")).demand(described), 0u);
+    const JtOIDRefBase description(static_cast<JtMetaObject*>(*described)->clone(nullptr)->self());
+    ASSERT_TRUE(state_.intern(description, JtMetaObject::classKnownMeta(), volume, false));
+    for (int i = 0; i < count; ++i) {
+      StsCounter* counter = new StsCounter;
+      counters.push_back(counter->JtStorableBase::self());
+      ASSERT_TRUE(state_.intern(counters.back(), description, volume, false));
+    }
+    state_.flush();
+  };
+  JtVolume* kept = attach("a.j", kCreatable);
+  fill(kept, 300);
+  const unsigned int keptMemory = manager.memoryAllocated();
+  ASSERT_EQ(manager.objectCount(), 300u);
+  ASSERT_GT(keptMemory, 0u);
+  JtVolume* detached = attach("b.j", kCreatable);
+  fill(detached, 500);
+  ASSERT_EQ(manager.objectCount(), 800u);
+  ASSERT_GT(manager.memoryAllocated(), keptMemory);
+  counters.clear();
+  ASSERT_TRUE(state_.detatchVol(detached));
+  EXPECT_EQ(manager.objectCount(), 300u);
+  EXPECT_EQ(manager.memoryAllocated(), keptMemory);
+  ASSERT_TRUE(state_.detatchVol(kept));
+  EXPECT_EQ(manager.objectCount(), 0u);
+  EXPECT_EQ(manager.memoryAllocated(), 0u);
+  EXPECT_EQ(manager.workingSetHead(), nullptr);
+}
+
 TEST_F(StoreStateTest, ObjectsThatASwapPassFreedComeBackOnDemandWithTheirContents) {
   JtVolume* volume = attach("a.j", kCreatable);
   JtProtectorBase described;
