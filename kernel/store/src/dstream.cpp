@@ -454,17 +454,6 @@ unsigned int DStream::readReference(OIDInfo*& record) {
   return 0;
 }
 
-bool DStream::passWrittenOIDs(unsigned int count) {
-  if (!has(static_cast<uint64_t>(count) * kOIDBytes)) return false;
-  for (const char* bytes = data() + pos_; bytes != data() + pos_ + count * kOIDBytes; bytes += kOIDBytes) {
-    if (bytes[0] != kTagOID || bytes[1] != kTagUnsigned || bytes[6] != kTagUnsigned || bytes[11] != kTagUnsigned) {
-      return false;
-    }
-  }
-  pos_ += count * kOIDBytes;
-  return true;
-}
-
 unsigned int DStream::pass(const char* shape) {
   const char* const passed = pastWrittenValue(shape, data() + (pos_ < size() ? pos_ : size()), data() + size());
   if (passed) {

@@ -38,21 +38,18 @@ struct BTreeEntryTraits<OID> {
   static void loaded(OID&) {}
 };
 
-// Keys of a type whose every key is stored in one fixed form of kStoredBytes bytes stay in a loaded node's
-// stored image, each compared there, when passStored passes them all in that form; kWaits false, the default,
-// decodes them at load.
+// Keys of a type whose every key is stored in one fixed form of kStoredBytes bytes (DStream::pass letter
+// kLetter) stay in a loaded node's stored image, each compared there; 0, the default, decodes them at load.
 template <class T>
 struct BTreeKeyShape {
-  static constexpr bool kWaits = false;
   static constexpr unsigned int kStoredBytes = 0;
-  static bool passStored(DStream&, unsigned int) { return false; }
+  static constexpr const char* kLetter = nullptr;
 };
 
 template <>
 struct BTreeKeyShape<OID> {
-  static constexpr bool kWaits = true;
   static constexpr unsigned int kStoredBytes = 16;
-  static bool passStored(DStream& stream, unsigned int count) { return stream.passWrittenOIDs(count); }
+  static constexpr const char* kLetter = "@";
 };
 
 // The stored shape of a value that a loaded node builds only when the value is first reached, in the letters
@@ -353,7 +350,7 @@ int BTreeNode<K, V, multi>::compareKey(unsigned int i, const K& key) const {
 template <class K, class V, int multi>
 unsigned int BTreeNode<K, V, multi>::unpackKeys(DStream& stream) {
   const unsigned int start = stream.pos();
-  if (!BTreeKeyShape<K>::kWaits) return stream.get(static_cast<JtStreamable&>(keys_));
+  if (!BTreeKeyShape<K>::kLetter) return stream.get(static_cast<JtStreamable&>(keys_));
   OID meta;
   unsigned int count = 0;
   unsigned int result = stream.get(meta);
@@ -369,12 +366,15 @@ unsigned int BTreeNode<K, V, multi>::unpackKeys(DStream& stream) {
   return 0;
 }
 
-// Passes the keys at the stream's position when each is in the fixed stored form; else they are decoded as
-// stored.
+// Passes the keys at the stream's position when each is in the fixed stored form; else the stream's
+// position is left anywhere and the keys are decoded as stored.
 template <class K, class V, int multi>
 bool BTreeNode<K, V, multi>::keysWaitInImage(DStream& stream, unsigned int count) const {
   const unsigned int start = stream.pos();
-  if (!BTreeKeyShape<K>::passStored(stream, count)) return false;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (stream.pass(BTreeKeyShape<K>::kLetter) != 0) return false;
+  }
+  if (stream.pos() - start != count * BTreeKeyShape<K>::kStoredBytes) return false;
   keysStart_ = start;
   waitingKeys_ = count;
   return true;

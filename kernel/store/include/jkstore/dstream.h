@@ -124,8 +124,6 @@ class JKSTORE_API DStream {
   // take it: '@' an OID, 'B' a byte, 'i' an unsigned word (32 or 64 bits), 's' a short. 0, or the corrupt-file
   // failure with `pos` somewhere inside the value.
   unsigned int pass(const char* shape);
-  // Past `count` OIDs when each is as the writers put it (16 bytes); false, `pos` unchanged, when one is not.
-  bool passWrittenOIDs(unsigned int count);
 
   // The CRC-32/XFER of the bytes from `pos` to the end.
   unsigned int crc32() const;
