@@ -428,24 +428,14 @@ class ReopenableIndex {
   std::unique_ptr<IndexedVolume> stored_;
 };
 
-// The index as an eager decoding holds it: every key and value of every node in memory built.
+// The index as an eager decoding holds it: every value of every node in memory built.
 void buildEveryResidentValue(OIDIndex& index) {
-  index.tree().walk(
-      [](OIDIndexNode& node, void*) {
-        node.keys();
-        node.values();
-      },
-      nullptr, false);
+  index.tree().walk([](OIDIndexNode& node, void*) { node.values(); }, nullptr, false);
 }
 
-// The eager answer: the entry found by the search over nodes whose keys and values are all built.
+// The eager answer: the entry found by the search over nodes whose values are all built.
 OIDInfo* eagerFind(OIDIndex& index, const OID& oid) {
-  index.tree().walk(
-      [](OIDIndexNode& node, void*) {
-        node.keys();
-        node.values();
-      },
-      nullptr, true);
+  index.tree().walk([](OIDIndexNode& node, void*) { node.values(); }, nullptr, true);
   return index.findBruteForce(oid);
 }
 
@@ -580,11 +570,6 @@ TEST_F(OIDIndexTest, AStoredNodeBuildsEachRecordWhenReachedAndPacksTheSameBytes)
   EXPECT_EQ(loaded.loadSize(), 28u + (12 + 3 * 16) + (12 + 3 * 20) + 12);
   EXPECT_TRUE(loaded.isLeaf());
   EXPECT_EQ(loaded.childList().count(), 0u);
-  for (unsigned int i = 0; i < 3; ++i) {
-    for (unsigned int j = 0; j < 3; ++j) {
-      EXPECT_EQ(loaded.compareKey(i, node.keys()[j]), BTreeEntryTraits<OID>::compare(node.keys()[i], node.keys()[j]));
-    }
-  }
   const DStream repacked = packed(loaded);
   EXPECT_EQ(std::string(repacked.data(), repacked.size()), std::string(image.data(), image.size()));
   for (unsigned int i = 0; i < 3; ++i) {
@@ -605,22 +590,4 @@ TEST_F(OIDIndexTest, StoredNodesCutShortAreRefused) {
     EXPECT_EQ(loaded.unpack(stream), DStream::kCorrupt) << cut;
   }
   EXPECT_FALSE(log_.errors->lines.empty());
-}
-
-TEST_F(OIDIndexTest, AStoredNodeWithADamagedKeyIsRefused) {
-  OIDIndexNode node(static_cast<JtRegBlank*>(nullptr));
-  fillNode(node, 0);
-  const DStream whole = packed(node);
-  DStream key;
-  ASSERT_EQ(key.put(node.keys()[1]), 0u);
-  const std::string bytes(whole.data(), whole.size());
-  const size_t at = bytes.find(std::string(key.data(), key.size()));
-  ASSERT_NE(at, std::string::npos);
-  for (size_t tag : {at, at + 1, at + 11}) {
-    std::string damaged = bytes;
-    damaged[tag] = 'x';
-    DStream stream = StoreTest::streamOf(damaged);
-    OIDIndexNode loaded(static_cast<JtRegBlank*>(nullptr));
-    EXPECT_EQ(loaded.unpack(stream), DStream::kCorrupt) << tag;
-  }
 }

@@ -1,8 +1,8 @@
 // One node of a persistent B-tree: a stored object holding its order, flags, parent reference and the
 // ascending keys, their values and the child references between them. Nodes load on demand through their
-// references; the tree and its cursor (btree.h, btree_cursor.h) keep them consistent. Keys of a type stored
-// in a fixed width, values of a type with a stored shape, and the references to its children, wait in the
-// node's stored image of a loaded node until reached; other keys are decoded at once. A leaf holds no child list: it is stored, and shown by children(), as
+// references; the tree and its cursor (btree.h, btree_cursor.h) keep them consistent. A loaded node decodes
+// its keys at once; values of a type with a stored shape, and the references to its children, wait in the
+// node's stored image until reached. A leaf holds no child list: it is stored, and shown by children(), as
 // one null reference per key plus one.
 #pragma once
 
@@ -36,20 +36,6 @@ struct BTreeEntryTraits<OID> {
   static int compare(const OID& a, const OID& b) { return -a.compare(b); }
   static constexpr unsigned int kValueLoadSize = 12;
   static void loaded(OID&) {}
-};
-
-// Keys of a type whose every key is stored in one fixed form of kStoredBytes bytes (DStream::pass letter
-// kLetter) stay in a loaded node's stored image, each compared there; 0, the default, decodes them at load.
-template <class T>
-struct BTreeKeyShape {
-  static constexpr unsigned int kStoredBytes = 0;
-  static constexpr const char* kLetter = nullptr;
-};
-
-template <>
-struct BTreeKeyShape<OID> {
-  static constexpr unsigned int kStoredBytes = 16;
-  static constexpr const char* kLetter = "@";
 };
 
 // The stored shape of a value that a loaded node builds only when the value is first reached, in the letters
@@ -105,19 +91,9 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   const Ref& parent() const { return parent_; }
   void parent(const JtOIDRefBase& parent) { parent_ = parent; }
 
-  unsigned int keyCount() const { return waitingKeys_ != 0 ? waitingKeys_ : keys_.count(); }
-  // Every key, decoded first when the keys still wait in the stored image.
-  Keys& keys() {
-    buildKeys();
-    return keys_;
-  }
-  const Keys& keys() const {
-    buildKeys();
-    return keys_;
-  }
-  // How key i (below the key count) orders against `key`, as BTreeEntryTraits<K>::compare(key(i), key); a
-  // waiting key is read in the stored image.
-  int compareKey(unsigned int i, const K& key) const;
+  unsigned int keyCount() const { return keys_.count(); }
+  Keys& keys() { return keys_; }
+  const Keys& keys() const { return keys_; }
   // Every value, each built first when it still waits in the stored image.
   Values& values() {
     buildValues();
@@ -194,11 +170,6 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   unsigned int brand() const override { return kBrand; }
 
  private:
-  // Reads the stored key vector: decoded at once, or for a key type of a fixed stored form left in `stream`'s
-  // image when every key is in that form.
-  unsigned int unpackKeys(DStream& stream);
-  bool keysWaitInImage(DStream& stream, unsigned int count) const;
-  void buildKeys() const;
   // Reads the stored value vector: built at once, or with a stored shape left in `stream`'s image, the start
   // of each value noted.
   unsigned int unpackValues(DStream& stream);
@@ -221,7 +192,7 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   uint16_t order_;
   uint16_t flags_;
   Ref parent_;
-  mutable Keys keys_;
+  Keys keys_;
   mutable Values values_;
   mutable Children children_;
   // A leaf whose child list is one null reference per key plus one, not held.
@@ -229,9 +200,6 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   // While values or child references wait: the node's stored image, where each starts in it (0 once built
   // or resolved, and for a null child) and how many still wait.
   mutable DStream image_;
-  // While the keys wait: how many there are and where the first starts in the stored node.
-  mutable uint32_t waitingKeys_ = 0;
-  mutable uint32_t keysStart_ = 0;
   mutable Utils::Vector<uint32_t> valueStarts_;
   // Where the image starts in the stored node: not 0 once only the waiting values' bytes are kept.
   mutable uint32_t imageBase_ = 0;
@@ -275,7 +243,6 @@ bool BTreeNode<K, V, multi>::hasResidentChild() const {
 
 template <class K, class V, int multi>
 unsigned int BTreeNode<K, V, multi>::pack(DStream& stream) const {
-  buildKeys();
   buildValues();
   resolveChildren();
   unsigned int result = stream.put((static_cast<unsigned int>(flags_) << 16) | order_);
@@ -295,21 +262,18 @@ unsigned int BTreeNode<K, V, multi>::pack(DStream& stream) const {
 template <class K, class V, int multi>
 unsigned int BTreeNode<K, V, multi>::unpack(DStream& stream) {
   dropPendingChildren();
-  dropPendingValues();
-  waitingKeys_ = 0;
-  releaseImage();
   unsigned int word = 0;
   unsigned int result = stream.get(word);
   if (result != 0) return result;
   order_ = static_cast<uint16_t>(word & 0xFFFFu);
   flags_ = static_cast<uint16_t>(word >> 16);
   result = stream.get(parent_);
-  if (result == 0) result = unpackKeys(stream);
+  if (result == 0) result = stream.get(static_cast<JtStreamable&>(keys_));
   if (result == 0) result = unpackValues(stream);
   const unsigned int valuesEnd = stream.pos();
   nullChildren_ = false;
   if (result == 0) result = unpackChildren(stream);
-  if (result == 0 && children_.count() == keyCount() + 1) shedNullChildren();
+  if (result == 0 && children_.count() == keys_.count() + 1) shedNullChildren();
   if (result == 0) keepOnlyWaitingValues(valuesEnd);
   return result;
 }
@@ -335,60 +299,7 @@ template <class K, class V, int multi>
 void BTreeNode<K, V, multi>::holdNullChildren() const {
   if (!nullChildren_) return;
   nullChildren_ = false;
-  children_.sizeToExact(keyCount() + 1);
-}
-
-template <class K, class V, int multi>
-int BTreeNode<K, V, multi>::compareKey(unsigned int i, const K& key) const {
-  if (waitingKeys_ == 0) return BTreeEntryTraits<K>::compare(keys_[i], key);
-  K stored;
-  image_.pos(keysStart_ - imageBase_ + i * BTreeKeyShape<K>::kStoredBytes);
-  image_.get(stored);
-  return BTreeEntryTraits<K>::compare(stored, key);
-}
-
-template <class K, class V, int multi>
-unsigned int BTreeNode<K, V, multi>::unpackKeys(DStream& stream) {
-  const unsigned int start = stream.pos();
-  if (!BTreeKeyShape<K>::kLetter) return stream.get(static_cast<JtStreamable&>(keys_));
-  OID meta;
-  unsigned int count = 0;
-  unsigned int result = stream.get(meta);
-  if (result == 0) result = stream.get(count);
-  if (result == 0) result = stream.checkCount(count, 1);
-  if (result != 0) return result;
-  if (count == 0 || !keysWaitInImage(stream, count)) {
-    stream.pos(start);
-    return stream.get(static_cast<JtStreamable&>(keys_));
-  }
-  keys_.purge();
-  image_ = stream;
-  return 0;
-}
-
-// Passes the keys at the stream's position when each is in the fixed stored form; else the stream's
-// position is left anywhere and the keys are decoded as stored.
-template <class K, class V, int multi>
-bool BTreeNode<K, V, multi>::keysWaitInImage(DStream& stream, unsigned int count) const {
-  const unsigned int start = stream.pos();
-  for (uint32_t i = 0; i < count; ++i) {
-    if (stream.pass(BTreeKeyShape<K>::kLetter) != 0) return false;
-  }
-  if (stream.pos() - start != count * BTreeKeyShape<K>::kStoredBytes) return false;
-  keysStart_ = start;
-  waitingKeys_ = count;
-  return true;
-}
-
-// The keys passed over when the node loaded are each in the fixed form, so each decodes.
-template <class K, class V, int multi>
-void BTreeNode<K, V, multi>::buildKeys() const {
-  if (waitingKeys_ == 0) return;
-  keys_.sizeToExact(waitingKeys_);
-  image_.pos(keysStart_ - imageBase_);
-  for (uint32_t i = 0; i < waitingKeys_; ++i) image_.get(keys_[i]);
-  waitingKeys_ = 0;
-  releaseImage();
+  children_.sizeToExact(keys_.count() + 1);
 }
 
 template <class K, class V, int multi>
@@ -426,12 +337,12 @@ void BTreeNode<K, V, multi>::buildValue(unsigned int i) const {
   if (--pendingValues_ == 0) dropPendingValues();
 }
 
-// When only keys and values wait, the node keeps their bytes alone, in a buffer of their size: the read buffer of the
+// When only values wait, the node keeps their bytes alone, in a buffer of their size: the read buffer of the
 // whole node is let go of, and the next node read can reuse it.
 template <class K, class V, int multi>
 void BTreeNode<K, V, multi>::keepOnlyWaitingValues(unsigned int valuesEnd) {
   if (pendingValues_ == 0 || pendingChildren_ != 0) return;
-  const uint32_t base = waitingKeys_ != 0 ? keysStart_ : valueStarts_[0];
+  const uint32_t base = valueStarts_[0];
   if (base > valuesEnd || valuesEnd > image_.size()) return;
   DStream values;
   values.mIndex(image_.mIndex());
@@ -452,6 +363,7 @@ template <class K, class V, int multi>
 void BTreeNode<K, V, multi>::dropPendingValues() const {
   pendingValues_ = 0;
   valueStarts_.purge();
+  imageBase_ = 0;
   releaseImage();
 }
 
@@ -479,7 +391,7 @@ unsigned int BTreeNode<K, V, multi>::unpackChildren(DStream& stream) {
     dropPendingChildren();
     return 0;
   }
-  if (pendingValues_ == 0 && waitingKeys_ == 0) image_ = stream;
+  if (pendingValues_ == 0) image_ = stream;
   return 0;
 }
 
@@ -521,9 +433,7 @@ void BTreeNode<K, V, multi>::dropPendingChildren() const {
 
 template <class K, class V, int multi>
 void BTreeNode<K, V, multi>::releaseImage() const {
-  if (waitingKeys_ != 0 || pendingValues_ != 0 || pendingChildren_ != 0) return;
-  image_.reset();
-  imageBase_ = 0;
+  if (pendingValues_ == 0 && pendingChildren_ == 0) image_.reset();
 }
 
 template <class K, class V, int multi>
@@ -535,7 +445,6 @@ void BTreeNode<K, V, multi>::loaded() {
 
 template <class K, class V, int multi>
 unsigned int BTreeNode<K, V, multi>::loadSize() const {
-  const unsigned int keyCapacity = waitingKeys_ != 0 ? waitingKeys_ : keys_.capacity();
-  return 28 + (12 + keyCapacity * 16) + (12 + values_.capacity() * BTreeEntryTraits<V>::kValueLoadSize) +
+  return 28 + (12 + keys_.capacity() * 16) + (12 + values_.capacity() * BTreeEntryTraits<V>::kValueLoadSize) +
          (12 + children_.capacity() * 4);
 }
