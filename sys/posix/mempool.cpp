@@ -28,6 +28,9 @@ bool reserve() {
   if (reserved_) return true;
   void* range = mmap(nullptr, kReservedBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (range == MAP_FAILED) return false;
+  // The heap's memory is first touched in bulk as objects load; in large pages, where the system offers them,
+  // a first touch costs one fault for 2 MiB in place of one for each 4 KiB page.
+  madvise(range, kReservedBytes, MADV_HUGEPAGE);
   reserved_ = static_cast<char*>(range);
   return true;
 }
