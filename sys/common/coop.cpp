@@ -7,10 +7,12 @@
 #include <new>
 
 #include "common/clock.h"
+#include "common/coop_reads.h"
 #include "common/coop_thread_manager.h"
 #include "jsys/assertion.h"
 #include "jsys/coop.h"
 #include "jsys/report.h"
+#include "posix/async_read.h"
 
 namespace {
 
@@ -28,6 +30,7 @@ CoopThreadManagerImpl* hostedScheduler() {
     alignas(CoopThreadManagerFiber) static unsigned char storage[sizeof(CoopThreadManagerFiber)];
     CoopThreadManagerFiber* const built = new (storage) CoopThreadManagerFiber();
     if (!built->host(nullptr)) JfAssert__("the cooperative tasks could not be hosted", __FILE__, __LINE__);
+    built->setIdleWait(&jsys::waitForFinishedRead);
     hostThread = pthread_self();
     hosted = built;
     scheduler.store(hosted, std::memory_order_release);
@@ -59,6 +62,22 @@ void checkLocalKey(int key, int line) {
 thread_local void* threadLocalValues[CoopThreadManagerImpl::kLocalKeys];
 
 }  // namespace
+
+namespace jsys {
+
+void yieldForRead() {
+  if (CoopThreadManagerImpl* const host = hostOnly("JIF_YieldCoop")) host->yieldForRead();
+}
+
+void noteReadEnded() {
+  if (CoopThreadManagerImpl* const host = hostedHere()) host->readEnded();
+}
+
+void addReadPollCallback(JIF_PollCallback callback, void* data) {
+  if (CoopThreadManagerImpl* const host = hostOnly("JIF_AddPollCallback")) host->addReadPollCallback(callback, data);
+}
+
+}  // namespace jsys
 
 extern "C" {
 

@@ -21,6 +21,7 @@ constexpr int kFirstSleepQueueCapacity = 5;
 constexpr size_t kDefaultStackSize = 1024 * 1024;
 // Deadlines saturate far beyond any run of the process, so that they never wrap.
 constexpr double kFarthestTicks = 9.0e18;
+constexpr double kNanosecondsPerSecond = 1.0e9;
 
 // The scheduler's contract checks, reported with the lines of this source that callers know them by.
 void check(bool condition, const char* expression, int line) {
@@ -57,6 +58,8 @@ CoopThreadManagerImpl::CoopThreadManagerImpl()
       pollCallbackCount_(0),
       pollCallbacks_(),
       idleMode_(0),
+      idleWait_(nullptr),
+      readsEnded_(0),
       eventCapacity_(0),
       events_(nullptr) {}
 
@@ -76,6 +79,8 @@ bool CoopThreadManagerImpl::host(void* parameter) {
   currentThread_ = 0;
   return true;
 }
+
+void CoopThreadManagerImpl::setIdleWait(CoopIdleWait wait) { idleWait_ = wait; }
 
 // Tasks.
 
@@ -264,6 +269,16 @@ void CoopThreadManagerImpl::yield() {
   schedule();
 }
 
+void CoopThreadManagerImpl::yieldForRead() {
+  JIF_CoopTask* const thread = currentTask();
+  thread->awaitsRead = true;
+  thread->readsEndedBefore = readsEnded_;
+  yield();
+  thread->awaitsRead = false;
+}
+
+void CoopThreadManagerImpl::readEnded() { ++readsEnded_; }
+
 int CoopThreadManagerImpl::pollTasks() {
   if (poll()) schedule();
   return 0;
@@ -298,17 +313,65 @@ void CoopThreadManagerImpl::schedule() {
 
 JIF_CoopTask* CoopThreadManagerImpl::waitForReadyTask() {
   for (;;) {
-    if (JIF_CoopTask* const ready = nextReadyTask()) return ready;
+    JIF_CoopTask* const ready = nextReadyTask();
+    if (ready && !waitsForRead(ready)) return ready;
+    if (ready) {
+      // Its turn passes as its own yield would pass it: it goes to the tail of its list, after a poll.
+      unlink(ready);
+      linkAtTail(&lists_[ready->priority], ready);
+    }
+    const bool blocked = mayBlock() && !anyTaskCanGoOn();
+    if (blocked) waitWhileIdle();
     poll();
-    if (idleMode_ == 1 && !nextReadyTask()) JIF_Yield();
+    if (!ready && !blocked && idleMode_ == 1 && !nextReadyTask()) JIF_Yield();
   }
+}
+
+bool CoopThreadManagerImpl::waitsForRead(const JIF_CoopTask* waiting) const {
+  return waiting->awaitsRead && waiting->readsEndedBefore == readsEnded_;
+}
+
+bool CoopThreadManagerImpl::anyTaskCanGoOn() const {
+  const JIF_CoopTask* const first = nextReadyTask();
+  if (!first) return false;
+  for (const JIF_CoopTask* ready = first; ready; ready = ready->next) {
+    if (!waitsForRead(ready)) return true;
+  }
+  return false;
+}
+
+// Other callbacks may have work at any time, which only polling finds.
+bool CoopThreadManagerImpl::mayBlock() const {
+  if (!idleWait_) return false;
+  for (int i = 0; i < pollCallbackCount_; ++i) {
+    if (!pollCallbacks_[i].fedByReads) return false;
+  }
+  return true;
+}
+
+void CoopThreadManagerImpl::waitWhileIdle() {
+  uint64_t nanoseconds = UINT64_MAX;
+  if (sleepQueueSize_ > 0) {
+    clock_->sample();
+    const uint64_t now = clock_->now();
+    const uint64_t due = sleepQueue_[0].wakeTime;
+    if (due <= now) return;
+    const double wait = static_cast<double>(due - now) * clock_->period() * kNanosecondsPerSecond;
+    if (wait < kFarthestTicks) nanoseconds = static_cast<uint64_t>(wait) + 1;
+  }
+  idleWait_(nanoseconds);
 }
 
 // Polling and sleeping.
 
 void CoopThreadManagerImpl::addPollCallback(JIF_PollCallback callback, void* data) {
   if (pollCallbackCount_ == kMaxPollCallbacks) abort();
-  pollCallbacks_[pollCallbackCount_++] = PollEntry{callback, data, false};
+  pollCallbacks_[pollCallbackCount_++] = PollEntry{callback, data, false, false};
+}
+
+void CoopThreadManagerImpl::addReadPollCallback(JIF_PollCallback callback, void* data) {
+  addPollCallback(callback, data);
+  pollCallbacks_[pollCallbackCount_ - 1].fedByReads = true;
 }
 
 void CoopThreadManagerImpl::removePollCallback(JIF_PollCallback callback, void* data) {

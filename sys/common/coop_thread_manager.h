@@ -1,5 +1,6 @@
 // The cooperative scheduler: the task and event tables, one run list per priority and one of suspended tasks,
-// the sleep queue and the poll callbacks. All of it belongs to the host thread and takes no locks.
+// the sleep queue and the poll callbacks. All of it belongs to the host thread and takes no locks. When no task
+// can go on, it blocks in its idle wait until a read finishes or the next sleeper is due.
 #pragma once
 
 #include <stdint.h>
@@ -17,6 +18,9 @@ struct JIF_CoopTask {
   bool suspended;
   bool inSleepQueue;
   bool ended;
+  // The task yielded for a read: it is passed over until a read ends after readsEndedBefore.
+  bool awaitsRead;
+  uint64_t readsEndedBefore;
   int endEvent;
   // The list the task is in: the next task, and the link that points at this task (null when in no list).
   JIF_CoopTask* next;
@@ -32,6 +36,10 @@ struct JIF_CoopEvent {
   JIF_CoopTask* queue;
 };
 
+// Blocks the host thread until a finished read waits for delivery or the nanoseconds have passed (UINT64_MAX:
+// no limit).
+typedef void (*CoopIdleWait)(uint64_t nanoseconds);
+
 class CoopThreadManagerImpl {
 public:
   static constexpr int kLowestPriority = 0;
@@ -44,6 +52,7 @@ public:
   // Hosts the tasks on the calling thread: the tables, and that thread as the current task 0. False when out of
   // memory.
   bool host(void* parameter);
+  void setIdleWait(CoopIdleWait wait);
 
   int createTask(JIF_CoopTaskEntry entry, void* argument, int* taskId);
   int waitTask(int taskId);
@@ -55,9 +64,17 @@ public:
   int setTaskSuspended(int taskId, bool suspended);
   int suspendFor(float seconds);
   void yield();
+  // Yields as yield does, for a task that cannot go on before a read ends: the scheduler passes it over, as if
+  // it yielded again at each of its turns, until one has ended.
+  void yieldForRead();
+  // A read has ended (finished, failed or cancelled).
+  void readEnded();
   int pollTasks();
   int setIdleMode(int mode);
   void addPollCallback(JIF_PollCallback callback, void* data);
+  // A poll callback that has work only when a read has finished: while every callback is such a one, the
+  // scheduler may block for reads instead of polling.
+  void addReadPollCallback(JIF_PollCallback callback, void* data);
   void removePollCallback(JIF_PollCallback callback, void* data);
 
   // The current task's value of a key below kLocalKeys (keys are handed out process-wide, outside the tasks).
@@ -97,6 +114,7 @@ private:
     JIF_PollCallback callback;
     void* data;
     bool busy;
+    bool fedByReads;
   };
 
   JIF_CoopTask* task(int taskId) const;
@@ -112,8 +130,14 @@ private:
   static void unlink(JIF_CoopTask* task);
   void makeReady(JIF_CoopTask* task);
   JIF_CoopTask* nextReadyTask() const;
-  // Polls until a task of priority 1 or more is ready, and returns it.
+  // Polls until a task of priority 1 or more is ready and not waiting for a read, and returns it.
   JIF_CoopTask* waitForReadyTask();
+  bool waitsForRead(const JIF_CoopTask* task) const;
+  // A task that would be picked can go on: the first ready priority has one not waiting for a read.
+  bool anyTaskCanGoOn() const;
+  bool mayBlock() const;
+  // Blocks until a read finishes or the earliest sleeper is due.
+  void waitWhileIdle();
   bool readyAbove(int priority) const;
   int wakeFromEvent(JIF_CoopEvent* event);
 
@@ -135,6 +159,8 @@ private:
   int pollCallbackCount_;
   PollEntry pollCallbacks_[kMaxPollCallbacks];
   int idleMode_;
+  CoopIdleWait idleWait_;
+  uint64_t readsEnded_;
   int eventCapacity_;
   JIF_CoopEvent** events_;
 };

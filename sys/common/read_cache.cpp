@@ -6,8 +6,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "common/coop_reads.h"
 #include "jsys/assertion.h"
-#include "jsys/coop.h"
 
 namespace jsys {
 
@@ -104,7 +104,7 @@ ArenaBlock* Arena::allocate(uint32_t size, JIF_ReadBuffer* owner) {
   block->inFlight = true;
   // Recorded at once, so that blocks placed while this one waits wait for it in their turn.
   insert(block);
-  while (overlapsReadInFlight(block)) JIF_YieldCoop();
+  while (overlapsReadInFlight(block)) yieldForRead();
   dropOverlapping(block);
   return block;
 }
@@ -243,7 +243,7 @@ uint32_t JIF_ReadBuffer::lookUp(uint32_t at, uint32_t count, unsigned char* dest
       }
       if (preRead) return 0;
       if (!busy) break;
-      JIF_YieldCoop();
+      jsys::yieldForRead();
     }
   } else if (preRead) {
     return 0;

@@ -11,6 +11,7 @@
 #include <atomic>
 
 #include "jsys/file_test_hooks.h"
+#include "posix/deadline.h"
 
 namespace jsys {
 namespace {
@@ -180,6 +181,18 @@ void deliverFinishedReads() {
 void waitForFinishedReads() {
   Locked locked;
   while (!finished.head && workerRuns()) pthread_cond_wait(&readFinished, &lock);
+}
+
+void waitForFinishedRead(uint64_t nanoseconds) {
+  Locked locked;
+  if (nanoseconds == UINT64_MAX) {
+    while (!finished.head && (!queued.head || workerRuns())) pthread_cond_wait(&readFinished, &lock);
+    return;
+  }
+  const timespec deadline = monotonicDeadlineAfterNanoseconds(nanoseconds);
+  while (!finished.head && (!queued.head || workerRuns())) {
+    if (pthread_cond_clockwait(&readFinished, &lock, CLOCK_MONOTONIC, &deadline) == ETIMEDOUT) return;
+  }
 }
 
 int32_t readAt(int fd, unsigned char* destination, uint32_t size, uint32_t offset) {

@@ -29,6 +29,9 @@ void cancelAsyncRead(AsyncRead* read);
 void deliverFinishedReads();
 // Waits until a finished read is ready for delivery.
 void waitForFinishedReads();
+// Waits until a finished read is ready for delivery or the nanoseconds have passed (UINT64_MAX: no limit),
+// even while no read is in flight.
+void waitForFinishedRead(uint64_t nanoseconds);
 
 // Reads size bytes at offset, fewer at the end of the file; -1 when the read fails.
 int32_t readAt(int fd, unsigned char* destination, uint32_t size, uint32_t offset);

@@ -15,6 +15,7 @@
 
 #include <new>
 
+#include "common/coop_reads.h"
 #include "common/read_cache.h"
 #include "jsys/coop.h"
 #include "jsys/file_test_hooks.h"
@@ -107,7 +108,7 @@ void FileObject::acquire() {
   JIF_WaitEventCoop(event);
   ++busyFiles;
   if (!pollCallbackAdded) {
-    JIF_AddPollCallback(&deliverWhileFilesBusy, nullptr);
+    addReadPollCallback(&deliverWhileFilesBusy, nullptr);
     pollCallbackAdded = true;
   }
 }
@@ -145,6 +146,7 @@ void completeRead(JIF_FileHandle* handle, int32_t bytes) {
     file->preReadPending = false;
     file->release();
   }
+  noteReadEnded();
 }
 
 void readEnded(AsyncRead* read) { completeRead(static_cast<JIF_FileHandle*>(read->owner), read->result); }
@@ -279,7 +281,7 @@ int32_t readOverlapped(JIF_FileHandle* handle, unsigned char* destination, uint3
     return static_cast<int32_t>(found);
   }
   deliverFinishedReads();
-  while (!handle->done) JIF_YieldCoop();
+  while (!handle->done) yieldForRead();
   const int64_t available = int64_t{buffer.valid} - inBlock;
   const uint32_t delivered = available <= 0 ? 0 : (available < count ? static_cast<uint32_t>(available) : count);
   if (destination) memcpy(destination, buffer.data + inBlock, delivered);

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -18,6 +19,7 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -115,6 +117,38 @@ private:
   std::vector<Read> reads_;
   bool held_ = false;
   const pid_t process_ = getpid();
+};
+
+// The state letter of one of the process's threads ('R' running, 'S' asleep in the kernel, ...).
+char threadState(pid_t thread) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+  const std::string line((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const size_t nameEnd = line.rfind(')');
+  return nameEnd == std::string::npos || nameEnd + 2 >= line.size() ? '?' : line[nameEnd + 2];
+}
+
+// Once the held read has reached the worker, waits for the host thread to fall asleep, looking a bounded
+// number of times, then opens the gate. Tells whether it saw the host asleep.
+class GateOpener {
+public:
+  GateOpener(ReadWatch& watch, pid_t host)
+      : thread_([this, &watch, host] {
+          watch.waitForReads(1);
+          for (int look = 0; look < kLooks && !sawHostAsleep_; ++look) {
+            sawHostAsleep_ = threadState(host) == 'S';
+            if (!sawHostAsleep_) sched_yield();
+          }
+          watch.openGate();
+        }) {}
+  bool sawHostAsleep() {
+    thread_.join();
+    return sawHostAsleep_;
+  }
+
+private:
+  static constexpr int kLooks = 100000;
+  bool sawHostAsleep_ = false;
+  std::thread thread_;
 };
 
 int runBody(void* body) {
@@ -397,6 +431,43 @@ TEST_F(FileTest, OtherTasksRunWhileAReadIsInFlight) {
   EXPECT_TRUE(readDone);
   EXPECT_EQ(progressDuringRead, 3);
   EXPECT_EQ(bytes, pattern(5, 0, 100));
+  JIF_Close(handle);
+}
+
+TEST_F(FileTest, TheHostSleepsWhileEveryTaskWaitsForAReadAndWakesWithItsBytes) {
+  const std::string path = patternFile("asleep.bin", 5000, 21);
+  ReadWatch watch;
+  watch.closeGate();
+  JIF_FileHandle* const handle = open(path);
+  GateOpener opener(watch, gettid());
+  EXPECT_EQ(readAt(handle, 1000, 100), pattern(21, 1000, 100));
+  EXPECT_TRUE(opener.sawHostAsleep()) << "the scheduler spun instead of sleeping";
+  JIF_Close(handle);
+}
+
+TEST_F(FileTest, AReaderOfHigherPriorityHoldsOtherTasksOffUntilItsReadEnds) {
+  const std::string path = patternFile("priority.bin", 5000, 22);
+  ReadWatch watch;
+  watch.closeGate();
+  JIF_FileHandle* const handle = open(path);
+  std::string bytes(100, '\0');
+  bool readDone = false;
+  bool otherRanDuringRead = false;
+  std::function<void()> other = [&] { otherRanDuringRead = !readDone; };
+  std::function<void()> reader = [&] {
+    JIF_Read(handle, bytes.data(), 100);
+    readDone = true;
+  };
+  const int otherTask = spawn(other);
+  const int readerTask = spawn(reader);
+  GateOpener opener(watch, gettid());
+  EXPECT_EQ(JIF_SetTaskPriority(readerTask, 4), 0);
+  JIF_WaitTaskCoop(readerTask);
+  JIF_WaitTaskCoop(otherTask);
+  EXPECT_TRUE(opener.sawHostAsleep());
+  EXPECT_TRUE(readDone);
+  EXPECT_FALSE(otherRanDuringRead);
+  EXPECT_EQ(bytes, pattern(22, 0, 100));
   JIF_Close(handle);
 }
 
