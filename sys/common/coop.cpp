@@ -30,7 +30,7 @@ CoopThreadManagerImpl* hostedScheduler() {
     alignas(CoopThreadManagerFiber) static unsigned char storage[sizeof(CoopThreadManagerFiber)];
     CoopThreadManagerFiber* const built = new (storage) CoopThreadManagerFiber();
     if (!built->host(nullptr)) JfAssert__("the cooperative tasks could not be hosted", __FILE__, __LINE__);
-    built->setIdleWait(&jsys::waitForFinishedRead);
+    built->setReadWaits(CoopReadWaits{&jsys::waitForFinishedRead, &jsys::startQueuedReads});
     hostThread = pthread_self();
     hosted = built;
     scheduler.store(hosted, std::memory_order_release);

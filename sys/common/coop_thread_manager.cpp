@@ -58,7 +58,8 @@ CoopThreadManagerImpl::CoopThreadManagerImpl()
       pollCallbackCount_(0),
       pollCallbacks_(),
       idleMode_(0),
-      idleWait_(nullptr),
+      readWaits_(),
+      readsMayWait_(false),
       readsEnded_(0),
       eventCapacity_(0),
       events_(nullptr) {}
@@ -80,7 +81,7 @@ bool CoopThreadManagerImpl::host(void* parameter) {
   return true;
 }
 
-void CoopThreadManagerImpl::setIdleWait(CoopIdleWait wait) { idleWait_ = wait; }
+void CoopThreadManagerImpl::setReadWaits(const CoopReadWaits& waits) { readWaits_ = waits; }
 
 // Tasks.
 
@@ -273,6 +274,7 @@ void CoopThreadManagerImpl::yieldForRead() {
   JIF_CoopTask* const thread = currentTask();
   thread->awaitsRead = true;
   thread->readsEndedBefore = readsEnded_;
+  readsMayWait_ = true;
   yield();
   thread->awaitsRead = false;
 }
@@ -314,14 +316,21 @@ void CoopThreadManagerImpl::schedule() {
 JIF_CoopTask* CoopThreadManagerImpl::waitForReadyTask() {
   for (;;) {
     JIF_CoopTask* const ready = nextReadyTask();
-    if (ready && !waitsForRead(ready)) return ready;
+    if (ready && !waitsForRead(ready)) {
+      startQueuedReads();
+      return ready;
+    }
     if (ready) {
       // Its turn passes as its own yield would pass it: it goes to the tail of its list, after a poll.
       unlink(ready);
       linkAtTail(&lists_[ready->priority], ready);
     }
     const bool blocked = mayBlock() && !anyTaskCanGoOn();
-    if (blocked) waitWhileIdle();
+    if (blocked) {
+      waitWhileIdle();
+    } else {
+      startQueuedReads();
+    }
     poll();
     if (!ready && !blocked && idleMode_ == 1 && !nextReadyTask()) JIF_Yield();
   }
@@ -342,7 +351,7 @@ bool CoopThreadManagerImpl::anyTaskCanGoOn() const {
 
 // Other callbacks may have work at any time, which only polling finds.
 bool CoopThreadManagerImpl::mayBlock() const {
-  if (!idleWait_) return false;
+  if (!readWaits_.waitForFinished) return false;
   for (int i = 0; i < pollCallbackCount_; ++i) {
     if (!pollCallbacks_[i].fedByReads) return false;
   }
@@ -359,7 +368,15 @@ void CoopThreadManagerImpl::waitWhileIdle() {
     const double wait = static_cast<double>(due - now) * clock_->period() * kNanosecondsPerSecond;
     if (wait < kFarthestTicks) nanoseconds = static_cast<uint64_t>(wait) + 1;
   }
-  idleWait_(nanoseconds);
+  // The wait hands the reads left queued to the worker, or makes them itself.
+  readsMayWait_ = false;
+  readWaits_.waitForFinished(nanoseconds);
+}
+
+void CoopThreadManagerImpl::startQueuedReads() {
+  if (!readsMayWait_) return;
+  readsMayWait_ = false;
+  if (readWaits_.startQueued) readWaits_.startQueued();
 }
 
 // Polling and sleeping.

@@ -36,9 +36,14 @@ struct JIF_CoopEvent {
   JIF_CoopTask* queue;
 };
 
-// Blocks the host thread until a finished read waits for delivery or the nanoseconds have passed (UINT64_MAX:
-// no limit).
-typedef void (*CoopIdleWait)(uint64_t nanoseconds);
+// The scheduler's hold on the reads of files.
+struct CoopReadWaits {
+  // Blocks the host thread until a finished read waits for delivery or the nanoseconds have passed (UINT64_MAX:
+  // no limit). It may make a queued read itself meanwhile.
+  void (*waitForFinished)(uint64_t nanoseconds);
+  // Hands the reads left queued to the I/O worker.
+  void (*startQueued)();
+};
 
 class CoopThreadManagerImpl {
 public:
@@ -52,7 +57,7 @@ public:
   // Hosts the tasks on the calling thread: the tables, and that thread as the current task 0. False when out of
   // memory.
   bool host(void* parameter);
-  void setIdleWait(CoopIdleWait wait);
+  void setReadWaits(const CoopReadWaits& waits);
 
   int createTask(JIF_CoopTaskEntry entry, void* argument, int* taskId);
   int waitTask(int taskId);
@@ -138,6 +143,8 @@ private:
   bool mayBlock() const;
   // Blocks until a read finishes or the earliest sleeper is due.
   void waitWhileIdle();
+  // Before other work goes on, the reads left queued by a task that yielded for a read are begun.
+  void startQueuedReads();
   bool readyAbove(int priority) const;
   int wakeFromEvent(JIF_CoopEvent* event);
 
@@ -159,7 +166,9 @@ private:
   int pollCallbackCount_;
   PollEntry pollCallbacks_[kMaxPollCallbacks];
   int idleMode_;
-  CoopIdleWait idleWait_;
+  CoopReadWaits readWaits_;
+  // A task has yielded for a read since the reads left queued were last begun.
+  bool readsMayWait_;
   uint64_t readsEnded_;
   int eventCapacity_;
   JIF_CoopEvent** events_;

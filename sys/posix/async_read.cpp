@@ -1,5 +1,7 @@
 // The I/O worker: one thread, started by the first read, that takes queued reads in order, reads with pread and
-// hands each finished read back through a second queue that only the host thread empties. A forked child has no
+// hands each finished read back through a second queue that only the host thread empties. When the host thread
+// would only wait, it makes the read at the head of the queue itself, and the worker takes none meanwhile, so
+// that reads still finish in the order they were queued. A forked child has no
 // worker: it starts its own when it next needs one, and reads again what the parent's worker had begun.
 #include "posix/async_read.h"
 
@@ -58,6 +60,10 @@ ReadQueue queued;
 ReadQueue finished;
 // The read the worker has taken from the queue and not finished yet.
 AsyncRead* reading = nullptr;
+// The read the host thread has taken from the queue and not finished yet.
+AsyncRead* hostRead = nullptr;
+// Reads were queued since the worker was last woken.
+bool wakePending = false;
 bool workerRunning = false;
 JIF_ReadHook readHook = nullptr;
 void* readHookData = nullptr;
@@ -88,7 +94,7 @@ void runReadHook(const AsyncRead* read) {
 void* work(void*) {
   pthread_mutex_lock(&lock);
   for (;;) {
-    while (!(reading = queued.pop())) pthread_cond_wait(&readQueued, &lock);
+    while (hostRead || !(reading = queued.pop())) pthread_cond_wait(&readQueued, &lock);
     AsyncRead* const read = reading;
     runReadHook(read);
     pthread_mutex_unlock(&lock);
@@ -129,14 +135,16 @@ bool workerRuns() {
 void lockForFork() { pthread_mutex_lock(&lock); }
 void unlockInParent() { pthread_mutex_unlock(&lock); }
 // The parent's worker does not exist in the child, nor does anyone who waited: the conditions start afresh, and
-// the read the worker had begun goes back to the head of the queue for the child's worker. The child's one
+// the read the worker or the host thread had begun goes back to the head of the queue for the child's worker. The child's one
 // thread is the one that took the lock for the fork, and gives it back.
 void resetInChild() {
   readQueued = PTHREAD_COND_INITIALIZER;
   readFinished = PTHREAD_COND_INITIALIZER;
   hookLeft = PTHREAD_COND_INITIALIZER;
   if (reading) queued.pushFront(reading);
+  if (hostRead) queued.pushFront(hostRead);
   reading = nullptr;
+  hostRead = nullptr;
   inReadHook = false;
   workerRunning = false;
   pthread_mutex_unlock(&lock);
@@ -144,14 +152,53 @@ void resetInChild() {
 
 [[maybe_unused]] const int forkHandlersRegistered = pthread_atfork(lockForFork, unlockInParent, resetInChild);
 
+// Wakes the worker for the queued reads, with the lock held.
+void wakeWorker() {
+  wakePending = false;
+  pthread_cond_signal(&readQueued);
+}
+
+// Makes the read at the head of the queue on the calling thread, with the lock held, unless the worker reads or
+// the tests watch the worker's reads. False when it made none.
+bool readHeadHere() {
+  if (!queued.head || reading || readHook) return false;
+  AsyncRead* const read = hostRead = queued.pop();
+  pthread_mutex_unlock(&lock);
+  systemReads.fetch_add(1, std::memory_order_relaxed);
+  const int32_t result = readAt(read->fd, read->destination, read->size, read->offset);
+  pthread_mutex_lock(&lock);
+  read->result = result;
+  hostRead = nullptr;
+  finished.push(read);
+  if (queued.head) {
+    wakeWorker();
+  } else {
+    wakePending = false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool startAsyncRead(AsyncRead* read) {
   Locked locked;
   if (!workerRuns()) return false;
   queued.push(read);
-  pthread_cond_signal(&readQueued);
+  wakeWorker();
   return true;
+}
+
+bool queueAsyncRead(AsyncRead* read) {
+  Locked locked;
+  if (!workerRuns()) return false;
+  queued.push(read);
+  wakePending = true;
+  return true;
+}
+
+void startQueuedReads() {
+  Locked locked;
+  if (wakePending) wakeWorker();
 }
 
 void cancelAsyncRead(AsyncRead* read) {
@@ -180,11 +227,14 @@ void deliverFinishedReads() {
 
 void waitForFinishedReads() {
   Locked locked;
+  if (wakePending) wakeWorker();
   while (!finished.head && workerRuns()) pthread_cond_wait(&readFinished, &lock);
 }
 
 void waitForFinishedRead(uint64_t nanoseconds) {
   Locked locked;
+  if (finished.head || readHeadHere()) return;
+  if (wakePending) wakeWorker();
   if (nanoseconds == UINT64_MAX) {
     while (!finished.head && (!queued.head || workerRuns())) pthread_cond_wait(&readFinished, &lock);
     return;

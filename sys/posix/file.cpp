@@ -163,11 +163,21 @@ JIF_FileHandle* newHandle(FileObject* file) {
   return handle;
 }
 
-bool startRead(JIF_FileHandle* handle, uint32_t offset, unsigned char* destination, uint32_t size) {
+void prepareRead(JIF_FileHandle* handle, uint32_t offset, unsigned char* destination, uint32_t size) {
   handle->read.offset = offset;
   handle->read.destination = destination;
   handle->read.size = size;
+}
+
+bool startRead(JIF_FileHandle* handle, uint32_t offset, unsigned char* destination, uint32_t size) {
+  prepareRead(handle, offset, destination, size);
   return startAsyncRead(&handle->read);
+}
+
+// For a read whose caller waits for it: the worker begins it only once other tasks run.
+bool queueRead(JIF_FileHandle* handle, uint32_t offset, unsigned char* destination, uint32_t size) {
+  prepareRead(handle, offset, destination, size);
+  return queueAsyncRead(&handle->read);
 }
 
 // Creates a missing file with its name as given, in its folder found case-insensitively when need be.
@@ -273,7 +283,7 @@ int32_t readOverlapped(JIF_FileHandle* handle, unsigned char* destination, uint3
     return static_cast<int32_t>(found);
   }
   buffer.busy = true;
-  if (!startRead(handle, blockOffset, buffer.data, size)) {
+  if (!queueRead(handle, blockOffset, buffer.data, size)) {
     buffer.busy = false;
     buffer.valid = 0;
     handle->done = true;

@@ -15,7 +15,8 @@ typedef void (*JIF_ReadHook)(void* data, uint32_t offset, uint32_t size);
 
 // Installs the hook (null removes it). Waits while the worker runs the hook installed before.
 JSYS_API void JIF_SetReadHook(JIF_ReadHook hook, void* data);
-// The number of system reads the worker has made since the process started.
+// The number of system reads made for the asynchronous reads of files since the process started: by the
+// worker, or by the host thread in its stead while no hook is installed.
 JSYS_API uint32_t JIF_SystemReadCount(void);
 
 // Runs on the writing thread before each JIF_Write or JIF_WriteAt that has bytes to write, with the file
