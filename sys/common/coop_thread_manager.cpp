@@ -314,6 +314,12 @@ void CoopThreadManagerImpl::schedule() {
 }
 
 JIF_CoopTask* CoopThreadManagerImpl::waitForReadyTask() {
+  JIF_CoopTask* const ready = nextReadyTask();
+  if (ready && !ready->awaitsRead && !readsMayWait_) return ready;
+  return waitForTaskThatCanGoOn();
+}
+
+JIF_CoopTask* CoopThreadManagerImpl::waitForTaskThatCanGoOn() {
   for (;;) {
     JIF_CoopTask* const ready = nextReadyTask();
     if (ready && !waitsForRead(ready)) {

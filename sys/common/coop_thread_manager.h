@@ -137,6 +137,8 @@ private:
   JIF_CoopTask* nextReadyTask() const;
   // Polls until a task of priority 1 or more is ready and not waiting for a read, and returns it.
   JIF_CoopTask* waitForReadyTask();
+  // The same, once the first ready task waits for a read, none is ready or reads may be left queued.
+  JIF_CoopTask* waitForTaskThatCanGoOn();
   bool waitsForRead(const JIF_CoopTask* task) const;
   // A task that would be picked can go on: the first ready priority has one not waiting for a read.
   bool anyTaskCanGoOn() const;

@@ -209,15 +209,12 @@ void cancelAsyncRead(AsyncRead* read) {
 }
 
 void deliverFinishedReads() {
-  {
-    // Reads queued in a parent before it forked wait for the child's own worker.
-    Locked locked;
-    if (queued.head) workerRuns();
-  }
   for (;;) {
     AsyncRead* read;
     {
       Locked locked;
+      // Reads queued in a parent before it forked wait for the child's own worker.
+      if (queued.head) workerRuns();
       read = finished.pop();
     }
     if (!read) return;
