@@ -1,8 +1,8 @@
 // The I/O worker: one thread, started by the first read, that takes queued reads in order, reads with pread and
 // hands each finished read back through a second queue that only the host thread empties. When the host thread
 // would only wait, it makes the read at the head of the queue itself, and the worker takes none meanwhile, so
-// that reads still finish in the order they were queued. A forked child has no
-// worker: it starts its own when it next needs one, and reads again what the parent's worker had begun.
+// that reads still finish in the order they were queued. A forked child has no worker: it starts its own when
+// it next needs one, and reads again what the parent's worker or host thread had begun.
 #include "posix/async_read.h"
 
 #include <errno.h>
