@@ -471,6 +471,36 @@ TEST_F(FileTest, AReaderOfHigherPriorityHoldsOtherTasksOffUntilItsReadEnds) {
   JIF_Close(handle);
 }
 
+TEST_F(FileTest, TasksReadingTheirOwnFilesAtOnceGetTheirBytes) {
+  constexpr int kReaders = 3;
+  constexpr uint32_t kSize = 400000;
+  std::vector<JIF_FileHandle*> handles;
+  for (int seed = 0; seed < kReaders; ++seed) {
+    handles.push_back(open(patternFile("many" + std::to_string(seed) + ".bin", kSize, 30 + seed)));
+  }
+  int wrong = 0;
+  int reads = 0;
+  std::vector<std::function<void()>> bodies;
+  for (int reader = 0; reader < kReaders; ++reader) {
+    bodies.emplace_back([&, reader] {
+      std::mt19937 random(static_cast<uint32_t>(reader));
+      for (int step = 0; step < 200; ++step) {
+        const uint32_t offset = random() % (kSize - 5000);
+        const uint32_t count = 1 + random() % 5000;
+        if (readAt(handles[reader], offset, count) != pattern(30 + reader, offset, count)) ++wrong;
+        ++reads;
+        if (random() % 3 == 0) JIF_YieldCoop();
+      }
+    });
+  }
+  std::vector<int> tasks;
+  for (std::function<void()>& body : bodies) tasks.push_back(spawn(body));
+  for (int task : tasks) JIF_WaitTaskCoop(task);
+  EXPECT_EQ(reads, kReaders * 200);
+  EXPECT_EQ(wrong, 0);
+  for (JIF_FileHandle* handle : handles) JIF_Close(handle);
+}
+
 // Pre-reads.
 
 TEST_F(FileTest, ACompletedPreReadServesReadsWithoutSystemReads) {
