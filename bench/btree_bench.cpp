@@ -1,15 +1,20 @@
-// The persistent B-tree held in memory against std::map, both over 10^6 OID keys in random order: building
-// the map by insertion, finding every key, and removing every key. The B-tree runs at the OID index's order
-// (1020) and at the class-name index's (120). Random insertion also runs against absl::btree_map and a plain
-// std::map over the OIDs' three words with an inline comparison, each the median of three repetitions.
+// The persistent B-tree held in memory against absl::btree_map and std::map, over 10^6 OID keys in random
+// order: building the map by insertion, finding every key, and removing every key. The B-tree runs at the OID
+// index's order (1020) and at the class-name index's (120). The peers hold the OIDs' three words as a plain
+// value with an inline comparison and take their memory from the C library's heap, as a program of their own
+// would. Each figure is the median of three repetitions.
 #include <absl/container/btree_map.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "jkstore/btree.h"
@@ -39,12 +44,6 @@ std::unique_ptr<Tree> filledTree(unsigned int order) {
   return tree;
 }
 
-std::map<OID, OID> filledMap() {
-  std::map<OID, OID> map;
-  for (const OID& key : keys()) map.emplace(key, key);
-  return map;
-}
-
 // The three words of an OID as a plain value, ordered inline.
 struct PlainKey {
   uint32_t machine;
@@ -67,14 +66,68 @@ const std::vector<PlainKey>& plainKeys() {
   return theKeys;
 }
 
+// The C library's heap, for the peers: the process's own operator new is the kit's allocator.
+template <class T>
+struct HeapAllocator {
+  typedef T value_type;
+  HeapAllocator() = default;
+  template <class U>
+  HeapAllocator(const HeapAllocator<U>&) {}
+  T* allocate(std::size_t count) {
+    if (void* block = std::malloc(count * sizeof(T))) return static_cast<T*>(block);
+    throw std::bad_alloc();
+  }
+  void deallocate(T* block, std::size_t) { std::free(block); }
+  template <class U>
+  bool operator==(const HeapAllocator<U>&) const { return true; }
+  template <class U>
+  bool operator!=(const HeapAllocator<U>&) const { return false; }
+};
+
+typedef HeapAllocator<std::pair<const PlainKey, PlainKey>> PairAllocator;
+typedef absl::btree_map<PlainKey, PlainKey, std::less<PlainKey>, PairAllocator> AbslMap;
+typedef std::map<PlainKey, PlainKey, std::less<PlainKey>, PairAllocator> StdMap;
+
+template <class Map>
+void filledPlain(Map& map) {
+  for (const PlainKey& key : plainKeys()) map.emplace(key, key);
+}
+
 template <class Map>
 void plainInsert(benchmark::State& state) {
   plainKeys();
   for (auto _ : state) {
     Map map;
-    for (const PlainKey& key : plainKeys()) map.emplace(key, key);
+    filledPlain(map);
     state.PauseTiming();
     map.clear();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kKeys);
+}
+
+template <class Map>
+void plainFind(benchmark::State& state) {
+  Map map;
+  filledPlain(map);
+  for (auto _ : state) {
+    uint32_t found = 0;
+    for (const PlainKey& key : plainKeys()) found += map.find(key) != map.end() ? 1 : 0;
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetItemsProcessed(state.iterations() * kKeys);
+}
+
+template <class Map>
+void plainRemove(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<Map> map(new Map);
+    filledPlain(*map);
+    state.ResumeTiming();
+    for (const PlainKey& key : plainKeys()) map->erase(key);
+    state.PauseTiming();
+    map.reset();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * kKeys);
@@ -88,18 +141,6 @@ void treeInsert(benchmark::State& state) {
     for (const OID& key : keys()) tree->insert(key, key);
     state.PauseTiming();
     tree.reset();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * kKeys);
-}
-
-void mapInsert(benchmark::State& state) {
-  keys();
-  for (auto _ : state) {
-    std::map<OID, OID> map;
-    for (const OID& key : keys()) map.emplace(key, key);
-    state.PauseTiming();
-    map.clear();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * kKeys);
@@ -119,16 +160,6 @@ void treeFind(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kKeys);
 }
 
-void mapFind(benchmark::State& state) {
-  const std::map<OID, OID> map = filledMap();
-  for (auto _ : state) {
-    uint32_t found = 0;
-    for (const OID& key : keys()) found += map.find(key) != map.end() ? 1 : 0;
-    benchmark::DoNotOptimize(found);
-  }
-  state.SetItemsProcessed(state.iterations() * kKeys);
-}
-
 void treeRemove(benchmark::State& state) {
   const unsigned int order = static_cast<unsigned int>(state.range(0));
   for (auto _ : state) {
@@ -143,27 +174,18 @@ void treeRemove(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kKeys);
 }
 
-void mapRemove(benchmark::State& state) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::map<OID, OID> map = filledMap();
-    state.ResumeTiming();
-    for (const OID& key : keys()) map.erase(key);
-  }
-  state.SetItemsProcessed(state.iterations() * kKeys);
+void medianOfThree(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace
 
-BENCHMARK(treeInsert)->Arg(1020)->Arg(120)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(treeInsert)->Name("treeInsertMedian")->Arg(1020)->Unit(benchmark::kMillisecond)->Iterations(1)
-    ->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK_TEMPLATE(plainInsert, absl::btree_map<PlainKey, PlainKey>)->Unit(benchmark::kMillisecond)->Iterations(1)
-    ->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK_TEMPLATE(plainInsert, std::map<PlainKey, PlainKey>)->Unit(benchmark::kMillisecond)->Iterations(1)
-    ->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(mapInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(treeFind)->Arg(1020)->Arg(120)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(mapFind)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(treeRemove)->Arg(1020)->Arg(120)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(mapRemove)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(treeInsert)->Arg(1020)->Arg(120)->Apply(medianOfThree);
+BENCHMARK_TEMPLATE(plainInsert, AbslMap)->Apply(medianOfThree);
+BENCHMARK_TEMPLATE(plainInsert, StdMap)->Apply(medianOfThree);
+BENCHMARK(treeFind)->Arg(1020)->Arg(120)->Apply(medianOfThree);
+BENCHMARK_TEMPLATE(plainFind, AbslMap)->Apply(medianOfThree);
+BENCHMARK_TEMPLATE(plainFind, StdMap)->Apply(medianOfThree);
+BENCHMARK(treeRemove)->Arg(1020)->Arg(120)->Apply(medianOfThree);
+BENCHMARK_TEMPLATE(plainRemove, AbslMap)->Apply(medianOfThree);
+BENCHMARK_TEMPLATE(plainRemove, StdMap)->Apply(medianOfThree);

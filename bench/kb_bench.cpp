@@ -2,14 +2,16 @@
 // knowledge base (the volume's scope, its label index and its object map), flushed once. Lookups by name run
 // against the file re-attached in the same process (a fresh mount whose scope is added again to the
 // knowledge base: no record of the file is in memory), against an SQLite table (name TEXT PRIMARY KEY, oid
-// BLOB) read through a fresh connection and against LMDB (name to OID) read through a fresh environment, at
-// 10^5 and 10^6 names, each figure the median of three runs; the unmount of a volume whose named objects are
-// all still in memory, at 10^4, 10^5 and 10^6. Counters: names, lookups or unmounted objects per second.
+// BLOB) read through a fresh connection and against LMDB (name to OID) read through a fresh environment, each
+// peer's lookups in one read transaction, at 10^4, 10^5 and 10^6 names, each figure the median of three runs
+// (opening the file is not timed); the unmount of a volume whose named objects are all still in memory, at
+// 10^4, 10^5 and 10^6. Counters: names, lookups or unmounted objects per second.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -166,8 +168,8 @@ void BM_KBFindByName(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kLookups);
 }
-BENCHMARK(BM_KBFindByName)->Arg(100000)->Arg(1000000)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KBFindByName)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Repetitions(3)
+    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 std::string keyOf(const OID& oid) {
   const uint32_t words[3] = {oid.machineNum(), oid.timeBits(), oid.tickBits()};
@@ -207,27 +209,29 @@ void BM_SqliteFindByName(benchmark::State& state) {
   for (int pick : picks) names.push_back(nameOf(pick));
   for (auto _ : state) {
     state.PauseTiming();
-    SqliteDatabase db(path);
-    sqlite3_stmt* select = db.prepare("SELECT oid FROM names WHERE name = ?");
+    std::unique_ptr<SqliteDatabase> db(new SqliteDatabase(path));
+    sqlite3_stmt* select = db->prepare("SELECT oid FROM names WHERE name = ?");
     state.ResumeTiming();
-    for (int i = 0; i < kLookups; ++i) {
+    bool ok = select != nullptr && db->exec("BEGIN");
+    for (int i = 0; ok && i < kLookups; ++i) {
       sqlite3_bind_text(select, 1, names[i].c_str(), static_cast<int>(names[i].size()), SQLITE_STATIC);
-      const bool ok = sqlite3_step(select) == SQLITE_ROW &&
-                      std::string(static_cast<const char*>(sqlite3_column_blob(select, 0)),
-                                  static_cast<size_t>(sqlite3_column_bytes(select, 0))) == keys[picks[i]];
+      ok = sqlite3_step(select) == SQLITE_ROW &&
+           std::string(static_cast<const char*>(sqlite3_column_blob(select, 0)),
+                       static_cast<size_t>(sqlite3_column_bytes(select, 0))) == keys[picks[i]];
       sqlite3_reset(select);
-      if (!ok) {
-        state.SkipWithError("lookup failed");
-        break;
-      }
+    }
+    if (!ok || !db->exec("COMMIT")) {
+      state.SkipWithError("lookup failed");
+      break;
     }
     state.PauseTiming();
     sqlite3_finalize(select);
+    db.reset();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * kLookups);
 }
-BENCHMARK(BM_SqliteFindByName)->Arg(100000)->Arg(1000000)->Iterations(1)->Repetitions(3)
+BENCHMARK(BM_SqliteFindByName)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Repetitions(3)
     ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 // The names and their OIDs in one write transaction, committed with LMDB's default sync.
@@ -258,21 +262,26 @@ void BM_LmdbFindByName(benchmark::State& state) {
   std::vector<std::string> names;
   for (int pick : picks) names.push_back(nameOf(pick));
   for (auto _ : state) {
-    LmdbDatabase database(path, LmdbDatabase::kReadOnly);
-    bool ok = database.ok();
+    state.PauseTiming();
+    std::unique_ptr<LmdbDatabase> database(new LmdbDatabase(path, LmdbDatabase::kReadOnly));
+    state.ResumeTiming();
+    bool ok = database->ok();
     for (int i = 0; ok && i < kLookups; ++i) {
       MDB_val oidValue = {0, nullptr};
-      ok = database.get(names[i], oidValue) &&
+      ok = database->get(names[i], oidValue) &&
            std::string(static_cast<const char*>(oidValue.mv_data), oidValue.mv_size) == keys[picks[i]];
     }
     if (!ok) {
       state.SkipWithError("lookup failed");
       break;
     }
+    state.PauseTiming();
+    database.reset();
+    state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * kLookups);
 }
-BENCHMARK(BM_LmdbFindByName)->Arg(100000)->Arg(1000000)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LmdbFindByName)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Repetitions(3)
+    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 }  // namespace

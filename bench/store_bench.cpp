@@ -1,30 +1,39 @@
 // Storing and loading small objects: N objects of a built-in class interned into a volume mounted in the
-// store state and flushed once, against the same packed bytes in an SQLite (oid, blob) table with a primary
-// key, inserted in one transaction. Then 1% of the objects change and are written again (one flush, one
-// transaction), and random demand loads run against the file re-attached by the store state (a fresh mount:
-// no record or object of the file is in memory) or against a fresh SQLite connection. Counters: objects per
-// second, and the bytes the process wrote (write calls, /proc/self/io) per stored and per changed object.
-// Durable commits side by side: the store's synced flush, LMDB's synced commit and SQLite in WAL mode with
-// synchronous=FULL, at 10^4, 10^5 and 10^6 objects; cold random loads of the store and of LMDB (a fresh
-// environment) at the same sizes. And at the same sizes: a flush with nothing changed and
-// the detach of a volume whose records are all in memory. Each figure is reported as the median of three
-// repetitions.
+// store state and flushed once, against the same packed bytes under big-endian OID keys in LMDB, LevelDB and
+// an SQLite (oid, blob) table with a primary key, all in one transaction or batch.
+// - Durable commits side by side at 10^4, 10^5 and 10^6 objects: the store's synced flush, LMDB's synced
+//   commit, a LevelDB batch written with sync and SQLite in WAL mode with synchronous=FULL.
+// - The unsynced pair at 10^4 and 10^5: the store's flush without its syncs and SQLite with synchronous=OFF;
+//   then 1% of the objects change and are written again (one flush, one transaction).
+// - Cold random loads after a reopen: the file re-attached by the store state (a fresh mount: no record or
+//   object of the file is in memory), a fresh LMDB environment, a fresh LevelDB handle (its block cache empty)
+//   and a fresh SQLite connection, the peers' loads in one read transaction; each item is unpacked as the
+//   store's are.
+// - A flush with nothing changed and the detach of a volume whose records are all in memory.
+// Counters: objects per second, and the bytes the process passed to write calls (/proc/self/io) until the
+// commit returned, per stored and per changed object. Opening, closing and removing the files are not timed.
+// Each figure is the median of three repetitions.
 #include <benchmark/benchmark.h>
+#include <leveldb/db.h>
+#include <leveldb/write_batch.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "jkstore/class_registrar.h"
 #include "jkstore/dstream.h"
+#include "jkstore/jt_volume.h"
 #include "jkstore/oid_info.h"
 #include "jkstore/storable.h"
 #include "jkstore/store_state.h"
+#include "jkstore/volume.h"
 #include "lmdb_database.h"
 #include "scratch_folder.h"
 #include "sqlite_database.h"
@@ -87,6 +96,16 @@ std::vector<int> randomPicks(int count, int range, unsigned int seed) {
   return picks;
 }
 
+// The bytes written since it was made, per object.
+class WriteMeter {
+ public:
+  WriteMeter() : start_(bytesWritten()) {}
+  double perObject(int count) const { return static_cast<double>(bytesWritten() - start_) / count; }
+
+ private:
+  uint64_t start_;
+};
+
 JtVolume* mount(const std::string& path) {
   JtVolume* volume = nullptr;
   const unsigned int result =
@@ -94,11 +113,20 @@ JtVolume* mount(const std::string& path) {
   return (result & 0x80000000u) ? nullptr : volume;
 }
 
-// Stores `count` new items in a new volume file and flushes; their OIDs in `oids`.
-bool storeItems(const std::string& path, int count, std::vector<OID>& oids, std::vector<JtOIDRefBase>& held) {
+void detachTheVolume() {
+  JtStoreState::theStoreState().detatchVol(JtStoreState::theStoreState().findVolume(1u));
+}
+
+enum Sync { kSynced, kUnsynced };
+
+// Stores `count` new items in a new volume file and flushes, with or without the volume's syncs; their OIDs in
+// `oids`.
+bool storeItems(const std::string& path, int count, std::vector<OID>& oids, std::vector<JtOIDRefBase>& held,
+                Sync sync = kSynced) {
   JtStoreState& state = JtStoreState::theStoreState();
   JtVolume* volume = mount(path);
   if (!volume) return false;
+  volume->vol().syncFlushes(sync == kSynced);
   for (int i = 0; i < count; ++i) {
     BenchItem* item = new BenchItem;
     fill(*item, i);
@@ -110,43 +138,103 @@ bool storeItems(const std::string& path, int count, std::vector<OID>& oids, std:
   return true;
 }
 
-void BM_StoreWriteAndFlush(benchmark::State& state) {
+// The packed bytes of an item, as the store writes them (meta OID, then the fields).
+std::string packed(int id) {
+  BenchItem item(static_cast<JtRegBlank*>(nullptr));
+  fill(item, id);
+  DStream stream;
+  stream.put(static_cast<const JtStreamable&>(item));
+  return std::string(stream.data(), stream.size());
+}
+
+// An item unpacked from the bytes a peer gave back, as the store unpacks it; whether it is the item `id`.
+bool unpacksAs(const char* bytes, size_t size, int id) {
+  DStream data;
+  for (size_t i = 0; i < size; ++i) data.putChar(bytes[i]);
+  BenchItem item(static_cast<JtRegBlank*>(nullptr));
+  return data.get(static_cast<JtStreamable&>(item)) == 0 && item.id == id;
+}
+
+// The OID's words, big-endian so that the peers' byte order is the OIDs' order.
+std::string keyOf(const OID& oid) {
+  const uint32_t words[3] = {oid.machineNum(), oid.timeBits(), oid.tickBits()};
+  std::string key;
+  for (uint32_t word : words) {
+    for (int shift = 24; shift >= 0; shift -= 8) key.push_back(static_cast<char>(word >> shift));
+  }
+  return key;
+}
+
+std::string newKey() {
+  OID oid;
+  oid.generate();
+  return keyOf(oid);
+}
+
+// --- The store ---
+
+void BM_StoreDurableFlush(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  double perObject = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<ScratchFolder> scratch(new ScratchFolder("store-bench"));
+    std::vector<OID> oids;
+    std::vector<JtOIDRefBase> held;
+    held.reserve(count);
+    const WriteMeter meter;
+    state.ResumeTiming();
+    if (!storeItems(scratch->file("objects.j"), count, oids, held)) {
+      state.SkipWithError("store failed");
+      break;
+    }
+    state.PauseTiming();
+    perObject = meter.perObject(count);
+    held.clear();
+    detachTheVolume();
+    scratch.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+  state.counters["bytes_per_object"] = perObject;
+}
+
+void BM_StoreUnsyncedFlush(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   double perObject = 0;
   double perChanged = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    ScratchFolder scratch("store-bench");
-    const std::string path = scratch.file("objects.j");
+    std::unique_ptr<ScratchFolder> scratch(new ScratchFolder("store-bench"));
     std::vector<OID> oids;
     std::vector<JtOIDRefBase> held;
     held.reserve(count);
-    const uint64_t before = bytesWritten();
+    const WriteMeter meter;
     state.ResumeTiming();
-    if (!storeItems(path, count, oids, held)) {
+    if (!storeItems(scratch->file("objects.j"), count, oids, held, kUnsynced)) {
       state.SkipWithError("store failed");
       break;
     }
     state.PauseTiming();
-    perObject = static_cast<double>(bytesWritten() - before) / count;
+    perObject = meter.perObject(count);
     const int changed = count * kChangedPercent / 100;
     for (int pick : randomPicks(changed, count, 7)) {
       JtProtector<BenchItem> item(held[pick].demand());
       item->weight += 1.0f;
       item->modified(true);
     }
-    const uint64_t beforeChange = bytesWritten();
+    const WriteMeter changeMeter;
     JtStoreState::theStoreState().flush();
-    perChanged = static_cast<double>(bytesWritten() - beforeChange) / changed;
+    perChanged = changeMeter.perObject(changed);
     held.clear();
-    JtStoreState::theStoreState().detatchVol(JtStoreState::theStoreState().findVolume(1u));
+    detachTheVolume();
+    scratch.reset();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * count);
   state.counters["bytes_per_object"] = perObject;
   state.counters["bytes_per_changed_object"] = perChanged;
 }
-BENCHMARK(BM_StoreWriteAndFlush)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_StoreRandomDemandLoads(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
@@ -160,7 +248,7 @@ void BM_StoreRandomDemandLoads(benchmark::State& state) {
       return;
     }
     held.clear();
-    JtStoreState::theStoreState().detatchVol(JtStoreState::theStoreState().findVolume(1u));
+    detachTheVolume();
   }
   const std::vector<int> picks = randomPicks(kLoads, count, 11);
   JtStoreState& store = JtStoreState::theStoreState();
@@ -183,244 +271,6 @@ void BM_StoreRandomDemandLoads(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kLoads);
 }
-BENCHMARK(BM_StoreRandomDemandLoads)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Repetitions(3)
-    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-
-// The packed bytes of an item, as the store writes them (meta OID, then the fields).
-std::string packed(int id) {
-  BenchItem item(static_cast<JtRegBlank*>(nullptr));
-  fill(item, id);
-  DStream stream;
-  stream.put(static_cast<const JtStreamable&>(item));
-  return std::string(stream.data(), stream.size());
-}
-
-std::string keyOf(const OID& oid) {
-  uint32_t words[3] = {oid.machineNum(), oid.timeBits(), oid.tickBits()};
-  return std::string(reinterpret_cast<const char*>(words), sizeof words);
-}
-
-bool bindAndStep(sqlite3_stmt* statement, const std::string& first, const std::string& second) {
-  sqlite3_bind_blob(statement, 1, first.data(), static_cast<int>(first.size()), SQLITE_TRANSIENT);
-  sqlite3_bind_blob(statement, 2, second.data(), static_cast<int>(second.size()), SQLITE_TRANSIENT);
-  const bool done = sqlite3_step(statement) == SQLITE_DONE;
-  sqlite3_reset(statement);
-  return done;
-}
-
-bool sqliteStore(const std::string& path, int count, std::vector<std::string>& keys, bool durable = false) {
-  SqliteDatabase db(path);
-  if (durable && !(db.exec("PRAGMA journal_mode=WAL") && db.exec("PRAGMA synchronous=FULL"))) return false;
-  if (!db.ok() || !db.exec("CREATE TABLE objects(oid BLOB PRIMARY KEY, data BLOB NOT NULL)")) return false;
-  sqlite3_stmt* insert = db.prepare("INSERT INTO objects(oid, data) VALUES(?, ?)");
-  bool ok = insert && db.exec("BEGIN");
-  for (int i = 0; ok && i < count; ++i) {
-    OID oid;
-    oid.generate();
-    keys.push_back(keyOf(oid));
-    ok = bindAndStep(insert, keys.back(), packed(i));
-  }
-  sqlite3_finalize(insert);
-  return ok && db.exec("COMMIT");
-}
-
-void BM_SqliteInsertAndCommit(benchmark::State& state) {
-  const int count = static_cast<int>(state.range(0));
-  double perObject = 0;
-  double perChanged = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    ScratchFolder scratch("store-bench");
-    const std::string path = scratch.file("objects.db");
-    std::vector<std::string> keys;
-    keys.reserve(count);
-    const uint64_t before = bytesWritten();
-    state.ResumeTiming();
-    if (!sqliteStore(path, count, keys)) {
-      state.SkipWithError("insert failed");
-      break;
-    }
-    state.PauseTiming();
-    perObject = static_cast<double>(bytesWritten() - before) / count;
-    const int changed = count * kChangedPercent / 100;
-    SqliteDatabase db(path);
-    sqlite3_stmt* update = db.prepare("UPDATE objects SET data = ? WHERE oid = ?");
-    const uint64_t beforeChange = bytesWritten();
-    bool ok = update && db.exec("BEGIN");
-    for (int pick : randomPicks(changed, count, 7)) {
-      if (!ok) break;
-      ok = bindAndStep(update, packed(pick + count), keys[pick]);
-    }
-    sqlite3_finalize(update);
-    if (!ok || !db.exec("COMMIT")) {
-      state.SkipWithError("update failed");
-      break;
-    }
-    perChanged = static_cast<double>(bytesWritten() - beforeChange) / changed;
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * count);
-  state.counters["bytes_per_object"] = perObject;
-  state.counters["bytes_per_changed_object"] = perChanged;
-}
-BENCHMARK(BM_SqliteInsertAndCommit)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_SqliteRandomLoads(benchmark::State& state) {
-  const int count = static_cast<int>(state.range(0));
-  ScratchFolder scratch("store-bench");
-  const std::string path = scratch.file("objects.db");
-  std::vector<std::string> keys;
-  if (!sqliteStore(path, count, keys)) {
-    state.SkipWithError("insert failed");
-    return;
-  }
-  const std::vector<int> picks = randomPicks(kLoads, count, 11);
-  for (auto _ : state) {
-    state.PauseTiming();
-    SqliteDatabase db(path);
-    sqlite3_stmt* select = db.prepare("SELECT data FROM objects WHERE oid = ?");
-    state.ResumeTiming();
-    for (int pick : picks) {
-      sqlite3_bind_blob(select, 1, keys[pick].data(), static_cast<int>(keys[pick].size()), SQLITE_STATIC);
-      bool ok = sqlite3_step(select) == SQLITE_ROW;
-      BenchItem item(static_cast<JtRegBlank*>(nullptr));
-      if (ok) {
-        DStream data;
-        const char* bytes = static_cast<const char*>(sqlite3_column_blob(select, 0));
-        for (int i = 0; i < sqlite3_column_bytes(select, 0); ++i) data.putChar(bytes[i]);
-        ok = data.get(static_cast<JtStreamable&>(item)) == 0 && item.id == pick;
-      }
-      sqlite3_reset(select);
-      if (!ok) {
-        state.SkipWithError("load failed");
-        break;
-      }
-    }
-    state.PauseTiming();
-    sqlite3_finalize(select);
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * kLoads);
-}
-BENCHMARK(BM_SqliteRandomLoads)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-
-// The same keys, big-endian so that the peers' byte order is the OIDs' order.
-std::string bigEndianKeyOf(const OID& oid) {
-  const uint32_t words[3] = {oid.machineNum(), oid.timeBits(), oid.tickBits()};
-  std::string key;
-  for (uint32_t word : words) {
-    for (int shift = 24; shift >= 0; shift -= 8) key.push_back(static_cast<char>(word >> shift));
-  }
-  return key;
-}
-
-void BM_StoreDurableFlush(benchmark::State& state) {
-  const int count = static_cast<int>(state.range(0));
-  for (auto _ : state) {
-    state.PauseTiming();
-    ScratchFolder scratch("store-bench");
-    std::vector<OID> oids;
-    std::vector<JtOIDRefBase> held;
-    held.reserve(count);
-    state.ResumeTiming();
-    if (!storeItems(scratch.file("objects.j"), count, oids, held)) {
-      state.SkipWithError("store failed");
-      break;
-    }
-    state.PauseTiming();
-    held.clear();
-    JtStoreState::theStoreState().detatchVol(JtStoreState::theStoreState().findVolume(1u));
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * count);
-}
-BENCHMARK(BM_StoreDurableFlush)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Repetitions(3)
-    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-
-void BM_SqliteWalFullInsertAndCommit(benchmark::State& state) {
-  const int count = static_cast<int>(state.range(0));
-  for (auto _ : state) {
-    state.PauseTiming();
-    ScratchFolder scratch("store-bench");
-    std::vector<std::string> keys;
-    keys.reserve(count);
-    state.ResumeTiming();
-    if (!sqliteStore(scratch.file("objects.db"), count, keys, true)) {
-      state.SkipWithError("insert failed");
-      break;
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * count);
-}
-BENCHMARK(BM_SqliteWalFullInsertAndCommit)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Repetitions(3)
-    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-
-// One write transaction of `count` puts, committed with LMDB's default sync; the keys in `keys` when given.
-bool lmdbStore(const std::string& path, int count, std::vector<std::string>* keys = nullptr) {
-  LmdbDatabase database(path, LmdbDatabase::kWrite);
-  bool ok = database.ok();
-  for (int i = 0; ok && i < count; ++i) {
-    OID oid;
-    oid.generate();
-    std::string key = bigEndianKeyOf(oid);
-    if (keys) keys->push_back(key);
-    std::string data = packed(i);
-    ok = database.put(key, data);
-  }
-  return ok && database.commit();
-}
-
-void BM_LmdbPutAndCommit(benchmark::State& state) {
-  const int count = static_cast<int>(state.range(0));
-  for (auto _ : state) {
-    state.PauseTiming();
-    ScratchFolder scratch("store-bench");
-    state.ResumeTiming();
-    if (!lmdbStore(scratch.file("objects.mdb"), count)) {
-      state.SkipWithError("lmdb failed");
-      break;
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * count);
-}
-BENCHMARK(BM_LmdbPutAndCommit)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Repetitions(3)
-    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-
-// Random loads through a fresh environment and one read transaction, each item unpacked as the store's are.
-void BM_LmdbRandomLoads(benchmark::State& state) {
-  const int count = static_cast<int>(state.range(0));
-  ScratchFolder scratch("store-bench");
-  const std::string path = scratch.file("objects.mdb");
-  std::vector<std::string> keys;
-  keys.reserve(count);
-  if (!lmdbStore(path, count, &keys)) {
-    state.SkipWithError("lmdb failed");
-    return;
-  }
-  const std::vector<int> picks = randomPicks(kLoads, count, 11);
-  for (auto _ : state) {
-    LmdbDatabase database(path, LmdbDatabase::kReadOnly);
-    bool ok = database.ok();
-    for (size_t i = 0; ok && i < picks.size(); ++i) {
-      MDB_val dataValue = {0, nullptr};
-      ok = database.get(keys[picks[i]], dataValue);
-      BenchItem item(static_cast<JtRegBlank*>(nullptr));
-      if (ok) {
-        DStream data;
-        const char* bytes = static_cast<const char*>(dataValue.mv_data);
-        for (size_t b = 0; b < dataValue.mv_size; ++b) data.putChar(bytes[b]);
-        ok = data.get(static_cast<JtStreamable&>(item)) == 0 && item.id == picks[i];
-      }
-    }
-    if (!ok) {
-      state.SkipWithError("load failed");
-      break;
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * kLoads);
-}
-BENCHMARK(BM_LmdbRandomLoads)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Repetitions(3)
-    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 // A flush of the store right after a flush: nothing has changed.
 void BM_StoreFlushWithNothingChanged(benchmark::State& state) {
@@ -436,32 +286,346 @@ void BM_StoreFlushWithNothingChanged(benchmark::State& state) {
   for (auto _ : state) JtStoreState::theStoreState().flush();
   state.counters["bytes_written"] = static_cast<double>(bytesWritten() - before);
   held.clear();
-  JtStoreState::theStoreState().detatchVol(JtStoreState::theStoreState().findVolume(1u));
+  detachTheVolume();
 }
-BENCHMARK(BM_StoreFlushWithNothingChanged)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(5)->Repetitions(3)
-    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 // The detach of a saved volume whose records (and objects) are all in memory: every record is freed.
 void BM_StoreDetachOfResidentRecords(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
-    ScratchFolder scratch("store-bench");
+    std::unique_ptr<ScratchFolder> scratch(new ScratchFolder("store-bench"));
     std::vector<OID> oids;
     std::vector<JtOIDRefBase> held;
     held.reserve(count);
-    if (!storeItems(scratch.file("objects.j"), count, oids, held)) {
+    if (!storeItems(scratch->file("objects.j"), count, oids, held)) {
       state.SkipWithError("store failed");
       break;
     }
     held.clear();
     state.ResumeTiming();
-    JtStoreState::theStoreState().detatchVol(JtStoreState::theStoreState().findVolume(1u));
+    detachTheVolume();
+    state.PauseTiming();
+    scratch.reset();
+    state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_StoreDetachOfResidentRecords)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Repetitions(3)
+
+// --- LMDB: one write transaction of all puts, committed with LMDB's default sync ---
+
+bool lmdbFill(LmdbDatabase& database, int count, std::vector<std::string>* keys = nullptr) {
+  bool ok = database.ok();
+  for (int i = 0; ok && i < count; ++i) {
+    std::string key = newKey();
+    if (keys) keys->push_back(key);
+    std::string data = packed(i);
+    ok = database.put(key, data);
+  }
+  return ok && database.commit();
+}
+
+void BM_LmdbPutAndCommit(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  double perObject = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<ScratchFolder> scratch(new ScratchFolder("store-bench"));
+    const WriteMeter meter;
+    state.ResumeTiming();
+    {
+      LmdbDatabase database(scratch->file("objects.mdb"), LmdbDatabase::kWrite);
+      if (!lmdbFill(database, count)) {
+        state.SkipWithError("lmdb failed");
+        break;
+      }
+      state.PauseTiming();
+      perObject = meter.perObject(count);
+    }
+    scratch.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+  state.counters["bytes_per_object"] = perObject;
+}
+
+void BM_LmdbRandomLoads(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  ScratchFolder scratch("store-bench");
+  const std::string path = scratch.file("objects.mdb");
+  std::vector<std::string> keys;
+  keys.reserve(count);
+  {
+    LmdbDatabase database(path, LmdbDatabase::kWrite);
+    if (!lmdbFill(database, count, &keys)) {
+      state.SkipWithError("lmdb failed");
+      return;
+    }
+  }
+  const std::vector<int> picks = randomPicks(kLoads, count, 11);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<LmdbDatabase> database(new LmdbDatabase(path, LmdbDatabase::kReadOnly));
+    state.ResumeTiming();
+    bool ok = database->ok();
+    for (size_t i = 0; ok && i < picks.size(); ++i) {
+      MDB_val data = {0, nullptr};
+      ok = database->get(keys[picks[i]], data) &&
+           unpacksAs(static_cast<const char*>(data.mv_data), data.mv_size, picks[i]);
+    }
+    if (!ok) {
+      state.SkipWithError("load failed");
+      break;
+    }
+    state.PauseTiming();
+    database.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kLoads);
+}
+
+// --- LevelDB: one batch of all puts, written with sync; default options ---
+
+std::unique_ptr<leveldb::DB> levelDbOpen(const std::string& path) {
+  leveldb::Options options;
+  options.create_if_missing = true;
+  leveldb::DB* db = nullptr;
+  if (!leveldb::DB::Open(options, path, &db).ok()) return nullptr;
+  return std::unique_ptr<leveldb::DB>(db);
+}
+
+bool levelDbFill(leveldb::DB& db, int count, std::vector<std::string>* keys = nullptr) {
+  leveldb::WriteBatch batch;
+  for (int i = 0; i < count; ++i) {
+    const std::string key = newKey();
+    if (keys) keys->push_back(key);
+    batch.Put(key, packed(i));
+  }
+  leveldb::WriteOptions synced;
+  synced.sync = true;
+  return db.Write(synced, &batch).ok();
+}
+
+void BM_LevelDbWriteAndSync(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  double perObject = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<ScratchFolder> scratch(new ScratchFolder("store-bench"));
+    const WriteMeter meter;
+    state.ResumeTiming();
+    std::unique_ptr<leveldb::DB> db = levelDbOpen(scratch->file("objects.ldb"));
+    if (!db || !levelDbFill(*db, count)) {
+      state.SkipWithError("leveldb failed");
+      break;
+    }
+    state.PauseTiming();
+    perObject = meter.perObject(count);
+    db.reset();
+    scratch.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+  state.counters["bytes_per_object"] = perObject;
+}
+
+void BM_LevelDbRandomLoads(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  ScratchFolder scratch("store-bench");
+  const std::string path = scratch.file("objects.ldb");
+  std::vector<std::string> keys;
+  keys.reserve(count);
+  {
+    std::unique_ptr<leveldb::DB> db = levelDbOpen(path);
+    if (!db || !levelDbFill(*db, count, &keys)) {
+      state.SkipWithError("leveldb failed");
+      return;
+    }
+  }
+  // The first reopen turns the log into a table; every timed reopen then starts from the same files.
+  if (!levelDbOpen(path)) {
+    state.SkipWithError("leveldb reopen failed");
+    return;
+  }
+  const std::vector<int> picks = randomPicks(kLoads, count, 11);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<leveldb::DB> db = levelDbOpen(path);
+    state.ResumeTiming();
+    bool ok = db != nullptr;
+    std::string data;
+    for (size_t i = 0; ok && i < picks.size(); ++i) {
+      ok = db->Get(leveldb::ReadOptions(), keys[picks[i]], &data).ok() &&
+           unpacksAs(data.data(), data.size(), picks[i]);
+    }
+    if (!ok) {
+      state.SkipWithError("load failed");
+      break;
+    }
+    state.PauseTiming();
+    db.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kLoads);
+}
+
+// --- SQLite: one transaction of all inserts ---
+
+bool bindAndStep(sqlite3_stmt* statement, const std::string& first, const std::string& second) {
+  sqlite3_bind_blob(statement, 1, first.data(), static_cast<int>(first.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_blob(statement, 2, second.data(), static_cast<int>(second.size()), SQLITE_TRANSIENT);
+  const bool done = sqlite3_step(statement) == SQLITE_DONE;
+  sqlite3_reset(statement);
+  return done;
+}
+
+enum Journal { kRollbackUnsynced, kWalFull };
+
+bool sqliteFill(SqliteDatabase& db, int count, std::vector<std::string>& keys, Journal journal) {
+  if (journal == kWalFull && !(db.exec("PRAGMA journal_mode=WAL") && db.exec("PRAGMA synchronous=FULL"))) {
+    return false;
+  }
+  if (!db.ok() || !db.exec("CREATE TABLE objects(oid BLOB PRIMARY KEY, data BLOB NOT NULL)")) return false;
+  sqlite3_stmt* insert = db.prepare("INSERT INTO objects(oid, data) VALUES(?, ?)");
+  bool ok = insert && db.exec("BEGIN");
+  for (int i = 0; ok && i < count; ++i) {
+    keys.push_back(newKey());
+    ok = bindAndStep(insert, keys.back(), packed(i));
+  }
+  sqlite3_finalize(insert);
+  return ok && db.exec("COMMIT");
+}
+
+void BM_SqliteWalFullInsertAndCommit(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  double perObject = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<ScratchFolder> scratch(new ScratchFolder("store-bench"));
+    std::vector<std::string> keys;
+    keys.reserve(count);
+    const WriteMeter meter;
+    state.ResumeTiming();
+    {
+      SqliteDatabase db(scratch->file("objects.db"));
+      if (!sqliteFill(db, count, keys, kWalFull)) {
+        state.SkipWithError("insert failed");
+        break;
+      }
+      state.PauseTiming();
+      perObject = meter.perObject(count);
+    }
+    scratch.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+  state.counters["bytes_per_object"] = perObject;
+}
+
+void BM_SqliteUnsyncedInsertAndCommit(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  double perObject = 0;
+  double perChanged = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<ScratchFolder> scratch(new ScratchFolder("store-bench"));
+    const std::string path = scratch->file("objects.db");
+    std::vector<std::string> keys;
+    keys.reserve(count);
+    const WriteMeter meter;
+    state.ResumeTiming();
+    {
+      SqliteDatabase db(path);
+      if (!sqliteFill(db, count, keys, kRollbackUnsynced)) {
+        state.SkipWithError("insert failed");
+        break;
+      }
+      state.PauseTiming();
+      perObject = meter.perObject(count);
+    }
+    const int changed = count * kChangedPercent / 100;
+    SqliteDatabase db(path);
+    sqlite3_stmt* update = db.prepare("UPDATE objects SET data = ? WHERE oid = ?");
+    const WriteMeter changeMeter;
+    bool ok = update && db.exec("BEGIN");
+    for (int pick : randomPicks(changed, count, 7)) {
+      if (!ok) break;
+      ok = bindAndStep(update, packed(pick + count), keys[pick]);
+    }
+    sqlite3_finalize(update);
+    if (!ok || !db.exec("COMMIT")) {
+      state.SkipWithError("update failed");
+      break;
+    }
+    perChanged = changeMeter.perObject(changed);
+    scratch.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+  state.counters["bytes_per_object"] = perObject;
+  state.counters["bytes_per_changed_object"] = perChanged;
+}
+
+void BM_SqliteRandomLoads(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  ScratchFolder scratch("store-bench");
+  const std::string path = scratch.file("objects.db");
+  std::vector<std::string> keys;
+  {
+    SqliteDatabase db(path);
+    if (!sqliteFill(db, count, keys, kRollbackUnsynced)) {
+      state.SkipWithError("insert failed");
+      return;
+    }
+  }
+  const std::vector<int> picks = randomPicks(kLoads, count, 11);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<SqliteDatabase> db(new SqliteDatabase(path));
+    sqlite3_stmt* select = db->prepare("SELECT data FROM objects WHERE oid = ?");
+    state.ResumeTiming();
+    bool ok = select != nullptr && db->exec("BEGIN");
+    for (size_t i = 0; ok && i < picks.size(); ++i) {
+      const std::string& key = keys[picks[i]];
+      sqlite3_bind_blob(select, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+      ok = sqlite3_step(select) == SQLITE_ROW &&
+           unpacksAs(static_cast<const char*>(sqlite3_column_blob(select, 0)),
+                     static_cast<size_t>(sqlite3_column_bytes(select, 0)), picks[i]);
+      sqlite3_reset(select);
+    }
+    if (!ok || !db->exec("COMMIT")) {
+      state.SkipWithError("load failed");
+      break;
+    }
+    state.PauseTiming();
+    sqlite3_finalize(select);
+    db.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kLoads);
+}
+
+// Each store figure beside its peers, every one the median of three single runs.
+void medianOfThree(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_StoreDurableFlush)->Arg(10000)->Arg(100000)->Arg(1000000)->Apply(medianOfThree);
+BENCHMARK(BM_LmdbPutAndCommit)->Arg(10000)->Arg(100000)->Arg(1000000)->Apply(medianOfThree);
+BENCHMARK(BM_LevelDbWriteAndSync)->Arg(10000)->Arg(100000)->Arg(1000000)->Apply(medianOfThree);
+BENCHMARK(BM_SqliteWalFullInsertAndCommit)->Arg(10000)->Arg(100000)->Arg(1000000)->Apply(medianOfThree);
+
+BENCHMARK(BM_StoreUnsyncedFlush)->Arg(10000)->Arg(100000)->Apply(medianOfThree);
+BENCHMARK(BM_SqliteUnsyncedInsertAndCommit)->Arg(10000)->Arg(100000)->Apply(medianOfThree);
+
+BENCHMARK(BM_StoreRandomDemandLoads)->Arg(10000)->Arg(100000)->Arg(1000000)->Apply(medianOfThree);
+BENCHMARK(BM_LmdbRandomLoads)->Arg(10000)->Arg(100000)->Arg(1000000)->Apply(medianOfThree);
+BENCHMARK(BM_LevelDbRandomLoads)->Arg(10000)->Arg(100000)->Arg(1000000)->Apply(medianOfThree);
+BENCHMARK(BM_SqliteRandomLoads)->Arg(10000)->Arg(100000)->Arg(1000000)->Apply(medianOfThree);
+
+BENCHMARK(BM_StoreFlushWithNothingChanged)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(5)->Repetitions(3)
     ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreDetachOfResidentRecords)->Arg(10000)->Arg(100000)->Arg(1000000)->Apply(medianOfThree);
 
 }  // namespace
 
