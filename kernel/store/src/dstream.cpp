@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <initializer_list>
+
 #include "element_crc.h"
 #include "jkstore/class_factory.h"
 #include "jkstore/oid_indexable.h"
@@ -59,6 +61,12 @@ const char* pastWrittenValue(const char* shape, const char* bytes, const char* e
     bytes += width;
   }
   return bytes;
+}
+
+// The word's four bytes, low first, from `at` on; past them.
+unsigned char* putWordAt(unsigned char* at, uint32_t word) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>(word >> (8 * i));
+  return at + 4;
 }
 
 uint32_t wordAt(const char* at) {
@@ -194,9 +202,17 @@ double DStream::getDouble() {
   return value;
 }
 
+// Each tagged writer assembles its tag and bytes and appends them at once: a stored index node is tens of
+// thousands of such values.
+void DStream::putTaggedWord(char tag, uint32_t value) {
+  unsigned char bytes[5] = {static_cast<unsigned char>(tag)};
+  putWordAt(bytes + 1, value);
+  appendBytes(bytes, sizeof bytes);
+}
+
 unsigned int DStream::put(char value) {
-  putChar(kTagByte);
-  putChar(value);
+  const char bytes[2] = {kTagByte, value};
+  appendBytes(bytes, sizeof bytes);
   return 0;
 }
 
@@ -205,20 +221,19 @@ unsigned int DStream::put(unsigned char value) { return put(static_cast<char>(va
 unsigned int DStream::put(short value) { return put(static_cast<unsigned short>(value)); }
 
 unsigned int DStream::put(unsigned short value) {
-  putChar(kTagShort);
-  putShort(value);
+  const unsigned char bytes[3] = {static_cast<unsigned char>(kTagShort), static_cast<unsigned char>(value),
+                                  static_cast<unsigned char>(value >> 8)};
+  appendBytes(bytes, sizeof bytes);
   return 0;
 }
 
 unsigned int DStream::put(int value) {
-  putChar(kTagSigned);
-  putInt(static_cast<uint32_t>(value));
+  putTaggedWord(kTagSigned, static_cast<uint32_t>(value));
   return 0;
 }
 
 unsigned int DStream::put(unsigned int value) {
-  putChar(kTagUnsigned);
-  putInt(value);
+  putTaggedWord(kTagUnsigned, value);
   return 0;
 }
 
@@ -227,23 +242,29 @@ unsigned int DStream::put(long value) { return put(static_cast<int>(value)); }
 unsigned int DStream::put(unsigned long value) { return put(static_cast<unsigned int>(value)); }
 
 unsigned int DStream::put(float value) {
-  putChar(kTagFloat);
-  putFloat(value);
+  uint32_t bits;
+  memcpy(&bits, &value, sizeof bits);
+  putTaggedWord(kTagFloat, bits);
   return 0;
 }
 
 unsigned int DStream::put(double value) {
-  putChar(kTagDouble);
-  putDouble(value);
+  uint64_t bits;
+  memcpy(&bits, &value, sizeof bits);
+  putTaggedWords(kTagDouble, static_cast<uint32_t>(bits), static_cast<uint32_t>(bits >> 32));
   return 0;
 }
 
 unsigned int DStream::put(const LongLong& value) {
   if (value.hi() == 0) return put(static_cast<unsigned int>(value.lo()));
-  putChar(kTagLongLong);
-  putInt(value.hi());
-  putInt(value.lo());
+  putTaggedWords(kTagLongLong, value.hi(), value.lo());
   return 0;
+}
+
+void DStream::putTaggedWords(char tag, uint32_t first, uint32_t second) {
+  unsigned char bytes[9] = {static_cast<unsigned char>(tag)};
+  putWordAt(putWordAt(bytes + 1, first), second);
+  appendBytes(bytes, sizeof bytes);
 }
 
 unsigned int DStream::put(const String& value) { return writeByteArray(value, value.size()); }
@@ -253,14 +274,21 @@ unsigned int DStream::put(const char* value) {
 }
 
 unsigned int DStream::put(const OID& value) {
-  putChar(kTagOID);
-  return value.pack(*this);
+  // '@', then the three words as OID::pack writes them.
+  unsigned char bytes[kOIDBytes] = {static_cast<unsigned char>(kTagOID)};
+  unsigned char* at = bytes + 1;
+  for (uint32_t word : {value.machineNum(), value.timeBits(), value.tickBits()}) {
+    *at++ = static_cast<unsigned char>(kTagUnsigned);
+    at = putWordAt(at, word);
+  }
+  appendBytes(bytes, sizeof bytes);
+  return 0;
 }
 
 unsigned int DStream::writeByteArray(const char* bytes, unsigned int count) {
-  putChar(kTagArray);
-  putInt(count);
-  putChar(kTagByte);
+  unsigned char head[6] = {static_cast<unsigned char>(kTagArray)};
+  *putWordAt(head + 1, count) = static_cast<unsigned char>(kTagByte);
+  appendBytes(head, sizeof head);
   if (count > 0) appendBytes(bytes, count);
   return 0;
 }

@@ -205,7 +205,8 @@ StringRep& String::own() {
 // allocated for an empty text.
 void String::reserve(unsigned n) {
   n = std::max(n, rep_->size);
-  if (n == 0) return;
+  // A buffer that already holds n characters and the terminator stays: appends mostly land here.
+  if (n == 0 || rep_->capacity > n) return;
   JF_ASSERT(n < 0x80000000u);
   unsigned capacity = sizeFor(n);
   if (rep_->capacity >= capacity) return;

@@ -145,6 +145,9 @@ class JKSTORE_API DStream {
   // Checks `tag` and that `count` payload bytes follow it.
   unsigned int expect(char tag, unsigned int count);
   void appendBytes(const void* bytes, unsigned int count);
+  // A tag and one or two little-endian words, appended at once.
+  void putTaggedWord(char tag, uint32_t value);
+  void putTaggedWords(char tag, uint32_t first, uint32_t second);
   // Moves past one tagged item of a value's shape (see pass).
   unsigned int passItem(char letter);
   unsigned int passUnsigned();
