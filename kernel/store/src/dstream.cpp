@@ -89,10 +89,18 @@ void DStream::reset() {
 }
 
 void DStream::insert(const DStream& other) {
-  if (other.size() == 0) return;
-  String joined(other.buf_);
-  joined += buf_;
-  buf_ = joined;
+  // The held copy keeps the bytes while this buffer grows, even when the other stream is this one.
+  const String front(other.buf_);
+  insert(front, front.size());
+}
+
+void DStream::insert(const char* bytes, unsigned int count) {
+  if (count == 0) return;
+  const unsigned int tail = size();
+  buf_.resizeUnfilled(count + tail);
+  char* const start = const_cast<char*>(data());
+  memmove(start + count, start, tail);
+  memcpy(start, bytes, count);
 }
 
 void DStream::append(const DStream& other) {

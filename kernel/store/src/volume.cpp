@@ -378,12 +378,12 @@ unsigned int Volume::putElementAt(DStream& data, unsigned int headPos, unsigned 
 
 unsigned int Volume::writeElement(DStream& data, unsigned int headPos, unsigned int size, unsigned int kind,
                                   uint32_t reserved) {
-  DStream head;
-  head.putInt(kElementMark | kind);
-  head.putInt(size);
-  head.putInt(reserved);
-  head.putInt(data.crc32());
-  data.insert(head);
+  const uint32_t words[4] = {kElementMark | kind, size, reserved, data.crc32()};
+  char head[kHeadSize];
+  for (int w = 0; w < 4; ++w) {
+    for (int i = 0; i < 4; ++i) head[4 * w + i] = static_cast<char>(words[w] >> (8 * i));
+  }
+  data.insert(head, kHeadSize);
   const unsigned int result = writeBytes(headPos, data.data(), data.size());
   if (result != 0) {
     if (pendingWriteFailure_ == 0) pendingWriteFailure_ = result;

@@ -350,6 +350,18 @@ TEST(DStreamTest, BufferEditing) {
   EXPECT_EQ(0u, stream.size());
   EXPECT_TRUE(stream.eof());
 
+  // In front of itself, of a copy that shares its buffer, and zero bytes that are data, not an end.
+  DStream twice = streamOf(std::string("a\0b", 3));
+  twice.insert(twice);
+  EXPECT_EQ(std::string("a\0ba\0b", 6), bytesOf(twice));
+  const DStream shared(twice);
+  twice.insert(shared);
+  EXPECT_EQ(12u, twice.size());
+  EXPECT_EQ(std::string("a\0ba\0b", 6), bytesOf(shared));
+  const char head[3] = {'\0', 'h', '\0'};
+  twice.insert(head, 3);
+  EXPECT_EQ(std::string("\0h\0a\0ba\0ba\0ba\0b", 15), bytesOf(twice));
+
   DStream kept = streamOf("q");
   DStream copy(kept);
   copy.putChar('r');

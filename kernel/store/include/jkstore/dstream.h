@@ -45,6 +45,8 @@ class JKSTORE_API DStream {
   bool eof() const { return pos_ >= size(); }
   // Puts the other stream's bytes in front of (insert) or after (append) this one's; `pos` stays.
   void insert(const DStream& other);
+  // The same with bytes that lie outside this stream.
+  void insert(const char* bytes, unsigned int count);
   void append(const DStream& other);
   void removeBeforePos();
   // Makes the buffer exactly n bytes, padding with spaces or cutting the tail.
