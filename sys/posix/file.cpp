@@ -453,6 +453,17 @@ void JIF_SetWriteHook(JIF_WriteHook hook, void* data) {
   jsys::writeHookData = data;
 }
 
+int32_t JIF_ReadAt(JIF_FileHandle* handle, uint32_t offset, void* buffer, int32_t count) {
+  if (count <= 0) return 0;
+  if (!handle->file->synchronous) {
+    JIF_LSeek(handle, static_cast<int32_t>(offset), 0);
+    return JIF_Read(handle, buffer, count);
+  }
+  const int32_t got =
+      jsys::readAt(handle->file->fd, static_cast<unsigned char*>(buffer), static_cast<uint32_t>(count), offset);
+  return got < 0 ? 0 : got;
+}
+
 int32_t JIF_LSeek(JIF_FileHandle* handle, int32_t offset, int origin) {
   const uint32_t distance = static_cast<uint32_t>(offset);
   if ((origin == 0 && distance == handle->position) || (origin == 1 && offset == 0)) {

@@ -404,6 +404,29 @@ TEST_F(FileTest, HandlesOfAWrittenFileShareTheSystemPosition) {
   EXPECT_EQ(contents(path), std::string("0123456789") + std::string(20, '\0') + "AB");
 }
 
+TEST_F(FileTest, ReadsAtAnOffsetLeaveAWrittenFilesPositionsAloneAndAReadOnlyOneAfterTheBytes) {
+  const std::string path = patternFile("at.bin", 70000, 4);
+  JIF_FileHandle* const written = open(path, 4);
+  EXPECT_EQ(JIF_LSeek(written, 100, 0), 100);
+  std::string bytes(5000, '\0');
+  EXPECT_EQ(JIF_ReadAt(written, 60000, bytes.data(), 5000), 5000);
+  EXPECT_EQ(bytes, pattern(4, 60000, 5000));
+  EXPECT_EQ(JIF_ReadAt(written, 69990, bytes.data(), 100), 10);
+  EXPECT_EQ(bytes.substr(0, 10), pattern(4, 69990, 10));
+  EXPECT_EQ(JIF_ReadAt(written, 80000, bytes.data(), 1), 0);
+  EXPECT_EQ(JIF_ReadAt(written, 0, bytes.data(), 0), 0);
+  EXPECT_EQ(position(written), 100);
+  EXPECT_EQ(JIF_Write(written, "x", 1), 1) << "at the system's position, which the reads left alone";
+  JIF_Close(written);
+  EXPECT_EQ(contents(path).substr(99, 3), pattern(4, 99, 1) + "x" + pattern(4, 101, 1));
+
+  JIF_FileHandle* const readOnly = open(path);
+  EXPECT_EQ(JIF_ReadAt(readOnly, 60000, bytes.data(), 5000), 5000);
+  EXPECT_EQ(bytes, pattern(4, 60000, 5000));
+  EXPECT_EQ(position(readOnly), 65000);
+  JIF_Close(readOnly);
+}
+
 TEST_F(FileTest, OtherTasksRunWhileAReadIsInFlight) {
   const std::string path = patternFile("inflight.bin", 5000, 5);
   ReadWatch watch;

@@ -1,7 +1,106 @@
 #include "jkstore/generic_index.h"
 
+#include <string.h>
+
 #include "jkstore/oid_indexable.h"
 #include "jkstore/oid_info.h"
+
+namespace {
+
+// The written forms a node's key vector is passed in: an OID is '@' and three words, a word 'i' and four
+// bytes, a text '[', its length as four bytes, 'B' and its bytes.
+constexpr unsigned int kWordBytes = 5;
+constexpr unsigned int kOIDBytes = 16;
+constexpr unsigned int kTextHeadBytes = 6;
+
+uint32_t wordAt(const char* at) {
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(at);
+  return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+         (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+}
+
+// Past a written word, which goes to `word`; null when the bytes from `at` to `end` hold none.
+const char* pastWord(const char* at, const char* end, uint32_t& word) {
+  if (end - at < kWordBytes || at[0] != 'i') return nullptr;
+  word = wordAt(at + 1);
+  return at + kWordBytes;
+}
+
+// Past a written OID, which goes to `oid`; null when the bytes hold none.
+const char* pastOID(const char* at, const char* end, OID& oid) {
+  if (end - at < kOIDBytes || at[0] != '@' || at[1] != 'i' || at[6] != 'i' || at[11] != 'i') return nullptr;
+  oid = OID(wordAt(at + 2), wordAt(at + 7), wordAt(at + 12));
+  return at + kOIDBytes;
+}
+
+// Past one key of the vector as written for a text key: the pointer's meta OID, the key's meta OID
+// (`textMeta`), then its text, whose bytes and length go to `text` and `size`; null for any other key.
+const char* pastTextKey(const char* at, const char* end, const OID& textMeta, const char*& text, uint32_t& size) {
+  OID meta;
+  at = pastOID(at, end, meta);
+  if (at) at = pastOID(at, end, meta);
+  if (!at || meta != textMeta || end - at < kTextHeadBytes || at[0] != '[' || at[5] != 'B') return nullptr;
+  size = wordAt(at + 1);
+  at += kTextHeadBytes;
+  if (static_cast<uint64_t>(end - at) < size) return nullptr;
+  text = at;
+  return at + size;
+}
+
+}  // namespace
+
+// Two passes over the vector: the first checks every key and adds up the texts' lengths, the second copies
+// them into one buffer of that size.
+bool BTreeKeyText<POS<IndexKey>>::passTexts(DStream& stream, String& texts, Utils::Vector<uint32_t>& starts) {
+  if (stream.pos() >= stream.size()) return false;
+  const char* const end = stream.data() + stream.size();
+  OID vectorMeta;
+  uint32_t count = 0;
+  const char* at = pastOID(stream.data() + stream.pos(), end, vectorMeta);
+  if (at) at = pastWord(at, end, count);
+  if (!at || count == 0) return false;
+  const OID textMeta = IndexKeyString::classKnownMeta().oid();
+  const char* const first = at;
+  const char* text = nullptr;
+  uint32_t size = 0;
+  uint64_t total = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    at = pastTextKey(at, end, textMeta, text, size);
+    if (!at) return false;
+    total += size;
+  }
+  texts.resizeUnfilled(static_cast<unsigned int>(total));
+  char* const copy = const_cast<char*>(static_cast<const char*>(texts));
+  starts.sizeToExact(count + 1);
+  uint32_t filled = 0;
+  at = first;
+  for (uint32_t i = 0; i < count; ++i) {
+    at = pastTextKey(at, end, textMeta, text, size);
+    starts[i] = filled;
+    memcpy(copy + filled, text, size);
+    filled += size;
+  }
+  starts[count] = filled;
+  stream.pos(static_cast<unsigned int>(at - stream.data()));
+  return true;
+}
+
+// As the stored key's compareAny would order it: by kind first, then as String::compare.
+int BTreeKeyText<POS<IndexKey>>::compare(const char* text, unsigned int size, const POS<IndexKey>& key) {
+  const IndexKey* other = key;
+  if (other->kind() != IndexKeyString::kKind) return other->kind() - IndexKeyString::kKind;
+  const String& otherText = other->asString();
+  const unsigned int otherSize = otherText.size();
+  const int order = memcmp(text, static_cast<const char*>(otherText), size < otherSize ? size : otherSize);
+  if (order != 0) return order < 0 ? -1 : 1;
+  return size < otherSize ? -1 : (size > otherSize ? 1 : 0);
+}
+
+POS<IndexKey> BTreeKeyText<POS<IndexKey>>::build(const char* text, unsigned int size) {
+  String value;
+  value.replaceBytes(text, size, 0);
+  return POS<IndexKey>(new IndexKeyString(value));
+}
 
 template class BTreeNode<POS<IndexKey>, OID, 0>;
 template class BTree<POS<IndexKey>, OID, 0>;

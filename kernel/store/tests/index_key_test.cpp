@@ -142,6 +142,74 @@ TEST(GenericIndexTest, NodeKeysAreStoredAsStreamableObjects) {
 
 namespace {
 
+int sign(int order) { return (order > 0) - (order < 0); }
+
+POS<IndexKey> bytesKey(const std::string& bytes) {
+  String value;
+  value.replaceBytes(bytes.data(), static_cast<unsigned int>(bytes.size()), 0);
+  return POS<IndexKey>(new IndexKeyString(value));
+}
+
+std::string bytesOf(const POS<IndexKey>& key) { return std::string(key->asString(), key->asString().size()); }
+
+std::string packed(const JtStreamable& object) {
+  DStream stream;
+  EXPECT_EQ(stream.put(object), 0u);
+  return std::string(stream.data(), stream.size());
+}
+
+JtGenericIndex::Node* loadNode(const std::string& bytes, unsigned int& result) {
+  DStream stream;
+  char* buffer = stream.bufferToFill(static_cast<unsigned int>(bytes.size()));
+  bytes.copy(buffer, bytes.size());
+  JtStreamable* built = nullptr;
+  result = stream.get(built);
+  return static_cast<JtGenericIndex::Node*>(built);
+}
+
+}  // namespace
+
+TEST(GenericIndexTest, ALoadedNodeComparesItsTextKeysInPlaceAsItsBuiltKeysWouldAndPacksTheSameBytes) {
+  JtGenericIndex index(16);
+  const std::vector<std::string> texts = {"", "a", "ab", "abc", "b", std::string("a\0b", 3), "\x80", "\xff", "zz"};
+  for (unsigned int i = 0; i < texts.size(); ++i) {
+    index.intern(bytesKey(texts[i]), id(i));
+  }
+  JtProtector<JtGenericIndex::Node> top;
+  index.top().probe(top, false);
+  ASSERT_TRUE(top.valid());
+  const std::string bytes = packed(*top);
+  unsigned int result = 1;
+  JtGenericIndex::Node* lazy = loadNode(bytes, result);
+  JtGenericIndex::Node* built = loadNode(bytes, result);
+  ASSERT_EQ(result, 0u);
+  ASSERT_EQ(lazy->keyCount(), top->keyCount());
+  const unsigned int lazySize = lazy->loadSize();
+  built->keys();
+  EXPECT_EQ(lazySize, built->loadSize());
+
+  std::vector<POS<IndexKey>> probes = {number(1), text("aa"), text("abcd"), text("\xff\xff"), text("zzz")};
+  for (const std::string& t : texts) probes.push_back(bytesKey(t));
+  for (unsigned int i = 0; i < lazy->keyCount(); ++i) {
+    for (const POS<IndexKey>& probe : probes) {
+      const int order = BTreeEntryTraits<POS<IndexKey>>::compare(built->keys()[i], probe);
+      EXPECT_EQ(sign(lazy->compareKey(i, probe)), sign(order)) << i << " " << probe->asString();
+    }
+  }
+  EXPECT_EQ(packed(*lazy), bytes);
+  for (unsigned int i = 0; i < lazy->keyCount(); ++i) EXPECT_EQ(bytesOf(lazy->keys()[i]), bytesOf(top->keys()[i]));
+  delete lazy;
+  delete built;
+
+  StoreTest::LogCapture log;
+  for (size_t cut = 1; cut < bytes.size(); ++cut) {
+    delete loadNode(bytes.substr(0, cut), result);
+    EXPECT_NE(result, 0u) << cut;
+  }
+}
+
+namespace {
+
 struct NodeCheck {
   JtOIDRefBase unstored;
   OIDIndexable* index;

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -395,6 +397,66 @@ TEST_F(StoreStateTest, AStoredIndexSearchedAfterAReattachAnswersAndUnmountsQuiet
     ASSERT_TRUE(state_.detatchVol(volume));
   }
   EXPECT_TRUE(log_.warnings->lines.empty());
+  EXPECT_TRUE(log_.errors->lines.empty());
+}
+
+// Nodes loaded from the file keep their text keys as texts until the key list is asked for; searches, steps,
+// inserts and removals over them answer as a map of the same entries, through several reattaches.
+TEST_F(StoreStateTest, AStoredTextIndexAnswersAsAMapThroughReattachesInsertsAndRemovals) {
+  const auto key = [](const std::string& text) {
+    String value;
+    value.replaceBytes(text.data(), static_cast<unsigned int>(text.size()), 0);
+    return POS<IndexKey>(new IndexKeyString(value));
+  };
+  std::mt19937 random(27);
+  const auto randomText = [&random]() {
+    std::string text(random() % 7, 'a');
+    for (char& c : text) c = "ab\0z\xff"[random() % 5];
+    return text;
+  };
+  std::map<std::string, unsigned int> model;
+  JtVolume* volume = attach("texts.j", kCreatable);
+  OID indexOid;
+  {
+    JtProtector<JtGenericIndex> index(new JtGenericIndex(8));
+    indexOid = index->oid();
+    ASSERT_TRUE(state_.intern(index->self(), volume));
+  }
+  for (int round = 0; round < 5; ++round) {
+    {
+      JtOIDRefBase found;
+      state_.queryObject(indexOid, found, nullptr);
+      JtProtector<JtGenericIndex> index(found.demand());
+      ASSERT_TRUE(index.valid());
+      for (int step = 0; step < 300; ++step) {
+        const std::string text = randomText();
+        const auto entry = model.find(text);
+        const OID* value = index->find(key(text));
+        ASSERT_EQ(value != nullptr, entry != model.end()) << round << " " << step;
+        if (value) {
+          EXPECT_EQ(value->tickBits(), entry->second);
+        }
+        if (entry != model.end() && random() % 3 == 0) {
+          ASSERT_TRUE(index->remove(key(text)));
+          model.erase(entry);
+        } else if (entry == model.end()) {
+          const unsigned int tick = round * 1000 + step + 1;
+          ASSERT_TRUE(index->intern(key(text), OID(1, 1, tick)));
+          model[text] = tick;
+        }
+      }
+      std::map<std::string, unsigned int> walked;
+      for (JtGenericIndex::Cursor cursor(*index, true); cursor.valid(); cursor.step(1)) {
+        const String& text = cursor.key()->asString();
+        walked[std::string(text, text.size())] = cursor.value().tickBits();
+      }
+      EXPECT_EQ(walked, model) << round;
+    }
+    state_.flush();
+    ASSERT_TRUE(state_.detatchVol(volume));
+    volume = attach("texts.j", kCreatable);
+  }
+  ASSERT_TRUE(state_.detatchVol(volume));
   EXPECT_TRUE(log_.errors->lines.empty());
 }
 

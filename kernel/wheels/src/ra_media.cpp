@@ -109,8 +109,14 @@ unsigned int RAMedia::seek(unsigned int position) {
 }
 
 unsigned int RAMedia::readAt(unsigned int position, void* buffer, unsigned int count, unsigned int& done) {
-  if (seek(position) == kNoPosition) return Utils::raiseError(kFileReadError);
-  return read(buffer, count, done);
+  // A closed medium fails where it would be positioned.
+  if (!isOpen() && seek(position) == kNoPosition) return Utils::raiseError(kFileReadError);
+  if (isWholeCount(JIF_ReadAt(handle_, position, buffer, static_cast<int32_t>(count)), count)) {
+    done = count;
+    return 0;
+  }
+  LOG_MEDIA_ERROR("Read %s, of %d bytes failed.", static_cast<const char*>(name()), static_cast<int>(count));
+  return Utils::raiseError(kFileReadError);
 }
 
 unsigned int RAMedia::writeAt(unsigned int position, const void* buffer, unsigned int count, unsigned int& done) {

@@ -40,6 +40,11 @@ JSYS_API int32_t JIF_Write(JIF_FileHandle* handle, const void* buffer, int32_t c
 // Writes at `offset` of a file opened for writing, never past 4 GiB - 1, without moving the handle's position
 // or the system's. Returns the bytes written (0 for a count of 0 or less).
 JSYS_API int32_t JIF_WriteAt(JIF_FileHandle* handle, uint32_t offset, const void* buffer, int32_t count);
+// Reads up to count bytes at `offset`. On a file opened for writing this is one system read at the offset,
+// which moves neither the handle's position nor the system's; on a file opened read only it goes through the
+// read cache as JIF_LSeek to the offset and JIF_Read do, leaving the handle after the bytes delivered. Returns
+// the bytes read (0 at or beyond the end of the file, for a count of 0 or less, and for a failed system read).
+JSYS_API int32_t JIF_ReadAt(JIF_FileHandle* handle, uint32_t offset, void* buffer, int32_t count);
 // Sets the handle's position from the beginning (origin 0), the current position (1) or the end of the file
 // (2), and returns it; on a file opened for writing the system's position follows. -1 for any other origin.
 JSYS_API int32_t JIF_LSeek(JIF_FileHandle* handle, int32_t offset, int origin);

@@ -260,7 +260,7 @@ bool BTreeCursor<K, V, multi>::locate(const Node& node, const K& key, unsigned i
   int high = static_cast<int>(node.keyCount());
   while (high - low > 1) {
     const int middle = (low + high) / 2;
-    const int order = BTreeEntryTraits<K>::compare(node.keys()[middle], key);
+    const int order = node.compareKey(middle, key);
     if (order == 0) {
       index = static_cast<unsigned int>(middle);
       return true;
@@ -281,7 +281,7 @@ bool BTreeCursor<K, V, multi>::locateEntry(const Node& node, const K& key, const
   int high = static_cast<int>(node.keyCount());
   while (high - low > 1) {
     const int middle = (low + high) / 2;
-    int order = BTreeEntryTraits<K>::compare(node.keys()[middle], key);
+    int order = node.compareKey(middle, key);
     if (order == 0) order = BTreeEntryTraits<V>::compare(node.value(middle), value);
     if (order == 0) {
       index = static_cast<unsigned int>(middle);

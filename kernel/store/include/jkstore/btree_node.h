@@ -1,9 +1,10 @@
 // One node of a persistent B-tree: a stored object holding its order, flags, parent reference and the
 // ascending keys, their values and the child references between them. Nodes load on demand through their
 // references; the tree and its cursor (btree.h, btree_cursor.h) keep them consistent. A loaded node decodes
-// its keys at once; values of a type with a stored shape, and the references to its children, wait in the
-// node's stored image until reached. A leaf holds no child list: it is stored, and shown by children(), as
-// one null reference per key plus one.
+// its keys at once, unless their type can keep them as texts that searches compare in place; values of a
+// type with a stored shape, and the references to its children, wait in the node's stored image until
+// reached. A leaf holds no child list: it is stored, and shown by children(), as one null reference per key
+// plus one.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,8 @@
 #include "jkstore/oid_ref.h"
 #include "jkstore/persistent_vector.h"
 #include "jkstore/storable.h"
+#include "jutils/kernel_string.h"
+#include "jutils/vector.h"
 
 // How a tree orders and accounts its keys and values. The default orders by the type's own == and <=
 // (ascending); a key or value type that needs more specializes it before the tree is instantiated.
@@ -36,6 +39,24 @@ struct BTreeEntryTraits<OID> {
   static int compare(const OID& a, const OID& b) { return -a.compare(b); }
   static constexpr unsigned int kValueLoadSize = 12;
   static void loaded(OID&) {}
+};
+
+// Keys that a loaded node may keep as their texts alone, compared in place by the cursor's searches and built
+// only when the key list is asked for. The default builds every key with its node. A specialization has
+// kLazy true and:
+//   static bool passTexts(DStream& stream, String& texts, Utils::Vector<uint32_t>& starts);
+//     passes the stored key vector at the stream's position when every key has a text form, giving the
+//     texts one after another and where each starts (one more start, the end of the last); false, with the
+//     stream where it was, when a key has none.
+//   static int compare(const char* text, unsigned int size, const T& key);
+//     as BTreeEntryTraits<T>::compare of the key built from the text and `key`.
+//   static T build(const char* text, unsigned int size);
+template <class T>
+struct BTreeKeyText {
+  static constexpr bool kLazy = false;
+  static bool passTexts(DStream&, String&, Utils::Vector<uint32_t>&) { return false; }
+  static int compare(const char*, unsigned int, const T&) { return 0; }
+  static T build(const char*, unsigned int) { return T(); }
 };
 
 // The stored shape of a value that a loaded node builds only when the value is first reached, in the letters
@@ -91,9 +112,22 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   const Ref& parent() const { return parent_; }
   void parent(const JtOIDRefBase& parent) { parent_ = parent; }
 
-  unsigned int keyCount() const { return keys_.count(); }
-  Keys& keys() { return keys_; }
-  const Keys& keys() const { return keys_; }
+  unsigned int keyCount() const { return keysWait() ? keyStarts_.count() - 1 : keys_.count(); }
+  // Every key, each built first when the keys still wait as texts.
+  Keys& keys() {
+    buildKeys();
+    return keys_;
+  }
+  const Keys& keys() const {
+    buildKeys();
+    return keys_;
+  }
+  // The order of key i (below the key count) against `key`, as BTreeEntryTraits<K>::compare; a key that
+  // waits as its text is compared there.
+  int compareKey(unsigned int i, const K& key) const {
+    if (!keysWait()) return BTreeEntryTraits<K>::compare(keys_[i], key);
+    return BTreeKeyText<K>::compare(keyText(i), keyTextSize(i), key);
+  }
   // Every value, each built first when it still waits in the stored image.
   Values& values() {
     buildValues();
@@ -170,6 +204,13 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   unsigned int brand() const override { return kBrand; }
 
  private:
+  // Reads the stored key vector: as texts when the key type allows it and every key has one, else built.
+  unsigned int unpackKeys(DStream& stream);
+  bool keysWait() const { return keyStarts_.count() != 0; }
+  const char* keyText(unsigned int i) const { return static_cast<const char*>(keyTexts_) + keyStarts_[i]; }
+  unsigned int keyTextSize(unsigned int i) const { return keyStarts_[i + 1] - keyStarts_[i]; }
+  void buildKeys() const;
+  void dropWaitingKeys() const;
   // Reads the stored value vector: built at once, or with a stored shape left in `stream`'s image, the start
   // of each value noted.
   unsigned int unpackValues(DStream& stream);
@@ -192,7 +233,11 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   uint16_t order_;
   uint16_t flags_;
   Ref parent_;
-  Keys keys_;
+  mutable Keys keys_;
+  // While the keys wait as texts: the texts one after another, and where each starts with the end of the
+  // last (empty once the keys are built).
+  mutable String keyTexts_;
+  mutable Utils::Vector<uint32_t> keyStarts_;
   mutable Values values_;
   mutable Children children_;
   // A leaf whose child list is one null reference per key plus one, not held.
@@ -245,6 +290,7 @@ template <class K, class V, int multi>
 unsigned int BTreeNode<K, V, multi>::pack(DStream& stream) const {
   buildValues();
   resolveChildren();
+  buildKeys();
   unsigned int result = stream.put((static_cast<unsigned int>(flags_) << 16) | order_);
   if (result == 0) result = stream.put(static_cast<const JtOIDRefBase&>(parent_));
   if (result == 0) result = stream.put(static_cast<const JtStreamable&>(keys_));
@@ -268,7 +314,7 @@ unsigned int BTreeNode<K, V, multi>::unpack(DStream& stream) {
   order_ = static_cast<uint16_t>(word & 0xFFFFu);
   flags_ = static_cast<uint16_t>(word >> 16);
   result = stream.get(parent_);
-  if (result == 0) result = stream.get(static_cast<JtStreamable&>(keys_));
+  if (result == 0) result = unpackKeys(stream);
   if (result == 0) result = unpackValues(stream);
   const unsigned int valuesEnd = stream.pos();
   nullChildren_ = false;
@@ -299,7 +345,33 @@ template <class K, class V, int multi>
 void BTreeNode<K, V, multi>::holdNullChildren() const {
   if (!nullChildren_) return;
   nullChildren_ = false;
-  children_.sizeToExact(keys_.count() + 1);
+  children_.sizeToExact(keyCount() + 1);
+}
+
+template <class K, class V, int multi>
+unsigned int BTreeNode<K, V, multi>::unpackKeys(DStream& stream) {
+  dropWaitingKeys();
+  keys_.purge();
+  if (BTreeKeyText<K>::kLazy && BTreeKeyText<K>::passTexts(stream, keyTexts_, keyStarts_)) return 0;
+  dropWaitingKeys();
+  return stream.get(static_cast<JtStreamable&>(keys_));
+}
+
+template <class K, class V, int multi>
+void BTreeNode<K, V, multi>::buildKeys() const {
+  if (!keysWait()) return;
+  const unsigned int count = keyCount();
+  keys_.sizeToExact(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    keys_[i] = BTreeKeyText<K>::build(keyText(i), keyTextSize(i));
+  }
+  dropWaitingKeys();
+}
+
+template <class K, class V, int multi>
+void BTreeNode<K, V, multi>::dropWaitingKeys() const {
+  keyTexts_ = String();
+  keyStarts_.purge();
 }
 
 template <class K, class V, int multi>
@@ -445,6 +517,7 @@ void BTreeNode<K, V, multi>::loaded() {
 
 template <class K, class V, int multi>
 unsigned int BTreeNode<K, V, multi>::loadSize() const {
-  return 28 + (12 + keys_.capacity() * 16) + (12 + values_.capacity() * BTreeEntryTraits<V>::kValueLoadSize) +
+  const unsigned int keyCapacity = keysWait() ? keyCount() : keys_.capacity();
+  return 28 + (12 + keyCapacity * 16) + (12 + values_.capacity() * BTreeEntryTraits<V>::kValueLoadSize) +
          (12 + children_.capacity() * 4);
 }

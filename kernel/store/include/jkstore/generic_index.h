@@ -21,6 +21,15 @@ struct BTreeEntryTraits<POS<IndexKey>> {
   static void loaded(POS<IndexKey>&) {}
 };
 
+// A loaded node keeps its keys as texts while every one is a text key (IndexKeyString) in the written form.
+template <>
+struct JKSTORE_API BTreeKeyText<POS<IndexKey>> {
+  static constexpr bool kLazy = true;
+  static bool passTexts(DStream& stream, String& texts, Utils::Vector<uint32_t>& starts);
+  static int compare(const char* text, unsigned int size, const POS<IndexKey>& key);
+  static POS<IndexKey> build(const char* text, unsigned int size);
+};
+
 extern template class JKSTORE_API BTreeNode<POS<IndexKey>, OID, 0>;
 extern template class JKSTORE_API BTree<POS<IndexKey>, OID, 0>;
 extern template class JKSTORE_API BTreeCursor<POS<IndexKey>, OID, 0>;

@@ -58,6 +58,8 @@ class JKWHEELS_API RAMedia : public Media {
 
   // The new position from the start, or 0xFFFFFFFF on failure.
   unsigned int seek(unsigned int position);
+  // Reads at the position: exactly count bytes, or a failure that leaves done unchanged. A file open for
+  // writing is read without moving its position; one open only for reading is left after the bytes.
   unsigned int readAt(unsigned int position, void* buffer, unsigned int count, unsigned int& done);
   // Writes at the position without moving the file position; exactly count bytes, or a failure.
   unsigned int writeAt(unsigned int position, const void* buffer, unsigned int count, unsigned int& done);
