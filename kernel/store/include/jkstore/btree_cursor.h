@@ -74,6 +74,12 @@ class BTreeCursor {
   bool removeHere(NodeList* emptied);
 
  private:
+  friend class BTree<K, V, multi>;
+
+  // Pins the tree and stands at no node, loading the nodes it goes to: for the tree's insertions and
+  // removals, which search from the top.
+  explicit BTreeCursor(Tree& tree) : tree_(&tree), index_(0), demand_(true) {}
+
   // The current node in memory, null when there is none.
   Node* here() const { return pin_.valid() ? &*pin_ : nullptr; }
   void enter(const NodeRef& ref, const JtProtector<Node>& pin, unsigned int index);
