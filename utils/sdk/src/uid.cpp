@@ -18,7 +18,6 @@ namespace {
 
 // Seconds from the start of the calendar time to the identifier epoch, 1989-02-07 19:38:39 UTC.
 constexpr time_t kEpoch = 602883519;
-constexpr uint32_t kUnusable = 0xdeadbeef;
 // Process ids are below 2^22 (the kernel's largest pid_max).
 constexpr uint32_t kPidBits = 22;
 
@@ -47,7 +46,7 @@ uint32_t drawMachineNum() {
   static_cast<void>(registered);
   uint32_t pid = static_cast<uint32_t>(getpid()) & ((1u << kPidBits) - 1);
   uint32_t number = (randomBits() << kPidBits) | pid;
-  if (number == kUnusable) number ^= 0x80000000u;
+  if (number == UID::kUnusable) number ^= 0x80000000u;
   return number;
 }
 
@@ -119,13 +118,9 @@ void UID::generate() {
   tickBits_ = tickCounter;
 }
 
-int UID::compare(const UID& id) const {
+void UID::assertUsable(const UID& id) const {
   if (machineNum_ == kUnusable) JfAssert__("machineNum_ != 0xdeadbeef", "utils/sdk/uid", 124);
   if (id.machineNum_ == kUnusable) JfAssert__("id.machineNum_ != 0xdeadbeef", "utils/sdk/uid", 125);
-  if (machineNum_ != id.machineNum_) return machineNum_ < id.machineNum_ ? 1 : -1;
-  if (timeBits_ != id.timeBits_) return timeBits_ < id.timeBits_ ? 1 : -1;
-  if (tickBits_ != id.tickBits_) return tickBits_ < id.tickBits_ ? 1 : -1;
-  return 0;
 }
 
 bool UID::valid() const {

@@ -133,9 +133,7 @@ void BTree<K, V, multi>::top(const JtOIDRefBase& top) {
 
 template <class K, class V, int multi>
 typename BTree<K, V, multi>::Cursor BTree<K, V, multi>::loadingCursor() {
-  Cursor cursor(*this, false);
-  cursor.demand(true);
-  return cursor;
+  return Cursor(*this);
 }
 
 template <class K, class V, int multi>

@@ -74,6 +74,12 @@ class BTreeCursor {
   bool removeHere(NodeList* emptied);
 
  private:
+  friend class BTree<K, V, multi>;
+
+  // Pins the tree and stands at no node, loading the nodes it goes to: for the tree's insertions and
+  // removals, which search from the top.
+  explicit BTreeCursor(Tree& tree) : tree_(&tree), index_(0), demand_(true) {}
+
   // The current node in memory, null when there is none.
   Node* here() const { return pin_.valid() ? &*pin_ : nullptr; }
   void enter(const NodeRef& ref, const JtProtector<Node>& pin, unsigned int index);
@@ -85,6 +91,9 @@ class BTreeCursor {
   // Binary search of the node's keys; on a miss `index` is the insertion position.
   static bool locate(const Node& node, const K& key, unsigned int& index);
   static bool locateEntry(const Node& node, const K& key, const V& value, unsigned int& index);
+  // Asks for the keys of both probes that may follow the one at `middle`, so that their cache misses overlap
+  // this probe's compare in place of following it.
+  static void prefetchNextProbes(const Node& node, int low, int middle, int high);
   unsigned int stepForward(unsigned int remaining);
   unsigned int stepBackward(unsigned int remaining);
   void moveToRunStart(const K& key);
@@ -255,11 +264,18 @@ unsigned int BTreeCursor<K, V, multi>::stepBackward(unsigned int remaining) {
 }
 
 template <class K, class V, int multi>
+void BTreeCursor<K, V, multi>::prefetchNextProbes(const Node& node, int low, int middle, int high) {
+  node.prefetchKey(static_cast<unsigned int>((low + middle) / 2));
+  node.prefetchKey(static_cast<unsigned int>((middle + high) / 2));
+}
+
+template <class K, class V, int multi>
 bool BTreeCursor<K, V, multi>::locate(const Node& node, const K& key, unsigned int& index) {
   int low = -1;
   int high = static_cast<int>(node.keyCount());
   while (high - low > 1) {
     const int middle = (low + high) / 2;
+    prefetchNextProbes(node, low, middle, high);
     const int order = node.compareKey(middle, key);
     if (order == 0) {
       index = static_cast<unsigned int>(middle);
@@ -281,6 +297,7 @@ bool BTreeCursor<K, V, multi>::locateEntry(const Node& node, const K& key, const
   int high = static_cast<int>(node.keyCount());
   while (high - low > 1) {
     const int middle = (low + high) / 2;
+    prefetchNextProbes(node, low, middle, high);
     int order = node.compareKey(middle, key);
     if (order == 0) order = BTreeEntryTraits<V>::compare(node.value(middle), value);
     if (order == 0) {

@@ -128,6 +128,14 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
     if (!keysWait()) return BTreeEntryTraits<K>::compare(keys_[i], key);
     return BTreeKeyText<K>::compare(keyText(i), keyTextSize(i), key);
   }
+  // Asks the cache for key i (below the key count) ahead of its compare, where it waits as text or as built.
+  void prefetchKey(unsigned int i) const {
+    if (keysWait()) {
+      __builtin_prefetch(keyText(i));
+    } else {
+      __builtin_prefetch(keys_.data() + i);
+    }
+  }
   // Every value, each built first when it still waits in the stored image.
   Values& values() {
     buildValues();

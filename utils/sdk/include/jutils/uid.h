@@ -13,6 +13,10 @@ namespace Utils {
 
 class JUTILS_API UID {
  public:
+  // The machine number of an identifier that must not be used: never drawn, and comparing or testing an
+  // identifier that has it stops the process.
+  static constexpr uint32_t kUnusable = 0xdeadbeef;
+
   // Leaves the words unset.
   UID() {}
   UID(uint32_t machineNum, uint32_t timeBits, uint32_t tickBits)
@@ -31,8 +35,15 @@ class JUTILS_API UID {
   void generate();
 
   // Compares machine numbers, then time bits, then tick bits: 1 when this UID is the smaller, -1 when it is
-  // the larger, 0 when equal. The operators follow the natural order of the words.
-  int compare(const UID& id) const;
+  // the larger, 0 when equal. The operators follow the natural order of the words. Inline, for the searches
+  // of the store's trees compare identifiers in their inner loops.
+  int compare(const UID& id) const {
+    if (machineNum_ == kUnusable || id.machineNum_ == kUnusable) assertUsable(id);
+    if (machineNum_ != id.machineNum_) return machineNum_ < id.machineNum_ ? 1 : -1;
+    if (timeBits_ != id.timeBits_) return timeBits_ < id.timeBits_ ? 1 : -1;
+    if (tickBits_ != id.tickBits_) return tickBits_ < id.tickBits_ ? 1 : -1;
+    return 0;
+  }
   bool operator==(const UID& id) const {
     return machineNum_ == id.machineNum_ && timeBits_ == id.timeBits_ && tickBits_ == id.tickBits_;
   }
@@ -59,6 +70,10 @@ class JUTILS_API UID {
   uint32_t machineNum_;
   uint32_t timeBits_;
   uint32_t tickBits_;
+
+ private:
+  // Stops the process when this identifier or `id` is unusable.
+  void assertUsable(const UID& id) const;
 };
 
 }  // namespace Utils
