@@ -12,7 +12,7 @@ void releaseRecord(OIDInfo* record) {
 // The fetches ahead of a release: the entry `kFetchStride` places on gets the deepest step, the entry
 // kFetchSteps times as far its record.
 constexpr uint32_t kFetchSteps = 5;
-constexpr uint32_t kFetchStride = 4;
+constexpr uint32_t kFetchStride = 12;
 
 // Step 0 fetches the record, 1 its object, and each later one the object's owned blocks a link deeper.
 void fetchForRelease(const JtOIDiRef& value, uint32_t step) {
