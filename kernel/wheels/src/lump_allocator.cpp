@@ -64,6 +64,7 @@ void LumpAllocator::init() {
   freeCapacity_ = 0;
   lumpsByStart_ = nullptr;
   lumpCount_ = 0;
+  lastFound_ = 0;
   lumpCapacity_ = 0;
 }
 
@@ -127,6 +128,10 @@ LumpHeader* LumpAllocator::newLump(unsigned int size) {
 // The lump that starts last below the object, found by binary search, must also end above it.
 bool LumpAllocator::ownsObject(const void* object) const {
   const std::uintptr_t p = reinterpret_cast<std::uintptr_t>(object);
+  if (lastFound_ < lumpCount_) {
+    const LumpRange& last = lumpsByStart_[lastFound_];
+    if (last.start < p && p < last.end) return true;
+  }
   uint32_t low = 0;
   uint32_t high = lumpCount_;
   while (low < high) {
@@ -137,7 +142,9 @@ bool LumpAllocator::ownsObject(const void* object) const {
       high = middle;
     }
   }
-  return low != 0 && p < lumpsByStart_[low - 1].end;
+  if (low == 0 || p >= lumpsByStart_[low - 1].end) return false;
+  lastFound_ = low - 1;
+  return true;
 }
 
 void LumpAllocator::free(void* object) {

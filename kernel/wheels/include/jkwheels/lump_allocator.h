@@ -81,4 +81,6 @@ class JKWHEELS_API LumpAllocator : public Utils::Allocator {
   LumpRange* lumpsByStart_ = nullptr;
   uint32_t lumpCount_ = 0;
   uint32_t lumpCapacity_ = 0;
+  // The position in that list of the lump the last release found: releases in a row mostly share a lump.
+  mutable uint32_t lastFound_ = 0;
 };
