@@ -41,6 +41,11 @@ JtConcept::JtConcept(JtRegBlank* blank) : BTree<OID2, OID, 1>(blank), reserved_(
 
 JtConcept::~JtConcept() { label_.purge(); }
 
+void JtConcept::prefetchOwned(unsigned int depth) const {
+  if (depth == 0) prefetchBlockHead(label_.text());
+  BTree::prefetchOwned(depth);
+}
+
 bool JtConcept::isConcept(const OID& oid) {
   const unsigned int space = oid.space();
   return space == kLocalSpace || space == kForeignSpace;

@@ -1,6 +1,7 @@
 // Named objects: names in memory and in creatable volumes (whose scope is made at the first name), "$" in
 // names, names taken in one scope and free in another, derived classes named under their own class,
-// renaming and destroying without stale entries, and names read back by a fresh process.
+// renaming and destroying without stale entries, the detach of one of two named volumes, and names read back
+// by a fresh process.
 #include "jkkb/knowable.h"
 
 #include <gtest/gtest.h>
@@ -8,11 +9,13 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "jkit_testing/child_process.h"
 #include "jkkb/kb.h"
 #include "jkkb/kb_object_map.h"
 #include "jkstore/dstream.h"
+#include "jkstore/store_manager.h"
 #include "jkstore/store_state.h"
 #include "kb_naming_support.h"
 
@@ -36,8 +39,22 @@ class KnMesh : public KnGeom {
   JT_STREAMABLE_MEMBERS(KnMesh)
 };
 
+// A geometry that counts the instances alive.
+class KnTracked : public KnGeom {
+ public:
+  KnTracked() { ++alive; }
+  explicit KnTracked(JtRegBlank* blank) : KnGeom(blank) { ++alive; }
+  ~KnTracked() override { --alive; }
+  JT_STREAMABLE_MEMBERS(KnTracked)
+
+  static int alive;
+};
+
+int KnTracked::alive = 0;
+
 JT_DEFINE_STORABLE(KnGeom)
 JT_DEFINE_STORABLE(KnMesh)
+JT_DEFINE_STORABLE(KnTracked)
 
 namespace {
 
@@ -220,6 +237,60 @@ TEST_F(KnowableTest, AnObjectNamedInMemoryAndInternedLaterLosesItsNameEverywhere
   EXPECT_EQ(other->destroy(), 0u);
   EXPECT_FALSE(inScope(light(), "KnGeom$memDangling").valid());
   EXPECT_FALSE(geomNamed("memDangling").valid());
+}
+
+TEST_F(KnowableTest, DetachingOneOfTwoNamedVolumesTakesItsObjectsAndLeavesTheOtherWhole) {
+  // Enough names for several nodes in each volume's object index.
+  constexpr int kNamed = 1500;
+  JtStoreManager& manager = JtStoreManager::theStoreManager();
+  const auto fill = [this](JtVolume* volume, const std::string& prefix, std::vector<OID>& oids) {
+    for (int i = 0; i < kNamed; ++i) {
+      JtProtector<KnTracked> geom(new KnTracked);
+      geom->value = i;
+      oids.push_back(geom->oid());
+      ASSERT_TRUE(state_.intern(geom->self(), volume));
+      ASSERT_TRUE(geom->name((prefix + std::to_string(i)).c_str()));
+    }
+    state_.flush();
+  };
+  const auto expectNamed = [](const std::string& prefix, const std::vector<OID>& oids) {
+    for (int i = 0; i < kNamed; i += 97) {
+      JtOIDRefBase found;
+      JtKB::theKB().queryObject((prefix + std::to_string(i)).c_str(), KnTracked::thisClassName(), found);
+      ASSERT_TRUE(found.valid()) << prefix << i;
+      EXPECT_EQ(found.oid(), oids[i]);
+      JtProtectorBase geom;
+      ASSERT_EQ(found.demand(geom), 0u);
+      EXPECT_EQ(static_cast<KnTracked*>(*geom)->value, i);
+    }
+  };
+  const int aliveBefore = KnTracked::alive;
+  JtVolume* kept = attach("kept.j");
+  std::vector<OID> keptOIDs;
+  fill(kept, "kept-", keptOIDs);
+  const unsigned int keptObjects = manager.objectCount();
+  const unsigned int keptMemory = manager.memoryAllocated();
+  JtVolume* detached = attach("detached.j");
+  std::vector<OID> detachedOIDs;
+  fill(detached, "detached-", detachedOIDs);
+  ASSERT_EQ(KnTracked::alive, aliveBefore + 2 * kNamed);
+  ASSERT_GT(manager.objectCount(), keptObjects);
+
+  EXPECT_EQ(kb_.removeScope(detached), 0u);
+  ASSERT_TRUE(state_.detatchVol(detached));
+  EXPECT_EQ(KnTracked::alive, aliveBefore + kNamed);
+  EXPECT_EQ(manager.objectCount(), keptObjects);
+  EXPECT_EQ(manager.memoryAllocated(), keptMemory);
+  expectNamed("kept-", keptOIDs);
+  JtOIDRefBase gone;
+  kb_.queryObject("detached-0", KnTracked::thisClassName(), gone);
+  EXPECT_FALSE(gone.valid());
+
+  // The detached volume's file still names every object.
+  JtVolume* again = attach("detached.j");
+  ASSERT_EQ(kb_.addScope(again), 0u);
+  expectNamed("detached-", detachedOIDs);
+  EXPECT_TRUE(log_.errors->lines.empty());
 }
 
 TEST_F(KnowableTest, AFreshProcessFindsTheNamesOfAReattachedVolume) {

@@ -9,9 +9,40 @@ void releaseRecord(OIDInfo* record) {
   record->decRef();
 }
 
+// The fetches ahead of a release: the entry `kFetchStride` places on gets the deepest step, the entry
+// kFetchSteps times as far its record.
+constexpr uint32_t kFetchSteps = 5;
+constexpr uint32_t kFetchStride = 12;
+
+// Step 0 fetches the record, 1 its object, and each later one the object's owned blocks a link deeper.
+void fetchForRelease(const JtOIDiRef& value, uint32_t step) {
+  const OIDInfo* const record = value.info();
+  if (!record || step == 0) {
+    JtStorableBase::prefetch(record, sizeof(OIDInfo));
+    return;
+  }
+  const JtStorableBase* const object = record->object();
+  if (step == 1) {
+    JtStorableBase::prefetch(object, 2 * 64);
+  } else if (object) {
+    object->prefetchOwned(step - 2);
+  }
+}
+
 }  // namespace
 
 JT_DEFINE_STREAMABLE(JtOIDiRef)
+
+void BTreeValueRelease<JtOIDiRef>::releaseAll(StreamableVector<JtOIDiRef>& values) {
+  JtOIDiRef* const entries = values.data();
+  for (uint32_t i = values.count(); i-- > 0;) {
+    for (uint32_t step = 0; step < kFetchSteps; ++step) {
+      const uint32_t ahead = (kFetchSteps - step) * kFetchStride;
+      if (i >= ahead) fetchForRelease(entries[i - ahead], step);
+    }
+    entries[i].purge();
+  }
+}
 
 JtOIDiRef& JtOIDiRef::operator=(const JtOIDiRef& other) {
   OIDInfo* taken = other;

@@ -77,6 +77,8 @@ void JtStorableBase::unplug() {}
 
 void JtStorableBase::interned() {}
 
+void JtStorableBase::prefetchOwned(unsigned int) const {}
+
 bool JtStorableBase::swappable() const { return true; }
 
 unsigned int JtStorableBase::brand() const { return kStoreBrand; }

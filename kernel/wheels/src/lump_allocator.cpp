@@ -18,19 +18,19 @@ const uint32_t kMinimumSlotSize = 4;
 const uint32_t kFirstFreeCapacity = 64;
 const uint32_t kFirstLumpCapacity = 16;
 
-// Makes room for one more entry in a growing array of pointers; false when no memory is left.
+// Makes room for one more entry in a growing array; false when no memory is left.
 template <typename T>
-bool reserveOneMore(T**& array, uint32_t count, uint32_t& capacity, uint32_t firstCapacity) {
+bool reserveOneMore(T*& array, uint32_t count, uint32_t& capacity, uint32_t firstCapacity) {
   if (count < capacity) return true;
   const uint32_t grownCapacity = capacity == 0 ? firstCapacity : capacity * 2;
   Utils::Allocator* const global = Utils::Allocator::theAllocator();
-  void* const grown = global->alloc(grownCapacity * sizeof(T*), 0);
+  void* const grown = global->alloc(grownCapacity * sizeof(T), 0);
   if (!grown) return false;
   if (array) {
-    std::memcpy(grown, array, count * sizeof(T*));
+    std::memcpy(grown, array, count * sizeof(T));
     global->free(array);
   }
-  array = static_cast<T**>(grown);
+  array = static_cast<T*>(grown);
   capacity = grownCapacity;
   return true;
 }
@@ -58,11 +58,13 @@ void LumpAllocator::init() {
   const uint32_t rounded = static_cast<uint32_t>(roundUp(objectSize_, alignment_));
   slotSize_ = rounded < kMinimumSlotSize ? kMinimumSlotSize : rounded;
   lumps_ = nullptr;
+  newestFree_ = nullptr;
   freeList_ = nullptr;
   freeCount_ = 0;
   freeCapacity_ = 0;
   lumpsByStart_ = nullptr;
   lumpCount_ = 0;
+  lastFound_ = 0;
   lumpCapacity_ = 0;
 }
 
@@ -71,7 +73,7 @@ void* LumpAllocator::alloc(std::size_t) { return allocObj(); }
 void* LumpAllocator::alloc(unsigned int, char) { return nullptr; }
 
 void* LumpAllocator::allocObj() {
-  if (freeCount_ != 0) return freeList_[--freeCount_];
+  if (freeCount_ != 0) return popFree();
   if (!lumps_) {
     LumpHeader* const first = newLump(firstLumpSize_);
     if (!first) return nullptr;
@@ -94,9 +96,10 @@ void* LumpAllocator::allocObj() {
 
 bool LumpAllocator::linkLump(LumpHeader* lump) {
   if (!reserveOneMore(lumpsByStart_, lumpCount_, lumpCapacity_, kFirstLumpCapacity)) return false;
+  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(lump);
   uint32_t at = lumpCount_;
-  for (; at > 0 && lumpsByStart_[at - 1] > lump; --at) lumpsByStart_[at] = lumpsByStart_[at - 1];
-  lumpsByStart_[at] = lump;
+  for (; at > 0 && lumpsByStart_[at - 1].start > start; --at) lumpsByStart_[at] = lumpsByStart_[at - 1];
+  lumpsByStart_[at] = {start, start + lump->size};
   ++lumpCount_;
   lump->next = lumps_;
   lumps_ = lump;
@@ -125,19 +128,23 @@ LumpHeader* LumpAllocator::newLump(unsigned int size) {
 // The lump that starts last below the object, found by binary search, must also end above it.
 bool LumpAllocator::ownsObject(const void* object) const {
   const std::uintptr_t p = reinterpret_cast<std::uintptr_t>(object);
+  if (lastFound_ < lumpCount_) {
+    const LumpRange& last = lumpsByStart_[lastFound_];
+    if (last.start < p && p < last.end) return true;
+  }
   uint32_t low = 0;
   uint32_t high = lumpCount_;
   while (low < high) {
     const uint32_t middle = low + (high - low) / 2;
-    if (reinterpret_cast<std::uintptr_t>(lumpsByStart_[middle]) < p) {
+    if (lumpsByStart_[middle].start < p) {
       low = middle + 1;
     } else {
       high = middle;
     }
   }
-  if (low == 0) return false;
-  const LumpHeader* const lump = lumpsByStart_[low - 1];
-  return p < reinterpret_cast<std::uintptr_t>(lump) + lump->size;
+  if (low == 0 || p >= lumpsByStart_[low - 1].end) return false;
+  lastFound_ = low - 1;
+  return true;
 }
 
 void LumpAllocator::free(void* object) {
@@ -145,9 +152,23 @@ void LumpAllocator::free(void* object) {
 }
 
 bool LumpAllocator::pushFree(void* object) {
-  if (!reserveOneMore(freeList_, freeCount_, freeCapacity_, kFirstFreeCapacity)) return false;
-  freeList_[freeCount_++] = object;
+  if (chainsFreeSlots()) {
+    std::memcpy(object, &newestFree_, sizeof newestFree_);
+    newestFree_ = object;
+  } else {
+    if (!reserveOneMore(freeList_, freeCount_, freeCapacity_, kFirstFreeCapacity)) return false;
+    freeList_[freeCount_] = object;
+  }
+  ++freeCount_;
   return true;
+}
+
+void* LumpAllocator::popFree() {
+  --freeCount_;
+  if (!chainsFreeSlots()) return freeList_[freeCount_];
+  void* const slot = newestFree_;
+  std::memcpy(&newestFree_, slot, sizeof newestFree_);
+  return slot;
 }
 
 std::size_t LumpAllocator::size(const void*) { return 0; }

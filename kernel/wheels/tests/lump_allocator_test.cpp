@@ -70,6 +70,22 @@ TEST(LumpAllocatorTest, ManyFreesAreAllKept) {
   EXPECT_EQ(allocator.allocObj(), slots[299]);
 }
 
+// Slots of a pointer or more are chained through themselves, smaller ones listed apart: both give every slot
+// back once, last freed first.
+TEST(LumpAllocatorTest, EverySlotFreedComesBackOnceLastFreedFirst) {
+  for (const unsigned int objectSize : {2u, 8u, 100u}) {
+    LumpAllocator allocator(objectSize, 512, 512, 4);
+    std::vector<void*> slots(200);
+    for (void*& slot : slots) slot = allocator.allocObj();
+    for (std::size_t i = 0; i < slots.size(); i += 2) allocator.free(slots[i]);
+    for (std::size_t i = 1; i < slots.size(); i += 2) allocator.free(slots[i]);
+    EXPECT_EQ(allocator.internalFree(), 200u * objectSize);
+    for (std::size_t i = slots.size() - 1; i < slots.size(); i -= 2) EXPECT_EQ(allocator.allocObj(), slots[i]);
+    for (std::size_t i = slots.size() - 2; i < slots.size(); i -= 2) EXPECT_EQ(allocator.allocObj(), slots[i]);
+    EXPECT_EQ(allocator.internalFree(), 0u);
+  }
+}
+
 TEST(LumpAllocatorTest, FreeOfAForeignBlockChangesNothing) {
   LumpAllocator allocator(16, 1024, 1024, 8);
   LumpAllocator other(16, 1024, 1024, 8);

@@ -37,6 +37,8 @@ class JKKB_API JtConcept : public BTree<OID2, OID, 1> {
   JtConcept& operator=(const JtConcept& other) = default;
   // Frees the label, then the tree's in-memory state and the top reference.
   ~JtConcept() override;
+  // Depth 0 also fetches the head of the label's text.
+  void prefetchOwned(unsigned int depth) const override;
 
   // Concepts, unlike the tree they derive from, take their class from the description they are stored with.
   const JtOIDRefBase& knownMeta() const override { return JtOIDRefBase::nullRef(); }

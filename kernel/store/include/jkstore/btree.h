@@ -77,6 +77,8 @@ class BTree : public JtStorable<BTree<K, V, multi>> {
   unsigned int unpack(DStream& stream) override;
   // 28, plus the top node's load size when there is a top (the top is loaded for it).
   unsigned int loadSize() const override;
+  // Depth 0 fetches the top's record, 1 the top node in memory, deeper ones what the top node points at.
+  void prefetchOwned(unsigned int depth) const override;
 
  private:
   static void walkNode(const JtOIDRefBase& ref, NodeVisitor visitor, void* argument, bool load);
@@ -272,6 +274,21 @@ unsigned int BTree<K, V, multi>::loadSize() const {
   JtProtector<Node> top;
   top_.probe(top, true);
   return 28 + (top.valid() ? top->loadSize() : 0);
+}
+
+template <class K, class V, int multi>
+void BTree<K, V, multi>::prefetchOwned(unsigned int depth) const {
+  const OIDInfo* const record = top_.info();
+  if (!record || depth == 0) {
+    JtStorableBase::prefetch(record, sizeof(OIDInfo));
+    return;
+  }
+  const JtStorableBase* const top = record->object();
+  if (depth == 1) {
+    JtStorableBase::prefetch(top, sizeof(Node));
+  } else if (top) {
+    top->prefetchOwned(depth - 2);
+  }
 }
 
 #include "jkstore/btree_cursor.h"

@@ -80,6 +80,12 @@ struct BTreeNullEntry<OID> {
   static const OID& value() { return OID::nullOID(); }
 };
 
+// How a node lets go of its values when it is destroyed: by default the value vector's own destruction does it.
+template <class T>
+struct BTreeValueRelease {
+  static void releaseAll(StreamableVector<T>&) {}
+};
+
 template <class K, class V, int multi>
 class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
  public:
@@ -102,7 +108,11 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   explicit BTreeNode(unsigned int order) : order_(static_cast<uint16_t>(order)), flags_(0) {}
   BTreeNode(const BTreeNode& other) = default;
   BTreeNode& operator=(const BTreeNode& other) = default;
-  ~BTreeNode() override = default;
+  // A node that holds no child list lets go of its values first, through BTreeValueRelease, in the order
+  // of the vector's own destruction; others as their members are destroyed.
+  ~BTreeNode() override {
+    if (children_.count() == 0) BTreeValueRelease<V>::releaseAll(values_);
+  }
 
   unsigned int order() const { return order_; }
   void order(unsigned int order) { order_ = static_cast<uint16_t>(order); }
@@ -210,6 +220,8 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   unsigned int loadSize() const override;
   bool swappable() const override { return (flags_ & kSwappable) != 0; }
   unsigned int brand() const override { return kBrand; }
+  // Depth 0 fetches the heads of the key, value and child blocks, which the destructor releases.
+  void prefetchOwned(unsigned int depth) const override;
 
  private:
   // Reads the stored key vector: as texts when the key type allows it and every key has one, else built.
@@ -521,6 +533,14 @@ void BTreeNode<K, V, multi>::loaded() {
   for (uint32_t i = 0; i < values_.count(); ++i) {
     if (builtValue(i)) BTreeEntryTraits<V>::loaded(values_[i]);
   }
+}
+
+template <class K, class V, int multi>
+void BTreeNode<K, V, multi>::prefetchOwned(unsigned int depth) const {
+  if (depth != 0) return;
+  JtStorableBase::prefetchBlockHead(keys_.data());
+  JtStorableBase::prefetchBlockHead(values_.data());
+  JtStorableBase::prefetchBlockHead(children_.data());
 }
 
 template <class K, class V, int multi>

@@ -35,6 +35,14 @@ struct BTreeEntryTraits<JtOIDiRef> {
   static void loaded(JtOIDiRef& value) { value.initMeta(); }
 };
 
+// A node of the OID index lets go of its records last to first, as the vector would. Before each release it
+// asks the processor to fetch, for entries a few places on, the records, their objects and what these own,
+// each a step deeper the nearer the entry: the releases of a whole volume then wait for memory far less.
+template <>
+struct BTreeValueRelease<JtOIDiRef> {
+  JKSTORE_API static void releaseAll(StreamableVector<JtOIDiRef>& values);
+};
+
 // A node of the OID index builds the record of an entry when the entry is first reached. The record is
 // stored as a streamable object: the meta OIDs of the pointer and of the record, then the record's OID, meta
 // OID, flag byte, position, size and modify count.

@@ -43,6 +43,22 @@ class JKSTORE_API JtStorableBase : public JtStreamable, public Countable {
   virtual unsigned int brand() const;
   // Told when the object, in memory, has entered a volume's index; the base does nothing.
   virtual void interned();
+  // Asks the processor to fetch into its cache what the destructor will reach through this object, `depth`
+  // links away: 0 for the blocks the object points at, 1 for those that they point at, and so on, each depth
+  // reading only what the one before it fetched. A release of many objects in a row calls it for objects
+  // still to come, deepest first, so that their memory arrives together; the base fetches nothing.
+  virtual void prefetchOwned(unsigned int depth) const;
+
+  // Asks the processor to fetch the cache lines of `bytes` bytes at `address` (null fetches nothing).
+  static void prefetch(const void* address, std::size_t bytes) {
+    const char* const first = static_cast<const char*>(address);
+    if (!first) return;
+    for (std::size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(first + offset);
+  }
+  // The head of a block of the kit's allocator lies just below the block: its release reads it.
+  static void prefetchBlockHead(const void* block) {
+    if (block) __builtin_prefetch(static_cast<const char*>(block) - 4);
+  }
 
   // Clears `self` without releasing it, and the load size and pin count; for raw copies of prototypes.
   void blank();

@@ -51,10 +51,19 @@ class JKWHEELS_API LumpAllocator : public Utils::Allocator {
   uint32_t slotSize() const { return slotSize_; }
 
  private:
+  // Where a lump's memory starts and ends, kept apart from the lump so that a release reads no lump.
+  struct LumpRange {
+    std::uintptr_t start;
+    std::uintptr_t end;
+  };
+
   void* carve(LumpHeader* lump);
   bool linkLump(LumpHeader* lump);
   bool ownsObject(const void* object) const;
+  // Slots that can hold a pointer are chained through their first bytes; smaller ones are listed apart.
+  bool chainsFreeSlots() const { return slotSize_ >= sizeof(void*); }
   bool pushFree(void* object);
+  void* popFree();
 
   uint32_t objectSize_;
   uint32_t lumpSize_;
@@ -62,13 +71,16 @@ class JKWHEELS_API LumpAllocator : public Utils::Allocator {
   uint32_t alignment_;
   uint32_t slotSize_ = 0;
   LumpHeader* lumps_ = nullptr;
-  // The free slots, newest last. A slot may be smaller than a pointer, so the list is kept outside the slots,
-  // in a block of the process allocator that grows as needed.
+  // The free slots: a chain from the newest through the slots themselves, or, for slots smaller than a
+  // pointer, a list newest last in a block of the process allocator that grows as needed.
+  void* newestFree_ = nullptr;
   void** freeList_ = nullptr;
   uint32_t freeCount_ = 0;
   uint32_t freeCapacity_ = 0;
-  // Every lump, by ascending start address, so that a release finds its lump by binary search.
-  LumpHeader** lumpsByStart_ = nullptr;
+  // Every lump's range, by ascending start address, so that a release finds its lump by binary search.
+  LumpRange* lumpsByStart_ = nullptr;
   uint32_t lumpCount_ = 0;
   uint32_t lumpCapacity_ = 0;
+  // The position in that list of the lump the last release found: releases in a row mostly share a lump.
+  mutable uint32_t lastFound_ = 0;
 };
