@@ -293,6 +293,42 @@ TEST_F(KnowableTest, DetachingOneOfTwoNamedVolumesTakesItsObjectsAndLeavesTheOth
   EXPECT_TRUE(log_.errors->lines.empty());
 }
 
+TEST_F(KnowableTest, ADetachedVolumeLeavesNoneOfItsNameIndexNodesBehind) {
+  // Enough names for several nodes in the label index and the object map, whose nodes hold each other.
+  constexpr int kNamed = 1500;
+  const auto detach = [this](JtVolume* volume) {
+    EXPECT_EQ(kb_.removeScope(volume), 0u);
+    ASSERT_TRUE(state_.detatchVol(volume));
+  };
+  const auto nameAndDetach = [this, &detach](const char* name) {
+    JtVolume* volume = attach(name);
+    for (int i = 0; i < kNamed; ++i) {
+      JtProtector<KnTracked> geom(new KnTracked);
+      ASSERT_TRUE(state_.intern(geom->self(), volume));
+      ASSERT_TRUE(geom->name(("named-" + std::to_string(i)).c_str()));
+    }
+    state_.flush();
+    detach(volume);
+  };
+  nameAndDetach("first.j");
+  const size_t strings = Utils::JfTotalStringMemory();
+  nameAndDetach("second.j");
+  // The label keys' strings went with their nodes.
+  EXPECT_EQ(Utils::JfTotalStringMemory(), strings);
+
+  JtVolume* again = attach("second.j");
+  ASSERT_EQ(kb_.addScope(again), 0u);
+  for (int i = 0; i < kNamed; i += 7) {
+    JtOIDRefBase found;
+    kb_.queryObject(("named-" + std::to_string(i)).c_str(), KnTracked::thisClassName(), found);
+    ASSERT_TRUE(found.valid()) << i;
+  }
+  detach(again);
+  // So did those of the nodes the lookups loaded.
+  EXPECT_EQ(Utils::JfTotalStringMemory(), strings);
+  EXPECT_TRUE(log_.errors->lines.empty());
+}
+
 TEST_F(KnowableTest, AFreshProcessFindsTheNamesOfAReattachedVolume) {
   const std::string path = file("named.j");
   {

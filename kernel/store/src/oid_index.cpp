@@ -156,7 +156,12 @@ OIDIndex::~OIDIndex() {
     if (!record || record->mIndex() != this) return;
     if (manager.releaseFromWorkingSet(record)) released.push_back(record);
     record->unintern(false, false);
-    if (record->resident() && record->isGeneric()) record->kill();
+    if (!record->resident()) return;
+    if (record->isGeneric()) {
+      record->kill();
+    } else {
+      record->object()->volumeDetached();
+    }
   });
   manager.settleReleased(released.data(), static_cast<unsigned int>(released.size()));
   impl_->masterRoot = String();

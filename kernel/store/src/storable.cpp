@@ -79,6 +79,8 @@ void JtStorableBase::interned() {}
 
 void JtStorableBase::prefetchOwned(unsigned int) const {}
 
+void JtStorableBase::volumeDetached() {}
+
 bool JtStorableBase::swappable() const { return true; }
 
 unsigned int JtStorableBase::brand() const { return kStoreBrand; }

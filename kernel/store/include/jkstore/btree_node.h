@@ -222,6 +222,9 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   unsigned int brand() const override { return kBrand; }
   // Depth 0 fetches the heads of the key, value and child blocks, which the destructor releases.
   void prefetchOwned(unsigned int depth) const override;
+  // A node holds its children and each child its parent: the child lets go of its parent, so that the nodes
+  // of a detached volume's tree go when nothing else holds them.
+  void volumeDetached() override { parent_ = Ref(); }
 
  private:
   // Reads the stored key vector: as texts when the key type allows it and every key has one, else built.

@@ -48,6 +48,10 @@ class JKSTORE_API JtStorableBase : public JtStreamable, public Countable {
   // reading only what the one before it fetched. A release of many objects in a row calls it for objects
   // still to come, deepest first, so that their memory arrives together; the base fetches nothing.
   virtual void prefetchOwned(unsigned int depth) const;
+  // Told when the object's volume is detached, after its record left the volume's index: lets go of the
+  // references to other records of the volume through which it and they would keep each other alive once
+  // the index no longer holds them (a B-tree node's parent); the base holds none.
+  virtual void volumeDetached();
 
   // Asks the processor to fetch the cache lines of `bytes` bytes at `address` (null fetches nothing).
   static void prefetch(const void* address, std::size_t bytes) {
