@@ -91,17 +91,22 @@ void runReadHook(const AsyncRead* read) {
   pthread_cond_broadcast(&hookLeft);
 }
 
+// Makes the read, with the lock held on entry and on return but not during the system call.
+void makeRead(AsyncRead* read) {
+  pthread_mutex_unlock(&lock);
+  systemReads.fetch_add(1, std::memory_order_relaxed);
+  const int32_t result = readAt(read->fd, read->destination, read->size, read->offset);
+  pthread_mutex_lock(&lock);
+  read->result = result;
+}
+
 void* work(void*) {
   pthread_mutex_lock(&lock);
   for (;;) {
     while (hostRead || !(reading = queued.pop())) pthread_cond_wait(&readQueued, &lock);
     AsyncRead* const read = reading;
     runReadHook(read);
-    pthread_mutex_unlock(&lock);
-    systemReads.fetch_add(1, std::memory_order_relaxed);
-    const int32_t result = readAt(read->fd, read->destination, read->size, read->offset);
-    pthread_mutex_lock(&lock);
-    read->result = result;
+    makeRead(read);
     reading = nullptr;
     finished.push(read);
     pthread_cond_broadcast(&readFinished);
@@ -163,11 +168,7 @@ void wakeWorker() {
 bool readHeadHere() {
   if (!queued.head || reading || readHook) return false;
   AsyncRead* const read = hostRead = queued.pop();
-  pthread_mutex_unlock(&lock);
-  systemReads.fetch_add(1, std::memory_order_relaxed);
-  const int32_t result = readAt(read->fd, read->destination, read->size, read->offset);
-  pthread_mutex_lock(&lock);
-  read->result = result;
+  makeRead(read);
   hostRead = nullptr;
   finished.push(read);
   if (queued.head) {
