@@ -1,6 +1,6 @@
-// Weight-balanced trees. Each side of a node weighs at least about sqrt(2) - 1 of the other side; single
-// and double rotations restore that after every change, and subtrees of any weights are joined by descending
-// the heavier one's spine.
+// Weight-balanced trees. Each side of a node weighs at least sqrt(2) - 1 of the other side; single and double
+// rotations restore that after every change, and subtrees of any weights are joined by descending the heavier
+// one's spine.
 #include "jutils/wtree.h"
 
 namespace Utils {
@@ -9,9 +9,20 @@ namespace {
 
 using Compare = WTreeBase::Compare;
 
-// The right side is lighter than about 0.414 of the left one.
-bool rightTooLight(uint64_t left, uint64_t right) { return right * 70 < left * 29; }
-bool leftTooLight(uint64_t left, uint64_t right) { return left * 239 < right * 99; }
+using Wide = unsigned __int128;
+
+// Whether the side weighs less than sqrt(2) - 1 of the other, that is whether side + other < sqrt(2) * other,
+// compared exactly. Ratios rounded to either side of sqrt(2) - 1 let a single rotation leave the node out of
+// balance the other way, and the next rotation undo it, for ever.
+bool tooLight(uint64_t side, uint64_t other) {
+  const Wide sum = Wide(side) + other;
+  return sum * sum < 2 * Wide(other) * other;
+}
+bool rightTooLight(uint64_t left, uint64_t right) { return tooLight(right, left); }
+bool leftTooLight(uint64_t left, uint64_t right) { return tooLight(left, right); }
+
+// A heavy child is rotated first when its outer side weighs less than 1 / sqrt(2) of its inner side.
+bool needsDoubleRotation(uint64_t outer, uint64_t inner) { return 2 * Wide(outer) * outer < Wide(inner) * inner; }
 
 void recomputeWeight(WTreeNodeBase* node) { node->weight_ = WTreeBase::wt(node->left_) + WTreeBase::wt(node->right_); }
 
@@ -274,12 +285,12 @@ bool WTreeBase::adjust(WTreeNodeBase** link) {
   const uint64_t left = wt(node->left_);
   const uint64_t right = wt(node->right_);
   if (rightTooLight(left, right)) {
-    if (uint64_t(wt(node->left_->left_)) * 169 < left * 70) lrot(&node->left_);
+    if (needsDoubleRotation(wt(node->left_->left_), wt(node->left_->right_))) lrot(&node->left_);
     rrot(link);
     return true;
   }
   if (leftTooLight(left, right)) {
-    if (right * 99 < uint64_t(wt(node->right_->left_)) * 169) rrot(&node->right_);
+    if (needsDoubleRotation(wt(node->right_->right_), wt(node->right_->left_))) rrot(&node->right_);
     lrot(link);
     return true;
   }

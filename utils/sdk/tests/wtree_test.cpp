@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <random>
@@ -40,7 +41,10 @@ int compareKeys(const void* nodeKey, const void* otherKey) {
 
 const Key& keyOf(const WTreeNodeBase* node) { return *static_cast<const Key*>(WTreeBase::keyOf(node)); }
 
-bool balanced(uint64_t left, uint64_t right) { return !(right * 70 < left * 29) && !(left * 239 < right * 99); }
+// Neither side weighs less than sqrt(2) - 1 of the other. Weights of test trees are far too small for the
+// long double product to land on the wrong side of an integer.
+bool lighter(uint64_t side, uint64_t other) { return side < (std::sqrt(2.0L) - 1) * other; }
+bool balanced(uint64_t left, uint64_t right) { return !lighter(left, right) && !lighter(right, left); }
 
 // Weights, the balance rule and the key order at every node; gives the first fault.
 class WTreeChecker {
@@ -233,6 +237,185 @@ TEST_F(WTreeRangeTest, RangesOfASubtreeWithinItsBounds) {
 TEST_F(WTreeRangeTest, PruneGivesTheNodesInOrder) {
   EXPECT_EQ(sizes(WTreeBase::prune(tree_.topLink())), span(0, 99));
   EXPECT_EQ(tree_.top(), nullptr);
+}
+
+// Shapes joined by hand from perfectly balanced subtrees; the keys are numbered in order once a shape is made.
+class Shape {
+ public:
+  // A balanced subtree of the weight (one more than its nodes), or null for weight 1.
+  WTreeNodeBase* subtree(uint32_t weight) {
+    if (weight < 2) return nullptr;
+    return node(subtree(weight / 2), subtree(weight - weight / 2));
+  }
+  WTreeNodeBase* node(WTreeNodeBase* left, WTreeNodeBase* right) {
+    blocks_.emplace_back();
+    WTreeNodeBase* made = &blocks_.back().node;
+    made->left_ = left;
+    made->right_ = right;
+    made->weight_ = WTreeBase::wt(left) + WTreeBase::wt(right);
+    return made;
+  }
+  // Installs the shape as the tree's and numbers its keys from 1 in order; gives the number of nodes.
+  uint32_t plant(WTreeBase& tree, WTreeNodeBase* top) {
+    *tree.topLink() = top;
+    uint32_t next = 0;
+    number(top, next);
+    return next;
+  }
+
+ private:
+  static void number(WTreeNodeBase* node, uint32_t& next) {
+    if (!node) return;
+    number(node->left_, next);
+    reinterpret_cast<Block*>(node)->key = {++next, 0};
+    number(node->right_, next);
+  }
+
+  std::deque<Block> blocks_;
+};
+
+// A node whose heavy side is (outer, inner) against a light side, and its mirror image; `innerLeft` splits
+// the inner subtree (0: evenly).
+struct Lopsided {
+  uint32_t outer;
+  uint32_t inner;
+  uint32_t innerLeft;
+  uint32_t light;
+
+  WTreeNodeBase* make(Shape& shape, bool heavyOnTheLeft) const {
+    const uint32_t first = innerLeft ? innerLeft : inner / 2;
+    if (heavyOnTheLeft) {
+      WTreeNodeBase* middle = shape.node(shape.subtree(first), shape.subtree(inner - first));
+      return shape.node(shape.node(shape.subtree(outer), middle), shape.subtree(light));
+    }
+    WTreeNodeBase* middle = shape.node(shape.subtree(inner - first), shape.subtree(first));
+    return shape.node(shape.subtree(light), shape.node(middle, shape.subtree(outer)));
+  }
+};
+
+// Weights where rounded ratios of sqrt(2) - 1 meet (70, 99, 169, 239...): a rotation at such a node must
+// leave it and its new children balanced, and the next check must find nothing to do.
+TEST(WTreeTest, ANodeAtTheBalanceBoundarySettlesInOneRotation) {
+  const Lopsided cases[] = {
+      {70, 99, 0, 70},    // left by a removal on the light side of a node of weight 240
+      {70, 99, 35, 70},   // left by a join, which puts a node's own subtree beside a heavier one
+      {70, 99, 41, 70},   // left by an insertion under the inner subtree
+      {140, 198, 0, 140},
+      {2378, 3363, 0, 2378},
+  };
+  for (const Lopsided& lopsided : cases) {
+    for (bool heavyOnTheLeft : {true, false}) {
+      Shape shape;
+      WTreeBase tree;
+      const uint32_t nodes = shape.plant(tree, lopsided.make(shape, heavyOnTheLeft));
+      int rotations = 0;
+      while (rotations < 4 && WTreeBase::adjust(tree.topLink())) ++rotations;
+      WTreeChecker checker;
+      const std::string what = std::to_string(lopsided.outer) + "/" + std::to_string(lopsided.inner) + "/" +
+                               std::to_string(lopsided.light) + (heavyOnTheLeft ? " heavy left" : " heavy right");
+      EXPECT_EQ(rotations, 1) << what;
+      EXPECT_EQ(checker.check(tree, nodes), "") << what;
+    }
+  }
+}
+
+// The removal that makes the light side of a balanced node of weight 240 just too light, on either side.
+TEST(WTreeTest, ARemovalThatLeavesASideJustTooLightRebalancesEveryNode) {
+  for (bool fromTheRight : {true, false}) {
+    Shape shape;
+    WTreeBase tree;
+    WTreeNodeBase* heavy = shape.node(shape.subtree(70), shape.subtree(99));
+    WTreeNodeBase* top = fromTheRight ? shape.node(heavy, shape.subtree(71)) : shape.node(shape.subtree(71), heavy);
+    const uint32_t nodes = shape.plant(tree, top);
+    WTreeChecker checker;
+    ASSERT_EQ(checker.check(tree, nodes), "");
+    Block probe{{}, {fromTheRight ? nodes : 1, 0}};
+    ASSERT_NE(tree.remove(&probe.node, compareKeys), nullptr);
+    EXPECT_EQ(checker.check(tree, nodes - 1), "") << (fromTheRight ? "from the right" : "from the left");
+  }
+}
+
+// Subtrees stand in by their weights alone here: a node without children carries the weight of the subtree it
+// stands for, which is all the balance rule reads. For every change by one of a balanced node's side, and
+// every join of a lighter tree below a node's side, of small weights, one rotation balances the node and the
+// nodes it makes.
+class StandIns {
+ public:
+  WTreeNodeBase* standIn(uint32_t weight) {
+    if (weight == 1) return nullptr;
+    return node(nullptr, nullptr, weight);
+  }
+  WTreeNodeBase* node(WTreeNodeBase* left, WTreeNodeBase* right) {
+    return node(left, right, WTreeBase::wt(left) + WTreeBase::wt(right));
+  }
+  // A heavy left side (outer, (innerLeft, innerRight)) against the light side; no inner side when innerLeft is 0.
+  WTreeNodeBase* leftHeavy(uint32_t outer, uint32_t innerLeft, uint32_t innerRight, uint32_t light) {
+    nodes_.clear();
+    WTreeNodeBase* inner = innerLeft ? node(standIn(innerLeft), standIn(innerRight)) : nullptr;
+    return node(node(standIn(outer), inner), standIn(light));
+  }
+
+  // The node and the nodes below it that are not stand-ins are balanced and weigh what their sides weigh.
+  static bool balancedDown(const WTreeNodeBase* node) {
+    if (!node || (!node->left_ && !node->right_)) return true;
+    const uint32_t left = WTreeBase::wt(node->left_);
+    const uint32_t right = WTreeBase::wt(node->right_);
+    return node->weight_ == left + right && balanced(left, right) && balancedDown(node->left_) &&
+           balancedDown(node->right_);
+  }
+
+ private:
+  WTreeNodeBase* node(WTreeNodeBase* left, WTreeNodeBase* right, uint32_t weight) {
+    nodes_.push_back({weight, left, right});
+    return &nodes_.back();
+  }
+
+  std::deque<WTreeNodeBase> nodes_;
+};
+
+TEST(WTreeTest, OneRotationMendsEveryNodeOfSmallWeightsOutOfBalance) {
+  StandIns standIns;
+  int mended = 0;
+  const auto mend = [&](uint32_t outer, uint32_t innerLeft, uint32_t innerRight, uint32_t light) {
+    WTreeNodeBase* top = standIns.leftHeavy(outer, innerLeft, innerRight, light);
+    ASSERT_TRUE(WTreeBase::adjust(&top));
+    ASSERT_TRUE(StandIns::balancedDown(top) && !WTreeBase::adjust(&top))
+        << "outer " << outer << ", inner " << innerLeft << " + " << innerRight << ", light " << light;
+    ++mended;
+  };
+  // Every balanced split of the inner side.
+  const auto everyInner = [&](uint32_t outer, uint32_t inner, uint32_t light) {
+    if (inner == 1) mend(outer, 0, 0, light);
+    for (uint32_t left = 1; left < inner && !::testing::Test::HasFatalFailure(); ++left) {
+      if (balanced(left, inner - left)) mend(outer, left, inner - left, light);
+    }
+  };
+  for (uint32_t outer = 1; outer <= 100; ++outer) {
+    for (uint32_t inner = 1; inner <= 3 * outer + 2 && !::testing::Test::HasFatalFailure(); ++inner) {
+      if (!balanced(outer, inner)) continue;
+      const uint32_t heavy = outer + inner;
+      for (uint32_t light = 1; light <= heavy; ++light) {
+        const bool tooLight = lighter(light, heavy);
+        if (tooLight && balanced(heavy, light + 1)) everyInner(outer, inner, light);  // the light side lost one
+        if (tooLight && balanced(heavy - 1, light)) everyInner(outer, inner, light);  // the heavy side gained one
+      }
+    }
+  }
+  // A join below the right side of a node (outer, middle) puts a tree `taken` over middle + light there.
+  for (uint32_t outer = 1; outer <= 24; ++outer) {
+    for (uint32_t middle = 1; middle <= 3 * outer + 2; ++middle) {
+      if (!balanced(outer, middle)) continue;
+      for (uint32_t light = 1; lighter(light, outer + middle); ++light) {
+        const uint32_t taken = middle + light;
+        for (uint32_t right = 1; right < taken; ++right) {
+          if (!balanced(taken - right, right) || !lighter(outer, taken)) continue;
+          everyInner(right, taken - right, outer);
+          if (::testing::Test::HasFatalFailure()) return;
+        }
+      }
+    }
+  }
+  EXPECT_GT(mended, 100000);
 }
 
 // Inserts, removals, best-fit removals and range removals against a standard map of keys, every invariant
