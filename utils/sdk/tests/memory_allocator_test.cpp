@@ -4,10 +4,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -470,6 +473,126 @@ TEST(MemoryAllocatorRefill, TakesTheFirstFreeBlockOfTheArena) {
     arena.checkArena();
     expectColourSums(arena);
   }
+}
+
+// The free tree, checked from the blocks a walk of the arena finds: every free block is one node of one tree
+// (its node sits where a busy block's user bytes would), which weighs what its subtrees weigh, keeps neither
+// side lighter than sqrt(2) - 1 of the other, and orders the blocks by size, then address. Gives the first fault.
+class FreeTreeChecker {
+ public:
+  std::string check(MemoryAllocator& arena) {
+    fault_.clear();
+    nodes_.clear();
+    for (void* block = arena.firstBlock(); block; block = arena.nextBlock(block)) {
+      if ((headWord(block) & 7) == 0) nodes_.insert(static_cast<const Utils::WTreeNodeBase*>(block));
+    }
+    std::set<const Utils::WTreeNodeBase*> children;
+    for (const Utils::WTreeNodeBase* node : nodes_) {
+      for (const Utils::WTreeNodeBase* child : {node->left_, node->right_}) {
+        if (child && !nodes_.count(child)) return "a link to no free block";
+        if (child && !children.insert(child).second) return "a node linked twice";
+      }
+    }
+    if (nodes_.empty()) return "";
+    if (children.size() + 1 != nodes_.size()) return "not one tree";
+    const Utils::WTreeNodeBase* top = nullptr;
+    for (const Utils::WTreeNodeBase* node : nodes_) {
+      if (!children.count(node)) top = node;
+    }
+    const uint64_t weight = weightOf(top, nullptr, nullptr);
+    if (fault_.empty() && weight != nodes_.size() + 1) fault_ = "not every free block is in the tree";
+    return fault_;
+  }
+
+ private:
+  struct Key {
+    std::size_t size;
+    uintptr_t address;
+    bool operator<(const Key& other) const {
+      return size != other.size ? size < other.size : address < other.address;
+    }
+  };
+  static Key keyOf(const Utils::WTreeNodeBase* node) { return {blockBytes(node), uintptr_t(node)}; }
+  static bool lighter(uint64_t side, uint64_t other) { return side < (std::sqrt(2.0L) - 1) * other; }
+
+  uint64_t weightOf(const Utils::WTreeNodeBase* node, const Key* low, const Key* high) {
+    if (!node || !fault_.empty()) return 1;
+    const Key key = keyOf(node);
+    if ((low && !(*low < key)) || (high && !(key < *high))) fault_ = "blocks out of order";
+    const uint64_t left = weightOf(node->left_, low, &key);
+    const uint64_t right = weightOf(node->right_, &key, high);
+    if (fault_.empty() && node->weight_ != left + right) fault_ = "a stored weight differs";
+    if (fault_.empty() && (lighter(left, right) || lighter(right, left))) {
+      fault_ = "weights " + std::to_string(left) + " and " + std::to_string(right) + " out of balance";
+    }
+    return left + right;
+  }
+
+  std::set<const Utils::WTreeNodeBase*> nodes_;
+  std::string fault_;
+};
+
+// The batch calls that the process allocator's thread caches make.
+class BatchingArena : public MemoryAllocator {
+ public:
+  using MemoryAllocator::MemoryAllocator;
+  using MemoryAllocator::freeListedBlocks;
+  using MemoryAllocator::takeListedBlocks;
+};
+
+// Blocks of random sizes allocated and freed, and batches of listed blocks taken and given back in random
+// subsets (runs of neighbours among them), with the free tree checked after every step. JKIT_ARENA_STEPS makes
+// it run longer.
+TEST(MemoryAllocatorFreeTree, StaysOneBalancedOrderedTreeOfTheFreeBlocksUnderRandomTraffic) {
+  const char* stepsText = std::getenv("JKIT_ARENA_STEPS");
+  const unsigned long steps = stepsText ? std::strtoul(stepsText, nullptr, 10) : 4000;
+  RegionSource source(256 * kMiB, 64 * 1024);
+  BatchingArena arena(&source);
+  arena.init();
+  FreeTreeChecker checker;
+  std::mt19937 random(27);
+  std::vector<void*> busy;
+  std::vector<Utils::MemHead*> listed;
+  const std::size_t listedClasses[] = {32, 64, 80, 96, 208, 320, 1280, 5120, 16384};
+  for (unsigned long step = 0; step < steps; ++step) {
+    const unsigned roll = random() % 16;
+    if (roll < 6) {
+      const unsigned kind = random() % 8;
+      const std::size_t request = kind < 3 ? 1 + random() % 56 : kind < 7 ? 57 + random() % 2000 : random() % 300000;
+      void* const block = arena.alloc(request);
+      ASSERT_NE(block, nullptr);
+      busy.push_back(block);
+    } else if (roll < 11 && !busy.empty()) {
+      const std::size_t count = random() % 8 == 0 ? 1 + random() % 30 : 1;
+      for (std::size_t i = 0; i < count && !busy.empty(); ++i) {
+        const std::size_t victim = random() % busy.size();
+        arena.free(busy[victim]);
+        busy[victim] = busy.back();
+        busy.pop_back();
+      }
+    } else if (roll < 13) {
+      Utils::MemHead* first = nullptr;
+      const std::size_t classBytes = listedClasses[random() % std::size(listedClasses)];
+      const std::size_t taken = arena.takeListedBlocks(classBytes, 1 + random() % 32, &first);
+      ASSERT_GT(taken, 0u);
+      for (std::size_t i = 0; i < taken; ++i, first = *first->nextSmall()) listed.push_back(first);
+    } else if (!listed.empty()) {
+      // A random subset, or the latest batch whole, so that its blocks go back as runs of neighbours.
+      std::vector<Utils::MemHead*> back;
+      const bool latest = random() % 2 == 0;
+      const std::size_t count = 1 + random() % std::min<std::size_t>(listed.size(), 40);
+      for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t victim = latest ? listed.size() - 1 : random() % listed.size();
+        back.push_back(listed[victim]);
+        listed[victim] = listed.back();
+        listed.pop_back();
+      }
+      arena.freeListedBlocks(back.data(), back.size());
+    }
+    ASSERT_EQ(checker.check(arena), "") << "step " << step;
+  }
+  arena.checkArena();
+  expectColourSums(arena);
 }
 
 using MemoryAllocatorDeathTest = MemoryAllocatorTest;

@@ -478,4 +478,67 @@ TEST(WTreeTest, RandomOperationsMatchAStandardMap) {
   }
 }
 
+uint32_t settingOr(const char* name, uint32_t fallback) {
+  const char* text = std::getenv(name);
+  return text ? uint32_t(std::strtoul(text, nullptr, 10)) : fallback;
+}
+
+// Trees that grow to random sizes and shrink again, under inserts, removals, best-fit removals and range
+// removals of short and long ranges, against a standard map; the invariants are checked about 64 times per
+// size's worth of steps. JKIT_WTREE_RUNS and JKIT_WTREE_NODES make it run longer, over larger trees.
+TEST(WTreeTest, LargeTreesUnderRandomOperationsMatchAStandardMap) {
+  const uint32_t runs = settingOr("JKIT_WTREE_RUNS", 2);
+  const uint32_t largest = settingOr("JKIT_WTREE_NODES", 3000);
+  for (uint32_t run = 0; run < runs; ++run) {
+    std::mt19937_64 random(run);
+    std::deque<Block> pool;
+    std::map<Key, Block*> model;
+    WTreeBase tree;
+    WTreeChecker checker;
+    const uint32_t sizes = 1 + uint32_t(random() % (2 * largest));
+    auto randomKey = [&] { return Key{uint32_t(random() % sizes), uint32_t(random() % 4)}; };
+    uint32_t target = 1 + uint32_t(random() % largest);
+    const uint64_t steps = 20 * uint64_t(largest) + 1000;
+    for (uint64_t step = 0; step < steps; ++step) {
+      if (random() % target == 0) target = 1 + uint32_t(random() % largest);
+      const bool growing = model.size() < target;
+      const uint32_t roll = random() % 16;
+      if (roll < (growing ? 11u : 4u)) {
+        pool.push_back(Block{{}, randomKey()});
+        Block& block = pool.back();
+        ASSERT_EQ(tree.insert(&block.node, compareKeys), model.emplace(block.key, &block).second);
+      } else if (roll < (growing ? 13u : 8u)) {
+        auto at = model.lower_bound(randomKey());
+        if (at == model.end()) at = model.begin();
+        if (at == model.end()) continue;
+        Block probe{{}, at->first};
+        ASSERT_EQ(tree.remove(&probe.node, compareKeys), &at->second->node);
+        model.erase(at);
+      } else if (roll < (growing ? 15u : 13u)) {
+        Block probe{{}, randomKey()};
+        const auto at = model.lower_bound(probe.key);
+        ASSERT_EQ(tree.removesup(&probe.node, compareKeys), at == model.end() ? nullptr : &at->second->node);
+        if (at != model.end()) model.erase(at);
+      } else {
+        const Key low = randomKey();
+        const uint32_t width = uint32_t(random() % 4 == 0 ? random() % sizes : random() % (sizes / 64 + 2));
+        const Key high{low.size + width, uint32_t(random() % 4)};
+        const bool included = random() % 2 == 0;
+        const WTreeNodeBase* list =
+            included ? WTreeBase::removeC(&low, &high, nullptr, nullptr, tree.topLink(), compareKeys)
+                     : WTreeBase::remove(&low, &high, nullptr, nullptr, tree.topLink(), compareKeys);
+        const auto end = included ? model.upper_bound(high) : model.lower_bound(high);
+        for (auto at = model.lower_bound(low); !(high < low) && at != end; at = model.erase(at)) {
+          ASSERT_EQ(list, &at->second->node) << "run " << run << ", step " << step;
+          list = list->left_;
+        }
+        ASSERT_EQ(list, nullptr) << "run " << run << ", step " << step;
+      }
+      if (step % (model.size() / 64 + 1) == 0 || step + 1 == steps) {
+        ASSERT_EQ(checker.check(tree, model.size()), "") << "run " << run << ", step " << step;
+      }
+    }
+  }
+}
+
 }  // namespace
