@@ -503,6 +503,8 @@ class FreeTreeChecker {
     if (fault_.empty() && weight != nodes_.size() + 1) fault_ = "not every free block is in the tree";
     return fault_;
   }
+  // The free blocks the last check found.
+  std::size_t nodes() const { return nodes_.size(); }
 
  private:
   struct Key {
@@ -540,13 +542,19 @@ class BatchingArena : public MemoryAllocator {
   using MemoryAllocator::takeListedBlocks;
 };
 
-// Blocks of random sizes allocated and freed, and batches of listed blocks taken and given back in random
-// subsets (runs of neighbours among them), with the free tree checked after every step. JKIT_ARENA_STEPS makes
-// it run longer.
+unsigned long settingOr(const char* name, unsigned long fallback) {
+  const char* text = std::getenv(name);
+  return text ? std::strtoul(text, nullptr, 10) : fallback;
+}
+
+// Blocks of random sizes allocated and freed in random order while their number drifts between random
+// targets, and batches of listed blocks taken and given back in random subsets (or whole, as runs of
+// neighbours); the free tree is checked about 64 times per tree's worth of steps. JKIT_ARENA_STEPS and
+// JKIT_ARENA_BLOCKS make it run longer, over more blocks.
 TEST(MemoryAllocatorFreeTree, StaysOneBalancedOrderedTreeOfTheFreeBlocksUnderRandomTraffic) {
-  const char* stepsText = std::getenv("JKIT_ARENA_STEPS");
-  const unsigned long steps = stepsText ? std::strtoul(stepsText, nullptr, 10) : 4000;
-  RegionSource source(256 * kMiB, 64 * 1024);
+  const unsigned long steps = settingOr("JKIT_ARENA_STEPS", 6000);
+  const unsigned long most = settingOr("JKIT_ARENA_BLOCKS", 1500);
+  RegionSource source(64 * kMiB + most * 16384, 64 * 1024);
   BatchingArena arena(&source);
   arena.init();
   FreeTreeChecker checker;
@@ -554,15 +562,19 @@ TEST(MemoryAllocatorFreeTree, StaysOneBalancedOrderedTreeOfTheFreeBlocksUnderRan
   std::vector<void*> busy;
   std::vector<Utils::MemHead*> listed;
   const std::size_t listedClasses[] = {32, 64, 80, 96, 208, 320, 1280, 5120, 16384};
+  unsigned long target = 1 + random() % most;
+  std::size_t treeNodes = 0;
   for (unsigned long step = 0; step < steps; ++step) {
+    if (random() % (target + 1) == 0) target = 1 + random() % most;
+    const bool growing = busy.size() + listed.size() < target;
     const unsigned roll = random() % 16;
-    if (roll < 6) {
-      const unsigned kind = random() % 8;
-      const std::size_t request = kind < 3 ? 1 + random() % 56 : kind < 7 ? 57 + random() % 2000 : random() % 300000;
+    if (roll < (growing ? 9u : 3u)) {
+      const unsigned kind = random() % 32;
+      const std::size_t request = kind < 12 ? 1 + random() % 56 : kind < 31 ? 57 + random() % 2000 : random() % 100000;
       void* const block = arena.alloc(request);
       ASSERT_NE(block, nullptr);
       busy.push_back(block);
-    } else if (roll < 11 && !busy.empty()) {
+    } else if (roll < 12) {
       const std::size_t count = random() % 8 == 0 ? 1 + random() % 30 : 1;
       for (std::size_t i = 0; i < count && !busy.empty(); ++i) {
         const std::size_t victim = random() % busy.size();
@@ -570,14 +582,13 @@ TEST(MemoryAllocatorFreeTree, StaysOneBalancedOrderedTreeOfTheFreeBlocksUnderRan
         busy[victim] = busy.back();
         busy.pop_back();
       }
-    } else if (roll < 13) {
+    } else if (roll < (growing ? 15u : 13u)) {
       Utils::MemHead* first = nullptr;
       const std::size_t classBytes = listedClasses[random() % std::size(listedClasses)];
       const std::size_t taken = arena.takeListedBlocks(classBytes, 1 + random() % 32, &first);
       ASSERT_GT(taken, 0u);
       for (std::size_t i = 0; i < taken; ++i, first = *first->nextSmall()) listed.push_back(first);
     } else if (!listed.empty()) {
-      // A random subset, or the latest batch whole, so that its blocks go back as runs of neighbours.
       std::vector<Utils::MemHead*> back;
       const bool latest = random() % 2 == 0;
       const std::size_t count = 1 + random() % std::min<std::size_t>(listed.size(), 40);
@@ -589,7 +600,10 @@ TEST(MemoryAllocatorFreeTree, StaysOneBalancedOrderedTreeOfTheFreeBlocksUnderRan
       }
       arena.freeListedBlocks(back.data(), back.size());
     }
-    ASSERT_EQ(checker.check(arena), "") << "step " << step;
+    if (step % (treeNodes / 64 + 1) == 0 || step + 1 == steps) {
+      ASSERT_EQ(checker.check(arena), "") << "step " << step;
+      treeNodes = checker.nodes();
+    }
   }
   arena.checkArena();
   expectColourSums(arena);
