@@ -395,13 +395,15 @@ TEST(WTreeTest, OneRotationMendsEveryNodeOfSmallWeightsOutOfBalance) {
       if (!balanced(outer, inner)) continue;
       const uint32_t heavy = outer + inner;
       for (uint32_t light = 1; light <= heavy; ++light) {
-        const bool tooLight = lighter(light, heavy);
-        if (tooLight && balanced(heavy, light + 1)) everyInner(outer, inner, light);  // the light side lost one
-        if (tooLight && balanced(heavy - 1, light)) everyInner(outer, inner, light);  // the heavy side gained one
+        // Out of balance once the light side lost one, or the heavy side gained one.
+        if (lighter(light, heavy) && (balanced(heavy, light + 1) || balanced(heavy - 1, light))) {
+          everyInner(outer, inner, light);
+        }
       }
     }
   }
-  // A join below the right side of a node (outer, middle) puts a tree `taken` over middle + light there.
+  // Joining a light tree on the right of a node (outer, middle) leaves a tree of middle + light at its right
+  // side, split in any balanced way (here mirrored, heavy on the left).
   for (uint32_t outer = 1; outer <= 24; ++outer) {
     for (uint32_t middle = 1; middle <= 3 * outer + 2; ++middle) {
       if (!balanced(outer, middle)) continue;
