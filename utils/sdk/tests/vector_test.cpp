@@ -220,6 +220,21 @@ TEST_F(VectorTest, SizeToShrinksWithResetsAndGrowsWithDefaults) {
   for (uint32_t i = 2; i < 20; ++i) EXPECT_EQ(vector[i].value(), 0);
 }
 
+TEST_F(VectorTest, APlainElementTypeGrowsWithZerosOverReusedMemory) {
+  for (uint32_t n : {3u, 40u, 1000u}) {
+    int* dirty = new int[n * 2];
+    std::fill(dirty, dirty + n * 2, 0x5a5a5a5a);
+    delete[] dirty;
+    Vector<int> grown;
+    grown.sizeTo(n);
+    Vector<int> exact;
+    exact.sizeToExact(n);
+    for (uint32_t i = 0; i < n; ++i) ASSERT_EQ(grown[i], 0) << n << " " << i;
+    for (uint32_t i = 0; i < grown.capacity(); ++i) ASSERT_EQ(grown.data()[i], 0) << n << " " << i;
+    for (uint32_t i = 0; i < n; ++i) ASSERT_EQ(exact[i], 0) << n << " " << i;
+  }
+}
+
 TEST_F(VectorTest, SizeToExactSetsCountAndCapacity) {
   Vector<Counted> vector = make({1, 2, 3, 4, 5});
   vector.sizeToExact(2);

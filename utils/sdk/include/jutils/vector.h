@@ -132,7 +132,8 @@ class Vector : public VectorBase {
   static const TemplOps ops;
 
  private:
-  static void* allocateElements(uint32_t count) { return count ? new T[count] : nullptr; }
+  // Value-initialised, so that the spare slots of a plain element type hold its default value, as a blank does.
+  static void* allocateElements(uint32_t count) { return count ? new T[count]() : nullptr; }
   static void freeElements(void* storage) { delete[] static_cast<T*>(storage); }
   static void assignElement(void* destination, const void* source) {
     *static_cast<T*>(destination) = *static_cast<const T*>(source);
