@@ -16,6 +16,7 @@
 #include "jkstore/oid_indexable.h"
 #include "jkstore/oid_info.h"
 #include "jkstore/oid_ref.h"
+#include "jkstore/packed_values.h"
 #include "jkstore/persistent_vector.h"
 #include "jkstore/storable.h"
 #include "jutils/kernel_string.h"
@@ -271,6 +272,8 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   mutable Utils::Vector<uint32_t> valueStarts_;
   // Where the image starts in the stored node: not 0 once only the waiting values' bytes are kept.
   mutable uint32_t imageBase_ = 0;
+  // The waiting values when they are kept packed; the image is then where each is written back to be built.
+  mutable PackedValues packedValues_;
   mutable uint32_t pendingValues_ = 0;
   mutable Utils::Vector<uint32_t> childStarts_;
   mutable uint32_t pendingChildren_ = 0;
@@ -426,14 +429,19 @@ template <class K, class V, int multi>
 void BTreeNode<K, V, multi>::buildValue(unsigned int i) const {
   const uint32_t start = valueStarts_[i];
   if (start == 0) return;
-  image_.pos(start - imageBase_);
+  if (packedValues_.holds()) {
+    packedValues_.unpack(i, image_);
+  } else {
+    image_.pos(start - imageBase_);
+  }
   valueStarts_[i] = 0;
   if (image_.get(values_[i]) == 0) BTreeEntryTraits<V>::loaded(values_[i]);
   if (--pendingValues_ == 0) dropPendingValues();
 }
 
-// When only values wait, the node keeps their bytes alone, in a buffer of their size: the read buffer of the
-// whole node is let go of, and the next node read can reuse it.
+// When only values wait, the node keeps their bytes alone: packed where they are all in the written form of
+// their shape, else in a buffer of their size. The read buffer of the whole node is let go of, and the next
+// node read can reuse it.
 template <class K, class V, int multi>
 void BTreeNode<K, V, multi>::keepOnlyWaitingValues(unsigned int valuesEnd) {
   if (pendingValues_ == 0 || pendingChildren_ != 0) return;
@@ -441,6 +449,11 @@ void BTreeNode<K, V, multi>::keepOnlyWaitingValues(unsigned int valuesEnd) {
   if (base > valuesEnd || valuesEnd > image_.size()) return;
   DStream values;
   values.mIndex(image_.mIndex());
+  if (packedValues_.pack(BTreeValueShape<V>::kLetters, image_.data() + base, image_.data() + valuesEnd,
+                         valueStarts_.count())) {
+    image_ = values;
+    return;
+  }
   const unsigned int size = valuesEnd - base;
   char* const bytes = values.bufferToFill(size);
   if (values.size() != size) return;
@@ -459,6 +472,7 @@ void BTreeNode<K, V, multi>::dropPendingValues() const {
   pendingValues_ = 0;
   valueStarts_.purge();
   imageBase_ = 0;
+  packedValues_.clear();
   releaseImage();
 }
 

@@ -1,0 +1,85 @@
+#include "jkstore/packed_values.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "jkstore/dstream.h"
+
+namespace {
+
+constexpr const char* kShape = "@@Bis";
+
+// A value of kShape as the writers put it.
+std::string written(const OID& same, const OID& own, unsigned char flag, unsigned int word, unsigned short count) {
+  DStream stream;
+  stream.put(same);
+  stream.put(own);
+  stream.put(flag);
+  stream.put(word);
+  stream.put(count);
+  return std::string(stream.data(), stream.size());
+}
+
+std::string unpacked(const PackedValues& packed, uint32_t i) {
+  DStream stream;
+  packed.unpack(i, stream);
+  EXPECT_EQ(stream.pos(), 0u);
+  return std::string(stream.data(), stream.size());
+}
+
+bool pack(PackedValues& packed, const std::string& bytes, uint32_t count, const char* shape = kShape) {
+  return packed.pack(shape, bytes.data(), bytes.data() + bytes.size(), count);
+}
+
+}  // namespace
+
+TEST(PackedValues, EachValueComesBackAsWrittenWhileItemsSharedByAllAreKeptOnce) {
+  std::vector<std::string> values;
+  std::string all;
+  for (unsigned int i = 0; i < 300; ++i) {
+    values.push_back(written(OID(7, 8, 9), OID(1, i * 77, ~i), 3, i % 5 == 0 ? 0xFFFFFFFFu : i, 12));
+    all += values.back();
+  }
+  PackedValues packed;
+  ASSERT_TRUE(pack(packed, all, 300));
+  EXPECT_TRUE(packed.holds());
+  // The first value whole, then of each value its second OID's and its word's twelve and four bytes.
+  EXPECT_EQ(packed.size(), values[0].size() + 300 * 16);
+  for (unsigned int i = 0; i < 300; ++i) EXPECT_EQ(unpacked(packed, i), values[i]) << i;
+
+  ASSERT_TRUE(pack(packed, values[5], 1));
+  EXPECT_EQ(unpacked(packed, 0), values[5]);
+  packed.clear();
+  EXPECT_FALSE(packed.holds());
+  EXPECT_EQ(packed.size(), 0u);
+}
+
+TEST(PackedValues, ValuesNotAllInTheWrittenFormAreNotPacked) {
+  const std::string one = written(OID(7, 8, 9), OID(1, 2, 3), 3, 4, 5);
+  const std::string two = written(OID(7, 8, 9), OID(1, 2, 4), 3, 4, 5);
+  std::string retagged = two;
+  retagged[one.size() - 8] = 'I';  // the word's tag
+  std::string cut = one + two;
+  cut.pop_back();
+  PackedValues packed;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    uint32_t count;
+    const char* shape;
+  } cases[] = {
+      {"a tag of another kind", one + retagged, 2, kShape},
+      {"bytes short of the count", cut, 2, kShape},
+      {"bytes past the count", one + two, 1, kShape},
+      {"no value", one, 0, kShape},
+      {"a letter of no item", one, 1, "@@Bix"},
+      {"no shape", one, 1, nullptr},
+      {"an empty shape", one, 1, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(pack(packed, c.bytes, c.count, c.shape)) << c.name;
+    EXPECT_FALSE(packed.holds()) << c.name;
+  }
+}
