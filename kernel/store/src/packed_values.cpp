@@ -8,84 +8,83 @@ namespace {
 
 constexpr uint32_t kMostItems = 32;
 
-// One item of a value's shape as the writers put it: `width` bytes in all, of which `runs` runs of `runSize`
-// data bytes, each after its own tag, end the item ('@' is its tag, then three tagged words).
-struct ItemLayout {
-  uint32_t width;
-  uint32_t runs;
-  uint32_t runSize;
-};
-
-// A width of 0 for a letter of no item.
-ItemLayout layoutOf(char letter) {
+// The bytes of one item of a value's shape as the writers put it; 0 for a letter of no item.
+uint32_t writtenWidth(char letter) {
   switch (letter) {
     case '@':
-      return {16, 3, 4};
+      return 16;
     case 'B':
-      return {2, 1, 1};
+      return 2;
     case 's':
-      return {3, 1, 2};
+      return 3;
     case 'i':
-      return {5, 1, 4};
+      return 5;
     default:
-      return {0, 0, 0};
+      return 0;
   }
 }
 
-uint32_t runStart(const ItemLayout& item, uint32_t run) {
-  return item.width - item.runs * (item.runSize + 1) + run * (item.runSize + 1) + 1;
-}
-
-// Whether the item's bytes outside its data runs (its tags) are those of `model`.
-bool sameTags(const ItemLayout& item, const char* bytes, const char* model) {
-  uint32_t at = 0;
-  for (uint32_t run = 0; run < item.runs; ++run) {
-    for (const uint32_t start = runStart(item, run); at < start; ++at) {
-      if (bytes[at] != model[at]) return false;
+// Calls `copy(offset, size)` for each run of adjacent items whose bit is set in `varying`, in order.
+template <class Copy>
+void forEachVaryingRun(const char* shape, uint32_t varying, Copy copy) {
+  uint32_t offset = 0;
+  uint32_t runStart = 0;
+  uint32_t runSize = 0;
+  for (uint32_t j = 0; shape[j]; ++j) {
+    const uint32_t width = writtenWidth(shape[j]);
+    if (varying & (1u << j)) {
+      if (runSize == 0) runStart = offset;
+      runSize += width;
+    } else if (runSize != 0) {
+      copy(runStart, runSize);
+      runSize = 0;
     }
-    at += item.runSize;
+    offset += width;
   }
-  return true;
+  if (runSize != 0) copy(runStart, runSize);
 }
 
 }  // namespace
 
+// Every value lies `valueSize` bytes after the one before: the shape's items then sit at the same offsets in
+// each, and one pass marks the bytes where any value differs from the first.
 bool PackedValues::pack(const char* shape, const char* first, const char* end, uint32_t count) {
   clear();
   const size_t items = shape ? strlen(shape) : 0;
   if (items == 0 || items > kMostItems || count == 0) return false;
   uint32_t valueSize = 0;
   for (size_t j = 0; j < items; ++j) {
-    const uint32_t width = layoutOf(shape[j]).width;
+    const uint32_t width = writtenWidth(shape[j]);
     if (width == 0) return false;
     valueSize += width;
   }
   if (end < first || static_cast<uint64_t>(end - first) != uint64_t{count} * valueSize) return false;
+  unsigned char differs[kMostItems * 16] = {};
+  const unsigned char* const model = reinterpret_cast<const unsigned char*>(first);
+  for (uint32_t value = 1; value < count; ++value) {
+    const unsigned char* const bytes = model + uint64_t{value} * valueSize;
+    for (uint32_t at = 0; at < valueSize; ++at) differs[at] |= bytes[at] ^ model[at];
+  }
   uint32_t varying = 0;
   uint32_t recordSize = 0;
-  for (uint32_t j = 0, offset = 0; j < items; offset += layoutOf(shape[j]).width, ++j) {
-    const ItemLayout item = layoutOf(shape[j]);
-    const char* const model = first + offset;
-    for (uint32_t value = 1; value < count; ++value) {
-      const char* const bytes = model + uint64_t{value} * valueSize;
-      if (!sameTags(item, bytes, model)) return false;
-      if (memcmp(bytes, model, item.width) != 0) varying |= 1u << j;
-    }
-    if (varying & (1u << j)) recordSize += item.runs * item.runSize;
+  for (uint32_t j = 0, offset = 0; j < items; offset += writtenWidth(shape[j]), ++j) {
+    const uint32_t width = writtenWidth(shape[j]);
+    bool same = true;
+    for (uint32_t at = offset; same && at < offset + width; ++at) same = differs[at] == 0;
+    if (same) continue;
+    varying |= 1u << j;
+    recordSize += width;
   }
   bytes_.resizeUnfilled(valueSize + count * recordSize);
   char* out = const_cast<char*>(static_cast<const char*>(bytes_));
   memcpy(out, first, valueSize);
   out += valueSize;
   for (uint32_t value = 0; value < count; ++value) {
-    const char* bytes = first + uint64_t{value} * valueSize;
-    for (uint32_t j = 0; j < items; bytes += layoutOf(shape[j]).width, ++j) {
-      if ((varying & (1u << j)) == 0) continue;
-      const ItemLayout item = layoutOf(shape[j]);
-      for (uint32_t run = 0; run < item.runs; ++run, out += item.runSize) {
-        memcpy(out, bytes + runStart(item, run), item.runSize);
-      }
-    }
+    const char* const bytes = first + uint64_t{value} * valueSize;
+    forEachVaryingRun(shape, varying, [&](uint32_t offset, uint32_t size) {
+      memcpy(out, bytes + offset, size);
+      out += size;
+    });
   }
   shape_ = shape;
   varying_ = varying;
@@ -99,14 +98,10 @@ void PackedValues::unpack(uint32_t i, DStream& stream) const {
   const char* const model = bytes_;
   memcpy(out, model, valueSize_);
   const char* record = model + valueSize_ + uint64_t{i} * recordSize_;
-  uint32_t offset = 0;
-  for (uint32_t j = 0; shape_[j]; offset += layoutOf(shape_[j]).width, ++j) {
-    if ((varying_ & (1u << j)) == 0) continue;
-    const ItemLayout item = layoutOf(shape_[j]);
-    for (uint32_t run = 0; run < item.runs; ++run, record += item.runSize) {
-      memcpy(out + offset + runStart(item, run), record, item.runSize);
-    }
-  }
+  forEachVaryingRun(shape_, varying_, [&](uint32_t offset, uint32_t size) {
+    memcpy(out + offset, record, size);
+    record += size;
+  });
 }
 
 void PackedValues::clear() {

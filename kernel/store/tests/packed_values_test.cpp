@@ -45,9 +45,15 @@ TEST(PackedValues, EachValueComesBackAsWrittenWhileItemsSharedByAllAreKeptOnce) 
   PackedValues packed;
   ASSERT_TRUE(pack(packed, all, 300));
   EXPECT_TRUE(packed.holds());
-  // The first value whole, then of each value its second OID's and its word's twelve and four bytes.
-  EXPECT_EQ(packed.size(), values[0].size() + 300 * 16);
+  // The first value whole, then of each value its second OID and its word as written.
+  EXPECT_EQ(packed.size(), values[0].size() + 300 * 21);
   for (unsigned int i = 0; i < 300; ++i) EXPECT_EQ(unpacked(packed, i), values[i]) << i;
+
+  std::string retagged = values[1];
+  retagged[retagged.size() - 8] = 'I';  // the word's tag
+  ASSERT_TRUE(pack(packed, values[0] + retagged + values[2], 3));
+  EXPECT_EQ(unpacked(packed, 1), retagged);
+  EXPECT_EQ(unpacked(packed, 2), values[2]);
 
   ASSERT_TRUE(pack(packed, values[5], 1));
   EXPECT_EQ(unpacked(packed, 0), values[5]);
@@ -56,11 +62,9 @@ TEST(PackedValues, EachValueComesBackAsWrittenWhileItemsSharedByAllAreKeptOnce) 
   EXPECT_EQ(packed.size(), 0u);
 }
 
-TEST(PackedValues, ValuesNotAllInTheWrittenFormAreNotPacked) {
+TEST(PackedValues, BytesThatAreNotValuesOfTheWrittenSizeAreNotPacked) {
   const std::string one = written(OID(7, 8, 9), OID(1, 2, 3), 3, 4, 5);
   const std::string two = written(OID(7, 8, 9), OID(1, 2, 4), 3, 4, 5);
-  std::string retagged = two;
-  retagged[one.size() - 8] = 'I';  // the word's tag
   std::string cut = one + two;
   cut.pop_back();
   PackedValues packed;
@@ -70,7 +74,6 @@ TEST(PackedValues, ValuesNotAllInTheWrittenFormAreNotPacked) {
     uint32_t count;
     const char* shape;
   } cases[] = {
-      {"a tag of another kind", one + retagged, 2, kShape},
       {"bytes short of the count", cut, 2, kShape},
       {"bytes past the count", one + two, 1, kShape},
       {"no value", one, 0, kShape},

@@ -1,7 +1,7 @@
 // The values a loaded B-tree node keeps waiting, packed: values of one stored shape (the letters of
-// DStream::pass), all in the shape's written form, keep once the items that are the same in every value and,
-// of each value, only the bytes of its other items without their tags. A value is written back in its stored
-// form when it is built, so that it is read as it was stored.
+// DStream::pass), all in the shape's written form, keep once the items whose bytes are the same in every
+// value and, of each value, only the bytes of its other items. A value is written back byte for byte when it
+// is built, so that it is read as it was stored.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,7 @@ class DStream;
 class JKSTORE_API PackedValues {
  public:
   // Packs the `count` values of `shape` that lie one after another from `first` to `end`. False, holding
-  // nothing, when they are not all in the written form of the shape.
+  // nothing, when they do not take the written form's bytes each.
   bool pack(const char* shape, const char* first, const char* end, uint32_t count);
   bool holds() const { return valueSize_ != 0; }
   // Writes value i (below the count packed) in its stored form into `stream`, which is left at its start.
