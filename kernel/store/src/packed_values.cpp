@@ -26,6 +26,27 @@ uint32_t writtenWidth(char letter) {
   }
 }
 
+uint64_t eightBytesAt(const char* at) {
+  uint64_t bytes;
+  memcpy(&bytes, at, sizeof bytes);
+  return bytes;
+}
+
+uint32_t wordAt(const char* at) {
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(at);
+  return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+         (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+}
+
+bool sameOID(const char* a, const char* b) {
+  return eightBytesAt(a) == eightBytesAt(b) && eightBytesAt(a + 8) == eightBytesAt(b + 8);
+}
+
+// Whether an OID as written, its tags checked, holds the words of `oid`.
+bool holdsOID(const char* at, const OID& oid) {
+  return wordAt(at + 2) == oid.machineNum() && wordAt(at + 7) == oid.timeBits() && wordAt(at + 12) == oid.tickBits();
+}
+
 // An OID as the writers put it: '@', then its three words, each tagged 'i' and low byte first.
 void writeOID(char* at, const OID& oid) {
   *at++ = '@';
@@ -33,6 +54,18 @@ void writeOID(char* at, const OID& oid) {
     *at++ = 'i';
     for (int i = 0; i < 4; ++i) *at++ = static_cast<char>(word >> (8 * i));
   }
+}
+
+// The bytes of an item or of a run of items, which are mostly 8 to 16.
+void copyBytes(char* to, const char* from, uint32_t n) {
+  if (n < 8 || n > 16) {
+    memcpy(to, from, n);
+    return;
+  }
+  const uint64_t headBytes = eightBytesAt(from);
+  const uint64_t tailBytes = eightBytesAt(from + n - 8);
+  memcpy(to, &headBytes, 8);
+  memcpy(to + n - 8, &tailBytes, 8);
 }
 
 }  // namespace
@@ -85,20 +118,26 @@ bool PackedValues::checkTags(const char* first, const unsigned char* differs) co
   return true;
 }
 
+// Items kept alike in every value need no run; adjacent items that keep their bytes make one run.
 void PackedValues::chooseItems(const char* first, const unsigned char* differs, const OID* keys, int keyItem) {
   Entries entries;
   for (uint32_t j = 0; j < itemCount_; ++j) {
     bool same = true;
     for (uint32_t at = offsets_[j]; same && at < offsets_[j + 1]; ++at) same = differs[at] == 0;
-    if (same) {
-      items_[j] = Item::Shared;
-    } else if (static_cast<int>(j) == keyItem && itemIsKey(j, first, keys)) {
-      items_[j] = Item::Key;
+    if (same) continue;
+    Run run = {Run::Kind::Bytes, offsets_[j], static_cast<uint16_t>(offsets_[j + 1] - offsets_[j]), 0};
+    if (static_cast<int>(j) == keyItem && itemIsKey(j, first, keys)) {
+      run.kind = Run::Kind::Key;
       keyed_ = true;
     } else if (makeDictionary(j, first, entries)) {
-      items_[j] = Item::Dictionary;
+      run.kind = Run::Kind::Dictionary;
+      run.dictionaryAt = valueSize_ + entries.size - entries.lastSize;
+    }
+    Run* const last = runCount_ ? &runs_[runCount_ - 1] : nullptr;
+    if (run.kind == Run::Kind::Bytes && last && last->kind == Run::Kind::Bytes && last->at + last->width == run.at) {
+      last->width = static_cast<uint16_t>(last->width + run.width);
     } else {
-      items_[j] = Item::Own;
+      runs_[runCount_++] = run;
     }
   }
   keepRecords(first, entries);
@@ -107,48 +146,37 @@ void PackedValues::chooseItems(const char* first, const unsigned char* differs, 
 bool PackedValues::itemIsKey(uint32_t item, const char* first, const OID* keys) const {
   if (!keys || shape_[item] != '@') return false;
   for (uint32_t value = 0; value < count_; ++value) {
-    char written[kOIDBytes];
-    writeOID(written, keys[value]);
-    if (memcmp(written, first + uint64_t{value} * valueSize_ + offsets_[item], kOIDBytes) != 0) return false;
+    if (!holdsOID(first + uint64_t{value} * valueSize_ + offsets_[item], keys[value])) return false;
   }
   return true;
 }
 
 // The entries go after the first value in the bytes kept.
-bool PackedValues::makeDictionary(uint32_t item, const char* first, Entries& entries) {
+bool PackedValues::makeDictionary(uint32_t item, const char* first, Entries& entries) const {
   if (shape_[item] != '@') return false;
   const char* found[kMostDictionaryEntries];
   uint32_t size = 0;
   for (uint32_t value = 0; value < count_; ++value) {
     const char* const bytes = first + uint64_t{value} * valueSize_ + offsets_[item];
     uint32_t entry = 0;
-    while (entry < size && memcmp(found[entry], bytes, kOIDBytes) != 0) ++entry;
+    while (entry < size && !sameOID(found[entry], bytes)) ++entry;
     if (entry < size) continue;
     if (size == kMostDictionaryEntries) return false;
     found[size++] = bytes;
   }
-  dictionaryAt_[item] = valueSize_ + entries.size;
-  for (uint32_t entry = 0; entry < size; ++entry) {
-    memcpy(entries.bytes + entries.size, found[entry], kOIDBytes);
-    entries.size += kOIDBytes;
-  }
+  for (uint32_t entry = 0; entry < size; ++entry) memcpy(entries.bytes + entries.size + entry * kOIDBytes, found[entry], kOIDBytes);
+  entries.lastSize = size * kOIDBytes;
+  entries.size += entries.lastSize;
   return true;
 }
 
-unsigned char PackedValues::dictionaryIndex(uint32_t item, const char* bytes) const {
-  const char* const entries = static_cast<const char*>(bytes_) + dictionaryAt_[item];
-  unsigned char entry = 0;
-  while (memcmp(entries + uint32_t{entry} * kOIDBytes, bytes, kOIDBytes) != 0) ++entry;
-  return entry;
-}
-
-// The first value whole, then the dictionaries, then of each value its own items' bytes and its dictionary
-// indexes, in the order of the shape.
+// The first value whole, then the dictionaries, then of each value its runs: the bytes of its own items and
+// its dictionary indexes.
 void PackedValues::keepRecords(const char* first, const Entries& entries) {
   uint32_t recordSize = 0;
-  for (uint32_t j = 0; j < itemCount_; ++j) {
-    if (items_[j] == Item::Own) recordSize += offsets_[j + 1] - offsets_[j];
-    if (items_[j] == Item::Dictionary) ++recordSize;
+  for (uint32_t r = 0; r < runCount_; ++r) {
+    if (runs_[r].kind == Run::Kind::Bytes) recordSize += runs_[r].width;
+    if (runs_[r].kind == Run::Kind::Dictionary) ++recordSize;
   }
   recordSize_ = recordSize;
   recordsAt_ = valueSize_ + entries.size;
@@ -156,16 +184,19 @@ void PackedValues::keepRecords(const char* first, const Entries& entries) {
   char* out = const_cast<char*>(static_cast<const char*>(bytes_));
   memcpy(out, first, valueSize_);
   memcpy(out + valueSize_, entries.bytes, entries.size);
+  const char* const kept = out;
   out += recordsAt_;
   for (uint32_t value = 0; value < count_; ++value) {
     const char* const bytes = first + uint64_t{value} * valueSize_;
-    for (uint32_t j = 0; j < itemCount_; ++j) {
-      const uint32_t width = offsets_[j + 1] - offsets_[j];
-      if (items_[j] == Item::Own) {
-        memcpy(out, bytes + offsets_[j], width);
-        out += width;
-      } else if (items_[j] == Item::Dictionary) {
-        *out++ = static_cast<char>(dictionaryIndex(j, bytes + offsets_[j]));
+    for (uint32_t r = 0; r < runCount_; ++r) {
+      const Run& run = runs_[r];
+      if (run.kind == Run::Kind::Bytes) {
+        copyBytes(out, bytes + run.at, run.width);
+        out += run.width;
+      } else if (run.kind == Run::Kind::Dictionary) {
+        unsigned char entry = 0;
+        while (!sameOID(kept + run.dictionaryAt + uint32_t{entry} * kOIDBytes, bytes + run.at)) ++entry;
+        *out++ = static_cast<char>(entry);
       }
     }
   }
@@ -179,22 +210,20 @@ void PackedValues::unpack(uint32_t i, const OID* keys, DStream& stream) {
   const char* const kept = bytes_;
   memcpy(out, kept, valueSize_);
   const char* record = kept + recordsAt_ + uint64_t{i} * recordSize_;
-  for (uint32_t j = 0; j < itemCount_; ++j) {
-    const uint32_t width = offsets_[j + 1] - offsets_[j];
-    switch (items_[j]) {
-      case Item::Shared:
+  for (uint32_t r = 0; r < runCount_; ++r) {
+    const Run& run = runs_[r];
+    switch (run.kind) {
+      case Run::Kind::Key:
+        writeOID(out + run.at, keys[i]);
         break;
-      case Item::Key:
-        writeOID(out + offsets_[j], keys[i]);
-        break;
-      case Item::Dictionary:
-        memcpy(out + offsets_[j], kept + dictionaryAt_[j] + uint32_t{static_cast<unsigned char>(*record)} * kOIDBytes,
+      case Run::Kind::Dictionary:
+        memcpy(out + run.at, kept + run.dictionaryAt + uint32_t{static_cast<unsigned char>(*record)} * kOIDBytes,
                kOIDBytes);
         ++record;
         break;
-      case Item::Own:
-        memcpy(out + offsets_[j], record, width);
-        record += width;
+      case Run::Kind::Bytes:
+        copyBytes(out + run.at, record, run.width);
+        record += run.width;
         break;
     }
   }
@@ -208,6 +237,7 @@ void PackedValues::clear() {
   valueSize_ = 0;
   recordSize_ = 0;
   recordsAt_ = 0;
+  runCount_ = 0;
   keyed_ = false;
   bytes_ = String();
   waiting_.purge();

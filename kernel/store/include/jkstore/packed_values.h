@@ -36,23 +36,31 @@ class JKSTORE_API PackedValues {
   uint32_t size() const { return bytes_.size() + waiting_.count() * 8; }
 
  private:
-  // How each item of the shape is kept.
-  enum class Item : unsigned char { Shared, Key, Dictionary, Own };
   static constexpr uint32_t kMostItems = 16;
   static constexpr uint32_t kMostDictionaryEntries = 16;
   // The dictionaries' entries while the values are packed.
   struct Entries {
     char bytes[kMostItems * kMostDictionaryEntries * 16];
     uint32_t size = 0;
+    uint32_t lastSize = 0;
+  };
+  // The items of a value that are not alike in every value, in the order of the shape: an OID item that is
+  // the entry's key, one that keeps an index into its dictionary, or adjacent items that keep their bytes.
+  struct Run {
+    enum class Kind : unsigned char { Bytes, Key, Dictionary };
+    Kind kind;
+    uint16_t at;
+    uint16_t width;
+    // Where a dictionary's entries start in `bytes_`.
+    uint32_t dictionaryAt;
   };
 
   bool checkTags(const char* first, const unsigned char* differs) const;
   void chooseItems(const char* first, const unsigned char* differs, const OID* keys, int keyItem);
   bool itemIsKey(uint32_t item, const char* first, const OID* keys) const;
   // The entries of item j's dictionary, appended to `entries`: false when the item takes too many values.
-  bool makeDictionary(uint32_t item, const char* first, Entries& entries);
+  bool makeDictionary(uint32_t item, const char* first, Entries& entries) const;
   void keepRecords(const char* first, const Entries& entries);
-  unsigned char dictionaryIndex(uint32_t item, const char* bytes) const;
 
   const char* shape_ = nullptr;
   uint32_t itemCount_ = 0;
@@ -61,10 +69,9 @@ class JKSTORE_API PackedValues {
   uint32_t valueSize_ = 0;
   uint32_t recordSize_ = 0;
   bool keyed_ = false;
-  Item items_[kMostItems] = {};
   uint16_t offsets_[kMostItems + 1] = {};
-  // Where item j's dictionary starts in `bytes_`.
-  uint32_t dictionaryAt_[kMostItems] = {};
+  Run runs_[kMostItems] = {};
+  uint32_t runCount_ = 0;
   // The first value as written, the dictionaries' entries, then each value's record.
   String bytes_;
   uint32_t recordsAt_ = 0;
