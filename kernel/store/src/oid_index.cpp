@@ -80,48 +80,6 @@ void logError(int line, const char* format, const char* text) {
 
 }  // namespace
 
-// The leaf where the last find ended, searched first by the next: while it is in memory, it answers for every
-// OID from its first key to its last, for a leaf holds all the tree's entries in between. A leaf merged away
-// holds no key.
-class LeafHint {
- public:
-  void remember(const Cursor& cursor) {
-    JtProtector<OIDIndexNode> pin;
-    cursor.node().probe(pin, false);
-    if (!pin.valid() || !pin->isLeaf() || pin->keyCount() == 0) return;
-    leaf_ = cursor.node();
-    node_ = &*pin;
-  }
-  // False when the leaf cannot tell; else true, with the entry's record or null when the tree has none.
-  bool answers(const OID& oid, OIDInfo*& found) const {
-    if (!node_) return false;
-    JtProtector<OIDIndexNode> pin;
-    leaf_.probe(pin, false);
-    if (!pin.valid() || &*pin != node_ || !node_->isLeaf()) return false;
-    const OIDIndexNode::Keys& keys = node_->keys();
-    const uint32_t count = keys.count();
-    if (count == 0 || compare(oid, keys[0]) < 0 || compare(oid, keys[count - 1]) > 0) return false;
-    uint32_t low = 0;
-    uint32_t high = count;
-    while (low < high) {
-      const uint32_t middle = low + (high - low) / 2;
-      if (compare(keys[middle], oid) < 0) {
-        low = middle + 1;
-      } else {
-        high = middle;
-      }
-    }
-    found = compare(keys[low], oid) == 0 ? node_->value(low).info() : nullptr;
-    return true;
-  }
-
- private:
-  static int compare(const OID& a, const OID& b) { return BTreeEntryTraits<OID>::compare(a, b); }
-
-  JtOIDRef<OIDIndexNode> leaf_;
-  const OIDIndexNode* node_ = nullptr;
-};
-
 struct OIDIndex::Impl {
   Impl(const String& master, const String& className)
       : tree(static_cast<JtRegBlank*>(nullptr)), masterRoot(master), classNameRoot(className) {}
@@ -166,7 +124,6 @@ struct OIDIndex::Impl {
   }
 
   OIDIndexTree tree;
-  LeafHint lastLeaf;
   NodeList nodeList;
   // The bytes of the master root on the volume: a flush that would write the same bytes writes nothing.
   std::vector<char> storedMasterRoot;
@@ -303,15 +260,10 @@ void OIDIndex::flushRecord(OIDInfo* record) {
   if (!record->flush()) vol()->elementNotWritten(kGenericFailure);
 }
 
-// The lookups of one task often fall into one leaf: the OIDs of objects made together are neighbours.
 OIDInfo* OIDIndex::find(const OID& oid) {
-  OIDInfo* found = nullptr;
-  if (impl_->lastLeaf.answers(oid, found)) return found;
   Cursor cursor(impl_->tree, true);
   cursor.reset();
-  if (!cursor.seek(oid)) return nullptr;
-  impl_->lastLeaf.remember(cursor);
-  return cursor.value().info();
+  return cursor.seek(oid) ? cursor.value().info() : nullptr;
 }
 
 OIDInfo* OIDIndex::findIfResident(const OID& oid) {
