@@ -374,7 +374,7 @@ void BTreeCursor<K, V, multi>::moveToRunStart(const K& key) {
 
 template <class K, class V, int multi>
 const K& BTreeCursor<K, V, multi>::key() const {
-  return valid() ? here()->keys()[index_] : BTreeNullEntry<K>::value();
+  return valid() ? static_cast<const Node*>(here())->keys()[index_] : BTreeNullEntry<K>::value();
 }
 
 template <class K, class V, int multi>

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "jkstore/class_registrar.h"
 #include "jkstore/dstream.h"
@@ -16,6 +17,7 @@
 #include "jkstore/oid_indexable.h"
 #include "jkstore/oid_info.h"
 #include "jkstore/oid_ref.h"
+#include "jkstore/packed_values.h"
 #include "jkstore/persistent_vector.h"
 #include "jkstore/storable.h"
 #include "jutils/kernel_string.h"
@@ -60,10 +62,12 @@ struct BTreeKeyText {
 };
 
 // The stored shape of a value that a loaded node builds only when the value is first reached, in the letters
-// of DStream::pass. Null, the default, builds every value with its node.
+// of DStream::pass. Null, the default, builds every value with its node. kKeyItem is the item of the shape
+// that may be the entry's OID key as written, which the node then need not keep twice; -1 for none.
 template <class T>
 struct BTreeValueShape {
   static constexpr const char* kLetters = nullptr;
+  static constexpr int kKeyItem = -1;
 };
 
 // The entry a cursor gives when it is not on one: a default-made key or value, the null OID for OIDs.
@@ -123,9 +127,11 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   void parent(const JtOIDRefBase& parent) { parent_ = parent; }
 
   unsigned int keyCount() const { return keysWait() ? keyStarts_.count() - 1 : keys_.count(); }
-  // Every key, each built first when the keys still wait as texts.
+  // Every key, each built first when the keys still wait as texts. The keys may change through it: values
+  // still waiting that are built from their keys are built first.
   Keys& keys() {
     buildKeys();
+    if (packedValues_.needsKeys()) buildValues();
     return keys_;
   }
   const Keys& keys() const {
@@ -163,7 +169,7 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   unsigned int valueCount() const { return values_.count(); }
   // The value of entry i when it is built, null while it waits in the stored image.
   const V* builtValue(unsigned int i) const {
-    return pendingValues_ != 0 && valueStarts_[i] != 0 ? nullptr : &values_[i];
+    return pendingValues_ != 0 && valueWaits(i) ? nullptr : &values_[i];
   }
   // The child list as stored: a leaf's null references are made here when the leaf holds none.
   Children& children() {
@@ -237,6 +243,13 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   // Reads the stored value vector: built at once, or with a stored shape left in `stream`'s image, the start
   // of each value noted.
   unsigned int unpackValues(DStream& stream);
+  // Packs the `count` values at the stream's position and moves past them, when they are in the written form.
+  bool packWaitingValues(DStream& stream, unsigned int count);
+  // The keys the packed values may repeat: the OID keys, else none.
+  const OID* keysOfValues() const;
+  bool valueWaits(unsigned int i) const {
+    return packedValues_.holds() ? packedValues_.waits(i) : valueStarts_[i] != 0;
+  }
   void keepOnlyWaitingValues(unsigned int valuesEnd);
   void buildValue(unsigned int i) const;
   void buildValues() const;
@@ -249,7 +262,7 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   void resolveChildAtHand(unsigned int i) const;
   void resolveChildren() const;
   void dropPendingChildren() const;
-  // Lets go of the stored image once nothing waits in it.
+  // Lets go of the stored image once nothing waits in it (packed values wait elsewhere).
   void releaseImage() const;
   void holdNullChildren() const;
 
@@ -266,11 +279,13 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   // A leaf whose child list is one null reference per key plus one, not held.
   mutable bool nullChildren_ = false;
   // While values or child references wait: the node's stored image, where each starts in it (0 once built
-  // or resolved, and for a null child) and how many still wait.
+  // or resolved, and for a null child) and how many still wait. Packed values wait in `packedValues_` instead,
+  // and the image is then kept only while child references wait.
   mutable DStream image_;
   mutable Utils::Vector<uint32_t> valueStarts_;
   // Where the image starts in the stored node: not 0 once only the waiting values' bytes are kept.
   mutable uint32_t imageBase_ = 0;
+  mutable PackedValues packedValues_;
   mutable uint32_t pendingValues_ = 0;
   mutable Utils::Vector<uint32_t> childStarts_;
   mutable uint32_t pendingChildren_ = 0;
@@ -408,6 +423,7 @@ unsigned int BTreeNode<K, V, multi>::unpackValues(DStream& stream) {
   if (result == 0) result = stream.checkCount(count, 1);
   if (result != 0) return result;
   values_.sizeToExact(count);
+  if (packWaitingValues(stream, count)) return 0;
   valueStarts_.sizeToExact(count);
   for (uint32_t i = 0; i < count; ++i) {
     valueStarts_[i] = stream.pos();
@@ -420,23 +436,55 @@ unsigned int BTreeNode<K, V, multi>::unpackValues(DStream& stream) {
   return 0;
 }
 
+// Values in the written form of their shape wait packed; the stream's index is kept to build them.
+template <class K, class V, int multi>
+bool BTreeNode<K, V, multi>::packWaitingValues(DStream& stream, unsigned int count) {
+  const unsigned int at = stream.pos();
+  if (at > stream.size()) return false;
+  if (!packedValues_.pack(BTreeValueShape<V>::kLetters, stream.data() + at, stream.data() + stream.size(), count,
+                          keysOfValues(), BTreeValueShape<V>::kKeyItem)) {
+    return false;
+  }
+  stream.pos(at + packedValues_.packedBytes());
+  image_.reset();
+  image_.mIndex(stream.mIndex());
+  pendingValues_ = count;
+  return true;
+}
+
+template <class K, class V, int multi>
+const OID* BTreeNode<K, V, multi>::keysOfValues() const {
+  if constexpr (std::is_same<K, OID>::value) {
+    return keys_.data();
+  } else {
+    return nullptr;
+  }
+}
+
 // A value that cannot be built from the image passed over when the node loaded stays a default value; the
-// stream has logged and raised the corrupt file.
+// stream has logged and raised the corrupt file. A packed value is written back into a stream of its own,
+// for the image may still hold child references.
 template <class K, class V, int multi>
 void BTreeNode<K, V, multi>::buildValue(unsigned int i) const {
-  const uint32_t start = valueStarts_[i];
-  if (start == 0) return;
-  image_.pos(start - imageBase_);
-  valueStarts_[i] = 0;
-  if (image_.get(values_[i]) == 0) BTreeEntryTraits<V>::loaded(values_[i]);
+  if (!valueWaits(i)) return;
+  if (packedValues_.holds()) {
+    DStream value;
+    value.mIndex(image_.mIndex());
+    packedValues_.unpack(i, keysOfValues(), value);
+    if (value.get(values_[i]) == 0) BTreeEntryTraits<V>::loaded(values_[i]);
+  } else {
+    image_.pos(valueStarts_[i] - imageBase_);
+    valueStarts_[i] = 0;
+    if (image_.get(values_[i]) == 0) BTreeEntryTraits<V>::loaded(values_[i]);
+  }
   if (--pendingValues_ == 0) dropPendingValues();
 }
 
-// When only values wait, the node keeps their bytes alone, in a buffer of their size: the read buffer of the
-// whole node is let go of, and the next node read can reuse it.
+// When only values wait, not packed, the node keeps their bytes alone, in a buffer of their size: the read
+// buffer of the whole node is let go of, and the next node read can reuse it.
 template <class K, class V, int multi>
 void BTreeNode<K, V, multi>::keepOnlyWaitingValues(unsigned int valuesEnd) {
-  if (pendingValues_ == 0 || pendingChildren_ != 0) return;
+  if (pendingValues_ == 0 || pendingChildren_ != 0 || packedValues_.holds()) return;
   const uint32_t base = valueStarts_[0];
   if (base > valuesEnd || valuesEnd > image_.size()) return;
   DStream values;
@@ -451,7 +499,7 @@ void BTreeNode<K, V, multi>::keepOnlyWaitingValues(unsigned int valuesEnd) {
 
 template <class K, class V, int multi>
 void BTreeNode<K, V, multi>::buildValues() const {
-  for (uint32_t i = 0; pendingValues_ != 0 && i < valueStarts_.count(); ++i) buildValue(i);
+  for (uint32_t i = 0; pendingValues_ != 0 && i < values_.count(); ++i) buildValue(i);
 }
 
 template <class K, class V, int multi>
@@ -459,6 +507,7 @@ void BTreeNode<K, V, multi>::dropPendingValues() const {
   pendingValues_ = 0;
   valueStarts_.purge();
   imageBase_ = 0;
+  packedValues_.clear();
   releaseImage();
 }
 
@@ -486,7 +535,7 @@ unsigned int BTreeNode<K, V, multi>::unpackChildren(DStream& stream) {
     dropPendingChildren();
     return 0;
   }
-  if (pendingValues_ == 0) image_ = stream;
+  if (pendingValues_ == 0 || packedValues_.holds()) image_ = stream;
   return 0;
 }
 
@@ -528,7 +577,7 @@ void BTreeNode<K, V, multi>::dropPendingChildren() const {
 
 template <class K, class V, int multi>
 void BTreeNode<K, V, multi>::releaseImage() const {
-  if (pendingValues_ == 0 && pendingChildren_ == 0) image_.reset();
+  if (pendingChildren_ == 0 && (pendingValues_ == 0 || packedValues_.holds())) image_.reset();
 }
 
 template <class K, class V, int multi>

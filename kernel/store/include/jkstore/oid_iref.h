@@ -44,11 +44,12 @@ struct BTreeValueRelease<JtOIDiRef> {
 };
 
 // A node of the OID index builds the record of an entry when the entry is first reached. The record is
-// stored as a streamable object: the meta OIDs of the pointer and of the record, then the record's OID, meta
-// OID, flag byte, position, size and modify count.
+// stored as a streamable object: the meta OIDs of the pointer and of the record, then the record's OID (the
+// entry's key), meta OID, flag byte, position, size and modify count.
 template <>
 struct BTreeValueShape<JtOIDiRef> {
   static constexpr const char* kLetters = "@@@@Biis";
+  static constexpr int kKeyItem = 2;
 };
 
 class JKSTORE_API JtOIDLiRef {

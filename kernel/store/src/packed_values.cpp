@@ -1,0 +1,244 @@
+#include "jkstore/packed_values.h"
+
+#include <string.h>
+
+#include <initializer_list>
+
+#include "jkstore/dstream.h"
+
+namespace {
+
+constexpr uint32_t kOIDBytes = 16;
+
+// The bytes of one item of a value's shape as the writers put it; 0 for a letter of no item.
+uint32_t writtenWidth(char letter) {
+  switch (letter) {
+    case '@':
+      return kOIDBytes;
+    case 'B':
+      return 2;
+    case 's':
+      return 3;
+    case 'i':
+      return 5;
+    default:
+      return 0;
+  }
+}
+
+uint64_t eightBytesAt(const char* at) {
+  uint64_t bytes;
+  memcpy(&bytes, at, sizeof bytes);
+  return bytes;
+}
+
+uint32_t wordAt(const char* at) {
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(at);
+  return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+         (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+}
+
+bool sameOID(const char* a, const char* b) {
+  return eightBytesAt(a) == eightBytesAt(b) && eightBytesAt(a + 8) == eightBytesAt(b + 8);
+}
+
+// Whether an OID as written, its tags checked, holds the words of `oid`.
+bool holdsOID(const char* at, const OID& oid) {
+  return wordAt(at + 2) == oid.machineNum() && wordAt(at + 7) == oid.timeBits() && wordAt(at + 12) == oid.tickBits();
+}
+
+// An OID as the writers put it: '@', then its three words, each tagged 'i' and low byte first.
+void writeOID(char* at, const OID& oid) {
+  *at++ = '@';
+  for (uint32_t word : {oid.machineNum(), oid.timeBits(), oid.tickBits()}) {
+    *at++ = 'i';
+    for (int i = 0; i < 4; ++i) *at++ = static_cast<char>(word >> (8 * i));
+  }
+}
+
+// The bytes of an item or of a run of items, which are mostly 8 to 16.
+void copyBytes(char* to, const char* from, uint32_t n) {
+  if (n < 8 || n > 16) {
+    memcpy(to, from, n);
+    return;
+  }
+  const uint64_t headBytes = eightBytesAt(from);
+  const uint64_t tailBytes = eightBytesAt(from + n - 8);
+  memcpy(to, &headBytes, 8);
+  memcpy(to + n - 8, &tailBytes, 8);
+}
+
+}  // namespace
+
+// Every value lies `valueSize` bytes after the one before: the shape's items then sit at the same offsets in
+// each, and one pass marks the bytes where any value differs from the first. A value's tags are right when
+// the first value's are and no value's tag differs from them.
+bool PackedValues::pack(const char* shape, const char* first, const char* end, uint32_t count, const OID* keys,
+                        int keyItem) {
+  clear();
+  const size_t items = shape ? strlen(shape) : 0;
+  if (items == 0 || items > kMostItems || count == 0) return false;
+  uint32_t valueSize = 0;
+  for (size_t j = 0; j < items; ++j) {
+    const uint32_t width = writtenWidth(shape[j]);
+    if (width == 0) return false;
+    offsets_[j] = static_cast<uint16_t>(valueSize);
+    valueSize += width;
+  }
+  offsets_[items] = static_cast<uint16_t>(valueSize);
+  if (end < first || static_cast<uint64_t>(end - first) < uint64_t{count} * valueSize) return false;
+  unsigned char differs[kMostItems * kOIDBytes] = {};
+  const unsigned char* const model = reinterpret_cast<const unsigned char*>(first);
+  for (uint32_t value = 1; value < count; ++value) {
+    const unsigned char* const bytes = model + uint64_t{value} * valueSize;
+    for (uint32_t at = 0; at < valueSize; ++at) differs[at] |= bytes[at] ^ model[at];
+  }
+  shape_ = shape;
+  itemCount_ = static_cast<uint32_t>(items);
+  count_ = count;
+  valueSize_ = valueSize;
+  if (!checkTags(first, differs)) {
+    clear();
+    return false;
+  }
+  chooseItems(first, differs, keys, keyItem);
+  return true;
+}
+
+bool PackedValues::checkTags(const char* first, const unsigned char* differs) const {
+  for (uint32_t j = 0; j < itemCount_; ++j) {
+    const uint32_t at = offsets_[j];
+    if (first[at] != shape_[j] || differs[at] != 0) return false;
+    if (shape_[j] != '@') continue;
+    for (uint32_t word = 0; word < 3; ++word) {
+      const uint32_t tag = at + 1 + 5 * word;
+      if (first[tag] != 'i' || differs[tag] != 0) return false;
+    }
+  }
+  return true;
+}
+
+// Items kept alike in every value need no run; adjacent items that keep their bytes make one run.
+void PackedValues::chooseItems(const char* first, const unsigned char* differs, const OID* keys, int keyItem) {
+  Entries entries;
+  for (uint32_t j = 0; j < itemCount_; ++j) {
+    bool same = true;
+    for (uint32_t at = offsets_[j]; same && at < offsets_[j + 1]; ++at) same = differs[at] == 0;
+    if (same) continue;
+    Run run = {Run::Kind::Bytes, offsets_[j], static_cast<uint16_t>(offsets_[j + 1] - offsets_[j]), 0};
+    if (static_cast<int>(j) == keyItem && itemIsKey(j, first, keys)) {
+      run.kind = Run::Kind::Key;
+      keyed_ = true;
+    } else if (makeDictionary(j, first, entries)) {
+      run.kind = Run::Kind::Dictionary;
+      run.dictionaryAt = valueSize_ + entries.size - entries.lastSize;
+    }
+    Run* const last = runCount_ ? &runs_[runCount_ - 1] : nullptr;
+    if (run.kind == Run::Kind::Bytes && last && last->kind == Run::Kind::Bytes && last->at + last->width == run.at) {
+      last->width = static_cast<uint16_t>(last->width + run.width);
+    } else {
+      runs_[runCount_++] = run;
+    }
+  }
+  keepRecords(first, entries);
+}
+
+bool PackedValues::itemIsKey(uint32_t item, const char* first, const OID* keys) const {
+  if (!keys || shape_[item] != '@') return false;
+  for (uint32_t value = 0; value < count_; ++value) {
+    if (!holdsOID(first + uint64_t{value} * valueSize_ + offsets_[item], keys[value])) return false;
+  }
+  return true;
+}
+
+// The entries go after the first value in the bytes kept.
+bool PackedValues::makeDictionary(uint32_t item, const char* first, Entries& entries) const {
+  if (shape_[item] != '@') return false;
+  const char* found[kMostDictionaryEntries];
+  uint32_t size = 0;
+  for (uint32_t value = 0; value < count_; ++value) {
+    const char* const bytes = first + uint64_t{value} * valueSize_ + offsets_[item];
+    uint32_t entry = 0;
+    while (entry < size && !sameOID(found[entry], bytes)) ++entry;
+    if (entry < size) continue;
+    if (size == kMostDictionaryEntries) return false;
+    found[size++] = bytes;
+  }
+  for (uint32_t entry = 0; entry < size; ++entry) memcpy(entries.bytes + entries.size + entry * kOIDBytes, found[entry], kOIDBytes);
+  entries.lastSize = size * kOIDBytes;
+  entries.size += entries.lastSize;
+  return true;
+}
+
+// The first value whole, then the dictionaries, then of each value its runs: the bytes of its own items and
+// its dictionary indexes.
+void PackedValues::keepRecords(const char* first, const Entries& entries) {
+  uint32_t recordSize = 0;
+  for (uint32_t r = 0; r < runCount_; ++r) {
+    if (runs_[r].kind == Run::Kind::Bytes) recordSize += runs_[r].width;
+    if (runs_[r].kind == Run::Kind::Dictionary) ++recordSize;
+  }
+  recordSize_ = recordSize;
+  recordsAt_ = valueSize_ + entries.size;
+  bytes_.resizeUnfilled(recordsAt_ + count_ * recordSize);
+  char* out = const_cast<char*>(static_cast<const char*>(bytes_));
+  memcpy(out, first, valueSize_);
+  memcpy(out + valueSize_, entries.bytes, entries.size);
+  const char* const kept = out;
+  out += recordsAt_;
+  for (uint32_t value = 0; value < count_; ++value) {
+    const char* const bytes = first + uint64_t{value} * valueSize_;
+    for (uint32_t r = 0; r < runCount_; ++r) {
+      const Run& run = runs_[r];
+      if (run.kind == Run::Kind::Bytes) {
+        copyBytes(out, bytes + run.at, run.width);
+        out += run.width;
+      } else if (run.kind == Run::Kind::Dictionary) {
+        unsigned char entry = 0;
+        while (!sameOID(kept + run.dictionaryAt + uint32_t{entry} * kOIDBytes, bytes + run.at)) ++entry;
+        *out++ = static_cast<char>(entry);
+      }
+    }
+  }
+  waiting_.sizeToExact((count_ + 63) / 64);
+  for (uint32_t word = 0; word < waiting_.count(); ++word) waiting_[word] = ~uint64_t{0};
+  if (count_ % 64 != 0) waiting_[waiting_.count() - 1] = (uint64_t{1} << (count_ % 64)) - 1;
+}
+
+void PackedValues::unpack(uint32_t i, const OID* keys, DStream& stream) {
+  char* const out = stream.bufferToFill(valueSize_);
+  const char* const kept = bytes_;
+  memcpy(out, kept, valueSize_);
+  const char* record = kept + recordsAt_ + uint64_t{i} * recordSize_;
+  for (uint32_t r = 0; r < runCount_; ++r) {
+    const Run& run = runs_[r];
+    switch (run.kind) {
+      case Run::Kind::Key:
+        writeOID(out + run.at, keys[i]);
+        break;
+      case Run::Kind::Dictionary:
+        memcpy(out + run.at, kept + run.dictionaryAt + uint32_t{static_cast<unsigned char>(*record)} * kOIDBytes,
+               kOIDBytes);
+        ++record;
+        break;
+      case Run::Kind::Bytes:
+        copyBytes(out + run.at, record, run.width);
+        record += run.width;
+        break;
+    }
+  }
+  waiting_[i / 64] &= ~(uint64_t{1} << (i % 64));
+}
+
+void PackedValues::clear() {
+  shape_ = nullptr;
+  itemCount_ = 0;
+  count_ = 0;
+  valueSize_ = 0;
+  recordSize_ = 0;
+  recordsAt_ = 0;
+  runCount_ = 0;
+  keyed_ = false;
+  bytes_ = String();
+  waiting_.purge();
+}
