@@ -83,7 +83,7 @@ class SoundWorldTest : public ImageClips::VolumeFixture {
     cache().shutdown();
     JtAudioEffectManager::theManager().shutdown();
     JtAmbientManager::theManager().shutdown();
-    memory_->setTotalSize(total_);
+    if (memory_) memory_->setTotalSize(total_);
   }
 
   static JtSoundCache& cache() { return JtSoundCache::theCache(); }
