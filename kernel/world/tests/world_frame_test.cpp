@@ -161,6 +161,9 @@ TEST_F(WatchedPairs, APairWithoutItsMoverIsLoggedAndDropped) {
   world->addPair(a, loose);
   world->addPair(a, b);
   ASSERT_EQ(world->testPairCount(), 2u);
+  // The pass reads the movers' world matrices as they stand: they are made first.
+  moverA->upToDate();
+  moverB->upToDate();
   world->overlapTestPairs();
   EXPECT_EQ(world->testPairCount(), 1u);
   EXPECT_TRUE(LogCapture::mentions(log.errors->lines, "Invalid test pair detected"));
