@@ -82,6 +82,8 @@ class WatchedPairs : public ::testing::Test {
     Utils::Vector<JtProtector<JtBody>> watched;
     watched.add(a);
     world->boundsInstances(watched);
+    // The pair pass reads the movers' world matrices as they stand: both are brought up to date.
+    place(moverA, 0.0f);
     place(moverB, 1.0f);
   }
   ~WatchedPairs() override { world->dropAllAssets(); }
@@ -161,9 +163,6 @@ TEST_F(WatchedPairs, APairWithoutItsMoverIsLoggedAndDropped) {
   world->addPair(a, loose);
   world->addPair(a, b);
   ASSERT_EQ(world->testPairCount(), 2u);
-  // The pass reads the movers' world matrices as they stand: they are made first.
-  moverA->upToDate();
-  moverB->upToDate();
   world->overlapTestPairs();
   EXPECT_EQ(world->testPairCount(), 1u);
   EXPECT_TRUE(LogCapture::mentions(log.errors->lines, "Invalid test pair detected"));
