@@ -342,6 +342,14 @@ void JtBody::unplug() {
   generation_ = 0;
 }
 
+void JtBody::volumeDetached() {
+  sweepBox_.invalidate();
+  hostCell_.invalidate();
+  mover_.invalidate();
+  delete lights_;
+  lights_ = nullptr;
+}
+
 unsigned int JtBody::destroy() {
   geom_.invalidate();
   unplug();

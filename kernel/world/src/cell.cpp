@@ -143,6 +143,11 @@ void JtCell::unplug() {
   nbody_->empty();
 }
 
+void JtCell::volumeDetached() {
+  emptyUpdateList();
+  if (nbody_) nbody_->empty();
+}
+
 // Rays ------------------------------------------------------------------------------------------------------
 
 bool JtCell::intersect(const Maths::Rayf& ray, bool closest, unsigned int flags, JtMover* exclude,

@@ -1037,6 +1037,12 @@ void JtMover::unplug() {
   }
 }
 
+void JtMover::volumeDetached() {
+  parent_.invalidate();
+  cell_.invalidate();
+  if (bodies_) bodies_->cell.invalidate();
+}
+
 void JtMover::warpResetChildren() { setFlagRecursive(kStartUp, true); }
 
 unsigned int JtMover::destroy() {

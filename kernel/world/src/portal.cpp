@@ -257,6 +257,11 @@ void JtPortalInstance::update(JFastMaths::MatrixHandle handle, float elapsed, Jt
   state.cell->updatePortal(nullptr, &swept, beyond->self());
 }
 
+void JtPortalInstance::volumeDetached() {
+  JtBody::volumeDetached();
+  neighbour_.invalidate();
+}
+
 void JtPortalInstance::unplug() {
   const JtProtector<JtCell> beyond = neighbourCell();
   Maths::Box3f swept = sweepBox();

@@ -62,6 +62,22 @@ void removeFrom(Utils::Vector<JtOIDRef<JtCell>>& list, const JtOIDRefBase& item)
   }
 }
 
+bool liesIn(const JtOIDRefBase& reference, JtVolume* volume) {
+  return JtStoreState::theStoreState().findVolume(reference) == volume;
+}
+bool liesIn(const JtProtectorBase& pin, JtVolume* volume) { return pin.valid() && liesIn(pin->self(), volume); }
+bool liesIn(const JtTestPair& pair, JtVolume* volume) {
+  return liesIn(pair.bodyA, volume) || liesIn(pair.bodyB, volume);
+}
+
+// Takes out of the list the entries that lie in the volume.
+template <class Entry>
+void removeIn(Utils::Vector<Entry>& list, JtVolume* volume) {
+  for (unsigned int i = list.count(); i-- > 0;) {
+    if (liesIn(list[i], volume)) list.removeAtOrdered(i);
+  }
+}
+
 JtProtector<JtCell> cellOf(const JtOIDRef<JtMover>& mover) {
   if (!mover.valid()) return JtProtector<JtCell>();
   JtProtector<JtMover> pinned(mover.demand());
@@ -402,6 +418,17 @@ void JtWorld::findCellsFromScope(const JtProtector<JtPortalInstance>& portal, un
   Utils::Vector<JtProtector<JtPortalInstance>> portals;
   portalsUnder(*neighbour, portals);
   for (unsigned int i = 0; i < portals.count(); ++i) findCellsFromScope(portals[i], depth - 1, cells);
+}
+
+void JtWorld::forgetVolume(JtVolume* volume) {
+  removeVolumeClumpTree(volume);
+  removeIn(scopeCells_, volume);
+  removeIn(seededCells_, volume);
+  removeIn(purgeCells_, volume);
+  removeIn(cellTransitions_, volume);
+  removeIn(playbacks_, volume);
+  removeIn(boundsInstances_, volume);
+  removeIn(testPairs_, volume);
 }
 
 void JtWorld::updateScopeCells() {

@@ -229,6 +229,7 @@ TEST(Preloads, APreloadWithNothingSeededEndsAtOnceAndOneWithSeedsWhenTheyAreGone
   world->preloadScope(&remaining, 0);
   EXPECT_EQ(remaining, 0u);
   EXPECT_FALSE(JtWorld::preloading());
+  world->stopLoader();
   world->loadTask().started(false);
   world->loaderMipLevel(0);
 }

@@ -29,10 +29,14 @@ struct Heard {
   float end;
 };
 
-// Hears the world's messages that the sender delivers.
+// Hears the world's messages that the sender delivers from its making on: those that earlier tests left
+// queued are delivered before it listens.
 class MessageSink : public JtMsgListener {
  public:
-  MessageSink() { JtMsgSender::theSender().addListener(this); }
+  MessageSink() {
+    JtMsgSender::theSender().pump();
+    JtMsgSender::theSender().addListener(this);
+  }
   ~MessageSink() override { JtMsgSender::theSender().removeListener(this); }
   MessageSink(const MessageSink&) = delete;
   MessageSink& operator=(const MessageSink&) = delete;

@@ -111,13 +111,21 @@ class PortalViews : public RenderCacheFixture {
   JtProtector<JtBody> beyondBody;
 };
 
+// The call without the handle of the stored matrix it sets, which depends on what the process stored before.
+std::string withoutMatrixHandle(const std::string& call) {
+  const std::string setMatrix = "setMatrix(";
+  const size_t open = call.find(setMatrix);
+  if (open == std::string::npos) return call;
+  return call.substr(0, open + setMatrix.size()) + call.substr(call.find(", ", open) + 2);
+}
+
 // The calls that show the views: clip boxes, view matrices and model draws.
 std::vector<std::string> viewCalls(const std::vector<std::string>& calls) {
   std::vector<std::string> kept;
   for (const std::string& call : calls) {
     if (call.find("setClip(") != std::string::npos || call.find("view)") != std::string::npos ||
         call.find("model1.render(") != std::string::npos)
-      kept.push_back(call);
+      kept.push_back(withoutMatrixHandle(call));
   }
   return kept;
 }
@@ -131,16 +139,17 @@ TEST_F(PortalViews, TheCameraCellThroughTheClipBoxThenTheNeighbourThroughThePort
                                   "model1.render(shader1, null, null, 0)",
                                   "device1.setClip(0, 0, 640, 480)",
                                   "device1.setClip(224, 144, 416, 336)",
-                                  "device1.setMatrix(66, view)",
+                                  "device1.setMatrix(view)",
                                   "model1.render(shader1, null, null, 0)",
-                                  "device1.setMatrix(66, view)",
+                                  "device1.setMatrix(view)",
                                   "device1.setClip(0, 0, 640, 480)",
                               }));
   EXPECT_EQ(world->bodiesDrawnCount(), 2u);
   EXPECT_EQ(cache->contextDepth(), 0) << "the render popped its context";
   std::vector<std::string> views;
   for (const std::string& call : Recorder::theRecorder().callsSince(from)) {
-    if (call.rfind("device1.setMatrix(66, view)", 0) == 0 || call.rfind("device1.setMatrix(3, model)", 0) == 0)
+    const std::string set = withoutMatrixHandle(call);
+    if (set.rfind("device1.setMatrix(view)", 0) == 0 || set.rfind("device1.setMatrix(model)", 0) == 0)
       views.push_back(call.substr(call.find('[')));
   }
   EXPECT_EQ(views,

@@ -11,6 +11,7 @@
 
 #include "dsound/test_face.h"
 #include "image_clips.h"
+#include "jkit_testing/child_process.h"
 #include "jaudio/device.h"
 #include "jaudiodata/component_ref.h"
 #include "jkfs/clip.h"
@@ -28,6 +29,7 @@ namespace {
 using AudioData::ComponentRef;
 
 constexpr uint32_t kRate = 44100;
+const char* const kOwnProcess = "JKWORLD_TEST_SOUND_PROCESS";
 constexpr uint32_t kFrameFrames = 735;
 
 void put16(std::string& bytes, uint32_t value) {
@@ -68,10 +70,18 @@ void tick(double seconds) { ASSERT_TRUE(JtGameClock::theGameClock().step(Utils::
 
 class SoundWorldTest : public ImageClips::VolumeFixture {
  protected:
+  // The sound cache makes its device once a process, at its first use: when an earlier test of the process
+  // made it without the loopback profile, the test runs in a child process of its own instead.
   void SetUp() override {
     JIF_PutConfigNumber("JDevices.LoadDriverLibraries", 1);
     DSound::setProfile({{{"A", "a", true}}, true, kRate});
     ASSERT_TRUE(cache().valid());
+    if (DSound::liveDevices().empty() && !getenv(kOwnProcess)) {
+      const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+      const std::string name = std::string(test->test_suite_name()) + "." + test->name();
+      ASSERT_EQ(JkitTesting::runTestsInChild(name, {std::string(kOwnProcess) + "=1"}), 0) << name;
+      GTEST_SKIP() << "passed in a process of its own";
+    }
     ASSERT_FALSE(DSound::liveDevices().empty());
     sound_ = DSound::liveDevices().back();
     memory_ = make<Audio::SoundMemory2>(Audio::kSoundMemoryClassId);
@@ -83,7 +93,7 @@ class SoundWorldTest : public ImageClips::VolumeFixture {
     cache().shutdown();
     JtAudioEffectManager::theManager().shutdown();
     JtAmbientManager::theManager().shutdown();
-    memory_->setTotalSize(total_);
+    if (memory_) memory_->setTotalSize(total_);
   }
 
   static JtSoundCache& cache() { return JtSoundCache::theCache(); }
@@ -361,6 +371,7 @@ class HeardInstanceTest : public SoundWorldTest {
  protected:
   void SetUp() override {
     SoundWorldTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     clipOf(wavBytes(std::vector<int16_t>(kRate, 2000)), "audio/x-wav", "second");
     clipOf(wavBytes(std::vector<int16_t>(4 * kRate, 2000)), "audio/x-wav", "four seconds");
     sound_ = JtProtector<JtSound>(new JtSound);

@@ -184,7 +184,8 @@ JtOIDRef<JtCell> refTo(const JtProtector<JtCell>& cell) { return JtOIDRef<JtCell
 TEST(CellPairs, OrderByFromThenToWithACrossingFromNowhereFirst) {
   JtProtector<JtCell> a(new JtCell);
   JtProtector<JtCell> b(new JtCell);
-  const bool aLower = &*a < &*b;
+  // References order by the address of their record, which need not follow the objects' addresses.
+  const bool aLower = refTo(a) < refTo(b);
   const JtOIDRef<JtCell> low = aLower ? refTo(a) : refTo(b);
   const JtOIDRef<JtCell> high = aLower ? refTo(b) : refTo(a);
   const JtCellPair fromNowhere{JtOIDRef<JtCell>(), high};

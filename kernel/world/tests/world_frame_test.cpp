@@ -82,6 +82,8 @@ class WatchedPairs : public ::testing::Test {
     Utils::Vector<JtProtector<JtBody>> watched;
     watched.add(a);
     world->boundsInstances(watched);
+    // The pair pass reads the movers' world matrices as they stand: both are brought up to date.
+    place(moverA, 0.0f);
     place(moverB, 1.0f);
   }
   ~WatchedPairs() override { world->dropAllAssets(); }

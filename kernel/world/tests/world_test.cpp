@@ -1,10 +1,14 @@
-// The world singleton as the library's load leaves it: its starting values, the loader task at its priority
-// and headroom and not started, the store's demand hooks replaced by the world's, and the loader's start
-// and end.
+// The world singleton as the library's load leaves it, seen in a fresh process: its starting values, the loader
+// task at its priority and headroom and not started, and the loader's start and end; the store's demand hooks
+// replaced by the world's.
 #include "jkworld/world.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <string>
+
+#include "jkit_testing/child_process.h"
 #include "jkstore/jdparser.h"
 #include "jkstore/store_manager.h"
 #include "jmaths/maths_manager.h"
@@ -12,7 +16,22 @@
 
 namespace {
 
-TEST(WorldSingleton, ExistsWithItsStartingValuesBeforeAnyCaller) {
+const char* const kFreshProcess = "JKWORLD_TEST_FRESH_PROCESS";
+
+// The starting values hold before any caller: these tests run in a child process of the test below, whose world
+// no other test has used.
+class FreshWorld : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!getenv(kFreshProcess)) GTEST_SKIP() << "run in a fresh process by WorldSingleton.AFreshProcess...";
+  }
+};
+
+TEST(WorldSingleton, AFreshProcessSeesTheStartingValuesAndTheLoaderNotStarted) {
+  EXPECT_EQ(JkitTesting::runTestsInChild("FreshWorld.*", {std::string(kFreshProcess) + "=1"}), 0);
+}
+
+TEST_F(FreshWorld, ExistsWithItsStartingValuesBeforeAnyCaller) {
   JtWorld* world = JtWorld::theWorld();
   ASSERT_NE(world, nullptr);
   EXPECT_EQ(world, JtWorld::theWorld());
@@ -33,7 +52,7 @@ TEST(WorldSingleton, ExistsWithItsStartingValuesBeforeAnyCaller) {
   EXPECT_EQ(world->bodiesUpdatedCount() + world->bodiesSweptCount() + world->bodiesDrawnCount(), 0u);
 }
 
-TEST(WorldSingleton, TheLoaderIsANamedQueueTaskAtPriorityFourWithItsHeadroomAndNotStarted) {
+TEST_F(FreshWorld, TheLoaderIsANamedQueueTaskAtPriorityFourWithItsHeadroomAndNotStarted) {
   JtLoadTask& loader = JtWorld::theWorld()->loadTask();
   EXPECT_STREQ(loader.taskName(), "loadtask");
   EXPECT_EQ(loader.priority(), 4);
@@ -78,7 +97,7 @@ TEST(WorldSingleton, TheAccessorsKeepWhatTheCallerSets) {
   EXPECT_EQ(world->bodiesUpdatedCount() + world->bodiesSweptCount() + world->bodiesDrawnCount(), 0u);
 }
 
-TEST(WorldSingleton, TheStartedLoaderSuspendsItselfWithNothingToLoadAndTerminates) {
+TEST_F(FreshWorld, TheStartedLoaderSuspendsItselfWithNothingToLoadAndTerminates) {
   ASSERT_EQ(JIF_HostTasksCoop(nullptr), 0);
   JtWorld* world = JtWorld::theWorld();
   world->start();

@@ -115,7 +115,7 @@ void Database::Impl::unmount() {
   for (ObjectBase::Impl* object : objects) object->forget();
   objects.clear();
   if (writable()) volume->flush();
-  JtWorld::theWorld()->removeVolumeClumpTree(volume);
+  JtWorld::theWorld()->forgetVolume(volume);
   JtKB::theKB().removeScope(volume);
   volume->database(nullptr);
   JtStoreState::theStoreState().detatchVol(volume);

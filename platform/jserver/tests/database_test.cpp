@@ -10,6 +10,8 @@
 #include "jkit_testing/child_process.h"
 #include "jkstore/oid_ref.h"
 #include "jkworld/mover.h"
+#include "jmaths/maths_manager.h"
+#include "jserver/clump.h"
 #include "jserver/concept.h"
 #include "jserver/kinds.h"
 #include "jserver_test_support.h"
@@ -19,6 +21,35 @@ namespace {
 const char* const kChildDatabase = "JSERVER_TEST_DATABASE";
 
 using J::Database;
+using Vec3 = Maths::Vec3<float>;
+
+// The free slots of the engine's first page of stored matrices (handles are page x 256 + entry; each group
+// keeps its world matrix there).
+unsigned int freeSlotsOfTheFirstPage(JFastMaths::MathsManager& engine) {
+  std::vector<JFastMaths::MatrixHandle> taken;
+  while (taken.empty() || taken.back() < 256) taken.push_back(engine.allocMatrix());
+  for (const JFastMaths::MatrixHandle handle : taken) engine.freeMatrix(handle);
+  return static_cast<unsigned int>(taken.size() - 1);
+}
+
+// Two zones behind a portal pair, with groups in both and an instance on one of them.
+void buildTwoZones(const Database& database) {
+  const J::Zone hall = J::Zone::create("hall", database);
+  const J::Zone yard = J::Zone::create("yard", database);
+  const Vec3 square[] = {{0.0f, 0.0f, 0.0f}, {0.0f, 2.0f, 0.0f}, {0.0f, 2.0f, 2.0f}, {0.0f, 0.0f, 2.0f}};
+  J::Portal door = J::Portal::create("door", database);
+  ASSERT_EQ(door.setPolygon(4, square, Vec3(1.0f, 0.0f, 0.0f)), 0u);
+  const J::Group hallSide = J::Group::create("hallSide", hall.root(), database);
+  const J::Group yardSide = J::Group::create("yardSide", yard.root(), database);
+  const J::Group lamp = J::Group::create("lamp", hallSide, database);
+  const J::Region trigger = J::Region::create("trigger", Maths::Box3f(Vec3(0.0f, 0.0f, 0.0f), Vec3(1.0f, 1.0f, 1.0f)),
+                                              database);
+  ASSERT_TRUE(J::Instance::create("triggered", trigger, lamp, database).valid());
+  J::PortalInstance toYard = J::PortalInstance::create("toYard", door, hallSide, database);
+  J::PortalInstance toHall = J::PortalInstance::create("toHall", door, yardSide, database);
+  ASSERT_EQ(toYard.setNeighbour(toHall), 0u);
+  ASSERT_EQ(toHall.setNeighbour(toYard), 0u);
+}
 
 class DatabaseTest : public JServerTest::DatabaseFixture {};
 
@@ -89,6 +120,42 @@ TEST_F(DatabaseTest, ReleasingTheLastHandleUnmountsAndItsObjectsAnswerInvalid) {
   EXPECT_FALSE(J::Group::find("root").valid());
   Database again = open("gone.j", Database::kRead);
   EXPECT_TRUE(J::Group::find("root", again).valid());
+}
+
+TEST_F(DatabaseTest, ClosingADatabaseFreesItsZonesGroupsAndInstances) {
+  JFastMaths::GenericMathsManager engine;
+  JFastMaths::MathsManager* const previous = JFastMaths::MathsManager::exchange(&engine);
+  const unsigned int before = freeSlotsOfTheFirstPage(engine);
+  {
+    const Database made = open("zones.j", Database::kReadModifyCreate);
+    buildTwoZones(made);
+    EXPECT_LT(freeSlotsOfTheFirstPage(engine), before);
+  }
+  EXPECT_EQ(freeSlotsOfTheFirstPage(engine), before) << "the world matrices of the groups are given back";
+  {
+    const Database loaded = open("zones.j", Database::kReadModify);
+    const J::Group lamp = J::Group::find("lamp", loaded);
+    ASSERT_TRUE(lamp.valid());
+    EXPECT_TRUE(J::PortalInstance::find("toYard", loaded).neighbour() == J::PortalInstance::find("toHall", loaded));
+  }
+  EXPECT_EQ(freeSlotsOfTheFirstPage(engine), before) << "and so are those of the groups loaded again";
+  JFastMaths::MathsManager::exchange(previous);
+}
+
+TEST_F(DatabaseTest, ClosingADatabaseFreesTheZonesThatTheWorldHadInScope) {
+  JFastMaths::GenericMathsManager engine;
+  JFastMaths::MathsManager* const previous = JFastMaths::MathsManager::exchange(&engine);
+  const unsigned int before = freeSlotsOfTheFirstPage(engine);
+  {
+    const Database made = open("zones.j", Database::kReadModifyCreate);
+    buildTwoZones(made);
+    ::testing::internal::CaptureStdout();
+    const J::List clumps = J::Clump::buildClumps(J::Scope::create(J::Zone::find("hall", made).root(), 1));
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_GT(clumps.size(), 0u);
+  }
+  EXPECT_EQ(freeSlotsOfTheFirstPage(engine), before);
+  JFastMaths::MathsManager::exchange(previous);
 }
 
 TEST_F(DatabaseTest, ChangesToAReadOnlyDatabaseNeverReachItsFile) {

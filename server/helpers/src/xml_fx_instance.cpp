@@ -47,7 +47,8 @@ int FxInstanceHandler::unpack(JXmlUnpacker& unpacker, J::Object& object, const J
     if (childName == "Instance") {
       J::Geom geom;
       Utils::String geomType;
-      readInstancePart(unpacker, child, read.group, geom, geomType, read.flags);
+      const int result = readInstancePart(unpacker, child, read.group, geom, geomType, read.flags);
+      if (result < 0) return result;
       if (!geom.valid() || geomType != "FxSourceCuboid") {
         JSH_XML_ERROR(kSourceFile, "Invalid geomRef for FxInstance '%s'", name);
         return objectNotMade();

@@ -439,6 +439,15 @@ TEST_F(XmlFxTest, AnInstanceFollowsItsRateAndVersionAndRefusesAnotherGeometry) {
   unpack(element("1", "<visible>true</visible><disabled>false</disabled><lightable>false</lightable>", ""));
   EXPECT_EQ(flags(), "100");
 
+  // An Instance part of a version it cannot read fails the element as the part does.
+  log_.clear();
+  unpack(document("<FxInstance name=\"FOUNTAIN\" majorVer=\"1\" minorVer=\"1\"><Instance majorVer=\"2\" "
+                  "minorVer=\"0\"><groupRef><name>stage</name><type>Group</type></groupRef><geomRef><name>JET"
+                  "</name><type>FxSourceCuboid</type></geomRef></Instance></FxInstance>"));
+  EXPECT_TRUE(log_.errorMentions("Bad InstanceBase version"));
+  EXPECT_FALSE(log_.errorMentions("Invalid geomRef for FxInstance"));
+  EXPECT_TRUE(J::FxInstance::find("FOUNTAIN") == made);
+
   J::Mesh::create("CRATE", database_);
   unpack(document("<FxInstance name=\"FOUNTAIN\" majorVer=\"1\" minorVer=\"1\"><Instance majorVer=\"1\" "
                   "minorVer=\"2\"><groupRef><name>stage</name><type>Group</type></groupRef><geomRef><name>CRATE"

@@ -304,7 +304,10 @@ void DX8DisplayDevice::setCoordinateSystem(unsigned int flag) {
 
 void DX8DisplayDevice::setMatrix(unsigned short handle, MatrixType type) {
   ++matrixChanges_;
-  if (type == kViewMatrix) viewMatrix_ = handle;
+  if (type == kViewMatrix) {
+    viewMatrix_ = handle;
+    hasViewMatrix_ = true;
+  }
   const float* elements = JFastMaths::MathsManager::theMathsManager()->matrixAt(handle);
   D3DMATRIX matrix;
   std::copy(elements, elements + 16, &matrix.m[0][0]);

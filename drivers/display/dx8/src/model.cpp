@@ -247,13 +247,16 @@ void DX8DynamicParticleModel::render(SimpleShader* shader, SimpleMaterial* mater
   auto* out = static_cast<float*>(array_->lock(SimpleVertexArray::kRewrite));
   if (!out) return;
   // The camera's world matrix; its rotation turns the particles to face it.
-  const float* view = JFastMaths::MathsManager::theMathsManager()->matrixAt(device_->viewMatrix());
-  Maths::Matrix4f viewMatrix;
-  for (unsigned int row = 0; row < 4; ++row) {
-    viewMatrix[row] = Maths::Vec4<float>(view[row * 4], view[row * 4 + 1], view[row * 4 + 2], view[row * 4 + 3]);
-  }
   Maths::Matrix4f camera;
-  camera.invertGeneral(viewMatrix);
+  camera.setIdentity();
+  if (device_->hasViewMatrix()) {
+    const float* view = JFastMaths::MathsManager::theMathsManager()->matrixAt(device_->viewMatrix());
+    Maths::Matrix4f viewMatrix;
+    for (unsigned int row = 0; row < 4; ++row) {
+      viewMatrix[row] = Maths::Vec4<float>(view[row * 4], view[row * 4 + 1], view[row * 4 + 2], view[row * 4 + 3]);
+    }
+    camera.invertGeneral(viewMatrix);
+  }
   Maths::Matrix4f facing;
   facing.setIdentity();
   facing.setRotation(-camera.direction(), camera.up());

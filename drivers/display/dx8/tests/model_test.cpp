@@ -119,10 +119,8 @@ TEST_F(ModelTest, ParticleFractionsRoundToEvenAndAFullWidthKeepsItsLastColumn) {
   }
 }
 
-TEST_F(ModelTest, ParticlesFaceTheCameraWithTheirCornersInOrderAndGrowWithoutLosingAny) {
-  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  device_->setMatrix(matrix(identity), Draw::kViewMatrix);
-  Draw::DX8DynamicParticleModel model(device_);
+// Nine particles, the first at (2, 3, 4) of size 0.5, the others along x; drawn.
+void addAndDrawNine(Draw::DX8DynamicParticleModel& model, Draw::SimpleShader* shader) {
   using Particle = Draw::DX8DynamicParticleModel::Particle;
   std::vector<Particle> particles(9, Particle{0, 0, 0, 1, 0, 0xFFFFFFFF, 0, 0, 1, 1});
   for (unsigned int i = 0; i < particles.size(); ++i) particles[i].x = static_cast<float>(10 * i);
@@ -132,9 +130,12 @@ TEST_F(ModelTest, ParticlesFaceTheCameraWithTheirCornersInOrderAndGrowWithoutLos
   EXPECT_GE(model.capacity(), 9u);
   EXPECT_EQ(model.particles()[8].x, 80.0f);
   EXPECT_EQ(model.particles()[0].ub, 65535);
-  model.render(shader_.get(), nullptr, nullptr, 0);
+  model.render(shader, nullptr, nullptr, 0);
+}
 
-  // Facing a camera at the origin looking along z, the plane's axes are the camera's side and up.
+// The drawn particles of addAndDrawNine face a camera at the origin looking along z.
+void expectFacingTheOrigin(Draw::DX8DynamicParticleModel& model) {
+  // The plane's axes are the camera's side and up.
   Maths::Matrix4f facing;
   facing.setIdentity();
   facing.setRotation(Maths::Vec3<float>(0, 0, -1), Maths::Vec3<float>(0, 1, 0));
@@ -163,6 +164,29 @@ TEST_F(ModelTest, ParticlesFaceTheCameraWithTheirCornersInOrderAndGrowWithoutLos
   // The last particle, added after the store grew, is there: its c0 is (-1, -1) in the plane.
   EXPECT_FLOAT_EQ(vertices[6 * 8 + 5].x, 80 - facing[0][0] - facing[1][0]);
   model.vertexArray()->unlock();
+}
+
+TEST_F(ModelTest, ParticlesFaceTheCameraWithTheirCornersInOrderAndGrowWithoutLosingAny) {
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  device_->setMatrix(matrix(identity), Draw::kViewMatrix);
+  Draw::DX8DynamicParticleModel model(device_);
+  addAndDrawNine(model, shader_.get());
+  expectFacingTheOrigin(model);
+}
+
+TEST_F(ModelTest, BeforeAnyViewMatrixParticlesFaceACameraAtTheOriginWhateverTheFirstStoredMatrixHolds) {
+  // An engine of the test's own, whose first stored matrix is all zeros.
+  JFastMaths::GenericMathsManager engine;
+  JFastMaths::MathsManager* const previous = JFastMaths::MathsManager::exchange(&engine);
+  const unsigned short first = engine.allocMatrix();
+  ASSERT_EQ(first, 0u);
+  std::memset(engine.matrixAt(first), 0, 16 * sizeof(float));
+  ASSERT_FALSE(device_->hasViewMatrix());
+  Draw::DX8DynamicParticleModel model(device_);
+  addAndDrawNine(model, shader_.get());
+  expectFacingTheOrigin(model);
+  engine.freeMatrix(first);
+  JFastMaths::MathsManager::exchange(previous);
 }
 
 TEST_F(ModelTest, AfterAParticleDrawTheNextModelWithThatLightListIsLitAgain) {

@@ -87,6 +87,9 @@ class JKWORLD_API JtBody : public JtKnowable<JtBody>, public JtGeomCaps {
   void loaded() override;
   // The body leaves the scope: out of the cell trees, without lights.
   void unplug() override;
+  // A mover holds its bodies and a lit body its lights: the body lets go of its mover, its host cell and its
+  // lights, so that the bodies of a detached volume go when nothing else holds them.
+  void volumeDetached() override;
   // Off its mover and out of the world, then out of the volume.
   unsigned int destroy() override;
 

@@ -74,6 +74,9 @@ class JKWORLD_API JtCell : public JtKnowable<JtCell> {
   void loaded() override;
   // The cell leaves the scope: its movers and bodies leave the index, which is then freed.
   void unplug() override;
+  // The index pins the bodies it hosts (and the imposters, the neighbouring cells), each of which holds the
+  // cell: the index and the update list are emptied, so that a detached volume's cells go with their bodies.
+  void volumeDetached() override;
 
   static constexpr unsigned int kFollowPortals = 0x1 | 0x4;
   static constexpr unsigned int kMaxPortalsPerRay = 16;

@@ -208,6 +208,9 @@ class JKWORLD_API JtMover : public JtKnowable<JtMover> {
   void saving() override {}
   // The mover leaves the scope: its bodies and its subtree are unplugged.
   void unplug() override;
+  // A parent holds its first child, a child its next sibling and a cell its root: the mover lets go of its
+  // parent and its cell, so that the movers of a detached volume go when nothing else holds them.
+  void volumeDetached() override;
   // Deletes the mover, its bodies and its subtree from the world and the volume; the first failing result.
   unsigned int destroy() override;
   // Sets `startUp` on the mover and its subtree.

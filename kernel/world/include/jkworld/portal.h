@@ -111,6 +111,8 @@ class JKWORLD_API JtPortalInstance : public JtBody {
   void update(JFastMaths::MatrixHandle handle, float elapsed, JtUpdateList* list, JtUpdateState& state) override;
   // The body leaves; the imposters it let through leave both cells.
   void unplug() override;
+  // The body's, and the two instances of a pair let go of each other.
+  void volumeDetached() override;
   // Opens the view through the portal, unless disabled or without neighbour.
   void render(JtGeomCache* cache, bool clip) override;
   unsigned int setDisabled(bool on) override;

@@ -198,6 +198,10 @@ class JKWORLD_API JtWorld {
   // The first clump tree stored in the volume.
   void addVolumeClumpTree(JtVolume* volume);
   void removeVolumeClumpTree(JtVolume* volume);
+  // Before the volume is detached: its clump tree leaves the world, and so do its cells in scope, seeded or
+  // waiting for their assets to go, its movers waiting for a cell transition, its playbacks, its bounds
+  // instances and the watched pairs of its bodies, which would keep them in memory with the volume gone.
+  void forgetVolume(JtVolume* volume);
   // The first tree's entry for the crossing, or null.
   const JtClumpInfo* findClump(const JtOIDRef<JtCell>& from, const JtOIDRef<JtCell>& to) const;
   JtClumpInfo* findClump(const JtOIDRef<JtCell>& from, const JtOIDRef<JtCell>& to);

@@ -137,7 +137,10 @@ class JDISPLAYDX8_API DX8DisplayDevice : public DisplayDevice, public TandLPipel
   DX8TextureCache& textureCache() { return textureCache_; }
   EventQueue* events() const { return events_.get(); }
   const unsigned short* palette() const { return palette_; }
+  // The handle last given to setMatrix with the view type; until one is given the view is the identity, as
+  // the device's own view transform is.
   unsigned short viewMatrix() const { return viewMatrix_; }
+  bool hasViewMatrix() const { return hasViewMatrix_; }
   const Maths::Matrix4f& textureMatrix() const { return textureMatrix_; }
   uint32_t matrixChangeCount() const { return matrixChanges_; }
   // The requests that reached the state caches (pixel shader, stage and shader states, blend key, light list,
@@ -167,6 +170,7 @@ class JDISPLAYDX8_API DX8DisplayDevice : public DisplayDevice, public TandLPipel
   DWORD pixelShaders_[3];
   DWORD currentPixelShader_;
   unsigned short viewMatrix_;
+  bool hasViewMatrix_ = false;
   Maths::Matrix4f textureMatrix_;
   uint64_t stateRequests_ = 0;
   uint32_t shaderBits_;
