@@ -102,6 +102,29 @@ POS<IndexKey> BTreeKeyText<POS<IndexKey>>::build(const char* text, unsigned int 
   return POS<IndexKey>(new IndexKeyString(value));
 }
 
+// The fetches ahead of a key's release: the key `kKeyFetchStride` places on gets the deepest step, the key
+// kKeyFetchSteps times as far is itself fetched.
+constexpr uint32_t kKeyFetchSteps = 3;
+constexpr uint32_t kKeyFetchStride = 8;
+
+void BTreeKeyRelease<POS<IndexKey>>::releaseAll(StreamableOrderedVector<POS<IndexKey>>& keys) {
+  POS<IndexKey>* const entries = keys.data();
+  for (uint32_t i = keys.count(); i-- > 0;) {
+    for (uint32_t step = 0; step < kKeyFetchSteps; ++step) {
+      const uint32_t ahead = (kKeyFetchSteps - step) * kKeyFetchStride;
+      if (i < ahead) continue;
+      const IndexKey* const key = entries[i - ahead];
+      if (!key) continue;
+      if (step == 0) {
+        __builtin_prefetch(key);
+      } else {
+        key->prefetchOwned(step - 1);
+      }
+    }
+    entries[i].purge();
+  }
+}
+
 template class BTreeNode<POS<IndexKey>, OID, 0>;
 template class BTree<POS<IndexKey>, OID, 0>;
 template class BTreeCursor<POS<IndexKey>, OID, 0>;

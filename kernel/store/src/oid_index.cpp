@@ -56,20 +56,31 @@ OIDInfo* builtRecord(const Cursor& cursor) {
 }
 
 // How many entries ahead a teardown walk fetches records into the cache: records lie wherever they were
-// made, so each would otherwise stall the walk.
+// made, so each would otherwise stall the walk. A walk that also reaches the objects fetches each object
+// this many entries ahead, once its record has arrived, and the records twice as far ahead.
 constexpr int kFetchAhead = 16;
+
+enum class FetchAhead { Records, RecordsAndObjects };
 
 // Calls `visit` with the built record of each entry in memory, in key order (null for a record never built).
 template <class Visit>
-void visitRecordsFetchingAhead(OIDIndexTree& tree, Visit visit) {
+void visitRecordsFetchingAhead(OIDIndexTree& tree, FetchAhead fetch, Visit visit) {
+  const bool objects = fetch == FetchAhead::RecordsAndObjects;
   Cursor ahead(tree, false);
-  ahead.step(kFetchAhead);
+  ahead.step(objects ? 2 * kFetchAhead : kFetchAhead);
+  Cursor nearer(tree, false);
+  if (objects) nearer.step(kFetchAhead);
   for (Cursor cursor(tree, false); cursor.valid(); cursor.step(1)) {
     if (const OIDInfo* next = builtRecord(ahead)) {
       __builtin_prefetch(next);
       __builtin_prefetch(reinterpret_cast<const char*>(next) + 64);
     }
     ahead.step(1);
+    if (objects) {
+      const OIDInfo* near = builtRecord(nearer);
+      if (near && near->object()) __builtin_prefetch(near->object());
+      nearer.step(1);
+    }
     visit(builtRecord(cursor));
   }
 }
@@ -152,7 +163,7 @@ OIDIndex::~OIDIndex() {
   }
   JtStoreManager& manager = JtStoreManager::theStoreManager();
   std::vector<OIDInfo*> released;
-  visitRecordsFetchingAhead(impl_->tree, [this, &manager, &released](OIDInfo* record) {
+  visitRecordsFetchingAhead(impl_->tree, FetchAhead::RecordsAndObjects, [this, &manager, &released](OIDInfo* record) {
     if (!record || record->mIndex() != this) return;
     if (manager.releaseFromWorkingSet(record)) released.push_back(record);
     record->unintern(false, false);
@@ -237,7 +248,7 @@ void OIDIndex::flushRecords(bool closing) {
     writeRoot(stream, impl_->classNameRoot);
   }
   if (closing) {
-    visitRecordsFetchingAhead(impl_->tree, [this](OIDInfo* record) {
+    visitRecordsFetchingAhead(impl_->tree, FetchAhead::Records, [this](OIDInfo* record) {
       if (record && record->resident() && record->changed()) flushRecord(record);
     });
   } else {

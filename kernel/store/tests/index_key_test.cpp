@@ -142,6 +142,39 @@ TEST(GenericIndexTest, NodeKeysAreStoredAsStreamableObjects) {
 
 namespace {
 
+// A text key that counts the keys alive.
+class CountedText : public IndexKeyString {
+ public:
+  explicit CountedText(const std::string& value) : IndexKeyString(String(value.c_str())) { ++alive; }
+  ~CountedText() override { --alive; }
+  static int alive;
+};
+int CountedText::alive = 0;
+
+}  // namespace
+
+TEST(GenericIndexTest, ANodeLetsGoOfTheKeysItAloneHoldsAndLeavesSharedOnesWhole) {
+  const int texts = CountedText::alive;
+  std::vector<POS<IndexKey>> shared;
+  JtGenericIndex::Node* node = new JtGenericIndex::Node(256u);
+  for (int i = 0; i < 200; ++i) {
+    const POS<IndexKey> key = i % 10 == 3 ? number(i) : POS<IndexKey>(new CountedText("name-" + std::to_string(i)));
+    node->keys().add(key);
+    if (i % 7 == 0 || i == 199) shared.push_back(key);
+  }
+  node->values().sizeToExact(200);
+  EXPECT_EQ(CountedText::alive, texts + 180);
+  delete node;
+  EXPECT_EQ(CountedText::alive, texts + 28);
+  EXPECT_STREQ(shared.front()->asString(), "name-0");
+  EXPECT_STREQ(shared[1]->asString(), "name-7");
+  EXPECT_STREQ(shared.back()->asString(), "name-199");
+  shared.clear();
+  EXPECT_EQ(CountedText::alive, texts);
+}
+
+namespace {
+
 int sign(int order) { return (order > 0) - (order < 0); }
 
 POS<IndexKey> bytesKey(const std::string& bytes) {

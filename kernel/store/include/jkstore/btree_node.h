@@ -90,6 +90,13 @@ struct BTreeValueRelease {
   static void releaseAll(StreamableVector<T>&) {}
 };
 
+// How a node lets go of its built keys when it is destroyed: by default the key vector's own destruction
+// does it.
+template <class T>
+struct BTreeKeyRelease {
+  static void releaseAll(StreamableOrderedVector<T>&) {}
+};
+
 template <class K, class V, int multi>
 class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
  public:
@@ -113,9 +120,11 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   BTreeNode(const BTreeNode& other) = default;
   BTreeNode& operator=(const BTreeNode& other) = default;
   // A node that holds no child list lets go of its values first, through BTreeValueRelease, in the order
-  // of the vector's own destruction; others as their members are destroyed.
+  // of the vector's own destruction; others as their members are destroyed. Then the keys go, through
+  // BTreeKeyRelease.
   ~BTreeNode() override {
     if (children_.count() == 0) BTreeValueRelease<V>::releaseAll(values_);
+    BTreeKeyRelease<K>::releaseAll(keys_);
   }
 
   unsigned int order() const { return order_; }

@@ -30,6 +30,13 @@ struct JKSTORE_API BTreeKeyText<POS<IndexKey>> {
   static POS<IndexKey> build(const char* text, unsigned int size);
 };
 
+// A node lets go of its keys last to first, each fetched ahead with the blocks that its release reads: the
+// key, its text's representation and the text.
+template <>
+struct JKSTORE_API BTreeKeyRelease<POS<IndexKey>> {
+  static void releaseAll(StreamableOrderedVector<POS<IndexKey>>& keys);
+};
+
 extern template class JKSTORE_API BTreeNode<POS<IndexKey>, OID, 0>;
 extern template class JKSTORE_API BTree<POS<IndexKey>, OID, 0>;
 extern template class JKSTORE_API BTreeCursor<POS<IndexKey>, OID, 0>;

@@ -24,6 +24,9 @@ class JKSTORE_API IndexKey : public JtStreamable, public Countable {
 
   // other.kind - kind when the kinds differ, else compare; positive when this key sorts after the other.
   int compareAny(const IndexKey& other) const;
+  // Asks the processor for the blocks that the key's release reads, `depth` links below the key; nothing
+  // by default.
+  virtual void prefetchOwned(unsigned int depth) const;
   bool operator==(const IndexKey& other) const { return compareAny(other) == 0; }
   bool operator<=(const IndexKey& other) const { return compareAny(other) <= 0; }
 
@@ -44,6 +47,8 @@ class JKSTORE_API IndexKeyString : public IndexKey {
 
   int compare(const IndexKey& other) const override;
   const String& asString() const override { return text_; }
+  // Depth 0 is the text's representation, 1 the head of the text's block.
+  void prefetchOwned(unsigned int depth) const override;
 
   // The text as a byte array.
   unsigned int pack(DStream& stream) const override;

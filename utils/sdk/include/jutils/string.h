@@ -110,6 +110,10 @@ class JUTILS_API String {
   String& consume(char* buffer);
 
   // Reading.
+  // Asks the processor for the shared representation, which every read and the release go through first.
+  void prefetch() const {
+    if (rep_) __builtin_prefetch(rep_);
+  }
   unsigned size() const { return rep_ ? rep_->size : 0; }
   operator const char*() const { return rep_ ? rep_->text : emptyText_; }
   const char* textAt(unsigned i) const;
