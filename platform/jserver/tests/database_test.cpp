@@ -23,14 +23,27 @@ const char* const kChildDatabase = "JSERVER_TEST_DATABASE";
 using J::Database;
 using Vec3 = Maths::Vec3<float>;
 
-// The free slots of the engine's first page of stored matrices (handles are page x 256 + entry; each group
-// keeps its world matrix there).
-unsigned int freeSlotsOfTheFirstPage(JFastMaths::MathsManager& engine) {
-  std::vector<JFastMaths::MatrixHandle> taken;
-  while (taken.empty() || taken.back() < 256) taken.push_back(engine.allocMatrix());
-  for (const JFastMaths::MatrixHandle handle : taken) engine.freeMatrix(handle);
-  return static_cast<unsigned int>(taken.size() - 1);
-}
+// A maths engine of its own for one test, put back on leaving even through a failed assertion.
+class OwnMathsEngine {
+ public:
+  OwnMathsEngine() : previous_(JFastMaths::MathsManager::exchange(&engine_)) {}
+  ~OwnMathsEngine() { JFastMaths::MathsManager::exchange(previous_); }
+  OwnMathsEngine(const OwnMathsEngine&) = delete;
+  OwnMathsEngine& operator=(const OwnMathsEngine&) = delete;
+
+  // The free slots of the first page of stored matrices (handles are page x 256 + entry; each group keeps
+  // its world matrix there).
+  unsigned int freeSlotsOfTheFirstPage() {
+    std::vector<JFastMaths::MatrixHandle> taken;
+    while (taken.empty() || taken.back() < 256) taken.push_back(engine_.allocMatrix());
+    for (const JFastMaths::MatrixHandle handle : taken) engine_.freeMatrix(handle);
+    return static_cast<unsigned int>(taken.size() - 1);
+  }
+
+ private:
+  JFastMaths::GenericMathsManager engine_;
+  JFastMaths::MathsManager* const previous_;
+};
 
 // Two zones behind a portal pair, with groups in both and an instance on one of them.
 void buildTwoZones(const Database& database) {
@@ -123,29 +136,26 @@ TEST_F(DatabaseTest, ReleasingTheLastHandleUnmountsAndItsObjectsAnswerInvalid) {
 }
 
 TEST_F(DatabaseTest, ClosingADatabaseFreesItsZonesGroupsAndInstances) {
-  JFastMaths::GenericMathsManager engine;
-  JFastMaths::MathsManager* const previous = JFastMaths::MathsManager::exchange(&engine);
-  const unsigned int before = freeSlotsOfTheFirstPage(engine);
+  OwnMathsEngine engine;
+  const unsigned int before = engine.freeSlotsOfTheFirstPage();
   {
     const Database made = open("zones.j", Database::kReadModifyCreate);
     buildTwoZones(made);
-    EXPECT_LT(freeSlotsOfTheFirstPage(engine), before);
+    EXPECT_LT(engine.freeSlotsOfTheFirstPage(), before);
   }
-  EXPECT_EQ(freeSlotsOfTheFirstPage(engine), before) << "the world matrices of the groups are given back";
+  EXPECT_EQ(engine.freeSlotsOfTheFirstPage(), before) << "the world matrices of the groups are given back";
   {
     const Database loaded = open("zones.j", Database::kReadModify);
     const J::Group lamp = J::Group::find("lamp", loaded);
     ASSERT_TRUE(lamp.valid());
     EXPECT_TRUE(J::PortalInstance::find("toYard", loaded).neighbour() == J::PortalInstance::find("toHall", loaded));
   }
-  EXPECT_EQ(freeSlotsOfTheFirstPage(engine), before) << "and so are those of the groups loaded again";
-  JFastMaths::MathsManager::exchange(previous);
+  EXPECT_EQ(engine.freeSlotsOfTheFirstPage(), before) << "and so are those of the groups loaded again";
 }
 
 TEST_F(DatabaseTest, ClosingADatabaseFreesTheZonesThatTheWorldHadInScope) {
-  JFastMaths::GenericMathsManager engine;
-  JFastMaths::MathsManager* const previous = JFastMaths::MathsManager::exchange(&engine);
-  const unsigned int before = freeSlotsOfTheFirstPage(engine);
+  OwnMathsEngine engine;
+  const unsigned int before = engine.freeSlotsOfTheFirstPage();
   {
     const Database made = open("zones.j", Database::kReadModifyCreate);
     buildTwoZones(made);
@@ -154,8 +164,7 @@ TEST_F(DatabaseTest, ClosingADatabaseFreesTheZonesThatTheWorldHadInScope) {
     ::testing::internal::GetCapturedStdout();
     EXPECT_GT(clumps.size(), 0u);
   }
-  EXPECT_EQ(freeSlotsOfTheFirstPage(engine), before);
-  JFastMaths::MathsManager::exchange(previous);
+  EXPECT_EQ(engine.freeSlotsOfTheFirstPage(), before);
 }
 
 TEST_F(DatabaseTest, ChangesToAReadOnlyDatabaseNeverReachItsFile) {
