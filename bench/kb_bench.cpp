@@ -21,6 +21,7 @@
 #include "jkstore/class_registrar.h"
 #include "jkstore/dstream.h"
 #include "jkstore/store_state.h"
+#include "jutils/process_allocator.h"
 #include "lmdb_database.h"
 #include "scratch_folder.h"
 #include "sqlite_database.h"
@@ -45,6 +46,8 @@ namespace {
 
 constexpr unsigned int kCreatable = 4;
 constexpr int kLookups = 10000;
+// A request above the thread caches' classes, served by a search of the arena.
+constexpr std::size_t kArenaSearch = 32768;
 
 std::string nameOf(int id) { return "thing-" + std::to_string(id); }
 
@@ -112,7 +115,8 @@ void BM_KBNameObjects(benchmark::State& state) {
 BENCHMARK(BM_KBNameObjects)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The unmount of a volume whose `count` named objects were just made and flushed: every object, name, label
-// and index node is still in memory.
+// and index node is still in memory. The arena files the blocks given back into its free tree at its next
+// search, which is timed with the unmount.
 void BM_KBUnmountNamedObjects(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   ScratchFolder scratch("kb-bench");
@@ -127,6 +131,7 @@ void BM_KBUnmountNamedObjects(benchmark::State& state) {
     }
     state.ResumeTiming();
     unmount(volume);
+    Utils::processRelease(Utils::processAllocate(kArenaSearch, 16));
   }
   state.SetItemsProcessed(state.iterations() * count);
 }

@@ -34,6 +34,7 @@
 #include "jkstore/storable.h"
 #include "jkstore/store_state.h"
 #include "jkstore/volume.h"
+#include "jutils/process_allocator.h"
 #include "lmdb_database.h"
 #include "scratch_folder.h"
 #include "sqlite_database.h"
@@ -42,6 +43,8 @@ namespace {
 
 constexpr unsigned int kCreatable = 4;
 constexpr int kLoads = 10000;
+// A request above the thread caches' classes, served by a search of the arena.
+constexpr std::size_t kArenaSearch = 32768;
 constexpr int kChangedPercent = 1;
 
 // A small object: an id, a weight and a short name.
@@ -289,7 +292,8 @@ void BM_StoreFlushWithNothingChanged(benchmark::State& state) {
   detachTheVolume();
 }
 
-// The detach of a saved volume whose records (and objects) are all in memory: every record is freed.
+// The detach of a saved volume whose records (and objects) are all in memory: every record is freed. The
+// arena files the blocks given back into its free tree at its next search, which is timed with the detach.
 void BM_StoreDetachOfResidentRecords(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   for (auto _ : state) {
@@ -305,6 +309,7 @@ void BM_StoreDetachOfResidentRecords(benchmark::State& state) {
     held.clear();
     state.ResumeTiming();
     detachTheVolume();
+    Utils::processRelease(Utils::processAllocate(kArenaSearch, 16));
     state.PauseTiming();
     scratch.reset();
     state.ResumeTiming();

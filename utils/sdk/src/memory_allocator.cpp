@@ -126,6 +126,7 @@ void printSizes(const WTreeNodeBase* node) {
 MemoryAllocator::MemoryAllocator(Allocator* parent)
     : parent_(parent),
       root_(),
+      waiting_(nullptr),
       start_(nullptr),
       end_(nullptr),
       free_(0),
@@ -391,9 +392,11 @@ void MemoryAllocator::countListedBytes(int color, std::ptrdiff_t bytes) {
 
 MemHead* MemoryAllocator::allocCandidate(std::size_t blockBytes) {
   Probe probe(blockBytes);
+  sortWaitingBlocks();
   WTreeNodeBase* node = root_.removesup(probe.probeNode(), compareBlocks);
   if (!node) {
     if (!grow(blockBytes)) return nullptr;
+    sortWaitingBlocks();
     node = root_.removesup(probe.probeNode(), compareBlocks);
     if (!node) return nullptr;
   }
@@ -545,25 +548,48 @@ void MemoryAllocator::freeSmall(MemHead* head) {
 }
 
 void MemoryAllocator::freeLoser(MemHead* head) {
-  if (!root_.insert(head->node(), compareBlocks)) fail("0", 530);
+  WTreeNodeBase* const node = head->node();
+  node->weight_ = 0;
+  node->left_ = nullptr;
+  node->right_ = waiting_;
+  if (waiting_) waiting_->left_ = node;
+  waiting_ = node;
   free_ += blockSize(head);
   colorFree_[*head->lastColor()] += blockSize(head);
   noteFreeBlock(head);
 }
 
 void MemoryAllocator::removeMe(MemHead* head) {
-  WTreeNodeBase* const removed = root_.remove(head->node(), compareBlocks);
-  if (removed != head->node()) {
-    printTreeSizes();
-    if (!removed) fail("0", 530);
-    fail("n != h", 520);
+  WTreeNodeBase* const node = head->node();
+  if (node->weight_ == 0) {
+    if (node->left_) {
+      node->left_->right_ = node->right_;
+    } else {
+      waiting_ = node->right_;
+    }
+    if (node->right_) node->right_->left_ = node->left_;
+  } else {
+    WTreeNodeBase* const removed = root_.remove(node, compareBlocks);
+    if (removed != node) {
+      printTreeSizes();
+      if (!removed) fail("0", 530);
+      fail("n != h", 520);
+    }
   }
   free_ -= blockSize(head);
   colorFree_[*head->lastColor()] -= blockSize(head);
   forgetFreeBlock(head);
 }
 
+void MemoryAllocator::sortWaitingBlocks() {
+  while (WTreeNodeBase* const node = waiting_) {
+    waiting_ = node->right_;
+    if (!root_.insert(node, compareBlocks)) fail("0", 530);
+  }
+}
+
 void MemoryAllocator::printTreeSizes() {
+  sortWaitingBlocks();
   printSizes(root_.top());
   fflush(stdout);
 }

@@ -475,17 +475,23 @@ TEST(MemoryAllocatorRefill, TakesTheFirstFreeBlockOfTheArena) {
   }
 }
 
-// The free tree, checked from the blocks a walk of the arena finds: every free block is one node of one tree
-// (its node sits where a busy block's user bytes would), which weighs what its subtrees weigh, keeps neither
-// side lighter than sqrt(2) - 1 of the other, and orders the blocks by size, then address. Gives the first fault.
+// The free tree and its waiting list, checked from the blocks a walk of the arena finds: every free block is
+// one node (its node sits where a busy block's user bytes would), either of one chain of waiting blocks (weight
+// 0, linked both ways) or of one tree, which weighs what its subtrees weigh, keeps neither side lighter than
+// sqrt(2) - 1 of the other, and orders the blocks by size, then address. Gives the first fault.
 class FreeTreeChecker {
  public:
   std::string check(MemoryAllocator& arena) {
     fault_.clear();
     nodes_.clear();
+    std::set<const Utils::WTreeNodeBase*> waiting;
     for (void* block = arena.firstBlock(); block; block = arena.nextBlock(block)) {
-      if ((headWord(block) & 7) == 0) nodes_.insert(static_cast<const Utils::WTreeNodeBase*>(block));
+      if ((headWord(block) & 7) != 0) continue;
+      const auto* node = static_cast<const Utils::WTreeNodeBase*>(block);
+      (node->weight_ == 0 ? waiting : nodes_).insert(node);
     }
+    const std::string chain = checkWaitingChain(waiting);
+    if (!chain.empty()) return chain;
     std::set<const Utils::WTreeNodeBase*> children;
     for (const Utils::WTreeNodeBase* node : nodes_) {
       for (const Utils::WTreeNodeBase* child : {node->left_, node->right_}) {
@@ -515,6 +521,24 @@ class FreeTreeChecker {
     }
   };
   static Key keyOf(const Utils::WTreeNodeBase* node) { return {blockBytes(node), uintptr_t(node)}; }
+
+  static std::string checkWaitingChain(const std::set<const Utils::WTreeNodeBase*>& waiting) {
+    const Utils::WTreeNodeBase* first = nullptr;
+    for (const Utils::WTreeNodeBase* node : waiting) {
+      if (node->left_ && !waiting.count(node->left_)) return "a waiting block linked to no waiting block";
+      if (!node->left_) {
+        if (first) return "two waiting lists";
+        first = node;
+      }
+    }
+    std::size_t length = 0;
+    for (const Utils::WTreeNodeBase* node = first; node; node = node->right_) {
+      if (++length > waiting.size() || !waiting.count(node)) return "a waiting list that leaves its blocks";
+      if (node->right_ && node->right_->left_ != node) return "a waiting list linked differently backwards";
+    }
+    if (length != waiting.size()) return "not every waiting block is on the list";
+    return "";
+  }
   static bool lighter(uint64_t side, uint64_t other) { return side < (std::sqrt(2.0L) - 1) * other; }
 
   uint64_t weightOf(const Utils::WTreeNodeBase* node, const Key* low, const Key* high) {
@@ -551,7 +575,7 @@ unsigned long settingOr(const char* name, unsigned long fallback) {
 // targets, and batches of listed blocks taken and given back in random subsets (or whole, as runs of
 // neighbours); the free tree is checked about 64 times per tree's worth of steps. JKIT_ARENA_STEPS and
 // JKIT_ARENA_BLOCKS make it run longer, over more blocks.
-TEST(MemoryAllocatorFreeTree, StaysOneBalancedOrderedTreeOfTheFreeBlocksUnderRandomTraffic) {
+TEST(MemoryAllocatorFreeTree, KeepsTheFreeBlocksInOneBalancedOrderedTreeAndOneWaitingListUnderRandomTraffic) {
   const unsigned long steps = settingOr("JKIT_ARENA_STEPS", 6000);
   const unsigned long most = settingOr("JKIT_ARENA_BLOCKS", 1500);
   RegionSource source(64 * kMiB + most * 16384, 64 * 1024);

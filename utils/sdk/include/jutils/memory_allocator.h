@@ -1,6 +1,7 @@
 // The arena allocator of the process: boundary-tagged blocks in chunks taken from a parent allocator, two
-// small-block size classes served from lists, a weight-balanced tree of free blocks for best fit, and the
-// bytes of every colour (0-63). MemoryColor sets the colour of new blocks for the current cooperative task.
+// small-block size classes served from lists, a weight-balanced tree of free blocks for best fit (a freed
+// block waits on a list until a search needs the tree), and the bytes of every colour (0-63). MemoryColor
+// sets the colour of new blocks for the current cooperative task.
 #pragma once
 
 #include <cstddef>
@@ -27,7 +28,8 @@ struct MemHeadBase {
 };
 
 // A free big block: after its head a WTreeNodeBase (weight, left, right), then the colour of its last user.
-// The node lies at a 16-aligned address, four bytes after the head.
+// The node lies at a 16-aligned address, four bytes after the head. A block waiting for the tree has weight 0
+// and its node links the waiting list: left the block freed after it, right the one freed before.
 struct MemHead : MemHeadBase {
   WTreeNodeBase* node() { return reinterpret_cast<WTreeNodeBase*>(reinterpret_cast<char*>(this) + 4); }
   uint32_t* lastColor() {
@@ -99,10 +101,12 @@ class JUTILS_API MemoryAllocator : public Allocator {
   // The free block that the block becomes with its free neighbours, which leave the tree.
   MemHead* coalesce(MemHead* head);
   void freeSmall(MemHead* head);
-  // Puts a free block into the tree and counts it as free in its last colour.
+  // Puts a free block on the waiting list of the tree and counts it as free in its last colour.
   void freeLoser(MemHead* head);
-  // Takes a free block out of the tree and out of the free counts.
+  // Takes a free block out of the tree or its waiting list and out of the free counts.
   void removeMe(MemHead* head);
+  // Puts the waiting blocks into the tree, so that it holds every free block above the small classes.
+  void sortWaitingBlocks();
 
   // Takes `count` blocks of `blockSize` bytes: for the small classes from their lists while they hold blocks,
   // else carved lowest first out of one free block of the tree (growing the arena when there is none); chains them through their next pointers as listed blocks counted free in
@@ -166,6 +170,9 @@ class JUTILS_API MemoryAllocator : public Allocator {
 
   Allocator* parent_;
   WTreeBase root_;
+  // The free blocks not yet in the tree, the latest first: most of the blocks that a burst of frees gives back
+  // merge with a neighbour freed after them, and leave the list at no cost.
+  WTreeNodeBase* waiting_;
   MemHeadBase* start_;
   MemHeadBase* end_;
   std::size_t free_;
