@@ -37,6 +37,8 @@ const unsigned int kFileCorrupt = 0x80040004u;
 const unsigned int kGenericFailure = 0x80000000u;
 const char* const kMetaObjectClass = "JtMetaObject";
 
+constexpr uint64_t kNoChangeCount = ~uint64_t{0};
+
 // The nodes counted by the running swapNodes.
 unsigned int swappedNodes = 0;
 
@@ -134,7 +136,13 @@ struct OIDIndex::Impl {
            std::equal(storedMasterRoot.begin(), storedMasterRoot.end(), stream.data());
   }
 
+  // No record of the tree has anything to write: none was left changed by the last walk over them, and the
+  // process's count of changes has stayed where it was then.
+  bool recordsUnchanged() const { return unchangedSince != kNoChangeCount && unchangedSince == OIDInfo::changes(); }
+
   OIDIndexTree tree;
+  // The count of changes when a walk over the tree's records last left none changed.
+  uint64_t unchangedSince = kNoChangeCount;
   NodeList nodeList;
   // The bytes of the master root on the volume: a flush that would write the same bytes writes nothing.
   std::vector<char> storedMasterRoot;
@@ -247,16 +255,7 @@ void OIDIndex::flushRecords(bool closing) {
     stream.put(static_cast<const JtOIDRefBase&>(impl_->classNameIndex));
     writeRoot(stream, impl_->classNameRoot);
   }
-  if (closing) {
-    visitRecordsFetchingAhead(impl_->tree, FetchAhead::Records, [this](OIDInfo* record) {
-      if (record && record->resident() && record->changed()) flushRecord(record);
-    });
-  } else {
-    for (Cursor cursor(impl_->tree, false); cursor.valid(); cursor.step(1)) {
-      OIDInfo* record = builtRecord(cursor);
-      if (record && record->resident()) flushRecord(record);
-    }
-  }
+  if (!impl_->recordsUnchanged()) flushTreeRecords(closing);
   NodeList& nodes = impl_->nodeList;
   for (uint32_t i = 0; i < nodes.count(); ++i) flushRecord(nodes[i].info());
   DStream stream;
@@ -264,6 +263,28 @@ void OIDIndex::flushRecords(bool closing) {
   if (impl_->masterRootStored(stream)) return;
   impl_->rememberMasterRoot(stream);
   if (writeRoot(stream, impl_->masterRoot) == 0) impl_->storedMasterRoot.clear();
+}
+
+// A walk that leaves no record changed, while no record anywhere became changed or entered an index, lets
+// the next flushes pass the tree by for as long as that lasts.
+void OIDIndex::flushTreeRecords(bool closing) {
+  const uint64_t changesBefore = OIDInfo::changes();
+  bool leftChanged = false;
+  if (closing) {
+    visitRecordsFetchingAhead(impl_->tree, FetchAhead::Records, [this, &leftChanged](OIDInfo* record) {
+      if (!record) return;
+      if (record->resident() && record->changed()) flushRecord(record);
+      leftChanged = leftChanged || record->changed();
+    });
+  } else {
+    for (Cursor cursor(impl_->tree, false); cursor.valid(); cursor.step(1)) {
+      OIDInfo* record = builtRecord(cursor);
+      if (!record) continue;
+      if (record->resident()) flushRecord(record);
+      leftChanged = leftChanged || record->changed();
+    }
+  }
+  impl_->unchangedSince = !leftChanged && OIDInfo::changes() == changesBefore ? changesBefore : kNoChangeCount;
 }
 
 // An object that stays unwritten keeps the volume's next flush from committing a save without it.

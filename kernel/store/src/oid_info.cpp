@@ -92,6 +92,8 @@ OIDIndex* writingIndex(OIDIndexable* index) { return dynamic_cast<OIDIndex*>(ind
 
 }  // namespace
 
+uint64_t OIDInfo::changes_ = 0;
+
 JT_DEFINE_STREAMABLE(OIDInfo)
 
 OIDInfo::OIDInfo() : oid_(OID::nullOID()), metaOID_(OID::nullOID()) { init(); }
@@ -122,7 +124,9 @@ OIDInfo::OIDInfo(const OIDInfo& other)
       pSize_(other.pSize_),
       metaRef_(other.metaRef_),
       object_(other.object_),
-      mIndex_(other.mIndex_) {}
+      mIndex_(other.mIndex_) {
+  if (changed() || mIndex_) noteChange();
+}
 
 OIDInfo& OIDInfo::operator=(const OIDInfo& other) {
   Countable::operator=(other);
@@ -134,6 +138,7 @@ OIDInfo& OIDInfo::operator=(const OIDInfo& other) {
   pSize_ = other.pSize_;
   object_ = other.object_;
   mIndex_ = other.mIndex_;
+  if (changed() || mIndex_) noteChange();
   return *this;
 }
 
@@ -171,6 +176,7 @@ void OIDInfo::changed(bool value) {
   if (value) {
     flags_ |= kChanged;
     incModifyCount();
+    noteChange();
   } else {
     flags_ &= ~kChanged;
   }
@@ -517,5 +523,6 @@ unsigned int OIDInfo::unpack(DStream& stream) {
   if (result != 0) return result;
   flags_ |= count;
   mIndex_ = stream.mIndex();
+  if (changed()) noteChange();
   return 0;
 }

@@ -7,7 +7,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <sstream>
@@ -303,6 +305,68 @@ TEST_F(StoreStateTest, AFlushWithNothingChangedWritesAndSyncsNothingEvenAfterARe
   JtProtector<StoreItem> item(found.demand());
   ASSERT_TRUE(item.valid());
   EXPECT_EQ(item->value, -7);
+  EXPECT_TRUE(log_.errors->lines.empty());
+}
+
+// A flush that found nothing to write passes the records by until one changes or enters an index: each way
+// in which an object gets something to write after it is written by the next flush, and reads back.
+TEST_F(StoreStateTest, AnObjectThatGetsSomethingToWriteAfterAQuietFlushIsWrittenByTheNext) {
+  // Each gives the object that has something to write; `made` was made and changed before the quiet flush.
+  const struct {
+    const char* what;
+    std::function<JtOIDRefBase(JtStoreState&, JtVolume*, JtOIDRefBase& made, std::vector<JtOIDRefBase>& stored)>
+        act;
+  } cases[] = {
+      {"made and changed before the quiet flush, interned after it",
+       [](JtStoreState& state, JtVolume* volume, JtOIDRefBase& made, std::vector<JtOIDRefBase>&) {
+         EXPECT_TRUE(state.intern(made, volume));
+         return made;
+       }},
+      {"made and interned after the quiet flush",
+       [](JtStoreState& state, JtVolume* volume, JtOIDRefBase&, std::vector<JtOIDRefBase>&) {
+         JtOIDRefBase item = newItem(-2);
+         EXPECT_TRUE(state.intern(item, volume));
+         return item;
+       }},
+      {"stored before the quiet flush and changed after it",
+       [](JtStoreState&, JtVolume*, JtOIDRefBase&, std::vector<JtOIDRefBase>& stored) {
+         JtProtector<StoreItem> item(stored[777].demand());
+         item->value = -3;
+         item->modified(true);
+         return stored[777];
+       }},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    JtVolume* volume = attach("quiet-then-changed.j", kCreatable);
+    std::vector<JtOIDRefBase> stored = internItems(volume, 0, 2000);
+    JtOIDRefBase made = newItem(-1);
+    JtProtector<StoreItem>(made.demand())->modified(true);
+    state_.flush();
+    {
+      FileFaults::Disk disk;
+      state_.flush();
+      EXPECT_EQ(disk.writeCount(), 0u);
+    }
+    JtOIDRefBase written = test.act(state_, volume, made, stored);
+    const OID oid = written.oid();
+    const int value = JtProtector<StoreItem>(written.demand())->value;
+    state_.flush();
+    written.invalidate();
+    made.invalidate();
+    stored.clear();
+    ASSERT_TRUE(state_.detatchVol(volume));
+    volume = attach("quiet-then-changed.j", kCreatable);
+    JtOIDRefBase found;
+    state_.queryObject(oid, found, nullptr);
+    JtProtector<StoreItem> item(found.demand());
+    ASSERT_TRUE(item.valid());
+    EXPECT_EQ(item->value, value);
+    item = JtProtector<StoreItem>();
+    found.invalidate();
+    ASSERT_TRUE(state_.detatchVol(volume));
+    std::remove(file("quiet-then-changed.j").c_str());
+  }
   EXPECT_TRUE(log_.errors->lines.empty());
 }
 

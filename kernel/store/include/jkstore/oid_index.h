@@ -109,6 +109,8 @@ class JKSTORE_API OIDIndex : public OIDIndexable {
   // On the index's teardown the working set's order no longer matters, so unchanged records are passed
   // over without the pin a write-back takes.
   void flushRecords(bool closing);
+  // Writes back the changed records of the tree's entries in memory.
+  void flushTreeRecords(bool closing);
   void flushRecord(OIDInfo* record);
 
   Impl* impl_;

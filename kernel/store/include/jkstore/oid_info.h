@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "jkstore/export.h"
 #include "jkstore/oid.h"
@@ -54,7 +55,10 @@ class JKSTORE_API OIDInfo : public JtStreamable, public Countable, public DListR
   const OID& oid() const { return oid_; }
   void oid(const OID& oid) { oid_ = oid; }
   OIDIndexable* mIndex() const { return mIndex_; }
-  void mIndex(OIDIndexable* index) { mIndex_ = index; }
+  void mIndex(OIDIndexable* index) {
+    mIndex_ = index;
+    if (index) noteChange();
+  }
   const unsigned int& pPos() const { return pPos_; }
   void pPos(unsigned int position) { pPos_ = position; }
   unsigned int pSize() const { return pSize_; }
@@ -64,12 +68,18 @@ class JKSTORE_API OIDInfo : public JtStreamable, public Countable, public DListR
 
   unsigned int flags() const { return flags_; }
   // Sets bits 16-31 from the low 16 bits of `value`.
-  void flags(unsigned int value) { flags_ = (flags_ & 0xFFFFu) | (value << 16); }
+  void flags(unsigned int value) {
+    flags_ = (flags_ & 0xFFFFu) | (value << 16);
+    if (changed()) noteChange();
+  }
   unsigned int modifyCount() const { return flags_ & 0xFFFFu; }
   void incModifyCount() { flags_ = (flags_ & ~0xFFFFu) | ((flags_ + 1) & 0xFFFFu); }
   bool changed() const { return (flags_ & kChanged) != 0; }
   // True sets the changed flag and raises the modify count; false clears the flag. Bits 24-31 are cleared.
   void changed(bool value);
+  // Counts the times a record of the process became changed or entered an index: while the count stays,
+  // no record that was unchanged in an index has anything to write.
+  static uint64_t changes() { return changes_; }
   bool dead() const { return (flags_ & kDead) != 0; }
   void dead(bool value) { setFlag(kDead, value); }
   bool visited() const { return (flags_ & kVisited) != 0; }
@@ -170,6 +180,9 @@ class JKSTORE_API OIDInfo : public JtStreamable, public Countable, public DListR
   void logNoPersistentData() const;
   bool metaIsReserved();
   void setFlag(unsigned int flag, bool value) { flags_ = value ? (flags_ | flag) : (flags_ & ~flag); }
+  static void noteChange() { ++changes_; }
+
+  static uint64_t changes_;
 
   // Four-byte fields first, so that the record has no padding on 64-bit hosts.
   uint32_t flags_;
