@@ -424,7 +424,7 @@ bool OIDIndex::markNodeModified(const OID& oid) {
   cursor.reset();
   if (!cursor.seek(oid)) return false;
   JtOIDRefBase node(cursor.node());
-  node.modified(true);
+  if (node.info()) node.info()->nodeChanged();
   return true;
 }
 

@@ -172,14 +172,17 @@ void OIDInfo::init() {
 }
 
 void OIDInfo::changed(bool value) {
-  flags_ &= 0x00FFFFFFu;
   if (value) {
-    flags_ |= kChanged;
-    incModifyCount();
+    nodeChanged();
     noteChange();
   } else {
-    flags_ &= ~kChanged;
+    flags_ &= 0x00FFFFFFu & ~kChanged;
   }
+}
+
+void OIDInfo::nodeChanged() {
+  flags_ = (flags_ & 0x00FFFFFFu) | kChanged;
+  incModifyCount();
 }
 
 const JtOIDRefBase& OIDInfo::metaRef() {

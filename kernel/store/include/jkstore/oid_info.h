@@ -77,6 +77,9 @@ class JKSTORE_API OIDInfo : public JtStreamable, public Countable, public DListR
   bool changed() const { return (flags_ & kChanged) != 0; }
   // True sets the changed flag and raises the modify count; false clears the flag. Bits 24-31 are cleared.
   void changed(bool value);
+  // As changed(true), for a node of an OID index, which its index writes at every flush: the change is not
+  // counted in changes().
+  void nodeChanged();
   // Counts the times a record of the process became changed or entered an index: while the count stays,
   // no record that was unchanged in an index has anything to write.
   static uint64_t changes() { return changes_; }
