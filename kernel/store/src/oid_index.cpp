@@ -140,7 +140,16 @@ struct OIDIndex::Impl {
   // process's count of changes has stayed where it was then.
   bool recordsUnchanged() const { return unchangedSince != kNoChangeCount && unchangedSince == OIDInfo::changes(); }
 
+  // The node of the entry that the flush's walk is on, when it is the OID's: a record written from the walk
+  // marks its node modified without a search. The entry is checked, for a save may change the tree.
+  JtOIDRefBase nodeOfWalkEntry(const OID& oid) const {
+    if (!walk || !walk->valid() || BTreeEntryTraits<OID>::compare(walk->key(), oid) != 0) return JtOIDRefBase();
+    return walk->node();
+  }
+
   OIDIndexTree tree;
+  // The cursor of the flush's walk over the records while it writes one.
+  const Cursor* walk = nullptr;
   // The count of changes when a walk over the tree's records last left none changed.
   uint64_t unchangedSince = kNoChangeCount;
   NodeList nodeList;
@@ -280,7 +289,9 @@ void OIDIndex::flushTreeRecords(bool closing) {
     for (Cursor cursor(impl_->tree, false); cursor.valid(); cursor.step(1)) {
       OIDInfo* record = builtRecord(cursor);
       if (!record) continue;
+      impl_->walk = &cursor;
       if (record->resident()) flushRecord(record);
+      impl_->walk = nullptr;
       leftChanged = leftChanged || record->changed();
     }
   }
@@ -420,10 +431,13 @@ JtOIDRef<JtMetaObject> OIDIndex::findClassByName(const String& name) {
 }
 
 bool OIDIndex::markNodeModified(const OID& oid) {
-  Cursor cursor(impl_->tree, false);
-  cursor.reset();
-  if (!cursor.seek(oid)) return false;
-  JtOIDRefBase node(cursor.node());
+  JtOIDRefBase node = impl_->nodeOfWalkEntry(oid);
+  if (!node.valid()) {
+    Cursor cursor(impl_->tree, false);
+    cursor.reset();
+    if (!cursor.seek(oid)) return false;
+    node = cursor.node();
+  }
   if (node.info()) node.info()->nodeChanged();
   return true;
 }

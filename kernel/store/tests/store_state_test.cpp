@@ -93,6 +93,25 @@ class OtherItem : public JtStorable<OtherItem> {
   int value = 0;
 };
 
+// An item whose save interns new items into its volume, with OIDs of a pool made before it (so that they sort
+// just before it), and the tree of the index changes around the entry that the flush's walk is on.
+class SpawningItem : public JtStorable<SpawningItem> {
+ public:
+  SpawningItem() {}
+  explicit SpawningItem(JtRegBlank* blank) : JtStorable<SpawningItem>(blank) {}
+  unsigned int pack(DStream& stream) const override { return stream.put(value); }
+  unsigned int unpack(DStream& stream) override { return stream.get(value); }
+  unsigned int loadSize() const override { return sizeof(SpawningItem); }
+  using JtStorableBase::loadSize;
+  void saving() override;
+  JT_STREAMABLE_MEMBERS(SpawningItem)
+
+  int value = 0;
+  JtVolume* spawnInto = nullptr;
+  const std::vector<OID>* pool = nullptr;
+  std::vector<JtOIDRefBase>* spawned = nullptr;
+};
+
 String labelFor(int i) {
   std::string text = "item " + std::to_string(i);
   return String(text.c_str());
@@ -111,6 +130,19 @@ std::string nameOf(const JtVolume* volume) { return volume ? std::string(volume-
 
 JT_DEFINE_STORABLE(StoreItem)
 JT_DEFINE_STORABLE(OtherItem)
+JT_DEFINE_STORABLE(SpawningItem)
+
+void SpawningItem::saving() {
+  if (!spawnInto) return;
+  for (int i = 0; i < 400; ++i) {
+    JtRegBlank blank((*pool)[spawned->size()]);
+    StoreItem* item = new StoreItem(&blank);
+    item->value = 100000 + static_cast<int>(spawned->size());
+    spawned->push_back(item->self());
+    JtStoreState::theStoreState().intern(spawned->back(), spawnInto);
+  }
+  spawnInto = nullptr;
+}
 
 class StoreStateTest : public ::testing::Test {
  protected:
@@ -366,6 +398,60 @@ TEST_F(StoreStateTest, AnObjectThatGetsSomethingToWriteAfterAQuietFlushIsWritten
     found.invalidate();
     ASSERT_TRUE(state_.detatchVol(volume));
     std::remove(file("quiet-then-changed.j").c_str());
+  }
+  EXPECT_TRUE(log_.errors->lines.empty());
+}
+
+// Saves that intern new objects split the nodes of the index while the flushes walk them: every object written
+// by those flushes, and every one they interned, reads back.
+TEST_F(StoreStateTest, AFlushWhoseSavesInternObjectsWritesEveryOneOfThem) {
+  JtVolume* volume = attach("spawning.j", kCreatable);
+  std::vector<JtOIDRefBase> stored = internItems(volume, 0, 3000);
+  state_.flush();
+  std::vector<OID> pool(2400);
+  for (OID& oid : pool) oid.generate();
+  std::vector<JtOIDRefBase> spawned;
+  std::vector<JtOIDRefBase> spawners;
+  for (int i = 0; i < 6; ++i) {
+    SpawningItem* spawner = new SpawningItem;
+    spawner->value = -1 - i;
+    spawner->spawnInto = volume;
+    spawner->pool = &pool;
+    spawner->spawned = &spawned;
+    spawners.push_back(spawner->self());
+    ASSERT_TRUE(state_.intern(spawners.back(), volume));
+  }
+  for (int i = 0; i < 3000; i += 7) {
+    JtProtector<StoreItem> item(stored[i].demand());
+    item->value = -item->value - 10;
+    item->modified(true);
+  }
+  // A walk that the tree changed under may leave an entry for the next flush.
+  for (int round = 0; round < 10 && spawned.size() < 2400; ++round) state_.flush();
+  ASSERT_EQ(spawned.size(), 2400u);
+  std::map<OID, int> expected;
+  for (const std::vector<JtOIDRefBase>* objects : {&stored, &spawned}) {
+    for (const JtOIDRefBase& object : *objects) expected[object.oid()] = JtProtector<StoreItem>(object.demand())->value;
+  }
+  for (const JtOIDRefBase& spawner : spawners) {
+    expected[spawner.oid()] = JtProtector<SpawningItem>(spawner.demand())->value;
+  }
+  state_.flush();
+  stored.clear();
+  spawned.clear();
+  spawners.clear();
+  ASSERT_TRUE(state_.detatchVol(volume));
+  volume = attach("spawning.j", kCreatable);
+  for (const auto& [oid, value] : expected) {
+    JtOIDRefBase found;
+    state_.queryObject(oid, found, nullptr);
+    ASSERT_TRUE(found.valid()) << oid.asText();
+    JtProtector<JtStorableBase> object(found.demand());
+    ASSERT_TRUE(object.valid()) << oid.asText();
+    const StoreItem* item = dynamic_cast<const StoreItem*>(&*object);
+    const SpawningItem* spawner = dynamic_cast<const SpawningItem*>(&*object);
+    ASSERT_TRUE(item || spawner) << oid.asText();
+    EXPECT_EQ(item ? item->value : spawner->value, value) << oid.asText();
   }
   EXPECT_TRUE(log_.errors->lines.empty());
 }
