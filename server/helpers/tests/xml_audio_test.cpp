@@ -1,6 +1,8 @@
 // Environments, sounds, sound instances, microphones, simple sounds and audio effects through JML: a scene's
 // sound packed and read back into an empty database, and the rules for lights, samples, clips, old volumes,
 // effect parameters and the zones that use an environment.
+#include <stdlib.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -82,7 +84,11 @@ std::vector<std::string> zoneParentsIn(const std::string& text) {
 
 class XmlAudioTest : public ::testing::Test {
  protected:
-  XmlAudioTest() { database_ = open("source.j"); }
+  // The world's sound goes to OpenAL Soft's null output, as in a headless run, so that no sound card is needed.
+  XmlAudioTest() {
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    database_ = open("source.j");
+  }
   ~XmlAudioTest() override { setZoneParents(""); }
 
   J::Database open(const char* name) {
