@@ -311,6 +311,18 @@ unsigned int DStream::checkCount(unsigned int count, unsigned int leastBytesEach
   return least <= size() - (pos_ < size() ? pos_ : size()) ? 0 : corrupt();
 }
 
+bool DStream::passNullOIDs(unsigned int count) {
+  static const unsigned char kNull[kOIDBytes] = {kTagOID, kTagUnsigned, 0, 0, 0, 0, kTagUnsigned, 0, 0, 0, 0,
+                                                 kTagUnsigned, 0, 0, 0, 0};
+  if (uint64_t{count} * kOIDBytes > size() - (pos_ < size() ? pos_ : size())) return false;
+  const char* const start = data() + pos_;
+  for (unsigned int i = 0; i < count; ++i) {
+    if (memcmp(start + uint64_t{i} * kOIDBytes, kNull, kOIDBytes) != 0) return false;
+  }
+  pos_ += count * kOIDBytes;
+  return true;
+}
+
 unsigned int DStream::takeTag(char& tag) {
   if (!has(1)) return corrupt();
   tag = data()[pos_++];

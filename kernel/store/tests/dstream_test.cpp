@@ -6,6 +6,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "jkstore/reference_resolver.h"
 #include "store_test_support.h"
@@ -255,6 +256,33 @@ TEST(DStreamTest, PassMovesOverAValueOfTheShapeAsItsReadWould) {
     DStream stream = streamOf(all);
     EXPECT_EQ(DStream::kCorrupt, stream.pass(shape)) << shape;
   }
+}
+
+// Null OIDs as they are written are passed in one step; a run that holds another OID, or stops short, is not.
+TEST(DStreamTest, PassNullOIDsTakesOnlyARunOfWrittenNullOIDs) {
+  const struct {
+    const char* what;
+    std::vector<OID> written;
+    unsigned int count;
+    bool passed;
+  } cases[] = {
+      {"three nulls", {OID::nullOID(), OID::nullOID(), OID::nullOID()}, 3, true},
+      {"two of three nulls", {OID::nullOID(), OID::nullOID(), OID(0, 0, 1)}, 2, true},
+      {"none", {}, 0, true},
+      {"a valid OID last", {OID::nullOID(), OID(0, 0, 1)}, 2, false},
+      {"a valid OID first", {OID(7, 0, 0), OID::nullOID()}, 2, false},
+      {"more than the stream holds", {OID::nullOID(), OID::nullOID()}, 3, false},
+  };
+  for (const auto& test : cases) {
+    DStream stream;
+    stream.put(5u);
+    for (const OID& oid : test.written) stream.put(oid);
+    stream.pos(5);
+    EXPECT_EQ(stream.passNullOIDs(test.count), test.passed) << test.what;
+    EXPECT_EQ(stream.pos(), test.passed ? 5 + 16 * test.count : 5u) << test.what;
+  }
+  DStream mistagged = streamOf(std::string("@i\0\0\0\0i\0\0\0\0s\0\0\0\0", 16));
+  EXPECT_FALSE(mistagged.passNullOIDs(1));
 }
 
 TEST(DStreamTest, ReadByteArrayLimits) {

@@ -529,6 +529,10 @@ unsigned int BTreeNode<K, V, multi>::unpackChildren(DStream& stream) {
   if (result == 0) result = stream.checkCount(count, 1);
   if (result != 0) return result;
   children_.sizeToExact(count);
+  if (stream.passNullOIDs(count)) {
+    dropPendingChildren();
+    return 0;
+  }
   childStarts_.sizeToExact(count);
   uint32_t waiting = 0;
   for (uint32_t i = 0; i < count; ++i) {

@@ -122,6 +122,9 @@ class JKSTORE_API DStream {
   // Checks a count just read against what the stream still holds, before anything is sized or built from
   // it: 0 when `count` items of at least `leastBytesEach` bytes can follow, else the corrupt-file failure.
   unsigned int checkCount(unsigned int count, unsigned int leastBytesEach);
+  // Moves past `count` null OIDs in their written form when that is what follows; false, with the stream where
+  // it was, otherwise.
+  bool passNullOIDs(unsigned int count);
   // Moves past one stored value without building it. Each letter of `shape` is one tagged item as the readers
   // take it: '@' an OID, 'B' a byte, 'i' an unsigned word (32 or 64 bits), 's' a short. 0, or the corrupt-file
   // failure with `pos` somewhere inside the value.
