@@ -454,18 +454,26 @@ unsigned int DStream::get(String& value) {
   return 0;
 }
 
+// The machine number that marks an identifier as unusable is never stored: one read from a file is damage, which
+// would otherwise end the process at the identifier's first comparison.
 unsigned int DStream::get(OID& value) {
   if (has(kOIDBytes)) {
     const char* bytes = data() + pos_;
     if (bytes[0] == kTagOID && bytes[1] == kTagUnsigned && bytes[6] == kTagUnsigned && bytes[11] == kTagUnsigned) {
-      value = OID(wordAt(bytes + 2), wordAt(bytes + 7), wordAt(bytes + 12));
+      const uint32_t machine = wordAt(bytes + 2);
+      if (machine == Utils::UID::kUnusable) return corrupt();
+      value = OID(machine, wordAt(bytes + 7), wordAt(bytes + 12));
       pos_ += kOIDBytes;
       return 0;
     }
   }
   unsigned int result = check(kTagOID);
   if (result != 0) return result;
-  return value.unpack(*this);
+  OID read;
+  result = read.unpack(*this);
+  if (result == 0 && read.machineNum() == Utils::UID::kUnusable) return corrupt();
+  value = read;
+  return result;
 }
 
 unsigned int DStream::readByteArray(char* destination, unsigned int maximum) {

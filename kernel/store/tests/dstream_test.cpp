@@ -144,7 +144,7 @@ TEST(DStreamTest, WideValuesNarrowedOnRead) {
   EXPECT_EQ(1u, log.warnings->lines.size());
 }
 
-// Each reader given a value under a tag it does not accept.
+// Each reader given a value under a tag it does not accept, or an OID that no file holds.
 TEST(DStreamTest, MistaggedReadsFailAndLeaveTheTarget) {
   LogCapture log;
   const std::string wrong = bytes({0x69, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
@@ -172,6 +172,11 @@ TEST(DStreamTest, MistaggedReadsFailAndLeaveTheTarget) {
       {"float", wrong, leaves(7.0f)},
       {"double", wrong, leaves(7.0)},
       {"OID", wrong, leaves(OID(7, 7, 7))},
+      {"OID of the unusable machine number",
+       bytes({0x40, 0x69, 0xef, 0xbe, 0xad, 0xde, 0x69, 1, 0, 0, 0, 0x69, 2, 0, 0, 0}), leaves(OID(7, 7, 7))},
+      {"OID of the unusable machine number, widened",
+       bytes({0x40, 0x4B, 0, 0, 0, 0, 0xef, 0xbe, 0xad, 0xde, 0x69, 1, 0, 0, 0, 0x69, 2, 0, 0, 0}),
+       leaves(OID(7, 7, 7))},
       {"String", wrong,
        [](DStream& s) {
          String value("keep");
