@@ -5,11 +5,14 @@
 // BLOB) read through a fresh connection and against LMDB (name to OID) read through a fresh environment, each
 // peer's lookups in one read transaction, at 10^4, 10^5 and 10^6 names, each figure the median of three runs
 // (opening the file is not timed); the unmount of a volume whose named objects are all still in memory, at
-// 10^4, 10^5 and 10^6. Counters: names, lookups or unmounted objects per second.
+// 10^4, 10^5 and 10^6, each run in a process of its own, as the first such volume of the process and as the
+// fourth. Counters: names, lookups or unmounted objects per second.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -114,29 +117,72 @@ void BM_KBNameObjects(benchmark::State& state) {
 }
 BENCHMARK(BM_KBNameObjects)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The unmount of a volume whose `count` named objects were just made and flushed: every object, name, label
-// and index node is still in memory. The arena files the blocks given back into its free tree at its next
-// search, which is timed with the unmount.
-void BM_KBUnmountNamedObjects(benchmark::State& state) {
-  const int count = static_cast<int>(state.range(0));
+// The seconds of the unmount of a volume whose `count` named objects were just made and flushed, after
+// `cycles - 1` volumes like it were made and unmounted in the process; negative when naming fails. Every
+// object, name, label and index node is still in memory. The arena files the blocks given back into its free
+// tree at its next search, which is timed with the unmount.
+double timeUnmountOfNamedObjects(int count, int cycles) {
   ScratchFolder scratch("kb-bench");
-  for (auto _ : state) {
-    state.PauseTiming();
+  double seconds = 0;
+  for (int cycle = 0; cycle < cycles; ++cycle) {
     std::vector<OID> oids;
     oids.reserve(count);
     JtVolume* volume = mount(scratch.file("named.j"));
-    if (!volume || !nameInto(volume, count, oids)) {
+    if (!volume || !nameInto(volume, count, oids)) return -1;
+    const auto started = std::chrono::steady_clock::now();
+    unmount(volume);
+    Utils::processRelease(Utils::processAllocate(kArenaSearch, 16));
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  }
+  return seconds;
+}
+
+// Runs the timing in a child forked from the benchmark's process, so that every repetition starts from the
+// same arena, whatever the runs before it left there; negative when the child fails.
+double timeInChild(int count, int cycles) {
+  int channel[2];
+  if (pipe(channel) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(channel[0]);
+    const double seconds = timeUnmountOfNamedObjects(count, cycles);
+    const bool sent = write(channel[1], &seconds, sizeof seconds) == static_cast<ssize_t>(sizeof seconds);
+    _exit(sent ? 0 : 1);
+  }
+  close(channel[1]);
+  double seconds = -1;
+  if (child < 0 || read(channel[0], &seconds, sizeof seconds) != static_cast<ssize_t>(sizeof seconds)) seconds = -1;
+  close(channel[0]);
+  int status = 0;
+  if (child > 0 && (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)) {
+    seconds = -1;
+  }
+  return seconds;
+}
+
+void unmountNamedObjects(benchmark::State& state, int cycles) {
+  const int count = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    const double seconds = timeInChild(count, cycles);
+    if (seconds < 0) {
       state.SkipWithError("naming failed");
       break;
     }
-    state.ResumeTiming();
-    unmount(volume);
-    Utils::processRelease(Utils::processAllocate(kArenaSearch, 16));
+    state.SetIterationTime(seconds);
   }
   state.SetItemsProcessed(state.iterations() * count);
 }
+
+// The unmount of the first volume of named objects made in a process.
+void BM_KBUnmountNamedObjects(benchmark::State& state) { unmountNamedObjects(state, 1); }
 BENCHMARK(BM_KBUnmountNamedObjects)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Repetitions(3)
-    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+    ->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The unmount of the fourth volume of named objects made in a process: the memory of the three before it is
+// free again, in the pieces that their teardowns left.
+void BM_KBUnmountNamedObjectsAfterThree(benchmark::State& state) { unmountNamedObjects(state, 4); }
+BENCHMARK(BM_KBUnmountNamedObjectsAfterThree)->Arg(1000000)->Iterations(1)->Repetitions(3)
+    ->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_KBFindByName(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
