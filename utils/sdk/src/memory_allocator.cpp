@@ -72,10 +72,9 @@ void setSize(MemHeadBase* head, std::size_t size, uint32_t flags) {
 
 MemHead* firstHeadOf(void* chunk) { return headAt(bytes(chunk) + kChunkPrefix); }
 
-// The list of a small block: 5 for blocks of 32 to 63 bytes, 6 for 64.
-int smallIndex(std::size_t size) { return size < kSmallLimit ? 5 : 6; }
-// The refill walk of a small class, and the least size of a block it refills from.
-int refillIndex(std::size_t classSize) { return smallIndex(classSize) - 5; }
+// The lists and the refill walk of a small block's class: 0 for blocks of 32 to 63 bytes, 1 for 64.
+int smallIndex(std::size_t size) { return size < kSmallLimit ? 0 : 1; }
+// The least size of a block the refill walk of a small class refills from.
 std::size_t refillMinimum(int index) { return (index == 0 ? kMinBlockSize : kSmallLimit) + kRefillMargin; }
 int binaryOrder(std::size_t size) {
   int order = 0;
@@ -130,7 +129,6 @@ MemoryAllocator::MemoryAllocator(Allocator* parent)
       start_(nullptr),
       end_(nullptr),
       free_(0),
-      small_(),
       allocated_(0),
       tryHard_(false),
       colorKey_(-1),
@@ -154,7 +152,7 @@ MemoryAllocator::~MemoryAllocator() {
 void MemoryAllocator::init() {
   free_ = 0;
   allocated_ = 0;
-  for (MemHead*& list : small_) list = nullptr;
+  for (SmallBlockLists& lists : small_) lists.clear();
   for (int color = 0; color < kColors; ++color) {
     colorAllocated_[color] = 0;
     colorFree_[color] = 0;
@@ -197,10 +195,9 @@ void MemoryAllocator::markBusy(MemHead* head, std::size_t blockBytes, int color)
 
 MemHead* MemoryAllocator::allocSmall(std::size_t classSize) {
   const int index = smallIndex(classSize);
-  if (!small_[index]) refillSmall(classSize);
-  MemHead* const head = small_[index];
+  if (small_[index].empty()) refillSmall(classSize);
+  MemHead* const head = small_[index].pop();
   if (!head) return nullptr;
-  small_[index] = *head->nextSmall();
   const std::size_t blockBytes = blockSize(head);
   free_ -= blockBytes;
   colorFree_[colorBits(head)] -= blockBytes;
@@ -217,13 +214,15 @@ void MemoryAllocator::refillSmall(std::size_t classSize) {
   }
   splitBlock(region, kRefillSize);
   const std::size_t regionBytes = blockSize(region);
-  carve(region, classSize, &small_[smallIndex(classSize)]);
+  MemHead* chain = nullptr;
+  carve(region, classSize, &chain);
+  listCarved(chain, smallIndex(classSize));
   passCarvedRegion(region, regionBytes);
 }
 
 // The blocks freed before the walk's place are the only candidates ahead of it.
 MemHead* MemoryAllocator::firstFreeBlock(std::size_t classSize) {
-  RefillWalk& walk = refillWalks_[refillIndex(classSize)];
+  RefillWalk& walk = refillWalks_[smallIndex(classSize)];
   if (walk.freedCount == 0) return walkForFreeBlock(walk, classSize + kRefillMargin);
   const Place* earliest = &walk.freed[0];
   for (int i = 1; i < walk.freedCount; ++i) {
@@ -330,7 +329,7 @@ std::size_t MemoryAllocator::carve(MemHead* region, std::size_t classSize, MemHe
 }
 
 std::size_t MemoryAllocator::takeListedBlocks(std::size_t blockBytes, std::size_t count, MemHead** first) {
-  if (blockBytes <= kSmallLimit && small_[smallIndex(blockBytes)]) {
+  if (blockBytes <= kSmallLimit && !small_[smallIndex(blockBytes)].empty()) {
     return takeSmallBlocks(smallIndex(blockBytes), count, first);
   }
   const std::size_t regionBytes = blockBytes * count;
@@ -343,20 +342,34 @@ std::size_t MemoryAllocator::takeListedBlocks(std::size_t blockBytes, std::size_
 
 // The blocks become free bytes of colour 0, whatever colour they had on the list.
 std::size_t MemoryAllocator::takeSmallBlocks(int index, std::size_t count, MemHead** first) {
-  *first = small_[index];
-  MemHead* last = nullptr;
+  MemHead** link = first;
   std::size_t taken = 0;
-  for (MemHead* head = small_[index]; head && taken < count; head = *head->nextSmall()) {
+  for (MemHead* head; taken < count && (head = small_[index].pop()) != nullptr; ++taken) {
     const std::size_t blockBytes = blockSize(head);
     colorFree_[colorBits(head)] -= blockBytes;
     colorFree_[0] += blockBytes;
     head->sizeandcolor = static_cast<uint32_t>(blockBytes) | kBusyBit | kListedBit;
-    last = head;
-    ++taken;
+    *link = head;
+    link = head->nextSmall();
   }
-  small_[index] = *last->nextSmall();
-  *last->nextSmall() = nullptr;
+  *link = nullptr;
   return taken;
+}
+
+// The chain turned around first, so that its lowest block goes on top.
+void MemoryAllocator::listCarved(MemHead* chain, int index) {
+  MemHead* reversed = nullptr;
+  while (chain) {
+    MemHead* const next = *chain->nextSmall();
+    *chain->nextSmall() = reversed;
+    reversed = chain;
+    chain = next;
+  }
+  while (reversed) {
+    MemHead* const next = *reversed->nextSmall();
+    small_[index].push(reversed);
+    reversed = next;
+  }
 }
 
 // A run goes into the free tree once, with one merge at each of its ends, instead of once per block. Small
@@ -454,6 +467,10 @@ void MemoryAllocator::appendChunk(void* memory, std::size_t chunkBytes) {
     if (last->end != base) gapped_ = true;
   }
   end_ = endWord;
+  if (!gapped_) {
+    const char* const arena = reinterpret_cast<char*>(firstChunk());
+    for (SmallBlockLists& lists : small_) lists.cover(arena, static_cast<std::size_t>(base + chunkBytes - arena));
+  }
 
   char* block = base + kChunkPrefix;
   std::size_t left = chunkBytes - kChunkOverhead;
@@ -540,9 +557,7 @@ void MemoryAllocator::freeSmall(MemHead* head) {
   const std::size_t blockBytes = blockSize(head);
   const int color = colorBits(head);
   head->sizeandcolor |= kListedBit;
-  const int index = smallIndex(blockBytes);
-  *head->nextSmall() = small_[index];
-  small_[index] = head;
+  small_[smallIndex(blockBytes)].push(head);
   free_ += blockBytes;
   colorFree_[color] += blockBytes;
 }

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -114,6 +115,31 @@ TEST_F(MemoryAllocatorTest, SmallBlocksComeBackFromTheirList) {
   EXPECT_EQ(arena_.size(first), 0u);
   EXPECT_FALSE(arena_.valid(first));
   EXPECT_EQ(arena_.alloc(20), first);
+}
+
+// However the blocks of a small class were freed, requests get them back lowest region of 64 KiB first, as
+// from fresh memory: the order of a burst of frees does not scatter the burst of requests after it.
+TEST_F(MemoryAllocatorTest, SmallBlocksFreedInAnyOrderComeBackLowestRegionFirst) {
+  for (const std::size_t request : {std::size_t{24}, std::size_t{56}}) {
+    std::vector<void*> blocks(8000);
+    for (void*& block : blocks) block = arena_.alloc(request);
+    std::vector<void*> freeOrder = blocks;
+    std::shuffle(freeOrder.begin(), freeOrder.end(), std::mt19937(7));
+    for (void* block : freeOrder) arena_.free(block);
+    std::vector<void*> again(blocks.size());
+    for (void*& block : again) block = arena_.alloc(request);
+    EXPECT_EQ(std::set<void*>(again.begin(), again.end()), std::set<void*>(blocks.begin(), blocks.end()));
+    // The region of a block is the one its head lies in.
+    const auto regionOf = [this](const void* block) {
+      return static_cast<std::size_t>(static_cast<const char*>(block) - 4 - source_.region()) >> 16;
+    };
+    int stepsBack = 0;
+    for (std::size_t i = 1; i < again.size(); ++i) stepsBack += regionOf(again[i]) < regionOf(again[i - 1]);
+    EXPECT_EQ(stepsBack, 0) << "for requests of " << request << " bytes";
+    for (void* block : again) arena_.free(block);
+  }
+  arena_.checkArena();
+  expectColourSums(arena_);
 }
 
 TEST_F(MemoryAllocatorTest, NeighboursMergeOnFree) {

@@ -1,7 +1,7 @@
 // The arena allocator of the process: boundary-tagged blocks in chunks taken from a parent allocator, two
-// small-block size classes served from lists, a weight-balanced tree of free blocks for best fit (a freed
-// block waits on a list until a search needs the tree), and the bytes of every colour (0-63). MemoryColor
-// sets the colour of new blocks for the current cooperative task.
+// small-block size classes served from lists (lowest region of the arena first), a weight-balanced tree of
+// free blocks for best fit (a freed block waits on a list until a search needs the tree), and the bytes of
+// every colour (0-63). MemoryColor sets the colour of new blocks for the current cooperative task.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,7 @@
 
 #include "jutils/allocator.h"
 #include "jutils/export.h"
+#include "jutils/small_block_lists.h"
 #include "jutils/wtree.h"
 
 namespace Utils {
@@ -160,10 +161,12 @@ class JUTILS_API MemoryAllocator : public Allocator {
   void forgetFreeBlock(const MemHead* head);
   // A walk that stopped at the region just carved resumes after it.
   void passCarvedRegion(const MemHead* region, std::size_t regionBytes);
-  // Takes up to `count` blocks from the front of a small-block list for takeListedBlocks.
+  // Takes up to `count` blocks of a small class, lowest first, for takeListedBlocks.
   std::size_t takeSmallBlocks(int index, std::size_t count, MemHead** first);
   // Lists the region's blocks in front of `list`; gives their number.
   std::size_t carve(MemHead* region, std::size_t classSize, MemHead** list);
+  // Puts a chain of carved blocks, lowest first, on the lists of their class.
+  void listCarved(MemHead* chain, int index);
   void markBusy(MemHead* head, std::size_t blockSize, int color);
   MemHead* busyHead(const void* block) const;
   void printTreeSizes();
@@ -176,7 +179,8 @@ class JUTILS_API MemoryAllocator : public Allocator {
   MemHeadBase* start_;
   MemHeadBase* end_;
   std::size_t free_;
-  MemHead* small_[7];
+  // The free blocks of each small class, 32 and 64 bytes.
+  SmallBlockLists small_[2];
   std::size_t allocated_;
   bool tryHard_;
   int colorKey_;
