@@ -203,7 +203,8 @@ TEST_F(VertexArrayTest, UploadCopiesOnlyWhatChangedAndRemakesOnlyATooSmallDevice
   EXPECT_EQ(a.deviceCopy(), first);
   EXPECT_EQ(deviceLocks(start), 1u);
   EXPECT_FALSE(a.dirty());
-  Draw::SimpleVertexArray* copy = a.deviceCopy();
+  // Held, so that a copy made in its place cannot take its address.
+  const Utils::Ref<Draw::SimpleVertexArray> copy = a.deviceCopy();
   EXPECT_EQ(copy->count(), 4u);
   const Vertex* device = static_cast<const Vertex*>(copy->lock(Draw::SimpleVertexArray::kRead));
   EXPECT_EQ(device[2], v);
@@ -214,10 +215,10 @@ TEST_F(VertexArrayTest, UploadCopiesOnlyWhatChangedAndRemakesOnlyATooSmallDevice
 
   array->resize(2);
   a.upload();
-  EXPECT_EQ(a.deviceCopy(), copy) << "a shrunk array keeps its device copy";
+  EXPECT_EQ(a.deviceCopy(), copy.get()) << "a shrunk array keeps its device copy";
   array->resize(6);
   a.upload();
-  EXPECT_NE(a.deviceCopy(), copy);
+  EXPECT_NE(a.deviceCopy(), copy.get());
   EXPECT_EQ(a.deviceCopy()->count(), 6u);
 
   start = mark();
