@@ -127,7 +127,7 @@ void DStream::resizeFor(unsigned int n) {
 }
 
 char* DStream::bufferToFill(unsigned int n) {
-  buf_.resizeUnfilled(n);
+  buf_.makeUnfilled(n);
   pos_ = 0;
   return const_cast<char*>(data());
 }

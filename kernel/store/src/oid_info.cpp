@@ -68,6 +68,25 @@ class InProgress {
   bool cameBack_;
 };
 
+// The stream a load reads its element into, taken from those its volume kept from the loads before it. Each
+// load holds its own while it runs, for loads nest and cooperative tasks may interleave them. When the object
+// loaded keeps the bytes, the stream shares them, and the next read into it makes a buffer of its own.
+class ReadStream {
+ public:
+  explicit ReadStream(Volume* volume) : volume_(volume), stream_(volume ? volume->takeReadStream() : DStream()) {}
+  ~ReadStream() {
+    if (volume_) volume_->keepReadStream(stream_);
+  }
+  ReadStream(const ReadStream&) = delete;
+  ReadStream& operator=(const ReadStream&) = delete;
+
+  DStream& stream() { return stream_; }
+
+ private:
+  Volume* volume_;
+  DStream stream_;
+};
+
 // The records being loaded and those whose meta is being looked up, by task, on the host thread.
 InProgress::Marks& loading() {
   static InProgress::Marks marks;
@@ -302,7 +321,8 @@ void OIDInfo::logNoPersistentData() const {
 
 JtStorableBase* OIDInfo::demandLoad(void* yieldCallback) {
   if (pPos_ == 0 || !mIndex_) return nullptr;
-  DStream stream;
+  ReadStream read(mIndex_->vol());
+  DStream& stream = read.stream();
   stream.mIndex(mIndex_);
   if (mIndex_->read(stream, pPos_, pSize_) != 0) return nullptr;
   if (stream.eof()) {

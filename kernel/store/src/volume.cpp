@@ -159,6 +159,7 @@ void Volume::forgetFailedOpen() {
 
 unsigned int Volume::close() {
   writeBuffer_.clear();
+  readStreams_.clear();
   return media_.close();
 }
 
@@ -514,22 +515,41 @@ void Volume::destroyElement(unsigned int pos) {
   }
 }
 
+// The stream's buffer is filled in place: one the stream alone holds is reused.
 unsigned int Volume::getElementRaw(DStream& data, unsigned int pos, unsigned int length) {
-  data.reset();
-  if (overlapsBufferedWrites(pos, length) && drainWrites() != 0) return Utils::raiseError(kFileReadError);
+  if (overlapsBufferedWrites(pos, length) && drainWrites() != 0) {
+    data.reset();
+    return Utils::raiseError(kFileReadError);
+  }
   // A length read from a damaged file may be anything: what lies past the end is never asked for.
   if (uint64_t{pos} + length > knownLength_) knownLength_ = media_.size();
   if (uint64_t{pos} + length > knownLength_) {
+    data.reset();
     LOG_VOLUME_ERROR("Read %s, of %d bytes failed.", static_cast<const char*>(name()), static_cast<int>(length));
     return Utils::raiseError(kFileReadError);
   }
   char* const bytes = data.bufferToFill(length);
-  if (data.size() != length) return Utils::raiseError(kGenericFailure);
+  if (data.size() != length) {
+    data.reset();
+    return Utils::raiseError(kGenericFailure);
+  }
   unsigned int done = 0;
   const unsigned int result = media_.readAt(pos, bytes, length, done);
   // Bytes a failed read left unset are never seen.
   if (result != 0) data.reset();
   return result;
+}
+
+DStream Volume::takeReadStream() {
+  if (readStreams_.empty()) return DStream();
+  const DStream stream = readStreams_.back();
+  readStreams_.pop_back();
+  return stream;
+}
+
+void Volume::keepReadStream(const DStream& stream) {
+  constexpr size_t kMostKept = 4;
+  if (media_.isOpen() && readStreams_.size() < kMostKept) readStreams_.push_back(stream);
 }
 
 unsigned int Volume::getElement(DStream& data, unsigned int pos, unsigned int size) {

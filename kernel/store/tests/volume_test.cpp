@@ -462,6 +462,30 @@ TEST_F(VolumeFile, DamagedInfoElementLeadsToRecoveryNotAnEmptyVolume) {
   EXPECT_EQ(std::string(300, 'b'), rootPayload(again, "b"));
 }
 
+// A load reads each element into a stream kept from the load before: the bytes an object kept from that
+// stream stay as they were, and a failed read leaves the stream empty.
+TEST_F(VolumeFile, AReadIntoAReusedStreamLeavesItsCopiesAloneAndAFailedOneEmptiesIt) {
+  Volume volume(path().c_str());
+  ASSERT_EQ(0u, volume.open());
+  DStream first = payload("first element");
+  DStream second = payload("second");
+  const unsigned int firstPos = volume.putElement(first, Volume::kKindData);
+  const unsigned int secondPos = volume.putElement(second, Volume::kKindData);
+  ASSERT_EQ(0u, volume.flush());
+  DStream read;
+  ASSERT_EQ(0u, volume.getElement(read, firstPos, 13));
+  const DStream kept(read);
+  ASSERT_EQ(0u, volume.getElement(read, secondPos, 6));
+  EXPECT_EQ("second", rest(read));
+  EXPECT_EQ("first element", rest(kept));
+  ASSERT_EQ(0u, volume.getElement(read, firstPos, 13));
+  EXPECT_EQ("first element", rest(read));
+  LogCapture log;
+  EXPECT_EQ(Volume::kFileCorrupt, volume.getElement(read, secondPos, 7));
+  EXPECT_EQ(0u, read.size());
+  EXPECT_EQ("first element", rest(kept));
+}
+
 TEST_F(VolumeFile, CheckedReadsRefuseBadHeadsAndCrcs) {
   Volume volume(path().c_str());
   ASSERT_EQ(0u, volume.open());

@@ -376,6 +376,15 @@ String& String::resizeUnfilled(unsigned n) {
   return *this;
 }
 
+String& String::makeUnfilled(unsigned n) {
+  if (rep_ && rep_->refCount >= 2) {
+    releaseRep(rep_);
+    rep_ = nullptr;
+  }
+  if (rep_) rep_->size = 0;
+  return resizeUnfilled(n);
+}
+
 String& String::toUpper() {
   own();
   std::transform(rep_->text, rep_->text + rep_->size, rep_->text, upper);

@@ -123,6 +123,30 @@ TEST(StringTest, EmptyTextAndResizeForZeroHoldNoBuffer) {
   EXPECT_EQ(JfTotalStringMemory(), before + 3 * kRep);
 }
 
+TEST(StringTest, MakeUnfilledReusesABufferOfItsOwnAndLeavesCopiesAlone) {
+  String s;
+  s.makeUnfilled(4000);
+  ASSERT_EQ(s.size(), 4000u);
+  std::memset(const_cast<char*>(static_cast<const char*>(s)), 'a', s.size());
+  const char* const buffer = s;
+  s.makeUnfilled(3000);
+  EXPECT_EQ(static_cast<const char*>(s), buffer);
+  EXPECT_EQ(s.size(), 3000u);
+  EXPECT_EQ(static_cast<const char*>(s)[3000], 0);
+
+  const String copy(s);
+  s.makeUnfilled(2000);
+  EXPECT_NE(static_cast<const char*>(s), buffer);
+  EXPECT_EQ(s.size(), 2000u);
+  EXPECT_EQ(copy.size(), 3000u);
+  EXPECT_EQ(static_cast<const char*>(copy), buffer);
+  EXPECT_EQ(copy[2999], 'a');
+
+  s.makeUnfilled(0);
+  EXPECT_EQ(s.size(), 0u);
+  EXPECT_STREQ(s, "");
+}
+
 TEST(StringTest, ResizeUnfilledKeepsTheTextBeforeAndLeavesCopiesAlone) {
   const String original("prefix");
   String s(original);

@@ -52,7 +52,8 @@ class JKSTORE_API DStream {
   // Makes the buffer exactly n bytes, padding with spaces or cutting the tail.
   void resizeFor(unsigned int n);
   // Makes the buffer exactly n bytes whose contents are left unset and gives them to the caller to fill (a
-  // read of stored bytes); the read position goes back to the start.
+  // read of stored bytes); the read position goes back to the start. A buffer the stream alone holds is
+  // reused when it is large enough.
   char* bufferToFill(unsigned int n);
 
   // Untagged primitives. A read that would pass the end gives 0 and leaves `pos` at the end.

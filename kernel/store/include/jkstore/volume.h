@@ -89,6 +89,11 @@ class JKSTORE_API Volume {
   // save to the file: the space its header names may then hold other objects' bytes.
   // An encrypted element resolves its key and then fails: decryption is not available.
   unsigned int getElement(DStream& data, unsigned int pos, unsigned int size);
+  // A stream for a load to read its element into, kept from the loads before it, so that the read lands in a
+  // buffer already made and likely still in the processor's cache; the load hands it back with
+  // keepReadStream. The streams kept, and their buffers, go when the volume closes.
+  DStream takeReadStream();
+  void keepReadStream(const DStream& stream);
   // The payload position of the named element, its payload size in `size`; 0 and `size` untouched when no
   // entry has that name.
   unsigned int getRootPosition(const String& name, unsigned int& size) const;
@@ -255,6 +260,7 @@ class JKSTORE_API Volume {
   bool bufferingWrites_;
   uint32_t bufferStart_;
   std::vector<char> writeBuffer_;
+  std::vector<DStream> readStreams_;
   // The first element write that failed since the last flush; the flush reports it.
   unsigned int pendingWriteFailure_;
   // The file's length as last learnt: reads that would pass it learn it again.

@@ -98,6 +98,9 @@ class JUTILS_API String {
   // Makes the string exactly n bytes long and leaves the bytes past its old end unset, for a caller that
   // fills them at once (a read into the buffer); a shorter n cuts the tail.
   String& resizeUnfilled(unsigned n);
+  // Makes the string exactly n bytes long, every byte unset, for a caller that fills them all at once: a
+  // buffer of its own that holds them is kept, and nothing is copied into a new one.
+  String& makeUnfilled(unsigned n);
   String& toUpper();
   String& toLower();
   String& trim();
