@@ -88,11 +88,7 @@ bool PackedValues::pack(const char* shape, const char* first, const char* end, u
   offsets_[items] = static_cast<uint16_t>(valueSize);
   if (end < first || static_cast<uint64_t>(end - first) < uint64_t{count} * valueSize) return false;
   unsigned char differs[kMostItems * kOIDBytes] = {};
-  const unsigned char* const model = reinterpret_cast<const unsigned char*>(first);
-  for (uint32_t value = 1; value < count; ++value) {
-    const unsigned char* const bytes = model + uint64_t{value} * valueSize;
-    for (uint32_t at = 0; at < valueSize; ++at) differs[at] |= bytes[at] ^ model[at];
-  }
+  markDifferences(first, valueSize, count, differs);
   shape_ = shape;
   itemCount_ = static_cast<uint32_t>(items);
   count_ = count;
@@ -103,6 +99,24 @@ bool PackedValues::pack(const char* shape, const char* first, const char* end, u
   }
   chooseItems(first, differs, keys, keyItem);
   return true;
+}
+
+// Marks in `differs` each byte where any of the `count` values of `valueSize` bytes from `first` on differs
+// from the first value, eight bytes at a time.
+void PackedValues::markDifferences(const char* first, uint32_t valueSize, uint32_t count, unsigned char* differs) {
+  constexpr uint32_t kMostWords = kMostItems * kOIDBytes / 8;
+  uint64_t words[kMostWords] = {};
+  const uint32_t wholeWords = valueSize / 8;
+  for (uint32_t value = 1; value < count; ++value) {
+    const char* const bytes = first + uint64_t{value} * valueSize;
+    for (uint32_t w = 0; w < wholeWords; ++w) words[w] |= eightBytesAt(bytes + 8 * w) ^ eightBytesAt(first + 8 * w);
+    for (uint32_t at = 8 * wholeWords; at < valueSize; ++at) differs[at] |= bytes[at] ^ first[at];
+  }
+  for (uint32_t w = 0; w < wholeWords; ++w) {
+    unsigned char bytes[8];
+    memcpy(bytes, &words[w], 8);
+    for (uint32_t b = 0; b < 8; ++b) differs[8 * w + b] |= bytes[b];
+  }
 }
 
 bool PackedValues::checkTags(const char* first, const unsigned char* differs) const {

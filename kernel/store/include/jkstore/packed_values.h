@@ -55,6 +55,9 @@ class JKSTORE_API PackedValues {
     uint32_t dictionaryAt;
   };
 
+  // Marks in `differs` each byte where any of the `count` values of `valueSize` bytes from `first` on differs
+  // from the first value.
+  static void markDifferences(const char* first, uint32_t valueSize, uint32_t count, unsigned char* differs);
   bool checkTags(const char* first, const unsigned char* differs) const;
   void chooseItems(const char* first, const unsigned char* differs, const OID* keys, int keyItem);
   bool itemIsKey(uint32_t item, const char* first, const OID* keys) const;
