@@ -554,6 +554,7 @@ void Volume::keepReadStream(const DStream& stream) {
 
 unsigned int Volume::getElement(DStream& data, unsigned int pos, unsigned int size) {
   if (pos < kHeadSize || uint64_t{size} + kHeadSize > kLargestEnd) {
+    data.reset();
     LOG_VOLUME_ERROR("Corrupt file element position %u, size %u", pos, size);
     return Utils::raiseError(kFileCorrupt);
   }

@@ -483,6 +483,9 @@ TEST_F(VolumeFile, AReadIntoAReusedStreamLeavesItsCopiesAloneAndAFailedOneEmptie
   LogCapture log;
   EXPECT_EQ(Volume::kFileCorrupt, volume.getElement(read, secondPos, 7));
   EXPECT_EQ(0u, read.size());
+  ASSERT_EQ(0u, volume.getElement(read, secondPos, 6));
+  EXPECT_EQ(Volume::kFileCorrupt, volume.getElement(read, 4, 6));
+  EXPECT_EQ(0u, read.size());
   EXPECT_EQ("first element", rest(kept));
 }
 

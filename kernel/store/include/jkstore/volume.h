@@ -83,8 +83,9 @@ class JKSTORE_API Volume {
   // As putElement with the root bit added to `kind`, then adds the entry (name, position, payload size) to
   // the root table, beside any entry of that name. 0 on failure, with the table unchanged.
   unsigned int putRootElement(DStream& data, const String& name, unsigned int kind);
-  // Reads the element whose payload is at `pos` with at least `size` bytes into the empty `data`, checking
-  // its head mark, size and CRC. 0 with the read position of `data` at the first payload byte, or a failure.
+  // Reads the element whose payload is at `pos` with at least `size` bytes into `data` in place of what it
+  // held (a buffer it alone holds is reused), checking its head mark, size and CRC. 0 with the read position
+  // of `data` at the first payload byte, or a failure, which leaves `data` empty.
   // A read-only volume fails its reads with 0x80040002 (logged) once another program has committed a newer
   // save to the file: the space its header names may then hold other objects' bytes.
   // An encrypted element resolves its key and then fails: decryption is not available.
