@@ -547,9 +547,13 @@ DStream Volume::takeReadStream() {
   return stream;
 }
 
+// Buffers of about an index node's size are kept: one made for a larger element goes with its load.
 void Volume::keepReadStream(const DStream& stream) {
   constexpr size_t kMostKept = 4;
-  if (media_.isOpen() && readStreams_.size() < kMostKept) readStreams_.push_back(stream);
+  constexpr unsigned int kLargestKept = 1u << 20;
+  if (media_.isOpen() && readStreams_.size() < kMostKept && stream.size() <= kLargestKept) {
+    readStreams_.push_back(stream);
+  }
 }
 
 unsigned int Volume::getElement(DStream& data, unsigned int pos, unsigned int size) {

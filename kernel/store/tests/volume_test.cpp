@@ -489,6 +489,24 @@ TEST_F(VolumeFile, AReadIntoAReusedStreamLeavesItsCopiesAloneAndAFailedOneEmptie
   EXPECT_EQ("first element", rest(kept));
 }
 
+// A volume keeps no more than four read streams, none of a buffer above 1 MiB, and none once it is closed.
+TEST_F(VolumeFile, KeptReadStreamsAreFewSmallAndGoWithTheClose) {
+  Volume volume(path().c_str());
+  ASSERT_EQ(0u, volume.open());
+  const auto keepOfSize = [&volume](unsigned int size) {
+    DStream stream;
+    stream.bufferToFill(size);
+    volume.keepReadStream(stream);
+  };
+  keepOfSize(2u << 20);
+  EXPECT_EQ(0u, volume.takeReadStream().size());
+  for (unsigned int size : {100u, 200u, 300u, 400u, 500u}) keepOfSize(size);
+  for (unsigned int size : {400u, 300u, 200u, 100u, 0u}) EXPECT_EQ(size, volume.takeReadStream().size());
+  keepOfSize(1u << 20);
+  volume.close();
+  EXPECT_EQ(0u, volume.takeReadStream().size());
+}
+
 TEST_F(VolumeFile, CheckedReadsRefuseBadHeadsAndCrcs) {
   Volume volume(path().c_str());
   ASSERT_EQ(0u, volume.open());

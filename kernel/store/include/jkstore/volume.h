@@ -92,7 +92,8 @@ class JKSTORE_API Volume {
   unsigned int getElement(DStream& data, unsigned int pos, unsigned int size);
   // A stream for a load to read its element into, kept from the loads before it, so that the read lands in a
   // buffer already made and likely still in the processor's cache; the load hands it back with
-  // keepReadStream. The streams kept, and their buffers, go when the volume closes.
+  // keepReadStream. At most four streams of up to 1 MiB are kept; they, and their buffers, go when the volume
+  // closes.
   DStream takeReadStream();
   void keepReadStream(const DStream& stream);
   // The payload position of the named element, its payload size in `size`; 0 and `size` untouched when no
