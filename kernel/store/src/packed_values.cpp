@@ -26,6 +26,15 @@ uint32_t writtenWidth(char letter) {
   }
 }
 
+constexpr uint32_t kBlockBytes = 16;
+typedef unsigned char Block __attribute__((vector_size(kBlockBytes)));
+
+Block blockAt(const char* at) {
+  Block block;
+  memcpy(&block, at, sizeof block);
+  return block;
+}
+
 uint64_t eightBytesAt(const char* at) {
   uint64_t bytes;
   memcpy(&bytes, at, sizeof bytes);
@@ -56,16 +65,23 @@ void writeOID(char* at, const OID& oid) {
   }
 }
 
-// The bytes of an item or of a run of items, which are mostly 8 to 16.
+// The bytes of an item or of a run of items, which are mostly 4 to 16: two copies of a word that overlap.
 void copyBytes(char* to, const char* from, uint32_t n) {
-  if (n < 8 || n > 16) {
+  if (n >= 8 && n <= 16) {
+    const uint64_t headBytes = eightBytesAt(from);
+    const uint64_t tailBytes = eightBytesAt(from + n - 8);
+    memcpy(to, &headBytes, 8);
+    memcpy(to + n - 8, &tailBytes, 8);
+  } else if (n >= 4 && n < 8) {
+    uint32_t headBytes;
+    uint32_t tailBytes;
+    memcpy(&headBytes, from, 4);
+    memcpy(&tailBytes, from + n - 4, 4);
+    memcpy(to, &headBytes, 4);
+    memcpy(to + n - 4, &tailBytes, 4);
+  } else {
     memcpy(to, from, n);
-    return;
   }
-  const uint64_t headBytes = eightBytesAt(from);
-  const uint64_t tailBytes = eightBytesAt(from + n - 8);
-  memcpy(to, &headBytes, 8);
-  memcpy(to + n - 8, &tailBytes, 8);
 }
 
 }  // namespace
@@ -102,21 +118,36 @@ bool PackedValues::pack(const char* shape, const char* first, const char* end, u
 }
 
 // Marks in `differs` each byte where any of the `count` values of `valueSize` bytes from `first` on differs
-// from the first value, eight bytes at a time.
+// from the first value, sixteen bytes at a time: the whole blocks of a value, then the last sixteen bytes,
+// which may overlap the last whole block.
 void PackedValues::markDifferences(const char* first, uint32_t valueSize, uint32_t count, unsigned char* differs) {
-  constexpr uint32_t kMostWords = kMostItems * kOIDBytes / 8;
-  uint64_t words[kMostWords] = {};
-  const uint32_t wholeWords = valueSize / 8;
+  if (valueSize < kBlockBytes) {
+    for (uint32_t value = 1; value < count; ++value) {
+      const char* const bytes = first + uint64_t{value} * valueSize;
+      for (uint32_t at = 0; at < valueSize; ++at) differs[at] |= bytes[at] ^ first[at];
+    }
+    return;
+  }
+  constexpr uint32_t kMostBlocks = kMostItems * kOIDBytes / kBlockBytes;
+  const uint32_t wholeBlocks = valueSize / kBlockBytes;
+  const uint32_t tailAt = valueSize - kBlockBytes;
+  Block firstBlocks[kMostBlocks];
+  Block marks[kMostBlocks] = {};
+  for (uint32_t b = 0; b < wholeBlocks; ++b) firstBlocks[b] = blockAt(first + kBlockBytes * b);
+  const Block firstTail = blockAt(first + tailAt);
+  Block tailMarks = {};
   for (uint32_t value = 1; value < count; ++value) {
     const char* const bytes = first + uint64_t{value} * valueSize;
-    for (uint32_t w = 0; w < wholeWords; ++w) words[w] |= eightBytesAt(bytes + 8 * w) ^ eightBytesAt(first + 8 * w);
-    for (uint32_t at = 8 * wholeWords; at < valueSize; ++at) differs[at] |= bytes[at] ^ first[at];
+    for (uint32_t b = 0; b < wholeBlocks; ++b) marks[b] |= blockAt(bytes + kBlockBytes * b) ^ firstBlocks[b];
+    tailMarks |= blockAt(bytes + tailAt) ^ firstTail;
   }
-  for (uint32_t w = 0; w < wholeWords; ++w) {
-    unsigned char bytes[8];
-    memcpy(bytes, &words[w], 8);
-    for (uint32_t b = 0; b < 8; ++b) differs[8 * w + b] |= bytes[b];
+  char* const marked = reinterpret_cast<char*>(differs);
+  for (uint32_t b = 0; b < wholeBlocks; ++b) {
+    marks[b] |= blockAt(marked + kBlockBytes * b);
+    memcpy(marked + kBlockBytes * b, &marks[b], kBlockBytes);
   }
+  tailMarks |= blockAt(marked + tailAt);
+  memcpy(marked + tailAt, &tailMarks, kBlockBytes);
 }
 
 bool PackedValues::checkTags(const char* first, const unsigned char* differs) const {

@@ -132,3 +132,34 @@ TEST(PackedValues, BytesThatAreNotValuesInTheWrittenFormAreNotPacked) {
     EXPECT_FALSE(packed.holds()) << c.name;
   }
 }
+
+// Values of every length around the sixteen-byte blocks in which differences are found, each differing from the
+// first in one byte of its own, come back as written: the bytes just past a block's end and the last included.
+TEST(PackedValues, ADifferenceInAnyByteOfAValueIsKept) {
+  for (const char* shape : {"B", "s", "i", "is", "@", "@B", "@s", "@i", "@@@Bis", "@@@@Biis"}) {
+    DStream first;
+    std::vector<bool> tags;
+    for (const char* letter = shape; *letter; ++letter) {
+      const unsigned int before = first.size();
+      if (*letter == '@') first.put(OID(1, 2, 3));
+      if (*letter == 'B') first.put(static_cast<unsigned char>(4));
+      if (*letter == 's') first.put(static_cast<unsigned short>(5));
+      if (*letter == 'i') first.put(6u);
+      tags.resize(first.size(), false);
+      tags[before] = true;
+      if (*letter == '@') tags[before + 1] = tags[before + 6] = tags[before + 11] = true;
+    }
+    const std::string one(first.data(), first.size());
+    std::vector<std::string> values = {one};
+    std::string all = one;
+    for (size_t at = 0; at < one.size(); ++at) {
+      if (tags[at]) continue;
+      values.push_back(one);
+      values.back()[at] = static_cast<char>(one[at] ^ 0x5A);
+      all += values.back();
+    }
+    PackedValues packed;
+    ASSERT_TRUE(pack(packed, all, static_cast<uint32_t>(values.size()), {}, shape)) << shape;
+    for (uint32_t i = 0; i < values.size(); ++i) EXPECT_EQ(unpacked(packed, i), values[i]) << shape << " " << i;
+  }
+}
