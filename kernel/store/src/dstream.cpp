@@ -33,6 +33,13 @@ const unsigned int kNotImplemented = 0x80000001u;
 // An OID as written: '@', then three words tagged 'i'.
 const unsigned int kOIDBytes = 16;
 
+// The two words of an OID as written, read low byte first: where its tags lie, and the tags alone, which is
+// also the whole null OID.
+constexpr uint64_t kOIDTagsLow = uint64_t{0xFF} | (uint64_t{0xFF} << 8) | (uint64_t{0xFF} << 48);
+constexpr uint64_t kOIDTagsHigh = uint64_t{0xFF} << 24;
+constexpr uint64_t kNullOIDLow = uint64_t{kTagOID} | (uint64_t{kTagUnsigned} << 8) | (uint64_t{kTagUnsigned} << 48);
+constexpr uint64_t kNullOIDHigh = uint64_t{kTagUnsigned} << 24;
+
 // The bytes of one item of a value's shape as the writers put it; 0 for a letter of no item.
 long writtenWidth(char letter) {
   switch (letter) {
@@ -312,12 +319,14 @@ unsigned int DStream::checkCount(unsigned int count, unsigned int leastBytesEach
 }
 
 bool DStream::passNullOIDs(unsigned int count) {
-  static const unsigned char kNull[kOIDBytes] = {kTagOID, kTagUnsigned, 0, 0, 0, 0, kTagUnsigned, 0, 0, 0, 0,
-                                                 kTagUnsigned, 0, 0, 0, 0};
   if (uint64_t{count} * kOIDBytes > size() - (pos_ < size() ? pos_ : size())) return false;
   const char* const start = data() + pos_;
   for (unsigned int i = 0; i < count; ++i) {
-    if (memcmp(start + uint64_t{i} * kOIDBytes, kNull, kOIDBytes) != 0) return false;
+    uint64_t low;
+    uint64_t high;
+    memcpy(&low, start + uint64_t{i} * kOIDBytes, sizeof low);
+    memcpy(&high, start + uint64_t{i} * kOIDBytes + 8, sizeof high);
+    if (((low ^ kNullOIDLow) | (high ^ kNullOIDHigh)) != 0) return false;
   }
   pos_ += count * kOIDBytes;
   return true;
@@ -474,6 +483,33 @@ unsigned int DStream::get(OID& value) {
   if (result == 0 && read.machineNum() == Utils::UID::kUnusable) return corrupt();
   value = read;
   return result;
+}
+
+// OIDs in their written form are taken in one loop, their four tags checked with two masked words; the first
+// that is not, and every OID after it, is read as a single one is.
+unsigned int DStream::get(OID* values, unsigned int count) {
+  unsigned int taken = 0;
+  if (has(0) && count <= (size() - pos_) / kOIDBytes) {
+    const char* bytes = data() + pos_;
+    for (; taken < count; ++taken, bytes += kOIDBytes) {
+      uint64_t low;
+      uint64_t high;
+      memcpy(&low, bytes, sizeof low);
+      memcpy(&high, bytes + 8, sizeof high);
+      const uint32_t machine = wordAt(bytes + 2);
+      if ((low & kOIDTagsLow) != kNullOIDLow || (high & kOIDTagsHigh) != kNullOIDHigh ||
+          machine == Utils::UID::kUnusable) {
+        break;
+      }
+      values[taken] = OID(machine, wordAt(bytes + 7), wordAt(bytes + 12));
+    }
+    pos_ += taken * kOIDBytes;
+  }
+  for (; taken < count; ++taken) {
+    const unsigned int result = get(values[taken]);
+    if (result != 0) return result;
+  }
+  return 0;
 }
 
 unsigned int DStream::readByteArray(char* destination, unsigned int maximum) {

@@ -290,6 +290,48 @@ TEST(DStreamTest, PassNullOIDsTakesOnlyARunOfWrittenNullOIDs) {
   EXPECT_FALSE(mistagged.passNullOIDs(1));
 }
 
+// A run of OIDs read at once gives what reading them one by one gives: the values, where the stream ends up
+// and the result, whatever form an OID is written in and wherever a bad one lies.
+TEST(DStreamTest, ARunOfOIDsReadsAsEachReadOfOneWould) {
+  LogCapture log;
+  auto written = [](const OID& oid) {
+    DStream stream;
+    stream.put(oid);
+    return bytesOf(stream);
+  };
+  const std::string widened = bytes({0x40, 0x4B, 0, 0, 0, 0, 5, 0, 0, 0, 0x69, 1, 0, 0, 0, 0x69, 2, 0, 0, 0});
+  const std::string unusable = bytes({0x40, 0x69, 0xef, 0xbe, 0xad, 0xde, 0x69, 1, 0, 0, 0, 0x69, 2, 0, 0, 0});
+  std::string mistagged = written(OID(3, 3, 3));
+  mistagged[11] = 's';
+  std::string run;
+  for (unsigned int i = 0; i < 40; ++i) run += written(OID(i, ~i, i * 7919));
+  const struct {
+    const char* what;
+    std::string input;
+    unsigned int count;
+  } cases[] = {
+      {"written OIDs and a word after them", run + bytes({0x69, 9, 0, 0, 0}), 40},
+      {"fewer than the stream holds", run, 12},
+      {"none", run, 0},
+      {"a widened word in the middle", run.substr(0, 160) + widened + run.substr(160), 41},
+      {"a mistagged OID in the middle", run.substr(0, 160) + mistagged + run.substr(160), 41},
+      {"the unusable machine number last", run + unusable, 41},
+      {"more than the stream holds", run, 41},
+      {"a cut last OID", run.substr(0, run.size() - 3), 40},
+  };
+  for (const auto& c : cases) {
+    DStream atOnce = streamOf(c.input);
+    DStream oneByOne = streamOf(c.input);
+    std::vector<OID> read(c.count + 1, OID(7, 7, 7));
+    std::vector<OID> expected(c.count + 1, OID(7, 7, 7));
+    unsigned int expectedResult = 0;
+    for (unsigned int i = 0; i < c.count && expectedResult == 0; ++i) expectedResult = oneByOne.get(expected[i]);
+    EXPECT_EQ(atOnce.get(read.data(), c.count), expectedResult) << c.what;
+    EXPECT_EQ(atOnce.pos(), oneByOne.pos()) << c.what;
+    EXPECT_TRUE(read == expected) << c.what;
+  }
+}
+
 TEST(DStreamTest, ReadByteArrayLimits) {
   LogCapture log;
   DStream stream;

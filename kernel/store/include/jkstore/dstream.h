@@ -103,6 +103,8 @@ class JKSTORE_API DStream {
   unsigned int get(LongLong& value);
   unsigned int get(String& value);
   unsigned int get(OID& value);
+  // Reads `count` OIDs one after another into `values`, as that many reads of one would.
+  unsigned int get(OID* values, unsigned int count);
   // Reads a reference's OID and resolves it as readReference does; the reference takes the record found, null
   // when none is.
   unsigned int get(JtOIDRefBase& reference);

@@ -25,6 +25,18 @@ unsigned int pack(const V& vector, DStream& stream) {
   return 0;
 }
 
+// Each element in its own stream form; OIDs all in one read.
+template <class T>
+unsigned int getElements(DStream& stream, T* elements, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) {
+    const unsigned int result = stream.get(elements[i]);
+    if (result != 0) return result;
+  }
+  return 0;
+}
+
+inline unsigned int getElements(DStream& stream, OID* elements, uint32_t count) { return stream.get(elements, count); }
+
 template <class V>
 unsigned int unpack(V& vector, DStream& stream) {
   unsigned int count = 0;
@@ -32,11 +44,7 @@ unsigned int unpack(V& vector, DStream& stream) {
   if (result == 0) result = stream.checkCount(count, 1);
   if (result != 0) return result;
   vector.sizeToExact(count);
-  for (uint32_t i = 0; i < count; ++i) {
-    result = stream.get(vector[i]);
-    if (result != 0) return result;
-  }
-  return 0;
+  return getElements(stream, vector.data(), count);
 }
 
 }  // namespace JtPersistentVector
