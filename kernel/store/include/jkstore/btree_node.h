@@ -595,6 +595,7 @@ void BTreeNode<K, V, multi>::releaseImage() const {
 
 template <class K, class V, int multi>
 void BTreeNode<K, V, multi>::loaded() {
+  if (pendingValues_ == values_.count()) return;
   for (uint32_t i = 0; i < values_.count(); ++i) {
     if (builtValue(i)) BTreeEntryTraits<V>::loaded(values_[i]);
   }
