@@ -6,7 +6,8 @@
 // peer's lookups in one read transaction, at 10^4, 10^5 and 10^6 names, each figure the median of three runs
 // (opening the file is not timed); the unmount of a volume whose named objects are all still in memory, at
 // 10^4, 10^5 and 10^6, each run in a process of its own, as the first such volume of the process and as the
-// fourth. Counters: names, lookups or unmounted objects per second.
+// fourth; and the floor of the lookups by name, the reads and checks of the index nodes they loaded. Counters:
+// names, lookups or unmounted objects per second.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -21,9 +22,14 @@
 
 #include "jkkb/kb.h"
 #include "jkkb/knowable.h"
+#include "jkstore/btree.h"
 #include "jkstore/class_registrar.h"
 #include "jkstore/dstream.h"
+#include "jkstore/jt_volume.h"
+#include "jkstore/oid_index.h"
+#include "jkstore/oid_iref.h"
 #include "jkstore/store_state.h"
+#include "jkstore/volume.h"
 #include "jutils/process_allocator.h"
 #include "lmdb_database.h"
 #include "scratch_folder.h"
@@ -220,6 +226,71 @@ void BM_KBFindByName(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kLookups);
 }
 BENCHMARK(BM_KBFindByName)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Repetitions(3)
+    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// Where a stored element lies and how long it is.
+struct Element {
+  unsigned int position;
+  unsigned int size;
+};
+
+void noteElement(const OIDInfo* record, std::vector<Element>& elements) {
+  if (record && record->pPos() != 0) elements.push_back({record->pPos(), record->pSize()});
+}
+
+// Each resident node of the OID index, and each resident B-tree node its built entries hold (the nodes of the
+// label index and of the object map).
+void noteLoadedNodes(OIDIndexNode& node, void* argument) {
+  std::vector<Element>& elements = *static_cast<std::vector<Element>*>(argument);
+  noteElement(node.self().info(), elements);
+  for (unsigned int i = 0; i < node.keyCount(); ++i) {
+    const JtOIDiRef* value = node.builtValue(i);
+    const OIDInfo* record = value ? value->info() : nullptr;
+    if (record && record->resident() && record->object()->brand() == OIDIndexNode::kBrand) {
+      noteElement(record, elements);
+    }
+  }
+}
+
+// The floor of the lookups by name: the index nodes they loaded, read again into one stream and checked as a
+// load reads and checks them, nothing decoded. Their count and bytes are counters.
+void BM_KBFindByNameNodeReads(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  ScratchFolder scratch("kb-bench");
+  const std::string path = scratch.file("named.j");
+  std::vector<OID> oids;
+  if (!nameThings(path, count, oids)) {
+    state.SkipWithError("naming failed");
+    return;
+  }
+  JtVolume* volume = mount(path);
+  if (!volume || JtKB::theKB().addScope(volume) != 0) {
+    state.SkipWithError("re-attach failed");
+    return;
+  }
+  for (int pick : randomPicks(kLookups, count, 11)) {
+    JtOIDRef<BenchThing> found;
+    BenchThing::findByName(nameOf(pick).c_str(), found);
+  }
+  std::vector<Element> elements;
+  volume->index()->tree().walk(noteLoadedNodes, &elements, false);
+  double bytes = 0;
+  for (const Element& element : elements) bytes += element.size;
+  Volume& file = volume->vol();
+  DStream stream;
+  for (auto _ : state) {
+    for (const Element& element : elements) {
+      if (file.getElement(stream, element.position, element.size) != 0) {
+        state.SkipWithError("read failed");
+        break;
+      }
+    }
+  }
+  unmount(volume);
+  state.counters["nodes"] = static_cast<double>(elements.size());
+  state.counters["bytes"] = bytes;
+}
+BENCHMARK(BM_KBFindByNameNodeReads)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Repetitions(3)
     ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 std::string keyOf(const OID& oid) {
