@@ -106,6 +106,13 @@ JtLightBLock& storeLock() {
 
 const OID& asOID(const Utils::UID& uid) { return static_cast<const OID&>(uid); }
 
+// What a record's meta reference holds while its set-up waits: a record of its own, never released, which
+// no one but the record sees.
+const JtOIDRefBase& deferredMeta() {
+  static const JtOIDRefBase* const marker = new JtOIDRefBase(new OIDInfo(OID::nullOID()));
+  return *marker;
+}
+
 // The object index of a record that knows how to write it; null for other indexes.
 OIDIndex* writingIndex(OIDIndexable* index) { return dynamic_cast<OIDIndex*>(index); }
 
@@ -205,6 +212,7 @@ void OIDInfo::nodeChanged() {
 }
 
 const JtOIDRefBase& OIDInfo::metaRef() {
+  settleMeta();
   if (!metaRef_.valid() && object_) {
     const JtOIDRefBase& known = object_->knownMeta();
     if (known.valid()) metaRef(known);
@@ -220,6 +228,16 @@ void OIDInfo::metaRef(const JtOIDRefBase& meta) {
 const Utils::UID& OIDInfo::metaOID() {
   if (!metaOID_.valid()) metaRef();
   return metaOID_;
+}
+
+void OIDInfo::deferMeta() {
+  if (!metaRef_.valid() && metaOID_.valid()) metaRef_ = deferredMeta();
+}
+
+void OIDInfo::settleMeta() {
+  if (metaRef_.info() != deferredMeta().info()) return;
+  metaRef_.invalidate();
+  initMeta();
 }
 
 void OIDInfo::initMeta() {
@@ -294,6 +312,8 @@ void OIDInfo::loadInto(OIDInfo* owner, JtProtectorBase& pin) {
   // A damaged file can make the load need the object itself, as its own class description for one.
   InProgress load(loading(), this);
   if (load.cameBack()) return;
+  settleMeta();
+  owner->settleMeta();
   JtStoreManager& manager = JtStoreManager::theStoreManager();
   void* yieldCallback = nullptr;
   if (manager.demandStartHook()) manager.demandStartHook()(metaRef(), &yieldCallback);

@@ -479,6 +479,7 @@ TEST_F(OIDIndexTest, RecordsBuiltWhenReachedGiveTheAnswersOfRecordsBuiltWithThei
       OIDInfo* found = lazy.index().find(oid);
       ASSERT_NE(found, nullptr);
       EXPECT_EQ(factsOf(found), factsOf(eagerFind(eager.index(), oid)));
+      EXPECT_EQ(found->metaRef().info(), IndexedPart::classKnownMeta().info());
       EXPECT_EQ(partValue(found), model[oid]);
     } else if (action < 52) {
       OID stranger;

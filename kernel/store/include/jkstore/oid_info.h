@@ -100,7 +100,8 @@ class JKSTORE_API OIDInfo : public JtStreamable, public Countable, public DListR
   // Forgets the object without deleting it.
   void invalidate() { object_ = nullptr; }
 
-  // The meta reference; when unset and the object is resident, taken from the object's knownMeta().
+  // The meta reference; when unset and the object is resident, taken from the object's knownMeta(). A
+  // deferred one is set up first.
   const JtOIDRefBase& metaRef();
   void metaRef(const JtOIDRefBase& meta);
   const Utils::UID& metaOID();
@@ -108,6 +109,9 @@ class JKSTORE_API OIDInfo : public JtStreamable, public Countable, public DListR
   // index. Nothing happens when the reference is set or the meta OID is null. A lookup that comes back to a
   // record whose meta is being looked up (a damaged file) stops there, logged as a corrupt file.
   void initMeta();
+  // Leaves an unset meta reference to initMeta at its first use, or at the object's demand, whichever comes
+  // first: a record that is only passed by never looks its class up.
+  void deferMeta();
   // The class is described by a stored class description (its meta record is of the meta object class).
   bool isGeneric();
   // Resident, interned, the object swappable and of a described class: may wait in the working set.
@@ -182,6 +186,8 @@ class JKSTORE_API OIDInfo : public JtStreamable, public Countable, public DListR
   unsigned int loadFailure();
   void logNoPersistentData() const;
   bool metaIsReserved();
+  // Sets up a deferred meta reference.
+  void settleMeta();
   void setFlag(unsigned int flag, bool value) { flags_ = value ? (flags_ | flag) : (flags_ & ~flag); }
   static void noteChange() { ++changes_; }
 

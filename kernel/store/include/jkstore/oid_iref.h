@@ -26,13 +26,15 @@ class JKSTORE_API JtOIDiRef : public POS<OIDInfo> {
   OIDInfo* info() const { return *this; }
 };
 
-// Entries of the OID index ascend by the OID of the record; a value loaded with its node sets up the
-// record's meta object.
+// Entries of the OID index ascend by the OID of the record; a record loaded with its node sets up its meta
+// object when it is first asked for it, or when its object is demanded (OIDInfo::deferMeta).
 template <>
 struct BTreeEntryTraits<JtOIDiRef> {
   static int compare(const JtOIDiRef& a, const JtOIDiRef& b) { return -a.info()->oid().compare(b.info()->oid()); }
   static constexpr unsigned int kValueLoadSize = 20;
-  static void loaded(JtOIDiRef& value) { value.initMeta(); }
+  static void loaded(JtOIDiRef& value) {
+    if (value.info()) value.info()->deferMeta();
+  }
 };
 
 // A node of the OID index lets go of its records last to first, as the vector would. Before each release it
