@@ -105,6 +105,13 @@ bool nameThings(const std::string& path, int count, std::vector<OID>& oids) {
   return ok;
 }
 
+// The path of a new file in `scratch` holding `count` named objects, made by nameThings; empty when naming
+// failed.
+std::string namedFile(const ScratchFolder& scratch, int count, std::vector<OID>& oids) {
+  const std::string path = scratch.file("named.j");
+  return nameThings(path, count, oids) ? path : std::string();
+}
+
 void BM_KBNameObjects(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   for (auto _ : state) {
@@ -193,9 +200,9 @@ BENCHMARK(BM_KBUnmountNamedObjectsAfterThree)->Arg(1000000)->Iterations(1)->Repe
 void BM_KBFindByName(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   ScratchFolder scratch("kb-bench");
-  const std::string path = scratch.file("named.j");
   std::vector<OID> oids;
-  if (!nameThings(path, count, oids)) {
+  const std::string path = namedFile(scratch, count, oids);
+  if (path.empty()) {
     state.SkipWithError("naming failed");
     return;
   }
@@ -257,9 +264,9 @@ void noteLoadedNodes(OIDIndexNode& node, void* argument) {
 void BM_KBFindByNameNodeReads(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   ScratchFolder scratch("kb-bench");
-  const std::string path = scratch.file("named.j");
   std::vector<OID> oids;
-  if (!nameThings(path, count, oids)) {
+  const std::string path = namedFile(scratch, count, oids);
+  if (path.empty()) {
     state.SkipWithError("naming failed");
     return;
   }
