@@ -105,11 +105,13 @@ bool nameThings(const std::string& path, int count, std::vector<OID>& oids) {
   return ok;
 }
 
-// The path of a new file in `scratch` holding `count` named objects, made by nameThings; empty when naming
-// failed.
-std::string namedFile(const ScratchFolder& scratch, int count, std::vector<OID>& oids) {
+// The path of a new file in `scratch` holding `count` named objects, made by nameThings; empty, with the
+// benchmark skipped, when naming failed.
+std::string namedFile(benchmark::State& state, const ScratchFolder& scratch, int count, std::vector<OID>& oids) {
   const std::string path = scratch.file("named.j");
-  return nameThings(path, count, oids) ? path : std::string();
+  if (nameThings(path, count, oids)) return path;
+  state.SkipWithError("naming failed");
+  return std::string();
 }
 
 void BM_KBNameObjects(benchmark::State& state) {
@@ -201,11 +203,8 @@ void BM_KBFindByName(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   ScratchFolder scratch("kb-bench");
   std::vector<OID> oids;
-  const std::string path = namedFile(scratch, count, oids);
-  if (path.empty()) {
-    state.SkipWithError("naming failed");
-    return;
-  }
+  const std::string path = namedFile(state, scratch, count, oids);
+  if (path.empty()) return;
   const std::vector<int> picks = randomPicks(kLookups, count, 11);
   std::vector<std::string> names;
   for (int pick : picks) names.push_back(nameOf(pick));
@@ -265,11 +264,8 @@ void BM_KBFindByNameNodeReads(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   ScratchFolder scratch("kb-bench");
   std::vector<OID> oids;
-  const std::string path = namedFile(scratch, count, oids);
-  if (path.empty()) {
-    state.SkipWithError("naming failed");
-    return;
-  }
+  const std::string path = namedFile(state, scratch, count, oids);
+  if (path.empty()) return;
   JtVolume* volume = mount(path);
   if (!volume || JtKB::theKB().addScope(volume) != 0) {
     state.SkipWithError("re-attach failed");
@@ -278,6 +274,11 @@ void BM_KBFindByNameNodeReads(benchmark::State& state) {
   for (int pick : randomPicks(kLookups, count, 11)) {
     JtOIDRef<BenchThing> found;
     BenchThing::findByName(nameOf(pick).c_str(), found);
+    if (!found.valid() || found.oid().compare(oids[pick]) != 0) {
+      state.SkipWithError("lookup failed");
+      unmount(volume);
+      return;
+    }
   }
   std::vector<Element> elements;
   volume->index()->tree().walk(noteLoadedNodes, &elements, false);

@@ -639,6 +639,9 @@ TEST(GenericPackingChild, LoadsWhatTheParentStored) {
     JtOIDRefBase shapeRef;
     state.queryObject(OID(shapeText.c_str()), shapeRef, nullptr);
     ASSERT_TRUE(shapeRef.valid());
+    // The record answers its stored class before its object is loaded.
+    EXPECT_TRUE(shapeRef.isGeneric());
+    EXPECT_TRUE(shapeRef.meta().oid() == describedMeta("JdpShape")->self().oid());
     JtProtector<JdpShape> shape(shapeRef.demand());
     ASSERT_TRUE(shape.valid());
     expectSameShape(&*shape, nullptr);

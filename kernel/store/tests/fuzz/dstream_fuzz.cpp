@@ -1,6 +1,7 @@
 // Fuzz target of the stream readers: the input is a stream, read value by value, every other step with the
 // reader its next tag selects and otherwise with a reader picked by the tag's value, until a read fails or
-// the stream ends. scripts/fuzz builds and runs it with clang.
+// the stream ends. First a run of OIDs, as many as the first byte says, is read at once and one by one, and
+// the two reads must agree. scripts/fuzz builds and runs it with clang.
 #include <stddef.h>
 #include <stdint.h>
 
@@ -9,6 +10,8 @@
 #include "jutils/result.h"
 
 namespace {
+
+constexpr unsigned int kMostOIDs = 32;
 
 unsigned int readOne(DStream& stream, char tag, bool mismatch) {
   char c;
@@ -40,11 +43,28 @@ unsigned int readOne(DStream& stream, char tag, bool mismatch) {
   }
 }
 
+// Stops the process when a run of `count` OIDs read at once gives another result, position or value than
+// reading them one by one.
+void checkRunOfOIDs(const DStream& input, unsigned int count) {
+  DStream atOnce = input;
+  DStream oneByOne = input;
+  OID read[kMostOIDs];
+  OID expected[kMostOIDs];
+  for (unsigned int i = 0; i < kMostOIDs; ++i) read[i] = expected[i] = OID(7, 7, 7);
+  unsigned int expectedResult = 0;
+  for (unsigned int i = 0; i < count && expectedResult == 0; ++i) expectedResult = oneByOne.get(expected[i]);
+  const unsigned int result = atOnce.get(read, count);
+  bool same = result == expectedResult && atOnce.pos() == oneByOne.pos();
+  for (unsigned int i = 0; same && i < count; ++i) same = read[i] == expected[i];
+  if (!same) __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DStream stream;
   for (size_t i = 0; i < size; ++i) stream.putChar(static_cast<char>(data[i]));
+  if (size > 0) checkRunOfOIDs(stream, data[0] % kMostOIDs);
   stream.crc32();
   bool mismatch = false;
   while (!stream.eof()) {
