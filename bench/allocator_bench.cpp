@@ -21,6 +21,7 @@
 
 #include "jutils/host_allocator.h"
 #include "jutils/memory_allocator.h"
+#include "own_configuration.h"
 
 namespace {
 
@@ -215,6 +216,7 @@ int main(int argc, char** argv) {
     execv("/proc/self/exe", argv);
     return 1;
   }
+  OwnConfiguration configuration;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

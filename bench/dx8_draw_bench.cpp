@@ -27,7 +27,7 @@
 #include "jimage/pixmap.h"
 #include "jmaths/maths_manager.h"
 #include "jsys/config.h"
-#include "scratch_folder.h"
+#include "own_configuration.h"
 
 namespace {
 
@@ -331,8 +331,6 @@ void BM_DriverModels(benchmark::State& state) {
   for (auto _ : state) {
     scene.drawThroughDriver(oneShader);
     glFinish();
-    // The layer records every call for tests; a frame's record is dropped with the frame.
-    scene.recorder().clear();
   }
   countFrames(state, scene);
 }
@@ -383,6 +381,7 @@ void BM_StateCache(benchmark::State& state) {
   scene.drawThroughDriver(shaderOf);
   glFinish();
   uint64_t requests = 0, layerCalls = 0;
+  D3D8Test::startRecording();
   for (auto _ : state) {
     scene.recorder().clear();
     const uint64_t before = scene.device().stateRequestCount();
@@ -391,6 +390,7 @@ void BM_StateCache(benchmark::State& state) {
     requests += scene.device().stateRequestCount() - before;
     for (const char* name : kStateCalls) layerCalls += scene.recorder().count(name);
   }
+  D3D8Test::stopRecording();
   const auto frames = static_cast<double>(state.iterations());
   state.counters["requests/frame"] = static_cast<double>(requests) / frames;
   state.counters["layer/frame"] = static_cast<double>(layerCalls) / frames;
@@ -402,8 +402,7 @@ BENCHMARK(BM_StateCache)->Arg(0)->Arg(1)->ArgName("interleaved")->Unit(benchmark
 
 int main(int argc, char** argv) {
   // Settings go to a file of the run's own: headless windows, driver libraries loaded by name.
-  ScratchFolder folder("dx8-draw-bench");
-  setenv("JIF_CONFIG_FILE", folder.file("config").c_str(), 1);
+  OwnConfiguration configuration;
   JIF_PutConfigNumber("JDevices.Win32.Headless", 1);
   JIF_PutConfigNumber("JDevices.LoadDriverLibraries", 1);
   benchmark::Initialize(&argc, argv);

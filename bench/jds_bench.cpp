@@ -31,6 +31,7 @@
 #include "jserver/database.h"
 #include "jserver/texture.h"
 #include "jserver/zone.h"
+#include "own_configuration.h"
 #include "scratch_folder.h"
 #include "sqlite_database.h"
 
@@ -269,6 +270,7 @@ BENCHMARK(BM_SqliteGroupByClass)->Iterations(1)->Repetitions(5)->ReportAggregate
 }  // namespace
 
 int main(int argc, char** argv) {
+  OwnConfiguration configuration;
   benchmark::Initialize(&argc, argv);
   Fixture fixture;
   if (!fixture.build()) {

@@ -21,6 +21,8 @@ class ScratchFolder {
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
 
+  bool made() const { return !dir_.empty(); }
+
   // A fresh path in the folder: an older file of that name is removed.
   std::string file(const std::string& name) const {
     const std::string path = dir_ + "/" + name;

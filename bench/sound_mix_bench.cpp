@@ -211,4 +211,3 @@ BENCHMARK(BM_OpenALSources)->Apply(voiceCases);
 
 }  // namespace
 
-BENCHMARK_MAIN();

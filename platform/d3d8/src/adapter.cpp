@@ -1,3 +1,4 @@
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -28,6 +29,8 @@ LayerState& state() {
   return layer;
 }
 
+std::atomic<bool> recordingOn{false};
+
 uint64_t hostPhysicalMemory() {
   const long pages = sysconf(_SC_PHYS_PAGES);
   const long pageSize = sysconf(_SC_PAGESIZE);
@@ -52,6 +55,8 @@ bool takeInjectedFailure(const char* call, HRESULT& result) {
   if (--found->second.second <= 0) layer.failures.erase(found);
   return true;
 }
+
+bool recording() { return recordingOn.load(std::memory_order_relaxed); }
 
 void setCursorWindow(WindowRecord* window) {
   std::lock_guard<std::mutex> lock(state().mutex);
@@ -147,6 +152,9 @@ void clearInjectedFailures() {
   std::lock_guard<std::mutex> lock(layer.mutex);
   layer.failures.clear();
 }
+
+void startRecording() { D3D8Layer::recordingOn = true; }
+void stopRecording() { D3D8Layer::recordingOn = false; }
 
 CursorState cursorState() {
   auto& layer = D3D8Layer::state();

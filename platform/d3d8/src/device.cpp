@@ -125,7 +125,7 @@ Device::~Device() {
 }
 
 HRESULT Device::enter(const char* name, std::initializer_list<uint32_t> arguments) {
-  recorder_.record({name, arguments});
+  if (recording()) recorder_.record({name, arguments});
   HRESULT injected;
   return takeInjectedFailure(name, injected) ? injected : S_OK;
 }

@@ -14,6 +14,8 @@ namespace D3D8Layer {
 const D3D8Test::AdapterProfile& profile();
 // True, with the result to give, when a failure of that call was injected.
 bool takeInjectedFailure(const char* call, HRESULT& result);
+// True while a test has switched the devices' recorders on.
+bool recording();
 
 // The window that ShowCursor and ClipCursor act on: the one of the latest device made (null: none).
 void setCursorWindow(WindowRecord* window);

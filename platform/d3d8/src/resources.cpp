@@ -5,7 +5,7 @@
 namespace D3D8Layer {
 
 HRESULT enterResource(DeviceLink& link, const char* name, std::initializer_list<uint32_t> arguments) {
-  if (link.recorder) link.recorder->record({name, arguments});
+  if (link.recorder && recording()) link.recorder->record({name, arguments});
   HRESULT injected;
   return takeInjectedFailure(name, injected) ? injected : S_OK;
 }

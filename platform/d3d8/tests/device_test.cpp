@@ -52,6 +52,7 @@ TEST_F(DrawTest, TheRecorderKeepsCallsWithTheirArgumentsAndInjectedFailuresAreGi
   D3D8Test::Recorder* recorder = D3D8Test::recorderOf(device_);
   ASSERT_NE(recorder, nullptr);
   recorder->clear();
+  D3D8Test::startRecording();
   device_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
   device_->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
   const std::vector<D3D8Test::Call> expected = {{"SetRenderState", {D3DRS_ZENABLE, D3DZB_FALSE}},
@@ -67,7 +68,30 @@ TEST_F(DrawTest, TheRecorderKeepsCallsWithTheirArgumentsAndInjectedFailuresAreGi
   ASSERT_EQ(device_->CreateVertexBuffer(64, 0, 0, D3DPOOL_DEFAULT, &vertices), S_OK);
   vertices->Release();
   EXPECT_EQ(recorder->count("CreateVertexBuffer"), 3u);
+  D3D8Test::stopRecording();
   EXPECT_EQ(D3D8Test::recorderOf(nullptr), nullptr);
+}
+
+TEST_F(DrawTest, ADeviceThatDrawsManyFramesWithoutRecordingSwitchedOnKeepsAnEmptyRecord) {
+  plainStates();
+  useVertices<ColorVertex>({{-1, 1, 0.5f, 0xFFFF0000}, {1, 1, 0.5f, 0xFFFF0000}, {-1, -1, 0.5f, 0xFFFF0000}},
+                           kColorVertexFormat);
+  IDirect3DTexture8* texture = nullptr;
+  ASSERT_EQ(device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), S_OK);
+  for (int frame = 0; frame < 10000; ++frame) {
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF404040, 1.0f, 0);
+    device_->BeginScene();
+    device_->SetTexture(0, frame % 2 ? texture : nullptr);
+    D3DLOCKED_RECT locked{};
+    texture->LockRect(0, &locked, nullptr, 0);
+    texture->UnlockRect(0);
+    device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1);
+    device_->EndScene();
+    device_->Present(nullptr, nullptr, nullptr, nullptr);
+  }
+  device_->SetTexture(0, nullptr);
+  texture->Release();
+  EXPECT_TRUE(D3D8Test::recorderOf(device_)->calls().empty());
 }
 
 TEST_F(DrawTest, BuffersLockWithinTheirLengthAndSurfacesOfTheWrongSizeAreNotFilled) {

@@ -69,6 +69,7 @@ class DrawTest : public ::testing::Test {
     if (buffer_) buffer_->Release();
     if (device_) device_->Release();
     if (direct3D_) direct3D_->Release();
+    D3D8Test::stopRecording();
     D3D8Test::clearInjectedFailures();
     D3D8Test::resetAdapterProfile();
   }

@@ -59,6 +59,7 @@ class DX8Test : public ::testing::Test {
     Draw::DX8FrameClock::set(&clock_);
     Utils::clearError();
     events_ = new Draw::EventQueue;
+    D3D8Test::startRecording();
   }
 
   void TearDown() override {
@@ -67,6 +68,7 @@ class DX8Test : public ::testing::Test {
     device_ = nullptr;
     Draw::DX8FrameClock::set(nullptr);
     Utils::Log::theLog()->setLogger(Utils::MessageClass::Error, previousErrors_);
+    D3D8Test::stopRecording();
     D3D8Test::clearInjectedFailures();
     D3D8Test::resetAdapterProfile();
     Utils::clearError();

@@ -67,6 +67,11 @@ D3D8_API IDirect3DDevice8* newestDevice();
 // The recorder of a device of this layer; null for anything else.
 D3D8_API Recorder* recorderOf(IDirect3DDevice8* device);
 
+// Devices record their calls only between these (off at start, and always off in programs): a record kept
+// through a program's whole run would grow by every call of every frame.
+D3D8_API void startRecording();
+D3D8_API void stopRecording();
+
 // The next `times` calls of that name (a device, Direct3D or DirectDraw method) give the result and do nothing.
 D3D8_API void injectFailure(const std::string& call, HRESULT result, int times);
 D3D8_API void clearInjectedFailures();
