@@ -18,7 +18,7 @@ namespace {
 
 // Data is handed to OpenAL in pieces of a hundredth of a second of the buffer's own rate, kept this many
 // pieces ahead of the play cursor (more when the buffer plays faster): a small lead, so that data written
-// into a playing buffer just ahead of the write cursor is still what plays.
+// into a playing buffer over what is queued costs little to queue again.
 constexpr DWORD kChunkDivisor = 100;
 constexpr DWORD kChunksAhead = 4;
 constexpr DWORD kMinimumChunkFrames = 32;
@@ -131,16 +131,26 @@ bool SecondaryBuffer::takeSource() {
 
 void SecondaryBuffer::configureSource() {
   const bool requeue = !queue_.empty() && monoQueued_ != (positional() && format_.nChannels == 1);
-  if (requeue) {
-    reclaimPlayed();
-    playCursor_ = cursorInQueue();
-    flushQueue();
-    feedCursor_ = playCursor_;
-    fedToEnd_ = false;
-  }
+  if (requeue) unqueueFromCursor();
   monoQueued_ = positional() && format_.nChannels == 1;
   applyPositional();
   if (requeue) feed();
+}
+
+// What is queued and not yet played goes back: the next feed takes it from the memory again.
+void SecondaryBuffer::unqueueFromCursor() {
+  reclaimPlayed();
+  playCursor_ = cursorInQueue();
+  flushQueue();
+  feedCursor_ = playCursor_;
+  fedToEnd_ = false;
+}
+
+bool SecondaryBuffer::queuedOverlaps(const void* part, DWORD bytes) const {
+  const DWORD start = static_cast<DWORD>(static_cast<const uint8_t*>(part) - memory_.get());
+  return std::any_of(queue_.begin(), queue_.end(), [&](const Chunk& chunk) {
+    return start < chunk.start + chunk.bytes && chunk.start < start + bytes;
+  });
 }
 
 void SecondaryBuffer::applyPositional() {
@@ -330,6 +340,12 @@ HRESULT SecondaryBuffer::Unlock(LPVOID part1, DWORD bytes1, LPVOID part2, DWORD 
     return at >= start && at <= start + size_ && bytes <= size_ - DWORD(at - start);
   };
   if (!part1 || !inside(part1, bytes1) || (part2 && !inside(part2, bytes2))) return DSERR_INVALIDPARAM;
+  // Bytes written over data that the source holds and has not played yet are what plays.
+  if (playing_ && (queuedOverlaps(part1, bytes1) || (part2 && queuedOverlaps(part2, bytes2)))) {
+    device_->makeCurrent();
+    unqueueFromCursor();
+    feed();
+  }
   return DS_OK;
 }
 

@@ -41,7 +41,55 @@ class StreamsTest : public DriverTest {
       ASSERT_EQ(heard[2 * frame], samples[(start + frame) % samples.size()] / 32768.0f) << frame;
     }
   }
+  // Updates, each followed by the frames that pass until the next, until `total` frames are heard.
+  template <class NextStep>
+  void stepUntil(std::vector<float>& heard, size_t total, NextStep nextStep) {
+    while (heard.size() / 2 < total) {
+      const uint32_t frames = static_cast<uint32_t>(std::min<size_t>(nextStep(), total - heard.size() / 2));
+      ASSERT_TRUE(device_->update());
+      const size_t at = heard.size();
+      heard.resize(at + 2 * size_t{frames});
+      ASSERT_EQ(DSound::renderLoopback(sound_, heard.data() + at, frames), DS_OK);
+    }
+  }
+  // The first heard frame that is not `expected(frame)` in both channels, or the number of frames heard.
+  template <class Expected>
+  static size_t firstWrongFrame(const std::vector<float>& heard, Expected expected) {
+    for (size_t frame = 0; frame < heard.size() / 2; ++frame) {
+      const float value = expected(frame) / 32768.0f;
+      if (heard[2 * frame] != value || heard[2 * frame + 1] != value) return frame;
+    }
+    return heard.size() / 2;
+  }
   std::vector<float> heard_;
+};
+
+// Frames that carry their own number: frame k holds k mod 32768.
+std::vector<int16_t> numbered(uint32_t frames) {
+  std::vector<int16_t> samples(frames);
+  for (uint32_t frame = 0; frame < frames; ++frame) samples[frame] = static_cast<int16_t>(frame % 32768);
+  return samples;
+}
+
+// The frames between updates at `rate` updates a second, rounded so that they add up to the rate's time; the
+// stream starts half way between two updates, so that the updates come late in its halves.
+struct SteadySteps {
+  uint32_t rate;
+  uint64_t halfSteps = 0;
+  uint32_t operator()() {
+    const uint64_t before = halfSteps;
+    halfSteps += before == 0 ? 1 : 2;
+    return static_cast<uint32_t>(halfSteps * kRate / (2 * rate) - before * kRate / (2 * rate));
+  }
+};
+
+// Frame times from 5 to 50 ms, the most a stream of 100 ms may wait for its service, drawn from a fixed seed.
+struct JitteredSteps {
+  uint32_t state = 12345;
+  uint32_t operator()() {
+    state = state * 1103515245u + 12345u;
+    return kRate / 200 + (state >> 8) % (kRate / 20 - kRate / 200 + 1);
+  }
 };
 
 TEST_F(StreamsTest, AStreamLongerThanItsDataPlaysTheDataOnceAndStopsAfterIt) {
@@ -169,6 +217,56 @@ TEST_F(StreamsTest, AStreamWhoseDriverBufferIsRefusedIsNotMade) {
   EXPECT_TRUE(log_->has("Could not create DirectSoundBuffer : An invalid parameter"));
   EXPECT_EQ(device_->statistic(Audio::kDriverBufferBytes), 0);
   EXPECT_EQ(streamOf(ramp(1500)), 1u);
+}
+
+TEST_F(StreamsTest, EveryFramePlaysOnceAndInOrderAtAnyUpdateRate) {
+  // Written late in a half, the data must still be what plays: the half is refilled only once the cursor
+  // has entered the other one.
+  const std::vector<int16_t> samples = numbered(66150);  // 1.5 s
+  const uint32_t stream = streamOf(samples);
+  const auto expected = [&](size_t frame) { return frame < samples.size() ? samples[frame] : 0; };
+  const size_t total = samples.size() + kRate / 4;
+  for (uint32_t rate : {20u, 25u, 30u, 40u, 50u, 60u}) {
+    SCOPED_TRACE(rate);
+    const uint32_t voice = voiceIn(group());
+    ASSERT_EQ(device_->playStream(voice, stream, false), 0u);
+    std::vector<float> heard;
+    stepUntil(heard, total, SteadySteps{rate});
+    EXPECT_EQ(firstWrongFrame(heard, expected), total);
+    EXPECT_FALSE(playing(voice));
+  }
+  const uint32_t voice = voiceIn(group());
+  ASSERT_EQ(device_->playStream(voice, stream, false), 0u);
+  std::vector<float> heard;
+  stepUntil(heard, total, JitteredSteps{});
+  EXPECT_EQ(firstWrongFrame(heard, expected), total);
+  EXPECT_FALSE(playing(voice));
+}
+
+TEST_F(StreamsTest, ALoopingStreamPlaysItsFramesInOrderAtSteadyAndJitteredRates) {
+  const std::vector<int16_t> samples = numbered(20011);
+  const auto expected = [&](size_t frame) { return samples[frame % samples.size()]; };
+  const size_t total = 2 * kRate;
+  {
+    SCOPED_TRACE("40 updates a second");
+    const uint32_t voice = voiceIn(group());
+    ASSERT_EQ(device_->playStream(voice, streamOf(samples), true), 0u);
+    std::vector<float> heard;
+    stepUntil(heard, total, SteadySteps{40});
+    EXPECT_EQ(firstWrongFrame(heard, expected), total);
+    EXPECT_TRUE(playing(voice));
+    device_->stopVoice(voice);
+  }
+  {
+    SCOPED_TRACE("jittered");
+    const uint32_t voice = voiceIn(group());
+    ASSERT_EQ(device_->playStream(voice, streamOf(samples), true), 0u);
+    std::vector<float> heard;
+    stepUntil(heard, total, JitteredSteps{});
+    EXPECT_EQ(firstWrongFrame(heard, expected), total);
+    EXPECT_TRUE(playing(voice));
+    device_->stopVoice(voice);
+  }
 }
 
 }  // namespace
