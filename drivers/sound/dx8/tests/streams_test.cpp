@@ -1,5 +1,9 @@
 // Streams heard through the loopback device: halves filled from PCM samples and converters, with and
-// without looping, the fill rules of the two plays, duplicates, positions and the end of a stream.
+// without looping, the fill rules of the two plays, duplicates, positions, the end of a stream, and every
+// frame heard once and in order whatever the time between updates.
+#include <functional>
+#include <string>
+
 #include "sound_driver_testing.h"
 
 namespace SoundDriverTesting {
@@ -72,14 +76,16 @@ std::vector<int16_t> numbered(uint32_t frames) {
 }
 
 // The frames between updates at `rate` updates a second, rounded so that they add up to the rate's time; the
-// stream starts half way between two updates, so that the updates come late in its halves.
+// first update after the start falls just before the cursor enters the second half, so that the next comes
+// as late in that half as the rate allows.
 struct SteadySteps {
   uint32_t rate;
-  uint64_t halfSteps = 0;
+  uint64_t updates = 0;
   uint32_t operator()() {
-    const uint64_t before = halfSteps;
-    halfSteps += before == 0 ? 1 : 2;
-    return static_cast<uint32_t>(halfSteps * kRate / (2 * rate) - before * kRate / (2 * rate));
+    const uint64_t k = updates++;
+    const uint32_t first = (kHalfFrames - 1) % (kRate / rate);
+    if (k == 0) return first == 0 ? kRate / rate : first;
+    return static_cast<uint32_t>(k * kRate / rate - (k - 1) * kRate / rate);
   }
 };
 
@@ -219,50 +225,48 @@ TEST_F(StreamsTest, AStreamWhoseDriverBufferIsRefusedIsNotMade) {
   EXPECT_EQ(streamOf(ramp(1500)), 1u);
 }
 
+struct Schedule {
+  std::string name;
+  std::function<uint32_t()> steps;
+};
+
+std::vector<Schedule> schedules() {
+  std::vector<Schedule> all;
+  for (uint32_t rate : {20u, 25u, 30u, 40u, 50u, 60u}) {
+    all.push_back({std::to_string(rate) + " updates a second", SteadySteps{rate}});
+  }
+  all.push_back({"jittered", JitteredSteps{}});
+  return all;
+}
+
 TEST_F(StreamsTest, EveryFramePlaysOnceAndInOrderAtAnyUpdateRate) {
-  // Written late in a half, the data must still be what plays: the half is refilled only once the cursor
-  // has entered the other one.
+  // Refilled only once the cursor has entered the other half, late in that half, the data must still be
+  // what plays.
   const std::vector<int16_t> samples = numbered(66150);  // 1.5 s
   const uint32_t stream = streamOf(samples);
   const auto expected = [&](size_t frame) { return frame < samples.size() ? samples[frame] : 0; };
   const size_t total = samples.size() + kRate / 4;
-  for (uint32_t rate : {20u, 25u, 30u, 40u, 50u, 60u}) {
-    SCOPED_TRACE(rate);
+  for (Schedule& schedule : schedules()) {
+    SCOPED_TRACE(schedule.name);
     const uint32_t voice = voiceIn(group());
     ASSERT_EQ(device_->playStream(voice, stream, false), 0u);
     std::vector<float> heard;
-    stepUntil(heard, total, SteadySteps{rate});
+    stepUntil(heard, total, schedule.steps);
     EXPECT_EQ(firstWrongFrame(heard, expected), total);
     EXPECT_FALSE(playing(voice));
   }
-  const uint32_t voice = voiceIn(group());
-  ASSERT_EQ(device_->playStream(voice, stream, false), 0u);
-  std::vector<float> heard;
-  stepUntil(heard, total, JitteredSteps{});
-  EXPECT_EQ(firstWrongFrame(heard, expected), total);
-  EXPECT_FALSE(playing(voice));
 }
 
-TEST_F(StreamsTest, ALoopingStreamPlaysItsFramesInOrderAtSteadyAndJitteredRates) {
+TEST_F(StreamsTest, ALoopingStreamPlaysItsFramesInOrderAtAnyUpdateRate) {
   const std::vector<int16_t> samples = numbered(20011);
   const auto expected = [&](size_t frame) { return samples[frame % samples.size()]; };
   const size_t total = 2 * kRate;
-  {
-    SCOPED_TRACE("40 updates a second");
+  for (Schedule& schedule : schedules()) {
+    SCOPED_TRACE(schedule.name);
     const uint32_t voice = voiceIn(group());
     ASSERT_EQ(device_->playStream(voice, streamOf(samples), true), 0u);
     std::vector<float> heard;
-    stepUntil(heard, total, SteadySteps{40});
-    EXPECT_EQ(firstWrongFrame(heard, expected), total);
-    EXPECT_TRUE(playing(voice));
-    device_->stopVoice(voice);
-  }
-  {
-    SCOPED_TRACE("jittered");
-    const uint32_t voice = voiceIn(group());
-    ASSERT_EQ(device_->playStream(voice, streamOf(samples), true), 0u);
-    std::vector<float> heard;
-    stepUntil(heard, total, JitteredSteps{});
+    stepUntil(heard, total, schedule.steps);
     EXPECT_EQ(firstWrongFrame(heard, expected), total);
     EXPECT_TRUE(playing(voice));
     device_->stopVoice(voice);
