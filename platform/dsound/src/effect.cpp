@@ -93,7 +93,9 @@ struct FlangerKind {
   }
 };
 
-// The first echo comes after the shorter of the two delays, on its side; the second after the longer.
+// The first echo comes after the shorter of the two delays, on its side; the second after the longer. Both
+// repeat what the effect hears, one mix of the buffer's channels. OpenAL Soft plays the first echo on the
+// right for a negative spread.
 struct EchoKind {
   using Face = IDirectSoundFXEcho;
   using Values = DSFXEcho;
@@ -114,7 +116,7 @@ struct EchoKind {
     alEffectf(effect, AL_ECHO_LRDELAY, std::min(second - first, AL_ECHO_MAX_LRDELAY));
     alEffectf(effect, AL_ECHO_DAMPING, 0.0f);
     alEffectf(effect, AL_ECHO_FEEDBACK, std::min(v.fFeedback / 100, AL_ECHO_MAX_FEEDBACK));
-    alEffectf(effect, AL_ECHO_SPREAD, leftFirst ? -1.0f : 1.0f);
+    alEffectf(effect, AL_ECHO_SPREAD, leftFirst ? 1.0f : -1.0f);
   }
   static EffectMix mix(const Values& v) { return wetDry(v.fWetDryMix); }
   static int describe(char* text, size_t size, const Values& v) {

@@ -130,9 +130,12 @@ bool SecondaryBuffer::takeSource() {
 }
 
 void SecondaryBuffer::configureSource() {
-  const bool requeue = !queue_.empty() && monoQueued_ != (positional() && format_.nChannels == 1);
+  const bool mono = positional() && format_.nChannels == 1;
+  const bool requeue = !queue_.empty() && monoQueued_ != mono;
   if (requeue) unqueueFromCursor();
-  monoQueued_ = positional() && format_.nChannels == 1;
+  const bool layoutChanged = monoQueued_ != mono;
+  monoQueued_ = mono;
+  if (layoutChanged && effect_) applyEffectMix();
   applyPositional();
   if (requeue) feed();
 }
@@ -608,9 +611,16 @@ void SecondaryBuffer::playEffect() {
   device_->makeCurrent();
   effect_->load(alEffect_);
   alAuxiliaryEffectSloti(slot_, AL_EFFECTSLOT_EFFECT, static_cast<ALint>(alEffect_));
+  applyEffectMix();
+}
+
+// An effect slot hears the sum of the channels a source sends it: the send of data queued in two channels
+// is halved, so that the effect hears a mono buffer, carried in both, at its own level.
+void SecondaryBuffer::applyEffectMix() {
+  device_->makeCurrent();
   const EffectMix mix = effect_->mix();
   alFilterf(directFilter_, AL_LOWPASS_GAIN, mix.direct);
-  alFilterf(sendFilter_, AL_LOWPASS_GAIN, mix.send);
+  alFilterf(sendFilter_, AL_LOWPASS_GAIN, monoQueued_ ? mix.send : mix.send / 2);
   connectEffect();
 }
 

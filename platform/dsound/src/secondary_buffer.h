@@ -109,6 +109,7 @@ class SecondaryBuffer : public IDirectSoundBuffer8, public IDirectSound3DBuffer 
   void deleteEffectObjects();
   void removeEffect();
   void playEffect();
+  void applyEffectMix();
   void connectEffect();
 
   std::atomic<ULONG> count_{1};

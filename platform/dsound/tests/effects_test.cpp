@@ -169,5 +169,33 @@ TEST_F(EffectsTest, AnEchoAllWetRepeatsTheBurstAfterItsDelayAndNotBefore) {
   EXPECT_GT(echoed, 0.05);
 }
 
+TEST_F(EffectsTest, AnEffectHearsAMonoBufferAtItsLevelWhetherItPlaysAroundTheListenerOrNot) {
+  // Played from its place the buffer reaches the effect as one channel, else carried in both.
+  std::vector<int16_t> click(kRate / 4, 0);
+  click[1500] = 16384;
+  for (DWORD mode : {DS3DMODE_NORMAL, DS3DMODE_DISABLE}) {
+    SCOPED_TRACE(mode);
+    IDirectSoundBuffer8* buffer = bufferOf(click, 1, kFxFlags | DSBCAPS_CTRL3D);
+    ASSERT_EQ(setEffect(buffer, GUID_DSFX_STANDARD_ECHO), DS_OK);
+    IDirectSoundFXEcho* echo = effectOf<IDirectSoundFXEcho>(buffer, IID_IDirectSoundFXEcho);
+    const DSFXEcho values{100, 0, 50, 50, 0};
+    ASSERT_EQ(echo->SetAllParameters(&values), DS_OK);
+    echo->Release();
+    IDirectSound3DBuffer* placed = nullptr;
+    ASSERT_EQ(buffer->QueryInterface(IID_IDirectSound3DBuffer, reinterpret_cast<void**>(&placed)), DS_OK);
+    ASSERT_EQ(placed->SetPosition(0, 0, 1, DS3D_IMMEDIATE), DS_OK);
+    ASSERT_EQ(buffer->Play(0, 0, 0), DS_OK);
+    // Switched while it plays, before the click.
+    render(1000);
+    ASSERT_EQ(placed->SetMode(mode, DS3D_IMMEDIATE), DS_OK);
+    placed->Release();
+    const std::vector<float> out = render(3000);
+    const size_t echoed = 1500 + kRate / 20 - 1000;
+    EXPECT_NEAR(out[2 * echoed], 0.5f, 1e-5);
+    EXPECT_NEAR(out[2 * echoed + 1], 0.5f, 1e-5);
+    ASSERT_EQ(buffer->Stop(), DS_OK);
+  }
+}
+
 }  // namespace
 }  // namespace DSoundTesting
