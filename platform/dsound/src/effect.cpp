@@ -229,6 +229,14 @@ struct ParamEqKind {
   }
 };
 
+// OpenAL Soft stops the program when the high frequencies of its late reverberation would die away much
+// faster than the middle ones (their decay rates, 1 / seconds, apart by about 8): they are kept within 6 of it.
+constexpr float kMostDecayRateSpread = 6.0f;
+
+float limitedHfRatio(float decaySeconds, float ratio) {
+  return std::max(ratio, 1 / (kMostDecayRateSpread * decaySeconds + 1));
+}
+
 const EFXEAXREVERBPROPERTIES kEnvironments[23] = {
     EFX_REVERB_PRESET_GENERIC,       EFX_REVERB_PRESET_PADDEDCELL,  EFX_REVERB_PRESET_ROOM,
     EFX_REVERB_PRESET_BATHROOM,      EFX_REVERB_PRESET_LIVINGROOM,  EFX_REVERB_PRESET_STONEROOM,
@@ -253,7 +261,7 @@ EFXEAXREVERBPROPERTIES environmentOf(const DSFXI3DL2Reverb& v, EFXEAXREVERBPROPE
   p.flGainHF = fromMillibels(v.lRoomHF);
   p.flRoomRolloffFactor = v.flRoomRolloffFactor;
   p.flDecayTime = v.flDecayTime;
-  p.flDecayHFRatio = v.flDecayHFRatio;
+  p.flDecayHFRatio = limitedHfRatio(v.flDecayTime, v.flDecayHFRatio);
   p.flReflectionsGain = std::min(fromMillibels(v.lReflections), AL_EAXREVERB_MAX_REFLECTIONS_GAIN);
   p.flReflectionsDelay = v.flReflectionsDelay;
   p.flLateReverbGain = std::min(fromMillibels(v.lReverb), AL_EAXREVERB_MAX_LATE_REVERB_GAIN);
@@ -330,11 +338,11 @@ struct WavesReverbKind {
            within(v.fHighFreqRTRatio, 0.001f, 0.999f);
   }
   static void load(ALuint effect, const Values& v) {
+    const float decay = clamped(v.fReverbTime / 1000, AL_REVERB_MIN_DECAY_TIME, AL_REVERB_MAX_DECAY_TIME);
+    const float ratio = clamped(v.fHighFreqRTRatio, AL_REVERB_MIN_DECAY_HFRATIO, AL_REVERB_MAX_DECAY_HFRATIO);
     alEffecti(effect, AL_EFFECT_TYPE, AL_EFFECT_REVERB);
-    alEffectf(effect, AL_REVERB_DECAY_TIME,
-              clamped(v.fReverbTime / 1000, AL_REVERB_MIN_DECAY_TIME, AL_REVERB_MAX_DECAY_TIME));
-    alEffectf(effect, AL_REVERB_DECAY_HFRATIO,
-              clamped(v.fHighFreqRTRatio, AL_REVERB_MIN_DECAY_HFRATIO, AL_REVERB_MAX_DECAY_HFRATIO));
+    alEffectf(effect, AL_REVERB_DECAY_TIME, decay);
+    alEffectf(effect, AL_REVERB_DECAY_HFRATIO, limitedHfRatio(decay, ratio));
   }
   static EffectMix mix(const Values& v) {
     const float input = fromDecibels(v.fInGain);

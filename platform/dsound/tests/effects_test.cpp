@@ -197,5 +197,32 @@ TEST_F(EffectsTest, AnEffectHearsAMonoBufferAtItsLevelWhetherItPlaysAroundTheLis
   }
 }
 
+TEST_F(EffectsTest, EveryReverbTimeAndHighFrequencyRatioPlays) {
+  // The mixer must take any valid pair: some made it stop the program, the waves reverb's defaults among them.
+  IDirectSoundBuffer8* buffer = bufferOf(tone(kRate / 2, 1, 500, 0.5), 1, kFxFlags);
+  ASSERT_EQ(buffer->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+  for (float seconds : {0.1f, 0.3f, 0.5f, 0.7f, 1.0f, 1.5f, 3.0f, 20.0f}) {
+    for (float ratio : {0.001f, 0.1f, 0.11f, 0.13f, 0.2f, 0.5f, 0.999f}) {
+      SCOPED_TRACE(testing::Message() << seconds << " s, ratio " << ratio);
+      ASSERT_EQ(setEffect(buffer, GUID_DSFX_WAVES_REVERB), DS_OK);
+      IDirectSoundFXWavesReverb* waves = effectOf<IDirectSoundFXWavesReverb>(buffer, IID_IDirectSoundFXWavesReverb);
+      const DSFXWavesReverb values{0, 0, std::min(seconds * 1000, 3000.0f), ratio};
+      ASSERT_EQ(waves->SetAllParameters(&values), DS_OK);
+      waves->Release();
+      EXPECT_GT(rms(render(512), 0), 0.1);
+      if (ratio < 0.1f) continue;
+      ASSERT_EQ(setEffect(buffer, GUID_DSFX_STANDARD_I3DL2REVERB), DS_OK);
+      IDirectSoundFXI3DL2Reverb* room = effectOf<IDirectSoundFXI3DL2Reverb>(buffer, IID_IDirectSoundFXI3DL2Reverb);
+      DSFXI3DL2Reverb i3dl2{};
+      room->GetAllParameters(&i3dl2);
+      i3dl2.flDecayTime = seconds;
+      i3dl2.flDecayHFRatio = ratio;
+      ASSERT_EQ(room->SetAllParameters(&i3dl2), DS_OK);
+      room->Release();
+      EXPECT_GT(rms(render(512), 0), 0.1);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace DSoundTesting
