@@ -93,7 +93,9 @@ struct FlangerKind {
   }
 };
 
-// The first echo comes after the shorter of the two delays, on its side; the second after the longer.
+// The first echo comes after the shorter of the two delays, on its side; the second after the longer. Both
+// repeat what the effect hears, one mix of the buffer's channels. OpenAL Soft plays the first echo on the
+// right for a negative spread.
 struct EchoKind {
   using Face = IDirectSoundFXEcho;
   using Values = DSFXEcho;
@@ -114,7 +116,7 @@ struct EchoKind {
     alEffectf(effect, AL_ECHO_LRDELAY, std::min(second - first, AL_ECHO_MAX_LRDELAY));
     alEffectf(effect, AL_ECHO_DAMPING, 0.0f);
     alEffectf(effect, AL_ECHO_FEEDBACK, std::min(v.fFeedback / 100, AL_ECHO_MAX_FEEDBACK));
-    alEffectf(effect, AL_ECHO_SPREAD, leftFirst ? -1.0f : 1.0f);
+    alEffectf(effect, AL_ECHO_SPREAD, leftFirst ? 1.0f : -1.0f);
   }
   static EffectMix mix(const Values& v) { return wetDry(v.fWetDryMix); }
   static int describe(char* text, size_t size, const Values& v) {
@@ -227,6 +229,14 @@ struct ParamEqKind {
   }
 };
 
+// OpenAL Soft stops the program when the high frequencies of its late reverberation would die away much
+// faster than the middle ones (their decay rates, 1 / seconds, apart by about 8): they are kept within 6 of it.
+constexpr float kMostDecayRateSpread = 6.0f;
+
+float limitedHfRatio(float decaySeconds, float ratio) {
+  return std::max(ratio, 1 / (kMostDecayRateSpread * decaySeconds + 1));
+}
+
 const EFXEAXREVERBPROPERTIES kEnvironments[23] = {
     EFX_REVERB_PRESET_GENERIC,       EFX_REVERB_PRESET_PADDEDCELL,  EFX_REVERB_PRESET_ROOM,
     EFX_REVERB_PRESET_BATHROOM,      EFX_REVERB_PRESET_LIVINGROOM,  EFX_REVERB_PRESET_STONEROOM,
@@ -251,7 +261,7 @@ EFXEAXREVERBPROPERTIES environmentOf(const DSFXI3DL2Reverb& v, EFXEAXREVERBPROPE
   p.flGainHF = fromMillibels(v.lRoomHF);
   p.flRoomRolloffFactor = v.flRoomRolloffFactor;
   p.flDecayTime = v.flDecayTime;
-  p.flDecayHFRatio = v.flDecayHFRatio;
+  p.flDecayHFRatio = limitedHfRatio(v.flDecayTime, v.flDecayHFRatio);
   p.flReflectionsGain = std::min(fromMillibels(v.lReflections), AL_EAXREVERB_MAX_REFLECTIONS_GAIN);
   p.flReflectionsDelay = v.flReflectionsDelay;
   p.flLateReverbGain = std::min(fromMillibels(v.lReverb), AL_EAXREVERB_MAX_LATE_REVERB_GAIN);
@@ -328,11 +338,11 @@ struct WavesReverbKind {
            within(v.fHighFreqRTRatio, 0.001f, 0.999f);
   }
   static void load(ALuint effect, const Values& v) {
+    const float decay = clamped(v.fReverbTime / 1000, AL_REVERB_MIN_DECAY_TIME, AL_REVERB_MAX_DECAY_TIME);
+    const float ratio = clamped(v.fHighFreqRTRatio, AL_REVERB_MIN_DECAY_HFRATIO, AL_REVERB_MAX_DECAY_HFRATIO);
     alEffecti(effect, AL_EFFECT_TYPE, AL_EFFECT_REVERB);
-    alEffectf(effect, AL_REVERB_DECAY_TIME,
-              clamped(v.fReverbTime / 1000, AL_REVERB_MIN_DECAY_TIME, AL_REVERB_MAX_DECAY_TIME));
-    alEffectf(effect, AL_REVERB_DECAY_HFRATIO,
-              clamped(v.fHighFreqRTRatio, AL_REVERB_MIN_DECAY_HFRATIO, AL_REVERB_MAX_DECAY_HFRATIO));
+    alEffectf(effect, AL_REVERB_DECAY_TIME, decay);
+    alEffectf(effect, AL_REVERB_DECAY_HFRATIO, limitedHfRatio(decay, ratio));
   }
   static EffectMix mix(const Values& v) {
     const float input = fromDecibels(v.fInGain);

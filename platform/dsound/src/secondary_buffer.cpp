@@ -18,7 +18,7 @@ namespace {
 
 // Data is handed to OpenAL in pieces of a hundredth of a second of the buffer's own rate, kept this many
 // pieces ahead of the play cursor (more when the buffer plays faster): a small lead, so that data written
-// into a playing buffer just ahead of the write cursor is still what plays.
+// into a playing buffer over what is queued costs little to queue again.
 constexpr DWORD kChunkDivisor = 100;
 constexpr DWORD kChunksAhead = 4;
 constexpr DWORD kMinimumChunkFrames = 32;
@@ -130,17 +130,30 @@ bool SecondaryBuffer::takeSource() {
 }
 
 void SecondaryBuffer::configureSource() {
-  const bool requeue = !queue_.empty() && monoQueued_ != (positional() && format_.nChannels == 1);
-  if (requeue) {
-    reclaimPlayed();
-    playCursor_ = cursorInQueue();
-    flushQueue();
-    feedCursor_ = playCursor_;
-    fedToEnd_ = false;
-  }
-  monoQueued_ = positional() && format_.nChannels == 1;
+  const bool mono = positional() && format_.nChannels == 1;
+  const bool requeue = !queue_.empty() && monoQueued_ != mono;
+  if (requeue) unqueueFromCursor();
+  const bool layoutChanged = monoQueued_ != mono;
+  monoQueued_ = mono;
+  if (layoutChanged && effect_) applyEffectMix();
   applyPositional();
   if (requeue) feed();
+}
+
+// What is queued and not yet played goes back: the next feed takes it from the memory again.
+void SecondaryBuffer::unqueueFromCursor() {
+  reclaimPlayed();
+  playCursor_ = cursorInQueue();
+  flushQueue();
+  feedCursor_ = playCursor_;
+  fedToEnd_ = false;
+}
+
+bool SecondaryBuffer::queuedOverlaps(const void* part, DWORD bytes) const {
+  const DWORD start = static_cast<DWORD>(static_cast<const uint8_t*>(part) - memory_.get());
+  return std::any_of(queue_.begin(), queue_.end(), [&](const Chunk& chunk) {
+    return start < chunk.start + chunk.bytes && chunk.start < start + bytes;
+  });
 }
 
 void SecondaryBuffer::applyPositional() {
@@ -330,6 +343,12 @@ HRESULT SecondaryBuffer::Unlock(LPVOID part1, DWORD bytes1, LPVOID part2, DWORD 
     return at >= start && at <= start + size_ && bytes <= size_ - DWORD(at - start);
   };
   if (!part1 || !inside(part1, bytes1) || (part2 && !inside(part2, bytes2))) return DSERR_INVALIDPARAM;
+  // Bytes written over data that the source holds and has not played yet are what plays.
+  if (playing_ && (queuedOverlaps(part1, bytes1) || (part2 && queuedOverlaps(part2, bytes2)))) {
+    device_->makeCurrent();
+    unqueueFromCursor();
+    feed();
+  }
   return DS_OK;
 }
 
@@ -592,9 +611,16 @@ void SecondaryBuffer::playEffect() {
   device_->makeCurrent();
   effect_->load(alEffect_);
   alAuxiliaryEffectSloti(slot_, AL_EFFECTSLOT_EFFECT, static_cast<ALint>(alEffect_));
+  applyEffectMix();
+}
+
+// An effect slot hears the sum of the channels a source sends it: the send of data queued in two channels
+// is halved, so that the effect hears a mono buffer, carried in both, at its own level.
+void SecondaryBuffer::applyEffectMix() {
+  device_->makeCurrent();
   const EffectMix mix = effect_->mix();
   alFilterf(directFilter_, AL_LOWPASS_GAIN, mix.direct);
-  alFilterf(sendFilter_, AL_LOWPASS_GAIN, mix.send);
+  alFilterf(sendFilter_, AL_LOWPASS_GAIN, monoQueued_ ? mix.send : mix.send / 2);
   connectEffect();
 }
 

@@ -1,5 +1,6 @@
 // A secondary buffer: its own memory, which is what plays, fed from the play position to an OpenAL source
-// a few hundredths of a second ahead. The source is taken when the buffer starts and given back when it
+// a few hundredths of a second ahead; bytes written over what the source holds and has not played are
+// taken again from the memory. The source is taken when the buffer starts and given back when it
 // stops, so only playing buffers hold one. A mono buffer plays at full level in both channels, unless it
 // has 3-D control and its 3-D processing is on: then it plays from its place around the listener (the
 // platform's z axis is OpenAL's negated). Its effect plays through an OpenAL effect slot of its own.
@@ -90,6 +91,8 @@ class SecondaryBuffer : public IDirectSoundBuffer8, public IDirectSound3DBuffer 
   void giveBackSource();
   void reclaimPlayed();
   void flushQueue();
+  void unqueueFromCursor();
+  bool queuedOverlaps(const void* part, DWORD bytes) const;
   DWORD cursorInQueue() const;
   DWORD queuedFrames() const;
   void queueChunk();
@@ -106,6 +109,7 @@ class SecondaryBuffer : public IDirectSoundBuffer8, public IDirectSound3DBuffer 
   void deleteEffectObjects();
   void removeEffect();
   void playEffect();
+  void applyEffectMix();
   void connectEffect();
 
   std::atomic<ULONG> count_{1};

@@ -169,5 +169,60 @@ TEST_F(EffectsTest, AnEchoAllWetRepeatsTheBurstAfterItsDelayAndNotBefore) {
   EXPECT_GT(echoed, 0.05);
 }
 
+TEST_F(EffectsTest, AnEffectHearsAMonoBufferAtItsLevelWhetherItPlaysAroundTheListenerOrNot) {
+  // Played from its place the buffer reaches the effect as one channel, else carried in both.
+  std::vector<int16_t> click(kRate / 4, 0);
+  click[1500] = 16384;
+  for (DWORD mode : {DS3DMODE_NORMAL, DS3DMODE_DISABLE}) {
+    SCOPED_TRACE(mode);
+    IDirectSoundBuffer8* buffer = bufferOf(click, 1, kFxFlags | DSBCAPS_CTRL3D);
+    ASSERT_EQ(setEffect(buffer, GUID_DSFX_STANDARD_ECHO), DS_OK);
+    IDirectSoundFXEcho* echo = effectOf<IDirectSoundFXEcho>(buffer, IID_IDirectSoundFXEcho);
+    const DSFXEcho values{100, 0, 50, 50, 0};
+    ASSERT_EQ(echo->SetAllParameters(&values), DS_OK);
+    echo->Release();
+    IDirectSound3DBuffer* placed = nullptr;
+    ASSERT_EQ(buffer->QueryInterface(IID_IDirectSound3DBuffer, reinterpret_cast<void**>(&placed)), DS_OK);
+    ASSERT_EQ(placed->SetPosition(0, 0, 1, DS3D_IMMEDIATE), DS_OK);
+    ASSERT_EQ(buffer->Play(0, 0, 0), DS_OK);
+    // Switched while it plays, before the click.
+    render(1000);
+    ASSERT_EQ(placed->SetMode(mode, DS3D_IMMEDIATE), DS_OK);
+    placed->Release();
+    const std::vector<float> out = render(3000);
+    const size_t echoed = 1500 + kRate / 20 - 1000;
+    EXPECT_NEAR(out[2 * echoed], 0.5f, 1e-5);
+    EXPECT_NEAR(out[2 * echoed + 1], 0.5f, 1e-5);
+    ASSERT_EQ(buffer->Stop(), DS_OK);
+  }
+}
+
+TEST_F(EffectsTest, EveryReverbTimeAndHighFrequencyRatioPlays) {
+  // The mixer must take any valid pair: some made it stop the program, the waves reverb's defaults among them.
+  IDirectSoundBuffer8* buffer = bufferOf(tone(kRate / 2, 1, 500, 0.5), 1, kFxFlags);
+  ASSERT_EQ(buffer->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+  for (float seconds : {0.1f, 0.3f, 0.5f, 0.7f, 1.0f, 1.5f, 3.0f, 20.0f}) {
+    for (float ratio : {0.001f, 0.1f, 0.11f, 0.13f, 0.2f, 0.5f, 0.999f}) {
+      SCOPED_TRACE(testing::Message() << seconds << " s, ratio " << ratio);
+      ASSERT_EQ(setEffect(buffer, GUID_DSFX_WAVES_REVERB), DS_OK);
+      IDirectSoundFXWavesReverb* waves = effectOf<IDirectSoundFXWavesReverb>(buffer, IID_IDirectSoundFXWavesReverb);
+      const DSFXWavesReverb values{0, 0, std::min(seconds * 1000, 3000.0f), ratio};
+      ASSERT_EQ(waves->SetAllParameters(&values), DS_OK);
+      waves->Release();
+      EXPECT_GT(rms(render(512), 0), 0.1);
+      if (ratio < 0.1f) continue;
+      ASSERT_EQ(setEffect(buffer, GUID_DSFX_STANDARD_I3DL2REVERB), DS_OK);
+      IDirectSoundFXI3DL2Reverb* room = effectOf<IDirectSoundFXI3DL2Reverb>(buffer, IID_IDirectSoundFXI3DL2Reverb);
+      DSFXI3DL2Reverb i3dl2{};
+      room->GetAllParameters(&i3dl2);
+      i3dl2.flDecayTime = seconds;
+      i3dl2.flDecayHFRatio = ratio;
+      ASSERT_EQ(room->SetAllParameters(&i3dl2), DS_OK);
+      room->Release();
+      EXPECT_GT(rms(render(512), 0), 0.1);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace DSoundTesting

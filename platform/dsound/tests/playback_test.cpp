@@ -115,6 +115,25 @@ TEST_F(PlaybackTest, WhatIsWrittenAheadOfTheWriteCursorIsWhatPlays) {
   EXPECT_NEAR(out[2 * first], 8000 / 32768.0f, 1e-6);
 }
 
+TEST_F(PlaybackTest, WhatIsWrittenFromThePlayCursorOnIsWhatPlaysEvenAcrossTheWrap) {
+  // The bytes between the play and the write cursor are already with the mixer: written over, they are
+  // taken again from the buffer's memory.
+  IDirectSoundBuffer8* buffer = makeBuffer(pcm(1), 10000 * 2);
+  ASSERT_EQ(buffer->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+  render(9000);
+  const DWORD play = playCursor(buffer);
+  ASSERT_EQ(play, 9000u * 2);
+  std::vector<int16_t> numbered(2000);
+  for (size_t frame = 0; frame < numbered.size(); ++frame) numbered[frame] = static_cast<int16_t>(frame + 1);
+  write(buffer, play, numbered.data(), 2000 * 2);
+  const std::vector<float> out = render(3000);
+  for (size_t frame = 0; frame < 3000; ++frame) {
+    const float expected = frame < 2000 ? numbered[frame] / 32768.0f : 0.0f;
+    ASSERT_EQ(out[2 * frame], expected) << frame;
+    ASSERT_EQ(out[2 * frame + 1], expected) << frame;
+  }
+}
+
 TEST_F(PlaybackTest, HalfTheFrequencyPlaysTwiceAsLong) {
   const std::vector<int16_t> samples(4410, 4000);
   IDirectSoundBuffer8* buffer = bufferOf(samples, 1, DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLFREQUENCY);

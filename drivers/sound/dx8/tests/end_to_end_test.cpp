@@ -1,5 +1,5 @@
 // Voices heard end to end: the driver over the sound layer, rendered through the loopback device one update
-// at a time; 3-D voices around the listener, pitch control, a reverb group and a stream.
+// at a time; 3-D voices around the listener, pitch control, reverb and echo groups, and a stream.
 #include "sound_driver_testing.h"
 
 namespace SoundDriverTesting {
@@ -164,6 +164,45 @@ TEST_F(EndToEndTest, ABurstThroughTheHangarReverbLeavesADecayingTail) {
   EXPECT_GT(wet.first, 0.005);
   EXPECT_GT(wet.second, 0.0005);
   EXPECT_LT(wet.second, wet.first);
+}
+
+TEST_F(EndToEndTest, AClickEchoesInEachChannelAtItsOwnDelayAtTheWetShareOfItsLevel) {
+  constexpr size_t kClick = 100;
+  constexpr float kLevel = 0.5f;
+  std::vector<int16_t> click(kRate / 2, 0);
+  click[kClick] = 16384;
+  struct Case {
+    float left, right;  // ms
+    uint32_t pan;
+    float wet;  // percent
+  };
+  const Case cases[] = {{100, 150, 0, 100}, {150, 100, 0, 100}, {100, 150, 1, 100}, {150, 100, 1, 100},
+                        {100, 150, 0, 50},  {150, 100, 1, 25}};
+  for (const Case& test : cases) {
+    SCOPED_TRACE(testing::Message() << test.left << "/" << test.right << " ms, pan " << test.pan << ", wet "
+                                    << test.wet);
+    const uint32_t crowd = group();
+    ASSERT_EQ(device_->setGroupEffect(crowd, 103), 0u);
+    ASSERT_EQ(device_->setGroupParameter(crowd, 100, 0, test.wet), 0u);
+    ASSERT_EQ(device_->setGroupParameter(crowd, 102, 0, 0.0f), 0u);  // no feedback: one echo each
+    ASSERT_EQ(device_->setGroupParameter(crowd, 117, 0, test.left), 0u);
+    ASSERT_EQ(device_->setGroupParameter(crowd, 118, 0, test.right), 0u);
+    ASSERT_EQ(device_->setGroupParameter(crowd, 120, 0, test.pan), 0u);
+    const uint32_t voice = voiceIn(crowd);
+    ASSERT_EQ(device_->playBuffer(voice, loadedBuffer(click, 1), false), 0u);
+    std::vector<float> frames;
+    step(frames, 20);
+    device_->destroyVoice(voice);
+    const float wet = test.wet / 100;
+    const float delays[2] = {test.pan ? test.right : test.left, test.pan ? test.left : test.right};
+    for (int channel = 0; channel < 2; ++channel) {
+      const size_t echo = kClick + static_cast<size_t>(delays[channel] * kRate / 1000);
+      for (size_t frame = 0; frame < frames.size() / 2; ++frame) {
+        const float expected = frame == kClick ? (1 - wet) * kLevel : frame == echo ? wet * kLevel : 0.0f;
+        ASSERT_NEAR(frames[2 * frame + channel], expected, 1e-5) << "channel " << channel << ", frame " << frame;
+      }
+    }
+  }
 }
 
 TEST_F(EndToEndTest, AStreamRendersTheSamplesOfItsWholeBufferAndStopsWithinAnUpdateOfItsEnd) {

@@ -1,5 +1,9 @@
 // Streams heard through the loopback device: halves filled from PCM samples and converters, with and
-// without looping, the fill rules of the two plays, duplicates, positions and the end of a stream.
+// without looping, the fill rules of the two plays, duplicates, positions, the end of a stream, and every
+// frame heard once and in order whatever the time between updates.
+#include <functional>
+#include <string>
+
 #include "sound_driver_testing.h"
 
 namespace SoundDriverTesting {
@@ -41,7 +45,57 @@ class StreamsTest : public DriverTest {
       ASSERT_EQ(heard[2 * frame], samples[(start + frame) % samples.size()] / 32768.0f) << frame;
     }
   }
+  // Updates, each followed by the frames that pass until the next, until `total` frames are heard.
+  template <class NextStep>
+  void stepUntil(std::vector<float>& heard, size_t total, NextStep nextStep) {
+    while (heard.size() / 2 < total) {
+      const uint32_t frames = static_cast<uint32_t>(std::min<size_t>(nextStep(), total - heard.size() / 2));
+      ASSERT_TRUE(device_->update());
+      const size_t at = heard.size();
+      heard.resize(at + 2 * size_t{frames});
+      ASSERT_EQ(DSound::renderLoopback(sound_, heard.data() + at, frames), DS_OK);
+    }
+  }
+  // The first heard frame that is not `expected(frame)` in both channels, or the number of frames heard.
+  template <class Expected>
+  static size_t firstWrongFrame(const std::vector<float>& heard, Expected expected) {
+    for (size_t frame = 0; frame < heard.size() / 2; ++frame) {
+      const float value = expected(frame) / 32768.0f;
+      if (heard[2 * frame] != value || heard[2 * frame + 1] != value) return frame;
+    }
+    return heard.size() / 2;
+  }
   std::vector<float> heard_;
+};
+
+// Frames that carry their own number: frame k holds k mod 32768.
+std::vector<int16_t> numbered(uint32_t frames) {
+  std::vector<int16_t> samples(frames);
+  for (uint32_t frame = 0; frame < frames; ++frame) samples[frame] = static_cast<int16_t>(frame % 32768);
+  return samples;
+}
+
+// The frames between updates at `rate` updates a second, rounded so that they add up to the rate's time; the
+// first update after the start falls just before the cursor enters the second half, so that the next comes
+// as late in that half as the rate allows.
+struct SteadySteps {
+  uint32_t rate;
+  uint64_t updates = 0;
+  uint32_t operator()() {
+    const uint64_t k = updates++;
+    const uint32_t first = (kHalfFrames - 1) % (kRate / rate);
+    if (k == 0) return first == 0 ? kRate / rate : first;
+    return static_cast<uint32_t>(k * kRate / rate - (k - 1) * kRate / rate);
+  }
+};
+
+// Frame times from 5 to 50 ms, the most a stream of 100 ms may wait for its service, drawn from a fixed seed.
+struct JitteredSteps {
+  uint32_t state = 12345;
+  uint32_t operator()() {
+    state = state * 1103515245u + 12345u;
+    return kRate / 200 + (state >> 8) % (kRate / 20 - kRate / 200 + 1);
+  }
 };
 
 TEST_F(StreamsTest, AStreamLongerThanItsDataPlaysTheDataOnceAndStopsAfterIt) {
@@ -169,6 +223,54 @@ TEST_F(StreamsTest, AStreamWhoseDriverBufferIsRefusedIsNotMade) {
   EXPECT_TRUE(log_->has("Could not create DirectSoundBuffer : An invalid parameter"));
   EXPECT_EQ(device_->statistic(Audio::kDriverBufferBytes), 0);
   EXPECT_EQ(streamOf(ramp(1500)), 1u);
+}
+
+struct Schedule {
+  std::string name;
+  std::function<uint32_t()> steps;
+};
+
+std::vector<Schedule> schedules() {
+  std::vector<Schedule> all;
+  for (uint32_t rate : {20u, 25u, 30u, 40u, 50u, 60u}) {
+    all.push_back({std::to_string(rate) + " updates a second", SteadySteps{rate}});
+  }
+  all.push_back({"jittered", JitteredSteps{}});
+  return all;
+}
+
+TEST_F(StreamsTest, EveryFramePlaysOnceAndInOrderAtAnyUpdateRate) {
+  // Refilled only once the cursor has entered the other half, late in that half, the data must still be
+  // what plays.
+  const std::vector<int16_t> samples = numbered(66150);  // 1.5 s
+  const uint32_t stream = streamOf(samples);
+  const auto expected = [&](size_t frame) { return frame < samples.size() ? samples[frame] : 0; };
+  const size_t total = samples.size() + kRate / 4;
+  for (Schedule& schedule : schedules()) {
+    SCOPED_TRACE(schedule.name);
+    const uint32_t voice = voiceIn(group());
+    ASSERT_EQ(device_->playStream(voice, stream, false), 0u);
+    std::vector<float> heard;
+    stepUntil(heard, total, schedule.steps);
+    EXPECT_EQ(firstWrongFrame(heard, expected), total);
+    EXPECT_FALSE(playing(voice));
+  }
+}
+
+TEST_F(StreamsTest, ALoopingStreamPlaysItsFramesInOrderAtAnyUpdateRate) {
+  const std::vector<int16_t> samples = numbered(20011);
+  const auto expected = [&](size_t frame) { return samples[frame % samples.size()]; };
+  const size_t total = 2 * kRate;
+  for (Schedule& schedule : schedules()) {
+    SCOPED_TRACE(schedule.name);
+    const uint32_t voice = voiceIn(group());
+    ASSERT_EQ(device_->playStream(voice, streamOf(samples), true), 0u);
+    std::vector<float> heard;
+    stepUntil(heard, total, schedule.steps);
+    EXPECT_EQ(firstWrongFrame(heard, expected), total);
+    EXPECT_TRUE(playing(voice));
+    device_->stopVoice(voice);
+  }
 }
 
 }  // namespace
