@@ -1,7 +1,9 @@
 // The body of the image readers' fuzz targets: the input is either a file as it stands or, when its first
 // byte is odd, a list of changes (offset, value) to a small well-formed file of the type that the writers
-// make, so that the fuzzer reaches the decoders behind the headers and checksums. Every image that the reader
-// accepts is decoded in slices into a pixmap of its own format and into one of another format.
+// make, so that the fuzzer reaches the decoders behind the headers and checksums. The readers' pixel limit is
+// lowered through its setting so that headers of any size reach the readers and what they accept stays quick
+// to decode; a reader that accepts more than the limit stops the run. Every image that the reader accepts is
+// decoded in slices into a pixmap of its own format and into one of another format.
 // scripts/fuzz builds and runs the targets with clang (GCC has no libFuzzer).
 #pragma once
 
@@ -11,12 +13,13 @@
 #include <vector>
 
 #include "../codec_testing.h"
+#include "jsys/config.h"
 
 namespace ImageFuzz {
 
 using ImageTesting::Bytes;
 
-constexpr uint64_t kLargestPixelCount = uint64_t{1} << 22;
+constexpr uint64_t kPixelLimit = uint64_t{1} << 22;
 
 inline Bytes sampleFile(const std::string& contentType) {
   Utils::Ref<Image::Pixmap> pixmap = new Image::Pixmap(13, 9, Image::Format::create(Image::Format::Bgra8888));
@@ -52,6 +55,8 @@ inline void decodeInto(Image::Source* source, Image::Format* format) {
 }
 
 inline int fuzzReader(const uint8_t* data, size_t size, const std::string& contentType) {
+  static const bool limited = JIF_PutConfigNumber("JImage.MaxPixels", static_cast<int32_t>(kPixelLimit)) == 0;
+  if (!limited) abort();
   static const Bytes sample = sampleFile(contentType);
   const Bytes file = inputFile(data, size, sample);
   for (Image::Format* format : {static_cast<Image::Format*>(nullptr), Image::Format::create(Image::Format::Bgr565)}) {
@@ -59,7 +64,7 @@ inline int fuzzReader(const uint8_t* data, size_t size, const std::string& conte
     Utils::Ref<Image::Source> source = Image::Source::create(stream);
     stream->release();
     if (!source) return 0;
-    if (uint64_t{source->width()} * source->height() > kLargestPixelCount) return 0;
+    if (uint64_t{source->width()} * source->height() > kPixelLimit) abort();
     decodeInto(source.get(), format ? format : source->format());
   }
   return 0;
