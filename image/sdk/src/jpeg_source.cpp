@@ -1,8 +1,8 @@
 // libjpeg leaves a failing call by a jump to the target that the constructor and read set; what the jump
 // crosses holds no object with a destructor, and everything that outlives a call is a member. A warning of
 // libjpeg while it decodes the picture means data it had to make up (a stream that ended, a segment cut short
-// by a marker, a corrupt code): the read stops and the source is not valid. The header's own warnings (on
-// its markers' contents) leave the picture whole.
+// by a marker, a corrupt code): the read stops and the source is not valid. Warnings while the header is
+// read (about what its markers hold) leave the picture whole.
 #include "jpeg_source.h"
 
 #include <jerror.h>

@@ -9,14 +9,16 @@
 namespace Image {
 
 namespace {
+
 constexpr const char kSetting[] = "JImage.MaxPixels";
-}
 
 uint64_t maxPixels() {
   int32_t limit = 0;
   if (JIF_GetConfigNumber(kSetting, &limit) != 0 || limit <= 0) return kDefaultMaxPixels;
   return static_cast<uint64_t>(limit);
 }
+
+}  // namespace
 
 // Sides are below 2^32, so their product fits in 64 bits.
 bool withinPixelLimit(const char* codec, uint64_t width, uint64_t height) {

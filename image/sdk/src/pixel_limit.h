@@ -9,11 +9,8 @@ namespace Image {
 
 constexpr uint64_t kDefaultMaxPixels = uint64_t{1} << 26;
 
-// The limit now in force, read from the configuration at each call.
-uint64_t maxPixels();
-
-// True when width · height is within the limit; otherwise logs the refusal as an error in the category
-// "image", naming the codec and the sides, and gives false.
+// True when width · height is within the limit, which is read from the configuration at each call; otherwise
+// logs the refusal as an error in the category "image", naming the codec and the sides, and gives false.
 bool withinPixelLimit(const char* codec, uint64_t width, uint64_t height);
 
 }  // namespace Image
