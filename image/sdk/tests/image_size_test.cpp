@@ -123,7 +123,7 @@ TEST_F(ImageSizes, SmallFilesClaimingEnormousSidesAreRefusedWithTheLimitsError) 
   }
 }
 
-TEST_F(ImageSizes, TheDefaultLimitTakes8192By8192AndReadingMakesNothingBeforeTheRead) {
+TEST_F(ImageSizes, TheDefaultLimitTakesAnImageOf8192By8192) {
   const Bytes png = smallPng();
   const Bytes jpeg = jpegFile(gradient(16, 16), 16, 16, 3, 90);
   const struct {
