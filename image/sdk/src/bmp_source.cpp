@@ -1,6 +1,6 @@
-// Sizes a pixmap cannot hold are refused; a negative height is a top-down file. The palette holds at most
-// 256 entries; 1- and 4-bit files that give no count of colours take 2^bits entries, as many of them as lie
-// before the pixel data.
+// Sizes past the pixel limit or that a pixmap cannot hold are refused; a negative height is a top-down file.
+// The palette holds at most 256 entries; 1- and 4-bit files that give no count of colours take 2^bits
+// entries, as many of them as lie before the pixel data.
 #include "bmp_source.h"
 
 #include <cstdlib>
@@ -8,6 +8,7 @@
 #include "codec_support.h"
 #include "jimage/indexed_color_format.h"
 #include "jimage/pixel_iterator.h"
+#include "pixel_limit.h"
 
 namespace Image {
 
@@ -42,7 +43,8 @@ bool BMPSource::readHeaders() {
   if (input_.atEnd()) return false;
   topDown_ = height < 0;
   const uint64_t rows = static_cast<uint64_t>(std::llabs(height));
-  if (width <= 0 || rows == 0 || static_cast<uint64_t>(width) > kLargestSide || rows > kLargestSide) return false;
+  if (width <= 0 || rows == 0 || !withinPixelLimit("BMP", static_cast<uint64_t>(width), rows)) return false;
+  if (static_cast<uint64_t>(width) > kLargestSide || rows > kLargestSide) return false;
   width_ = static_cast<unsigned int>(width);
   height_ = static_cast<unsigned int>(rows);
   return true;

@@ -1,10 +1,12 @@
-// What the codecs share: the largest side a pixmap holds, the size test of a reader's destination, and
-// little-endian numbers of the headers they write.
+// What the codecs share: the largest side a pixmap holds, the size test of a reader's destination, where a
+// palette format keeps an index past its palette, and little-endian numbers of the headers they write.
 #pragma once
 
 #include <cstdint>
 
+#include "jimage/indexed_color_format.h"
 #include "jimage/pixmap.h"
+#include "palette_formats.h"
 
 namespace Image {
 
@@ -13,6 +15,15 @@ constexpr uint64_t kLargestSide = 65535;
 
 inline bool fitsImage(const Pixmap* destination, unsigned int width, unsigned int height) {
   return destination && destination->width() == width && destination->height() == height;
+}
+
+// An index past a file's palette reads as the zero colour, as the palette's unused entries do; a palette
+// format that cannot hold the index keeps the entry nearest to that colour in its place.
+inline unsigned int zeroColourIndex(const IndexedColorFormat& format) {
+  Maths::Color4b entries[FormatPal8::kSize];
+  const unsigned int size = format.paletteSize() < FormatPal8::kSize ? format.paletteSize() : FormatPal8::kSize;
+  for (unsigned int i = 0; i < size; ++i) entries[i] = format.paletteEntry(i);
+  return nearestEntry(entries, size, Maths::Color4b());
 }
 
 inline uint8_t* putWord(uint8_t* at, uint32_t value) {

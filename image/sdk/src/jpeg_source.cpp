@@ -1,10 +1,14 @@
 // libjpeg leaves a failing call by a jump to the target that the constructor and read set; what the jump
-// crosses holds no object with a destructor, and everything that outlives a call is a member.
+// crosses holds no object with a destructor, and everything that outlives a call is a member. A warning of
+// libjpeg while it decodes the picture means data it had to make up (a stream that ended, a segment cut short
+// by a marker, a corrupt code): the read stops and the source is not valid. Warnings while the header is
+// read (about what its markers hold) leave the picture whole.
 #include "jpeg_source.h"
 
 #include <jerror.h>
 
 #include "codec_support.h"
+#include "pixel_limit.h"
 #include "stream_io.h"
 
 namespace Image {
@@ -40,10 +44,12 @@ JPEGSource::~JPEGSource() { release(); }
 
 void JPEGSource::readHeader() {
   jpeg_read_header(&decoder_, TRUE);
+  headerWarnings_ = errors_.manager.num_warnings;
   width_ = decoder_.image_width;
   height_ = decoder_.image_height;
   format_ = Format::create(decoder_.jpeg_color_space == JCS_GRAYSCALE ? Format::Grey : Format::Rgb888);
-  valid_ = width_ != 0 && height_ != 0 && width_ <= kLargestSide && height_ <= kLargestSide;
+  valid_ = width_ != 0 && height_ != 0 && withinPixelLimit("JPEG", width_, height_) && width_ <= kLargestSide &&
+           height_ <= kLargestSide;
 }
 
 JPEGSource::Input& JPEGSource::inputOf(j_decompress_ptr decoder) { return *reinterpret_cast<Input*>(decoder->src); }
@@ -55,6 +61,7 @@ boolean JPEGSource::fillInputBuffer(j_decompress_ptr decoder) {
   unsigned int got = 0;
   if (!input.ended) got = readFully(input.stream, input.buffer, kBufferSize);
   if (got == 0) {
+    if (!input.ended) WARNMS(decoder, JWRN_JPEG_EOF);
     input.ended = true;
     input.buffer[0] = kEndOfImage[0];
     input.buffer[1] = kEndOfImage[1];
@@ -98,7 +105,7 @@ bool JPEGSource::read(Pixmap* destination, unsigned int rows) {
   if (nextScanline_ == 0) start(destination);
   const unsigned int remaining = decoder_.output_height - decoder_.output_scanline;
   decodeRows(rows == 0 || rows > remaining ? remaining : rows);
-  if (input_.ended) {
+  if (input_.ended || damaged()) {
     fail();
     return true;
   }
@@ -128,7 +135,7 @@ void JPEGSource::start(Pixmap* destination) {
 void JPEGSource::decodeRows(unsigned int count) {
   const unsigned int width = decoder_.output_width;
   const unsigned int height = decoder_.output_height;
-  for (unsigned int n = 0; n < count && !input_.ended; ++n, ++nextScanline_) {
+  for (unsigned int n = 0; n < count && !input_.ended && !damaged(); ++n, ++nextScanline_) {
     Pixmap* target = direct_ ? destination_.get() : rowPixmap_.get();
     auto* row = static_cast<JSAMPLE*>(target->format()->row(direct_ ? height - nextScanline_ : 0, target));
     jpeg_read_scanlines(&decoder_, &row, 1);
@@ -139,6 +146,8 @@ void JPEGSource::decodeRows(unsigned int count) {
     destinationIterator_->setRun(colours_.data(), width);
   }
 }
+
+bool JPEGSource::damaged() const { return errors_.manager.num_warnings > headerWarnings_; }
 
 void JPEGSource::fail() {
   valid_ = false;

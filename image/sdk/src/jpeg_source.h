@@ -1,5 +1,6 @@
 // The JPEG reader over libjpeg: any JPEG decoded as RGB, in slices of rows, into a destination of any format
-// (straight into its rows when it holds bytes red, green, blue). Grey files report the grey format.
+// (straight into its rows when it holds bytes red, green, blue). Grey files report the grey format; files
+// that libjpeg has to pad for missing or corrupt data end the read and the source.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +45,8 @@ class JPEGSource final : public Source {
   void readHeader();
   void start(Pixmap* destination);
   void decodeRows(unsigned int count);
+  // libjpeg warned since the header was read.
+  bool damaged() const;
   void fail();
   void release();
 
@@ -62,6 +65,7 @@ class JPEGSource final : public Source {
   PixelIterator* destinationIterator_ = nullptr;
   std::vector<Maths::Color4b> colours_;
   unsigned int nextScanline_ = 0;
+  long headerWarnings_ = 0;
 };
 
 }  // namespace Image

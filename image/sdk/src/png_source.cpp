@@ -9,6 +9,7 @@
 
 #include "codec_support.h"
 #include "jimage/indexed_color_format.h"
+#include "pixel_limit.h"
 #include "png_callbacks.h"
 #include "stream_io.h"
 
@@ -60,7 +61,8 @@ void PNGSource::readHeader() {
   png_uint_32 height = 0;
   int bitDepth = 0;
   png_get_IHDR(png_, info_, &width, &height, &bitDepth, &colourType_, nullptr, nullptr, nullptr);
-  if (width == 0 || height == 0 || width > kLargestSide || height > kLargestSide) return;
+  if (width == 0 || height == 0 || !withinPixelLimit("PNG", width, height)) return;
+  if (width > kLargestSide || height > kLargestSide) return;
   width_ = width;
   height_ = height;
   bitDepth_ = bitDepth == 16 ? 8 : bitDepth;
@@ -107,6 +109,7 @@ void PNGSource::choose() {
       indexed->setPaletteEntry(i, Maths::Color4b(palette[i].red, palette[i].green, palette[i].blue, alpha));
     }
     packIndices_ = format_->type() == Format::Pal4;
+    outsideIndex_ = static_cast<uint8_t>(zeroColourIndex(*indexed));
     return;
   }
   switch (png_get_channels(png_, info_)) {
@@ -208,10 +211,11 @@ uint8_t* PNGSource::destinationRow(unsigned int i) const {
   return static_cast<uint8_t*>(destination_->format()->row(height_ - 1 - i, destination_.get()));
 }
 
-// The even pixel of a 4-bit palette row lies in the low nibble; indices past the palette take its last entry.
+// The even pixel of a 4-bit palette row lies in the low nibble; an index that the row cannot hold reads as
+// the zero colour, through the entry nearest to it.
 void PNGSource::packIndices(const uint8_t* indices, uint8_t* row) const {
   for (unsigned int x = 0; x < width_; ++x) {
-    const uint8_t index = indices[x] < kLargestPal4Palette ? indices[x] : kLargestPal4Palette - 1;
+    const uint8_t index = indices[x] < kLargestPal4Palette ? indices[x] : outsideIndex_;
     if (x % 2 == 0) {
       row[x / 2] = index;
     } else {

@@ -59,6 +59,8 @@ class PNGSource final : public Source {
   unsigned int nextRow_ = 0;
   // Decoded rows hold one palette index a byte, which go into the 4-bit rows of the chosen format.
   bool packIndices_ = false;
+  // Where the 4-bit rows keep an index of 16 or more.
+  uint8_t outsideIndex_ = 0;
   size_t rowBytes_ = 0;
   std::vector<uint8_t> row_;
   std::vector<uint8_t> packed_;

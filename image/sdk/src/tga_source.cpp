@@ -1,9 +1,11 @@
 // Colour-map entries go into the palette as far as it reaches; a map in a true-colour image is skipped.
-// Indices past the palette take its last entry. Run-length packets run on into the next row and stop at the
-// image's last pixel; nothing is written outside the destination.
+// Indices past the palette read as the zero colour (a palette destination keeps its entry nearest to it).
+// Run-length packets run on into the next row and stop at the image's last pixel; nothing is written outside
+// the destination.
 #include "tga_source.h"
 
 #include "codec_support.h"
+#include "pixel_limit.h"
 
 namespace Image {
 
@@ -36,6 +38,7 @@ TGASource::TGASource(Net::ReadStream* stream) : stream_(stream), input_(stream) 
   width_ = word(header + 12);
   height_ = word(header + 14);
   pixelDepth_ = header[16];
+  if (!withinPixelLimit("TGA", width_, height_)) return;
   choose(colourMapLength);
   input_.skipTo(kHeaderSize + identificationLength);
   if (hasColourMap_ && colourMapLength != 0) readColourMap(colourMapLength, entryBits);
@@ -93,11 +96,6 @@ Maths::Color4b TGASource::decodeColour(unsigned int bits) {
   }
 }
 
-unsigned int TGASource::paletteIndex(unsigned int index) const {
-  const unsigned int last = palette_->paletteSize() - 1;
-  return index < last ? index : last;
-}
-
 bool TGASource::read(Pixmap* destination, unsigned int rows) {
   if (!valid_) return true;
   if (!fitsImage(destination, width_, height_)) {
@@ -145,13 +143,15 @@ void TGASource::readIndices(Pixmap* destination, bool runLength) {
   if (indexed && indexed != palette_) {
     for (unsigned int i = 0; i < palette_->paletteSize(); ++i) indexed->setPaletteEntry(i, palette_->paletteEntry(i));
   }
+  const unsigned int size = palette_->paletteSize();
+  const unsigned int outside = indexed ? zeroColourIndex(*indexed) : 0;
   unsigned int x = 0;
   unsigned int y = 0;
   auto store = [&](unsigned int index) {
     if (indexed) {
-      indexed->setIndex(x, y, paletteIndex(index), destination);
+      indexed->setIndex(x, y, index < size ? index : outside, destination);
     } else {
-      target->setPixel(x, y, palette_->paletteEntry(paletteIndex(index)), destination);
+      target->setPixel(x, y, index < size ? palette_->paletteEntry(index) : Maths::Color4b(), destination);
     }
     if (++x == width_) {
       x = 0;

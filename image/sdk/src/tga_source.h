@@ -31,8 +31,6 @@ class TGASource final : public Source {
   bool readSlice(Pixmap* destination, unsigned int rows);
   void readIndices(Pixmap* destination, bool runLength);
   void readColours(Pixmap* destination);
-  // The index, clamped to the palette.
-  unsigned int paletteIndex(unsigned int index) const;
 
   Net::ReadStream* stream_;
   ByteInput input_;

@@ -253,7 +253,9 @@ TEST(TGASource, TheFormatFollowsTheDepthAndTheColourMap) {
 }
 
 TEST(TGASource, ColourMappedImagesKeepTheirIndicesOrTakeThePaletteColours) {
-  const Bytes indices = {1, 0, 15, 200};  // the last index lies past the 16 entries: it takes entry 15
+  // The last index lies past the 16 entries: it reads as the zero colour, which the full 4-bit palette holds
+  // as its nearest entry, 0.
+  const Bytes indices = {1, 0, 15, 200};
   for (bool runLength : {false, true}) {
     const Bytes pixels = runLength ? Bytes{0x03, 1, 0, 15, 200} : indices;
     const Bytes file = tgaFile(runLength ? 9 : 1, 2, 2, 8, pixels, 16, 8, greyMap(16), "id");
@@ -262,7 +264,7 @@ TEST(TGASource, ColourMappedImagesKeepTheirIndicesOrTakeThePaletteColours) {
     PixmapRef own = new Pixmap(2, 2, source->format());
     EXPECT_TRUE(source->read(own.get(), 1));
     EXPECT_EQ(palette(own.get())->getIndex(0, 1, own.get()), 15u);
-    EXPECT_EQ(palette(own.get())->getIndex(1, 1, own.get()), 15u);
+    EXPECT_EQ(palette(own.get())->getIndex(1, 1, own.get()), 0u);
 
     SourceRef again = sourceOf(file, "image/tga");
     PixmapRef other = owned(2, 2, Format::Pal4);
@@ -273,7 +275,19 @@ TEST(TGASource, ColourMappedImagesKeepTheirIndicesOrTakeThePaletteColours) {
     SourceRef colour = sourceOf(file, "image/tga");
     PixmapRef rgb = owned(2, 2, Format::Bgra8888);
     colour->read(rgb.get(), 0);
-    EXPECT_EQ(colours(rgb.get()), (std::vector<Color4b>{grey(10), grey(0), grey(150), grey(150)})) << runLength;
+    EXPECT_EQ(colours(rgb.get()), (std::vector<Color4b>{grey(10), grey(0), grey(150), Color4b()})) << runLength;
+  }
+}
+
+TEST(TGASource, IndicesPastTheColourMapReadAsTheZeroColour) {
+  // Four entries: 9 lies inside the 4-bit palette but past the map, 200 past both.
+  const Bytes file = tgaFile(1, 3, 1, 8, {3, 9, 200}, 4, 8, greyMap(4));
+  for (unsigned int type : {Format::Pal4, Format::Bgra8888}) {
+    SourceRef source = sourceOf(file, "image/tga");
+    ASSERT_TRUE(source);
+    PixmapRef image = type == Format::Pal4 ? PixmapRef(new Pixmap(3, 1, source->format())) : owned(3, 1, type);
+    source->read(image.get(), 0);
+    EXPECT_EQ(colours(image.get()), (std::vector<Color4b>{grey(30), Color4b(), Color4b()})) << type;
   }
 }
 

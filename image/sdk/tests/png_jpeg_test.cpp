@@ -159,6 +159,34 @@ TEST(PNGSource, SmallPalettesOfEveryDepthFillFourBitRowsEvenPixelLow) {
   }
 }
 
+TEST(PNGSource, IndicesPastThePaletteReadAsTheZeroColourOrAFullFourBitPalettesNearestEntry) {
+  const struct {
+    unsigned int entries;
+    unsigned int type;
+    Color4b past;
+  } cases[] = {
+      {4, Format::Pal4, Color4b()},
+      {20, Format::Pal8, Color4b()},
+      {16, Format::Pal4, paletteColour(0)},  // no entry is left at the zero colour
+  };
+  for (const auto& entry : cases) {
+    PngImage image = oneRow(PNG_COLOR_TYPE_PALETTE, 8, 3, {1, 9, 100});
+    image.palette = pngPalette(entry.entries);
+    const Bytes file = pngFile(image);
+    SourceRef source = sourceOf(file, "image/png");
+    ASSERT_TRUE(source) << entry.entries;
+    EXPECT_EQ(source->format()->type(), entry.type);
+    PixmapRef own = new Pixmap(3, 1, source->format());
+    EXPECT_TRUE(source->read(own.get(), 0));
+    const Color4b nine = entry.entries > 9 ? paletteColour(9) : Color4b();
+    EXPECT_EQ(colours(own.get()), (std::vector<Color4b>{paletteColour(1), nine, entry.past})) << entry.entries;
+    SourceRef converted = sourceOf(file, "image/png");
+    PixmapRef rgb = owned(3, 1, Format::Bgra8888);
+    EXPECT_TRUE(converted->read(rgb.get(), 0));
+    EXPECT_EQ(colours(rgb.get()), colours(own.get())) << entry.entries;
+  }
+}
+
 uint32_t crc32(const uint8_t* data, size_t size) {
   uint32_t crc = 0xFFFFFFFF;
   for (size_t i = 0; i < size; ++i) {

@@ -18,7 +18,9 @@ namespace Image {
 class JIMAGE_API Source : public Utils::Object {
  public:
   // The reader for the stream's media type, with no reference taken; null without a media type, for another
-  // type, or when the header is not valid.
+  // type, or when the header is not valid. A header of more pixels than the setting "JImage.MaxPixels" (when
+  // above 0; 64 Mi pixels, 8192 x 8192, by default) is not valid: the refusal is logged as an error in the
+  // category "image" before anything is allocated for the image.
   static Source* create(Net::ReadStream* stream);
   // Opens the file through jnet's file component; null for a name without ".", or when the component, the
   // file or its stream is missing.
