@@ -44,7 +44,6 @@ struct ChorusKind {
   static constexpr const GUID& classId = GUID_DSFX_STANDARD_CHORUS;
   static constexpr const GUID& interfaceId = IID_IDirectSoundFXChorus;
   static constexpr const char* name = "chorus";
-  static constexpr bool shared = true;
   static Values defaults() { return {50, 10, 25, 1.1f, 1, 16, 3}; }
   static bool valid(const Values& v) {
     return within(v.fWetDryMix, 0, 100) && within(v.fDepth, 0, 100) && within(v.fFeedback, -99, 99) &&
@@ -73,7 +72,6 @@ struct FlangerKind {
   static constexpr const GUID& classId = GUID_DSFX_STANDARD_FLANGER;
   static constexpr const GUID& interfaceId = IID_IDirectSoundFXFlanger;
   static constexpr const char* name = "flanger";
-  static constexpr bool shared = true;
   static Values defaults() { return {50, 100, -50, 0.25f, 1, 2, 2}; }
   static bool valid(const Values& v) {
     return within(v.fWetDryMix, 0, 100) && within(v.fDepth, 0, 100) && within(v.fFeedback, -99, 99) &&
@@ -103,7 +101,6 @@ struct EchoKind {
   static constexpr const GUID& classId = GUID_DSFX_STANDARD_ECHO;
   static constexpr const GUID& interfaceId = IID_IDirectSoundFXEcho;
   static constexpr const char* name = "echo";
-  static constexpr bool shared = true;
   static Values defaults() { return {50, 50, 500, 500, 0}; }
   static bool valid(const Values& v) {
     return within(v.fWetDryMix, 0, 100) && within(v.fFeedback, 0, 100) && within(v.fLeftDelay, 1, 2000) &&
@@ -133,7 +130,6 @@ struct DistortionKind {
   static constexpr const GUID& classId = GUID_DSFX_STANDARD_DISTORTION;
   static constexpr const GUID& interfaceId = IID_IDirectSoundFXDistortion;
   static constexpr const char* name = "distortion";
-  static constexpr bool shared = false;
   static Values defaults() { return {-18, 15, 2400, 2400, 8000}; }
   static bool valid(const Values& v) {
     return within(v.fGain, -60, 0) && within(v.fEdge, 0, 100) && within(v.fPostEQCenterFrequency, 100, 8000) &&
@@ -161,7 +157,6 @@ struct CompressorKind {
   static constexpr const GUID& classId = GUID_DSFX_STANDARD_COMPRESSOR;
   static constexpr const GUID& interfaceId = IID_IDirectSoundFXCompressor;
   static constexpr const char* name = "compressor";
-  static constexpr bool shared = false;
   static Values defaults() { return {0, 10, 200, -20, 3, 4}; }
   static bool valid(const Values& v) {
     return within(v.fGain, -60, 60) && within(v.fAttack, 0.01f, 500) && within(v.fRelease, 50, 3000) &&
@@ -185,7 +180,6 @@ struct GargleKind {
   static constexpr const GUID& classId = GUID_DSFX_STANDARD_GARGLE;
   static constexpr const GUID& interfaceId = IID_IDirectSoundFXGargle;
   static constexpr const char* name = "gargle";
-  static constexpr bool shared = true;
   static Values defaults() { return {20, 0}; }
   static bool valid(const Values& v) { return v.dwRateHz >= 1 && v.dwRateHz <= 1000 && v.dwWaveShape <= 1; }
   static void load(ALuint effect, const Values& v) {
@@ -208,7 +202,6 @@ struct ParamEqKind {
   static constexpr const GUID& classId = GUID_DSFX_STANDARD_PARAMEQ;
   static constexpr const GUID& interfaceId = IID_IDirectSoundFXParamEq;
   static constexpr const char* name = "paramEq";
-  static constexpr bool shared = true;
   static Values defaults() { return {8000, 12, 0}; }
   static bool valid(const Values& v) {
     return within(v.fCenter, 80, 16000) && within(v.fBandwidth, 1, 36) && within(v.fGain, -15, 15);
@@ -304,7 +297,6 @@ struct I3DL2ReverbKind {
   static constexpr const GUID& classId = GUID_DSFX_STANDARD_I3DL2REVERB;
   static constexpr const GUID& interfaceId = IID_IDirectSoundFXI3DL2Reverb;
   static constexpr const char* name = "reverb";
-  static constexpr bool shared = true;
   static Values defaults() { return reverbValuesOf(kEnvironments[0]); }
   static bool valid(const Values& v) {
     return within(v.lRoom, -10000, 0) && within(v.lRoomHF, -10000, 0) && within(v.flRoomRolloffFactor, 0, 10) &&
@@ -331,7 +323,6 @@ struct WavesReverbKind {
   static constexpr const GUID& classId = GUID_DSFX_WAVES_REVERB;
   static constexpr const GUID& interfaceId = IID_IDirectSoundFXWavesReverb;
   static constexpr const char* name = "wavesReverb";
-  static constexpr bool shared = true;
   static Values defaults() { return {0, 0, 1000, 0.001f}; }
   static bool valid(const Values& v) {
     return within(v.fInGain, -96, 0) && within(v.fReverbMix, -96, 0) && within(v.fReverbTime, 0.001f, 3000) &&
@@ -397,7 +388,9 @@ class EffectOf : public Kind::Face, public Effect {
     std::string bytes(reinterpret_cast<const char*>(&Kind::classId), sizeof(GUID));
     return bytes.append(reinterpret_cast<const char*>(&values_), sizeof values_);
   }
-  bool shared() const override { return Kind::shared; }
+  bool shared() const override {
+    return Kind::classId != GUID_DSFX_STANDARD_DISTORTION && Kind::classId != GUID_DSFX_STANDARD_COMPRESSOR;
+  }
 
  protected:
   void releaseReference() override { Release(); }
