@@ -93,7 +93,6 @@ SecondaryBuffer::~SecondaryBuffer() {
   if (slot_) device_->effectSlots().giveBack(slot_);
   deleteEffectObjects();
   if (!spareBuffers_.empty()) alDeleteBuffers(static_cast<ALsizei>(spareBuffers_.size()), spareBuffers_.data());
-  if (wholeBuffer_) alDeleteBuffers(1, &wholeBuffer_);
   LayerState::the().removeBuffer(this);
   LayerState::the().record("buffer %u: Released", number_);
   device_->removeBuffer(this);
@@ -200,6 +199,10 @@ void SecondaryBuffer::giveBackSource() {
   alDeleteSources(1, &source_);
   source_ = 0;
   playsWhole_ = false;
+  // The whole copy goes with the source, so that OpenAL holds the data of playing buffers only.
+  if (wholeBuffer_) alDeleteBuffers(1, &wholeBuffer_);
+  wholeBuffer_ = 0;
+  wholeCurrent_ = false;
 }
 
 void SecondaryBuffer::reclaimPlayed() {

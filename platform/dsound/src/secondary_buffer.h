@@ -1,7 +1,7 @@
 // A secondary buffer: its own memory, which is what plays. Until it is written while it plays, the whole
 // memory plays from one OpenAL buffer that holds a copy of it; from then on it is fed from the play position
-// to an OpenAL source a few hundredths of a second ahead. The source is taken when the buffer starts and
-// given back when it stops, so only playing buffers hold one. A mono buffer plays at full level in both
+// to an OpenAL source a few hundredths of a second ahead. The source (with the copy) is taken when the
+// buffer starts and given back when it stops, so only playing buffers hold one. A mono buffer plays at full level in both
 // channels, unless it has 3-D control and its 3-D processing is on: then it plays from its place around the
 // listener (the platform's z axis is OpenAL's negated). Its effect plays through one of the device's effect
 // slots, which buffers whose effects sound alike share.
