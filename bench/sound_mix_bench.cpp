@@ -1,6 +1,7 @@
 // Mixing cost per voice: ten seconds of audio rendered through the loopback device with 1, 16 and 64 voices
-// of the sound driver (2-D, 3-D, and 3-D in a reverb group), against the same sources set up directly on
-// OpenAL Soft. The counter is microseconds of rendering per second of one voice.
+// of the sound driver (2-D, 3-D, and 3-D in one group with the hangar reverb), against the same sources set
+// up directly on OpenAL Soft (the reverb group's as sources sending to one effect slot). The counter is
+// microseconds of rendering per second of one voice; the driver's rows also count the effect slots it holds.
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
@@ -133,12 +134,41 @@ void BM_DriverVoices(benchmark::State& state) {
     benchmark::DoNotOptimize(frames.data());
   }
   perVoiceSecond(state, voices);
+  state.counters["slots"] = static_cast<double>(DSound::effectSlotCount(sound));
   device = nullptr;
   DSound::resetProfile();
 }
 
+// Every value of the preset, as an I3DL2 reverb of the driver plays it.
+void loadReverb(ALuint effect, const EFXEAXREVERBPROPERTIES& p) {
+  alEffecti(effect, AL_EFFECT_TYPE, AL_EFFECT_EAXREVERB);
+  alEffectf(effect, AL_EAXREVERB_DENSITY, p.flDensity);
+  alEffectf(effect, AL_EAXREVERB_DIFFUSION, p.flDiffusion);
+  alEffectf(effect, AL_EAXREVERB_GAIN, p.flGain);
+  alEffectf(effect, AL_EAXREVERB_GAINHF, p.flGainHF);
+  alEffectf(effect, AL_EAXREVERB_GAINLF, p.flGainLF);
+  alEffectf(effect, AL_EAXREVERB_DECAY_TIME, p.flDecayTime);
+  alEffectf(effect, AL_EAXREVERB_DECAY_HFRATIO, p.flDecayHFRatio);
+  alEffectf(effect, AL_EAXREVERB_DECAY_LFRATIO, p.flDecayLFRatio);
+  alEffectf(effect, AL_EAXREVERB_REFLECTIONS_GAIN, p.flReflectionsGain);
+  alEffectf(effect, AL_EAXREVERB_REFLECTIONS_DELAY, p.flReflectionsDelay);
+  alEffectfv(effect, AL_EAXREVERB_REFLECTIONS_PAN, p.flReflectionsPan);
+  alEffectf(effect, AL_EAXREVERB_LATE_REVERB_GAIN, p.flLateReverbGain);
+  alEffectf(effect, AL_EAXREVERB_LATE_REVERB_DELAY, p.flLateReverbDelay);
+  alEffectfv(effect, AL_EAXREVERB_LATE_REVERB_PAN, p.flLateReverbPan);
+  alEffectf(effect, AL_EAXREVERB_ECHO_TIME, p.flEchoTime);
+  alEffectf(effect, AL_EAXREVERB_ECHO_DEPTH, p.flEchoDepth);
+  alEffectf(effect, AL_EAXREVERB_MODULATION_TIME, p.flModulationTime);
+  alEffectf(effect, AL_EAXREVERB_MODULATION_DEPTH, p.flModulationDepth);
+  alEffectf(effect, AL_EAXREVERB_AIR_ABSORPTION_GAINHF, p.flAirAbsorptionGainHF);
+  alEffectf(effect, AL_EAXREVERB_HFREFERENCE, p.flHFReference);
+  alEffectf(effect, AL_EAXREVERB_LFREFERENCE, p.flLFReference);
+  alEffectf(effect, AL_EAXREVERB_ROOM_ROLLOFF_FACTOR, p.flRoomRolloffFactor);
+  alEffecti(effect, AL_EAXREVERB_DECAY_HFLIMIT, p.iDecayHFLimit);
+}
+
 // The same sources on OpenAL itself: one static looping buffer each, mono and placed for 3-D, the two
-// channels as they are for 2-D, each with a reverb slot of its own for the reverb group.
+// channels as they are for 2-D, all sending to one reverb slot for the reverb group.
 void BM_OpenALSources(benchmark::State& state) {
   const int voices = static_cast<int>(state.range(0));
   const Kind kind = static_cast<Kind>(state.range(1));
@@ -157,15 +187,16 @@ void BM_OpenALSources(benchmark::State& state) {
   } else {
     alBufferData(buffer, AL_FORMAT_MONO16, mono.data(), static_cast<ALsizei>(mono.size() * 2), kRate);
   }
-  const EFXEAXREVERBPROPERTIES hangar = EFX_REVERB_PRESET_HANGAR;
   ALuint effect = 0;
   alGenEffects(1, &effect);
-  alEffecti(effect, AL_EFFECT_TYPE, AL_EFFECT_EAXREVERB);
-  alEffectf(effect, AL_EAXREVERB_DECAY_TIME, hangar.flDecayTime);
-  alEffectf(effect, AL_EAXREVERB_GAIN, hangar.flGain);
-  std::vector<ALuint> sources(voices), slots(kind == k3DReverb ? voices : 0);
+  loadReverb(effect, EFX_REVERB_PRESET_HANGAR);
+  ALuint slot = 0;
+  if (kind == k3DReverb) {
+    alGenAuxiliaryEffectSlots(1, &slot);
+    alAuxiliaryEffectSloti(slot, AL_EFFECTSLOT_EFFECT, static_cast<ALint>(effect));
+  }
+  std::vector<ALuint> sources(voices);
   alGenSources(voices, sources.data());
-  if (!slots.empty()) alGenAuxiliaryEffectSlots(voices, slots.data());
   for (int index = 0; index < voices; ++index) {
     const ALuint source = sources[index];
     alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
@@ -178,10 +209,7 @@ void BM_OpenALSources(benchmark::State& state) {
       placeOf(index, voices, x, z);
       alSource3f(source, AL_POSITION, x, 0, -z);
     }
-    if (!slots.empty()) {
-      alAuxiliaryEffectSloti(slots[index], AL_EFFECTSLOT_EFFECT, static_cast<ALint>(effect));
-      alSource3i(source, AL_AUXILIARY_SEND_FILTER, static_cast<ALint>(slots[index]), 0, AL_FILTER_NULL);
-    }
+    if (slot) alSource3i(source, AL_AUXILIARY_SEND_FILTER, static_cast<ALint>(slot), 0, AL_FILTER_NULL);
     alSourcePlay(source);
   }
   std::vector<float> frames(2 * kUpdateFrames);
@@ -191,7 +219,7 @@ void BM_OpenALSources(benchmark::State& state) {
   }
   perVoiceSecond(state, voices);
   alDeleteSources(voices, sources.data());
-  if (!slots.empty()) alDeleteAuxiliaryEffectSlots(voices, slots.data());
+  if (slot) alDeleteAuxiliaryEffectSlots(1, &slot);
   alDeleteEffects(1, &effect);
   alDeleteBuffers(1, &buffer);
   alcMakeContextCurrent(nullptr);

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "secondary_buffer.h"
 
@@ -393,6 +394,13 @@ class EffectOf : public Kind::Face, public Effect {
   }
   void load(ALuint effect) const override { Kind::load(effect, values_); }
   EffectMix mix() const override { return Kind::mix(values_); }
+  std::string key() const override {
+    std::string bytes(reinterpret_cast<const char*>(&Kind::classId), sizeof(GUID));
+    return bytes.append(reinterpret_cast<const char*>(&values_), sizeof values_);
+  }
+  bool shared() const override {
+    return Kind::classId != GUID_DSFX_STANDARD_DISTORTION && Kind::classId != GUID_DSFX_STANDARD_COMPRESSOR;
+  }
 
  protected:
   void releaseReference() override { Release(); }
@@ -428,6 +436,9 @@ class I3DL2Reverb final : public EffectOf<I3DL2ReverbKind> {
     return DS_OK;
   }
   void load(ALuint effect) const override { loadEnvironment(effect, environmentOf(values_, environment_)); }
+  std::string key() const override {
+    return EffectOf::key().append(reinterpret_cast<const char*>(&environment_), sizeof environment_);
+  }
 
  private:
   DWORD preset_ = DSFX_I3DL2_ENVIRONMENT_PRESET_DEFAULT;

@@ -5,6 +5,8 @@
 
 #include <AL/al.h>
 
+#include <string>
+
 #include "dsound/effects.h"
 
 namespace DSound {
@@ -30,6 +32,10 @@ class Effect {
   // Writes the values into an OpenAL effect object.
   virtual void load(ALuint effect) const = 0;
   virtual EffectMix mix() const = 0;
+  // Equal for effects of one class whose values play alike.
+  virtual std::string key() const = 0;
+  // Whether the effect of a sum is the sum of the effects of its parts, so that buffers may share it.
+  virtual bool shared() const = 0;
   // The owner lets go: its reference goes, and changes no longer reach it.
   void detach();
 

@@ -27,6 +27,10 @@ HRESULT renderLoopback(IDirectSound8* sound, float* stereoFrames, DWORD frames) 
 
 std::vector<IDirectSound8*> liveDevices() { return LayerState::the().devices(); }
 
+size_t effectSlotCount(IDirectSound8* sound) {
+  return sound ? static_cast<SoundDevice*>(sound)->effectSlots().count() : 0;
+}
+
 void startRecording() { LayerState::the().setRecording(true); }
 void stopRecording() { LayerState::the().setRecording(false); }
 std::vector<std::string> recordedCalls() { return LayerState::the().recordedCalls(); }

@@ -39,6 +39,18 @@ HRESULT checkDescription(const DSBUFFERDESC& description) {
   return DS_OK;
 }
 
+// Mono samples to stereo frames that carry each sample in both channels.
+template <class Sample>
+void doubleChannel(const uint8_t* mono, DWORD bytes, uint8_t* stereo) {
+  const DWORD samples = bytes / sizeof(Sample);
+  for (DWORD at = 0; at < samples; ++at) {
+    Sample sample;
+    std::memcpy(&sample, mono + at * sizeof(Sample), sizeof(Sample));
+    std::memcpy(stereo + 2 * at * sizeof(Sample), &sample, sizeof(Sample));
+    std::memcpy(stereo + (2 * at + 1) * sizeof(Sample), &sample, sizeof(Sample));
+  }
+}
+
 }  // namespace
 
 HRESULT SecondaryBuffer::create(SoundDevice* device, const DSBUFFERDESC& description, SecondaryBuffer*& made) {
@@ -78,6 +90,7 @@ SecondaryBuffer::~SecondaryBuffer() {
   device_->makeCurrent();
   giveBackSource();
   if (effect_) effect_->detach();
+  if (slot_) device_->effectSlots().giveBack(slot_);
   deleteEffectObjects();
   if (!spareBuffers_.empty()) alDeleteBuffers(static_cast<ALsizei>(spareBuffers_.size()), spareBuffers_.data());
   LayerState::the().removeBuffer(this);
@@ -122,7 +135,9 @@ bool SecondaryBuffer::takeSource() {
     source_ = 0;
     return false;
   }
+  sourceGain_ = -1.0f;
   configureSource();
+  settleEffect();
   connectEffect();
   applyGain();
   applyPitch();
@@ -131,6 +146,19 @@ bool SecondaryBuffer::takeSource() {
 
 void SecondaryBuffer::configureSource() {
   const bool mono = positional() && format_.nChannels == 1;
+  if (playsWhole_ && monoQueued_ != mono) {
+    if (wholeEnded()) {
+      endPlaying();
+      monoQueued_ = mono;
+      return;
+    }
+    playCursor_ = wholeCursor();
+    monoQueued_ = mono;
+    if (effect_) applyEffectMix();
+    applyPositional();
+    playWhole();
+    return;
+  }
   const bool requeue = !queue_.empty() && monoQueued_ != mono;
   if (requeue) unqueueFromCursor();
   const bool layoutChanged = monoQueued_ != mono;
@@ -183,6 +211,11 @@ void SecondaryBuffer::giveBackSource() {
   flushQueue();
   alDeleteSources(1, &source_);
   source_ = 0;
+  playsWhole_ = false;
+  // The whole copy goes with the source, so that OpenAL holds the data of playing buffers only.
+  if (wholeBuffer_) alDeleteBuffers(1, &wholeBuffer_);
+  wholeBuffer_ = 0;
+  wholeCurrent_ = false;
 }
 
 void SecondaryBuffer::reclaimPlayed() {
@@ -223,22 +256,8 @@ DWORD SecondaryBuffer::queuedFrames() const {
 void SecondaryBuffer::queueChunk() {
   const DWORD chunkFrames = std::max(format_.nSamplesPerSec / kChunkDivisor, kMinimumChunkFrames);
   const DWORD bytes = std::min(chunkFrames * frameBytes(), playableEnd_ - feedCursor_);
-  const uint8_t* data = memory_.get() + feedCursor_;
-  const bool eightBits = format_.wBitsPerSample == 8;
-  ALenum alFormat = monoQueued_ ? (eightBits ? AL_FORMAT_MONO8 : AL_FORMAT_MONO16)
-                                : (eightBits ? AL_FORMAT_STEREO8 : AL_FORMAT_STEREO16);
-  ALsizei alBytes = static_cast<ALsizei>(bytes);
-  if (format_.nChannels == 1 && !monoQueued_) {
-    // Both channels carry the one: a centred mono source would be panned below full level.
-    const DWORD sampleBytes = format_.wBitsPerSample / 8;
-    stereo_.resize(2 * bytes);
-    for (DWORD at = 0; at < bytes; at += sampleBytes) {
-      std::memcpy(&stereo_[2 * at], data + at, sampleBytes);
-      std::memcpy(&stereo_[2 * at + sampleBytes], data + at, sampleBytes);
-    }
-    data = stereo_.data();
-    alBytes *= 2;
-  }
+  ALsizei alBytes = 0;
+  const uint8_t* data = sourceData(memory_.get() + feedCursor_, bytes, stereo_, alBytes);
   ALuint buffer = 0;
   if (spareBuffers_.empty()) {
     alGenBuffers(1, &buffer);
@@ -246,7 +265,7 @@ void SecondaryBuffer::queueChunk() {
     buffer = spareBuffers_.back();
     spareBuffers_.pop_back();
   }
-  alBufferData(buffer, alFormat, data, alBytes, static_cast<ALsizei>(format_.nSamplesPerSec));
+  alBufferData(buffer, sourceFormat(), data, alBytes, static_cast<ALsizei>(format_.nSamplesPerSec));
   alSourceQueueBuffers(source_, 1, &buffer);
   queue_.push_back({buffer, feedCursor_, bytes});
   feedCursor_ += bytes;
@@ -259,9 +278,103 @@ void SecondaryBuffer::queueChunk() {
   }
 }
 
+ALenum SecondaryBuffer::sourceFormat() const {
+  const bool eightBits = format_.wBitsPerSample == 8;
+  return monoQueued_ ? (eightBits ? AL_FORMAT_MONO8 : AL_FORMAT_MONO16)
+                     : (eightBits ? AL_FORMAT_STEREO8 : AL_FORMAT_STEREO16);
+}
+
+const uint8_t* SecondaryBuffer::sourceData(const uint8_t* data, DWORD bytes, std::vector<uint8_t>& stereo,
+                                           ALsizei& alBytes) const {
+  alBytes = static_cast<ALsizei>(bytes);
+  if (format_.nChannels != 1 || monoQueued_) return data;
+  // Both channels carry the one: a centred mono source would be panned below full level.
+  stereo.resize(2 * size_t{bytes});
+  if (format_.wBitsPerSample == 8) {
+    doubleChannel<uint8_t>(data, bytes, stereo.data());
+  } else {
+    doubleChannel<int16_t>(data, bytes, stereo.data());
+  }
+  alBytes *= 2;
+  return stereo.data();
+}
+
+// OpenAL fades a source in that starts inside its data, so the copy starts at the play cursor: the memory
+// from there to its end, and on round to the cursor for a looping buffer.
+void SecondaryBuffer::playWhole() {
+  alSourceStop(source_);
+  alSourcei(source_, AL_BUFFER, 0);
+  const bool roundCopy = looping_ && playCursor_ > 0;
+  if (!wholeCurrent_ || wholeMono_ != monoQueued_ || wholeOrigin_ != playCursor_ || wholeRound_ != roundCopy) {
+    if (!wholeBuffer_) alGenBuffers(1, &wholeBuffer_);
+    const uint8_t* from = memory_.get() + playCursor_;
+    DWORD bytes = playableEnd_ - playCursor_;
+    std::vector<uint8_t> rotated;
+    if (roundCopy) {
+      rotated.assign(from, from + bytes);
+      rotated.insert(rotated.end(), memory_.get(), memory_.get() + playCursor_);
+      from = rotated.data();
+      bytes = playableEnd_;
+    }
+    std::vector<uint8_t> stereo;
+    ALsizei alBytes = 0;
+    const uint8_t* data = sourceData(from, bytes, stereo, alBytes);
+    alBufferData(wholeBuffer_, sourceFormat(), data, alBytes, static_cast<ALsizei>(format_.nSamplesPerSec));
+    wholeCurrent_ = true;
+    wholeMono_ = monoQueued_;
+    wholeOrigin_ = playCursor_;
+    wholeRound_ = roundCopy;
+  }
+  alSourcei(source_, AL_BUFFER, static_cast<ALint>(wholeBuffer_));
+  alSourcei(source_, AL_LOOPING, looping_ ? AL_TRUE : AL_FALSE);
+  alSourcePlay(source_);
+  playsWhole_ = true;
+}
+
+DWORD SecondaryBuffer::wholeCursor() const {
+  ALint offset = 0;
+  alGetSourcei(source_, AL_SAMPLE_OFFSET, &offset);
+  const DWORD at = wholeOrigin_ + static_cast<DWORD>(std::max(offset, 0)) * frameBytes();
+  return at < playableEnd_ ? at : at - playableEnd_;
+}
+
+// A whole copy played once stops by itself at its end.
+bool SecondaryBuffer::wholeEnded() const {
+  if (looping_) return false;
+  ALint sourceState = AL_PLAYING;
+  alGetSourcei(source_, AL_SOURCE_STATE, &sourceState);
+  return sourceState == AL_STOPPED;
+}
+
+void SecondaryBuffer::feedFromNowOn() {
+  device_->makeCurrent();
+  writtenWhilePlaying_ = true;
+  if (wholeEnded()) {
+    endPlaying();
+    return;
+  }
+  playCursor_ = wholeCursor();
+  alSourceStop(source_);
+  alSourcei(source_, AL_BUFFER, 0);
+  alSourcei(source_, AL_LOOPING, AL_FALSE);
+  playsWhole_ = false;
+  feedCursor_ = playCursor_;
+  fedToEnd_ = false;
+  feed();
+}
+
+void SecondaryBuffer::prepareMix() {
+  pushGain();
+  feed();
+}
+
 void SecondaryBuffer::feed() {
   if (!playing_) return;
   device_->makeCurrent();
+  if (playsWhole_) {
+    if (wholeEnded()) endPlaying();
+    return;
+  }
   reclaimPlayed();
   if (queue_.empty() && fedToEnd_) {
     endPlaying();
@@ -305,6 +418,16 @@ HRESULT SecondaryBuffer::GetStatus(DWORD* status) {
 HRESULT SecondaryBuffer::GetCurrentPosition(DWORD* playCursor, DWORD* writeCursor) {
   if (!playCursor && !writeCursor) return DSERR_INVALIDPARAM;
   feed();
+  if (playsWhole_) {
+    // The write cursor stands as far ahead as a fed buffer's would.
+    playCursor_ = wholeCursor();
+    const DWORD chunkFrames = std::max(format_.nSamplesPerSec / kChunkDivisor, kMinimumChunkFrames);
+    const DWORD lead = static_cast<DWORD>(chunkFrames * kChunksAhead * std::max(1.0, pitch())) * frameBytes();
+    const DWORD ahead = playCursor_ + std::min(lead, playableEnd_);
+    if (playCursor) *playCursor = playCursor_;
+    if (writeCursor) *writeCursor = ahead < playableEnd_ ? ahead : looping_ ? ahead - playableEnd_ : 0;
+    return DS_OK;
+  }
   if (playCursor) *playCursor = playCursor_;
   if (writeCursor) *writeCursor = !playing_ ? playCursor_ : feedCursor_ == playableEnd_ ? 0 : feedCursor_;
   return DS_OK;
@@ -329,6 +452,7 @@ HRESULT SecondaryBuffer::Lock(DWORD offset, DWORD bytes, LPVOID* part1, DWORD* b
   if (offset >= size_ || bytes == 0 || bytes > size_) return DSERR_INVALIDPARAM;
   const DWORD first = std::min(bytes, size_ - offset);
   if (first < bytes && !(part2 && bytes2)) return DSERR_INVALIDPARAM;
+  wholeCurrent_ = false;
   *part1 = memory_.get() + offset;
   *bytes1 = first;
   if (part2) *part2 = first < bytes ? memory_.get() : nullptr;
@@ -343,8 +467,11 @@ HRESULT SecondaryBuffer::Unlock(LPVOID part1, DWORD bytes1, LPVOID part2, DWORD 
     return at >= start && at <= start + size_ && bytes <= size_ - DWORD(at - start);
   };
   if (!part1 || !inside(part1, bytes1) || (part2 && !inside(part2, bytes2))) return DSERR_INVALIDPARAM;
-  // Bytes written over data that the source holds and has not played yet are what plays.
-  if (playing_ && (queuedOverlaps(part1, bytes1) || (part2 && queuedOverlaps(part2, bytes2)))) {
+  wholeCurrent_ = false;
+  if (playsWhole_) {
+    feedFromNowOn();
+  } else if (playing_ && (queuedOverlaps(part1, bytes1) || (part2 && queuedOverlaps(part2, bytes2)))) {
+    // Bytes written over data that the source holds and has not played yet are what plays.
     device_->makeCurrent();
     unqueueFromCursor();
     feed();
@@ -355,7 +482,18 @@ HRESULT SecondaryBuffer::Unlock(LPVOID part1, DWORD bytes1, LPVOID part2, DWORD 
 HRESULT SecondaryBuffer::Play(DWORD, DWORD, DWORD flags) {
   if (lost_) return DSERR_BUFFERLOST;
   LayerState::the().record("buffer %u: Play %s", number_, flags & DSBPLAY_LOOPING ? "looping" : "once");
+  feed();
   looping_ = (flags & DSBPLAY_LOOPING) != 0;
+  if (playing_ && playsWhole_) {
+    // A copy that starts inside the memory holds what one way of playing wants only.
+    if (wholeOrigin_ == 0) {
+      alSourcei(source_, AL_LOOPING, looping_ ? AL_TRUE : AL_FALSE);
+    } else if (wholeRound_ != looping_) {
+      playCursor_ = wholeCursor();
+      playWhole();
+    }
+    return DS_OK;
+  }
   if (playing_) {
     if (looping_ && fedToEnd_) {
       fedToEnd_ = false;
@@ -368,6 +506,7 @@ HRESULT SecondaryBuffer::Play(DWORD, DWORD, DWORD flags) {
   playing_ = true;
   fedToEnd_ = false;
   feedCursor_ = playCursor_;
+  if (!writtenWhilePlaying_) playWhole();
   feed();
   return DS_OK;
 }
@@ -376,8 +515,12 @@ HRESULT SecondaryBuffer::Stop() {
   LayerState::the().record("buffer %u: Stop", number_);
   if (!playing_) return DS_OK;
   device_->makeCurrent();
-  reclaimPlayed();
-  playCursor_ = cursorInQueue();
+  if (playsWhole_) {
+    playCursor_ = wholeEnded() ? 0 : wholeCursor();
+  } else {
+    reclaimPlayed();
+    playCursor_ = cursorInQueue();
+  }
   giveBackSource();
   playing_ = false;
   fedToEnd_ = false;
@@ -395,6 +538,7 @@ HRESULT SecondaryBuffer::SetCurrentPosition(DWORD position) {
   }
   playCursor_ = feedCursor_ = position == playableEnd_ ? 0 : position;
   fedToEnd_ = false;
+  if (playsWhole_) playWhole();
   feed();
   return DS_OK;
 }
@@ -421,11 +565,22 @@ HRESULT SecondaryBuffer::SetFrequency(DWORD frequency) {
   return DS_OK;
 }
 
-// Hundredths of a decibel to a linear gain.
+// A device that mixes only when asked hands the source the volume in force when it mixes: a volume set and
+// set back in between changes nothing there.
 void SecondaryBuffer::applyGain() {
-  if (!source_) return;
+  gainDue_ = true;
+  if (!device_->mixesOnRequest()) pushGain();
+}
+
+// Hundredths of a decibel to a linear gain.
+void SecondaryBuffer::pushGain() {
+  if (!source_ || !gainDue_) return;
+  gainDue_ = false;
+  const float gain = static_cast<float>(std::pow(10.0, volume_ / 2000.0));
+  if (gain == sourceGain_) return;
   device_->makeCurrent();
-  alSourcef(source_, AL_GAIN, static_cast<ALfloat>(std::pow(10.0, volume_ / 2000.0)));
+  alSourcef(source_, AL_GAIN, gain);
+  sourceGain_ = gain;
 }
 
 void SecondaryBuffer::applyPitch() {
@@ -568,18 +723,14 @@ void SecondaryBuffer::effectChanged(const Effect& effect, const char* call, cons
 }
 
 bool SecondaryBuffer::makeEffectObjects() {
-  if (slot_) return true;
+  if (directFilter_) return true;
   device_->makeCurrent();
   alGetError();
-  alGenAuxiliaryEffectSlots(1, &slot_);
-  if (alGetError() != AL_NO_ERROR) slot_ = 0;
-  alGenEffects(1, &alEffect_);
-  if (alGetError() != AL_NO_ERROR) alEffect_ = 0;
   alGenFilters(1, &directFilter_);
   if (alGetError() != AL_NO_ERROR) directFilter_ = 0;
   alGenFilters(1, &sendFilter_);
   if (alGetError() != AL_NO_ERROR) sendFilter_ = 0;
-  if (!slot_ || !alEffect_ || !directFilter_ || !sendFilter_) {
+  if (!directFilter_ || !sendFilter_) {
     deleteEffectObjects();
     return false;
   }
@@ -591,11 +742,9 @@ bool SecondaryBuffer::makeEffectObjects() {
 }
 
 void SecondaryBuffer::deleteEffectObjects() {
-  if (slot_) alDeleteAuxiliaryEffectSlots(1, &slot_);
-  if (alEffect_) alDeleteEffects(1, &alEffect_);
   if (directFilter_) alDeleteFilters(1, &directFilter_);
   if (sendFilter_) alDeleteFilters(1, &sendFilter_);
-  slot_ = alEffect_ = directFilter_ = sendFilter_ = 0;
+  directFilter_ = sendFilter_ = 0;
 }
 
 void SecondaryBuffer::removeEffect() {
@@ -604,13 +753,15 @@ void SecondaryBuffer::removeEffect() {
   effect_ = nullptr;
   connectEffect();
   device_->makeCurrent();
-  alAuxiliaryEffectSloti(slot_, AL_EFFECTSLOT_EFFECT, AL_EFFECT_NULL);
+  if (slot_) device_->effectSlots().giveBack(slot_);
+  slot_ = 0;
+  slotDue_ = false;
 }
 
 void SecondaryBuffer::playEffect() {
   device_->makeCurrent();
-  effect_->load(alEffect_);
-  alAuxiliaryEffectSloti(slot_, AL_EFFECTSLOT_EFFECT, static_cast<ALint>(alEffect_));
+  slotDue_ = true;
+  settleEffect();
   applyEffectMix();
 }
 
@@ -624,11 +775,22 @@ void SecondaryBuffer::applyEffectMix() {
   connectEffect();
 }
 
+// A buffer that does not play waits until it does: the slots of values set on the way are never made. The
+// source lets go of the old slot before it is given back, since OpenAL keeps a slot in use.
+void SecondaryBuffer::settleEffect() {
+  if (!source_ || !effect_ || !slotDue_) return;
+  const ALuint old = slot_;
+  slot_ = device_->effectSlots().take(*effect_, this);
+  slotDue_ = false;
+  connectEffect();
+  if (old) device_->effectSlots().giveBack(old);
+}
+
 // Filters and slots are copied into the source when set: each change sets them again.
 void SecondaryBuffer::connectEffect() {
   if (!source_) return;
   device_->makeCurrent();
-  if (effect_) {
+  if (effect_ && slot_) {
     alSourcei(source_, AL_DIRECT_FILTER, static_cast<ALint>(directFilter_));
     alSource3i(source_, AL_AUXILIARY_SEND_FILTER, static_cast<ALint>(slot_), 0, static_cast<ALint>(sendFilter_));
   } else {

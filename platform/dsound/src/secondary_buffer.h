@@ -1,9 +1,11 @@
-// A secondary buffer: its own memory, which is what plays, fed from the play position to an OpenAL source
-// a few hundredths of a second ahead; bytes written over what the source holds and has not played are
-// taken again from the memory. The source is taken when the buffer starts and given back when it
-// stops, so only playing buffers hold one. A mono buffer plays at full level in both channels, unless it
-// has 3-D control and its 3-D processing is on: then it plays from its place around the listener (the
-// platform's z axis is OpenAL's negated). Its effect plays through an OpenAL effect slot of its own.
+// A secondary buffer: its own memory, which is what plays. Until it is written while it plays, the whole
+// memory plays from one OpenAL buffer that holds a copy of it; from then on it is fed from the play position
+// to an OpenAL source a few hundredths of a second ahead, and bytes written over what the source holds and
+// has not played are taken again from the memory. The source (with the copy) is taken when the buffer starts
+// and given back when it stops, so only playing buffers hold one. A mono buffer plays at full level in both
+// channels, unless it has 3-D control and its 3-D processing is on: then it plays from its place around the
+// listener (the platform's z axis is OpenAL's negated). Its effect plays through one of the device's effect
+// slots, which buffers whose effects sound alike share.
 #pragma once
 
 #include <AL/al.h>
@@ -65,6 +67,10 @@ class SecondaryBuffer : public IDirectSoundBuffer8, public IDirectSound3DBuffer 
 
   // Takes back what the source has played, notes a natural end, and queues data up to the lead.
   void feed();
+  // Before the device mixes: the source takes the volume last set, and what it plays is fed.
+  void prepareMix();
+  // Playing from data queued a piece at a time, which wants the mix in short slices.
+  bool fedByQueue() const { return playing_ && !playsWhole_; }
   // Stops, and refuses to play or lock until restored.
   void lose();
   // The deferred 3-D values become the ones heard.
@@ -97,7 +103,19 @@ class SecondaryBuffer : public IDirectSoundBuffer8, public IDirectSound3DBuffer 
   DWORD queuedFrames() const;
   void queueChunk();
   void endPlaying();
+  // The OpenAL format of the data given to the source, and that data for `bytes` of memory from `data`
+  // (both channels carrying a mono buffer's one when it does not play from its place).
+  ALenum sourceFormat() const;
+  const uint8_t* sourceData(const uint8_t* data, DWORD bytes, std::vector<uint8_t>& stereo, ALsizei& alBytes) const;
+  // Plays the whole memory from the play cursor, from one OpenAL buffer copied again when the memory or
+  // the way of playing changed.
+  void playWhole();
+  DWORD wholeCursor() const;
+  bool wholeEnded() const;
+  // What was written into a buffer playing its whole copy plays: it is fed by queue from the play cursor.
+  void feedFromNowOn();
   void applyGain();
+  void pushGain();
   void applyPitch();
   bool positional() const { return (flags_ & DSBCAPS_CTRL3D) && heard_.mode != DS3DMODE_DISABLE; }
   // Changes the deferred 3-D values, or those heard (and the deferred ones, so that a commit keeps it).
@@ -110,6 +128,8 @@ class SecondaryBuffer : public IDirectSoundBuffer8, public IDirectSound3DBuffer 
   void removeEffect();
   void playEffect();
   void applyEffectMix();
+  // A source that plays takes the slot of the effect's present values.
+  void settleEffect();
   void connectEffect();
 
   std::atomic<ULONG> count_{1};
@@ -124,6 +144,15 @@ class SecondaryBuffer : public IDirectSoundBuffer8, public IDirectSound3DBuffer 
   std::deque<Chunk> queue_;
   std::vector<ALuint> spareBuffers_;
   std::vector<uint8_t> stereo_;
+  ALuint wholeBuffer_ = 0;
+  // The whole copy: the memory from wholeOrigin_ to its end (and on round to wholeOrigin_ when wholeRound_),
+  // as it is when wholeCurrent_, in the layout of wholeMono_.
+  bool wholeCurrent_ = false;
+  bool wholeMono_ = false;
+  DWORD wholeOrigin_ = 0;
+  bool wholeRound_ = false;
+  bool playsWhole_ = false;
+  bool writtenWhilePlaying_ = false;  // once written while it played, the buffer is fed by queue
   bool playing_ = false;
   bool looping_ = false;
   bool lost_ = false;
@@ -132,14 +161,16 @@ class SecondaryBuffer : public IDirectSoundBuffer8, public IDirectSound3DBuffer 
   DWORD feedCursor_ = 0;
   DWORD location_ = 0;
   LONG volume_ = DSBVOLUME_MAX;
+  bool gainDue_ = false;
+  float sourceGain_ = -1.0f;  // what the source was last given
   DWORD frequency_ = DSBFREQUENCY_ORIGINAL;
   Positional heard_;
   Positional deferred_;
   bool hasDeferred_ = false;
-  bool monoQueued_ = false;  // the queued data is the buffer's mono frames as they are
+  bool monoQueued_ = false;  // the data given to the source is the buffer's mono frames as they are
   Effect* effect_ = nullptr;
   ALuint slot_ = 0;
-  ALuint alEffect_ = 0;
+  bool slotDue_ = false;  // the effect's values changed since the slot was taken
   ALuint directFilter_ = 0;
   ALuint sendFilter_ = 0;
 };

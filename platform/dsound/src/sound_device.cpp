@@ -16,8 +16,9 @@ namespace DSound {
 
 namespace {
 
-// A loopback render mixes in slices this long (in output frames), feeding the playing buffers before each,
-// so that what a caller writes into a playing buffer is heard within a slice or two.
+// While a buffer is fed by queue, a loopback render mixes in slices this long (in output frames), feeding
+// the playing buffers before each, so that what a caller writes into a playing buffer is heard within a
+// slice or two. Buffers that play their whole copy need no feeding: the render then mixes in one go.
 constexpr DWORD kRenderSliceFrames = 256;
 
 const char* levelName(DWORD level) {
@@ -128,6 +129,8 @@ void SoundDevice::applyListener() {
 
 SoundDevice::~SoundDevice() {
   LayerState::the().removeDevice(this);
+  makeCurrent();
+  slots_.clear();
   if (alcGetCurrentContext() == context_) alcMakeContextCurrent(nullptr);
   alcDestroyContext(context_);
   alcCloseDevice(device_);
@@ -195,8 +198,10 @@ HRESULT SoundDevice::renderLoopback(float* stereoFrames, DWORD frames) {
   if (!stereoFrames && frames) return DSERR_INVALIDPARAM;
   makeCurrent();
   for (DWORD done = 0; done < frames;) {
-    const DWORD slice = std::min(kRenderSliceFrames, frames - done);
-    for (SecondaryBuffer* buffer : buffers_) buffer->feed();
+    for (SecondaryBuffer* buffer : buffers_) buffer->prepareMix();
+    const bool fedByQueue = std::any_of(buffers_.begin(), buffers_.end(),
+                                        [](const SecondaryBuffer* buffer) { return buffer->fedByQueue(); });
+    const DWORD slice = fedByQueue ? std::min(kRenderSliceFrames, frames - done) : frames - done;
     alcRenderSamplesSOFT(device_, stereoFrames + 2 * done, static_cast<ALCsizei>(slice));
     done += slice;
   }

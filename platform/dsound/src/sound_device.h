@@ -1,6 +1,7 @@
 // The device object: an OpenAL context on the system's device or on the loopback device, the cooperative
-// level, the listener's values, and the secondary buffers made on it, which a loopback render feeds between
-// its slices. Sound falls off with distance as the inverse of it, clamped to each buffer's distances.
+// level, the listener's values, the effect slots, and the secondary buffers made on it, which a loopback
+// render feeds between its slices. Sound falls off with distance as the inverse of it, clamped to each
+// buffer's distances.
 #pragma once
 
 #include <AL/alc.h>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "dsound/dsound.h"
+#include "effect_slots.h"
 
 namespace DSound {
 
@@ -31,6 +33,9 @@ class SoundDevice : public IDirectSound8 {
   // Makes this device's context the current one of OpenAL, for the calls that follow.
   void makeCurrent();
   DWORD cooperativeLevel() const { return level_; }
+  // Whether OpenAL mixes only when a render asks it (the loopback device), not on its own.
+  bool mixesOnRequest() const { return loopback_; }
+  EffectSlots& effectSlots() { return slots_; }
   void removeBuffer(SecondaryBuffer* buffer);
 
   DS3DLISTENER listener() const { return heardListener_; }
@@ -50,6 +55,7 @@ class SoundDevice : public IDirectSound8 {
   bool loopback_;
   DWORD level_ = 0;
   std::vector<SecondaryBuffer*> buffers_;
+  EffectSlots slots_;
   DS3DLISTENER heardListener_;
   DS3DLISTENER deferredListener_;
   bool hasDeferredListener_ = false;

@@ -224,5 +224,62 @@ TEST_F(EffectsTest, EveryReverbTimeAndHighFrequencyRatioPlays) {
   }
 }
 
+TEST_F(EffectsTest, BuffersWhoseEffectsPlayAlikeShareOneSlotAndEachIsHeardThroughIt) {
+  // Two all-wet echoes of 100 ms on bursts a quarter of a second apart.
+  std::vector<int16_t> later = tone(kRate / 2, 1, 500, 0.5);
+  std::fill(later.begin(), later.begin() + 11025, 0);
+  std::fill(later.begin() + 11025 + 2205, later.end(), 0);
+  IDirectSoundBuffer8* first = burst();
+  IDirectSoundBuffer8* second = bufferOf(later, 1, kFxFlags);
+  const auto echoOf = [](IDirectSoundBuffer8* buffer, float delay) {
+    IDirectSoundFXEcho* echo = effectOf<IDirectSoundFXEcho>(buffer, IID_IDirectSoundFXEcho);
+    const DSFXEcho values{100, 0, delay, delay, 0};
+    EXPECT_EQ(echo->SetAllParameters(&values), DS_OK);
+    echo->Release();
+  };
+  for (IDirectSoundBuffer8* buffer : {first, second}) {
+    ASSERT_EQ(setEffect(buffer, GUID_DSFX_STANDARD_ECHO), DS_OK);
+    echoOf(buffer, 100);
+  }
+  EXPECT_EQ(DSound::effectSlotCount(sound_), 0u);  // none plays yet
+  const auto heardAt = [](const std::vector<float>& out, size_t frame) {
+    return rms(out, 0, frame + 200, 1800) + rms(out, 1, frame + 200, 1800);
+  };
+  const auto playBoth = [&] {
+    for (IDirectSoundBuffer8* buffer : {first, second}) {
+      EXPECT_EQ(buffer->SetCurrentPosition(0), DS_OK);
+      EXPECT_EQ(buffer->Play(0, 0, 0), DS_OK);
+    }
+  };
+  playBoth();
+  EXPECT_EQ(DSound::effectSlotCount(sound_), 1u);
+  std::vector<float> out = render(kRate / 2);
+  EXPECT_LT(heardAt(out, 0) + heardAt(out, 11025), 0.01);  // all wet: the bursts are not heard themselves
+  EXPECT_GT(heardAt(out, 4410), 0.05);
+  EXPECT_GT(heardAt(out, 11025 + 4410), 0.05);
+
+  // Values of its own take the buffer to a slot of its own when it plays; the same values again, back to
+  // the shared one, at once while it plays.
+  echoOf(second, 200);
+  playBoth();
+  EXPECT_EQ(DSound::effectSlotCount(sound_), 2u);
+  out = render(kRate / 4);
+  EXPECT_GT(heardAt(out, 4410), 0.05);
+  echoOf(second, 100);
+  EXPECT_EQ(DSound::effectSlotCount(sound_), 1u);
+  echoOf(second, 200);
+  EXPECT_EQ(DSound::effectSlotCount(sound_), 2u);
+  out = render(kRate / 4);
+  EXPECT_LT(heardAt(out, 4410), 0.01);
+  EXPECT_GT(heardAt(out, 8820), 0.05);
+
+  // A distortion acts on each buffer's sound alone: a slot each.
+  for (IDirectSoundBuffer8* buffer : {first, second}) ASSERT_EQ(setEffect(buffer, GUID_DSFX_STANDARD_DISTORTION), DS_OK);
+  playBoth();
+  EXPECT_EQ(DSound::effectSlotCount(sound_), 2u);
+  for (IDirectSoundBuffer8* buffer : {first, second}) ASSERT_EQ(buffer->SetFX(0, nullptr, nullptr), DS_OK);
+  EXPECT_EQ(DSound::effectSlotCount(sound_), 0u);
+}
+
 }  // namespace
 }  // namespace DSoundTesting

@@ -97,6 +97,34 @@ TEST_F(PlaybackTest, SetCurrentPositionMovesWhatPlaysNext) {
   EXPECT_EQ(buffer->SetCurrentPosition(8000), DSERR_INVALIDPARAM);
 }
 
+TEST_F(PlaybackTest, APlayFromInsideTheBufferLoopsRoundAndPlayedOnceEndsAtTheEnd) {
+  std::vector<int16_t> samples(1000);
+  for (size_t frame = 0; frame < samples.size(); ++frame) samples[frame] = static_cast<int16_t>(100 + 10 * frame);
+  IDirectSoundBuffer8* buffer = bufferOf(samples, 1);
+  ASSERT_EQ(buffer->SetCurrentPosition(600 * 2), DS_OK);
+  ASSERT_EQ(buffer->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+  std::vector<float> out = render(1500);
+  for (size_t frame = 0; frame < 1500; ++frame) {
+    ASSERT_NEAR(out[2 * frame], samples[(600 + frame) % 1000] / 32768.0f, 1e-6) << frame;
+  }
+  // Asked to play once from here, it goes on where it is and ends with the buffer's last frame.
+  ASSERT_EQ(buffer->Play(0, 0, 0), DS_OK);
+  EXPECT_EQ(playCursor(buffer), 100u * 2);
+  out = render(1000);
+  for (size_t frame = 0; frame < 900; ++frame) {
+    ASSERT_NEAR(out[2 * frame], samples[100 + frame] / 32768.0f, 1e-6) << frame;
+  }
+  size_t first = 0;
+  EXPECT_EQ(soundingFrames(out, first), 900u);
+  EXPECT_EQ(status(buffer), 0u);
+  // Written while stopped, it plays what was written.
+  for (int16_t& sample : samples) sample = static_cast<int16_t>(-sample);
+  write(buffer, 0, samples.data(), 2000);
+  ASSERT_EQ(buffer->Play(0, 0, 0), DS_OK);
+  out = render(1000);
+  EXPECT_NEAR(out[2 * 500], samples[500] / 32768.0f, 1e-6);
+}
+
 TEST_F(PlaybackTest, WhatIsWrittenAheadOfTheWriteCursorIsWhatPlays) {
   IDirectSoundBuffer8* buffer = makeBuffer(pcm(1), 44100 * 2);
   ASSERT_EQ(buffer->Play(0, 0, DSBPLAY_LOOPING), DS_OK);

@@ -143,6 +143,43 @@ TEST_F(EffectsTest, PitchControlTakesTheFactorOfTheRateAndNoOtherCode) {
   EXPECT_EQ(device_->setGroupParameter(pitched, 5, 0, 1u), Audio::kFailure);
 }
 
+TEST_F(EffectsTest, TheVoicesOfAGroupPlayThroughOneSlotAndHearItsParametersTogether) {
+  // Two voices looping half a second each, with a burst at its start and at its middle: all-wet echoes of
+  // 100 ms, then of 200 ms.
+  const uint32_t echoes = group();
+  ASSERT_EQ(device_->setGroupEffect(echoes, kEcho), 0u);
+  const std::pair<uint32_t, float> values[] = {{100, 100.0f}, {102, 0.0f}, {117, 100.0f}, {118, 100.0f}};
+  for (const auto& [code, value] : values) ASSERT_EQ(device_->setGroupParameter(echoes, code, 0, value), 0u);
+  for (uint32_t at : {0u, 11025u}) {
+    std::vector<int16_t> samples(kRate / 2, 0);
+    const std::vector<int16_t> burst = tone(2205, 1, 500, 0.5);
+    std::copy(burst.begin(), burst.end(), samples.begin() + at);
+    ASSERT_EQ(device_->playBuffer(voiceIn(echoes), loadedBuffer(samples, 1), true), 0u);
+  }
+  const auto heardAt = [this](size_t frame) {
+    return rms(heard_, 0, frame + 200, 1800) + rms(heard_, 1, frame + 200, 1800);
+  };
+  device_->update();
+  EXPECT_EQ(DSound::effectSlotCount(sound_), 1u);
+  heard_.resize(2 * kRate / 2);
+  ASSERT_EQ(DSound::renderLoopback(sound_, heard_.data(), kRate / 2), DS_OK);
+  for (size_t at : {0u, 11025u}) {
+    EXPECT_LT(heardAt(at), 0.01) << at;
+    EXPECT_GT(heardAt(at + 4410), 0.05) << at;
+    EXPECT_LT(heardAt(at + 8820), 0.01) << at;
+  }
+
+  for (uint32_t code : {117u, 118u}) ASSERT_EQ(device_->setGroupParameter(echoes, code, 0, 200.0f), 0u);
+  EXPECT_EQ(DSound::effectSlotCount(sound_), 1u);
+  device_->update();
+  ASSERT_EQ(DSound::renderLoopback(sound_, heard_.data(), kRate / 2), DS_OK);
+  for (size_t at : {0u, 11025u}) {
+    EXPECT_LT(heardAt(at + 4410), 0.01) << at;
+    EXPECT_GT(heardAt(at + 8820), 0.05) << at;
+  }
+  EXPECT_TRUE(log_->lines.empty());
+}
+
 class ThreeDTest : public EffectsTest {
  protected:
   uint32_t voice3DIn(uint32_t crowd) {

@@ -36,6 +36,9 @@ DSOUND_API HRESULT renderLoopback(IDirectSound8* sound, float* stereoFrames, DWO
 // The device objects alive, in order of creation (no reference is added): how a test reaches the device
 // that a driver made.
 DSOUND_API std::vector<IDirectSound8*> liveDevices();
+// The OpenAL effect slots the device holds: buffers playing effects of one class and the same values
+// share one.
+DSOUND_API size_t effectSlotCount(IDirectSound8* sound);
 
 // While recording, each call that creates, starts, stops, moves or sets something is kept as a line such as
 // "buffer 2: SetVolume -2000" (buffers numbered from 1 in order of creation since the last clearRecord).
