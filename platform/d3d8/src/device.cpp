@@ -94,6 +94,7 @@ Device::Device(IDirect3D8* owner, WindowRecord* window, const D3DPRESENT_PARAMET
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  specularStage_ = std::make_unique<SpecularStage>();
   glGenFramebuffers(1, &offscreen_);
   glGenFramebuffers(1, &readback_);
   createSwapChain();
@@ -111,6 +112,7 @@ Device::~Device() {
   glDeleteFramebuffers(1, &offscreen_);
   glDeleteFramebuffers(1, &readback_);
   glDeleteTextures(1, &whiteTexture_);
+  specularStage_.reset();
   deleteUnusedNames();
   link_->device = nullptr;
   link_->recorder = nullptr;
@@ -922,8 +924,16 @@ HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT firstVerte
   const bool lit = prepareLighting(base, firstVertex, vertexCount);
   deleteUnusedNames();
   UINT stages = preparePixelShader();
-  if (stages == 0) stages = prepareTextureStages();
+  const bool combined = stages == 0;
+  if (combined) stages = prepareTextureStages();
   bindVertexArrays(base, layout.pretransformed, firstVertex, vertexCount, stages, lit);
+  // Fogged draws of the stage combiners add the specular colour in one more unit (see specular_stage.h).
+  const bool specularStage = combined && stages < D3D_TEXTURE_STAGES && sumsSpecular(lit, layout) && glFogMode() != 0;
+  if (specularStage) {
+    const bool own = !lit;
+    specularStage_->begin(stages, own ? base + layout.specular : reinterpret_cast<const BYTE*>(litSpecular_.data()),
+                          own ? streamStride_ : sizeof(uint32_t), firstVertex, vertexCount);
+  }
   const GLenum mode = glPrimitiveMode(type);
   const UINT count = indexCountOf(type, primitiveCount);
   if (indices) {
@@ -933,6 +943,7 @@ HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT firstVerte
     glDrawArrays(mode, static_cast<GLint>(firstVertex), static_cast<GLsizei>(count));
   }
   unbindVertexArrays();
+  if (specularStage) specularStage_->end(stages);
   glUseProgram(0);
   return S_OK;
 }
@@ -960,7 +971,7 @@ bool Device::prepareLighting(const BYTE* vertices, UINT firstVertex, UINT vertex
   const VertexLayout layout(vertexShader_);
   const bool lit = rs[D3DRS_LIGHTING] && !layout.pretransformed;
   glDisable(GL_LIGHTING);
-  enableIf(GL_COLOR_SUM, rs[D3DRS_SPECULARENABLE] && (lit || layout.specular != VertexLayout::kAbsent));
+  enableIf(GL_COLOR_SUM, sumsSpecular(lit, layout));
   const D3DMATRIX modelView = multiply(world_, view_);
   glLoadMatrixf(layout.pretransformed ? &kIdentity.m[0][0] : &modelView.m[0][0]);
   if (!lit) return false;
@@ -973,6 +984,10 @@ bool Device::prepareLighting(const BYTE* vertices, UINT firstVertex, UINT vertex
   }
   lightVertices(vertices, streamStride_, layout, firstVertex, vertexCount, state, litDiffuse_, litSpecular_);
   return true;
+}
+
+bool Device::sumsSpecular(bool lit, const VertexLayout& layout) const {
+  return renderStates_[D3DRS_SPECULARENABLE] && (lit || layout.specular != VertexLayout::kAbsent);
 }
 
 // The stages combine as the platform's do, each on the GL unit of its number, up to the first whose colour

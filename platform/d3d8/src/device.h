@@ -13,6 +13,7 @@
 #include "layer.h"
 #include "pixel_shader.h"
 #include "resources.h"
+#include "specular_stage.h"
 #include "vertex_layout.h"
 
 struct WindowRecord;
@@ -116,6 +117,8 @@ class Device final : public Counted<IDirect3DDevice8> {
   void prepareTransforms(bool pretransformed);
   // Lights the vertices when lighting applies to the draw; true then.
   bool prepareLighting(const BYTE* vertices, UINT firstVertex, UINT vertexCount);
+  // Whether GL is to add the specular colour to the textured one.
+  bool sumsSpecular(bool lit, const VertexLayout& layout) const;
   // Sets up the units of the stages up to the first disabled one; gives their number.
   UINT prepareTextureStages();
   // Sets up the units that the current pixel shader samples; gives their number, 0 when the program cannot
@@ -150,6 +153,7 @@ class Device final : public Counted<IDirect3DDevice8> {
   DWORD nextPixelShader_;
   DWORD pixelShader_;
   uint32_t whiteTexture_;
+  std::unique_ptr<SpecularStage> specularStage_;
   Surface* colorSurface_;
   Surface* depthSurface_;
   bool inScene_;

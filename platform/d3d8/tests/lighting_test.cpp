@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "draw_fixture.h"
 
@@ -114,6 +116,70 @@ TEST_F(LightingTest, DirectionalLightsTakeTheirColourFromVertexOrMaterialAsTheSo
   // Diffuse from the vertex colour needs a colour in the vertex: without one the material's is used.
   device_->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1);
   expectGrey(drawPoints({0}, 0), 0, kAmbient + 0.5f * std::sin(1.0f));
+}
+
+// Half-way fog to black: the fog factor is 1/2 at the points' depth.
+void fogHalfWay(IDirect3DDevice8* device, bool enabled) {
+  const float start = 0, end = 1;
+  DWORD startBits, endBits;
+  std::memcpy(&startBits, &start, sizeof startBits);
+  std::memcpy(&endBits, &end, sizeof endBits);
+  device->SetRenderState(D3DRS_FOGCOLOR, 0xFF000000);
+  device->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR);
+  device->SetRenderState(D3DRS_FOGSTART, startBits);
+  device->SetRenderState(D3DRS_FOGEND, endBits);
+  device->SetRenderState(D3DRS_FOGENABLE, enabled);
+}
+
+// Emissive, ambient and diffuse are saturated, the specular separately, and their sum again before fog blends.
+TEST_F(LightingTest, SpecularIsAddedAndSaturatedBeforeFogBlends) {
+  struct Case {
+    float lightDiffuse;
+    float materialSpecular;
+    bool fog;
+  };
+  const Case cases[] = {{0.8f, 0.5f, true}, {0.3f, 0.2f, true}, {0.3f, 0.8f, true}, {0.8f, 0.5f, false},
+                        {1.0f, 0.0f, true}, {0.0f, 0.6f, true}};
+  device_->SetRenderState(D3DRS_SPECULARENABLE, TRUE);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "diffuse " << c.lightDiffuse << " specular " << c.materialSpecular
+                                      << " fog " << c.fog);
+    D3DLIGHT8 sun{};
+    sun.Type = D3DLIGHT_DIRECTIONAL;
+    sun.Diffuse = {c.lightDiffuse, c.lightDiffuse, c.lightDiffuse, 1};
+    sun.Specular = {1, 1, 1, 1};
+    sun.Direction = {0, 0, 1};
+    device_->SetLight(0, &sun);
+    device_->LightEnable(0, TRUE);
+    D3DMATERIAL8 material{};
+    material.Diffuse = {1, 1, 1, 1};
+    material.Ambient = {1, 1, 1, 1};
+    material.Specular = {c.materialSpecular, c.materialSpecular, c.materialSpecular, 1};
+    material.Power = 1;
+    device_->SetMaterial(&material);
+    fogHalfWay(device_, c.fog);
+    // The light shines along the view, onto a normal facing it: the highlight is full.
+    const float lit = std::min(kAmbient + c.lightDiffuse, 1.0f);
+    expectGrey(drawPoints({0}), 0, std::min(lit + c.materialSpecular, 1.0f) * (c.fog ? 0.5f : 1.0f));
+  }
+}
+
+// Unlit vertices bring their own specular colour; it is summed and saturated the same way.
+TEST_F(LightingTest, VertexSpecularIsSaturatedWithTheDiffuseBeforeFogBlends) {
+  struct Point {
+    float x, y, z;
+    D3DCOLOR diffuse, specular;
+  };
+  device_->SetRenderState(D3DRS_LIGHTING, FALSE);
+  device_->SetRenderState(D3DRS_SPECULARENABLE, TRUE);
+  fogHalfWay(device_, true);
+  const std::vector<Point> points = {{0, 0, 0.5f, 0xFFC0C0C0, 0xFF808080}, {0.5f, 0, 0.5f, 0xFF404040, 0xFF303030}};
+  useVertices(points, D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_SPECULAR);
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  ASSERT_EQ(device_->DrawPrimitive(D3DPT_POINTLIST, 0, 2), S_OK);
+  const std::vector<BYTE> frame = presentAndRead();
+  expectGrey(frame, 0, 0.5f);
+  expectGrey(frame, 0.5f, (0x40 + 0x30) / 255.0f * 0.5f);
 }
 
 }  // namespace

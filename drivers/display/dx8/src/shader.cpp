@@ -25,6 +25,16 @@ ManagedTexture* managedTextureOf(const ShaderStage& stage) {
   return dynamic_cast<ManagedTexture*>(static_cast<DisplayTexture*>(stage.texture));
 }
 
+// A stage without a texture samples none, and so reads white, whatever an earlier draw bound there.
+void bindTextureOf(DX8DisplayDevice* device, ManagedTexture* texture, unsigned int textureStage,
+                   unsigned int addressing) {
+  if (texture) {
+    texture->activate(textureStage, addressing);
+  } else {
+    device->check(device->direct3DDevice()->SetTexture(textureStage, nullptr), "shaderStage activate");
+  }
+}
+
 }  // namespace
 
 DX8Shader::DX8Shader(DX8DisplayDevice* device)
@@ -106,7 +116,7 @@ void DX8Shader::drawPrimitives(DX8PrimitiveArray* primitives) {
 
 void DX8Shader::activate(const StageRecord& record, unsigned int textureStage) {
   if (record.stage.isDefault) return;
-  if (record.texture) record.texture->activate(textureStage, record.stage.third);
+  bindTextureOf(device_, record.texture, textureStage, record.stage.third);
   if (device_->setBlendKey(record.blendKey)) {
     IDirect3DDevice8* d3d = device_->direct3DDevice();
     device_->check(d3d->SetRenderState(D3DRS_ALPHABLENDENABLE, record.stage.second != kBlendZero),
@@ -131,7 +141,7 @@ void DX8Shader::beginSpecular(const StageRecord& record, unsigned int textureSta
     }
     device_->setStageState(textureStage, DX8DisplayDevice::kTransformFlagsState, D3DTTFF_COUNT2);
   }
-  if (record.texture) record.texture->activate(textureStage, record.stage.third);
+  bindTextureOf(device_, record.texture, textureStage, record.stage.third);
 }
 
 void DX8Shader::endSpecular(const StageRecord& record, unsigned int textureStage) {

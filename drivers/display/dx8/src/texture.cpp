@@ -223,20 +223,26 @@ bool DX8Texture::reduce() {
   return hadVideo ? allocate() : true;
 }
 
+// A texture with no level to show (none held, none filled yet, or no video memory for it) leaves its stage
+// without a texture, which reads white, rather than with whatever was bound there before.
 void DX8Texture::activate(unsigned int stage, unsigned int addressing) {
+  IDirect3DDevice8* d3d = device_->direct3DDevice();
+  if (!d3d) return;
   bool all = false;
   if (!resident()) {
-    if (levelCount_ == 0) return;
-    if (!cache_->makeResident(this, true)) {
-      logNotResident();
+    const bool madeResident = levelCount_ != 0 && cache_->makeResident(this, true);
+    if (levelCount_ != 0 && !madeResident) logNotResident();
+    if (!madeResident) {
+      device_->check(d3d->SetTexture(stage, nullptr), "activate");
       return;
     }
     all = true;
   }
   if (dirtyCount_ > 0 || all) upload(all);
   trim();
-  IDirect3DDevice8* d3d = device_->direct3DDevice();
-  device_->check(d3d->SetTexture(stage, video_), "activate");
+  const bool filled = missing_ < levelCount_ && video_;
+  device_->check(d3d->SetTexture(stage, filled ? video_ : nullptr), "activate");
+  if (!filled) return;
   device_->setStageState(stage, 0, missing_);
   if (purpose_ == kColorMap || purpose_ == kSpecularMap) {
     device_->setStageState(stage, 1, D3DTEXF_LINEAR);

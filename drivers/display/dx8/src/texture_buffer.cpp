@@ -109,8 +109,11 @@ bool DX8TextureBuffer::reduce() {
 
 void DX8TextureBuffer::activate(unsigned int stage, unsigned int addressing) {
   IDirect3DDevice8* d3d = device_->direct3DDevice();
-  if (!d3d || !resident()) return;
-  device_->check(d3d->SetTexture(stage, texture_), "activate");
+  if (!d3d) return;
+  // A target that lost its memory leaves the stage without a texture (white), not with the last one bound.
+  const bool held = resident();
+  device_->check(d3d->SetTexture(stage, held ? texture_ : nullptr), "activate");
+  if (!held) return;
   const DWORD address = addressing == kClamp ? D3DTADDRESS_CLAMP : D3DTADDRESS_WRAP;
   device_->setStageState(stage, DX8DisplayDevice::kMaxMipLevelState, 0);
   device_->setStageState(stage, DX8DisplayDevice::kMagFilterState, D3DTEXF_LINEAR);

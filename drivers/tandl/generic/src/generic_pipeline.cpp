@@ -134,7 +134,8 @@ void GenericPipeline::copyLights(const TLLightListImpl& list) {
   for (unsigned int i = 0; i < list.count(); ++i) {
     LightRecord record = static_cast<TLLightImpl*>(list.at(i))->record();
     record.viewPosition = record.position.transform(view_);
-    if (record.type == kSpotLight) record.viewDirection = record.direction.rotate(view_);
+    // Lighting happens in view space: directional and spot lights shine along their view-space direction.
+    if (record.type != kPointLight) record.viewDirection = record.direction.rotate(view_);
     records.push_back(record);
   }
 }

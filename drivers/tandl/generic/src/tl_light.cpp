@@ -33,9 +33,11 @@ void TLLightImpl::setRange(float range) {
 
 float TLLightImpl::innerAngle() { return record_.innerAngle; }
 
+// Cone angles are whole angles across the cone, as the drawing library and the Direct3D light take them: the
+// edge lies at half the angle from the axis.
 void TLLightImpl::setInnerAngle(float angle) {
   record_.innerAngle = angle;
-  record_.cosInner = std::cos(angle);
+  record_.cosInner = std::cos(angle / 2);
   record_.cosDifference = record_.cosInner - record_.cosOuter;
 }
 
@@ -43,7 +45,7 @@ float TLLightImpl::outerAngle() { return record_.outerAngle; }
 
 void TLLightImpl::setOuterAngle(float angle) {
   record_.outerAngle = angle;
-  record_.cosOuter = std::cos(angle);
+  record_.cosOuter = std::cos(angle / 2);
   record_.cosDifference = record_.cosInner - record_.cosOuter;
 }
 

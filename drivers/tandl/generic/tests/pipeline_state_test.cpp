@@ -156,7 +156,7 @@ TEST_P(PipelineStateTest, TheTextureMatrixIsThereOnlyWhileTheFlagIsOn) {
   EXPECT_EQ(workspace_.texture, nullptr);
 }
 
-TEST_P(PipelineStateTest, LightsReachTheWorkspaceInViewSpaceAndOnlySpotLightsGetADirection) {
+TEST_P(PipelineStateTest, LightsReachTheWorkspaceInViewSpaceWithDirectionsForDirectionalAndSpotLights) {
   pipeline_->setMatrix(store(matrixOf(kView)), Draw::kViewMatrix);
   std::unique_ptr<Draw::SimpleLight> lights[3];
   const Draw::LightType types[3] = {Draw::kPointLight, Draw::kSpotLight, Draw::kDirectionalLight};
@@ -185,12 +185,14 @@ TEST_P(PipelineStateTest, LightsReachTheWorkspaceInViewSpaceAndOnlySpotLightsGet
     EXPECT_NEAR(r.viewPosition.w, 1.0f, 1e-6f);
   }
   EXPECT_EQ(workspace_.lights[2].enabled, 0);
-  EXPECT_NEAR(workspace_.lights[1].viewDirection.y, 1.0f, 1e-6f);
-  for (unsigned int i : {0u, 2u}) {
-    EXPECT_EQ(workspace_.lights[i].viewDirection.x, 0.0f);
-    EXPECT_EQ(workspace_.lights[i].viewDirection.y, 0.0f);
-    EXPECT_EQ(workspace_.lights[i].viewDirection.z, 0.0f);
+  for (unsigned int i : {1u, 2u}) {
+    EXPECT_NEAR(workspace_.lights[i].viewDirection.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(workspace_.lights[i].viewDirection.y, 1.0f, 1e-6f);
+    EXPECT_NEAR(workspace_.lights[i].viewDirection.z, 0.0f, 1e-6f);
   }
+  EXPECT_EQ(workspace_.lights[0].viewDirection.x, 0.0f);
+  EXPECT_EQ(workspace_.lights[0].viewDirection.y, 0.0f);
+  EXPECT_EQ(workspace_.lights[0].viewDirection.z, 0.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothMathsManagers, PipelineStateTest, ::testing::Values(Manager::Generic, Manager::SSE));
@@ -244,13 +246,16 @@ TEST_F(LightsAndMaterialsTest, PositionRangeAndConeAreStoredWithWhatTheyDerive) 
   EXPECT_EQ(light->range(), 3.0f);
   EXPECT_EQ(r.rangeSquared, 9.0f);
 
+  // Cone angles are whole angles across the cone: the cosines are of their halves.
   light->setOuterAngle(0.8f);
   light->setInnerAngle(0.3f);
-  EXPECT_FLOAT_EQ(r.cosDifference, std::cos(0.3f) - std::cos(0.8f));
+  EXPECT_FLOAT_EQ(r.cosInner, std::cos(0.15f));
+  EXPECT_FLOAT_EQ(r.cosOuter, std::cos(0.4f));
+  EXPECT_FLOAT_EQ(r.cosDifference, std::cos(0.15f) - std::cos(0.4f));
   Draw::SimpleLight* other = newLight(Draw::kSpotLight);
   other->setInnerAngle(0.3f);
   other->setOuterAngle(0.8f);
-  EXPECT_FLOAT_EQ(static_cast<Draw::TLLightImpl*>(other)->record().cosDifference, std::cos(0.3f) - std::cos(0.8f));
+  EXPECT_FLOAT_EQ(static_cast<Draw::TLLightImpl*>(other)->record().cosDifference, std::cos(0.15f) - std::cos(0.4f));
   EXPECT_EQ(other->innerAngle(), 0.3f);
   EXPECT_EQ(other->outerAngle(), 0.8f);
 }

@@ -19,13 +19,16 @@ struct LightRecord {
   Maths::Vec3<float> direction{0.0f, 0.0f, 0.0f};
   float range = 0.0f;
   Maths::Vec3<float> attenuation{0.0f, 0.0f, 0.0f};
+  // The whole angles across the inner and outer cones, in radians.
   float innerAngle = 0.0f;
   float outerAngle = 0.0f;
   float rangeSquared = 0.0f;
+  // Cosines of the half angles: a point lit at angle a off the axis is inside a cone when cos a is above them.
   float cosInner = 0.0f;
   float cosOuter = 0.0f;
   float cosDifference = 0.0f;
   Maths::Vec4<float> viewPosition{0.0f, 0.0f, 0.0f, 0.0f};
+  // The direction in view space, for directional and spot lights.
   Maths::Vec3<float> viewDirection{0.0f, 0.0f, 0.0f};
 };
 
