@@ -78,6 +78,7 @@ bool Screen::Impl::drawFrame(const std::string& screenshot) {
   const bool written =
       screenshot.empty() || writeScreenshot(screenshot.c_str(), wholePixels(size.x), wholePixels(size.y));
   renderer->swap();
+  cache->finish();
   return written;
 }
 

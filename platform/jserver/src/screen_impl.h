@@ -46,8 +46,9 @@ struct Screen::Impl : std::enable_shared_from_this<Screen::Impl> {
   // The layer joins the screen's layers, in front of those of its depth.
   void add(const std::shared_ptr<Layer::Impl>& layer);
   void remove(Layer::Impl* layer);
-  // One frame: the window cleared, the visible layers from the deepest on, the frame presented. With a
-  // screenshot file, the frame is also written there as a PNG; false when it could not be.
+  // One frame: the window cleared, the visible layers from the deepest on, the frame presented, and the render
+  // cache's frame ended (eviction, the textures' next levels). With a screenshot file, the frame is also written
+  // there as a PNG; false when it could not be.
   bool drawFrame(const std::string& screenshot);
   Maths::Vec2<float> physicalExtent() const;
   // A rectangle of the virtual extent (bottom left corner, size) in the window's pixels (rows from the top).

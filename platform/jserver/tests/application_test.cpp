@@ -2,7 +2,7 @@
 // their times, a listener ending the run, a scope preloading, keys of a key script reaching the focused
 // layer's listeners only, bounds reactors hearing an instance pass through, and the screen's layers drawn
 // (a camera layer over a lit, textured box, text layers in the stroke font, their depth and visibility) with the
-// screenshot of the last frame read back.
+// screenshot of the last frame read back, and the render cache's frame ended after each frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include "app_support.h"
 #include "jkit_testing/config_environment.h"
 #include "jkservices/game_clock.h"
+#include "jkworld/geom_cache.h"
 #include "jserver/bounds_reactor.h"
 #include "jserver/camera_layer.h"
 #include "jserver/region.h"
@@ -475,6 +476,30 @@ TEST_F(ScreenRun, TheScreenshotShowsTextLayersInTheirQuarterOfTheScreenAndTheRig
     return n;
   };
   EXPECT_GT(pixelsInRow(l[3]), pixelsInRow(l[1]) + 3) << "the L stands on its foot";
+}
+
+// Each frame ends the render cache's frame: under a budget of one byte it deletes every object it made, and
+// under the default budget makes them again from the stored objects when they are drawn.
+TEST_F(ScreenRun, EveryFrameEndsTheCachesFrameWhichEvictsUnderASmallBudgetAndRebuildsWhatItDraws) {
+  makeScreen();
+  JServerTest::LitBox scene(database_);
+  J::CameraLayer layer = J::CameraLayer::create(screen, scene.camera, Vec2(0, 0), Vec2(1280, 1024), Vec2(0, 0));
+  JtGeomCache* const cache = JtGeomCache::current();
+  ASSERT_NE(cache, nullptr);
+  const unsigned int frames = cache->frameCount();
+  const Picture kept = run(12, "cache_kept.png");
+  EXPECT_EQ(cache->frameCount(), frames + 12);
+  EXPECT_GT(cache->resourceCount(), 0u) << "the box's renderables stay under the default budget";
+  const unsigned int box = kept.at(kWidth / 2, kHeight / 2);
+  EXPECT_NE(box, kBlack);
+
+  cache->resourceHighMark(1);
+  run(3, "cache_evicted.png");
+  EXPECT_EQ(cache->resourceCount(), 0u) << "everything evicted at the end of the frame";
+  cache->resourceHighMark(JtGeomCache::kDefaultHighMark);
+  const Picture rebuilt = run(12, "cache_rebuilt.png");
+  EXPECT_GT(cache->resourceCount(), 0u);
+  EXPECT_EQ(rebuilt.at(kWidth / 2, kHeight / 2), box) << "what was evicted is made again when it is drawn";
 }
 
 // The camera layer's picture the right way up: a box above the camera's axis is in the upper half, and a layer

@@ -5,8 +5,10 @@
 // exporting it again gives the same bytes.
 //
 // The hall, whose environment lights it, holds a camera named "camera" with a white lamp beside it, looking
-// along +z at a crate four units away, textured in pure red; a door leads through a portal pair into the
+// along +z at a crate four units away, textured in wooden planks; a door leads through a portal pair into the
 // garden.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -32,19 +34,36 @@ namespace {
 using Vec3 = Maths::Vec3<float>;
 
 constexpr int kMostRounds = 4;
-const Maths::Color4b kRed(0xFFFF0000u);
+constexpr unsigned int kPlankLevels = 8;
 const Maths::Color4b kWhite(0xFFFFFFFFu);
 
-// A texture of three levels (sides 1, 2 and 4), every texel red.
-J::Texture redTexture(const J::Database& database) {
-  J::Texture texture = J::Texture::create("RED", 3, database);
-  for (unsigned int level = 0; level < 3; ++level) {
+// The crate's planks at (u, v) of the unit square: a frame round the edge, a brace along the diagonal and
+// five boards between them, each with a grain of its own.
+Maths::Color4b plankColour(float u, float v) {
+  const bool frame = u < 0.1f || u > 0.9f || v < 0.1f || v > 0.9f;
+  const bool brace = std::fabs(u - v) < 0.08f;
+  const float board = std::floor(v * 5.0f);
+  const float across = frame || brace ? u + v : u;
+  const float grain = 0.5f + 0.5f * std::sin(across * 60.0f + 3.0f * std::sin(v * 9.0f + board * 1.7f));
+  float shade = (frame || brace ? 0.55f : 0.8f) + 0.2f * grain;
+  if (!frame && !brace && std::fabs(v * 5.0f - board - 0.5f) > 0.46f) shade *= 0.45f;
+  const auto channel = [shade](float base) { return static_cast<unsigned int>(std::min(255.0f, base * shade)); };
+  return Maths::Color4b(0xFF000000u | channel(230.0f) << 16 | channel(160.0f) << 8 | channel(80.0f));
+}
+
+// The crate's texture of eight levels (sides 1 to 128), each drawn from the planks at its own size.
+J::Texture plankTexture(const J::Database& database) {
+  J::Texture texture = J::Texture::create("PLANKS", kPlankLevels, database);
+  for (unsigned int level = 0; level < kPlankLevels; ++level) {
     const unsigned int side = 1u << level;
     Utils::Ref<Image::Pixmap> pixmap(new Image::Pixmap(side, side, Image::Format::create(Image::Format::Rgb888)));
     for (unsigned int y = 0; y < side; ++y) {
-      for (unsigned int x = 0; x < side; ++x) pixmap->format()->setPixel(x, y, kRed, pixmap.get());
+      for (unsigned int x = 0; x < side; ++x) {
+        const Maths::Color4b colour = plankColour((x + 0.5f) / side, (y + 0.5f) / side);
+        pixmap->format()->setPixel(x, y, colour, pixmap.get());
+      }
     }
-    const std::string name = "RED_" + std::to_string(side);
+    const std::string name = "PLANKS_" + std::to_string(side);
     texture.setLevel(level, J::Bitmap::create(name.c_str(), pixmap.get(), database));
   }
   return texture;
@@ -96,7 +115,7 @@ bool buildScene(const J::Database& database) {
 
   J::Group plinth = J::Group::create("plinth", hall.root(), database);
   plinth.setPosition(Vec3(0.0f, 0.0f, 4.0f));
-  J::Shader paint = J::Shader::create("CRATE", redTexture(database), database);
+  J::Shader paint = J::Shader::create("CRATE", plankTexture(database), database);
   paint.setDiffuseColor(Maths::Vec4<float>(1.0f, 1.0f, 1.0f, 1.0f));
   paint.setSpecularColor(Maths::Vec4<float>(0.0f, 0.0f, 0.0f, 1.0f));
   J::Instance box = J::Instance::create("crate", crate(paint, database), plinth, database);

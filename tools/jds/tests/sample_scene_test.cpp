@@ -84,7 +84,7 @@ TEST_F(SampleSceneTest, TheDocumentReadsIntoAFreshDatabaseWholeAndWritesBackByte
   const J::Instance crate = J::Instance::find("crate", database);
   ASSERT_TRUE(crate.valid());
   EXPECT_TRUE(crate.geom() == J::Mesh::find("CRATE", database));
-  EXPECT_EQ(J::Texture::find("RED", database).levels(), 3u);
+  EXPECT_EQ(J::Texture::find("PLANKS", database).levels(), 8u);
   const J::PortalInstance hallDoor = J::PortalInstance::find("hall door", database);
   const J::PortalInstance gardenDoor = J::PortalInstance::find("garden door", database);
   ASSERT_TRUE(hallDoor.valid() && gardenDoor.valid());

@@ -1,5 +1,6 @@
-// Camera layers: the world as a camera sees it, drawn into a rectangle of the screen. The camera's view
-// window and clip planes give the projection as they are; the layer does not correct them for its shape.
+// Camera layers: the world as a camera sees it, drawn into a rectangle of the screen. The camera's clip planes
+// and the width of its view window give the projection; the window's height follows the layer's shape in
+// pixels, so that the picture is never stretched.
 #pragma once
 
 #include "jmaths/vec.h"

@@ -1,6 +1,9 @@
 // The viewer run as a program: its command line with the usage text and the exit codes, the choice of the
 // start camera and its failures, the keys that log (help, the list and the choice of animations), the quit
-// key, and the headless screenshots of a textured wall and of the demo's sample database.
+// key, and the headless screenshots of a textured wall and of the demo's sample database: its crate's planks,
+// square in every view mode and window shape.
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -206,13 +209,79 @@ TEST_F(ViewerProgram, TheHeadlessScreenshotShowsTheTexturedWallInTheMiddleAndThe
   expectScreenshot(file("shot.png"), 320, 240, 0x2080E0u);
 }
 
-TEST_F(ViewerProgram, TheHeadlessScreenshotOfTheSampleDatabaseShowsItsRedCrateInTheMiddle) {
-  const std::string import = std::string("importXML \"") + SAMPLE_SCENE + "\"";
-  ASSERT_EQ(spawn(JDS_PROGRAM, {"newfile", "sample.j", "-c", import}).status, 0);
-  const Outcome outcome = jview({"-jheadless", "-jstep", "0.25", "-jticks", "12", "-jkeys", "4+0x78,4-0x78",
-                                 "-jscreenshot", "sample.png", "-g", "640", "480", "sample.j"});
-  ASSERT_EQ(outcome.status, 0) << outcome.err;
-  expectScreenshot(file("sample.png"), 640, 480, 0xFF0000u);
+// The demo's sample database, imported by the data shell from the sample scene, and viewed headless: its crate
+// in the middle of the window, the clear colour round it.
+class SampleView : public ViewerProgram {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(ViewerProgram::SetUp());
+    const std::string import = std::string("importXML \"") + SAMPLE_SCENE + "\"";
+    ASSERT_EQ(spawn(JDS_PROGRAM, {"newfile", "sample.j", "-c", import}).status, 0);
+  }
+
+  // The last of twelve frames in a window of that size, after the keys.
+  JServerTest::Picture shot(unsigned int width, unsigned int height, const std::string& keys) {
+    std::vector<std::string> arguments{"-jheadless", "-jstep", "0.25", "-jticks", "12", "-jscreenshot", "sample.png",
+                                       "-g", std::to_string(width), std::to_string(height), "sample.j"};
+    if (!keys.empty()) arguments.insert(arguments.begin(), {"-jkeys", keys});
+    const Outcome outcome = jview(arguments);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    return JServerTest::readPng(file("sample.png"));
+  }
+};
+
+// The crate's wood: more red than green, more green than blue. The statistics and messages are white or green.
+bool wooden(unsigned int pixel) {
+  const unsigned int red = pixel >> 16 & 0xFF, green = pixel >> 8 & 0xFF, blue = pixel & 0xFF;
+  return red > 24 && red > green && green > blue;
+}
+
+// The bounding box of the crate's pixels: x0, y0, x1, y1 (inclusive); empty when there are none.
+std::vector<unsigned int> crateBox(const JServerTest::Picture& picture) {
+  std::vector<unsigned int> box;
+  for (unsigned int y = 0; y < picture.height; ++y) {
+    for (unsigned int x = 0; x < picture.width; ++x) {
+      if (!wooden(picture.at(x, y))) continue;
+      if (box.empty()) box = {x, y, x, y};
+      box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+    }
+  }
+  return box;
+}
+
+TEST_F(SampleView, TheCrateShowsItsPlanksInTheMiddle) {
+  const JServerTest::Picture picture = shot(640, 480, "4+0x78,4-0x78");
+  ASSERT_EQ(picture.width, 640u);
+  ASSERT_EQ(picture.height, 480u);
+  for (const auto& corner : {std::pair{0u, 0u}, {639u, 0u}, {0u, 479u}, {639u, 479u}}) {
+    EXPECT_EQ(picture.at(corner.first, corner.second), 0xFF000000u) << corner.first << "," << corner.second;
+  }
+  const std::vector<unsigned int> box = crateBox(picture);
+  ASSERT_EQ(box.size(), 4u);
+  EXPECT_TRUE(box[0] < 320 && 320 < box[2] && box[1] < 240 && 240 < box[3]) << "the crate about the middle";
+  std::set<unsigned int> colours;
+  for (unsigned int y = box[1]; y <= box[3]; ++y) {
+    for (unsigned int x = box[0]; x <= box[2]; ++x) colours.insert(picture.at(x, y));
+  }
+  EXPECT_GE(colours.size(), 200u) << "the texture's top levels, not one colour";
+}
+
+TEST_F(SampleView, TheCrateSeenFaceOnIsSquareInEveryViewModeAndWindowShape) {
+  // Each w steps the view mode: camera, camera path, wide, normal; the viewer starts in the wide view.
+  const std::pair<const char*, std::string> modes[] = {
+      {"wide", ""},
+      {"camera", "4+0x77,4-0x77"},
+      {"camera path", "4+0x77,4-0x77,5+0x77,5-0x77"},
+      {"normal", "4+0x77,4-0x77,5+0x77,5-0x77,6+0x77,6-0x77,7+0x77,7-0x77"}};
+  for (const auto& [width, height] : {std::pair{640u, 480u}, {800u, 600u}, {1280u, 480u}}) {
+    for (const auto& [mode, keys] : modes) {
+      const std::vector<unsigned int> box = crateBox(shot(width, height, keys));
+      ASSERT_EQ(box.size(), 4u) << mode << " at " << width << "x" << height;
+      const int across = static_cast<int>(box[2] - box[0]) + 1, down = static_cast<int>(box[3] - box[1]) + 1;
+      EXPECT_GT(down, 20) << mode << " at " << width << "x" << height;
+      EXPECT_NEAR(across, down, 2) << mode << " at " << width << "x" << height;
+    }
+  }
 }
 
 }  // namespace
