@@ -1,6 +1,8 @@
 #include <cctype>
 #include <cstring>
+#include <string>
 
+#include "jimage/source.h"
 #include "jnet/stream.h"
 #include "jserverhelpers/import.h"
 #include "jsys/directory.h"
@@ -44,6 +46,28 @@ bool endsWith(const std::string& text, const std::string& ending) {
 
 bool endsWithIgnoringCase(const std::string& text, const char* ending) {
   return endsWith(upperCase(text), upperCase(ending));
+}
+
+// Added to a clip's name while its file is judged.
+const char kIncomingSuffix[] = " (incoming)";
+
+// Why the image clip can be no texture level (empty when it can be one), and its level: a level is a square
+// image whose side is 2 to the power of the level, the level below 12.
+std::string mipRefusal(const J::Clip& clip, unsigned int& level) {
+  Net::ReadStream* data = clip.data();
+  const Utils::Ref<Image::Source> source(data ? Image::Source::create(data) : nullptr);
+  if (data) data->release();
+  if (!source || !source->valid()) return "(no image that can be read)";
+  const unsigned int width = source->width();
+  const unsigned int height = source->height();
+  const std::string size = std::to_string(width) + " x " + std::to_string(height);
+  if (width == 0 || width != height || (width & (width - 1)) != 0) {
+    return "(" + size + ": a level is a square whose side is a power of two)";
+  }
+  level = 0;
+  while ((1u << level) < width) ++level;
+  if (level >= kMipLevels) return "(" + size + ": a level is at most 2048 x 2048)";
+  return std::string();
 }
 
 // The image clip of that name; invalid when there is none.
@@ -163,25 +187,33 @@ J::Texture TextureCreatorImpl::textureFromClips(const std::string& name) {
 J::Clip TextureCreatorImpl::importClip(const std::string& clipName, const std::string& path, int expectedLevel) {
   Net::ReadStream* stream = nullptr;
   if (Import::read(path.c_str(), &stream) < 0) return J::Clip();
-  J::Clip existing = imageClip(clipName);
-  if (existing.valid()) existing.destroy();
-  J::Clip clip = J::Clip::create(clipName.c_str(), stream, database_);
+  // The file is judged in a clip of its own first, so that a file refused leaves the clip of the name as it
+  // was.
+  J::Clip clip = J::Clip::create((clipName + kIncomingSuffix).c_str(), stream, database_);
   stream->release();
   if (!clip.valid()) {
     JSH_TEXTURE_LOG(Warning, -2, "Problem creating Clip '%s'", clipName.c_str());
     return clip;
   }
-  J::Bitmap bitmap;
   unsigned int level = 0;
-  if (!bitmapForClip(clip, bitmap, level)) {
-    JSH_TEXTURE_LOG(Warning, -2, "Image '%s (%s)' is not a valid mip level ", clipName.c_str(), path.c_str());
+  const std::string refusal = mipRefusal(clip, level);
+  if (!refusal.empty()) {
+    JSH_TEXTURE_LOG(Warning, -2, "Image '%s (%s)' is not a valid mip level %s", clipName.c_str(), path.c_str(),
+                    refusal.c_str());
     clip.destroy();
     return J::Clip();
   }
   if (expectedLevel >= 0 && level != static_cast<unsigned int>(expectedLevel)) {
     JSH_TEXTURE_LOG(Warning, -2, "Problem creating mip-Clip '%s', expected level %u, clip is level %u",
                     clipName.c_str(), static_cast<unsigned int>(expectedLevel), level);
-    bitmap.destroy();
+    clip.destroy();
+    return J::Clip();
+  }
+  J::Clip existing = imageClip(clipName);
+  if (existing.valid()) existing.destroy();
+  J::Bitmap bitmap;
+  if (clip.rename(clipName.c_str()) != 0 || !bitmapForClip(clip, bitmap, level)) {
+    JSH_TEXTURE_LOG(Warning, -2, "Problem creating Clip '%s'", clipName.c_str());
     clip.destroy();
     return J::Clip();
   }

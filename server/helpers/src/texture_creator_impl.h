@@ -44,8 +44,9 @@ class TextureCreatorImpl : public TextureCreator {
   bool bitmapForClip(const J::Clip& clip, J::Bitmap& bitmap, unsigned int& level);
   // A texture over the image clip NAME, or over the chain NAME_1 ... NAME_2048 that the database holds.
   J::Texture textureFromClips(const std::string& name);
-  // The image clip made from the file, of the expected level unless it is -1; invalid, leaving nothing
-  // made, when the file cannot be read or is no image of that level.
+  // The image clip made from the file, of the expected level unless it is -1, in place of an image clip of
+  // that name; invalid, leaving nothing made and the clip of the name as it was, when the file cannot be read
+  // or is no image of that level (the warning gives the reason).
   J::Clip importClip(const std::string& clipName, const std::string& path, int expectedLevel);
   // importClip of the base name's file, tried with the extension, then with each image extension, then as
   // indexed.

@@ -24,10 +24,11 @@ namespace {
 using JServerHelpers::TextureCreator;
 using XmlTest::LogCapture;
 
-// A square image of side 2 to the power of the level whose pixels tell the seed apart.
-Utils::Ref<Image::Pixmap> pattern(unsigned int side, unsigned int seed) {
-  Utils::Ref<Image::Pixmap> pixmap(new Image::Pixmap(side, side, Image::Format::create(Image::Format::Rgb888)));
-  for (unsigned int y = 0; y < side; ++y) {
+// An image whose pixels tell the seed apart; square unless a height is given.
+Utils::Ref<Image::Pixmap> pattern(unsigned int side, unsigned int seed, unsigned int height = 0) {
+  const unsigned int rows = height ? height : side;
+  Utils::Ref<Image::Pixmap> pixmap(new Image::Pixmap(side, rows, Image::Format::create(Image::Format::Rgb888)));
+  for (unsigned int y = 0; y < rows; ++y) {
     for (unsigned int x = 0; x < side; ++x) {
       const Maths::Color4b colour((x * 7 + seed) & 0xFF, (y * 5 + seed * 3) & 0xFF, (x ^ y) & 0xFF, 255);
       pixmap->format()->setPixel(x, y, colour, pixmap.get());
@@ -77,10 +78,10 @@ class TextureCreatorTest : public ::testing::Test {
     mkdir(folder_.file("maps").c_str(), 0700);
   }
 
-  // Writes the PNG file of a square image of that side into the folder.
-  std::string image(const std::string& name, unsigned int side, unsigned int seed = 1) {
+  // Writes the PNG file of an image of that side (square unless a height is given) into the folder.
+  std::string image(const std::string& name, unsigned int side, unsigned int seed = 1, unsigned int height = 0) {
     const std::string path = folder_.file(name);
-    Utils::Ref<Image::Pixmap> pixmap = pattern(side, seed);
+    Utils::Ref<Image::Pixmap> pixmap = pattern(side, seed, height);
     Utils::Ref<Image::Destination> writer(Image::Destination::create(path.c_str(), pixmap.get()));
     EXPECT_TRUE(writer);
     if (writer) writer->write();
@@ -176,6 +177,56 @@ TEST_F(TextureCreatorTest, AFileWhoseImageIsNotItsSuffixedLevelBecomesATextureOf
   EXPECT_EQ(setLevels(texture), std::vector<unsigned int>{7});
   EXPECT_FALSE(J::Texture::find("WALL").valid());
   EXPECT_EQ(recorder_.heard, (std::vector<std::string>{"clip WALL_64", "texture WALL_64"}));
+}
+
+TEST_F(TextureCreatorTest, AFileThatIsNoTextureLevelIsRefusedWithItsSizeAndTheClipOfItsNameStays) {
+  struct Case {
+    const char* file;
+    const char* clip;
+    unsigned int width, height;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"maps/photo.png", "PHOTO", 48, 48, "(48 x 48: a level is a square whose side is a power of two)"},
+      {"maps/poster.png", "POSTER", 4096, 2304, "(4096 x 2304: a level is a square whose side is a power of two)"},
+      {"maps/mural.png", "MURAL", 4096, 4096, "(4096 x 4096: a level is at most 2048 x 2048)"}};
+  for (const Case& c : cases) {
+    // The user's own clip of the file, as "import" makes it.
+    Net::ReadStream* stream = nullptr;
+    ASSERT_EQ(Import::read(image(c.file, c.width, 2, c.height).c_str(), &stream), 0);
+    const J::Clip clip = J::Clip::create(c.clip, stream, database_);
+    stream->release();
+    ASSERT_TRUE(clip.valid()) << c.clip;
+    const unsigned int size = clip.size();
+
+    EXPECT_FALSE(creator_->textureForMap(folder_.file(c.file).c_str(), false).valid()) << c.clip;
+    const std::string refusal = std::string("Image '") + c.clip + " (" + folder_.file(c.file) +
+                                ")' is not a valid mip level " + c.reason;
+    EXPECT_TRUE(log_.warningMentions(refusal.c_str())) << refusal;
+    const J::Clip kept = J::Clip::find(c.clip, "image");
+    ASSERT_TRUE(kept.valid()) << c.clip << " is still there";
+    EXPECT_EQ(kept, clip);
+    EXPECT_EQ(kept.size(), size);
+    EXPECT_FALSE(J::Clip::find((std::string(c.clip) + " (incoming)").c_str(), "image").valid());
+    EXPECT_FALSE(J::Bitmap::find(c.clip).valid());
+  }
+  EXPECT_TRUE(recorder_.heard.empty());
+}
+
+TEST_F(TextureCreatorTest, AGoodFileReplacesAnImageClipOfItsNameThatIsNoLevel) {
+  Net::ReadStream* stream = nullptr;
+  ASSERT_EQ(Import::read(image("old.png", 48, 3).c_str(), &stream), 0);
+  const J::Clip old = J::Clip::create("STONE", stream, database_);
+  stream->release();
+  image("maps/stone.png", 32, 5);
+  const J::Texture stone = creator_->textureForMap(folder_.file("maps/stone.png").c_str(), false);
+  ASSERT_TRUE(stone.valid());
+  EXPECT_EQ(setLevels(stone), std::vector<unsigned int>{5});
+  EXPECT_FALSE(old.valid());
+  EXPECT_TRUE(J::Clip::find("STONE", "image").valid());
+  EXPECT_FALSE(J::Clip::find("STONE (incoming)", "image").valid());
+  EXPECT_EQ(decodedPixels(stone.level(5)), pixelsOf(pattern(32, 5).get()));
+  EXPECT_EQ(recorder_.heard, (std::vector<std::string>{"clip STONE", "texture STONE"}));
 }
 
 TEST_F(TextureCreatorTest, AMapWithoutFolderOrExtensionIsLookedForHereAndThenInTheIndex) {
