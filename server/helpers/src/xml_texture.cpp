@@ -1,3 +1,4 @@
+#include <cstring>
 #include <vector>
 
 #include "jserver/bitmap.h"
@@ -35,13 +36,19 @@ std::vector<ListedLevel> listedLevels(const J::Texture& texture) {
   return listed;
 }
 
-// Each level's bitmap made anew over its clip, under the clip's name.
+// Each level's bitmap under its clip's name. A bitmap of that name that lies over the clip is kept, since
+// other textures may hold it as their level and it reads the clip's bytes as they are now; one of that name
+// over another clip is made anew over this one.
 void buildLevels(J::Texture& texture, const std::vector<ListedLevel>& levels, const J::Database& database) {
   for (const ListedLevel& entry : levels) {
     const J::Text name = entry.clip.name();
-    J::Bitmap existing = J::Bitmap::find(name);
-    if (existing.valid()) existing.destroy();
-    texture.setLevel(entry.level, J::Bitmap::create(name, entry.clip, database));
+    J::Bitmap bitmap = J::Bitmap::find(name);
+    if (bitmap.valid() && std::strcmp(bitmap.clipName(), name) != 0) {
+      bitmap.destroy();
+      bitmap = J::Bitmap();
+    }
+    if (!bitmap.valid()) bitmap = J::Bitmap::create(name, entry.clip, database);
+    texture.setLevel(entry.level, bitmap);
   }
 }
 

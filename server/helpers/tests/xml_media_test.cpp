@@ -1,6 +1,8 @@
 // Shaders, meshes, textures, frame textures and clips through JML: a textured scene packed and read back
 // into an empty database, and the rules for what is already there or what the document gets wrong.
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -92,6 +94,13 @@ std::string bytesOf(const J::Clip& clip) {
   unsigned int done = 0;
   if (!bytes.empty()) clip.read(0, &bytes[0], clip.size(), done);
   return std::string(clip.mimeType()) + ":" + bytes.substr(0, done);
+}
+
+std::string fileText(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
 }
 
 // Every level's clip and bytes.
@@ -219,7 +228,7 @@ TEST_F(XmlMediaTest, ATexturedSceneComesBackEqualInAnEmptyDatabase) {
   unpack(path);
 
   EXPECT_TRUE(log_.errors->lines.empty()) << log_.errors->lines.front();
-  EXPECT_TRUE(log_.warnings->lines.empty()) << log_.warnings->lines.front();
+  EXPECT_TRUE(log_.warnings->lines.empty()) << "no reference left unresolved";
   const J::Mesh copy = J::Mesh::find("CRATE");
   ASSERT_TRUE(copy.valid());
   EXPECT_EQ(trianglesOf(copy), triangles);
@@ -290,8 +299,8 @@ TEST_F(XmlMediaTest, ATextureIsKeptForTheSameLevelsAndMadeAgainForOthers) {
   const std::string same = pack({texture});
   unpack(same);
   EXPECT_TRUE(texture.valid());
-  EXPECT_FALSE(firstLevel.valid());
-  EXPECT_TRUE(texture.level(0).valid());
+  EXPECT_TRUE(firstLevel.valid()) << "a bitmap over the level's clip is kept";
+  EXPECT_EQ(texture.level(0), firstLevel);
   EXPECT_EQ(std::string(texture.level(1).clipName()), "BRICK_2");
 
   unpack(document("<Texture name=\"BRICK\" majorVer=\"1\" minorVer=\"0\"><levels>3</levels>"
@@ -304,6 +313,36 @@ TEST_F(XmlMediaTest, ATextureIsKeptForTheSameLevelsAndMadeAgainForOthers) {
   EXPECT_FALSE(again.level(0).valid());
   EXPECT_EQ(std::string(again.level(2).clipName()), "BRICK_2");
   EXPECT_TRUE(log_.errors->lines.empty());
+}
+
+TEST_F(XmlMediaTest, TexturesThatShareAClipKeepTheirSharedBitmapThroughImportsAndExports) {
+  const J::Bitmap shared = J::Bitmap::create("SHARED_2", square(2, 30).get(), database_);
+  J::Texture left = J::Texture::create("LEFT", 2, database_);
+  J::Texture right = J::Texture::create("RIGHT", 3, database_);
+  left.setLevel(1, shared);
+  right.setLevel(1, shared);
+  right.setLevel(0, J::Bitmap::create("RIGHT_1", square(1, 40).get(), database_));
+  const std::string before = textureOf(left) + " / " + textureOf(right);
+  const std::string path = pack({left, right});
+  const std::string document = fileText(path);
+
+  // Into a fresh database, twice (the second time onto what the first made), and out again.
+  open("copy.j");
+  for (int round = 0; round < 2; ++round) {
+    unpack(path);
+    const J::Texture leftCopy = J::Texture::find("LEFT", database_);
+    const J::Texture rightCopy = J::Texture::find("RIGHT", database_);
+    ASSERT_TRUE(leftCopy.valid() && rightCopy.valid()) << round;
+    EXPECT_TRUE(leftCopy.level(1).valid() && leftCopy.level(1) == rightCopy.level(1)) << round;
+    EXPECT_EQ(textureOf(leftCopy) + " / " + textureOf(rightCopy), before) << round;
+  }
+  const std::string exported = pack({J::Texture::find("LEFT", database_), J::Texture::find("RIGHT", database_)});
+  std::string written = fileText(exported);
+  const std::string stamp = " creatorPackage=\"JXmlUnpacker\"";
+  for (size_t at = written.find(stamp); at != std::string::npos; at = written.find(stamp)) written.erase(at, stamp.size());
+  EXPECT_EQ(written, document) << "the same document, but for the unpacker's stamp";
+  EXPECT_TRUE(log_.errors->lines.empty());
+  EXPECT_TRUE(log_.warnings->lines.empty()) << "no reference left unresolved";
 }
 
 TEST_F(XmlMediaTest, ClipsAreMadeAgainForAnotherTypeAndRefusedForTheWrongSize) {
@@ -358,7 +397,7 @@ TEST_F(XmlMediaTest, AnIntersectionMeshComesBackWithItsCornersAndShaders) {
   unpack(path);
 
   EXPECT_TRUE(log_.errors->lines.empty()) << log_.errors->lines.front();
-  EXPECT_TRUE(log_.warnings->lines.empty()) << log_.warnings->lines.front();
+  EXPECT_TRUE(log_.warnings->lines.empty()) << "no reference left unresolved";
   const J::IntersectionMesh copy = J::IntersectionMesh::find("WALL");
   ASSERT_TRUE(copy.valid());
   ASSERT_EQ(triangles.shaders, (std::vector<std::string>{"STONE", "GLASS", "STONE"}));
