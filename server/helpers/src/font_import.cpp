@@ -301,8 +301,11 @@ void drawGlyph(const FT_Bitmap& bitmap, FreeRectangles::Corner at, Image::Pixmap
     for (unsigned int column = 0; column < bitmap.width; ++column) {
       const unsigned int x = static_cast<unsigned int>(at.x) + column;
       const unsigned int y = static_cast<unsigned int>(at.y) + row;
-      if (x >= pixmap->width() || y >= pixmap->height()) continue;
-      format->setPixel(x, y, Maths::Color4b(coverage(bitmap, column, row) * 0x1000000u + 0xFFFFFFu), pixmap);
+      // A pixel that the glyph does not cover stays entry 0, transparent: the nearest entry to transparent
+      // white would be entry 1, which text layers draw, since they pass every texel whose alpha is above 0.
+      const unsigned int covered = coverage(bitmap, column, row);
+      if (x >= pixmap->width() || y >= pixmap->height() || covered == 0) continue;
+      format->setPixel(x, y, Maths::Color4b(covered * 0x1000000u + 0xFFFFFFu), pixmap);
     }
   }
 }

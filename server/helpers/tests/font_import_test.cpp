@@ -246,10 +246,12 @@ TEST_F(FontImportTest, TheGlyphImageHoldsEachGlyphsCoverageAndNothingElse) {
     for (unsigned int row = 0; row < bitmap.rows; ++row) {
       for (unsigned int column = 0; column < bitmap.width; ++column) {
         const unsigned int coverage = bitmap.buffer[row * bitmap.pitch + column];
-        // The nearest entry of white at 17, 34, ... 255; entry 0 (black) is nearer none.
-        const unsigned int entry = std::max(1u, (coverage + 8) / 17);
+        // Uncovered pixels stay entry 0, transparent black; covered ones take the nearest entry of white at
+        // 17, 34, ... 255.
+        const unsigned int entry = coverage == 0 ? 0 : std::max(1u, (coverage + 8) / 17);
         const Maths::Color4b pixel = image->format()->getPixel(box.x0 + column, box.y0 + row, image.get());
-        EXPECT_EQ(pixel.value(), entry * 0x11000000u + 0xFFFFFFu) << glyph.code << " " << column << "," << row;
+        EXPECT_EQ(pixel.value(), entry ? entry * 0x11000000u + 0xFFFFFFu : 0u)
+            << glyph.code << " " << column << "," << row;
         transparentSeen = transparentSeen || coverage == 0;
       }
     }
