@@ -2,7 +2,8 @@
 // their times, a listener ending the run, a scope preloading, keys of a key script reaching the focused
 // layer's listeners only, bounds reactors hearing an instance pass through, and the screen's layers drawn
 // (a camera layer over a lit, textured box, text layers in the stroke font, their depth and visibility) with the
-// screenshot of the last frame read back, and the render cache's frame ended after each frame.
+// screenshot of the last frame read back, the view window fitted to the camera layer's shape, and the render
+// cache's frame ended after each frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -476,6 +477,35 @@ TEST_F(ScreenRun, TheScreenshotShowsTextLayersInTheirQuarterOfTheScreenAndTheRig
     return n;
   };
   EXPECT_GT(pixelsInRow(l[3]), pixelsInRow(l[1]) + 3) << "the L stands on its foot";
+}
+
+// The camera's view window keeps its width and takes the layer's shape: a box seen face on is square in a layer
+// of any shape, also in one that reaches past the window.
+TEST_F(ScreenRun, ACameraLayerFitsTheViewWindowToItsShapeSoThatABoxSeenFaceOnIsSquare) {
+  makeScreen();
+  JServerTest::LitBox scene(database_);
+  scene.camera.setFrustumScreen(Maths::Box2<float>(-0.12f, -0.12f, 0.12f, 0.12f));
+  J::CameraLayer layer = J::CameraLayer::create(screen, scene.camera, Vec2(0, 0), Vec2(1280, 1024), Vec2(0, 0));
+  const std::pair<Vec2, Vec2> shapes[] = {{Vec2(0, 0), Vec2(1280, 1024)},
+                                          {Vec2(0, 256), Vec2(1280, 512)},
+                                          {Vec2(320, 0), Vec2(640, 1024)},
+                                          {Vec2(0, -512), Vec2(1280, 2048)}};
+  for (const auto& [corner, extent] : shapes) {
+    EXPECT_EQ(layer.setCentre(corner), 0u);
+    EXPECT_EQ(layer.setExtent(extent), 0u);
+    const Picture picture = run(12, "camera_fitted.png");
+    std::vector<unsigned int> box;
+    for (unsigned int y = 0; y < kHeight; ++y) {
+      for (unsigned int x = 0; x < kWidth; ++x) {
+        if (picture.at(x, y) == kBlack) continue;
+        if (box.empty()) box = {x, y, x, y};
+        box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+      }
+    }
+    ASSERT_EQ(box.size(), 4u) << extent.x << "x" << extent.y;
+    EXPECT_GT(box[3] - box[1], 10u) << extent.x << "x" << extent.y;
+    EXPECT_NEAR(static_cast<int>(box[2] - box[0]), static_cast<int>(box[3] - box[1]), 1) << extent.x << "x" << extent.y;
+  }
 }
 
 // Each frame ends the render cache's frame: under a budget of one byte it deletes every object it made, and
