@@ -212,6 +212,7 @@ class JKWORLD_API JtMesh : public JtGeom {
 
   void addFace(const Maths::Vec3<float> corners[4], const Maths::Vec3<float>& normal, unsigned int color,
                unsigned int surface);
+  // init without touching the flags.
   void initTrianglesAndBox();
   // Brings the mesh up to date once, whichever thread asks first.
   void refresh();
