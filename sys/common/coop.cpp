@@ -87,6 +87,8 @@ int JIF_HostTasksCoop(void*) {
   return -1;
 }
 
+int JIF_OnHostThreadCoop(const char* function) { return hostOnly(function) ? 1 : 0; }
+
 int JIF_SetCoopMode(int idleMode) {
   CoopThreadManagerImpl* const host = hostOnly("JIF_SetCoopMode");
   return host ? host->setIdleMode(idleMode) : -1;

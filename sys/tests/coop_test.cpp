@@ -626,7 +626,7 @@ void onOtherThread(const std::function<void()>& body) {
 
 TEST_F(CoopTest, CallsFromAnotherThreadFailWithOneReportAndChangeNothing) {
   const int event = JIF_CreateEventCoop(0, 0);
-  std::vector<int> results(6);
+  std::vector<int> results(7);
   int createdId = -7;
   onOtherThread([&] {
     results[0] = JIF_CreateTaskCoop(&runBody, nullptr, &createdId);
@@ -635,13 +635,16 @@ TEST_F(CoopTest, CallsFromAnotherThreadFailWithOneReportAndChangeNothing) {
     results[3] = JIF_WaitEventTimedCoop(event, 1.0);
     results[4] = JIF_PollTasks();
     results[5] = JIF_HostTasksCoop(nullptr);
+    results[6] = JIF_OnHostThreadCoop("a host-only caller");
     JIF_SetEventCoop(event);
     JIF_YieldCoop();
   });
-  EXPECT_EQ(results, (std::vector<int>{-1, -1, -1, 0, -1, -1}));
-  ASSERT_EQ(reports.size(), 8u);
+  EXPECT_EQ(results, (std::vector<int>{-1, -1, -1, 0, -1, -1, 0}));
+  ASSERT_EQ(reports.size(), 9u);
   EXPECT_NE(reports[0].find("JIF_CreateTaskCoop"), std::string::npos) << reports[0];
-  EXPECT_NE(reports[7].find("JIF_YieldCoop"), std::string::npos) << reports[7];
+  EXPECT_NE(reports[6].find("a host-only caller"), std::string::npos) << reports[6];
+  EXPECT_NE(reports[8].find("JIF_YieldCoop"), std::string::npos) << reports[8];
+  EXPECT_EQ(JIF_OnHostThreadCoop("a host-only caller"), 1);
   EXPECT_EQ(createdId, -7);
   EXPECT_EQ(JIF_TaskPriority(0), 3) << "the host task's priority is unchanged";
   EXPECT_EQ(JIF_WaitEventTimedCoop(event, 0.0), 0) << "the event was not set";

@@ -1,12 +1,12 @@
-// The reference counts: plain copies of the count, and atomic changes for JtMTCountable.
+// The reference counts: copies of the count, and the kit's atomic changes for JtMTCountable.
 #include "jkwheels/countable.h"
 
 #include "jkwheels/atomics.h"
 
-Countable::Countable(const Countable& other) : count_(other.count_) {}
+Countable::Countable(const Countable& other) : count_(other.refCount()) {}
 
 Countable& Countable::operator=(const Countable& other) {
-  count_ = other.count_;
+  refCount(other.refCount());
   return *this;
 }
 

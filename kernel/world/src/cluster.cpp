@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 
 #include "jkstore/dstream.h"
 #include "jkworld/intersection.h"
@@ -21,6 +22,13 @@ const unsigned int kMostPending = JtCluster::kMostDepth;
 const uint32_t kScaling = Maths::kUniformlyScaled | Maths::kNonUniformlyScaled | Maths::kSkewed;
 
 JFastMaths::MathsManager* engine() { return JFastMaths::MathsManager::theMathsManager(); }
+
+// Serialises the clusters that queries bring up to date, whatever their thread; a cluster brought up to date
+// may bring its attachments' clusters up to date too.
+std::recursive_mutex& lazyUpdateLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
 
 void logRefusal(int line, const char* text) {
   Utils::Log::theLog()->print(Utils::MessageClass::Error, jtWorldLogCategory(), -3, __FILE__, line,
@@ -237,15 +245,19 @@ unsigned int JtCluster::remove(unsigned int item, const JtOIDRef<JtGeom>& geom) 
 
 // Bringing up to date ------------------------------------------------------------------------------------
 
+// As a mesh: queries on several threads may meet a stale cluster, the first brings it up to date while the
+// others wait, and the stale bits are cleared, atomically, only once the work they stand for is done.
 void JtCluster::update() {
+  if ((__atomic_load_n(&flags_, __ATOMIC_ACQUIRE) & (kStaleItems | kStaleTree)) == 0) return;
+  const std::lock_guard<std::recursive_mutex> updating(lazyUpdateLock());
   if (flags_ & kStaleItems) {
     updateTransforms();
     updateBounds();
-    flags_ &= ~kStaleItems;
+    __atomic_fetch_and(&flags_, ~kStaleItems, __ATOMIC_RELEASE);
   }
   if (flags_ & kStaleTree) {
     if (caps() & kIntersectable) buildIntersectionTree();
-    flags_ &= ~kStaleTree;
+    __atomic_fetch_and(&flags_, ~kStaleTree, __ATOMIC_RELEASE);
   }
 }
 
@@ -317,8 +329,7 @@ bool JtCluster::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int 
   if ((caps() & kIntersectable) == 0) return false;
   const Maths::Box3f bounds = box();
   float entry = tmin, exit = tmax;
-  engine()->setBox(bounds);
-  if (!bounds.valid() || !engine()->rayIntersectsBox(ray, entry, exit) || tree_.count() == 0) return false;
+  if (!bounds.valid() || !bounds.intersects(ray, entry, exit) || tree_.count() == 0) return false;
   struct Pending {
     unsigned int node;
     float tmin;

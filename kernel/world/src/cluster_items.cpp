@@ -24,9 +24,10 @@ void copyMatrix(uint16_t from, uint16_t to) {
   engine()->storeMatrix(to);
 }
 
+// Read in place rather than through the engine's current matrix, so that queries on any thread may read.
 void readMatrix(uint16_t handle, Maths::Matrix4f& out) {
-  engine()->loadMatrix(handle);
-  engine()->getMatrix(out);
+  const float* m = engine()->matrixAt(handle);
+  for (unsigned int i = 0; i < 4; ++i) out[i] = Maths::Vec4<float>(m[4 * i], m[4 * i + 1], m[4 * i + 2], m[4 * i + 3]);
   out.setflags(Maths::kTranslated | Maths::kRotated | Maths::kNonUniformlyScaled);
 }
 

@@ -1,6 +1,7 @@
 #include "jkworld/mesh.h"
 
 #include <cmath>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,6 @@
 #include "jkworld/cache_mesh.h"
 #include "jkworld/load_object.h"
 #include "jkworld/surface.h"
-#include "jmaths/maths_manager.h"
 #include "jutils/log.h"
 #include "stream_values.h"
 
@@ -25,6 +25,12 @@ const unsigned int kSlotBytes = 2;
 
 const unsigned int kWhite = 0xFFFFFFFFu;
 const Maths::Vec2<float> kFaceTexco[4] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+
+// Serialises the meshes that queries bring up to date, whatever their thread.
+std::mutex& lazyRefreshLock() {
+  static std::mutex lock;
+  return lock;
+}
 
 void logRefusal(int line, const char* text) {
   Utils::Log::theLog()->print(Utils::MessageClass::Error, jtWorldLogCategory(), -3, __FILE__, line,
@@ -372,21 +378,30 @@ void JtMesh::disabled(bool off, JtBody* body) {
 // Only live triangles are set up: a free slot's first word is the free list's link, which the set-up of its
 // flag byte would overwrite.
 void JtMesh::init() {
-  for (uint32_t i = 0; i < list_.count(); ++i) triangles_[list_[i]].init(vertices_);
-  if (vertices_.vertexCount() > 1) {
-    JFastMaths::MathsManager* maths = JFastMaths::MathsManager::theMathsManager();
-    maths->setBox(Maths::Box3f());
-    for (uint32_t i = 1; i < vertices_.vertexCount(); ++i) maths->addPoint(vertices_.vertexRef(i));
-    maths->getBox(box_);
-  }
+  initTrianglesAndBox();
   meshFlags_ &= ~kNeedsInit;
 }
 
+void JtMesh::initTrianglesAndBox() {
+  for (uint32_t i = 0; i < list_.count(); ++i) triangles_[list_[i]].init(vertices_);
+  if (vertices_.vertexCount() > 1) {
+    Maths::Box3f box;
+    for (uint32_t i = 1; i < vertices_.vertexCount(); ++i) box.add(vertices_.vertexRef(i));
+    box_ = box;
+  }
+}
+
+// Queries on several threads may meet a mesh that is not up to date: the first brings it up to date while the
+// others wait, and kNeedsInit is cleared only once the box and the trees are in place, so that a query that
+// finds it clear reads finished tables. The flags are read and changed atomically while others may read them.
 void JtMesh::refresh() {
+  if ((__atomic_load_n(&meshFlags_, __ATOMIC_ACQUIRE) & kNeedsInit) == 0) return;
+  const std::lock_guard<std::mutex> refreshing(lazyRefreshLock());
   if ((meshFlags_ & kNeedsInit) == 0) return;
-  init();
+  initTrianglesAndBox();
   if (caps() & kIntersectable) buildIntersectionTree();
-  if (collisionCaps()) meshFlags_ |= kOverlapTree;
+  if (collisionCaps()) __atomic_fetch_or(&meshFlags_, kOverlapTree, __ATOMIC_RELAXED);
+  __atomic_fetch_and(&meshFlags_, ~kNeedsInit, __ATOMIC_RELEASE);
 }
 
 // A mesh is changed through const queries only to bring its derived state up to date.

@@ -193,7 +193,7 @@ void JtMesh::buildIntersectionTree() {
     subdivide(root, 1, high, 1, 0, list_, SavedSplitData());
   }
   packNode(root);
-  meshFlags_ |= kTreeBuilt;
+  __atomic_fetch_or(&meshFlags_, kTreeBuilt, __ATOMIC_RELAXED);
 }
 
 void JtMesh::subdivide(BinNode& parent, unsigned int side, const Maths::Box3f& box, unsigned int depth,
@@ -320,9 +320,7 @@ bool JtMesh::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mas
   if ((caps() & kIntersectable) == 0) return false;
   upToDate();
   if ((meshFlags_ & kTreeBuilt) == 0 || nodes_.count() == 0) return false;
-  JFastMaths::MathsManager* maths = JFastMaths::MathsManager::theMathsManager();
-  maths->setBox(box_);
-  if (!maths->rayIntersectsBox(ray, tmin, tmax)) return false;
+  if (!box_.intersects(ray, tmin, tmax)) return false;
   struct Pending {
     unsigned int node;
     float tmin;

@@ -243,6 +243,7 @@ void JtWorld::onDemandEnd(const JtOIDRefBase& loaded, void*) {
 }
 
 void JtWorld::update(float dt) {
+  if (!JIF_OnHostThreadCoop("JtWorld::update")) return;
   ++generation_;
   bodiesUpdated_ = 0;
   bodiesSwept_ = 0;
@@ -318,7 +319,12 @@ void JtWorld::flushLoadQueue() {
   if (loadTask_.started()) loadTask_.flush();
 }
 
+void JtWorld::add(JtClient* client) {
+  if (JIF_OnHostThreadCoop("JtWorld::add")) clients_.add(client);
+}
+
 void JtWorld::remove(JtClient* client) {
+  if (!JIF_OnHostThreadCoop("JtWorld::remove")) return;
   for (unsigned int i = 0; i < clients_.count(); ++i) {
     if (clients_[i] == client) {
       clients_.removeAtOrdered(i);
@@ -329,6 +335,7 @@ void JtWorld::remove(JtClient* client) {
 }
 
 void JtWorld::activateClient(const char* hostname) {
+  if (!JIF_OnHostThreadCoop("JtWorld::activateClient")) return;
   for (unsigned int i = 0; i < clients_.count(); ++i) {
     clients_[i]->netman(&netManager_);
     clients_[i]->hostname(String(hostname ? hostname : ""));

@@ -7,7 +7,7 @@ namespace Maths {
 uint32_t Rayf::nextId = 0;
 
 void Rayf::init() {
-  id_ = ++nextId;
+  id_ = __atomic_add_fetch(&nextId, 1u, __ATOMIC_RELAXED);
   for (unsigned int i = 0; i < 3; ++i) {
     const float d = direction_[i];
     invDir_[i] = d == 0.0f ? 3.4028235e38f : 1.0f / d;

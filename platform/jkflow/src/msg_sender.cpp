@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "jsys/coop.h"
+
 JtMsgListener::~JtMsgListener() = default;
 
 JtMsgSender& JtMsgSender::theSender() {
@@ -15,6 +17,10 @@ JtMsgSender::~JtMsgSender() {
 
 void JtMsgSender::send(JtMessage* message, bool atOnce, SameMessageFn same) {
   if (!message) return;
+  if (!JIF_OnHostThreadCoop("JtMsgSender::send")) {
+    delete message;
+    return;
+  }
   if (atOnce) {
     deliver(message);
     return;
@@ -38,6 +44,7 @@ bool JtMsgSender::replaceRepeated(JtMessage* message, SameMessageFn same) {
 }
 
 void JtMsgSender::pump() {
+  if (!JIF_OnHostThreadCoop("JtMsgSender::pump")) return;
   std::vector<JtMessage*> due;
   due.swap(queue_);
   placesByKey_.clear();
@@ -54,10 +61,12 @@ void JtMsgSender::deliver(JtMessage* message) {
 }
 
 void JtMsgSender::addListener(JtMsgListener* listener) {
+  if (!JIF_OnHostThreadCoop("JtMsgSender::addListener")) return;
   if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) listeners_.push_back(listener);
 }
 
 void JtMsgSender::removeListener(JtMsgListener* listener) {
+  if (!JIF_OnHostThreadCoop("JtMsgSender::removeListener")) return;
   listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
 }
 

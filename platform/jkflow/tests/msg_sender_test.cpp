@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "jsys/report.h"
 
 namespace {
 
@@ -166,6 +171,49 @@ TEST_F(MsgSenderTest, TheSenderFreesWhatIsStillWaitingWhenDestroyed) {
     local.send(message(2), false, nullptr);
   }
   EXPECT_EQ(freed_, 2u);
+}
+
+// A message whose destruction is counted from any thread.
+class SharedCountedMessage : public JtMessage {
+ public:
+  SharedCountedMessage(unsigned int type, std::atomic<unsigned int>* freed) : JtMessage(type), freed_(freed) {}
+  ~SharedCountedMessage() override { freed_->fetch_add(1); }
+
+ private:
+  std::atomic<unsigned int>* freed_;
+};
+
+std::mutex reportsLock;
+std::vector<std::string> reports;
+void recordReport(const char* text) {
+  const std::lock_guard<std::mutex> hold(reportsLock);
+  reports.emplace_back(text);
+}
+
+TEST_F(MsgSenderTest, OtherThreadsAreRefusedWithAReportAndWhatTheySendIsFreed) {
+  sender_.addListener(&recorder_);
+  reports.clear();
+  const JIF_ReportHook previous = JIF_SetReportHook(recordReport);
+  constexpr unsigned int kThreads = 4, kSends = 50;
+  std::atomic<unsigned int> freed{0};
+  std::vector<std::thread> threads;
+  for (unsigned int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (unsigned int i = 0; i < kSends; ++i) sender_.send(new SharedCountedMessage(t, &freed), i % 2 == 0, nullptr);
+      sender_.pump();
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  JIF_SetReportHook(previous);
+  EXPECT_EQ(freed.load(), kThreads * kSends);
+  EXPECT_EQ(sender_.waiting(), 0u);
+  EXPECT_TRUE(recorder_.heard().empty());
+  ASSERT_EQ(reports.size(), kThreads * (kSends + 1));
+  unsigned int sends = 0;
+  for (const std::string& report : reports) sends += report.find("JtMsgSender::send") != std::string::npos;
+  EXPECT_EQ(sends, kThreads * kSends);
+  sender_.send(message(9), true, nullptr);
+  EXPECT_EQ(typesHeard(recorder_), std::vector<unsigned int>{9}) << "the host thread still sends";
 }
 
 TEST(MsgSenderProcessTest, TheProcessHasOneSenderAndMessagesNameTheirClass) {

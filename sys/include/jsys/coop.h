@@ -21,6 +21,9 @@ typedef int (*JIF_PollCallback)(void* data);
 
 // Makes sure the calling thread hosts the tasks. Returns 0, or -1 when another thread hosts them.
 JSYS_API int JIF_HostTasksCoop(void* parameter);
+// For code of other libraries that belongs to the host thread: 1 on the host thread (the first use of the
+// tasks makes the caller their host), else 0 after the same report as a task function, naming `function`.
+JSYS_API int JIF_OnHostThreadCoop(const char* function);
 // Sets the idle mode (1: give up the processor while no task is ready). Returns the mode.
 JSYS_API int JIF_SetCoopMode(int idleMode);
 

@@ -1,5 +1,6 @@
-// Reference counts for shared kernel objects: the plain count Countable, and JtMTCountable, whose count is
-// changed only through the atomic operations so that holders on different threads may share it.
+// Reference counts for shared kernel objects: Countable, whose count is read and changed atomically so that
+// holders on several threads (queries on shared objects) may count it, and JtMTCountable, which changes it
+// through the kit's atomic operations.
 #pragma once
 
 #include <cstdint>
@@ -14,15 +15,12 @@ class JKWHEELS_API Countable {
   Countable(const Countable& other);
   Countable& operator=(const Countable& other);
 
-  unsigned int refCount() const { return count_; }
-  void refCount(unsigned int count) { count_ = count; }
-  void incRef() { count_ = count_ + 1; }
+  unsigned int refCount() const { return __atomic_load_n(&count_, __ATOMIC_RELAXED); }
+  void refCount(unsigned int count) { __atomic_store_n(&count_, count, __ATOMIC_RELAXED); }
+  void incRef() { __atomic_add_fetch(&count_, 1u, __ATOMIC_RELAXED); }
   // Decrements and returns the new count; there is no floor at 0.
-  unsigned int decRef() {
-    count_ = count_ - 1;
-    return count_;
-  }
-  void init() { count_ = 0; }
+  unsigned int decRef() { return __atomic_sub_fetch(&count_, 1u, __ATOMIC_ACQ_REL); }
+  void init() { refCount(0); }
 
  protected:
   volatile uint32_t count_ = 0;

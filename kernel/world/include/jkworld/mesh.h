@@ -212,6 +212,9 @@ class JKWORLD_API JtMesh : public JtGeom {
 
   void addFace(const Maths::Vec3<float> corners[4], const Maths::Vec3<float>& normal, unsigned int color,
                unsigned int surface);
+  // init without touching the flags.
+  void initTrianglesAndBox();
+  // Brings the mesh up to date once, whichever thread asks first.
   void refresh();
   void subdivide(BinNode& parent, unsigned int side, const Maths::Box3f& box, unsigned int depth, unsigned int axis,
                  const Utils::Vector<uint16_t>& list, SavedSplitData saved);

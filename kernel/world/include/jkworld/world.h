@@ -3,7 +3,8 @@
 // watched body pairs, store swapping), keeps the cells the scopes hold in memory and seeds the loader around
 // them, owns the loader task and its control, the clients and scopes, the asset tokens, and the hooks
 // through which the store tells it of demand loads. It lives on the cooperative tasks of the thread that
-// hosts them and takes no locks.
+// hosts them and takes no locks: its frame and its clients are refused on any other thread, which the
+// cooperative tasks report as their own functions' calls there.
 #pragma once
 
 #include <cstdint>
@@ -151,8 +152,8 @@ class JKWORLD_API JtWorld {
   void flushLoadQueue();
   bool loaderActive() const { return loadTask_.started(); }
 
-  // Clients, in order of registration; the first is the default client.
-  void add(JtClient* client) { clients_.add(client); }
+  // Clients, in order of registration; the first is the default client. Changed on the host thread only.
+  void add(JtClient* client);
   void remove(JtClient* client);
   JtClient* defaultClient() const { return clients_.count() ? clients_[0] : nullptr; }
   void activateClient(const char* hostname);

@@ -13,7 +13,7 @@ class Matrix4f;
 
 class JMATHS_API Rayf {
 public:
-  // The last id given; incremented without locking, so ids are unique within one thread of use.
+  // The last id given; incremented atomically, so that rays made on several threads get ids of their own.
   static uint32_t nextId;
 
   Rayf() = default;

@@ -2,7 +2,8 @@
 // drives them hears of them through the listeners it registers. Messages wait in the order they were sent
 // until the driver pumps the sender; a message sent at once goes to the listeners straight away. The sender
 // owns every message from the moment it is given one and frees it once it was delivered or replaced.
-// It belongs to the thread that hosts the cooperative tasks and takes no locks.
+// It belongs to the thread that hosts the cooperative tasks and takes no locks: called on another thread, its
+// operations do nothing but report their name, as the task functions do (a message sent there is freed).
 #pragma once
 
 #include <cstddef>
