@@ -238,9 +238,9 @@ bool Volume::headerBeingWritten(const std::vector<char>& area) {
   return storeAccess_ == 0 && readHeaderArea(again) && again != area;
 }
 
-bool Volume::savedMeanwhile() {
+bool Volume::newerSaveInForce() {
   uint32_t generation = 0;
-  return storeAccess_ == 0 && (!readGeneration(generation) || generation != generation_);
+  return storeAccess_ == 0 && media_.isOpen() && (!readGeneration(generation) || generation != generation_);
 }
 
 unsigned int Volume::buildSelf(const std::vector<char>& area) {
@@ -282,7 +282,7 @@ unsigned int Volume::buildSelf(const std::vector<char>& area) {
   DStream data;
   unsigned int result = getElement(data, head_.infoPos(), head_.infoSize());
   // A read refused because a newer save is in force says nothing about the file's soundness.
-  if (result != 0 && savedMeanwhile()) return Utils::raiseError(kFileReadError);
+  if (result != 0 && newerSaveInForce()) return Utils::raiseError(kFileReadError);
   uint32_t limit = 0;
   if (result == 0 && !data.eof()) {
     result = data.get(limit);
@@ -301,7 +301,7 @@ unsigned int Volume::buildSelf(const std::vector<char>& area) {
     result = getElement(data, head_.rootTablePos(), head_.rootTableSize());
     if (result == 0 && data.eof()) result = kGenericFailure;
     if (result == 0) result = data.get(rootTable_);
-    if (result != 0 && savedMeanwhile()) return Utils::raiseError(kFileReadError);
+    if (result != 0 && newerSaveInForce()) return Utils::raiseError(kFileReadError);
     if (result != 0) {
       LOG_VOLUME_ERROR("Failed to open database \"%s\", corrupt source", volumeName);
       return Utils::raiseError(kFileCorrupt);

@@ -75,6 +75,9 @@ class JKSTORE_API Volume {
   // header on the file was committed or read, or an element write failed. A volume never saved has.
   bool hasUnsavedChanges() const { return changedSinceCommit_ || pendingWriteFailure_ != 0; }
   bool isOpen() const;
+  // For a read-only volume: another program has committed a newer save since this one read its header, so
+  // that what this volume reads is refused (a failed read is no sign of damage then).
+  bool newerSaveInForce();
   // The file can be opened for reading.
   bool exists() const;
 
@@ -211,8 +214,6 @@ class JKSTORE_API Volume {
   static uint32_t wordAt(const std::vector<char>& area, uint32_t offset);
   // For a read-only volume: the header area on the file is no longer `area`, for another program is saving.
   bool headerBeingWritten(const std::vector<char>& area);
-  // For a read-only volume: the file's save count is no longer the one read with the header.
-  bool savedMeanwhile();
   // Keeps the info element that the header names out of the free set until the next commit.
   void holdOpenedInfo();
   void noteFullVolume();
