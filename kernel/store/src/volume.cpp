@@ -210,7 +210,11 @@ unsigned int Volume::buildHead() {
 
 unsigned int Volume::readHeader(const std::vector<char>& area, uint32_t& payloadLength) {
   payloadLength = 0;
-  if (area.size() < kHeaderAreaSize) return Utils::raiseError(kFileReadError);
+  if (area.size() < kHeaderAreaSize) {
+    LOG_VOLUME_ERROR("Read %s, of %d bytes failed.", static_cast<const char*>(name()),
+                     static_cast<int>(kHeaderAreaSize - kHeadSize));
+    return Utils::raiseError(kFileReadError);
+  }
   DStream data;
   const uint32_t length = kHeaderAreaSize - kHeadSize;
   std::copy(area.begin() + kHeadSize, area.end(), data.bufferToFill(length));
