@@ -275,7 +275,8 @@ unsigned int Volume::buildSelf(const std::vector<char>& area) {
   // another program was writing while it was read is sound on the file.
   if (!headerCrcMatches(area, headerLength)) {
     if (headerBeingWritten(area)) {
-      LOG_VOLUME_ERROR("Volume %s was being saved by another program while it was opened: open it again to read the newest save",
+      LOG_VOLUME_ERROR("Volume %s was being saved by another program while it was opened: "
+                       "open it again to read the newest save",
                        volumeName);
       return Utils::raiseError(kFileReadError);
     }

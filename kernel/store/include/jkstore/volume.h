@@ -54,8 +54,10 @@ class JKSTORE_API Volume {
 
   // Opens or creates the file and reads an existing one. 0, kOpenedReadOnly, the media's open failure or
   // kFileCorrupt. Access 1 makes the volume read only (its access becomes 0). A file whose header area is
-  // empty (a first save that never reached its header) opens as an empty volume. A failed open leaves the file closed, so that a later open tries again. An open volume
-  // returns 0 at once. Access 2 on an existing file, like access 4 on a missing one, gives an empty volume.
+  // empty (a first save that never reached its header) opens as an empty volume. A failed open leaves the
+  // file closed, so that a later open tries again. An open volume returns 0 at once. Access 2 on an existing
+  // file, like access 4 on a missing one, gives an empty volume. A read-only open that another program's
+  // commit overtakes fails with 0x80040002 (logged): the save it began to read is no longer in force.
   unsigned int open();
   // Closes the file and returns the media's result. Nothing is flushed, and writes still buffered are dropped.
   unsigned int close();
