@@ -34,6 +34,9 @@ constexpr uint64_t kLargestFile = 0xFFFFFFFF;
 // The tests' watch on writes; null in use.
 JIF_WriteHook writeHook = nullptr;
 void* writeHookData = nullptr;
+// The tests' watch on read calls; null in use.
+JIF_ReadCallHook readCallHook = nullptr;
+void* readCallHookData = nullptr;
 // The tests' watch on flushes; null in use.
 JIF_FlushHook flushHook = nullptr;
 void* flushHookData = nullptr;
@@ -422,6 +425,7 @@ int JIF_Close(JIF_FileHandle* handle) {
 
 int32_t JIF_Read(JIF_FileHandle* handle, void* buffer, int32_t count) {
   if (count <= 0) return 0;
+  if (jsys::readCallHook) jsys::readCallHook(jsys::readCallHookData, handle, handle->position, count);
   unsigned char* const destination = static_cast<unsigned char*>(buffer);
   if (handle->file->synchronous) return jsys::readSynchronous(handle, destination, static_cast<uint32_t>(count));
   return jsys::readOverlapped(handle, destination, static_cast<uint32_t>(count));
@@ -448,6 +452,11 @@ int32_t JIF_WriteAt(JIF_FileHandle* handle, uint32_t offset, const void* buffer,
                                                   static_cast<uint32_t>(wanted), offset));
 }
 
+void JIF_SetReadCallHook(JIF_ReadCallHook hook, void* data) {
+  jsys::readCallHook = hook;
+  jsys::readCallHookData = data;
+}
+
 void JIF_SetWriteHook(JIF_WriteHook hook, void* data) {
   jsys::writeHook = hook;
   jsys::writeHookData = data;
@@ -455,9 +464,10 @@ void JIF_SetWriteHook(JIF_WriteHook hook, void* data) {
 
 int32_t JIF_ReadAt(JIF_FileHandle* handle, uint32_t offset, void* buffer, int32_t count) {
   if (count <= 0) return 0;
+  if (jsys::readCallHook) jsys::readCallHook(jsys::readCallHookData, handle, offset, count);
   if (!handle->file->synchronous) {
     JIF_LSeek(handle, static_cast<int32_t>(offset), 0);
-    return JIF_Read(handle, buffer, count);
+    return jsys::readOverlapped(handle, static_cast<unsigned char*>(buffer), static_cast<uint32_t>(count));
   }
   const int32_t got =
       jsys::readAt(handle->file->fd, static_cast<unsigned char*>(buffer), static_cast<uint32_t>(count), offset);
@@ -519,6 +529,7 @@ uint32_t JIF_FileSize(JIF_FileHandle* handle) { return jsys::fileSize(handle->fi
 
 int32_t JIF_ReadDirect(JIF_FileHandle* handle, uint32_t offset, void* buffer, int32_t count) {
   if (count <= 0) return count == 0 ? 0 : -1;
+  if (jsys::readCallHook) jsys::readCallHook(jsys::readCallHookData, handle, offset, count);
   return jsys::readAt(handle->file->fd, static_cast<unsigned char*>(buffer), static_cast<uint32_t>(count), offset);
 }
 

@@ -1,6 +1,7 @@
-// The write and flush hooks of the file layer: the write hook sees every write (at the file position or at a
-// given offset) with its position and bytes, and can cut a write short or fail it; the flush hook sees every
-// flush and can fail it.
+// The write, flush and read-call hooks of the file layer: the write hook sees every write (at the file position
+// or at a given offset) with its position and bytes, and can cut a write short or fail it; the flush hook sees
+// every flush and can fail it; the read-call hook sees every read call before it reads, so that what it
+// changes in the file is what that read finds on the file.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -125,6 +126,59 @@ TEST(FileFlushHook, SeesEachFlushAndCanFailIt) {
   }
   EXPECT_EQ(0, JIF_Flush(file));
   JIF_Close(file);
+}
+
+// Records every read call and, at the one numbered `changeAt` (from 1), first writes "NEW" at offset 0 through
+// a writer of the file.
+struct ReadWatch {
+  ReadWatch() { JIF_SetReadCallHook(&ReadWatch::onRead, this); }
+  ~ReadWatch() { JIF_SetReadCallHook(nullptr, nullptr); }
+  ReadWatch(const ReadWatch&) = delete;
+  ReadWatch& operator=(const ReadWatch&) = delete;
+
+  static void onRead(void* data, JIF_FileHandle* handle, uint32_t offset, int32_t count) {
+    ReadWatch* const watch = static_cast<ReadWatch*>(data);
+    if (handle == watch->writer) return;
+    watch->seen.push_back({offset, std::string(static_cast<size_t>(count), '?')});
+    if (watch->seen.size() == watch->changeAt) JIF_WriteAt(watch->writer, 0, "NEW", 3);
+  }
+
+  std::vector<SeenWrite> seen;
+  JIF_FileHandle* writer = nullptr;
+  size_t changeAt = 0;
+};
+
+TEST(FileReadCallHook, SeesEveryReadCallBeforeItReadsAlsoWhenTheCacheServesIt) {
+  TempDir dir;
+  const std::string path = dir.file("watched");
+  JIF_FileHandle* const writer = JIF_Open(path.c_str(), 2);
+  ASSERT_NE(JIF_INVALID_FILE, writer);
+  ASSERT_EQ(6, JIF_Write(writer, "oldold", 6));
+  JIF_FileHandle* const reader = JIF_Open(path.c_str(), 0);
+  ASSERT_NE(JIF_INVALID_FILE, reader);
+  char bytes[4] = {0, 0, 0, 0};
+  {
+    ReadWatch watch;
+    watch.writer = writer;
+    watch.changeAt = 3;
+    EXPECT_EQ(3, JIF_ReadAt(reader, 0, bytes, 3));
+    EXPECT_EQ("old", std::string(bytes, 3));
+    EXPECT_EQ(2, JIF_Read(reader, bytes, 2)) << "served by the block the first read buffered";
+    EXPECT_EQ(3, JIF_ReadDirect(reader, 0, bytes, 3));
+    EXPECT_EQ("NEW", std::string(bytes, 3)) << "the hook's change is on the file when the read is made";
+    EXPECT_EQ(3, JIF_ReadAt(reader, 0, bytes, 3));
+    EXPECT_EQ("old", std::string(bytes, 3)) << "the buffered block still holds what it read";
+    EXPECT_EQ(0, JIF_ReadAt(reader, 0, bytes, 0));
+    ASSERT_EQ(4u, watch.seen.size());
+    const uint32_t offsets[] = {0, 3, 0, 0};
+    const size_t counts[] = {3, 2, 3, 3};
+    for (size_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(offsets[i], watch.seen[i].offset) << i;
+      EXPECT_EQ(counts[i], watch.seen[i].bytes.size()) << i;
+    }
+  }
+  JIF_Close(reader);
+  JIF_Close(writer);
 }
 
 }  // namespace

@@ -13,10 +13,10 @@ extern char** environ;
 
 namespace JkitTesting {
 
-// Runs the tests that `filter` selects in `program` (a GoogleTest program) with the variables ("NAME=value")
-// added to the environment; the child's exit status, or -1 when it could not be started or did not exit.
-inline int runTestsOfProgram(const std::string& program, const std::string& filter,
-                             const std::vector<std::string>& variables) {
+// Starts the tests that `filter` selects in `program` (a GoogleTest program) with the variables ("NAME=value")
+// added to the environment, without waiting for them; the child's process id, or -1 when it could not start.
+inline pid_t startTestsOfProgram(const std::string& program, const std::string& filter,
+                                 const std::vector<std::string>& variables) {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry; ++entry) environment.push_back(*entry);
   environment.insert(environment.end(), variables.begin(), variables.end());
@@ -28,14 +28,31 @@ inline int runTestsOfProgram(const std::string& program, const std::string& filt
   char* arguments[] = {path.data(), filterArgument.data(), nullptr};
   pid_t child = 0;
   if (posix_spawn(&child, path.c_str(), nullptr, nullptr, arguments, childEnvironment.data()) != 0) return -1;
+  return child;
+}
+
+// Waits for a child started above; its exit status, or -1 when it did not exit.
+inline int waitForChild(pid_t child) {
   int status = 0;
-  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
+}
+
+// Runs the tests as startTestsOfProgram does and waits for them; the child's exit status, or -1 when it could
+// not be started or did not exit.
+inline int runTestsOfProgram(const std::string& program, const std::string& filter,
+                             const std::vector<std::string>& variables) {
+  return waitForChild(startTestsOfProgram(program, filter, variables));
 }
 
 // Runs the tests that `filter` selects of this same test program, as runTestsOfProgram does.
 inline int runTestsInChild(const std::string& filter, const std::vector<std::string>& variables) {
   return runTestsOfProgram("/proc/self/exe", filter, variables);
+}
+
+// Starts the tests that `filter` selects of this same test program, as startTestsOfProgram does.
+inline pid_t startTestsInChild(const std::string& filter, const std::vector<std::string>& variables) {
+  return startTestsOfProgram("/proc/self/exe", filter, variables);
 }
 
 }  // namespace JkitTesting

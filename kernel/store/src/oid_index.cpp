@@ -34,6 +34,7 @@ typedef StreamableOrderedVector<JtOIDiRef> NodeList;
 
 const unsigned int kFailureBit = 0x80000000u;
 const unsigned int kFileCorrupt = 0x80040004u;
+const unsigned int kFileReadError = 0x80040002u;
 const unsigned int kGenericFailure = 0x80000000u;
 const char* const kMetaObjectClass = "JtMetaObject";
 
@@ -205,6 +206,11 @@ unsigned int OIDIndex::open() {
   unsigned int size = 0;
   if ((result & kFailureBit) || vol()->getRootPosition(impl_->masterRoot, size) == 0) return result;
   if (!readMasterRoot()) {
+    // Another program committed a save while this index was read: the file is sound, the read was refused.
+    if (vol()->newerSaveInForce()) {
+      vol()->close();
+      return Utils::raiseError(kFileReadError);
+    }
     logError(__LINE__, "Failed to open database \"%s\", corrupt object index", vol()->name());
     vol()->close();
     return Utils::raiseError(kFileCorrupt);

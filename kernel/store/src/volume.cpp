@@ -115,27 +115,37 @@ unsigned int Volume::open() {
   startEmpty();
   knownLength_ = media_.size();
   // Access 2 has emptied an existing file: it starts as a new volume, as does a file whose first save never
-  // committed.
-  if (existed && access != 2 && holdsACommit()) {
-    const unsigned int built = buildSelf();
-    if (built != 0) {
-      forgetFailedOpen();
-      return built;
+  // committed. The header area is the first thing read, and read from the file itself: another program may
+  // commit a save at any time, and a block that the read buffer took in before the save count was read could
+  // hold an older save than the one the count names.
+  if (existed && access != 2) {
+    std::vector<char> area;
+    const bool read = readHeaderArea(area);
+    if (!read || holdsACommit(area)) {
+      const unsigned int built = buildSelf(area);
+      if (built != 0) {
+        forgetFailedOpen();
+        return built;
+      }
     }
   }
   return fellBack ? kOpenedReadOnly : result;
 }
 
-bool Volume::holdsACommit() {
+bool Volume::readHeaderArea(std::vector<char>& area) {
+  const uint32_t length = knownLength_ < kHeaderAreaSize ? knownLength_ : kHeaderAreaSize;
+  area.resize(length);
+  if (length == 0) return true;
+  const int32_t got = JIF_ReadDirect(media_.fileHandle(), 0, area.data(), static_cast<int32_t>(length));
+  if (got == static_cast<int32_t>(length)) return true;
+  area.clear();
+  return false;
+}
+
+bool Volume::holdsACommit(const std::vector<char>& area) {
   // Every header write puts the element mark in the first bytes of the file; before the first one, nothing
   // is written to the header area.
-  const uint32_t length = knownLength_ < kHeaderAreaSize ? knownLength_ : kHeaderAreaSize;
-  DStream area;
-  if (length == 0 || getElementRaw(area, 0, length) != 0) return length != 0;
-  for (uint32_t i = 0; i < length; ++i) {
-    if (area.data()[i] != 0) return true;
-  }
-  return false;
+  return std::any_of(area.begin(), area.end(), [](char byte) { return byte != 0; });
 }
 
 void Volume::startEmpty() {
@@ -176,9 +186,9 @@ unsigned int Volume::flush() {
     return Utils::raiseError(earlier);
   }
   const unsigned int result = emitSelf();
-  const unsigned int dead = pendingWriteFailure_;
+  // The root table and info that a failed flush wrote are written again by the next one.
   pendingWriteFailure_ = 0;
-  return result != 0 ? result : dead;
+  return result;
 }
 
 void Volume::elementNotWritten(unsigned int failure) {
@@ -192,35 +202,57 @@ bool Volume::allowVersion() {
 }
 
 unsigned int Volume::buildHead() {
+  std::vector<char> area;
   uint32_t payloadLength = 0;
-  return readHeader(payloadLength);
+  readHeaderArea(area);
+  return readHeader(area, payloadLength);
 }
 
-unsigned int Volume::readHeader(uint32_t& payloadLength) {
+unsigned int Volume::readHeader(const std::vector<char>& area, uint32_t& payloadLength) {
+  payloadLength = 0;
+  if (area.size() < kHeaderAreaSize) {
+    LOG_VOLUME_ERROR("Read %s, of %d bytes failed.", static_cast<const char*>(name()),
+                     static_cast<int>(kHeaderAreaSize - kHeadSize));
+    return Utils::raiseError(kFileReadError);
+  }
   DStream data;
-  unsigned int result = getElementRaw(data, kHeadSize, kHeaderAreaSize - kHeadSize);
-  if (result == 0) result = data.get(head_);
+  const uint32_t length = kHeaderAreaSize - kHeadSize;
+  std::copy(area.begin() + kHeadSize, area.end(), data.bufferToFill(length));
+  const unsigned int result = data.get(head_);
   if (result == 0 && head_.magic() == VolumeHeader::kMagic) wrongEndian_ = false;
   payloadLength = data.pos();
   return result;
 }
 
-bool Volume::headerCrcMatches(uint32_t payloadLength) {
-  DStream head;
+bool Volume::headerCrcMatches(const std::vector<char>& area, uint32_t payloadLength) {
+  if (area.size() < uint64_t{kHeadSize} + payloadLength) return false;
   DStream payload;
-  if (getElementRaw(head, 0, kHeadSize) != 0 || getElementRaw(payload, kHeadSize, payloadLength) != 0) return false;
-  head.getInt();
-  head.getInt();
-  head.getInt();
-  return head.getInt() == payload.crc32();
+  std::copy(area.begin() + kHeadSize, area.begin() + kHeadSize + payloadLength, payload.bufferToFill(payloadLength));
+  return wordAt(area, 12) == payload.crc32();
 }
 
-unsigned int Volume::buildSelf() {
+uint32_t Volume::wordAt(const std::vector<char>& area, uint32_t offset) {
+  uint32_t word = 0;
+  for (int i = 3; i >= 0; --i) word = (word << 8) | static_cast<unsigned char>(area[offset + i]);
+  return word;
+}
+
+bool Volume::headerBeingWritten(const std::vector<char>& area) {
+  std::vector<char> again;
+  return storeAccess_ == 0 && readHeaderArea(again) && again != area;
+}
+
+bool Volume::newerSaveInForce() {
+  uint32_t generation = 0;
+  return storeAccess_ == 0 && media_.isOpen() && (!readGeneration(generation) || generation != generation_);
+}
+
+unsigned int Volume::buildSelf(const std::vector<char>& area) {
   const char* const volumeName = name();
   uint32_t headerLength = 0;
-  // Read before the header: a save that another program commits while this one reads is then noticed.
-  if (!readGeneration(generation_)) generation_ = 0;
-  if (readHeader(headerLength) != 0) {
+  // The save count and the header come from one read: the count names the save of this very header.
+  generation_ = area.size() >= kGenerationOffset + 4 ? wordAt(area, kGenerationOffset) : 0;
+  if (readHeader(area, headerLength) != 0) {
     LOG_VOLUME_ERROR("Failed to open database \"%s\", invalid format", volumeName);
     return Utils::raiseError(kFileCorrupt);
   }
@@ -239,14 +271,23 @@ unsigned int Volume::buildSelf() {
     }
     return Utils::raiseError(kFileCorrupt);
   }
-  // The header is the commit of a save: one torn by a crash names nothing that can be trusted.
-  if (!headerCrcMatches(headerLength)) {
+  // The header is the commit of a save: one torn by a crash names nothing that can be trusted. One that
+  // another program was writing while it was read is sound on the file.
+  if (!headerCrcMatches(area, headerLength)) {
+    if (headerBeingWritten(area)) {
+      LOG_VOLUME_ERROR("Volume %s was being saved by another program while it was opened: "
+                       "open it again to read the newest save",
+                       volumeName);
+      return Utils::raiseError(kFileReadError);
+    }
     LOG_VOLUME_ERROR("Failed to open database \"%s\", corrupt header", volumeName);
     return Utils::raiseError(kFileCorrupt);
   }
   changedSinceCommit_ = false;
   DStream data;
   unsigned int result = getElement(data, head_.infoPos(), head_.infoSize());
+  // A read refused because a newer save is in force says nothing about the file's soundness.
+  if (result != 0 && newerSaveInForce()) return Utils::raiseError(kFileReadError);
   uint32_t limit = 0;
   if (result == 0 && !data.eof()) {
     result = data.get(limit);
@@ -265,13 +306,16 @@ unsigned int Volume::buildSelf() {
     result = getElement(data, head_.rootTablePos(), head_.rootTableSize());
     if (result == 0 && data.eof()) result = kGenericFailure;
     if (result == 0) result = data.get(rootTable_);
+    if (result != 0 && newerSaveInForce()) return Utils::raiseError(kFileReadError);
     if (result != 0) {
       LOG_VOLUME_ERROR("Failed to open database \"%s\", corrupt source", volumeName);
       return Utils::raiseError(kFileCorrupt);
     }
   }
   keepNamedElements();
-  return 0;
+  // What was read, the free space rebuilt by a walk included, belongs to the save of the header only while
+  // that save is in force.
+  return checkSaveInForce();
 }
 
 void Volume::holdOpenedInfo() {
@@ -361,16 +405,33 @@ bool Volume::writtenSinceCommit(unsigned int head, unsigned int length) const {
   return uncommitted_.contains(head, head + length);
 }
 
-void Volume::markDead(unsigned int headPos, unsigned int type) {
+void Volume::deadMark(unsigned int type, unsigned char (&bytes)[4]) const {
   uint32_t word = type | kDeadBit;
   if (wrongEndian_) word = swapBytes(word);
-  unsigned char bytes[4];
   for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(word >> (8 * i));
+}
+
+void Volume::markDead(unsigned int headPos, unsigned int type) {
+  unsigned char bytes[4];
+  deadMark(type, bytes);
   if (writeBytes(headPos, bytes, 4) != 0) {
     if (pendingWriteFailure_ == 0) pendingWriteFailure_ = kFileWriteError;
     return;
   }
   noteWritten(headPos, 4);
+}
+
+void Volume::markDeadAfterCommit(unsigned int headPos, unsigned int type) {
+  unsigned char bytes[4];
+  deadMark(type, bytes);
+  // Written at once, past the gathered writes: the save is committed whatever becomes of the mark, which
+  // only tells a recovery walk that the space is free.
+  if (JIF_WriteAt(media_.fileHandle(), headPos, bytes, 4) == 4) {
+    noteWritten(headPos, 4);
+    return;
+  }
+  LOG_VOLUME_ERROR("Volume %s is saved, but the dead mark of the element at %u could not be written",
+                   static_cast<const char*>(name()), headPos);
 }
 
 unsigned int Volume::putElementAt(DStream& data, unsigned int headPos, unsigned int size, unsigned int kind) {
@@ -564,9 +625,10 @@ unsigned int Volume::getElement(DStream& data, unsigned int pos, unsigned int si
   }
   unsigned int result = checkSaveInForce();
   if (result == 0) result = getElementRaw(data, pos - kHeadSize, size + kHeadSize);
-  if (result == 0) result = checkElement(data, size);
-  // The element lies where the save this volume read names it only while that save is still in force.
+  // The element lies where the save this volume read names it only while that save is still in force: bytes
+  // read once a newer save was committed are refused before they are looked at, not taken for damage.
   if (result == 0) result = checkSaveInForce();
+  if (result == 0) result = checkElement(data, size);
   if (result != 0) data.reset();
   return result;
 }
@@ -820,10 +882,10 @@ unsigned int Volume::emitSelf() {
 void Volume::commit(const VolumeHeader& header, const Placed& oldRoot, const Placed& info) {
   head_ = header;
   ++generation_;
-  if (oldRoot.head != 0) retire(oldRoot);
+  if (oldRoot.head != 0) hold(oldRoot);
   for (const Placed& element : pendingDead_) {
     // Space given out since then holds a new element, which a dead mark would damage.
-    if (!writtenSinceCommit(element.head, 4)) markDead(element.head, element.type);
+    if (!writtenSinceCommit(element.head, 4)) markDeadAfterCommit(element.head, element.type);
   }
   pendingDead_.clear();
   addAll(freeSpace_, held_);

@@ -1,6 +1,6 @@
 // A fault-injecting stand-in for the disk under the file layer, for tests: while it lives it records every
 // write (position and bytes) and every flush in the order they happen, and can fail the nth write, cut it
-// short, stop every write from some point on, or fail the nth flush. Images of the file as a crash would
+// short, stop every write from some point on, fail every write once some flush is made, or fail the nth flush. Images of the file as a crash would
 // leave it are rebuilt from the record.
 #pragma once
 
@@ -43,6 +43,9 @@ class Disk {
   // From the nth write on, nothing is written (each write reports 0 bytes), as if the process had died.
   void stopWritesFrom(uint32_t nth) { stopFrom_ = nth; }
   void failFlush(uint32_t nth) { failFlush_ = nth; }
+  // Once the nth flush is made, every write fails, as on a disk that is full.
+  void failWritesAfterFlush(uint32_t nth) { failAfterFlush_ = nth; }
+  uint32_t failedWrites() const { return failed_; }
 
   const std::vector<Event>& events() const { return events_; }
   uint32_t writeCount() const { return writes_; }
@@ -62,7 +65,10 @@ class Disk {
     const std::string bytes(static_cast<const char*>(buffer), static_cast<size_t>(count));
     self->events_.push_back({false, offset, bytes});
     const uint32_t nth = ++self->writes_;
-    if (nth == self->failWrite_) return -1;
+    if (nth == self->failWrite_ || (self->failAfterFlush_ != 0 && self->flushes_ >= self->failAfterFlush_)) {
+      ++self->failed_;
+      return -1;
+    }
     if (self->stopFrom_ != 0 && nth >= self->stopFrom_) return 0;
     if (nth == self->cutWrite_) return self->cutKeep_ < count ? self->cutKeep_ : count;
     return count;
@@ -81,6 +87,8 @@ class Disk {
   int32_t cutKeep_ = 0;
   uint32_t stopFrom_ = 0;
   uint32_t failFlush_ = 0;
+  uint32_t failAfterFlush_ = 0;
+  uint32_t failed_ = 0;
 };
 
 // Puts `bytes` at `offset` of `image`, growing it with zeros as a file grows.

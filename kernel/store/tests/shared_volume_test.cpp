@@ -1,9 +1,13 @@
 // A volume that one writer saves again and again while readers have it open: a reader reads the save it
 // opened, whole, until the writer commits a newer one; from then on its reads fail with a clear error, and it
 // never gets bytes that another element or version put where its save named an element. Readers that open
-// after a writer was killed in the middle of a save read the last completed save.
+// after a writer was killed in the middle of a save read the last completed save, and a reader whose open
+// meets a commit reads the newer save whole or is refused, never told that the file is damaged.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,6 +15,7 @@
 
 #include "file_faults.h"
 #include "jkstore/volume.h"
+#include "jsys/file_test_hooks.h"
 #include "volume_test_support.h"
 
 namespace {
@@ -30,6 +35,34 @@ std::string valueOf(unsigned int name, unsigned int version) {
 }
 
 std::string nameOf(unsigned int name) { return "e" + std::to_string(name); }
+
+// Runs `commit` once, as the reader's read call numbered `at` (from 1) on its own file begins.
+class CommitBeforeRead {
+ public:
+  CommitBeforeRead(Volume& reader, unsigned int at, std::function<void()> commit)
+      : reader_(reader), at_(at), commit_(std::move(commit)) {
+    JIF_SetReadCallHook(&CommitBeforeRead::onRead, this);
+  }
+  ~CommitBeforeRead() { JIF_SetReadCallHook(nullptr, nullptr); }
+  CommitBeforeRead(const CommitBeforeRead&) = delete;
+  CommitBeforeRead& operator=(const CommitBeforeRead&) = delete;
+
+  bool injected() const { return injected_; }
+
+ private:
+  static void onRead(void* data, JIF_FileHandle* handle, uint32_t, int32_t) {
+    CommitBeforeRead* const self = static_cast<CommitBeforeRead*>(data);
+    if (self->injected_ || handle != self->reader_.fileHandle() || ++self->seen_ != self->at_) return;
+    self->injected_ = true;
+    self->commit_();
+  }
+
+  Volume& reader_;
+  unsigned int at_;
+  std::function<void()> commit_;
+  unsigned int seen_ = 0;
+  bool injected_ = false;
+};
 
 class SharedVolume : public VolumeFile {
  protected:
@@ -78,6 +111,21 @@ class SharedVolume : public VolumeFile {
       }
     }
     return seen;
+  }
+
+  // A new file whose one save holds version 0 of every name.
+  void startAfresh() {
+    writer_.reset();
+    unlink(path().c_str());
+    pending_.clear();
+    ASSERT_NO_FATAL_FAILURE(startWriter());
+    for (unsigned int name = 0; name < kNames; ++name) {
+      const std::string value = valueOf(name, 0);
+      DStream data = payload(value);
+      ASSERT_NE(0u, writer_->putRootElement(data, nameOf(name).c_str(), Volume::kKindData));
+      pending_[nameOf(name)] = value;
+    }
+    ASSERT_NO_FATAL_FAILURE(save());
   }
 
   std::unique_ptr<Volume> writer_;
@@ -138,6 +186,66 @@ TEST_F(SharedVolume, AReaderGetsItsOwnSaveOrAClearRefusalNeverOtherBytes) {
   EXPECT_EQ(kNames * kSaves, refusals);
   EXPECT_TRUE(StoreTest::LogCapture::mentions(
       log.errors->lines, "was saved by another program since it was opened: open it again to read the newest save"));
+}
+
+// The writer commits (twice, so that the second save writes into the space the first one freed) at each read
+// of a reader's open and of its first loads in turn. The reader then reads one save, whole: the one in force
+// when it read its header, refused from the commit on, or it is refused at once.
+TEST_F(SharedVolume, AReaderWhoseOpenMeetsACommitReadsTheNewerSaveWholeOrIsRefused) {
+  StoreTest::LogCapture log;
+  unsigned int refusedOpens = 0;
+  unsigned int newerSaves = 0;
+  unsigned int olderSaves = 0;
+  for (unsigned int at = 1; at <= 16; ++at) {
+    ASSERT_NO_FATAL_FAILURE(startAfresh());
+    const Save first = saved_;
+    ASSERT_NO_FATAL_FAILURE(change(1));
+    Save newest;
+    Volume reader(path().c_str());
+    reader.readOnly(true);
+    CommitBeforeRead inject(reader, at, [&] {
+      save();
+      change(2);
+      save();
+      newest = saved_;
+    });
+    const unsigned int opened = reader.open();
+    if (opened == kSavedElsewhere) {
+      EXPECT_TRUE(inject.injected()) << at;
+      ++refusedOpens;
+      continue;
+    }
+    ASSERT_EQ(0u, opened) << at;
+    std::string problem;
+    const Save seen = readAll(reader, problem);
+    EXPECT_EQ("", problem) << at;
+    EXPECT_TRUE(inject.injected()) << at;
+    // Names the two saves hold alike tell nothing of which save was read.
+    unsigned int onlyFirst = 0;
+    unsigned int onlyNewest = 0;
+    unsigned int refused = 0;
+    for (const auto& read : seen) {
+      if (read.second == "refused") {
+        ++refused;
+        continue;
+      }
+      const bool isFirst = read.second == first.at(read.first);
+      const bool isNewest = newest.count(read.first) != 0 && read.second == newest.at(read.first);
+      EXPECT_TRUE(isFirst || isNewest) << at << " " << read.first << " reads another element's bytes";
+      onlyFirst += isFirst && !isNewest ? 1 : 0;
+      onlyNewest += isNewest && !isFirst ? 1 : 0;
+    }
+    EXPECT_TRUE(onlyFirst == 0 || onlyNewest == 0) << at << ": " << onlyFirst << " names of the first save, "
+                                                   << onlyNewest << " of the newest";
+    if (onlyNewest > 0 && refused == 0) ++newerSaves;
+    if (onlyFirst > 0) ++olderSaves;
+  }
+  EXPECT_GT(refusedOpens, 0u);
+  EXPECT_GT(newerSaves, 0u);
+  EXPECT_GT(olderSaves, 0u);
+  for (const char* damage : {"orrupt", "CRC", "invalid"}) {
+    EXPECT_FALSE(StoreTest::LogCapture::mentions(log.errors->lines, damage)) << damage;
+  }
 }
 
 }  // namespace

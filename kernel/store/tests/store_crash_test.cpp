@@ -275,6 +275,36 @@ TEST_F(DiskFullSave, AFullDiskInTheMiddleOfASaveKeepsTheLastSaveAndTheNextSaveSt
   ASSERT_NO_FATAL_FAILURE(expectAFreshProcessReads(objects, 100, 30000));
 }
 
+// The disk fills once the header of a save is synced: the superseded elements keep no dead mark, but the save
+// is committed, the flush says so, and a fresh process reads it; the next save goes on from there.
+TEST_F(DiskFullSave, ADeadMarkThatCannotBeWrittenAfterTheHeaderLeavesTheSaveCommittedAndTheFlushSucceeds) {
+  JtVolume* volume = nullptr;
+  ASSERT_EQ(0u, state_.attachVol(path().c_str(), 4, 1, kCreatable, &volume));
+  std::vector<JtOIDRefBase> objects;
+  for (int i = 0; i < 20; ++i) {
+    CrashItem* item = new CrashItem;
+    objects.push_back(item->self());
+    ASSERT_TRUE(state_.intern(objects.back(), volume));
+    ASSERT_NO_FATAL_FAILURE(setItem(objects.back(), i, 1000));
+  }
+  ASSERT_EQ(0u, saveVolume(volume));
+  for (int i = 0; i < 20; ++i) ASSERT_NO_FATAL_FAILURE(setItem(objects[i], 100 + i, 3000));
+  {
+    StoreTest::LogCapture log;
+    FileFaults::Disk disk;
+    disk.failWritesAfterFlush(2);
+    Utils::clearError();
+    EXPECT_EQ(0u, saveVolume(volume));
+    EXPECT_EQ(0u, Utils::lastError());
+    EXPECT_GT(disk.failedWrites(), 0u);
+    EXPECT_TRUE(StoreTest::LogCapture::mentions(log.errors->lines, "is saved, but the dead mark of the element at"));
+  }
+  ASSERT_NO_FATAL_FAILURE(expectAFreshProcessReads(objects, 100, 3000));
+  for (int i = 0; i < 20; ++i) ASSERT_NO_FATAL_FAILURE(setItem(objects[i], 200 + i, 1000));
+  ASSERT_EQ(0u, saveVolume(volume));
+  ASSERT_NO_FATAL_FAILURE(expectAFreshProcessReads(objects, 200, 1000));
+}
+
 // Run by the test above in a child process: every listed object loads at its listed value and label size.
 TEST(SavedVolumeChild, TheObjectsReadAsListed) {
   const char* path = getenv(kChildVolume);

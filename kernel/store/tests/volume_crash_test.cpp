@@ -277,6 +277,35 @@ TEST_F(VolumeFile, TheHeaderWriteLiesBetweenTwoSyncsAndTheDeadMarksFollowIt) {
   EXPECT_EQ(expected, seen);
 }
 
+// A dead mark that the disk refuses once the header is synced: the save stands, the flush succeeds and names
+// the mark in the log, and the file opens to the new save.
+TEST_F(VolumeFile, ADeadMarkFailedAfterTheHeaderLeavesTheFlushSucceededAndTheNewSaveInForce) {
+  makeVolume({{"a", "alpha"}, {"b", "beta"}});
+  Volume volume(path().c_str());
+  ASSERT_EQ(0u, volume.open());
+  const unsigned int oldA = rootPosition(volume, "a");
+  DStream renewed = payload("ALPHA");
+  ASSERT_NE(0u, volume.replaceRootElement(renewed, "a", Volume::kKindData));
+  {
+    StoreTest::LogCapture log;
+    FileFaults::Disk disk;
+    disk.failWritesAfterFlush(2);
+    Utils::clearError();
+    EXPECT_EQ(0u, volume.flush());
+    EXPECT_EQ(0u, Utils::lastError());
+    EXPECT_EQ(3u, disk.failedWrites()) << "the old info, a and the old root table";
+    EXPECT_TRUE(StoreTest::LogCapture::mentions(
+        log.errors->lines, "the dead mark of the element at " + std::to_string(oldA - 16) + " could not be written"));
+  }
+  EXPECT_EQ(0xB10B400Fu, wordAt(oldA - 16)) << "no dead mark";
+  volume.close();
+  Volume fresh(path().c_str());
+  ASSERT_EQ(0u, fresh.open());
+  EXPECT_EQ("ALPHA", rootPayload(fresh, "a"));
+  EXPECT_EQ("beta", rootPayload(fresh, "b"));
+  EXPECT_TRUE(covers(intervals(fresh.freeSpace()), {{oldA - 16, oldA + 5}})) << "the old a is free all the same";
+}
+
 struct SaveFault {
   const char* name;
   void (*arm)(FileFaults::Disk& disk);

@@ -1,6 +1,6 @@
 // For tests only: a look into the I/O worker thread that reads files opened read only, so that a test can see
-// which system reads a file read makes and hold a read in flight; and a hook on every file write, so that a
-// test can watch writes and fail them or cut them short.
+// which system reads a file read makes and hold a read in flight; a hook on every read call; and a hook on
+// every file write, so that a test can watch writes and fail them or cut them short.
 #pragma once
 
 #include <stdint.h>
@@ -27,6 +27,14 @@ typedef int32_t (*JIF_WriteHook)(void* data, JIF_FileHandle* handle, uint32_t of
 
 // Installs the hook (null removes it). Writes belong to the host thread, as JIF_Write does.
 JSYS_API void JIF_SetWriteHook(JIF_WriteHook hook, void* data);
+
+// Runs on the calling thread as each JIF_Read, JIF_ReadAt or JIF_ReadDirect that has bytes to read begins,
+// before any byte is read (also when the bytes will come from the read cache), with the handle, the file
+// offset read from and the count; so that a test can change the file between two reads of a reader.
+typedef void (*JIF_ReadCallHook)(void* data, JIF_FileHandle* handle, uint32_t offset, int32_t count);
+
+// Installs the hook (null removes it). Reads belong to the host thread, as writes do.
+JSYS_API void JIF_SetReadCallHook(JIF_ReadCallHook hook, void* data);
 
 // Runs before each JIF_Flush. A negative result fails the flush (JIF_Flush returns -1 and nothing is synced);
 // anything else lets it through.

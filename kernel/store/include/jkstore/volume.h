@@ -54,8 +54,10 @@ class JKSTORE_API Volume {
 
   // Opens or creates the file and reads an existing one. 0, kOpenedReadOnly, the media's open failure or
   // kFileCorrupt. Access 1 makes the volume read only (its access becomes 0). A file whose header area is
-  // empty (a first save that never reached its header) opens as an empty volume. A failed open leaves the file closed, so that a later open tries again. An open volume
-  // returns 0 at once. Access 2 on an existing file, like access 4 on a missing one, gives an empty volume.
+  // empty (a first save that never reached its header) opens as an empty volume. A failed open leaves the
+  // file closed, so that a later open tries again. An open volume returns 0 at once. Access 2 on an existing
+  // file, like access 4 on a missing one, gives an empty volume. A read-only open that another program's
+  // commit overtakes fails with 0x80040002 (logged): the save it began to read is no longer in force.
   unsigned int open();
   // Closes the file and returns the media's result. Nothing is flushed, and writes still buffered are dropped.
   unsigned int close();
@@ -64,7 +66,9 @@ class JKSTORE_API Volume {
   // one. 0 when the file is closed or read only. A failed write or sync fails the flush, and what either the
   // old or the new header names stays untouched until a later flush commits. An element write that failed
   // since the last flush (or one reported by elementNotWritten) fails the flush, raised, before it writes
-  // anything: the last committed save stays whole, and a later flush commits what was written since.
+  // anything: the last committed save stays whole, and a later flush commits what was written since. Once the
+  // header is on the disk the flush succeeds: a dead mark of a superseded element that cannot be written then
+  // is logged with its position, and the space is free all the same.
   unsigned int flush();
   // An element that belongs to the next save could not be written by its owner (`failure`, a failure code):
   // the next flush does not commit.
@@ -73,6 +77,9 @@ class JKSTORE_API Volume {
   // header on the file was committed or read, or an element write failed. A volume never saved has.
   bool hasUnsavedChanges() const { return changedSinceCommit_ || pendingWriteFailure_ != 0; }
   bool isOpen() const;
+  // For a read-only volume: another program has committed a newer save since this one read its header, so
+  // that what this volume reads is refused (a failed read is no sign of damage then).
+  bool newerSaveInForce();
   // The file can be opened for reading.
   bool exists() const;
 
@@ -158,7 +165,8 @@ class JKSTORE_API Volume {
   void init();
   bool allowVersion();
   unsigned int buildHead();
-  unsigned int buildSelf();
+  // Reads the volume whose header area `area` holds.
+  unsigned int buildSelf(const std::vector<char>& area);
   unsigned int emitSelf();
   // Space for a payload of `size` bytes: returns the head position and sets `size` to the element's length.
   // 0 when the volume would grow to 4 GiB or beyond.
@@ -198,10 +206,16 @@ class JKSTORE_API Volume {
   // Reads the type and size of the head at `headPos`: true when it has the element mark and its space lies
   // between the header area and the end of data.
   bool readSoundHead(unsigned int headPos, uint32_t& type, uint32_t& size);
-  // Reads the header as buildHead does; `payloadLength` receives the number of header bytes unpacked.
-  unsigned int readHeader(uint32_t& payloadLength);
-  // Whether the header head's CRC matches the `payloadLength` header bytes.
-  bool headerCrcMatches(uint32_t payloadLength);
+  // The header area, as far as the file reaches, in one read of the file itself past the read buffer: the
+  // save count and the header it commits come from the same bytes. False when the read fails.
+  bool readHeaderArea(std::vector<char>& area);
+  // Unpacks the header from the header area; `payloadLength` receives the number of header bytes unpacked.
+  unsigned int readHeader(const std::vector<char>& area, uint32_t& payloadLength);
+  // Whether the header head's CRC in `area` matches its `payloadLength` header bytes.
+  bool headerCrcMatches(const std::vector<char>& area, uint32_t payloadLength);
+  static uint32_t wordAt(const std::vector<char>& area, uint32_t offset);
+  // For a read-only volume: the header area on the file is no longer `area`, for another program is saving.
+  bool headerBeingWritten(const std::vector<char>& area);
   // Keeps the info element that the header names out of the free set until the next commit.
   void holdOpenedInfo();
   void noteFullVolume();
@@ -218,6 +232,10 @@ class JKSTORE_API Volume {
   unsigned int emitInfo(VolumeHeader& header, const Placed& extra, Placed& info);
   unsigned int emitHeader(const VolumeHeader& header);
   unsigned int syncFile();
+  // The dead mark of a superseded element, once the header is on the disk: a failure is logged, not reported,
+  // for the save stands.
+  void markDeadAfterCommit(unsigned int headPos, unsigned int type);
+  void deadMark(unsigned int type, unsigned char (&bytes)[4]) const;
   // After the new header is on the disk: the superseded elements are marked dead and their space freed.
   void commit(const VolumeHeader& header, const Placed& oldRoot, const Placed& info);
   // Keeps an element out of the free set, and its dead mark back, until the next commit.
@@ -232,7 +250,7 @@ class JKSTORE_API Volume {
   // Takes the element at payload position `pos` with `size` payload bytes out of the free set.
   void keepElement(unsigned int pos, unsigned int size);
   // Whether the header area holds anything: a file whose first save never reached its header holds no save.
-  bool holdsACommit();
+  static bool holdsACommit(const std::vector<char>& area);
   // The state of a volume with no elements.
   void startEmpty();
   void forgetFailedOpen();
