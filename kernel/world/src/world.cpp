@@ -318,6 +318,11 @@ void JtWorld::flushLoadQueue() {
   if (loadTask_.started()) loadTask_.flush();
 }
 
+void JtWorld::add(JtClient* client) {
+  uint32_t at = 0;
+  if (!clients_.locate(client, at)) clients_.add(client);
+}
+
 void JtWorld::remove(JtClient* client) {
   for (unsigned int i = 0; i < clients_.count(); ++i) {
     if (clients_[i] == client) {

@@ -37,7 +37,7 @@ TEST(StoredMembers, AMoverReadsBackItsFlagsAndTransform) {
   EXPECT_EQ(blank.dynamicsRecord(), nullptr);
   EXPECT_EQ(blank.bodiesRecord(), nullptr);
   EXPECT_EQ(blank.playbackBinding(), nullptr);
-  EXPECT_EQ(blank.worldMatrixValue(), JtMover::kNoMatrix);
+  EXPECT_NE(blank.worldMatrixValue(), JtMover::kNoMatrix) << "a mover read takes its world matrix at once";
 }
 
 TEST(StoredMembers, ACopiedMoverHasNoMatrixOfItsOwn) {
