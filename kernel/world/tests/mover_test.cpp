@@ -736,4 +736,31 @@ TEST_F(MoverVolumeTest, MoversMadeOrLoadedWhileTheMatrixPoolIsFullAreRefusedWith
   log_.errors->lines.clear();
 }
 
+// A portal instance stored while its neighbour is in no volume: the flush warns, naming both, since the reference
+// would resolve to nothing when read again; once the neighbour is stored too, the flush says nothing.
+TEST_F(MoverVolumeTest, AFlushThatStoresAReferenceToAnObjectInNoVolumeWarnsNamingBoth) {
+  JtVolume* volume = attach("neighbours.j");
+  JtProtector<JtMover> mover = newMover();
+  JtProtector<JtPortal> door(new JtPortal);
+  JtProtector<JtPortalInstance> here(new JtPortalInstance(mover->self(), door->self()));
+  JtProtector<JtPortalInstance> there(new JtPortalInstance(mover->self(), door->self()));
+  here->neighbour(there->self());
+  for (JtStorableBase* object : {static_cast<JtStorableBase*>(&*mover), static_cast<JtStorableBase*>(&*door),
+                                 static_cast<JtStorableBase*>(&*here)}) {
+    ASSERT_TRUE(state_.intern(object->self(), volume));
+  }
+  state_.flush();
+  bool named = false;
+  for (const std::string& line : log_.warnings->lines) {
+    named = named || (line.find(oidText(*here)) != std::string::npos &&
+                      line.find(oidText(*there) + " (JtPortalInstance)") != std::string::npos);
+  }
+  EXPECT_TRUE(named) << (log_.warnings->lines.empty() ? "no warning" : log_.warnings->lines.back());
+  log_.warnings->lines.clear();
+  ASSERT_TRUE(state_.intern(there->JtStorableBase::self(), volume));
+  here->modified(true);
+  state_.flush();
+  EXPECT_FALSE(LogCapture::mentions(log_.warnings->lines, "in no volume"));
+}
+
 }  // namespace
