@@ -649,18 +649,19 @@ TEST_F(MoverVolumeTest, AMoverLoadedAgainBindsItsStoredPlaybackAtOnce) {
   EXPECT_TRUE(log_.errors->lines.empty());
 }
 
-// A root with an aside mover and a chain a, b, c below it, stored with crafted links and read back after the
-// volume is mounted again: the mover whose links loop or leave the tree is refused with a log line and dead,
-// the others load, and the walks over the tree return.
-TEST_F(MoverVolumeTest, CraftedLinksAreRefusedAtLoadAndTheWalksOverTheTreeReturn) {
+// A cell's root with an aside mover and a chain a, b, c below it, stored with crafted links and read back after
+// the volume is mounted again: the mover whose links loop or leave the tree is refused with a log line and dead,
+// the others load, and the cell's updates and the walks over the tree return.
+TEST_F(MoverVolumeTest, CraftedLinksAreRefusedAtLoadAndTheCellsUpdatesReturn) {
   enum Craft { kSelfSibling, kRootAsChild, kParentCycle };
   for (Craft craft : {kSelfSibling, kRootAsChild, kParentCycle}) {
     const std::string name = "crafted" + std::to_string(craft) + ".j";
     JtVolume* volume = attach(name);
     std::vector<std::string> oids;
+    std::string cellOid;
     {
-      JtProtector<JtMover> root = newMover();
-      root->cellRoot(true);
+      JtProtector<JtCell> cell(new JtCell(0u));
+      JtProtector<JtMover> root(cell->root().demand());
       JtProtector<JtMover> aside = childOf(root);
       JtProtector<JtMover> a = childOf(root);
       JtProtector<JtMover> b = childOf(a);
@@ -669,6 +670,8 @@ TEST_F(MoverVolumeTest, CraftedLinksAreRefusedAtLoadAndTheWalksOverTheTreeReturn
         ASSERT_TRUE(state_.intern(mover->self(), volume)) << oids.size();
         oids.push_back(oidText(*mover));
       }
+      ASSERT_TRUE(state_.intern(cell->self(), volume));
+      cellOid = oidText(*cell);
       if (craft == kSelfSibling) craftLinks(*a, root->self(), b->self(), a->self());
       if (craft == kRootAsChild) craftLinks(*c, b->self(), root->self(), kNone);
       if (craft == kParentCycle) craftLinks(*a, c->self(), b->self(), aside->self());
@@ -677,7 +680,10 @@ TEST_F(MoverVolumeTest, CraftedLinksAreRefusedAtLoadAndTheWalksOverTheTreeReturn
     ASSERT_TRUE(state_.detatchVol(volume));
     log_.errors->lines.clear();
     attach(name);
-    JtProtector<JtMover> root(stored(oids[0]).demand());
+    JtProtector<JtCell> cell(stored(cellOid).demand());
+    ASSERT_TRUE(cell.valid()) << craft;
+    for (int frame = 0; frame < 3; ++frame) cell->update(0.1f);
+    JtProtector<JtMover> root(cell->root().demand());
     ASSERT_TRUE(root.valid()) << craft;
     root->setFlagRecursive(JtMover::kScope, true);
     root->testDynamic();
@@ -697,6 +703,7 @@ TEST_F(MoverVolumeTest, CraftedLinksAreRefusedAtLoadAndTheWalksOverTheTreeReturn
     JtProtector<JtMover> aside(stored(oids[1]).demand());
     EXPECT_FALSE(aside->dead()) << craft;
     EXPECT_TRUE(aside->parent() == root->self()) << craft;
+    for (int frame = 0; frame < 2; ++frame) cell->update(0.1f);
     log_.errors->lines.clear();
   }
 }
