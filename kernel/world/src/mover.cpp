@@ -130,9 +130,10 @@ unsigned int getPlayback(DStream& stream, JtTransformPlayback*& playback) {
 JT_WORLD_REGISTER_PACKED(JtMover)
 
 // Walks a mover's children along their sibling links. A mover whose parent is not the walked one is none of its
-// children and ends the walk, and so does a sibling chain that comes back on itself: each link is compared with
-// a mark that moves on to the link met at each power of two (Brent's test), so a loop ends within twice its
-// length. The resident-only walk stops at the first child that is not in memory.
+// children: the walk passes over it along its own sibling link. A sibling chain that comes back on itself ends
+// the walk: each link is compared with a mark that moves on to the link met at each power of two (Brent's
+// test), so a loop ends within twice its length. The resident-only walk stops at the first mover that is not in
+// memory.
 class JtMover::ChildWalk {
  public:
   explicit ChildWalk(const JtMover& parent, bool residentOnly = false)
@@ -141,19 +142,25 @@ class JtMover::ChildWalk {
   }
   bool valid() const { return child_.valid(); }
   JtMover* operator->() const { return &*child_; }
-  void next() { take(JtOIDRef<JtMover>(child_->nextSibling_)); }
+  void next() { take(child_->nextSibling_); }
 
  private:
-  void take(const JtOIDRef<JtMover>& link) {
+  void take(JtOIDRef<JtMover> link) {
     child_.invalidate();
-    if (!link.valid() || link == mark_ || (residentOnly_ && !link.resident())) return;
-    if (++steps_ == span_) {
-      mark_ = link;
-      span_ *= 2;
-      steps_ = 0;
+    while (link.valid() && link != mark_ && (!residentOnly_ || link.resident())) {
+      if (++steps_ == span_) {
+        mark_ = link;
+        span_ *= 2;
+        steps_ = 0;
+      }
+      JtProtector<JtMover> pin(link.demand());
+      if (!pin.valid()) return;
+      if (pin->parent_ == parent_) {
+        child_ = pin;
+        return;
+      }
+      link = pin->nextSibling_;
     }
-    JtProtector<JtMover> pin(link.demand());
-    if (pin.valid() && pin->parent_ == parent_) child_ = pin;
   }
 
   JtOIDRef<JtMover> parent_;
@@ -1031,26 +1038,37 @@ const char* JtMover::storedLinksFault() const {
     return "it links to itself";
   }
   if (sameValid(firstChild_, nextSibling_)) return "its first child is its next sibling";
-  unsigned int depth = 0;
-  for (JtOIDRef<JtMover> up = parent_; up.valid(); ++depth) {
-    if (sameValid(up, me)) return "its parent chain comes back to it";
-    if (up == firstChild_ || up == nextSibling_) return "a child or sibling link points up its parent chain";
-    if (depth == kMostMovers) return "its parent chain does not end";
-    JtProtector<JtMover> pin(up.demand());
-    if (!pin.valid()) break;
-    up = pin->parent_;
+  if (inParentChain(me)) return "its parent chain comes back to it or does not end";
+  if (inParentChain(firstChild_) || inParentChain(nextSibling_)) {
+    return "a child or sibling link points up its parent chain";
   }
   return nullptr;
 }
 
-// The mover keeps no link into the tree and is dead: its parent's walks end at it, its own find nothing.
+// Whether the mover is in this one's parent chain; a chain that does not end counts as holding it.
+bool JtMover::inParentChain(const JtOIDRef<JtMover>& mover) const {
+  if (!mover.valid()) return false;
+  unsigned int depth = 0;
+  for (JtOIDRef<JtMover> up = parent_; up.valid(); ++depth) {
+    if (up == mover || depth == kMostMovers) return true;
+    JtProtector<JtMover> pin(up.demand());
+    if (!pin.valid()) return false;
+    up = pin->parent_;
+  }
+  return false;
+}
+
+// The mover keeps no parent and no child and is dead: its parent's walks pass over it along its sibling link,
+// which it keeps unless that link is at fault.
 void JtMover::refuseStoredLinks(const char* fault) {
   Utils::Log::theLog()->print(Utils::MessageClass::Error, "world", -3, __FILE__, __LINE__,
                               "stored mover %s refused: %s", static_cast<const char*>(self().oid().asText()),
                               fault);
+  if (sameValid(nextSibling_, self()) || sameValid(nextSibling_, firstChild_) || inParentChain(nextSibling_)) {
+    nextSibling_.invalidate();
+  }
   parent_.invalidate();
   firstChild_.invalidate();
-  nextSibling_.invalidate();
   setFlag(kDead, true);
 }
 

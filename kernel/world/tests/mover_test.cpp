@@ -703,6 +703,11 @@ TEST_F(MoverVolumeTest, CraftedLinksAreRefusedAtLoadAndTheCellsUpdatesReturn) {
     JtProtector<JtMover> aside(stored(oids[1]).demand());
     EXPECT_FALSE(aside->dead()) << craft;
     EXPECT_TRUE(aside->parent() == root->self()) << craft;
+    aside->scope(false);
+    root->setFlagRecursive(JtMover::kScope, true);
+    if (craft != kSelfSibling) {
+      EXPECT_TRUE(aside->scope()) << craft << ": the root's walk passes over the refused mover to the aside one";
+    }
     for (int frame = 0; frame < 2; ++frame) cell->update(0.1f);
     log_.errors->lines.clear();
   }

@@ -212,7 +212,7 @@ class JKWORLD_API JtMover : public JtKnowable<JtMover> {
 
   // Takes a world matrix and binds the stored playback. Stored links that would make the walks over the tree
   // loop or leave it (to the mover itself, up its parent chain, a parent chain that comes back to it) are
-  // refused with a log line: the mover lets go of its links and is dead.
+  // refused with a log line: the mover lets go of its parent and children and is dead.
   void loaded() override;
   void saving() override {}
   // The mover leaves the scope: its bodies and its subtree are unplugged.
@@ -235,6 +235,7 @@ class JKWORLD_API JtMover : public JtKnowable<JtMover> {
 
   bool hasFlag(uint16_t bits) const { return (flags_ & bits) != 0; }
   const char* storedLinksFault() const;
+  bool inParentChain(const JtOIDRef<JtMover>& mover) const;
   void refuseStoredLinks(const char* fault);
   void bindStoredPlayback();
   bool validParent() const;
