@@ -174,7 +174,7 @@ class JtMover::ChildWalk {
 JtMover* JtMover::make() {
   JtMover* made = new JtMover;
   if (made->worldMatrix_ != kNoMatrix) return made;
-  logError("No world matrix is left for a new mover%s: the pool of 65,535 is full", "");
+  logError("No world matrix is left for %s: the pool of 65,535 is full", "a new mover");
   JtProtector<JtMover> drop(made);
   return nullptr;
 }
@@ -297,7 +297,7 @@ unsigned int JtMover::unpack(DStream& stream) {
   if (result != 0) return result;
   if (worldMatrix_ == kNoMatrix) worldMatrix_ = takeSlot();
   if (worldMatrix_ != kNoMatrix) return 0;
-  logError("No world matrix is left for a stored mover%s: the pool of 65,535 is full", "");
+  logError("No world matrix is left for %s: the pool of 65,535 is full", "a stored mover");
   return kNoMatrixLeft;
 }
 
@@ -1038,9 +1038,13 @@ const char* JtMover::storedLinksFault() const {
     return "it links to itself";
   }
   if (sameValid(firstChild_, nextSibling_)) return "its first child is its next sibling";
-  if (inParentChain(me)) return "its parent chain comes back to it or does not end";
-  if (inParentChain(firstChild_) || inParentChain(nextSibling_)) {
-    return "a child or sibling link points up its parent chain";
+  unsigned int depth = 0;
+  for (JtOIDRef<JtMover> up = parent_; up.valid(); ++depth) {
+    if (up == me || depth == kMostMovers) return "its parent chain comes back to it or does not end";
+    if (up == firstChild_ || up == nextSibling_) return "a child or sibling link points up its parent chain";
+    JtProtector<JtMover> pin(up.demand());
+    if (!pin.valid()) break;
+    up = pin->parent_;
   }
   return nullptr;
 }

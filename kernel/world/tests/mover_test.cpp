@@ -732,9 +732,9 @@ TEST_F(MoverVolumeTest, MoversMadeOrLoadedWhileTheMatrixPoolIsFullAreRefusedWith
   }
   EXPECT_GT(taken.size(), 60000u);
   EXPECT_EQ(JtMover::make(), nullptr);
-  EXPECT_TRUE(LogCapture::mentions(log_.errors->lines, "new mover: the pool of 65,535 is full"));
+  EXPECT_TRUE(LogCapture::mentions(log_.errors->lines, "a new mover: the pool of 65,535 is full"));
   EXPECT_FALSE(JtProtector<JtMover>(kept.demand()).valid());
-  EXPECT_TRUE(LogCapture::mentions(log_.errors->lines, "stored mover: the pool of 65,535 is full"));
+  EXPECT_TRUE(LogCapture::mentions(log_.errors->lines, "a stored mover: the pool of 65,535 is full"));
   maths->freeMatrix(taken.back());
   taken.pop_back();
   {
