@@ -598,7 +598,18 @@ unsigned int DStream::crc32() const {
 
 unsigned int DStream::decrypt(const LongLong&) { return Utils::raiseError(kNotImplemented); }
 
-unsigned int DStream::put(const JtOIDRefBase& reference) { return put(reference.oid()); }
+unsigned int DStream::put(const JtOIDRefBase& reference) {
+  const OIDInfo* record = reference.info();
+  const bool reserved = reference.oid().space() == 0;
+  if (record && record->object() && !record->isInterned() && !reserved) {
+    if (unstored_.size() != 0) unstored_ += ", ";
+    unstored_ += reference.oid().asText();
+    unstored_ += " (";
+    unstored_ += record->object()->className();
+    unstored_ += ")";
+  }
+  return put(reference.oid());
+}
 
 unsigned int DStream::put(const JtStreamable& object) {
   unsigned int result = put(object.meta());

@@ -334,6 +334,13 @@ unsigned int OIDInfo::loadFailure() {
   return kFileReadError;
 }
 
+void OIDInfo::logUnstoredReferences(const String& references) const {
+  Log::theLog()->print(MessageClass::Warning, "database", -2, __FILE__, __LINE__,
+                       "Stored %s (%s) refers to %s, in no volume: not stored, it will not resolve when read again",
+                       static_cast<const char*>(oid_.asText()), static_cast<const char*>(object_->className()),
+                       static_cast<const char*>(references));
+}
+
 void OIDInfo::logNoPersistentData() const {
   Log::theLog()->print(MessageClass::Error, "database", -3, __FILE__, __LINE__, "object %s has no persistent data.",
                        static_cast<const char*>(oid_.asText()));
@@ -403,6 +410,7 @@ bool OIDInfo::flush() {
   DStream stream;
   stream.mIndex(mIndex_);
   unsigned int result = metaIsReserved() ? stream.put(*object_) : packGeneric(stream);
+  if (result == 0 && stream.unstoredReferences().size() != 0) logUnstoredReferences(stream.unstoredReferences());
   unsigned int size = stream.size();
   unsigned int position = result == 0 && index ? index->write(stream, pPos_) : 0;
   if (position == 0) {

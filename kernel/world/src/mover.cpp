@@ -44,12 +44,13 @@ Maths::Vec4<float> withOne(const Maths::Vec3<float>& v) { return Maths::Vec4<flo
 
 Maths::Vec4<float> asVec4(const Maths::Quat4f& q) { return Maths::Vec4<float>(q.x, q.y, q.z, q.w); }
 
-// A slot of the engine's pool for a world matrix. The pool's last handle is the one that stands for none: it
-// stays taken, unused, and the pool's own bound comes next.
-JFastMaths::MatrixHandle takeSlot() {
-  const JFastMaths::MatrixHandle handle = engine()->allocMatrix();
-  return handle != JtMover::kNoMatrix ? handle : engine()->allocMatrix();
-}
+// A slot of the engine's pool for a world matrix; kNoMatrix when the pool is full.
+JFastMaths::MatrixHandle takeSlot() { return engine()->allocMatrix(); }
+
+// The most movers in memory at once: each holds a matrix of the pool. A parent chain longer than this loops.
+const unsigned int kMostMovers = 65535;
+
+bool sameValid(const JtOIDRef<JtMover>& a, const JtOIDRef<JtMover>& b) { return a.valid() && a == b; }
 
 bool failed(unsigned int result) { return (result & 0x80000000u) != 0; }
 
@@ -128,6 +129,56 @@ unsigned int getPlayback(DStream& stream, JtTransformPlayback*& playback) {
 
 JT_WORLD_REGISTER_PACKED(JtMover)
 
+// Walks a mover's children along their sibling links. A mover whose parent is not the walked one is none of its
+// children: the walk passes over it along its own sibling link. A sibling chain that comes back on itself ends
+// the walk: each link is compared with a mark that moves on to the link met at each power of two (Brent's
+// test), so a loop ends within twice its length. The resident-only walk stops at the first mover that is not in
+// memory.
+class JtMover::ChildWalk {
+ public:
+  explicit ChildWalk(const JtMover& parent, bool residentOnly = false)
+      : parent_(parent.self()), residentOnly_(residentOnly) {
+    take(parent.firstChild_);
+  }
+  bool valid() const { return child_.valid(); }
+  JtMover* operator->() const { return &*child_; }
+  void next() { take(child_->nextSibling_); }
+
+ private:
+  void take(JtOIDRef<JtMover> link) {
+    child_.invalidate();
+    while (link.valid() && link != mark_ && (!residentOnly_ || link.resident())) {
+      if (++steps_ == span_) {
+        mark_ = link;
+        span_ *= 2;
+        steps_ = 0;
+      }
+      JtProtector<JtMover> pin(link.demand());
+      if (!pin.valid()) return;
+      if (pin->parent_ == parent_) {
+        child_ = pin;
+        return;
+      }
+      link = pin->nextSibling_;
+    }
+  }
+
+  JtOIDRef<JtMover> parent_;
+  bool residentOnly_;
+  JtOIDRef<JtMover> mark_;
+  JtProtector<JtMover> child_;
+  unsigned int steps_ = 0;
+  unsigned int span_ = 1;
+};
+
+JtMover* JtMover::make() {
+  JtMover* made = new JtMover;
+  if (made->worldMatrix_ != kNoMatrix) return made;
+  logError("No world matrix is left for %s: the pool of 65,535 is full", "a new mover");
+  JtProtector<JtMover> drop(made);
+  return nullptr;
+}
+
 JtMover::JtMover()
     : flags_(kNeedsMatrixUpdate | kStartUp | kTopLevel),
       worldMatrix_(takeSlot()),
@@ -192,14 +243,11 @@ JtMover::~JtMover() {
 }
 
 void JtMover::releaseTransientChildren() {
-  JtOIDRef<JtMover> child = firstChild_;
-  while (child.resident()) {
-    JtProtector<JtMover> pin(child.demand());
-    child = pin->nextSibling_;
-    if (pin->self().info()->isInterned()) continue;
-    pin->parent_.invalidate();
-    pin->cell_.invalidate();
-    pin->setFlagRecursive(kDead, true);
+  for (ChildWalk child(*this, true); child.valid(); child.next()) {
+    if (child->self().info()->isInterned()) continue;
+    child->parent_.invalidate();
+    child->cell_.invalidate();
+    child->setFlagRecursive(kDead, true);
   }
 }
 
@@ -246,42 +294,31 @@ unsigned int JtMover::unpack(DStream& stream) {
   if (result == 0) result = JtWorldStream::get(stream, orientation_);
   if (result == 0) result = JtWorldStream::get(stream, scale_);
   if (result == 0) result = getPlayback(stream, playback_);
-  return result;
+  if (result != 0) return result;
+  if (worldMatrix_ == kNoMatrix) worldMatrix_ = takeSlot();
+  if (worldMatrix_ != kNoMatrix) return 0;
+  logError("No world matrix is left for %s: the pool of 65,535 is full", "a stored mover");
+  return kNoMatrixLeft;
 }
 
 // Flags ---------------------------------------------------------------------------------------------------
 
 void JtMover::setFlagRecursive(uint16_t bits, bool on) {
   setFlag(bits, on);
-  for (JtOIDRef<JtMover> child = firstChild_; child.valid();) {
-    JtProtector<JtMover> pin(child.demand());
-    if (!pin.valid()) return;
-    pin->setFlagRecursive(bits, on);
-    child = pin->nextSibling_;
-  }
+  for (ChildWalk child(*this); child.valid(); child.next()) child->setFlagRecursive(bits, on);
 }
 
 void JtMover::scaled(bool on) {
   setFlag(kReallyScaled, on);
   if (parentScaled()) return;
-  for (JtOIDRef<JtMover> child = firstChild_; child.valid();) {
-    JtProtector<JtMover> pin(child.demand());
-    if (!pin.valid()) return;
-    pin->scaledAux(on);
-    child = pin->nextSibling_;
-  }
+  for (ChildWalk child(*this); child.valid(); child.next()) child->scaledAux(on);
 }
 
 void JtMover::scaledAux(bool on) {
   const bool wasScaled = scaled();
   setFlag(kParentScaled, on);
   if (on ? wasScaled : reallyScaled()) return;
-  for (JtOIDRef<JtMover> child = firstChild_; child.valid();) {
-    JtProtector<JtMover> pin(child.demand());
-    if (!pin.valid()) return;
-    pin->scaledAux(on);
-    child = pin->nextSibling_;
-  }
+  for (ChildWalk child(*this); child.valid(); child.next()) child->scaledAux(on);
 }
 
 // Matrices -------------------------------------------------------------------------------------------------
@@ -347,12 +384,7 @@ bool JtMover::upToDateAux(JtMover* stale) {
 }
 
 void JtMover::invalidateChildren() {
-  for (JtOIDRef<JtMover> child = firstChild_; child.valid();) {
-    JtProtector<JtMover> pin(child.demand());
-    if (!pin.valid()) return;
-    pin->needsMatrixUpdate(true);
-    child = pin->nextSibling_;
-  }
+  for (ChildWalk child(*this); child.valid(); child.next()) child->needsMatrixUpdate(true);
 }
 
 void JtMover::forceUpdate() {
@@ -592,15 +624,12 @@ void JtMover::unlinkFrom(JtMover& old) {
     old.modified(true);
     return;
   }
-  for (JtOIDRef<JtMover> at = old.firstChild_; at.valid();) {
-    JtProtector<JtMover> pin(at.demand());
-    if (!pin.valid()) return;
-    if (pin->nextSibling_ == me) {
-      pin->nextSibling_ = nextSibling_;
-      pin->modified(true);
+  for (ChildWalk at(old); at.valid(); at.next()) {
+    if (at->nextSibling_ == me) {
+      at->nextSibling_ = nextSibling_;
+      at->modified(true);
       return;
     }
-    at = pin->nextSibling_;
   }
 }
 
@@ -650,12 +679,7 @@ void JtMover::updateCells() {
   upToDate();
   needsCellUpdate(false);
   cellUpdate();
-  for (JtOIDRef<JtMover> child = firstChild_; child.valid();) {
-    JtProtector<JtMover> pin(child.demand());
-    if (!pin.valid()) return;
-    pin->updateCells();
-    child = pin->nextSibling_;
-  }
+  for (ChildWalk child(*this); child.valid(); child.next()) child->updateCells();
 }
 
 void JtMover::cellUpdate() {
@@ -708,12 +732,7 @@ void JtMover::portals(Utils::Vector<JtProtector<JtPortalInstance>>& out) {
     JtProtector<JtBody> pin(bodies_->bodies[i].demand());
     if (pin.valid() && (pin->caps() & JtGeomCaps::kPortal) != 0) out.add(JtProtector<JtPortalInstance>(pin));
   }
-  for (JtOIDRef<JtMover> child = firstChild_; child.valid();) {
-    JtProtector<JtMover> pin(child.demand());
-    if (!pin.valid()) return;
-    pin->portals(out);
-    child = pin->nextSibling_;
-  }
+  for (ChildWalk child(*this); child.valid(); child.next()) child->portals(out);
 }
 
 // Bodies --------------------------------------------------------------------------------------------------
@@ -832,23 +851,13 @@ void JtMover::updatePlayback() {
 void JtMover::flatten(JtUpdateList* list) {
   list->add(kNoMatrix, this);
   flattenBodies(list);
-  for (JtOIDRef<JtMover> child = firstChild_; child.valid();) {
-    JtProtector<JtMover> pin(child.demand());
-    if (!pin.valid()) return;
-    pin->flattenAux(worldMatrix_, list);
-    child = pin->nextSibling_;
-  }
+  for (ChildWalk child(*this); child.valid(); child.next()) child->flattenAux(worldMatrix_, list);
 }
 
 void JtMover::flattenAux(JFastMaths::MatrixHandle handle, JtUpdateList* list) {
   list->add(handle, this);
   flattenBodies(list);
-  for (JtOIDRef<JtMover> child = firstChild_; child.valid();) {
-    JtProtector<JtMover> pin(child.demand());
-    if (!pin.valid()) return;
-    pin->flattenAux(worldMatrix_, list);
-    child = pin->nextSibling_;
-  }
+  for (ChildWalk child(*this); child.valid(); child.next()) child->flattenAux(worldMatrix_, list);
 }
 
 void JtMover::flattenBodies(JtUpdateList* list) {
@@ -886,12 +895,7 @@ void JtMover::markDynamic(bool dynamicMark, bool force) {
 void JtMover::testDynamic() {
   JtProtector<JtMover> up(parent_.demand());
   if (!(up.valid() && up->dynamic()) && !dynamics_ && !playback_) setFlag(kDynamic, false);
-  for (JtOIDRef<JtMover> child = firstChild_; child.valid();) {
-    JtProtector<JtMover> pin(child.demand());
-    if (!pin.valid()) return;
-    pin->testDynamic();
-    child = pin->nextSibling_;
-  }
+  for (ChildWalk child(*this); child.valid(); child.next()) child->testDynamic();
 }
 
 void JtMover::update(JFastMaths::MatrixHandle parentHandle, float elapsed, JtUpdateList* list,
@@ -1009,6 +1013,8 @@ void JtMover::passMotion(const Maths::Vec3<float>& delta, float elapsed, JtUpdat
 
 void JtMover::loaded() {
   if (worldMatrix_ == kNoMatrix) worldMatrix_ = takeSlot();
+  const char* fault = storedLinksFault();
+  if (fault) refuseStoredLinks(fault);
   if (bodies_) {
     for (uint32_t i = bodies_->bodies.count(); i-- > 0;) {
       if (!bodies_->bodies[i].valid()) bodies_->bodies.removeAtOrdered(i);
@@ -1021,6 +1027,67 @@ void JtMover::loaded() {
   if (!storesCell()) cell_.invalidate();
   setFlag(kMoved, false);
   setFlag(kNeedsMatrixUpdate | kStartUp, true);
+  bindStoredPlayback();
+}
+
+// Why the stored links cannot stand, or null. The parent chain is brought in to be checked; it holds the cell's
+// root, which is no mover's child.
+const char* JtMover::storedLinksFault() const {
+  const JtOIDRef<JtMover> me = self();
+  if (sameValid(parent_, me) || sameValid(firstChild_, me) || sameValid(nextSibling_, me)) {
+    return "it links to itself";
+  }
+  if (sameValid(firstChild_, nextSibling_)) return "its first child is its next sibling";
+  unsigned int depth = 0;
+  for (JtOIDRef<JtMover> up = parent_; up.valid(); ++depth) {
+    if (up == me || depth == kMostMovers) return "its parent chain comes back to it or does not end";
+    if (up == firstChild_ || up == nextSibling_) return "a child or sibling link points up its parent chain";
+    JtProtector<JtMover> pin(up.demand());
+    if (!pin.valid()) break;
+    up = pin->parent_;
+  }
+  return nullptr;
+}
+
+// Whether the mover is in this one's parent chain; a chain that does not end counts as holding it.
+bool JtMover::inParentChain(const JtOIDRef<JtMover>& mover) const {
+  if (!mover.valid()) return false;
+  unsigned int depth = 0;
+  for (JtOIDRef<JtMover> up = parent_; up.valid(); ++depth) {
+    if (up == mover || depth == kMostMovers) return true;
+    JtProtector<JtMover> pin(up.demand());
+    if (!pin.valid()) return false;
+    up = pin->parent_;
+  }
+  return false;
+}
+
+// The mover keeps no parent and no child and is dead: its parent's walks pass over it along its sibling link,
+// which it keeps unless that link is at fault.
+void JtMover::refuseStoredLinks(const char* fault) {
+  Utils::Log::theLog()->print(Utils::MessageClass::Error, "world", -3, __FILE__, __LINE__,
+                              "stored mover %s refused: %s", static_cast<const char*>(self().oid().asText()),
+                              fault);
+  if (sameValid(nextSibling_, self()) || sameValid(nextSibling_, firstChild_) || inParentChain(nextSibling_)) {
+    nextSibling_.invalidate();
+  }
+  parent_.invalidate();
+  firstChild_.invalidate();
+  setFlag(kDead, true);
+}
+
+// A binding read from a volume names its playback: once loaded, the mover registers its tracks, as binding it
+// does. A playback that cannot be brought in leaves the binding named, and binding it again tries once more.
+void JtMover::bindStoredPlayback() {
+  if (!playback_ || playback_->pin.valid() || !playback_->playback.valid()) return;
+  const JtOIDRef<JtPlayback> stored = playback_->playback;
+  const unsigned int offset = playback_->trackOffset;
+  playback_->playback.invalidate();
+  setPlayback(stored, offset);
+  if (!playback_->pin.valid()) {
+    playback_->playback = stored;
+    playback_->trackOffset = offset;
+  }
 }
 
 void JtMover::unplug() {
@@ -1029,12 +1096,7 @@ void JtMover::unplug() {
     if (pin.valid()) pin->unplug();
   }
   startUp(true);
-  for (JtOIDRef<JtMover> child = firstChild_; child.valid();) {
-    JtProtector<JtMover> pin(child.demand());
-    if (!pin.valid()) return;
-    pin->unplug();
-    child = pin->nextSibling_;
-  }
+  for (ChildWalk child(*this); child.valid(); child.next()) child->unplug();
 }
 
 void JtMover::volumeDetached() {
@@ -1070,11 +1132,6 @@ unsigned int JtMover::destroyBodies(unsigned int result) {
 }
 
 unsigned int JtMover::destroyChildren(unsigned int result) {
-  for (JtOIDRef<JtMover> child = firstChild_; child.valid() && !failed(result);) {
-    JtProtector<JtMover> pin(child.demand());
-    if (!pin.valid()) break;
-    child = pin->nextSibling_;
-    result = pin->destroyAux();
-  }
+  for (ChildWalk child(*this); child.valid() && !failed(result); child.next()) result = child->destroyAux();
   return result;
 }

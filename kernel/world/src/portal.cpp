@@ -55,6 +55,8 @@ unsigned int getPolygon(DStream& stream, JtPolygon*& polygon) {
   JtPolygon read;
   read.plane(Maths::Plane4f(normal, distance));
   read.flags(flags);
+  // Point tests project the polygon on the axes its flags name, which must be axes of the three.
+  if (read.yIndex() > 2) return DStream::kCorrupt;
   for (unsigned int i = 0; result == 0 && i < count; ++i) {
     Maths::Vec3<float> vertex;
     result = JtWorldStream::get(stream, vertex);

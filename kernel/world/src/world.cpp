@@ -320,7 +320,9 @@ void JtWorld::flushLoadQueue() {
 }
 
 void JtWorld::add(JtClient* client) {
-  if (JIF_OnHostThreadCoop("JtWorld::add")) clients_.add(client);
+  if (!JIF_OnHostThreadCoop("JtWorld::add")) return;
+  uint32_t at = 0;
+  if (!clients_.locate(client, at)) clients_.add(client);
 }
 
 void JtWorld::remove(JtClient* client) {

@@ -1,6 +1,7 @@
 // Drawing the world: a render walks the portal views of its context, each cell draws the visible bodies of
 // its index and hands its microphones to the sound cache, and each portal seen opens a view of the cell
 // behind it.
+#include <algorithm>
 #include <cfloat>
 
 #include "jdraw/buffer.h"
@@ -21,8 +22,26 @@
 namespace {
 
 const Maths::Box2<float> kEmptyRectangle(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
+// The most corners of a polygon the renderer clips (it refuses 32 and more).
+const unsigned int kMostClippedCorners = 31;
 
 void grow(Maths::Box2<float>& rectangle, float x, float y) { rectangle.add(Maths::Box2<float>(x, y, x, y)); }
+
+// The rectangle grows by what is left of the polygon of the given corners once clipped; false when nothing is.
+bool growByClipped(Draw::Renderer* renderer, Draw::VertexArray* array, unsigned int count,
+                   const unsigned short* corners, Maths::Box2<float>& rectangle) {
+  Draw::VertexArray* result = nullptr;
+  if (!renderer->clipPolygon(array, count, corners, &result) || !result) return false;
+  Utils::Ref<Draw::VertexArray> owned = result;
+  const unsigned int left = result->size();
+  if (left == 0 || !result->lock(0)) return false;
+  for (unsigned int i = 0; i < left; ++i) {
+    const Maths::Vec3<float>& point = *static_cast<const Maths::Vec3<float>*>(result->vertex(i));
+    grow(rectangle, point.x, point.y);
+  }
+  result->unlock();
+  return true;
+}
 
 Maths::Box2<float> clipBox(Draw::Renderer* renderer) {
   Draw::Buffer* buffer = renderer->buffer();
@@ -139,7 +158,8 @@ Draw::VertexArray* JtPortal::vertexArray(JtGeomCache* cache) const {
 }
 
 // The window rectangle of the polygon's projection, or of what is left of it once clipped; false when
-// nothing of it lies in front of the eye.
+// nothing of it lies in front of the eye. The renderer clips polygons of up to 31 corners: a larger one (it
+// is convex) is clipped as a fan of pieces that share its first corner, and the rectangle holds every piece.
 bool JtPortal::projectedRectangle(JtGeomCache* cache, Maths::Box2<float>& rectangle) const {
   Draw::Renderer* renderer = cache->renderer();
   Draw::VertexArray* array = vertexArray(cache);
@@ -168,21 +188,16 @@ bool JtPortal::projectedRectangle(JtGeomCache* cache, Maths::Box2<float>& rectan
     rectangle = clipBox(renderer);
     return true;
   }
-  unsigned short corners[32];
-  const unsigned int count = n < 32 ? n : 32;
-  for (unsigned int i = 0; i < count; ++i) corners[i] = static_cast<unsigned short>(i);
-  Draw::VertexArray* result = nullptr;
-  if (!renderer->clipPolygon(array, count, corners, &result) || !result) return false;
-  Utils::Ref<Draw::VertexArray> owned = result;
-  const unsigned int left = result->size();
-  if (left == 0 || !result->lock(0)) return false;
   rectangle = kEmptyRectangle;
-  for (unsigned int i = 0; i < left; ++i) {
-    const Maths::Vec3<float>& point = *static_cast<const Maths::Vec3<float>*>(result->vertex(i));
-    grow(rectangle, point.x, point.y);
+  bool seen = false;
+  unsigned short corners[kMostClippedCorners];
+  corners[0] = 0;
+  for (unsigned int first = 1; first + 1 < n; first += kMostClippedCorners - 2) {
+    const unsigned int count = std::min(n - first, kMostClippedCorners - 1);
+    for (unsigned int i = 0; i < count; ++i) corners[i + 1] = static_cast<unsigned short>(first + i);
+    seen = growByClipped(renderer, array, count + 1, corners, rectangle) || seen;
   }
-  result->unlock();
-  return true;
+  return seen;
 }
 
 void JtPortal::render(JtGeomCache* cache, JtPortalInstance* instance) const {

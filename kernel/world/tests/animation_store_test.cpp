@@ -12,6 +12,7 @@
 #include "jkstore/store_state.h"
 #include "jkworld/mover.h"
 #include "jkworld/playback.h"
+#include "jkworld/world.h"
 #include "store_files_support.h"
 #include "store_test_support.h"
 #include "stored_world_support.h"
@@ -24,6 +25,23 @@ using StoreTest::LogCapture;
 using Vec4 = Maths::Vec4<float>;
 
 const char* const kVolumeVariable = "JKWORLD_TEST_ANIMATION_VOLUME";
+const char* const kBindingVariable = "JKWORLD_TEST_BINDING_VOLUME";
+
+// A position ramp from (0, 0, 0) at time 0 to (3, 6, 9) at time 2 on track 0.
+void fillRamp(JtAnimation& animation) {
+  animation.open();
+  animation.addKey(0, JtTrackData::kLinear, 0.0f, Vec4(0, 0, 0, 1));
+  animation.addKey(0, JtTrackData::kLinear, 2.0f, Vec4(3, 6, 9, 1));
+  animation.close();
+}
+
+// Plays the ramp on the playback for one second through the world and gives where the mover stands then.
+Maths::Vec3<float> playOneSecond(JtPlayback& playback, const JtOIDRef<JtAnimation>& ramp, JtMover& mover) {
+  EXPECT_EQ(playback.playAnimation(JtPlayback::kPlayNow, ramp, 1.0f, 0.0f, 0.0f, 2.0f), 0u);
+  JtWorld::theWorld()->update(1.0f);
+  mover.updatePlayback();
+  return mover.position();
+}
 
 // The stored animation: keys of several kinds and equal times, an empty track, a quaternion track, segments.
 void fill(JtAnimation& animation) {
@@ -155,6 +173,68 @@ TEST(AnimationStoreChild, ReadsEveryStoredField) {
       EXPECT_EQ(offset, offsets[i]) << i;
     }
     EXPECT_EQ(std::string(bundle->playback().oid().asText()), oids[2]);
+  }
+  EXPECT_TRUE(log.errors->lines.empty()) << log.errors->lines.front();
+  JtStoreState::theStoreState().detatchVol(volume);
+}
+
+// A mover bound to a playback through a bundle and stored follows the playback in a fresh process as it did in
+// the one that wrote it: the binding read back is live once the mover is loaded.
+TEST(AnimationStore, AStoredBindingFollowsItsPlaybackInAFreshProcessAsInTheWritingOne) {
+  LogCapture log;
+  StoreTest::TempFolder folder;
+  const std::string path = folder.file("binding.j");
+  {
+    JtStoreState& state = JtStoreState::theStoreState();
+    JtVolume* volume = attach(path, 4, JtVolume::kCreatable);
+    ASSERT_NE(volume, nullptr);
+    JtProtector<JtAnimation> ramp(new JtAnimation);
+    fillRamp(*ramp);
+    JtProtector<JtPlayback> playback(new JtPlayback);
+    JtProtector<JtMover> mover(new JtMover);
+    JtProtector<JtAnimationBundle> bundle(new JtAnimationBundle);
+    bundle->addEntry(mover->self(), 0);
+    ASSERT_EQ(bundle->setPlayback(playback->self()), 0u);
+    std::ofstream oids(path + ".oids");
+    for (const JtOIDRefBase& object : {ramp->JtStorableBase::self(), playback->JtStorableBase::self(),
+                                       mover->JtStorableBase::self(), bundle->JtStorableBase::self()}) {
+      ASSERT_TRUE(state.intern(object, volume));
+      oids << object.oid().asText() << "\n";
+    }
+    state.flush();
+    const Maths::Vec3<float> reached = playOneSecond(*playback, ramp->self(), *mover);
+    EXPECT_FLOAT_EQ(reached.x, 1.5f);
+    EXPECT_FLOAT_EQ(reached.y, 3.0f);
+    EXPECT_FLOAT_EQ(reached.z, 4.5f);
+    playback->update(2.0f);
+    JtWorld::theWorld()->update(0.0f);
+    ASSERT_TRUE(state.detatchVol(volume));
+  }
+  EXPECT_EQ(JkitTesting::runTestsInChild("AnimationStoreChild.ABindingFollows*", {std::string(kBindingVariable) + "=" + path}), 0);
+  EXPECT_TRUE(log.errors->lines.empty()) << log.errors->lines.front();
+}
+
+// Run by the test above in a child process.
+TEST(AnimationStoreChild, ABindingFollowsItsPlaybackOnceLoaded) {
+  const char* path = getenv(kBindingVariable);
+  if (!path) GTEST_SKIP() << "run by the parent test only";
+  LogCapture log;
+  JtVolume* volume = attach(path, 0, 0);
+  ASSERT_NE(volume, nullptr);
+  const std::vector<std::string> oids = words(std::string(path) + ".oids");
+  ASSERT_EQ(oids.size(), 4u);
+  {
+    JtProtector<JtMover> mover(found(oids[2]).demand());
+    ASSERT_TRUE(mover.valid());
+    JtProtector<JtPlayback> playback(found(oids[1]).demand());
+    ASSERT_TRUE(playback.valid());
+    EXPECT_EQ(mover->playback(), &*playback);
+    const Maths::Vec3<float> reached = playOneSecond(*playback, JtOIDRef<JtAnimation>(found(oids[0])), *mover);
+    EXPECT_FLOAT_EQ(reached.x, 1.5f);
+    EXPECT_FLOAT_EQ(reached.y, 3.0f);
+    EXPECT_FLOAT_EQ(reached.z, 4.5f);
+    playback->update(2.0f);
+    JtWorld::theWorld()->update(0.0f);
   }
   EXPECT_TRUE(log.errors->lines.empty()) << log.errors->lines.front();
   JtStoreState::theStoreState().detatchVol(volume);

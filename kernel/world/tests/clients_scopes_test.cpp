@@ -63,7 +63,7 @@ TEST(Events, OrderByTimeWhateverTheirKind) {
   EXPECT_EQ(moved.type(), 3);
 }
 
-TEST(Clients, AClientStartsOnlyOnceTheWorldHasActivatedItAndTheFirstIsTheDefault) {
+TEST(Clients, AClientStartsOnlyOnceTheWorldHasActivatedItAndTheFirstIsTheDefaultAndIsHeldOnce) {
   JtWorld* world = JtWorld::theWorld();
   JtClient first(nullptr, nullptr, "old");
   JtClient second(nullptr, nullptr, nullptr);
@@ -81,10 +81,20 @@ TEST(Clients, AClientStartsOnlyOnceTheWorldHasActivatedItAndTheFirstIsTheDefault
   world->remove(&first);
   EXPECT_EQ(world->defaultClient(), &second);
   world->remove(&second);
-  EXPECT_EQ(world->defaultClient(), &first) << "a client added twice is listed twice";
+  EXPECT_EQ(world->defaultClient(), nullptr) << "a client added twice is held once";
   world->remove(&first);
+}
+
+TEST(Clients, AClientAddedTwiceAndRemovedOnceIsGoneBeforeItIsDeleted) {
+  JtWorld* world = JtWorld::theWorld();
+  JtClient* client = new JtClient(nullptr, nullptr, "twice");
+  world->add(client);
+  world->add(client);
+  world->remove(client);
+  delete client;
   EXPECT_EQ(world->defaultClient(), nullptr);
-  world->remove(&first);
+  world->activateClient("host");
+  world->flushLoadQueue();
 }
 
 TEST(Clients, RemovingAClientExpiresItsSeeds) {

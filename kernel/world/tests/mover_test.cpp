@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "../../kb/tests/kb_naming_support.h"
 #include "jkflow/msg_sender.h"
+#include "jkstore/dstream.h"
+#include "jkstore/oid.h"
+#include "jkstore/store_state.h"
 #include "jkworld/body.h"
 #include "jkworld/cell.h"
 #include "jkworld/playback.h"
@@ -534,6 +538,34 @@ TEST_F(MoverTest, LoadedMoversTakeASlotAndRestartTheirState) {
   EXPECT_EQ(blank.flags() & (JtMover::kNeedsMatrixUpdate | JtMover::kStartUp), 3u);
 }
 
+
+// Crafts the links of a mover as its stored image would carry them: the image its unpack reads, with no motion,
+// no bodies and no binding.
+void craftLinks(JtMover& mover, const JtOIDRef<JtMover>& parent, const JtOIDRef<JtMover>& firstChild,
+                const JtOIDRef<JtMover>& nextSibling) {
+  DStream image;
+  image.put(mover.flags());
+  image.put(static_cast<unsigned char>(0));
+  image.put(0u);
+  image.put(mover.storedCell());
+  image.put(parent);
+  image.put(firstChild);
+  image.put(nextSibling);
+  for (float v : {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f}) image.put(v);
+  image.put(static_cast<unsigned char>(0));
+  image.pos(0);
+  ASSERT_EQ(mover.unpack(image), 0u);
+  mover.modified(true);
+}
+
+std::string oidText(const JtStorableBase& object) { return std::string(object.self().oid().asText()); }
+
+JtOIDRefBase stored(const std::string& text) {
+  JtOIDRefBase ref;
+  JtStoreState::theStoreState().queryObject(OID(text.c_str()), ref, nullptr);
+  return ref;
+}
+
 class MoverVolumeTest : public KBNamingTest::KBFixture {};
 
 TEST_F(MoverVolumeTest, DestroyingANamedSubtreeRemovesItsNamesAndObjects) {
@@ -587,7 +619,7 @@ TEST_F(MoverVolumeTest, APersistentMoverLeavingMemorySetsItsTransientChildrenLoo
   EXPECT_TRUE(below->dead());
 }
 
-TEST_F(MoverVolumeTest, AMoverLoadedAgainBindsItsStoredPlaybackAgain) {
+TEST_F(MoverVolumeTest, AMoverLoadedAgainBindsItsStoredPlaybackAtOnce) {
   JtVolume* volume = attach("bound.j");
   JtOIDRef<JtMover> stored;
   JtOIDRef<JtPlayback> clock;
@@ -607,13 +639,140 @@ TEST_F(MoverVolumeTest, AMoverLoadedAgainBindsItsStoredPlaybackAgain) {
   ASSERT_TRUE(loaded.valid());
   ASSERT_NE(loaded->playbackBinding(), nullptr);
   EXPECT_TRUE(loaded->playbackBinding()->playback == clock);
-  EXPECT_EQ(loaded->playback(), nullptr);
+  EXPECT_EQ(loaded->playback(), &*playback);
+  EXPECT_EQ(playback->trackCount(), 3u);
   EXPECT_TRUE(loaded->dynamic());
   EXPECT_NE(loaded->worldMatrixValue(), JtMover::kNoMatrix);
-  EXPECT_EQ(loaded->setPlayback(clock, 3), 0u);
+  EXPECT_EQ(loaded->setPlayback(clock, 3), 0u) << "binding it again changes nothing";
   EXPECT_EQ(loaded->playback(), &*playback);
   EXPECT_EQ(playback->trackCount(), 3u);
   EXPECT_TRUE(log_.errors->lines.empty());
+}
+
+// A cell's root with an aside mover and a chain a, b, c below it, stored with crafted links and read back after
+// the volume is mounted again: the mover whose links loop or leave the tree is refused with a log line and dead,
+// the others load, and the cell's updates and the walks over the tree return.
+TEST_F(MoverVolumeTest, CraftedLinksAreRefusedAtLoadAndTheCellsUpdatesReturn) {
+  enum Craft { kSelfSibling, kRootAsChild, kParentCycle };
+  for (Craft craft : {kSelfSibling, kRootAsChild, kParentCycle}) {
+    const std::string name = "crafted" + std::to_string(craft) + ".j";
+    JtVolume* volume = attach(name);
+    std::vector<std::string> oids;
+    std::string cellOid;
+    {
+      JtProtector<JtCell> cell(new JtCell(0u));
+      JtProtector<JtMover> root(cell->root().demand());
+      JtProtector<JtMover> aside = childOf(root);
+      JtProtector<JtMover> a = childOf(root);
+      JtProtector<JtMover> b = childOf(a);
+      JtProtector<JtMover> c = childOf(b);
+      for (JtMover* mover : {&*root, &*aside, &*a, &*b, &*c}) {
+        ASSERT_TRUE(state_.intern(mover->self(), volume)) << oids.size();
+        oids.push_back(oidText(*mover));
+      }
+      ASSERT_TRUE(state_.intern(cell->self(), volume));
+      cellOid = oidText(*cell);
+      if (craft == kSelfSibling) craftLinks(*a, root->self(), b->self(), a->self());
+      if (craft == kRootAsChild) craftLinks(*c, b->self(), root->self(), kNone);
+      if (craft == kParentCycle) craftLinks(*a, c->self(), b->self(), aside->self());
+      state_.flush();
+    }
+    ASSERT_TRUE(state_.detatchVol(volume));
+    log_.errors->lines.clear();
+    attach(name);
+    JtProtector<JtCell> cell(stored(cellOid).demand());
+    ASSERT_TRUE(cell.valid()) << craft;
+    for (int frame = 0; frame < 3; ++frame) cell->update(0.1f);
+    JtProtector<JtMover> root(cell->root().demand());
+    ASSERT_TRUE(root.valid()) << craft;
+    root->setFlagRecursive(JtMover::kScope, true);
+    root->testDynamic();
+    root->updateCells();
+    root->unplug();
+    unsigned int dead = 0;
+    for (const std::string& oid : oids) {
+      JtProtector<JtMover> mover(stored(oid).demand());
+      ASSERT_TRUE(mover.valid()) << craft;
+      if (mover->dead()) ++dead;
+      mover->setFlagRecursive(JtMover::kScope, true);
+      mover->unplug();
+    }
+    EXPECT_GE(dead, 1u) << craft;
+    EXPECT_LT(dead, oids.size() - 1) << craft;
+    EXPECT_TRUE(LogCapture::mentions(log_.errors->lines, "refused")) << craft;
+    JtProtector<JtMover> aside(stored(oids[1]).demand());
+    EXPECT_FALSE(aside->dead()) << craft;
+    EXPECT_TRUE(aside->parent() == root->self()) << craft;
+    aside->scope(false);
+    root->setFlagRecursive(JtMover::kScope, true);
+    if (craft != kSelfSibling) {
+      EXPECT_TRUE(aside->scope()) << craft << ": the root's walk passes over the refused mover to the aside one";
+    }
+    for (int frame = 0; frame < 2; ++frame) cell->update(0.1f);
+    log_.errors->lines.clear();
+  }
+}
+
+// The pool holds 65,535 matrices, shared by every mover, cluster and renderer of the process: with every one
+// taken, a mover made is null and a stored one fails to load, each with a log line, until one is given back.
+TEST_F(MoverVolumeTest, MoversMadeOrLoadedWhileTheMatrixPoolIsFullAreRefusedWithALogLine) {
+  JtVolume* volume = attach("full.j");
+  JtOIDRef<JtMover> kept;
+  {
+    JtProtector<JtMover> mover = newMover();
+    ASSERT_TRUE(state_.intern(mover->self(), volume));
+    kept = mover->self();
+  }
+  state_.flush();
+  ASSERT_TRUE(kept.displace());
+  JFastMaths::MathsManager* maths = JFastMaths::MathsManager::theMathsManager();
+  std::vector<JFastMaths::MatrixHandle> taken;
+  for (JFastMaths::MatrixHandle h = maths->allocMatrix(); h != JtMover::kNoMatrix; h = maths->allocMatrix()) {
+    taken.push_back(h);
+  }
+  EXPECT_GT(taken.size(), 60000u);
+  EXPECT_EQ(JtMover::make(), nullptr);
+  EXPECT_TRUE(LogCapture::mentions(log_.errors->lines, "a new mover: the pool of 65,535 is full"));
+  EXPECT_FALSE(JtProtector<JtMover>(kept.demand()).valid());
+  EXPECT_TRUE(LogCapture::mentions(log_.errors->lines, "a stored mover: the pool of 65,535 is full"));
+  maths->freeMatrix(taken.back());
+  taken.pop_back();
+  {
+    JtProtector<JtMover> loaded(kept.demand());
+    ASSERT_TRUE(loaded.valid()) << "a matrix given back lets it load";
+    EXPECT_NE(loaded->worldMatrixValue(), JtMover::kNoMatrix);
+  }
+  for (JFastMaths::MatrixHandle h : taken) maths->freeMatrix(h);
+  JtProtector<JtMover> made(JtMover::make());
+  EXPECT_TRUE(made.valid());
+  log_.errors->lines.clear();
+}
+
+// A portal instance stored while its neighbour is in no volume: the flush warns, naming both, since the reference
+// would resolve to nothing when read again; once the neighbour is stored too, the flush says nothing.
+TEST_F(MoverVolumeTest, AFlushThatStoresAReferenceToAnObjectInNoVolumeWarnsNamingBoth) {
+  JtVolume* volume = attach("neighbours.j");
+  JtProtector<JtMover> mover = newMover();
+  JtProtector<JtPortal> door(new JtPortal);
+  JtProtector<JtPortalInstance> here(new JtPortalInstance(mover->self(), door->self()));
+  JtProtector<JtPortalInstance> there(new JtPortalInstance(mover->self(), door->self()));
+  here->neighbour(there->self());
+  for (JtStorableBase* object : {static_cast<JtStorableBase*>(&*mover), static_cast<JtStorableBase*>(&*door),
+                                 static_cast<JtStorableBase*>(&*here)}) {
+    ASSERT_TRUE(state_.intern(object->self(), volume));
+  }
+  state_.flush();
+  bool named = false;
+  for (const std::string& line : log_.warnings->lines) {
+    named = named || (line.find(oidText(*here)) != std::string::npos &&
+                      line.find(oidText(*there) + " (JtPortalInstance)") != std::string::npos);
+  }
+  EXPECT_TRUE(named) << (log_.warnings->lines.empty() ? "no warning" : log_.warnings->lines.back());
+  log_.warnings->lines.clear();
+  ASSERT_TRUE(state_.intern(there->JtStorableBase::self(), volume));
+  here->modified(true);
+  state_.flush();
+  EXPECT_FALSE(LogCapture::mentions(log_.warnings->lines, "in no volume"));
 }
 
 }  // namespace

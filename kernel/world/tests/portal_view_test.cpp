@@ -5,6 +5,7 @@
 // The scene is also drawn headless through the "DX8" driver and its pixels read back.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,18 @@ namespace {
 
 using Vec = Maths::Vec3<float>;
 using WorldTest::translation;
+
+// A regular polygon of `corners` corners round (x, 0, at), in the order of the square below.
+JtPolygon* roundDoor(float x, float at, float radius, unsigned int corners) {
+  JtPolygon* polygon = new JtPolygon;
+  polygon->plane(Maths::Plane4f(Vec(0, 0, -1), at));
+  for (unsigned int i = 0; i < corners; ++i) {
+    const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(corners);
+    polygon->add(Vec(x + radius * std::cos(angle), radius * std::sin(angle), at));
+  }
+  polygon->init();
+  return polygon;
+}
 
 // A square of half-size `half` in the plane z = at, its normal towards -z (the camera's side).
 JtProtector<JtPortal> doorAt(float at, float half) {
@@ -209,6 +222,18 @@ class TinyPortal : public PortalViews {
 };
 
 TEST_F(TinyPortal, ARectangleUnderAPixelOpensNoView) { EXPECT_EQ(with(render(), "setClip(").size(), 2u); }
+
+// A round door of 64 corners that reaches past the right of the screen is clipped whole: its upper half is
+// its first 32 corners, its lower half the others, and the view's rectangle holds both.
+TEST_F(PortalViews, APolygonOfMoreThan32CornersIsClippedOnEveryCorner) {
+  for (unsigned int corners : {24u, 64u, 100u}) {
+    door->polygon(roundDoor(2.0f, 5.0f, 2.0f, corners));
+    cache->portalArray(door->self(), nullptr);
+    const std::vector<std::string> clips = with(render(), "setClip(");
+    ASSERT_EQ(clips.size(), 4u) << corners;
+    EXPECT_EQ(clips[2], "device1.setClip(320, 48, 640, 432)") << corners;
+  }
+}
 
 // The same scene drawn headless through the "DX8" driver, the frame read back: the near cube stands aside, the
 // far cube shows through the door, and a second far cube beside it, whose box lies outside the door's rectangle,

@@ -8,6 +8,7 @@
 #include "jkworld/clump.h"
 #include "jkworld/media_assets.h"
 #include "jkworld/mover.h"
+#include "jkworld/polygon.h"
 #include "jkworld/portal.h"
 #include "store_test_support.h"
 
@@ -37,7 +38,7 @@ TEST(StoredMembers, AMoverReadsBackItsFlagsAndTransform) {
   EXPECT_EQ(blank.dynamicsRecord(), nullptr);
   EXPECT_EQ(blank.bodiesRecord(), nullptr);
   EXPECT_EQ(blank.playbackBinding(), nullptr);
-  EXPECT_EQ(blank.worldMatrixValue(), JtMover::kNoMatrix);
+  EXPECT_NE(blank.worldMatrixValue(), JtMover::kNoMatrix) << "a mover read takes its world matrix at once";
 }
 
 TEST(StoredMembers, ACopiedMoverHasNoMatrixOfItsOwn) {
@@ -46,6 +47,28 @@ TEST(StoredMembers, ACopiedMoverHasNoMatrixOfItsOwn) {
   EXPECT_EQ(copy.worldMatrixValue(), JtMover::kNoMatrix);
   EXPECT_TRUE(copy.oid() == mover->oid());
   EXPECT_EQ(copy.flags(), mover->flags());
+}
+
+// The flags of a stored polygon name the axes its point tests project on: one beyond the three is refused, as
+// a corrupt stream, and the portal read into keeps no polygon.
+TEST(StoredMembers, APortalWhosePolygonNamesAnAxisBeyondTheThreeIsRefused) {
+  for (uint16_t axes : {0x6, 0x7, 0xE}) {
+    JtProtector<JtPortal> portal(new JtPortal);
+    JtPolygon* polygon = new JtPolygon;
+    polygon->plane(Maths::Plane4f(Maths::Vec3<float>(0, 0, 1), 0));
+    for (const Maths::Vec3<float>& corner : {Maths::Vec3<float>(0, 0, 0), Maths::Vec3<float>(1, 0, 0),
+                                             Maths::Vec3<float>(0, 1, 0)}) {
+      polygon->add(corner);
+    }
+    polygon->flags(axes);
+    portal->polygon(polygon);
+    DStream stream;
+    ASSERT_EQ(portal->pack(stream), 0u);
+    stream.pos(0);
+    JtPortal read(static_cast<JtRegBlank*>(nullptr));
+    EXPECT_EQ(read.unpack(stream), DStream::kCorrupt) << axes;
+    EXPECT_EQ(read.polygon(), nullptr) << axes;
+  }
 }
 
 TEST(StoredMembers, BodiesPortalsAndCamerasReadBackTheirMembers) {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "jmaths/maths_manager.h"
-#include "jsys/assertion.h"
 
 namespace JFastMaths {
 namespace MatrixPool {
@@ -30,16 +29,21 @@ inline void writeWord(float* at, uint32_t word) { std::memcpy(at, &word, sizeof 
 inline float* entry(float* page, uint32_t index) { return page + index * kFloatsPerEntry; }
 inline float* head(float* page) { return page + kEntriesPerPage * kFloatsPerEntry; }
 
-// Chains entry i to i + 1, ends the chain at the last entry and points the head at entry 0.
-inline void initPage(float* page) {
-  for (uint32_t i = 0; i + 1 < kEntriesPerPage; ++i) writeWord(entry(page, i), i + 1);
-  writeWord(entry(page, kEntriesPerPage - 1), kEndOfList);
+// The handle that stands for none, and the answer of a full pool. Its entry (the last of the last page) is
+// never handed out: what is written through it lands there unread.
+constexpr MatrixHandle kNone = 0xFFFF;
+
+// Chains entry i to i + 1, ends the chain at the last entry (at the one before it on the last page, whose last
+// entry is none's) and points the head at entry 0.
+inline void initPage(float* page, bool last) {
+  const uint32_t free = last ? kEntriesPerPage - 1 : kEntriesPerPage;
+  for (uint32_t i = 0; i + 1 < free; ++i) writeWord(entry(page, i), i + 1);
+  writeWord(entry(page, free - 1), kEndOfList);
   writeWord(head(page), 0);
 }
 
 // The first free entry of the first page that has one; a new page when all are full (newPage allocates it
-// and appends it to pages).
-// The 16-bit handles reach 256 pages: a pool that would need more is a fault of the caller.
+// and appends it to pages). The 16-bit handles reach 256 pages, 65,535 matrices: a full pool gives kNone.
 template <class NewPage>
 MatrixHandle allocate(std::vector<float*>& pages, NewPage newPage) {
   for (size_t p = 0; p < pages.size(); ++p) {
@@ -49,14 +53,15 @@ MatrixHandle allocate(std::vector<float*>& pages, NewPage newPage) {
       return static_cast<MatrixHandle>(p * kEntriesPerPage + index);
     }
   }
-  JF_ASSERT(pages.size() < kMaxPages);
+  if (pages.size() >= kMaxPages) return kNone;
   float* page = newPage();
-  initPage(page);
+  initPage(page, pages.size() == kMaxPages);
   writeWord(head(page), readWord(entry(page, 0)));
   return static_cast<MatrixHandle>((pages.size() - 1) * kEntriesPerPage);
 }
 
 inline void release(std::vector<float*>& pages, MatrixHandle handle) {
+  if (handle == kNone) return;
   float* page = pages[handle / kEntriesPerPage];
   const uint32_t index = handle % kEntriesPerPage;
   writeWord(entry(page, index), readWord(head(page)));

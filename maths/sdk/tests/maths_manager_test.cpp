@@ -255,13 +255,21 @@ TYPED_TEST(MathsManagerTest, InverseSquareRootIsClose) {
   }
 }
 
-TYPED_TEST(MathsManagerTest, MorePagesThanHandlesCanReachIsRefused) {
-  EXPECT_DEATH(
-      {
-        TypeParam fresh;
-        for (int i = 0; i <= 256 * 256; ++i) fresh.allocMatrix();
-      },
-      "Assertion failed: pages.size\\(\\) < kMaxPages");
+TYPED_TEST(MathsManagerTest, AFullPoolGivesNoneUntilAMatrixIsFreed) {
+  TypeParam fresh;
+  std::vector<bool> taken(256 * 256, false);
+  for (int i = 0; i < 256 * 256 - 1; ++i) {
+    const MatrixHandle handle = fresh.allocMatrix();
+    ASSERT_NE(handle, 0xFFFF) << i;
+    ASSERT_FALSE(taken[handle]) << handle;
+    taken[handle] = true;
+  }
+  EXPECT_EQ(fresh.allocMatrix(), 0xFFFF) << "every handle but none's is taken";
+  EXPECT_EQ(fresh.allocMatrix(), 0xFFFF);
+  fresh.freeMatrix(0xFFFF);
+  EXPECT_EQ(fresh.allocMatrix(), 0xFFFF) << "freeing none gives nothing back";
+  fresh.freeMatrix(300);
+  EXPECT_EQ(fresh.allocMatrix(), 300);
 }
 
 TEST(GenericMathsManagerTest, InverseSquareRootTableAndNewtonStep) {

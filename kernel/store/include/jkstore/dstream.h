@@ -84,7 +84,11 @@ class JKSTORE_API DStream {
   unsigned int put(const char* value);
   unsigned int put(const OID& value);
   // The OID of the referenced record; the null OID for a null reference.
+  // Writes the reference's OID. A reference to an object in memory that is in no volume is noted: the object
+  // will not be stored with this one, and the reference resolves to nothing when read again.
   unsigned int put(const JtOIDRefBase& reference);
+  // The objects in no volume that references written so far name, as "OID (class)" separated by ", ".
+  const String& unstoredReferences() const { return unstored_; }
   // The OID of the object's meta under '@', then the object's pack; the first failure, else 0.
   unsigned int put(const JtStreamable& object);
   unsigned int writeByteArray(const char* bytes, unsigned int count);
@@ -163,4 +167,5 @@ class JKSTORE_API DStream {
   unsigned int pos_;
   String buf_;
   OIDIndexable* mIndex_;
+  String unstored_;
 };

@@ -185,6 +185,8 @@ class JKSTORE_API OIDInfo : public JtStreamable, public Countable, public DListR
   // The result of a load that gave no object, logged: kStoredWithOtherLayout, else a read error.
   unsigned int loadFailure();
   void logNoPersistentData() const;
+  // A stored image that names objects in no volume: a warning naming this object and them.
+  void logUnstoredReferences(const String& references) const;
   bool metaIsReserved();
   // Sets up a deferred meta reference.
   void settleMeta();

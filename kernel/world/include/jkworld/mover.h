@@ -70,8 +70,14 @@ class JKWORLD_API JtMover : public JtKnowable<JtMover> {
   // The result of a re-parenting that would make the mover its own ancestor.
   static constexpr unsigned int kParentLoop = 0x80000003u;
 
-  // A new stored top-level mover at the origin, unrotated and unscaled, with a world matrix of its own.
+  // The result of a load refused because the pool of world matrices is full.
+  static constexpr unsigned int kNoMatrixLeft = 0x8007000Eu;
+
+  // A new stored top-level mover at the origin, unrotated and unscaled, with a world matrix of its own. The
+  // pool holds 65,535 matrices: a mover made while it is full has none (kNoMatrix), which make() refuses.
   JtMover();
+  // A new mover as above, or null, with a log line, when the pool of world matrices is full.
+  static JtMover* make();
   // The blank prototype: no record, empty references, no records, no matrix; flags and transform are the
   // stored data's, zero here.
   explicit JtMover(JtRegBlank* blank);
@@ -204,6 +210,9 @@ class JKWORLD_API JtMover : public JtKnowable<JtMover> {
   // The per-frame update, while the cell drains its update list.
   void update(JFastMaths::MatrixHandle parentHandle, float elapsed, JtUpdateList* list, JtUpdateState& state);
 
+  // Takes a world matrix and binds the stored playback. Stored links that would make the walks over the tree
+  // loop or leave it (to the mover itself, up its parent chain, a parent chain that comes back to it) are
+  // refused with a log line: the mover lets go of its parent and children and is dead.
   void loaded() override;
   void saving() override {}
   // The mover leaves the scope: its bodies and its subtree are unplugged.
@@ -222,7 +231,13 @@ class JKWORLD_API JtMover : public JtKnowable<JtMover> {
   const Maths::Vec3<float>& lastPosition() const { return lastPosition_; }
 
  private:
+  class ChildWalk;
+
   bool hasFlag(uint16_t bits) const { return (flags_ & bits) != 0; }
+  const char* storedLinksFault() const;
+  bool inParentChain(const JtOIDRef<JtMover>& mover) const;
+  void refuseStoredLinks(const char* fault);
+  void bindStoredPlayback();
   bool validParent() const;
   bool upToDateAux(JtMover* stale);
   void invalidateChildren();

@@ -152,7 +152,8 @@ class JKWORLD_API JtWorld {
   void flushLoadQueue();
   bool loaderActive() const { return loadTask_.started(); }
 
-  // Clients, in order of registration; the first is the default client. Changed on the host thread only.
+  // Clients, in order of registration; the first is the default client. Changed on the host thread only. A
+  // client is held once: adding one already held does nothing, so that one removal lets go of it.
   void add(JtClient* client);
   void remove(JtClient* client);
   JtClient* defaultClient() const { return clients_.count() ? clients_[0] : nullptr; }

@@ -49,6 +49,8 @@ public:
   virtual void transformBox(const Maths::Box3f& in, Maths::Box3f& out) = 0;
   // 0 outside, 1 crossing, 2 inside the view volume; rect = (x min, y min, x max, y max) as multiples of w.
   virtual int classifyBox(const Maths::Box3f& box, const float* rect) = 0;
+  // A stored matrix of the pool of 65,535, or 0xFFFF (none) when every one is taken; freeing 0xFFFF does
+  // nothing.
   virtual MatrixHandle allocMatrix() = 0;
   virtual void freeMatrix(MatrixHandle handle) = 0;
   // Current matrix = the stored matrix; flags general.
