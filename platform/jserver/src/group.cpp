@@ -42,7 +42,10 @@ Vec3 vectorOf(const Group& group, Read read) {
 }  // namespace
 
 Group Group::create(const char* name, const Group& parent, const Database& database) {
-  Group made(recordOfNew(new JtMover, name, database));
+  // A full pool of world matrices leaves no mover to make: the log says so, and the group is invalid.
+  JtMover* mover = JtMover::make();
+  if (!mover) return Group();
+  Group made(recordOfNew(mover, name, database));
   if (made.valid() && parent.valid()) made.setParent(parent);
   return made;
 }

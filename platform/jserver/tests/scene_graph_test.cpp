@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "jmaths/maths_manager.h"
 #include "jmaths/matrix4f.h"
 #include "jserver/kinds.h"
 #include "jserver/object_iterator.h"
@@ -96,6 +97,19 @@ TEST_F(SceneGraphTest, PositionsAndOrientationsInEveryFrameAgreeWithTheWorldMatr
   ASSERT_EQ(child.setPosition(target, grand), 0u);
   expectNear(child.position(grand), target);
   expectNear(child.position(hall_.root()), target.transform(localMatrix(positions[0], orientations[0])));
+}
+
+// Every group holds one of the process's 65,535 world matrices: with none left, a group made is invalid and the
+// process goes on; once one is given back, groups are made again.
+TEST_F(SceneGraphTest, AGroupMadeWhileTheMatrixPoolIsFullIsInvalid) {
+  JFastMaths::MathsManager* maths = JFastMaths::MathsManager::theMathsManager();
+  std::vector<JFastMaths::MatrixHandle> taken;
+  for (JFastMaths::MatrixHandle h = maths->allocMatrix(); h != 0xFFFF; h = maths->allocMatrix()) taken.push_back(h);
+  EXPECT_FALSE(J::Group::create("crowded", database_).valid());
+  maths->freeMatrix(taken.back());
+  taken.pop_back();
+  EXPECT_TRUE(J::Group::create("room", database_).valid());
+  for (JFastMaths::MatrixHandle h : taken) maths->freeMatrix(h);
 }
 
 TEST_F(SceneGraphTest, AParentCycleIsRefusedAndChangesNothing) {
