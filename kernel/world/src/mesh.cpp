@@ -482,6 +482,8 @@ unsigned int JtMesh::unpack(DStream& stream) {
   nodes_ = read.nodes_;
   leaves_ = read.leaves_;
   vertices_ = read.vertices_;
+  flat_.clear();
+  if (meshFlags_ & kTreeBuilt) flattenTriangles();
   return 0;
 }
 

@@ -19,6 +19,12 @@ const float kGrowth = 0.001f;
 
 float cross2(float ax, float ay, float bx, float by) { return ax * by - ay * bx; }
 
+float splitOf(const JtPackedNode& node) {
+  float value;
+  std::memcpy(&value, &node.word1, sizeof value);
+  return value;
+}
+
 }  // namespace
 
 // A node of the temporary tree: an inner node splits its box on an axis; a leaf holds its triangle slots.
@@ -175,6 +181,22 @@ void JtMesh::deleteIntersectionTree() {
   meshFlags_ &= ~kTreeBuilt;
   nodes_.clear();
   leaves_.clear();
+  flat_.clear();
+}
+
+void JtMesh::flattenTriangles() {
+  flat_.assign(triangles_.count(), FlatTriangle());
+  for (uint32_t i = 0; i < list_.count(); ++i) {
+    const unsigned int slot = list_[i];
+    const JtTriangle& t = triangles_[slot];
+    FlatTriangle& flat = flat_[slot];
+    for (unsigned int corner = 0; corner < 3; ++corner) {
+      flat.corners[corner] = vertices_.vertexRef(vertices_.wedgeRef(t.wedge(corner)).vertex());
+    }
+    flat.normal = Maths::cross(flat.corners[1] - flat.corners[0], flat.corners[2] - flat.corners[0]);
+    flat.lengthSquared = flat.normal.modulusSquared();
+    flat.axes = t.firstAxis() | t.secondAxis() << 2;
+  }
 }
 
 void JtMesh::buildIntersectionTree() {
@@ -193,6 +215,7 @@ void JtMesh::buildIntersectionTree() {
     subdivide(root, 1, high, 1, 0, list_, SavedSplitData());
   }
   packNode(root);
+  flattenTriangles();
   meshFlags_ |= kTreeBuilt;
 }
 
@@ -297,6 +320,39 @@ void JtMesh::packNode(const BinNode& root) {
 
 // Ray queries -------------------------------------------------------------------------------------------------
 
+namespace {
+
+// JtTriangle::intersect's acceptance on a flat record, in the same arithmetic and order, so that it accepts
+// exactly the triangles that the full test accepts.
+bool flatHit(const Maths::Vec3<float>* corners, const Maths::Vec3<float>& normal, float lengthSquared,
+             uint32_t axes, const Maths::Rayf& ray, float tmin, float cap, JFastMaths::MathsManager* maths) {
+  if (lengthSquared - 1.0000001e-6f < 0.0f) return false;
+  float facing = Maths::dot(normal, ray.direction());
+  if (!(facing + 1e-6f < 0.0f)) return false;
+  const float scale = maths->invSqrt(lengthSquared);
+  const Maths::Vec3<float> n = normal * scale;
+  facing *= scale;
+  const Maths::Vec3<float>& c0 = corners[0];
+  const float h = Maths::dot(n, c0 - ray.origin());
+  if (!(h <= (tmin - 0.0001f) * facing) || !(h >= cap * facing)) return false;
+  const float t = h / facing;
+  const Maths::Vec3<float> point = ray.origin() + ray.direction() * t;
+  const unsigned int a = axes & 0x3;
+  const unsigned int b = (axes >> 2) & 0x3;
+  const Maths::Vec3<float>& c1 = corners[1];
+  const Maths::Vec3<float>& c2 = corners[2];
+  const float o = cross2(c1[a] - c0[a], c1[b] - c0[b], c2[a] - c0[a], c2[b] - c0[b]);
+  for (unsigned int i = 0; i < 3; ++i) {
+    const Maths::Vec3<float>& from = corners[i];
+    const Maths::Vec3<float>& to = corners[i == 2 ? 0 : i + 1];
+    const float edge = cross2(to[a] - from[a], to[b] - from[b], point[a] - from[a], point[b] - from[b]);
+    if (o >= 0.0f ? edge < 0.0f : edge > 0.0f) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool JtMesh::leafIntersect(const JtPackedNode& leaf, const Maths::Rayf& ray, bool nearest, unsigned int mask,
                            JtIntersection& hit, float tmin, float tmax) const {
   const unsigned int count = leaf.count();
@@ -315,6 +371,30 @@ bool JtMesh::leafIntersect(const JtPackedNode& leaf, const Maths::Rayf& ray, boo
   return found;
 }
 
+// As leafIntersect, with the triangles read from their flat records; only an accepted triangle runs the full
+// test, which fills the record.
+bool JtMesh::leafHits(const JtPackedNode& leaf, const FlatTriangle* flat, const Maths::Rayf& ray, bool nearest,
+                      unsigned int mask, JtIntersection& hit, float tmin, float tmax,
+                      JFastMaths::MathsManager* maths) const {
+  const unsigned int count = leaf.count();
+  const uint16_t inlineSlots[3] = {static_cast<uint16_t>(leaf.firstSlot()), static_cast<uint16_t>(leaf.word1),
+                               static_cast<uint16_t>(leaf.word1 >> 16)};
+  const uint16_t* slots = count <= kLeafTriangles ? inlineSlots : leaves_.data() + leaf.word1;
+  bool found = false;
+  for (unsigned int i = 0; i < count; ++i) {
+    const FlatTriangle& record = flat[slots[i]];
+    const float cap = hit.dist() < tmax ? hit.dist() : tmax;
+    if (!flatHit(record.corners, record.normal, record.lengthSquared, record.axes, ray, tmin, cap, maths)) continue;
+    const JtTriangle& t = triangles_[slots[i]];
+    if (!t.intersect(vertices_, ray, mask, hit, tmin, tmax)) continue;
+    hit.surface(t.surface() < surfaces_.count() ? JtOIDRefBase(surfaces_[t.surface()]) : JtOIDRefBase::nullRef());
+    hit.index(slots[i]);
+    if (!nearest) return true;
+    found = true;
+  }
+  return found;
+}
+
 bool JtMesh::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mask, JtIntersection& hit, float tmin,
                           float tmax) const {
   if ((caps() & kIntersectable) == 0) return false;
@@ -323,6 +403,10 @@ bool JtMesh::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mas
   JFastMaths::MathsManager* maths = JFastMaths::MathsManager::theMathsManager();
   maths->setBox(box_);
   if (!maths->rayIntersectsBox(ray, tmin, tmax)) return false;
+  const FlatTriangle* flat = flat_.size() == triangles_.count() ? flat_.data() : nullptr;
+  const JtPackedNode* nodes = nodes_.data();
+  const float origin[3] = {ray.origin().x, ray.origin().y, ray.origin().z};
+  const float invDir[3] = {ray.invDir().x, ray.invDir().y, ray.invDir().z};
   struct Pending {
     unsigned int node;
     float tmin;
@@ -332,11 +416,11 @@ bool JtMesh::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mas
   unsigned int pending = 0;
   unsigned int at = 0;
   for (;;) {
-    const JtPackedNode& node = nodes_[at];
+    const JtPackedNode& node = nodes[at];
     if (!node.leaf()) {
       const unsigned int k = node.axis();
-      const float d = node.split() - ray.origin()[k];
-      const float t = d * ray.invDir()[k];
+      const float d = splitOf(node) - origin[k];
+      const float t = d * invDir[k];
       const unsigned int nearSide = std::signbit(d) ? 1 : 0;
       const unsigned int nearChild = node.child(nearSide);
       const unsigned int farChild = node.child(1 - nearSide);
@@ -354,7 +438,9 @@ bool JtMesh::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mas
       }
       continue;
     }
-    if (leafIntersect(node, ray, nearest, mask, hit, tmin, tmax)) return true;
+    const bool met = flat ? leafHits(node, flat, ray, nearest, mask, hit, tmin, tmax, maths)
+                          : leafIntersect(node, ray, nearest, mask, hit, tmin, tmax);
+    if (met) return true;
     if (pending == 0) return false;
     const Pending& next = stack[--pending];
     at = next.node;
