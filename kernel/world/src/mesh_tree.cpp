@@ -182,6 +182,7 @@ void JtMesh::deleteIntersectionTree() {
   nodes_.clear();
   leaves_.clear();
   flat_.clear();
+  nodeBounds_.clear();
 }
 
 void JtMesh::flattenTriangles() {
@@ -197,6 +198,33 @@ void JtMesh::flattenTriangles() {
     flat.lengthSquared = flat.normal.modulusSquared();
     flat.axes = t.firstAxis() | t.secondAxis() << 2;
   }
+  nodeBounds_.assign(nodes_.count(), Maths::Box3f());
+  if (nodes_.count() == 0 || !boundNode(0, 0)) nodeBounds_.clear();
+}
+
+// The bounds of a node are those of its leaves' corners. A path of more than kMostPending inner nodes (a stored
+// tree this build does not make) gives up, so that queries over it walk the tree as it stands.
+bool JtMesh::boundNode(unsigned int index, unsigned int depth) {
+  const JtPackedNode& node = nodes_[index];
+  Maths::Box3f& bounds = nodeBounds_[index];
+  bounds.invalidate();
+  if (node.leaf()) {
+    const unsigned int count = node.count();
+    const uint16_t inlineSlots[3] = {static_cast<uint16_t>(node.firstSlot()), static_cast<uint16_t>(node.word1),
+                                 static_cast<uint16_t>(node.word1 >> 16)};
+    const uint16_t* slots = count <= kLeafTriangles ? inlineSlots : leaves_.data() + node.word1;
+    for (unsigned int i = 0; i < count; ++i) {
+      for (const Maths::Vec3<float>& corner : flat_[slots[i]].corners) bounds.add(corner);
+    }
+    return true;
+  }
+  if (depth >= kMostPending) return false;
+  for (unsigned int side = 0; side < 2; ++side) {
+    const unsigned int child = node.child(side);
+    if (child >= nodes_.count() || !boundNode(child, depth + 1)) return false;
+    if (nodeBounds_[child].valid()) bounds.add(nodeBounds_[child]);
+  }
+  return true;
 }
 
 void JtMesh::buildIntersectionTree() {
@@ -322,6 +350,27 @@ void JtMesh::packNode(const BinNode& root) {
 
 namespace {
 
+// Whether the ray may meet the box, grown by the margin, between the two distances. Comparisons with a number
+// that is none (an axis-parallel ray on a face) keep the box. A box of no triangles has its minimum above its
+// maximum.
+bool mayMeet(const Maths::Box3f& box, const float origin[3], const float invDir[3], float margin, float from,
+             float to) {
+  if (box.min.x > box.max.x) return false;
+  // The triangle test compares products, not quotients: a hit may lie a rounding beyond either distance.
+  const float slack = 1e-5f * (std::fabs(from) + std::fabs(to)) + 1e-7f;
+  from -= slack;
+  to += slack;
+  for (unsigned int k = 0; k < 3; ++k) {
+    const float t1 = (box.min[k] - margin - origin[k]) * invDir[k];
+    const float t2 = (box.max[k] + margin - origin[k]) * invDir[k];
+    const float entry = t1 < t2 ? t1 : t2;
+    const float exit = t1 < t2 ? t2 : t1;
+    if (entry > from) from = entry;
+    if (exit < to) to = exit;
+  }
+  return !(from > to);
+}
+
 // JtTriangle::intersect's acceptance on a flat record, in the same arithmetic and order, so that it accepts
 // exactly the triangles that the full test accepts.
 bool flatHit(const Maths::Vec3<float>* corners, const Maths::Vec3<float>& normal, float lengthSquared,
@@ -404,9 +453,14 @@ bool JtMesh::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mas
   maths->setBox(box_);
   if (!maths->rayIntersectsBox(ray, tmin, tmax)) return false;
   const FlatTriangle* flat = flat_.size() == triangles_.count() ? flat_.data() : nullptr;
+  const Maths::Box3f* bounds = flat && nodeBounds_.size() == nodes_.count() ? nodeBounds_.data() : nullptr;
   const JtPackedNode* nodes = nodes_.data();
   const float origin[3] = {ray.origin().x, ray.origin().y, ray.origin().z};
   const float invDir[3] = {ray.invDir().x, ray.invDir().y, ray.invDir().z};
+  // A hit point lies on its triangle up to the rounding of origin + t x direction; the margin covers that
+  // rounding many times over, so that a subtree is passed over only when none of its triangles can be hit.
+  const float reach = std::fabs(tmax) * ray.direction().modulus();
+  const float margin = 1e-5f * (std::fabs(origin[0]) + std::fabs(origin[1]) + std::fabs(origin[2]) + reach) + 1e-6f;
   struct Pending {
     unsigned int node;
     float tmin;
@@ -417,6 +471,16 @@ bool JtMesh::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mas
   unsigned int at = 0;
   for (;;) {
     const JtPackedNode& node = nodes[at];
+    // Triangles are accepted from tmin - 0.0001 up to the nearer of the present hit and tmax.
+    const float cap = hit.dist() < tmax ? hit.dist() : tmax;
+    if (bounds && !mayMeet(bounds[at], origin, invDir, margin, tmin - 0.0001f, cap)) {
+      if (pending == 0) return false;
+      const Pending& next = stack[--pending];
+      at = next.node;
+      tmin = next.tmin;
+      tmax = next.tmax;
+      continue;
+    }
     if (!node.leaf()) {
       const unsigned int k = node.axis();
       const float d = splitOf(node) - origin[k];

@@ -227,8 +227,10 @@ class JKWORLD_API JtMesh : public JtGeom {
                  const Utils::Vector<uint16_t>& list, SavedSplitData saved);
   void packNode(const BinNode& root);
   unsigned int packLeaf(const BinNode& leaf);
-  // The flat copy of the live triangles that ray queries read, made with the tree and dropped with it.
+  // The flat copy of the live triangles and the bounds of each node's triangles that ray queries read, made with
+  // the tree and dropped with it.
   void flattenTriangles();
+  bool boundNode(unsigned int index, unsigned int depth);
   bool leafHits(const JtPackedNode& leaf, const FlatTriangle* flat, const Maths::Rayf& ray, bool nearest,
                 unsigned int mask, JtIntersection& hit, float tmin, float tmax,
                 JFastMaths::MathsManager* maths) const;
@@ -245,6 +247,8 @@ class JKWORLD_API JtMesh : public JtGeom {
   Utils::Vector<JtPackedNode> nodes_;
   Utils::Vector<uint16_t> leaves_;
   JtVertexAllocator vertices_;
-  // Run-time only, never stored: one record per triangle slot while the tree is built.
+  // Run-time only, never stored: one record per triangle slot while the tree is built, and the box of the
+  // triangles below each node (empty when the tree is too deep or crafted for its bounds to be trusted).
   std::vector<FlatTriangle> flat_;
+  std::vector<Maths::Box3f> nodeBounds_;
 };
