@@ -373,8 +373,16 @@ bool mayMeet(const Maths::Box3f& box, const float origin[3], const float invDir[
 
 // JtTriangle::intersect's acceptance on a flat record, in the same arithmetic and order, so that it accepts
 // exactly the triangles that the full test accepts.
+// On acceptance it gives the distance, the point and the unit normal as that test finds them.
+struct FlatAnswer {
+  float t;
+  Maths::Vec3<float> point;
+  Maths::Vec3<float> normal;
+};
+
 bool flatHit(const Maths::Vec3<float>* corners, const Maths::Vec3<float>& normal, float lengthSquared,
-             uint32_t axes, const Maths::Rayf& ray, float tmin, float cap, JFastMaths::MathsManager* maths) {
+             uint32_t axes, const Maths::Rayf& ray, float tmin, float cap, JFastMaths::MathsManager* maths,
+             FlatAnswer& answer) {
   if (lengthSquared - 1.0000001e-6f < 0.0f) return false;
   float facing = Maths::dot(normal, ray.direction());
   if (!(facing + 1e-6f < 0.0f)) return false;
@@ -397,6 +405,9 @@ bool flatHit(const Maths::Vec3<float>* corners, const Maths::Vec3<float>& normal
     const float edge = cross2(to[a] - from[a], to[b] - from[b], point[a] - from[a], point[b] - from[b]);
     if (o >= 0.0f ? edge < 0.0f : edge > 0.0f) return false;
   }
+  answer.t = t;
+  answer.point = point;
+  answer.normal = n;
   return true;
 }
 
@@ -420,8 +431,8 @@ bool JtMesh::leafIntersect(const JtPackedNode& leaf, const Maths::Rayf& ray, boo
   return found;
 }
 
-// As leafIntersect, with the triangles read from their flat records; only an accepted triangle runs the full
-// test, which fills the record.
+// As leafIntersect, with the triangles read from their flat records; the record is filled as
+// JtTriangle::intersect fills it.
 bool JtMesh::leafHits(const JtPackedNode& leaf, const FlatTriangle* flat, const Maths::Rayf& ray, bool nearest,
                       unsigned int mask, JtIntersection& hit, float tmin, float tmax,
                       JFastMaths::MathsManager* maths) const {
@@ -429,13 +440,24 @@ bool JtMesh::leafHits(const JtPackedNode& leaf, const FlatTriangle* flat, const 
   const uint16_t inlineSlots[3] = {static_cast<uint16_t>(leaf.firstSlot()), static_cast<uint16_t>(leaf.word1),
                                static_cast<uint16_t>(leaf.word1 >> 16)};
   const uint16_t* slots = count <= kLeafTriangles ? inlineSlots : leaves_.data() + leaf.word1;
+  // The leaf's records are fetched together, so that their cache misses overlap.
+  for (unsigned int i = 0; i < count; ++i) __builtin_prefetch(flat + slots[i]);
   bool found = false;
   for (unsigned int i = 0; i < count; ++i) {
     const FlatTriangle& record = flat[slots[i]];
     const float cap = hit.dist() < tmax ? hit.dist() : tmax;
-    if (!flatHit(record.corners, record.normal, record.lengthSquared, record.axes, ray, tmin, cap, maths)) continue;
+    FlatAnswer answer;
+    if (!flatHit(record.corners, record.normal, record.lengthSquared, record.axes, ray, tmin, cap, maths, answer)) {
+      continue;
+    }
     const JtTriangle& t = triangles_[slots[i]];
-    if (!t.intersect(vertices_, ray, mask, hit, tmin, tmax)) continue;
+    hit.dist(answer.t);
+    hit.point(answer.point);
+    if (mask & kFillFaceNormal) {
+      hit.wedge(JtWedge(0, Maths::Color4b(0u), answer.normal, Maths::Vec2<float>(0.0f, 0.0f)));
+    } else if (mask & kFillWedge) {
+      t.calcWedge(vertices_, answer.point, hit.wedge());
+    }
     hit.surface(t.surface() < surfaces_.count() ? JtOIDRefBase(surfaces_[t.surface()]) : JtOIDRefBase::nullRef());
     hit.index(slots[i]);
     if (!nearest) return true;
@@ -449,9 +471,9 @@ bool JtMesh::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mas
   if ((caps() & kIntersectable) == 0) return false;
   upToDate();
   if ((meshFlags_ & kTreeBuilt) == 0 || nodes_.count() == 0) return false;
+  // The box clip works on the query's own copy of the interval, not on the maths engine's working box.
+  if (!box_.intersects(ray, tmin, tmax)) return false;
   JFastMaths::MathsManager* maths = JFastMaths::MathsManager::theMathsManager();
-  maths->setBox(box_);
-  if (!maths->rayIntersectsBox(ray, tmin, tmax)) return false;
   const FlatTriangle* flat = flat_.size() == triangles_.count() ? flat_.data() : nullptr;
   const Maths::Box3f* bounds = flat && nodeBounds_.size() == nodes_.count() ? nodeBounds_.data() : nullptr;
   const JtPackedNode* nodes = nodes_.data();

@@ -212,8 +212,8 @@ class JKWORLD_API JtMesh : public JtGeom {
  private:
   struct BinNode;
   struct SavedSplitData;
-  // A live triangle's corners and unnormalised front normal, side by side for the ray test.
-  struct FlatTriangle {
+  // A live triangle's corners and unnormalised front normal, side by side for the ray test, one cache line each.
+  struct alignas(64) FlatTriangle {
     Maths::Vec3<float> corners[3];
     Maths::Vec3<float> normal;
     float lengthSquared;
