@@ -1,8 +1,8 @@
 // The world's frame as it grows: update plus updateScope over 10^3 to 5 x 10^4 movers, each carrying a body,
 // spread over a chain of up to 100 cells joined by portals, one tenth of them moving every frame and one in a
 // hundred watched in pairs; against a plain loop that moves the same tenth, rebuilds their matrices and
-// transforms their boxes by them (the movers that stand still keep matrix and box). The loader runs one service per frame; the longest is reported, and so
-// is the time the scene took to set up.
+// transforms their boxes by them (the movers that stand still keep matrix and box). The loader runs one service
+// per frame; the longest is reported, and so is the time the scene took to set up.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

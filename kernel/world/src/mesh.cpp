@@ -483,6 +483,7 @@ unsigned int JtMesh::unpack(DStream& stream) {
   leaves_ = read.leaves_;
   vertices_ = read.vertices_;
   flat_.clear();
+  nodeBounds_.clear();
   if (meshFlags_ & kTreeBuilt) flattenTriangles();
   return 0;
 }

@@ -371,15 +371,15 @@ bool mayMeet(const Maths::Box3f& box, const float origin[3], const float invDir[
   return !(from > to);
 }
 
-// JtTriangle::intersect's acceptance on a flat record, in the same arithmetic and order, so that it accepts
-// exactly the triangles that the full test accepts.
-// On acceptance it gives the distance, the point and the unit normal as that test finds them.
+// The distance, the point and the unit normal of an accepted triangle.
 struct FlatAnswer {
   float t;
   Maths::Vec3<float> point;
   Maths::Vec3<float> normal;
 };
 
+// JtTriangle::intersect's acceptance on a flat record, in the same arithmetic and order, so that it accepts
+// exactly the triangles that the full test accepts and finds the same answer.
 bool flatHit(const Maths::Vec3<float>* corners, const Maths::Vec3<float>& normal, float lengthSquared,
              uint32_t axes, const Maths::Rayf& ray, float tmin, float cap, JFastMaths::MathsManager* maths,
              FlatAnswer& answer) {
