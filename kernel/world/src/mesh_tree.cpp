@@ -378,33 +378,36 @@ struct FlatAnswer {
   Maths::Vec3<float> normal;
 };
 
-// JtTriangle::intersect's acceptance on a flat record, in the same arithmetic and order, so that it accepts
-// exactly the triangles that the full test accepts and finds the same answer.
+// JtTriangle::intersect's acceptance on a flat record, in the same arithmetic, so that it accepts exactly the
+// triangles that the full test accepts and finds the same answer. Every value is computed and the conditions
+// are joined at the end: a triangle costs the same whichever test refuses it, without mispredicted branches.
 bool flatHit(const Maths::Vec3<float>* corners, const Maths::Vec3<float>& normal, float lengthSquared,
              uint32_t axes, const Maths::Rayf& ray, float tmin, float cap, JFastMaths::MathsManager* maths,
              FlatAnswer& answer) {
-  if (lengthSquared - 1.0000001e-6f < 0.0f) return false;
+  const bool solid = !(lengthSquared - 1.0000001e-6f < 0.0f);
   float facing = Maths::dot(normal, ray.direction());
-  if (!(facing + 1e-6f < 0.0f)) return false;
+  const bool front = facing + 1e-6f < 0.0f;
   const float scale = maths->invSqrt(lengthSquared);
   const Maths::Vec3<float> n = normal * scale;
   facing *= scale;
   const Maths::Vec3<float>& c0 = corners[0];
   const float h = Maths::dot(n, c0 - ray.origin());
-  if (!(h <= (tmin - 0.0001f) * facing) || !(h >= cap * facing)) return false;
+  const bool within = (h <= (tmin - 0.0001f) * facing) & (h >= cap * facing);
   const float t = h / facing;
   const Maths::Vec3<float> point = ray.origin() + ray.direction() * t;
   const unsigned int a = axes & 0x3;
   const unsigned int b = (axes >> 2) & 0x3;
   const Maths::Vec3<float>& c1 = corners[1];
   const Maths::Vec3<float>& c2 = corners[2];
-  const float o = cross2(c1[a] - c0[a], c1[b] - c0[b], c2[a] - c0[a], c2[b] - c0[b]);
+  const bool upward = cross2(c1[a] - c0[a], c1[b] - c0[b], c2[a] - c0[a], c2[b] - c0[b]) >= 0.0f;
+  bool inside = true;
   for (unsigned int i = 0; i < 3; ++i) {
     const Maths::Vec3<float>& from = corners[i];
     const Maths::Vec3<float>& to = corners[i == 2 ? 0 : i + 1];
     const float edge = cross2(to[a] - from[a], to[b] - from[b], point[a] - from[a], point[b] - from[b]);
-    if (o >= 0.0f ? edge < 0.0f : edge > 0.0f) return false;
+    inside &= upward ? !(edge < 0.0f) : !(edge > 0.0f);
   }
+  if (!(solid & front & within & inside)) return false;
   answer.t = t;
   answer.point = point;
   answer.normal = n;
@@ -488,7 +491,8 @@ bool JtMesh::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mas
     float tmin;
     float tmax;
   };
-  Pending stack[kMostPending];
+  // One entry more than may be pending, which the inner nodes write without keeping.
+  Pending stack[kMostPending + 1];
   unsigned int pending = 0;
   unsigned int at = 0;
   for (;;) {
@@ -512,16 +516,16 @@ bool JtMesh::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mas
       const unsigned int farChild = node.child(1 - nearSide);
       // A ray along the split plane (no crossing: t is not a number) stays on the near side, which holds every
       // triangle touching the plane.
-      if (!(tmax - t >= 0.0f) || t < 0.0f) {
-        at = nearChild;
-      } else if (t - tmin < 0.0f) {
-        at = farChild;
-      } else {
-        if (pending == kMostPending) return false;
-        stack[pending++] = Pending{farChild, t, tmax};
-        tmax = t;
-        at = nearChild;
-      }
+      // Near side only, far side only, or both with the far side pending: chosen without branches, the far
+      // side written to the stack's next entry every time and kept only when both sides are visited.
+      const bool nearOnly = !(tmax - t >= 0.0f) || t < 0.0f;
+      const bool farOnly = !nearOnly && t - tmin < 0.0f;
+      const bool both = !nearOnly && !farOnly;
+      if (both && pending == kMostPending) return false;
+      stack[pending] = Pending{farChild, t, tmax};
+      pending += both ? 1 : 0;
+      tmax = both ? t : tmax;
+      at = farOnly ? farChild : nearChild;
       continue;
     }
     const bool met = flat ? leafHits(node, flat, ray, nearest, mask, hit, tmin, tmax, maths)
