@@ -333,6 +333,8 @@ void JtMesh::optimize() {
     deleteIntersectionTree();
     if (meshFlags_ & kNeedsInit) init();
     buildIntersectionTree();
+  } else {
+    forgetFlatTriangles();
   }
 }
 
@@ -372,6 +374,7 @@ void JtMesh::disabled(bool off, JtBody* body) {
 // Only live triangles are set up: a free slot's first word is the free list's link, which the set-up of its
 // flag byte would overwrite.
 void JtMesh::init() {
+  forgetFlatTriangles();
   for (uint32_t i = 0; i < list_.count(); ++i) triangles_[list_[i]].init(vertices_);
   if (vertices_.vertexCount() > 1) {
     JFastMaths::MathsManager* maths = JFastMaths::MathsManager::theMathsManager();
@@ -482,8 +485,7 @@ unsigned int JtMesh::unpack(DStream& stream) {
   nodes_ = read.nodes_;
   leaves_ = read.leaves_;
   vertices_ = read.vertices_;
-  flat_.clear();
-  nodeBounds_.clear();
+  forgetFlatTriangles();
   if (meshFlags_ & kTreeBuilt) flattenTriangles();
   return 0;
 }

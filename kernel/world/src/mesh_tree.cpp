@@ -181,6 +181,10 @@ void JtMesh::deleteIntersectionTree() {
   meshFlags_ &= ~kTreeBuilt;
   nodes_.clear();
   leaves_.clear();
+  forgetFlatTriangles();
+}
+
+void JtMesh::forgetFlatTriangles() {
   flat_.clear();
   nodeBounds_.clear();
 }

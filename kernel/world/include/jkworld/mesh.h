@@ -230,6 +230,8 @@ class JKWORLD_API JtMesh : public JtGeom {
   // The flat copy of the live triangles and the bounds of each node's triangles that ray queries read, made with
   // the tree and dropped with it.
   void flattenTriangles();
+  // Drops them when the triangles are set up again or reordered; queries then read the triangle table.
+  void forgetFlatTriangles();
   bool boundNode(unsigned int index, unsigned int depth);
   bool leafHits(const JtPackedNode& leaf, const FlatTriangle* flat, const Maths::Rayf& ray, bool nearest,
                 unsigned int mask, JtIntersection& hit, float tmin, float tmax,
