@@ -1,8 +1,8 @@
 // The world's frame as it grows: update plus updateScope over 10^3 to 5 x 10^4 movers, each carrying a body,
 // spread over a chain of up to 100 cells joined by portals, one tenth of them moving every frame and one in a
-// hundred watched in pairs; against a plain loop that brings the same movers' matrices up to date and
-// transforms the same boxes by them. The loader runs one service per frame; the longest is reported, and so
-// is the time the scene took to set up.
+// hundred watched in pairs; against a plain loop that moves the same tenth, rebuilds their matrices and
+// transforms their boxes by them (the movers that stand still keep matrix and box). The loader runs one service
+// per frame; the longest is reported, and so is the time the scene took to set up.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -126,15 +126,14 @@ struct Scene {
     return serviced;
   }
 
-  // The same movers the plain way: the moving ones integrate, every one's matrix is rebuilt and its box
-  // transformed by it.
+  // The same movers the plain way: the moving ones integrate, and their matrices are rebuilt and their boxes
+  // transformed by them.
   void plainFrame() {
     const Maths::Box3f local = geom->box();
     for (PlainMover& mover : plainMovers) {
-      if (mover.dynamic) {
-        mover.position = mover.position + mover.velocity * kFrame;
-        mover.orientation *= mover.spin;
-      }
+      if (!mover.dynamic) continue;
+      mover.position = mover.position + mover.velocity * kFrame;
+      mover.orientation *= mover.spin;
       Maths::Matrix4f matrix;
       matrix.setRotation(mover.orientation);
       matrix.position(mover.position);

@@ -339,6 +339,8 @@ void JtMesh::optimize() {
     deleteIntersectionTree();
     if (meshFlags_ & kNeedsInit) init();
     buildIntersectionTree();
+  } else {
+    forgetFlatTriangles();
   }
 }
 
@@ -378,6 +380,7 @@ void JtMesh::disabled(bool off, JtBody* body) {
 // Only live triangles are set up: a free slot's first word is the free list's link, which the set-up of its
 // flag byte would overwrite.
 void JtMesh::init() {
+  forgetFlatTriangles();
   initTrianglesAndBox();
   meshFlags_ &= ~kNeedsInit;
 }
@@ -497,6 +500,8 @@ unsigned int JtMesh::unpack(DStream& stream) {
   nodes_ = read.nodes_;
   leaves_ = read.leaves_;
   vertices_ = read.vertices_;
+  forgetFlatTriangles();
+  if (meshFlags_ & kTreeBuilt) flattenTriangles();
   return 0;
 }
 

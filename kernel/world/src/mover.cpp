@@ -945,7 +945,8 @@ void JtMover::crossPortals(const JtOIDRef<JtCell>& known, const Maths::Vec3<floa
   way.add(from);
   JtProtector<JtCell> pin(known.demand());
   if (!pin.valid()) return;
-  const Utils::Vector<JtProtector<JtPortalInstance>> portals = pin->portals();
+  // Crossing tests change no cell's portals (a transition is applied after every cell is updated).
+  const Utils::Vector<JtProtector<JtPortalInstance>>& portals = pin->portals();
   for (unsigned int i = 0; i < portals.count(); ++i) {
     if (way.intersects(portals[i]->sweepBox())) testPortalTransition(*portals[i], to, from);
   }

@@ -186,6 +186,26 @@ TEST(MeshTree, RaysThroughTheTreeAgreeWithATestOfEveryTriangle) {
   }
 }
 
+// Queries read a flat copy of the triangles made with the tree: an edit after a query must reach the next one.
+TEST(MeshTree, EditsAfterAQueryReachTheNextQuery) {
+  OpenMesh mesh;
+  addFloor(mesh, 0.0f, 1.0f);
+  JtIntersection first = freshHit();
+  ASSERT_TRUE(mesh.rayIntersect(kDown, true, 0, first, 0.0f, kFar));
+  EXPECT_FLOAT_EQ(first.dist(), 5.0f);
+  addFloor(mesh, 2.0f, 1.0f);
+  JtIntersection raised = freshHit();
+  ASSERT_TRUE(mesh.rayIntersect(kDown, true, 0, raised, 0.0f, kFar));
+  EXPECT_FLOAT_EQ(raised.dist(), 3.0f);
+  mesh.triangleDelete(1);
+  mesh.triangleDelete(0);
+  JtIntersection none = freshHit();
+  EXPECT_FALSE(mesh.rayIntersect(kDown, true, 0, none, 0.0f, kFar));
+  MeshShapes::addSoup(mesh, 300, 2.0f, 0.1f, 5);
+  mesh.optimize();
+  expectSameAnswers(mesh, 300, 9);
+}
+
 TEST(MeshTree, ARayAlongASplitPlaneFindsTheTrianglesOnIt) {
   OpenMesh mesh;
   MeshShapes::addSoup(mesh, 400, 2.0f, 0.1f, 7);
