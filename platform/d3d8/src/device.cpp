@@ -932,20 +932,24 @@ HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT firstVerte
   const Lighting lighting = prepareLighting(*vertices, layout, baseVertex, firstVertex, vertexCount);
   const UINT shaderUnits = preparePixelShader();
   const UINT stages = shaderUnits ? shaderUnits : prepareTextureStages();
-  bindVertexArrays(*vertices, layout, baseVertex, firstVertex, vertexCount, stages, lighting);
+  // Specular colours are read where GL sums them in or a pixel shader reads them.
+  const bool specularRead = renderStates_[D3DRS_SPECULARENABLE] || shaderUnits;
+  bindVertexArrays(*vertices, layout, baseVertex, firstVertex, vertexCount, stages, lighting, specularRead);
   const GLenum mode = glPrimitiveMode(type);
   const UINT count = indexCountOf(type, primitiveCount);
   if (indices) {
     const std::size_t offset = std::size_t{startIndex} * 2;
-    const void* first = indices->memory().bytes() + offset;
-    if (indices->memory().mirrored()) {
+    const bool inGL = indices->memory().mirrored() && vertices->memory().mirrored() && !layout.pretransformed &&
+                      lighting != Lighting::kInMemory;
+    // With every array in GL the range would only slow the draw; from memory it bounds what GL copies.
+    if (inGL) {
       indices->memory().bindMirror(GL_ELEMENT_ARRAY_BUFFER);
-      first = reinterpret_cast<const void*>(offset);
+      glDrawElements(mode, static_cast<GLsizei>(count), GL_UNSIGNED_SHORT, offsetPointer(offset));
     } else {
       glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+      glDrawRangeElements(mode, firstVertex, firstVertex + vertexCount - 1, static_cast<GLsizei>(count),
+                          GL_UNSIGNED_SHORT, indices->memory().bytes() + offset);
     }
-    glDrawRangeElements(mode, firstVertex, firstVertex + vertexCount - 1, static_cast<GLsizei>(count),
-                        GL_UNSIGNED_SHORT, first);
   } else {
     glDrawArrays(mode, static_cast<GLint>(firstVertex), static_cast<GLsizei>(count));
   }
@@ -1115,7 +1119,7 @@ void Device::applyTextureTransform(DWORD stage, UINT coordinateSize) {
 // Positions, normals and texture coordinates come from the stream's GL mirror, or from its memory when it has
 // none; lit colours from the stream's kept colours or from memory.
 void Device::bindVertexArrays(VertexBuffer& vertices, const VertexLayout& layout, UINT baseVertex, UINT firstVertex,
-                              UINT vertexCount, UINT stages, Lighting lighting) {
+                              UINT vertexCount, UINT stages, Lighting lighting, bool specularRead) {
   const GLsizei stride = static_cast<GLsizei>(streamStride_);
   const std::size_t baseOffset = std::size_t{baseVertex} * streamStride_;
   ClientArrays arrays;
@@ -1130,7 +1134,8 @@ void Device::bindVertexArrays(VertexBuffer& vertices, const VertexLayout& layout
     glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, 0, nullptr);
     glSecondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, 0, offsetPointer(vertices.litColours().specularOffset()));
   }
-  arrays.color = arrays.secondaryColor = lighting != Lighting::kOff;
+  arrays.color = lighting != Lighting::kOff;
+  arrays.secondaryColor = arrays.color && specularRead;
   const bool mirrored = vertices.memory().mirrored();
   if (mirrored) {
     vertices.memory().bindMirror(GL_ARRAY_BUFFER);
@@ -1151,7 +1156,7 @@ void Device::bindVertexArrays(VertexBuffer& vertices, const VertexLayout& layout
   } else {
     glNormal3f(0, 0, 0);
   }
-  if (lighting == Lighting::kOff) bindVertexColors(at, layout, arrays);
+  if (lighting == Lighting::kOff) bindVertexColors(at, layout, specularRead, arrays);
   for (UINT stage = 0; stage < stages; ++stage) {
     const DWORD set = coordinateSetOf(stage);
     if ((stageStates_[stage][D3DTSS_TEXCOORDINDEX] & 0xFFFF0000u) == D3DTSS_TCI_CAMERASPACEPOSITION) {
@@ -1188,7 +1193,7 @@ void Device::bindPretransformedPositions(const BYTE* vertices, UINT firstVertex,
 }
 
 template <class At>
-void Device::bindVertexColors(At at, const VertexLayout& layout, ClientArrays& arrays) {
+void Device::bindVertexColors(At at, const VertexLayout& layout, bool specularRead, ClientArrays& arrays) {
   const GLsizei stride = static_cast<GLsizei>(streamStride_);
   if (layout.diffuse != VertexLayout::kAbsent) {
     arrays.color = true;
@@ -1196,6 +1201,7 @@ void Device::bindVertexColors(At at, const VertexLayout& layout, ClientArrays& a
   } else {
     glColor4f(1, 1, 1, 1);
   }
+  if (!specularRead) return;
   if (layout.specular != VertexLayout::kAbsent) {
     arrays.secondaryColor = true;
     glSecondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, at(layout.specular));

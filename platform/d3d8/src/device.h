@@ -145,12 +145,12 @@ class Device final : public Counted<IDirect3DDevice8> {
   // The texture-coordinate set that feeds a stage's unit.
   DWORD coordinateSetOf(DWORD stage) const { return stageStates_[stage][D3DTSS_TEXCOORDINDEX] & 0xFFFF; }
   void bindVertexArrays(VertexBuffer& vertices, const VertexLayout& layout, UINT baseVertex, UINT firstVertex,
-                        UINT vertexCount, UINT stages, Lighting lighting);
+                        UINT vertexCount, UINT stages, Lighting lighting, bool specularRead);
   // Screen positions with reciprocal w as clip positions of the viewport, in memory.
   void bindPretransformedPositions(const BYTE* vertices, UINT firstVertex, UINT vertexCount);
   // The vertices' own colours, for unlit draws; `at` gives where a component at a byte offset lies.
   template <class At>
-  void bindVertexColors(At at, const VertexLayout& layout, ClientArrays& arrays);
+  void bindVertexColors(At at, const VertexLayout& layout, bool specularRead, ClientArrays& arrays);
   void generateCameraSpacePositions(UINT stage);
   void setClientArrays(const ClientArrays& arrays);
   // Leaves GL with no client array enabled and no coordinates generated, as a new context has it.
