@@ -30,13 +30,29 @@ Color operator*(Color c, float s) { return {c.r * s, c.g * s, c.b * s, c.a * s};
 Color operator*(Color c, Color d) { return {c.r * d.r, c.g * d.g, c.b * d.b, c.a * d.a}; }
 Color operator+(Color c, Color d) { return {c.r + d.r, c.g + d.g, c.b + d.b, c.a + d.a}; }
 Color colorOf(const D3DCOLORVALUE& c) { return {c.r, c.g, c.b, c.a}; }
+
+// Each byte over 255, as a division gives it.
+struct ByteFractions {
+  ByteFractions() {
+    for (int i = 0; i < 256; ++i) of[i] = static_cast<float>(i) / 255.0f;
+  }
+  float of[256];
+};
+const ByteFractions kByteFractions;
+
 Color colorOf(D3DCOLOR packed) {
-  return {static_cast<float>((packed >> 16) & 0xFF) / 255.0f, static_cast<float>((packed >> 8) & 0xFF) / 255.0f,
-          static_cast<float>(packed & 0xFF) / 255.0f, static_cast<float>(packed >> 24) / 255.0f};
+  const float* of = kByteFractions.of;
+  return {of[(packed >> 16) & 0xFF], of[(packed >> 8) & 0xFF], of[packed & 0xFF], of[packed >> 24]};
+}
+
+// Rounds half away from zero, as lround does: the fraction of a value below 2^23 is exact.
+uint32_t rounded(float v) {
+  const auto whole = static_cast<uint32_t>(v);
+  return whole + static_cast<uint32_t>(v - static_cast<float>(whole) >= 0.5f);
 }
 
 uint32_t packed(float r, float g, float b, float a) {
-  auto byte = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  auto byte = [](float v) { return rounded(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
   return byte(a) << 24 | byte(r) << 16 | byte(g) << 8 | byte(b);
 }
 
@@ -133,12 +149,15 @@ void lightVertices(const BYTE* vertices, UINT stride, const VertexLayout& layout
   normalMatrix(worldView, normals);
   float viewRotation[3][3];
   upperPart(state.view, viewRotation);
-  std::vector<CameraLight> lights;
-  for (const D3DLIGHT8& light : state.lights) {
-    lights.push_back({&light, transformPoint({light.Position.x, light.Position.y, light.Position.z}, state.view),
-                      transformVector({light.Direction.x, light.Direction.y, light.Direction.z}, viewRotation),
-                      std::cos(light.Theta / 2), std::cos(light.Phi / 2)});
+  CameraLight cameraLights[8];
+  const std::size_t lightCount = std::min(state.lights.size(), std::size(cameraLights));
+  for (std::size_t i = 0; i < lightCount; ++i) {
+    const D3DLIGHT8& light = state.lights[i];
+    cameraLights[i] = {&light, transformPoint({light.Position.x, light.Position.y, light.Position.z}, state.view),
+                       transformVector({light.Direction.x, light.Direction.y, light.Direction.z}, viewRotation),
+                       std::cos(light.Theta / 2), std::cos(light.Phi / 2)};
   }
+  const CameraLight* const lights = cameraLights;
   const D3DMATERIAL8& m = state.material;
   auto source = [&](DWORD which, const BYTE* vertex, Color material) {
     if (!state.colorVertex || which == D3DMCS_MATERIAL) return material;
@@ -165,7 +184,8 @@ void lightVertices(const BYTE* vertices, UINT stride, const VertexLayout& layout
     Color lit{0, 0, 0, 0};
     Color shine{0, 0, 0, 0};
     const Vec3 toEye = state.localViewer ? normalised(position * -1.0f) : Vec3{0, 0, -1};
-    for (const CameraLight& light : lights) {
+    for (std::size_t l = 0; l < lightCount; ++l) {
+      const CameraLight& light = lights[l];
       Vec3 toLight;
       float factor = 1;
       if (light.light->Type == D3DLIGHT_DIRECTIONAL) {
