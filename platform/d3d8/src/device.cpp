@@ -79,7 +79,7 @@ Device::Device(IDirect3D8* owner, WindowRecord* window, const D3DPRESENT_PARAMET
       pixelShader_(0), whiteTexture_(0), colorSurface_(nullptr), depthSurface_(nullptr), inScene_(false),
       lost_(false), lostChecks_(0), renderStates_{}, stageStates_{}, world_(kIdentity), view_(kIdentity),
       projection_(kIdentity), textureMatrices_{}, viewport_{}, material_{}, vertexShader_(0), streamStride_(0),
-      baseVertexIndex_(0), glTextureMatrices_{}, knownTextureMatrices_(0),
+      baseVertexIndex_(0), glTextureMatrices_{}, knownTextureMatrices_(0), glCombiners_{}, knownCombiners_(0),
       enabledTextureUnits_((1u << D3D_TEXTURE_STAGES) - 1) {
   owner_->AddRef();
   window_->retain();
@@ -1011,7 +1011,7 @@ UINT Device::prepareTextureStages() {
   UINT stage = 0;
   for (; stage < D3D_TEXTURE_STAGES && stageStates_[stage][D3DTSS_COLOROP] != D3DTOP_DISABLE; ++stage) {
     bindStageTexture(stage);
-    applyCombiner(stage, stageStates_[stage], renderStates_[D3DRS_TEXTUREFACTOR]);
+    prepareCombiner(stage);
   }
   disableTextureUnitsFrom(stage);
   return stage;
@@ -1054,6 +1054,17 @@ void Device::bindStageTexture(UINT stage) {
   applyTextureTransform(stage, generated                ? 3
                                : set < layout.textureSets ? static_cast<UINT>(layout.textureSize[set])
                                                           : 2);
+}
+
+void Device::prepareCombiner(UINT stage) {
+  const DWORD* ts = stageStates_[stage];
+  const Combiner combiner{ts[D3DTSS_COLOROP], ts[D3DTSS_COLORARG1], ts[D3DTSS_COLORARG2], ts[D3DTSS_ALPHAOP],
+                          ts[D3DTSS_ALPHAARG1], ts[D3DTSS_ALPHAARG2], renderStates_[D3DRS_TEXTUREFACTOR]};
+  const uint32_t unit = 1u << stage;
+  if ((knownCombiners_ & unit) && std::memcmp(&combiner, &glCombiners_[stage], sizeof combiner) == 0) return;
+  applyCombiner(stage, ts, renderStates_[D3DRS_TEXTUREFACTOR]);
+  glCombiners_[stage] = combiner;
+  knownCombiners_ |= unit;
 }
 
 void Device::disableTextureUnitsFrom(UINT first) {

@@ -116,6 +116,12 @@ class Device final : public Counted<IDirect3DDevice8> {
   enum class Lighting { kOff, kInMemory, kKept };
   // The client arrays the device left enabled in GL and the units whose coordinates it generates; a draw
   // passes GL only the difference to what it needs.
+  // What a unit's combiner is made from.
+  struct Combiner {
+    DWORD colorOperation, colorFirst, colorSecond;
+    DWORD alphaOperation, alphaFirst, alphaSecond;
+    D3DCOLOR factor;
+  };
   struct ClientArrays {
     bool vertex = false;
     bool normal = false;
@@ -138,6 +144,8 @@ class Device final : public Counted<IDirect3DDevice8> {
   // run (the draw then uses the stage combiners).
   UINT preparePixelShader();
   void bindStageTexture(UINT stage);
+  // The stage's combiner to its unit, when it differs from what the unit holds.
+  void prepareCombiner(UINT stage);
   void disableTextureUnitsFrom(UINT first);
   int glFogMode() const;
   void applySampler(Texture& texture, DWORD stage);
@@ -197,6 +205,9 @@ class Device final : public Counted<IDirect3DDevice8> {
   // The texture matrices GL holds for the units whose bit is set.
   D3DMATRIX glTextureMatrices_[D3D_TEXTURE_STAGES];
   uint32_t knownTextureMatrices_;
+  // The combiners GL holds for the units whose bit is set.
+  Combiner glCombiners_[D3D_TEXTURE_STAGES];
+  uint32_t knownCombiners_;
   // The units whose 2-D texturing GL has enabled.
   uint32_t enabledTextureUnits_;
 };
