@@ -301,9 +301,8 @@ class PlainGL {
     glStencilOp(GL_KEEP, GL_KEEP, GL_ZERO);
     glStencilMask(0xFF);
     glDisable(GL_FOG);
-    // The layer turns rows over; this projection does not, so the same triangles face the other way.
     glEnable(GL_CULL_FACE);
-    glFrontFace(GL_CW);
+    glFrontFace(GL_CCW);
     glCullFace(GL_BACK);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -313,8 +312,10 @@ class PlainGL {
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
     glMatrixMode(GL_PROJECTION);
-    // Depth from 0 to 1 in the layer's projection; GL's clip volume runs from -w to w.
-    const float toGL[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, 0, 0, -1, 1};
+    // The pixels the driver draws: rows from the top, depth from 0 to 1 where GL's clip volume runs from -w to
+    // w, and pixel centres on whole coordinates.
+    const float toGL[16] = {1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 2, 0, 1.0f / static_cast<float>(scene_.width()),
+                            1.0f / static_cast<float>(scene_.height()), -1, 1};
     glLoadMatrixf(toGL);
     glMultMatrixf(kPerspective);
     glMatrixMode(GL_MODELVIEW);

@@ -939,17 +939,15 @@ HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT firstVerte
   const UINT count = indexCountOf(type, primitiveCount);
   if (indices) {
     const std::size_t offset = std::size_t{startIndex} * 2;
-    const bool inGL = indices->memory().mirrored() && vertices->memory().mirrored() && !layout.pretransformed &&
-                      lighting != Lighting::kInMemory;
-    // With every array in GL the range would only slow the draw; from memory it bounds what GL copies.
-    if (inGL) {
+    const void* first = indices->memory().bytes() + offset;
+    if (indices->memory().mirrored()) {
       indices->memory().bindMirror(GL_ELEMENT_ARRAY_BUFFER);
-      glDrawElements(mode, static_cast<GLsizei>(count), GL_UNSIGNED_SHORT, offsetPointer(offset));
+      first = offsetPointer(offset);
     } else {
       glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-      glDrawRangeElements(mode, firstVertex, firstVertex + vertexCount - 1, static_cast<GLsizei>(count),
-                          GL_UNSIGNED_SHORT, indices->memory().bytes() + offset);
     }
+    glDrawRangeElements(mode, firstVertex, firstVertex + vertexCount - 1, static_cast<GLsizei>(count),
+                        GL_UNSIGNED_SHORT, first);
   } else {
     glDrawArrays(mode, static_cast<GLint>(firstVertex), static_cast<GLsizei>(count));
   }
