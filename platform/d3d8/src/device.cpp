@@ -998,9 +998,10 @@ Device::Lighting Device::prepareLighting(VertexBuffer& vertices, const VertexLay
   const UINT capacity = (available - layout.size) / streamStride_ + 1;
   const LightingKey key =
       LitColours::key(vertices.memory().version(), vertexShader_, streamStride_, baseVertex, state);
-  vertices.litColours().bind(key, base, layout, firstVertex, vertexCount, state, capacity, litDiffuse_,
-                             litSpecular_);
-  return Lighting::kKept;
+  return vertices.litColours().prepare(key, base, layout, firstVertex, vertexCount, state, capacity, litDiffuse_,
+                                       litSpecular_)
+             ? Lighting::kKeptInBuffer
+             : Lighting::kKeptInMemory;
 }
 
 // The stages combine as the platform's do, each on the GL unit of its number, up to the first whose colour
@@ -1138,10 +1139,11 @@ void Device::bindVertexArrays(VertexBuffer& vertices, const VertexLayout& layout
   if (lighting == Lighting::kInMemory) {
     glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, 0, litDiffuse_.data());
     glSecondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, 0, litSpecular_.data());
-  } else if (lighting == Lighting::kKept) {
-    vertices.litColours().bindBuffer();
-    glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, 0, nullptr);
-    glSecondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, 0, offsetPointer(vertices.litColours().specularOffset()));
+  } else if (lighting != Lighting::kOff) {
+    const bool inBuffer = lighting == Lighting::kKeptInBuffer;
+    if (inBuffer) vertices.litColours().bindBuffer();
+    glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, 0, vertices.litColours().diffuse(inBuffer));
+    glSecondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, 0, vertices.litColours().specular(inBuffer));
   }
   arrays.color = lighting != Lighting::kOff;
   arrays.secondaryColor = arrays.color && specularRead;

@@ -112,8 +112,9 @@ class Device final : public Counted<IDirect3DDevice8> {
   void attachDepth(Surface* depth);
   HRESULT readTargetRects(Surface* from, const RECT* rects, UINT count, Surface* to, const POINT* points);
 
-  // Where a draw's lit colours come from.
-  enum class Lighting { kOff, kInMemory, kKept };
+  // Where a draw's lit colours come from: none, the device's memory, the stream's kept colours in memory or
+  // in their buffer object.
+  enum class Lighting { kOff, kInMemory, kKeptInMemory, kKeptInBuffer };
   // The client arrays the device left enabled in GL and the units whose coordinates it generates; a draw
   // passes GL only the difference to what it needs.
   // What a unit's combiner is made from.
@@ -135,7 +136,7 @@ class Device final : public Counted<IDirect3DDevice8> {
                IndexBuffer* indices, UINT startIndex);
   void prepareTransforms(bool pretransformed);
   // Lights the vertices when lighting applies to the draw: in the stream's kept colours when its contents are
-  // mirrored in GL, else in memory.
+  // mirrored in GL, else in the device's memory.
   Lighting prepareLighting(VertexBuffer& vertices, const VertexLayout& layout, UINT baseVertex, UINT firstVertex,
                            UINT vertexCount);
   // Sets up the units of the stages up to the first disabled one; gives their number.

@@ -10,7 +10,7 @@
 namespace D3D8Layer {
 
 LitColours::LitColours(std::shared_ptr<DeviceLink> link)
-    : link_(std::move(link)), name_(0), capacity_(0), key_{}, begin_(0), end_(0) {}
+    : link_(std::move(link)), name_(0), capacity_(0), key_{}, begin_(0), end_(0), uploaded_(false) {}
 
 LitColours::~LitColours() {
   if (name_) link_->unusedBufferNames.push_back(name_);
@@ -37,21 +37,23 @@ LightingKey LitColours::key(uint64_t version, DWORD fvf, UINT stride, UINT baseV
 }
 
 bool LitColours::holds(const LightingKey& key, UINT first, UINT count) const {
-  return name_ && first >= begin_ && first + count <= end_ && std::memcmp(&key, &key_, sizeof key) == 0;
+  return begin_ < end_ && first >= begin_ && first + count <= end_ && std::memcmp(&key, &key_, sizeof key) == 0;
 }
 
-void LitColours::bind(const LightingKey& key, const BYTE* vertices, const VertexLayout& layout, UINT first,
-                      UINT count, const LightingState& state, UINT capacity, std::vector<uint32_t>& scratchDiffuse,
-                      std::vector<uint32_t>& scratchSpecular) {
-  if (!name_) glGenBuffers(1, &name_);
-  glBindBuffer(GL_ARRAY_BUFFER, name_);
-  if (holds(key, first, count)) return;
-  if (capacity != capacity_) {
-    capacity_ = capacity;
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::size_t{capacity} * 8), nullptr, GL_DYNAMIC_DRAW);
-    begin_ = end_ = 0;
+bool LitColours::prepare(const LightingKey& key, const BYTE* vertices, const VertexLayout& layout, UINT first,
+                         UINT count, const LightingState& state, UINT capacity,
+                         std::vector<uint32_t>& scratchDiffuse, std::vector<uint32_t>& scratchSpecular) {
+  if (holds(key, first, count)) {
+    if (!name_) glGenBuffers(1, &name_);
+    glBindBuffer(GL_ARRAY_BUFFER, name_);
+    if (!uploaded_) uploadFresh(GL_ARRAY_BUFFER, colours_.size() * 4, colours_.data());
+    uploaded_ = true;
+    return true;
   }
-  if (std::memcmp(&key, &key_, sizeof key) != 0) {
+  uploaded_ = false;
+  if (capacity != capacity_ || std::memcmp(&key, &key_, sizeof key) != 0) {
+    capacity_ = capacity;
+    colours_.resize(std::size_t{capacity} * 2);
     key_ = key;
     begin_ = end_ = 0;
   }
@@ -61,24 +63,32 @@ void LitColours::bind(const LightingKey& key, const BYTE* vertices, const Vertex
     light(vertices, layout, first, end, state, scratchDiffuse, scratchSpecular);
     begin_ = first;
     end_ = end;
-    return;
+    return false;
   }
   if (first < begin_) light(vertices, layout, first, begin_, state, scratchDiffuse, scratchSpecular);
   if (end > end_) light(vertices, layout, end_, end, state, scratchDiffuse, scratchSpecular);
   begin_ = std::min(begin_, first);
   end_ = std::max(end_, end);
+  return false;
 }
 
 void LitColours::bindBuffer() const { glBindBuffer(GL_ARRAY_BUFFER, name_); }
+
+const void* LitColours::diffuse(bool inBuffer) const {
+  return inBuffer ? nullptr : static_cast<const void*>(colours_.data());
+}
+
+const void* LitColours::specular(bool inBuffer) const {
+  const std::size_t offset = std::size_t{capacity_} * 4;
+  return inBuffer ? reinterpret_cast<const void*>(offset) : static_cast<const void*>(colours_.data() + capacity_);
+}
 
 void LitColours::light(const BYTE* vertices, const VertexLayout& layout, UINT first, UINT end,
                        const LightingState& state, std::vector<uint32_t>& scratchDiffuse,
                        std::vector<uint32_t>& scratchSpecular) {
   lightVertices(vertices, key_.stride, layout, first, end - first, state, scratchDiffuse, scratchSpecular);
-  const auto bytes = static_cast<GLsizeiptr>(std::size_t{end - first} * 4);
-  glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(std::size_t{first} * 4), bytes, &scratchDiffuse[first]);
-  glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(specularOffset() + std::size_t{first} * 4), bytes,
-                  &scratchSpecular[first]);
+  std::copy(scratchDiffuse.begin() + first, scratchDiffuse.begin() + end, colours_.begin() + first);
+  std::copy(scratchSpecular.begin() + first, scratchSpecular.begin() + end, colours_.begin() + capacity_ + first);
 }
 
 }  // namespace D3D8Layer

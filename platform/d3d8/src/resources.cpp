@@ -8,6 +8,11 @@
 
 namespace D3D8Layer {
 
+void uploadFresh(uint32_t target, std::size_t bytes, const void* data) {
+  glBufferData(target, static_cast<GLsizeiptr>(bytes), nullptr, GL_STATIC_DRAW);
+  glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
 HRESULT enterResource(DeviceLink& link, const char* name, std::initializer_list<uint32_t> arguments) {
   if (link.recorder && recording()) link.recorder->record({name, arguments});
   HRESULT injected;
@@ -39,7 +44,7 @@ UINT textureBytesPerPixel(D3DFORMAT format) {
 
 BufferMemory::BufferMemory(std::shared_ptr<DeviceLink> link, UINT length, DWORD usage, D3DPOOL pool)
     : link_(std::move(link)), bytes_(new BYTE[length]()), length_(length), usage_(usage), pool_(pool), locks_(0),
-      version_(1), writtenBegin_(length), writtenEnd_(0), dirtyBegin_(0), dirtyEnd_(length), mirror_(0) {
+      version_(1), mirror_(0), mirrorVersion_(0) {
   if (pool_ == D3DPOOL_DEFAULT) ++link_->defaultPoolResources;
 }
 
@@ -54,11 +59,7 @@ HRESULT BufferMemory::lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
   if (size == 0) size = length_ - (offset < length_ ? offset : length_);
   if (offset > length_ || size > length_ - offset) return D3DERR_INVALIDCALL;
   ++locks_;
-  if (!(flags & D3DLOCK_READONLY)) {
-    writtenBegin_ = std::min(writtenBegin_, offset);
-    writtenEnd_ = std::max(writtenEnd_, offset + size);
-    markChanged();
-  }
+  if (!(flags & D3DLOCK_READONLY)) ++version_;
   *data = bytes_.get() + offset;
   return S_OK;
 }
@@ -67,36 +68,16 @@ HRESULT BufferMemory::lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
 HRESULT BufferMemory::unlock() {
   if (locks_ == 0) return D3DERR_INVALIDCALL;
   --locks_;
-  markChanged();
-  if (locks_ == 0) {
-    writtenBegin_ = length_;
-    writtenEnd_ = 0;
-  }
+  ++version_;
   return S_OK;
 }
 
-void BufferMemory::markChanged() {
-  ++version_;
-  dirtyBegin_ = std::min(dirtyBegin_, writtenBegin_);
-  dirtyEnd_ = std::max(dirtyEnd_, writtenEnd_);
-}
-
-uint32_t BufferMemory::bindMirror(uint32_t target) {
-  if (!mirror_) {
-    glGenBuffers(1, &mirror_);
-    glBindBuffer(target, mirror_);
-    glBufferData(target, length_, bytes_.get(), GL_STATIC_DRAW);
-    dirtyBegin_ = length_;
-    dirtyEnd_ = 0;
-    return mirror_;
-  }
+void BufferMemory::bindMirror(uint32_t target) {
+  if (!mirror_) glGenBuffers(1, &mirror_);
   glBindBuffer(target, mirror_);
-  if (dirtyBegin_ < dirtyEnd_) {
-    glBufferSubData(target, dirtyBegin_, dirtyEnd_ - dirtyBegin_, bytes_.get() + dirtyBegin_);
-    dirtyBegin_ = length_;
-    dirtyEnd_ = 0;
-  }
-  return mirror_;
+  if (mirrorVersion_ == version_) return;
+  uploadFresh(target, length_, bytes_.get());
+  mirrorVersion_ = version_;
 }
 
 HRESULT BufferMemory::device(IDirect3DDevice8** out) const {

@@ -37,6 +37,10 @@ struct DeviceLink {
   std::vector<uint32_t> unusedBufferNames;
 };
 
+// Gives the buffer object bound to the target a fresh store holding the bytes: the rasteriser may still read the
+// store it had, and writing into that one would wait for it.
+void uploadFresh(uint32_t target, std::size_t bytes, const void* data);
+
 // Records a resource's call on its device and gives an injected failure, else S_OK.
 HRESULT enterResource(DeviceLink& link, const char* name, std::initializer_list<uint32_t> arguments);
 
@@ -68,9 +72,9 @@ class BufferMemory {
   uint64_t version() const { return version_; }
   // Dynamic buffers are refilled for every draw: draws read them from memory.
   bool mirrored() const { return !(usage_ & D3DUSAGE_DYNAMIC); }
-  // The GL buffer object that mirrors the contents, bound to the target and brought up to date first; for
+  // Binds the GL buffer object that mirrors the contents to the target, bringing it up to date first; for
   // mirrored buffers only, with the device's context current.
-  uint32_t bindMirror(uint32_t target);
+  void bindMirror(uint32_t target);
 
  private:
   std::shared_ptr<DeviceLink> link_;
@@ -78,17 +82,11 @@ class BufferMemory {
   UINT length_;
   DWORD usage_;
   D3DPOOL pool_;
-  void markChanged();
-
   int locks_;
   uint64_t version_;
-  // The bytes that the locks held may write, [writtenBegin_, writtenEnd_), and those written since the mirror
-  // was last brought up to date, [dirtyBegin_, dirtyEnd_).
-  UINT writtenBegin_;
-  UINT writtenEnd_;
-  UINT dirtyBegin_;
-  UINT dirtyEnd_;
   uint32_t mirror_;
+  // The version of the contents the mirror holds.
+  uint64_t mirrorVersion_;
 };
 
 class VertexBuffer final : public Counted<IDirect3DVertexBuffer8> {
