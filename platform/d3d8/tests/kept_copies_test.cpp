@@ -1,5 +1,6 @@
 // What a device keeps between draws of unchanged buffers (their GL copies, their lit colours, their index
-// ranges) must follow every change: what a lock writes, and every state that lighting reads.
+// ranges) must follow every change: what a lock writes, and every state that lighting reads. Each case draws
+// twice, as the colours a draw lit are read from memory and those the next draw finds unchanged from GL.
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -74,7 +75,7 @@ class KeptCopiesTest : public DrawTest, public ::testing::WithParamInterface<DWO
 constexpr float kAmbient = 0x20 / 255.0f;
 
 TEST_P(KeptCopiesTest, ADrawAfterAnyChangeThatLightingReadsLightsAgain) {
-  expectGrey(drawPoints(), 0, kAmbient + 0.5f);
+  for (int draw = 0; draw < 2; ++draw) expectGrey(drawPoints(), 0, kAmbient + 0.5f);
   struct Change {
     const char* what;
     std::function<void()> make;
@@ -114,8 +115,10 @@ TEST_P(KeptCopiesTest, ADrawAfterAnyChangeThatLightingReadsLightsAgain) {
   for (const Change& change : changes) {
     SCOPED_TRACE(change.what);
     change.make();
-    const std::vector<BYTE> frame = drawPoints();
-    for (int point = 0; point < kPoints; ++point) expectGrey(frame, point, change.grey);
+    for (int draw = 0; draw < 2; ++draw) {
+      const std::vector<BYTE> frame = drawPoints();
+      for (int point = 0; point < kPoints; ++point) expectGrey(frame, point, change.grey);
+    }
   }
 }
 
@@ -125,9 +128,11 @@ TEST_P(KeptCopiesTest, DrawsOfPartsOfABufferAndOfAllOfItLightEveryVertexTheyDraw
   // Rewritten in the middle: the points there face away from the light.
   writePoints(2, {{x(2), 0, 0.5f, 0, 0, 1}, {x(3), 0, 0.5f, 0, 0, 1}});
   drawPoints(1, 2);
-  const std::vector<BYTE> frame = drawPoints();
-  for (int point = 0; point < kPoints; ++point) {
-    expectGrey(frame, point, point == 2 || point == 3 ? kAmbient : kAmbient + 0.5f);
+  for (int draw = 0; draw < 2; ++draw) {
+    const std::vector<BYTE> frame = drawPoints();
+    for (int point = 0; point < kPoints; ++point) {
+      expectGrey(frame, point, point == 2 || point == 3 ? kAmbient : kAmbient + 0.5f);
+    }
   }
 }
 
