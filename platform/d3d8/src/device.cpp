@@ -1135,7 +1135,9 @@ void Device::bindVertexArrays(VertexBuffer& vertices, const VertexLayout& layout
   ClientArrays arrays;
   arrays.vertex = true;
   glBindBuffer(GL_ARRAY_BUFFER, 0);
-  if (layout.pretransformed) bindPretransformedPositions(vertices.memory().bytes() + baseOffset, firstVertex, vertexCount);
+  if (layout.pretransformed) {
+    bindPretransformedPositions(vertices.memory().bytes() + baseOffset, firstVertex, vertexCount);
+  }
   if (lighting == Lighting::kInMemory) {
     glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, 0, litDiffuse_.data());
     glSecondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, 0, litSpecular_.data());

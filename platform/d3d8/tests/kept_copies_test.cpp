@@ -182,28 +182,35 @@ TEST_F(DrawTest, IndexedDrawsReadTheIndicesTheLastLockWrote) {
   indices->Release();
 }
 
-// The first device leaves its arrays switched on in the window's context, pointing at memory it frees.
+// The first device leaves a colour array switched on in the window's context, reading red from its buffer; the
+// second draws vertices without colours, which read white.
 TEST_F(DrawTest, ADeviceMadeAfterAnotherOnTheSameWindowDrawsWhatItIsGiven) {
-  IDirect3DVertexBuffer8* dynamic = nullptr;
-  ASSERT_EQ(device_->CreateVertexBuffer(3 * sizeof(ColorVertex) + 64, D3DUSAGE_DYNAMIC, D3DFVF_XYZ | D3DFVF_DIFFUSE |
-                                                                                            D3DFVF_SPECULAR | D3DFVF_TEX1,
-                                        D3DPOOL_DEFAULT, &dynamic),
-            S_OK);
-  device_->SetStreamSource(0, dynamic, 32);
-  device_->SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX1);
-  ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), S_OK);
-  dynamic->Release();
+  // A triangle over the whole frame.
+  const auto covering = [](auto vertex) {
+    std::vector<decltype(vertex)> vertices(3, vertex);
+    vertices[1].y = 3;
+    vertices[2].x = 3;
+    return vertices;
+  };
+  const auto draw = [&] {
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), S_OK);
+    return presentAndRead();
+  };
+  plainStates();
+  useVertices(covering(ColorVertex{-1, -1, 0.5f, 0xFFFF0000}), kColorVertexFormat);
+  expectNear(at(draw(), kWidth / 2, kHeight / 2), 0xFFFF0000);
   device_->Release();
   device_ = nullptr;
   ASSERT_EQ(direct3D_->CreateDevice(0, D3DDEVTYPE_HAL, *window_->windowHandle(), D3DCREATE_HARDWARE_VERTEXPROCESSING,
                                     &parameters_, &device_),
             S_OK);
+  struct Position {
+    float x, y, z;
+  };
   plainStates();
-  useVertices(std::vector<ColorVertex>{{-1, -1, 0.5f, 0xFF0000FF}, {-1, 3, 0.5f, 0xFF0000FF}, {3, -1, 0.5f, 0xFF0000FF}},
-              kColorVertexFormat);
-  device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-  ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), S_OK);
-  expectNear(at(presentAndRead(), kWidth / 2, kHeight / 2), 0xFF0000FF);
+  useVertices(covering(Position{-1, -1, 0.5f}), D3DFVF_XYZ);
+  expectNear(at(draw(), kWidth / 2, kHeight / 2), 0xFFFFFFFF);
 }
 
 }  // namespace
