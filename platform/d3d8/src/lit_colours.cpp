@@ -16,6 +16,9 @@ LitColours::~LitColours() {
   if (name_) link_->unusedBufferNames.push_back(name_);
 }
 
+// Every member of the lighting state has its place in the key: one added there must be added here.
+static_assert(sizeof(LightingState) == 256, "the lighting key holds every member of the lighting state");
+
 LightingKey LitColours::key(uint64_t version, DWORD fvf, UINT stride, UINT baseVertex, const LightingState& state) {
   LightingKey key;
   std::memset(&key, 0, sizeof key);
