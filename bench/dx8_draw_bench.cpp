@@ -1,14 +1,21 @@
-// The Direct3D 8 display driver drawing many static models headless, against the same models drawn by plain
-// OpenGL calls (buffer objects, a fixed-function light) in the layer's own context and back buffer; and what the
-// driver's state caches keep from the layer when many models share a few shaders.
+// The Direct3D 8 display driver drawing static lit models headless, against the same models drawn by plain
+// OpenGL calls (buffer objects, a fixed-function light, the same render states) in the layer's own context and
+// back buffer; and what the driver's state caches keep from the layer when many models share a few shaders.
+//
+// Both sides light every vertex: the driver through the layer, which lights on the processor by the platform's
+// equations, and plain GL through its fixed-function light. With a still camera the layer may keep what it lit
+// in the frame before; the moving-camera cases change the view every frame, so that both light everything
+// again each frame.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "d3d8/testing.h"
@@ -32,8 +39,9 @@
 namespace {
 
 constexpr unsigned int kFormat = 0x141;  // position, normal, primary colour
-constexpr unsigned int kModelsPerSide = 12;
 constexpr float kDepth = 20.0f;
+// The most primitives a primitive array holds: a larger model is drawn in pieces of one vertex array.
+constexpr unsigned int kMostPrimitives = 65535;
 
 struct Vertex {
   float x, y, z, nx, ny, nz;
@@ -74,8 +82,10 @@ const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 // of 1 x 1 textures and a grid of models filling the view.
 class Scene {
  public:
-  Scene(unsigned int width, unsigned int height, unsigned int quadsPerSide, unsigned int shaderCount)
-      : width_(width), height_(height), mesh_(quadsPerSide, 40.0f / kModelsPerSide),
+  Scene(unsigned int modelsPerSide, unsigned int width, unsigned int height, unsigned int quadsPerSide,
+        unsigned int shaderCount)
+      : modelsPerSide_(modelsPerSide), width_(width), height_(height),
+        mesh_(quadsPerSide, 40.0f / static_cast<float>(modelsPerSide)),
         maths_(JFastMaths::MathsManager::theMathsManager()) {
     auto* driver = static_cast<Draw::DisplayDriver*>(J::DriverManager::lookup("Display", "DX8"));
     if (!driver) return;
@@ -87,7 +97,11 @@ class Scene {
     makeLights();
     makeShaders(shaderCount);
     makeModels();
-    view_ = matrix(kIdentity);
+    views_[0] = matrix(kIdentity);
+    float moved[16];
+    std::memcpy(moved, kIdentity, sizeof moved);
+    moved[12] = 0.01f;
+    views_[1] = matrix(moved);
     projection_ = matrix(kPerspective);
   }
 
@@ -103,9 +117,14 @@ class Scene {
     for (unsigned short handle : matrices_) maths_->freeMatrix(handle);
   }
 
-  bool ready() const { return device_ && device_->direct3DDevice() && models_.size() == kModelsPerSide * kModelsPerSide; }
-  unsigned int modelCount() const { return static_cast<unsigned int>(models_.size()); }
+  bool ready() const {
+    return device_ && device_->direct3DDevice() && placements_.size() == modelsPerSide_ * modelsPerSide_;
+  }
+  unsigned int modelCount() const { return static_cast<unsigned int>(placements_.size()); }
+  unsigned int drawCount() const { return static_cast<unsigned int>(models_.size()); }
   unsigned int trianglesPerModel() const { return mesh_.triangles(); }
+  // The view of the given frame: a still camera keeps the first, a moving one takes turns.
+  const float* viewMatrix(unsigned int frame) const { return maths_->matrixAt(views_[frame % 2]); }
   const Mesh& mesh() const { return mesh_; }
   Draw::DX8DisplayDevice& device() { return *device_; }
   D3D8Test::Recorder& recorder() { return *D3D8Test::recorderOf(device_->direct3DDevice()); }
@@ -113,14 +132,15 @@ class Scene {
   unsigned int width() const { return width_; }
   unsigned int height() const { return height_; }
 
-  // One frame through the driver; model i draws with shader shaderOf(i).
+  // One frame through the driver with the view of the frame; model i draws with shader shaderOf(i).
   template <class ShaderOf>
-  void drawThroughDriver(ShaderOf shaderOf) {
+  void drawThroughDriver(ShaderOf shaderOf, unsigned int frame = 0) {
     buffer_->clear(Draw::kClearTarget | Draw::kClearDepth);
-    device_->setMatrix(view_, Draw::kViewMatrix);
+    device_->setMatrix(views_[frame % 2], Draw::kViewMatrix);
     device_->setMatrix(projection_, Draw::kProjectionMatrix);
+    const std::size_t piecesPerModel = models_.size() / placements_.size();
     for (unsigned int i = 0; i < models_.size(); ++i) {
-      device_->setMatrix(placements_[i], Draw::kModelMatrix);
+      if (i % piecesPerModel == 0) device_->setMatrix(placements_[i / piecesPerModel], Draw::kModelMatrix);
       models_[i]->render(shaders_[shaderOf(i)].get(), nullptr, lights_, 0);
     }
   }
@@ -164,19 +184,26 @@ class Scene {
     }
   }
 
+  // A model of more triangles than a primitive array holds is drawn in even pieces over its one vertex array.
   void makeModels() {
-    const float side = 40.0f / kModelsPerSide;
-    for (unsigned int row = 0; row < kModelsPerSide; ++row) {
-      for (unsigned int column = 0; column < kModelsPerSide; ++column) {
+    const float side = 40.0f / static_cast<float>(modelsPerSide_);
+    const unsigned int pieces = (mesh_.triangles() + kMostPrimitives - 1) / kMostPrimitives;
+    const unsigned int perPiece = (mesh_.triangles() + pieces - 1) / pieces;
+    for (unsigned int row = 0; row < modelsPerSide_; ++row) {
+      for (unsigned int column = 0; column < modelsPerSide_; ++column) {
         Utils::Ref<Draw::SimpleVertexArray> array;
         device_->createVertexArray(kFormat, static_cast<unsigned int>(mesh_.vertices.size()), array);
         if (!array) return;
         std::memcpy(array->lock(Draw::SimpleVertexArray::kRewrite), mesh_.vertices.data(),
                     mesh_.vertices.size() * sizeof(Vertex));
         array->unlock();
-        models_.push_back(std::make_unique<Draw::DX8Model>(array, mesh_.indices.data(), Draw::kTriangles,
-                                                           mesh_.triangles(), device_.get()));
-        models_.back()->prepare();
+        for (unsigned int first = 0; first < mesh_.triangles(); first += perPiece) {
+          models_.push_back(std::make_unique<Draw::DX8Model>(array, mesh_.indices.data() + 3 * first,
+                                                             Draw::kTriangles,
+                                                             std::min(perPiece, mesh_.triangles() - first),
+                                                             device_.get()));
+          models_.back()->prepare();
+        }
         arrays_.push_back(array);
         float placement[16];
         std::memcpy(placement, kIdentity, sizeof placement);
@@ -188,12 +215,12 @@ class Scene {
     }
   }
 
-  unsigned int width_, height_;
+  unsigned int modelsPerSide_, width_, height_;
   Mesh mesh_;
   JFastMaths::MathsManager* maths_;
   std::vector<unsigned short> matrices_;
   std::vector<unsigned short> placements_;
-  unsigned short view_ = 0, projection_ = 0;
+  unsigned short views_[2] = {}, projection_ = 0;
   Utils::Ref<Draw::EventQueue> events_{new Draw::EventQueue};
   std::unique_ptr<Draw::DX8DisplayDevice> device_;
   Utils::Ref<Draw::DisplayBuffer> buffer_;
@@ -235,18 +262,23 @@ class PlainGL {
     glDeleteTextures(1, &texture_);
   }
 
-  void draw() {
+  void draw(unsigned int frame = 0) {
     setUp();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    const unsigned int count = static_cast<unsigned int>(scene_.mesh().indices.size());
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    // The light's direction is given in world space, as the driver's is.
+    glLoadMatrixf(scene_.viewMatrix(frame));
+    const float direction[4] = {-0.3f, 0.2f, -1, 0};
+    glLightfv(GL_LIGHT0, GL_POSITION, direction);
+    const auto count = static_cast<GLsizei>(scene_.mesh().indices.size());
     for (unsigned int i = 0; i < buffers_.size(); ++i) {
-      glLoadMatrixf(scene_.modelMatrix(i));
+      glLoadMatrixf(scene_.viewMatrix(frame));
+      glMultMatrixf(scene_.modelMatrix(i));
       glBindBuffer(GL_ARRAY_BUFFER, buffers_[i].vertices);
       glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers_[i].indices);
       glVertexPointer(3, GL_FLOAT, sizeof(Vertex), nullptr);
       glNormalPointer(GL_FLOAT, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, nx)));
       glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, color)));
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_SHORT, nullptr);
+      glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, nullptr);
     }
   }
 
@@ -255,32 +287,42 @@ class PlainGL {
     GLuint vertices = 0, indices = 0;
   };
 
-  // Everything the layer may have left otherwise, set again every frame as a program of its own would.
+  // The states the driver draws with (a passing alpha test, a stencil test that zeroes, back faces culled),
+  // set again every frame as a program of its own would.
   void setUp() {
     glUseProgram(0);
     glViewport(0, 0, static_cast<GLsizei>(scene_.width()), static_cast<GLsizei>(scene_.height()));
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
-    glDisable(GL_ALPHA_TEST);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_ALWAYS, 0);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_ALWAYS, 0, 0xFFFFFFFFu);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_ZERO);
+    glStencilMask(0xFF);
     glDisable(GL_FOG);
-    glDisable(GL_CULL_FACE);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glCullFace(GL_BACK);
     glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
     glMatrixMode(GL_PROJECTION);
-    // Depth from 0 to 1 in the layer's projection; GL's clip volume runs from -w to w.
-    const float toGL[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, 0, 0, -1, 1};
+    // The pixels the driver draws: rows from the top, depth from 0 to 1 where GL's clip volume runs from -w to
+    // w, and pixel centres on whole coordinates.
+    const float toGL[16] = {1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 2, 0, 1.0f / static_cast<float>(scene_.width()),
+                            1.0f / static_cast<float>(scene_.height()), -1, 1};
     glLoadMatrixf(toGL);
     glMultMatrixf(kPerspective);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    const float direction[4] = {-0.3f, 0.2f, -1, 0}, color[4] = {0.9f, 0.8f, 0.7f, 1}, ambient[4] = {0.125f, 0.125f, 0.125f, 1};
+    const float color[4] = {0.9f, 0.8f, 0.7f, 1}, ambient[4] = {0.125f, 0.125f, 0.125f, 1};
     glEnable(GL_LIGHTING);
     glEnable(GL_LIGHT0);
-    glLightfv(GL_LIGHT0, GL_POSITION, direction);
     glLightfv(GL_LIGHT0, GL_DIFFUSE, color);
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
     glEnable(GL_COLOR_MATERIAL);
@@ -293,10 +335,16 @@ class PlainGL {
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glDisable(GL_COLOR_SUM);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_SECONDARY_COLOR_ARRAY);
+    for (GLenum unit = 0; unit < 4; ++unit) {
+      glClientActiveTexture(GL_TEXTURE0 + unit);
+      glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+    glClientActiveTexture(GL_TEXTURE0);
   }
 
   Scene& scene_;
@@ -314,31 +362,38 @@ bool drewSomething(const Scene& scene) {
 
 void countFrames(benchmark::State& state, const Scene& scene) {
   const auto frames = static_cast<double>(state.iterations());
-  state.counters["draws"] = benchmark::Counter(frames * scene.modelCount(), benchmark::Counter::kIsRate);
+  state.counters["draws"] = benchmark::Counter(frames * scene.drawCount(), benchmark::Counter::kIsRate);
   state.counters["triangles"] =
       benchmark::Counter(frames * scene.modelCount() * scene.trianglesPerModel(), benchmark::Counter::kIsRate);
 }
 
-// Arguments: quads per side of a model (1: 2 triangles, 24: 1152), viewport width and height.
+// Arguments: models per side of the grid, quads per side of a model (1: 2 triangles, 24: 1,152, 224: 100,352),
+// viewport width and height, and whether the camera moves every frame.
+Scene sceneOf(const benchmark::State& state, unsigned int shaderCount = 1) {
+  return Scene(static_cast<unsigned int>(state.range(0)), static_cast<unsigned int>(state.range(2)),
+               static_cast<unsigned int>(state.range(3)), static_cast<unsigned int>(state.range(1)), shaderCount);
+}
+
 void BM_DriverModels(benchmark::State& state) {
-  Scene scene(static_cast<unsigned int>(state.range(1)), static_cast<unsigned int>(state.range(2)),
-              static_cast<unsigned int>(state.range(0)), 1);
+  Scene scene = sceneOf(state);
   if (!scene.ready()) return state.SkipWithError("the DX8 device does not open");
+  const bool moving = state.range(4) != 0;
   const auto oneShader = [](unsigned int) { return 0u; };
   scene.drawThroughDriver(oneShader);
   glFinish();
   if (!drewSomething(scene)) return state.SkipWithError("the driver drew nothing");
+  unsigned int frame = 0;
   for (auto _ : state) {
-    scene.drawThroughDriver(oneShader);
+    scene.drawThroughDriver(oneShader, moving ? ++frame : 0);
     glFinish();
   }
   countFrames(state, scene);
 }
 
 void BM_PlainGLModels(benchmark::State& state) {
-  Scene scene(static_cast<unsigned int>(state.range(1)), static_cast<unsigned int>(state.range(2)),
-              static_cast<unsigned int>(state.range(0)), 1);
+  Scene scene = sceneOf(state);
   if (!scene.ready()) return state.SkipWithError("the DX8 device does not open");
+  const bool moving = state.range(4) != 0;
   // The layer's context and back buffer are current after the driver's last call.
   scene.drawThroughDriver([](unsigned int) { return 0u; });
   glFinish();
@@ -346,19 +401,22 @@ void BM_PlainGLModels(benchmark::State& state) {
   plain.draw();
   glFinish();
   if (!drewSomething(scene)) return state.SkipWithError("plain GL drew nothing");
+  unsigned int frame = 0;
   for (auto _ : state) {
-    plain.draw();
+    plain.draw(moving ? ++frame : 0);
     glFinish();
   }
   countFrames(state, scene);
 }
 
 void modelArguments(benchmark::internal::Benchmark* benchmark) {
-  for (int quads : {1, 24}) {
-    for (auto [width, height] : {std::pair{64, 48}, std::pair{1024, 768}}) benchmark->Args({quads, width, height});
+  for (auto [models, quads] : {std::pair{12, 1}, std::pair{12, 24}, std::pair{1, 224}}) {
+    for (auto [width, height] : {std::pair{64, 48}, std::pair{1024, 768}}) {
+      for (int moving : {0, 1}) benchmark->Args({models, quads, width, height, moving});
+    }
   }
   // The rasteriser works on threads of its own: rates count by the wall clock.
-  benchmark->ArgNames({"quads", "width", "height"})->Unit(benchmark::kMicrosecond)->UseRealTime();
+  benchmark->ArgNames({"side", "quads", "width", "height", "moving"})->Unit(benchmark::kMicrosecond)->UseRealTime();
 }
 
 BENCHMARK(BM_DriverModels)->Apply(modelArguments);
@@ -369,7 +427,7 @@ BENCHMARK(BM_PlainGLModels)->Apply(modelArguments);
 // frame, and the frame time.
 void BM_StateCache(benchmark::State& state) {
   constexpr unsigned int kShaders = 4;
-  Scene scene(64, 48, 1, kShaders);
+  Scene scene(12, 64, 48, 1, kShaders);
   if (!scene.ready()) return state.SkipWithError("the DX8 device does not open");
   const bool interleaved = state.range(0) != 0;
   const unsigned int perShader = scene.modelCount() / kShaders;

@@ -40,6 +40,9 @@ D3DMATRIX clipSpaceFix(float width, float height) {
 // The device made last while it lives, for the tests that read back what a program drew.
 Device* theNewestDevice = nullptr;
 
+// A byte offset into the bound buffer object, as GL's array calls take it.
+const void* offsetPointer(std::size_t offset) { return reinterpret_cast<const void*>(offset); }
+
 void enableIf(GLenum capability, bool on) {
   if (on) {
     glEnable(capability);
@@ -76,7 +79,8 @@ Device::Device(IDirect3D8* owner, WindowRecord* window, const D3DPRESENT_PARAMET
       pixelShader_(0), whiteTexture_(0), colorSurface_(nullptr), depthSurface_(nullptr), inScene_(false),
       lost_(false), lostChecks_(0), renderStates_{}, stageStates_{}, world_(kIdentity), view_(kIdentity),
       projection_(kIdentity), textureMatrices_{}, viewport_{}, material_{}, vertexShader_(0), streamStride_(0),
-      baseVertexIndex_(0) {
+      baseVertexIndex_(0), glTextureMatrices_{}, knownTextureMatrices_(0), glCombiners_{}, knownCombiners_(0),
+      enabledTextureUnits_((1u << D3D_TEXTURE_STAGES) - 1) {
   owner_->AddRef();
   window_->retain();
   link_->device = this;
@@ -100,6 +104,8 @@ Device::Device(IDirect3D8* owner, WindowRecord* window, const D3DPRESENT_PARAMET
   createSwapChain();
   setDefaultStates();
   applyAllStates();
+  resetClientArrays();
+  disableTextureUnitsFrom(0);
   setCursorWindow(window_);
 }
 
@@ -107,6 +113,7 @@ Device::~Device() {
   if (theNewestDevice == this) theNewestDevice = nullptr;
   makeCurrent();
   glUseProgram(0);
+  resetClientArrays();
   pixelShaders_.clear();
   destroySwapChain();
   glDeleteFramebuffers(1, &offscreen_);
@@ -137,8 +144,10 @@ bool Device::makeCurrent() { return window_->makeCurrent(); }
 void Device::deleteUnusedNames() {
   for (uint32_t name : link_->unusedTextureNames) glDeleteTextures(1, &name);
   for (uint32_t name : link_->unusedRenderbufferNames) glDeleteRenderbuffers(1, &name);
+  for (uint32_t name : link_->unusedBufferNames) glDeleteBuffers(1, &name);
   link_->unusedTextureNames.clear();
   link_->unusedRenderbufferNames.clear();
+  link_->unusedBufferNames.clear();
 }
 
 void Device::lose(int lostChecks) {
@@ -886,7 +895,7 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT prim
   if (HRESULT injected = enter("DrawPrimitive", {type, startVertex, primitiveCount})) return injected;
   const UINT vertexCount = indexCountOf(type, primitiveCount);
   if (vertexCount == 0) return D3DERR_INVALIDCALL;
-  return draw(type, primitiveCount, startVertex, vertexCount, 0, nullptr);
+  return draw(type, primitiveCount, startVertex, vertexCount, 0, nullptr, 0);
 }
 
 HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount, UINT startIndex,
@@ -901,15 +910,16 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT 
   }
   const UINT available = indices->memory().length() / 2;
   if (startIndex > available || indexCount > available - startIndex) return D3DERR_INVALIDCALL;
-  const auto* first = reinterpret_cast<const uint16_t*>(indices->memory().bytes()) + startIndex;
   // The range the caller names is a hint; what is read is the vertices the indices name, which must lie in
   // the stream source.
-  const auto [lowest, highest] = std::minmax_element(first, first + indexCount);
-  return draw(type, primitiveCount, *lowest, static_cast<UINT>(*highest - *lowest) + 1, baseVertexIndex_, first);
+  uint16_t lowest = 0, highest = 0;
+  indices->indexRange(startIndex, indexCount, lowest, highest);
+  return draw(type, primitiveCount, lowest, static_cast<UINT>(highest - lowest) + 1, baseVertexIndex_, indices,
+              startIndex);
 }
 
 HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT firstVertex, UINT vertexCount,
-                     UINT baseVertex, const uint16_t* indices) {
+                     UINT baseVertex, IndexBuffer* indices, UINT startIndex) {
   VertexBuffer* vertices = link_->streamSource;
   const VertexLayout layout(vertexShader_);
   if (!vertices || !layout.valid || streamStride_ < layout.size) return D3DERR_INVALIDCALL;
@@ -920,61 +930,65 @@ HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT firstVerte
   glViewport(static_cast<GLint>(viewport_.X), static_cast<GLint>(viewport_.Y),
              static_cast<GLsizei>(viewport_.Width), static_cast<GLsizei>(viewport_.Height));
   prepareTransforms(layout.pretransformed);
-  const BYTE* base = vertices->memory().bytes() + static_cast<std::size_t>(baseVertex) * streamStride_;
-  const bool lit = prepareLighting(base, firstVertex, vertexCount);
   deleteUnusedNames();
-  UINT stages = preparePixelShader();
-  const bool combined = stages == 0;
-  if (combined) stages = prepareTextureStages();
-  bindVertexArrays(base, layout.pretransformed, firstVertex, vertexCount, stages, lit);
+  const Lighting lighting = prepareLighting(*vertices, layout, baseVertex, firstVertex, vertexCount);
+  const UINT shaderUnits = preparePixelShader();
+  const UINT stages = shaderUnits ? shaderUnits : prepareTextureStages();
+  // Specular colours are read where GL sums them in or a pixel shader reads them.
+  const bool specularRead = renderStates_[D3DRS_SPECULARENABLE] || shaderUnits;
+  bindVertexArrays(*vertices, layout, baseVertex, firstVertex, vertexCount, stages, lighting, specularRead);
   // Fogged draws of the stage combiners add the specular colour in one more unit (see specular_stage.h).
-  const bool specularStage = combined && stages < D3D_TEXTURE_STAGES && sumsSpecular(lit, layout) && glFogMode() != 0;
-  if (specularStage) {
-    const bool own = !lit;
-    specularStage_->begin(stages, own ? base + layout.specular : reinterpret_cast<const BYTE*>(litSpecular_.data()),
-                          own ? streamStride_ : sizeof(uint32_t), firstVertex, vertexCount);
-  }
+  const bool specularStage = !shaderUnits && stages < D3D_TEXTURE_STAGES &&
+                             sumsSpecular(lighting != Lighting::kOff, layout) && glFogMode() != 0;
+  if (specularStage) beginSpecularUnit(stages, *vertices, layout, baseVertex, firstVertex, vertexCount, lighting);
   const GLenum mode = glPrimitiveMode(type);
   const UINT count = indexCountOf(type, primitiveCount);
   if (indices) {
+    const std::size_t offset = std::size_t{startIndex} * 2;
+    const void* first = indices->memory().bytes() + offset;
+    if (indices->memory().mirrored()) {
+      indices->memory().bindMirror(GL_ELEMENT_ARRAY_BUFFER);
+      first = offsetPointer(offset);
+    } else {
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
     glDrawRangeElements(mode, firstVertex, firstVertex + vertexCount - 1, static_cast<GLsizei>(count),
-                        GL_UNSIGNED_SHORT, indices);
+                        GL_UNSIGNED_SHORT, first);
   } else {
     glDrawArrays(mode, static_cast<GLint>(firstVertex), static_cast<GLsizei>(count));
   }
-  unbindVertexArrays();
   if (specularStage) specularStage_->end(stages);
-  glUseProgram(0);
+  if (shaderUnits) glUseProgram(0);
   return S_OK;
 }
 
+// The model-view matrix is loaded with the lighting (prepareLighting).
 void Device::prepareTransforms(bool pretransformed) {
-  glMatrixMode(GL_PROJECTION);
-  if (pretransformed) {
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDepthRange(0.0, 1.0);
-    return;
-  }
   const D3DMATRIX projection =
-      multiply(projection_, clipSpaceFix(static_cast<float>(viewport_.Width), static_cast<float>(viewport_.Height)));
+      pretransformed ? kIdentity
+                     : multiply(projection_, clipSpaceFix(static_cast<float>(viewport_.Width),
+                                                          static_cast<float>(viewport_.Height)));
+  glMatrixMode(GL_PROJECTION);
   glLoadMatrixf(&projection.m[0][0]);
   glMatrixMode(GL_MODELVIEW);
-  glLoadMatrixf(&view_.m[0][0]);
-  glDepthRange(viewport_.MinZ, viewport_.MaxZ);
+  if (pretransformed) {
+    glDepthRange(0.0, 1.0);
+  } else {
+    glDepthRange(viewport_.MinZ, viewport_.MaxZ);
+  }
 }
 
-// Lighting is the processor's (see lighting.h); GL only sums the specular colour in when it is on.
-bool Device::prepareLighting(const BYTE* vertices, UINT firstVertex, UINT vertexCount) {
+// Lighting is the processor's (see lighting.h); GL only sums the specular colour in when it is on. A stream
+// mirrored in GL keeps what it was lit with, and is lit again only where a draw lights it otherwise.
+Device::Lighting Device::prepareLighting(VertexBuffer& vertices, const VertexLayout& layout, UINT baseVertex,
+                                         UINT firstVertex, UINT vertexCount) {
   const DWORD* rs = renderStates_;
-  const VertexLayout layout(vertexShader_);
   const bool lit = rs[D3DRS_LIGHTING] && !layout.pretransformed;
   glDisable(GL_LIGHTING);
   enableIf(GL_COLOR_SUM, sumsSpecular(lit, layout));
   const D3DMATRIX modelView = multiply(world_, view_);
   glLoadMatrixf(layout.pretransformed ? &kIdentity.m[0][0] : &modelView.m[0][0]);
-  if (!lit) return false;
+  if (!lit) return Lighting::kOff;
   LightingState state{world_, view_, material_, {}, rs[D3DRS_AMBIENT], rs[D3DRS_COLORVERTEX] != 0,
                       rs[D3DRS_DIFFUSEMATERIALSOURCE], rs[D3DRS_AMBIENTMATERIALSOURCE],
                       rs[D3DRS_SPECULARMATERIALSOURCE], rs[D3DRS_EMISSIVEMATERIALSOURCE],
@@ -982,12 +996,42 @@ bool Device::prepareLighting(const BYTE* vertices, UINT firstVertex, UINT vertex
   for (const auto& [index, entry] : lights_) {
     if (entry.enabled && state.lights.size() < kMaxActiveLights) state.lights.push_back(entry.light);
   }
-  lightVertices(vertices, streamStride_, layout, firstVertex, vertexCount, state, litDiffuse_, litSpecular_);
-  return true;
+  const BYTE* base = vertices.memory().bytes() + std::size_t{baseVertex} * streamStride_;
+  if (!vertices.memory().mirrored()) {
+    lightVertices(base, streamStride_, layout, firstVertex, vertexCount, state, litDiffuse_, litSpecular_);
+    return Lighting::kInMemory;
+  }
+  const UINT available = vertices.memory().length() - baseVertex * streamStride_;
+  const UINT capacity = (available - layout.size) / streamStride_ + 1;
+  const LightingKey key =
+      LitColours::key(vertices.memory().version(), vertexShader_, streamStride_, baseVertex, state);
+  return vertices.litColours().prepare(key, base, layout, firstVertex, vertexCount, state, capacity, litDiffuse_,
+                                       litSpecular_)
+             ? Lighting::kKeptInBuffer
+             : Lighting::kKeptInMemory;
 }
 
 bool Device::sumsSpecular(bool lit, const VertexLayout& layout) const {
   return renderStates_[D3DRS_SPECULARENABLE] && (lit || layout.specular != VertexLayout::kAbsent);
+}
+
+// The unit adds the colours the draw lit, or the vertices' own when it lights nothing; it leaves the unit's
+// combiner and texture matrix its own and its 2-D texturing off, so the next draw sets them again.
+void Device::beginSpecularUnit(UINT unit, VertexBuffer& vertices, const VertexLayout& layout, UINT baseVertex,
+                               UINT firstVertex, UINT vertexCount, Lighting lighting) {
+  const BYTE* colours = reinterpret_cast<const BYTE*>(litSpecular_.data());
+  UINT stride = sizeof(uint32_t);
+  if (lighting == Lighting::kOff) {
+    colours = vertices.memory().bytes() + std::size_t{baseVertex} * streamStride_ + layout.specular;
+    stride = streamStride_;
+  } else if (lighting != Lighting::kInMemory) {
+    colours = static_cast<const BYTE*>(vertices.litColours().specular(false));
+  }
+  specularStage_->begin(unit, colours, stride, firstVertex, vertexCount);
+  const uint32_t bit = 1u << unit;
+  knownCombiners_ &= ~bit;
+  knownTextureMatrices_ &= ~bit;
+  enabledTextureUnits_ &= ~bit;
 }
 
 // The stages combine as the platform's do, each on the GL unit of its number, up to the first whose colour
@@ -996,13 +1040,9 @@ UINT Device::prepareTextureStages() {
   UINT stage = 0;
   for (; stage < D3D_TEXTURE_STAGES && stageStates_[stage][D3DTSS_COLOROP] != D3DTOP_DISABLE; ++stage) {
     bindStageTexture(stage);
-    applyCombiner(stage, stageStates_[stage], renderStates_[D3DRS_TEXTUREFACTOR]);
+    prepareCombiner(stage);
   }
-  for (UINT unit = stage; unit < D3D_TEXTURE_STAGES; ++unit) {
-    glActiveTexture(GL_TEXTURE0 + unit);
-    glDisable(GL_TEXTURE_2D);
-  }
-  glActiveTexture(GL_TEXTURE0);
+  disableTextureUnitsFrom(stage);
   return stage;
 }
 
@@ -1020,11 +1060,7 @@ UINT Device::preparePixelShader() {
   }
   // Units the program does not sample still pass their coordinates through.
   for (UINT stage = 0; stage < units; ++stage) bindStageTexture(stage);
-  for (UINT unit = units; unit < D3D_TEXTURE_STAGES; ++unit) {
-    glActiveTexture(GL_TEXTURE0 + unit);
-    glDisable(GL_TEXTURE_2D);
-  }
-  glActiveTexture(GL_TEXTURE0);
+  disableTextureUnitsFrom(units);
   if (!shader.use(sampling, glFogMode())) return 0;
   return std::max<UINT>(units, 1);
 }
@@ -1032,10 +1068,13 @@ UINT Device::preparePixelShader() {
 void Device::bindStageTexture(UINT stage) {
   const VertexLayout layout(vertexShader_);
   glActiveTexture(GL_TEXTURE0 + stage);
-  glEnable(GL_TEXTURE_2D);
+  if (!(enabledTextureUnits_ & (1u << stage))) {
+    glEnable(GL_TEXTURE_2D);
+    enabledTextureUnits_ |= 1u << stage;
+  }
   if (Texture* texture = link_->textures[stage]) {
     texture->bind();
-    applySampler(stage, texture->levels());
+    applySampler(*texture, stage);
   } else {
     glBindTexture(GL_TEXTURE_2D, whiteTexture_);
   }
@@ -1046,6 +1085,27 @@ void Device::bindStageTexture(UINT stage) {
                                                           : 2);
 }
 
+void Device::prepareCombiner(UINT stage) {
+  const DWORD* ts = stageStates_[stage];
+  const Combiner combiner{ts[D3DTSS_COLOROP], ts[D3DTSS_COLORARG1], ts[D3DTSS_COLORARG2], ts[D3DTSS_ALPHAOP],
+                          ts[D3DTSS_ALPHAARG1], ts[D3DTSS_ALPHAARG2], renderStates_[D3DRS_TEXTUREFACTOR]};
+  const uint32_t unit = 1u << stage;
+  if ((knownCombiners_ & unit) && std::memcmp(&combiner, &glCombiners_[stage], sizeof combiner) == 0) return;
+  applyCombiner(stage, ts, renderStates_[D3DRS_TEXTUREFACTOR]);
+  glCombiners_[stage] = combiner;
+  knownCombiners_ |= unit;
+}
+
+void Device::disableTextureUnitsFrom(UINT first) {
+  for (UINT unit = first; unit < D3D_TEXTURE_STAGES; ++unit) {
+    if (!(enabledTextureUnits_ & (1u << unit))) continue;
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glDisable(GL_TEXTURE_2D);
+    enabledTextureUnits_ &= ~(1u << unit);
+  }
+  glActiveTexture(GL_TEXTURE0);
+}
+
 int Device::glFogMode() const {
   const DWORD* rs = renderStates_;
   const DWORD mode = rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE ? rs[D3DRS_FOGTABLEMODE] : rs[D3DRS_FOGVERTEXMODE];
@@ -1053,31 +1113,30 @@ int Device::glFogMode() const {
   return mode == D3DFOG_EXP ? 1 : mode == D3DFOG_EXP2 ? 2 : 3;
 }
 
-void Device::applySampler(DWORD stage, UINT levels) {
+void Device::applySampler(Texture& texture, DWORD stage) {
   const DWORD* ts = stageStates_[stage];
+  const UINT levels = texture.levels();
   const DWORD mipFilter = levels > 1 ? ts[D3DTSS_MIPFILTER] : D3DTEXF_NONE;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, glMinification(ts[D3DTSS_MINFILTER], mipFilter));
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, glMagnification(ts[D3DTSS_MAGFILTER]));
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, glAddressing(ts[D3DTSS_ADDRESSU]));
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, glAddressing(ts[D3DTSS_ADDRESSV]));
-  float border[4];
-  colorComponents(ts[D3DTSS_BORDERCOLOR], border);
-  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
   // The maximum mip level names the largest level that may be sampled, counted from the largest.
   const GLint top = static_cast<GLint>(levels) - 1;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, std::min(static_cast<GLint>(ts[D3DTSS_MAXMIPLEVEL]), top));
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, top);
+  Texture::Sampling sampling{static_cast<int>(glMinification(ts[D3DTSS_MINFILTER], mipFilter)),
+                             static_cast<int>(glMagnification(ts[D3DTSS_MAGFILTER])),
+                             static_cast<int>(glAddressing(ts[D3DTSS_ADDRESSU])),
+                             static_cast<int>(glAddressing(ts[D3DTSS_ADDRESSV])),
+                             std::min(static_cast<GLint>(ts[D3DTSS_MAXMIPLEVEL]), top),
+                             top,
+                             {}};
+  colorComponents(ts[D3DTSS_BORDERCOLOR], sampling.border);
+  texture.setSampling(sampling);
 }
 
 // The platform extends two-component coordinates to (u, v, 1) before the texture matrix, GL to (s, t, 0, 1):
 // the matrix's rows 2 and 3 trade places for them. Results are not divided unless the flags ask for it.
 void Device::applyTextureTransform(DWORD stage, UINT coordinateSize) {
   const DWORD flags = stageStates_[stage][D3DTSS_TEXTURETRANSFORMFLAGS];
-  glMatrixMode(GL_TEXTURE);
-  if ((flags & 0xFF) == D3DTTFF_DISABLE) {
-    glLoadIdentity();
-  } else {
-    D3DMATRIX matrix = textureMatrices_[stage];
+  D3DMATRIX matrix = kIdentity;
+  if ((flags & 0xFF) != D3DTTFF_DISABLE) {
+    matrix = textureMatrices_[stage];
     if (coordinateSize == 2) std::swap(matrix.m[2], matrix.m[3]);
     if (!(flags & D3DTTFF_PROJECTED)) {
       for (int row = 0; row < 4; ++row) matrix.m[row][3] = row == 3 ? 1.0f : 0.0f;
@@ -1087,76 +1146,108 @@ void Device::applyTextureTransform(DWORD stage, UINT coordinateSize) {
       const float range = texture->format() == D3DFMT_D16 ? 65535.0f : 16777215.0f;
       for (int row = 0; row < 4; ++row) matrix.m[row][2] /= range;
     }
-    glLoadMatrixf(&matrix.m[0][0]);
   }
+  const uint32_t unit = 1u << stage;
+  if ((knownTextureMatrices_ & unit) && std::memcmp(&matrix, &glTextureMatrices_[stage], sizeof matrix) == 0) return;
+  glMatrixMode(GL_TEXTURE);
+  glLoadMatrixf(&matrix.m[0][0]);
   glMatrixMode(GL_MODELVIEW);
+  glTextureMatrices_[stage] = matrix;
+  knownTextureMatrices_ |= unit;
 }
 
-void Device::bindVertexArrays(const BYTE* vertices, bool pretransformed, UINT firstVertex, UINT vertexCount,
-                              UINT stages, bool lit) {
-  const VertexLayout layout(vertexShader_);
+// Positions, normals and texture coordinates come from the stream's GL mirror, or from its memory when it has
+// none; lit colours from the stream's kept colours or from memory.
+void Device::bindVertexArrays(VertexBuffer& vertices, const VertexLayout& layout, UINT baseVertex, UINT firstVertex,
+                              UINT vertexCount, UINT stages, Lighting lighting, bool specularRead) {
   const GLsizei stride = static_cast<GLsizei>(streamStride_);
-  glEnableClientState(GL_VERTEX_ARRAY);
-  if (pretransformed) {
-    // Screen positions with reciprocal w become clip positions of the viewport, half a pixel in.
-    pretransformed_.assign(4 * static_cast<std::size_t>(firstVertex + vertexCount), 0.0f);
-    for (UINT i = firstVertex; i < firstVertex + vertexCount; ++i) {
-      float xyzw[4];
-      std::memcpy(xyzw, vertices + static_cast<std::size_t>(i) * streamStride_, sizeof xyzw);
-      const float w = xyzw[3] != 0.0f ? 1.0f / xyzw[3] : 1.0f;
-      float* out = &pretransformed_[4 * static_cast<std::size_t>(i)];
-      out[0] = ((xyzw[0] - static_cast<float>(viewport_.X) + 0.5f) / static_cast<float>(viewport_.Width) * 2 - 1) * w;
-      out[1] = ((xyzw[1] - static_cast<float>(viewport_.Y) + 0.5f) / static_cast<float>(viewport_.Height) * 2 - 1) * w;
-      out[2] = (xyzw[2] * 2 - 1) * w;
-      out[3] = w;
-    }
-    glVertexPointer(4, GL_FLOAT, 0, pretransformed_.data());
-  } else {
-    // Blend values follow the position and are skipped: vertex blending stays off.
-    glVertexPointer(3, GL_FLOAT, stride, vertices);
+  const std::size_t baseOffset = std::size_t{baseVertex} * streamStride_;
+  ClientArrays arrays;
+  arrays.vertex = true;
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  if (layout.pretransformed) {
+    bindPretransformedPositions(vertices.memory().bytes() + baseOffset, firstVertex, vertexCount);
   }
+  if (lighting == Lighting::kInMemory) {
+    glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, 0, litDiffuse_.data());
+    glSecondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, 0, litSpecular_.data());
+  } else if (lighting != Lighting::kOff) {
+    const bool inBuffer = lighting == Lighting::kKeptInBuffer;
+    if (inBuffer) vertices.litColours().bindBuffer();
+    glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, 0, vertices.litColours().diffuse(inBuffer));
+    glSecondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, 0, vertices.litColours().specular(inBuffer));
+  }
+  arrays.color = lighting != Lighting::kOff;
+  arrays.secondaryColor = arrays.color && specularRead;
+  const bool mirrored = vertices.memory().mirrored();
+  if (mirrored) {
+    vertices.memory().bindMirror(GL_ARRAY_BUFFER);
+  } else {
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+  }
+  // Where the component at a byte offset in the vertex lies: an offset into the mirror, or an address.
+  const BYTE* memory = vertices.memory().bytes() + baseOffset;
+  auto at = [&](int offset) {
+    return mirrored ? offsetPointer(baseOffset + static_cast<std::size_t>(offset))
+                    : static_cast<const void*>(memory + offset);
+  };
+  // Blend values follow the position and are skipped: vertex blending stays off.
+  if (!layout.pretransformed) glVertexPointer(3, GL_FLOAT, stride, at(0));
   if (layout.normal != VertexLayout::kAbsent) {
-    glEnableClientState(GL_NORMAL_ARRAY);
-    glNormalPointer(GL_FLOAT, stride, vertices + layout.normal);
+    arrays.normal = true;
+    glNormalPointer(GL_FLOAT, stride, at(layout.normal));
   } else {
     glNormal3f(0, 0, 0);
   }
-  if (lit) {
-    glEnableClientState(GL_COLOR_ARRAY);
-    glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, 0, litDiffuse_.data());
-    glEnableClientState(GL_SECONDARY_COLOR_ARRAY);
-    glSecondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, 0, litSpecular_.data());
-  } else {
-    bindVertexColors(vertices, layout);
-  }
+  if (lighting == Lighting::kOff) bindVertexColors(at, layout, specularRead, arrays);
   for (UINT stage = 0; stage < stages; ++stage) {
     const DWORD set = coordinateSetOf(stage);
     if ((stageStates_[stage][D3DTSS_TEXCOORDINDEX] & 0xFFFF0000u) == D3DTSS_TCI_CAMERASPACEPOSITION) {
       generateCameraSpacePositions(stage);
+      arrays.generatedUnits |= 1u << stage;
       continue;
     }
     if (set >= layout.textureSets) {
       glMultiTexCoord4f(GL_TEXTURE0 + stage, 0, 0, 0, 1);
       continue;
     }
+    arrays.textureUnits |= 1u << stage;
     glClientActiveTexture(GL_TEXTURE0 + stage);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(layout.textureSize[set], GL_FLOAT, stride, vertices + layout.texture[set]);
+    glTexCoordPointer(layout.textureSize[set], GL_FLOAT, stride, at(layout.texture[set]));
   }
   glClientActiveTexture(GL_TEXTURE0);
+  setClientArrays(arrays);
 }
 
-void Device::bindVertexColors(const BYTE* vertices, const VertexLayout& layout) {
+void Device::bindPretransformedPositions(const BYTE* vertices, UINT firstVertex, UINT vertexCount) {
+  // Screen positions with reciprocal w become clip positions of the viewport, half a pixel in.
+  pretransformed_.assign(4 * static_cast<std::size_t>(firstVertex + vertexCount), 0.0f);
+  for (UINT i = firstVertex; i < firstVertex + vertexCount; ++i) {
+    float xyzw[4];
+    std::memcpy(xyzw, vertices + static_cast<std::size_t>(i) * streamStride_, sizeof xyzw);
+    const float w = xyzw[3] != 0.0f ? 1.0f / xyzw[3] : 1.0f;
+    float* out = &pretransformed_[4 * static_cast<std::size_t>(i)];
+    out[0] = ((xyzw[0] - static_cast<float>(viewport_.X) + 0.5f) / static_cast<float>(viewport_.Width) * 2 - 1) * w;
+    out[1] = ((xyzw[1] - static_cast<float>(viewport_.Y) + 0.5f) / static_cast<float>(viewport_.Height) * 2 - 1) * w;
+    out[2] = (xyzw[2] * 2 - 1) * w;
+    out[3] = w;
+  }
+  glVertexPointer(4, GL_FLOAT, 0, pretransformed_.data());
+}
+
+template <class At>
+void Device::bindVertexColors(At at, const VertexLayout& layout, bool specularRead, ClientArrays& arrays) {
   const GLsizei stride = static_cast<GLsizei>(streamStride_);
   if (layout.diffuse != VertexLayout::kAbsent) {
-    glEnableClientState(GL_COLOR_ARRAY);
-    glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, vertices + layout.diffuse);
+    arrays.color = true;
+    glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, at(layout.diffuse));
   } else {
     glColor4f(1, 1, 1, 1);
   }
+  if (!specularRead) return;
   if (layout.specular != VertexLayout::kAbsent) {
-    glEnableClientState(GL_SECONDARY_COLOR_ARRAY);
-    glSecondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, vertices + layout.specular);
+    arrays.secondaryColor = true;
+    glSecondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, at(layout.specular));
   } else {
     glSecondaryColor3f(0, 0, 0);
   }
@@ -1181,21 +1272,46 @@ void Device::generateCameraSpacePositions(UINT stage) {
   glActiveTexture(GL_TEXTURE0);
 }
 
-void Device::unbindVertexArrays() {
-  glDisableClientState(GL_VERTEX_ARRAY);
-  glDisableClientState(GL_NORMAL_ARRAY);
-  glDisableClientState(GL_COLOR_ARRAY);
-  glDisableClientState(GL_SECONDARY_COLOR_ARRAY);
-  for (UINT set = 0; set < 8; ++set) {
-    glClientActiveTexture(GL_TEXTURE0 + set);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glActiveTexture(GL_TEXTURE0 + set);
-    for (GLenum generator : {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q}) {
-      glDisable(generator);
+void Device::setClientArrays(const ClientArrays& arrays) {
+  ClientArrays& held = clientArrays_;
+  auto set = [](GLenum array, bool on, bool& was) {
+    if (on == was) return;
+    if (on) {
+      glEnableClientState(array);
+    } else {
+      glDisableClientState(array);
+    }
+    was = on;
+  };
+  set(GL_VERTEX_ARRAY, arrays.vertex, held.vertex);
+  set(GL_NORMAL_ARRAY, arrays.normal, held.normal);
+  set(GL_COLOR_ARRAY, arrays.color, held.color);
+  set(GL_SECONDARY_COLOR_ARRAY, arrays.secondaryColor, held.secondaryColor);
+  for (UINT unit = 0; unit < 8; ++unit) {
+    const uint32_t bit = 1u << unit;
+    if ((arrays.textureUnits & bit) != (held.textureUnits & bit)) {
+      glClientActiveTexture(GL_TEXTURE0 + unit);
+      bool was = held.textureUnits & bit;
+      set(GL_TEXTURE_COORD_ARRAY, arrays.textureUnits & bit, was);
+    }
+    if ((held.generatedUnits & bit) && !(arrays.generatedUnits & bit)) {
+      glActiveTexture(GL_TEXTURE0 + unit);
+      for (GLenum generator : {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q}) {
+        glDisable(generator);
+      }
     }
   }
+  held.textureUnits = arrays.textureUnits;
+  held.generatedUnits = arrays.generatedUnits;
   glClientActiveTexture(GL_TEXTURE0);
   glActiveTexture(GL_TEXTURE0);
+}
+
+void Device::resetClientArrays() {
+  clientArrays_ = {true, true, true, true, 0xFF, 0xFF};
+  setClientArrays(ClientArrays{});
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
 }  // namespace D3D8Layer

@@ -1,7 +1,8 @@
 // A Direct3D 8 device over an OpenGL compatibility context: its render states, transforms, lights and
-// streams kept as the platform has them and turned into fixed-function GL state, the back buffer and the last
-// presented frame as framebuffer objects, off-screen targets drawn through a framebuffer object of their own,
-// pixel shaders as GL fragment programs, and the loss and reset that the test face can inject.
+// streams kept as the platform has them and turned into fixed-function GL state (the device owns the context's
+// state and passes on what changed), the back buffer and the last presented frame as framebuffer objects,
+// off-screen targets drawn through a framebuffer object of their own, pixel shaders as GL fragment programs,
+// and the loss and reset that the test face can inject.
 #pragma once
 
 #include <cstdint>
@@ -112,30 +113,63 @@ class Device final : public Counted<IDirect3DDevice8> {
   void attachDepth(Surface* depth);
   HRESULT readTargetRects(Surface* from, const RECT* rects, UINT count, Surface* to, const POINT* points);
 
+  // Where a draw's lit colours come from: none, the device's memory, the stream's kept colours in memory or
+  // in their buffer object.
+  enum class Lighting { kOff, kInMemory, kKeptInMemory, kKeptInBuffer };
+  // The client arrays the device left enabled in GL and the units whose coordinates it generates; a draw
+  // passes GL only the difference to what it needs.
+  // What a unit's combiner is made from.
+  struct Combiner {
+    DWORD colorOperation, colorFirst, colorSecond;
+    DWORD alphaOperation, alphaFirst, alphaSecond;
+    D3DCOLOR factor;
+  };
+  struct ClientArrays {
+    bool vertex = false;
+    bool normal = false;
+    bool color = false;
+    bool secondaryColor = false;
+    uint32_t textureUnits = 0;
+    uint32_t generatedUnits = 0;
+  };
+
   HRESULT draw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT firstVertex, UINT vertexCount, UINT baseVertex,
-               const uint16_t* indices);
+               IndexBuffer* indices, UINT startIndex);
   void prepareTransforms(bool pretransformed);
-  // Lights the vertices when lighting applies to the draw; true then.
-  bool prepareLighting(const BYTE* vertices, UINT firstVertex, UINT vertexCount);
+  // Lights the vertices when lighting applies to the draw: in the stream's kept colours when its contents are
+  // mirrored in GL, else in the device's memory.
+  Lighting prepareLighting(VertexBuffer& vertices, const VertexLayout& layout, UINT baseVertex, UINT firstVertex,
+                           UINT vertexCount);
   // Whether GL is to add the specular colour to the textured one.
   bool sumsSpecular(bool lit, const VertexLayout& layout) const;
+  // Sets up the unit that adds the specular colour for a fogged draw (see specular_stage.h).
+  void beginSpecularUnit(UINT unit, VertexBuffer& vertices, const VertexLayout& layout, UINT baseVertex,
+                         UINT firstVertex, UINT vertexCount, Lighting lighting);
   // Sets up the units of the stages up to the first disabled one; gives their number.
   UINT prepareTextureStages();
   // Sets up the units that the current pixel shader samples; gives their number, 0 when the program cannot
   // run (the draw then uses the stage combiners).
   UINT preparePixelShader();
   void bindStageTexture(UINT stage);
+  // The stage's combiner to its unit, when it differs from what the unit holds.
+  void prepareCombiner(UINT stage);
+  void disableTextureUnitsFrom(UINT first);
   int glFogMode() const;
-  void applySampler(DWORD stage, UINT levels);
+  void applySampler(Texture& texture, DWORD stage);
   void applyTextureTransform(DWORD stage, UINT coordinateSize);
   // The texture-coordinate set that feeds a stage's unit.
   DWORD coordinateSetOf(DWORD stage) const { return stageStates_[stage][D3DTSS_TEXCOORDINDEX] & 0xFFFF; }
-  void bindVertexArrays(const BYTE* vertices, bool pretransformed, UINT firstVertex, UINT vertexCount,
-                        UINT stages, bool lit);
-  // The vertices' own colours, for unlit draws.
-  void bindVertexColors(const BYTE* vertices, const VertexLayout& layout);
+  void bindVertexArrays(VertexBuffer& vertices, const VertexLayout& layout, UINT baseVertex, UINT firstVertex,
+                        UINT vertexCount, UINT stages, Lighting lighting, bool specularRead);
+  // Screen positions with reciprocal w as clip positions of the viewport, in memory.
+  void bindPretransformedPositions(const BYTE* vertices, UINT firstVertex, UINT vertexCount);
+  // The vertices' own colours, for unlit draws; `at` gives where a component at a byte offset lies.
+  template <class At>
+  void bindVertexColors(At at, const VertexLayout& layout, bool specularRead, ClientArrays& arrays);
   void generateCameraSpacePositions(UINT stage);
-  void unbindVertexArrays();
+  void setClientArrays(const ClientArrays& arrays);
+  // Leaves GL with no client array enabled and no coordinates generated, as a new context has it.
+  void resetClientArrays();
 
   IDirect3D8* owner_;
   WindowRecord* window_;
@@ -175,6 +209,15 @@ class Device final : public Counted<IDirect3DDevice8> {
   std::vector<float> pretransformed_;
   std::vector<uint32_t> litDiffuse_;
   std::vector<uint32_t> litSpecular_;
+  ClientArrays clientArrays_;
+  // The texture matrices GL holds for the units whose bit is set.
+  D3DMATRIX glTextureMatrices_[D3D_TEXTURE_STAGES];
+  uint32_t knownTextureMatrices_;
+  // The combiners GL holds for the units whose bit is set.
+  Combiner glCombiners_[D3D_TEXTURE_STAGES];
+  uint32_t knownCombiners_;
+  // The units whose 2-D texturing GL has enabled.
+  uint32_t enabledTextureUnits_;
 };
 
 }  // namespace D3D8Layer

@@ -1,5 +1,7 @@
 #include "lighting.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -30,14 +32,32 @@ Color operator*(Color c, float s) { return {c.r * s, c.g * s, c.b * s, c.a * s};
 Color operator*(Color c, Color d) { return {c.r * d.r, c.g * d.g, c.b * d.b, c.a * d.a}; }
 Color operator+(Color c, Color d) { return {c.r + d.r, c.g + d.g, c.b + d.b, c.a + d.a}; }
 Color colorOf(const D3DCOLORVALUE& c) { return {c.r, c.g, c.b, c.a}; }
+
+// Each byte over 255, as a division gives it.
+struct ByteFractions {
+  ByteFractions() {
+    for (int i = 0; i < 256; ++i) of[i] = static_cast<float>(i) / 255.0f;
+  }
+  float of[256];
+};
+const ByteFractions kByteFractions;
+
 Color colorOf(D3DCOLOR packed) {
-  return {static_cast<float>((packed >> 16) & 0xFF) / 255.0f, static_cast<float>((packed >> 8) & 0xFF) / 255.0f,
-          static_cast<float>(packed & 0xFF) / 255.0f, static_cast<float>(packed >> 24) / 255.0f};
+  const float* of = kByteFractions.of;
+  return {of[(packed >> 16) & 0xFF], of[(packed >> 8) & 0xFF], of[packed & 0xFF], of[packed >> 24]};
 }
 
+// Each component clamped to 0..1, times 255 and rounded half away from zero (the fraction of a value below 2^23
+// is exact), four at once.
 uint32_t packed(float r, float g, float b, float a) {
-  auto byte = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-  return byte(a) << 24 | byte(r) << 16 | byte(g) << 8 | byte(b);
+  const __m128 scaled = _mm_mul_ps(_mm_min_ps(_mm_max_ps(_mm_set_ps(a, r, g, b), _mm_setzero_ps()), _mm_set1_ps(1.0f)),
+                                   _mm_set1_ps(255.0f));
+  const __m128i whole = _mm_cvttps_epi32(scaled);
+  const __m128 fraction = _mm_sub_ps(scaled, _mm_cvtepi32_ps(whole));
+  // All ones, minus one, where the fraction rounds up.
+  const __m128i up = _mm_castps_si128(_mm_cmpge_ps(fraction, _mm_set1_ps(0.5f)));
+  const __m128i words = _mm_packs_epi32(_mm_sub_epi32(whole, up), _mm_setzero_si128());
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
 }
 
 D3DMATRIX multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
@@ -94,6 +114,8 @@ struct CameraLight {
   const D3DLIGHT8* light;
   Vec3 position;
   Vec3 direction;
+  // Towards a directional light, the same for every vertex.
+  Vec3 toDirectional;
   float cosHalfTheta;
   float cosHalfPhi;
 };
@@ -133,12 +155,18 @@ void lightVertices(const BYTE* vertices, UINT stride, const VertexLayout& layout
   normalMatrix(worldView, normals);
   float viewRotation[3][3];
   upperPart(state.view, viewRotation);
-  std::vector<CameraLight> lights;
-  for (const D3DLIGHT8& light : state.lights) {
-    lights.push_back({&light, transformPoint({light.Position.x, light.Position.y, light.Position.z}, state.view),
-                      transformVector({light.Direction.x, light.Direction.y, light.Direction.z}, viewRotation),
-                      std::cos(light.Theta / 2), std::cos(light.Phi / 2)});
+  CameraLight cameraLights[8];
+  // Positions in camera space serve a local viewer and lights with a position.
+  bool positioned = state.localViewer;
+  const std::size_t lightCount = std::min(state.lights.size(), std::size(cameraLights));
+  for (std::size_t i = 0; i < lightCount; ++i) {
+    const D3DLIGHT8& light = state.lights[i];
+    const Vec3 direction = transformVector({light.Direction.x, light.Direction.y, light.Direction.z}, viewRotation);
+    cameraLights[i] = {&light, transformPoint({light.Position.x, light.Position.y, light.Position.z}, state.view),
+                       direction, normalised(direction * -1.0f), std::cos(light.Theta / 2), std::cos(light.Phi / 2)};
+    if (light.Type != D3DLIGHT_DIRECTIONAL) positioned = true;
   }
+  const CameraLight* const lights = cameraLights;
   const D3DMATERIAL8& m = state.material;
   auto source = [&](DWORD which, const BYTE* vertex, Color material) {
     if (!state.colorVertex || which == D3DMCS_MATERIAL) return material;
@@ -149,7 +177,7 @@ void lightVertices(const BYTE* vertices, UINT stride, const VertexLayout& layout
     const BYTE* vertex = vertices + static_cast<std::size_t>(i) * stride;
     float xyz[3] = {0, 0, 0};
     std::memcpy(xyz, vertex, sizeof xyz);
-    const Vec3 position = transformPoint({xyz[0], xyz[1], xyz[2]}, worldView);
+    const Vec3 position = positioned ? transformPoint({xyz[0], xyz[1], xyz[2]}, worldView) : Vec3{0, 0, 0};
     Vec3 normal{0, 0, 0};
     if (layout.normal != VertexLayout::kAbsent) {
       float n[3];
@@ -165,11 +193,12 @@ void lightVertices(const BYTE* vertices, UINT stride, const VertexLayout& layout
     Color lit{0, 0, 0, 0};
     Color shine{0, 0, 0, 0};
     const Vec3 toEye = state.localViewer ? normalised(position * -1.0f) : Vec3{0, 0, -1};
-    for (const CameraLight& light : lights) {
+    for (std::size_t l = 0; l < lightCount; ++l) {
+      const CameraLight& light = lights[l];
       Vec3 toLight;
       float factor = 1;
       if (light.light->Type == D3DLIGHT_DIRECTIONAL) {
-        toLight = normalised(light.direction * -1.0f);
+        toLight = light.toDirectional;
       } else {
         const Vec3 offset = light.position - position;
         const float distance = length(offset);

@@ -1,8 +1,17 @@
 #include "resources.h"
 
+#include <epoxy/gl.h>
+
+#include <algorithm>
+
 #include "texture.h"
 
 namespace D3D8Layer {
+
+void uploadFresh(uint32_t target, std::size_t bytes, const void* data) {
+  glBufferData(target, static_cast<GLsizeiptr>(bytes), nullptr, GL_STATIC_DRAW);
+  glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+}
 
 HRESULT enterResource(DeviceLink& link, const char* name, std::initializer_list<uint32_t> arguments) {
   if (link.recorder && recording()) link.recorder->record({name, arguments});
@@ -34,28 +43,41 @@ UINT textureBytesPerPixel(D3DFORMAT format) {
 }
 
 BufferMemory::BufferMemory(std::shared_ptr<DeviceLink> link, UINT length, DWORD usage, D3DPOOL pool)
-    : link_(std::move(link)), bytes_(new BYTE[length]()), length_(length), usage_(usage), pool_(pool), locks_(0) {
+    : link_(std::move(link)), bytes_(new BYTE[length]()), length_(length), usage_(usage), pool_(pool), locks_(0),
+      version_(1), mirror_(0), mirrorVersion_(0) {
   if (pool_ == D3DPOOL_DEFAULT) ++link_->defaultPoolResources;
 }
 
 BufferMemory::~BufferMemory() {
   if (pool_ == D3DPOOL_DEFAULT) --link_->defaultPoolResources;
+  if (mirror_) link_->unusedBufferNames.push_back(mirror_);
 }
 
-HRESULT BufferMemory::lock(UINT offset, UINT size, BYTE** data) {
+HRESULT BufferMemory::lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
   if (!data) return D3DERR_INVALIDCALL;
   *data = nullptr;
   if (size == 0) size = length_ - (offset < length_ ? offset : length_);
   if (offset > length_ || size > length_ - offset) return D3DERR_INVALIDCALL;
   ++locks_;
+  if (!(flags & D3DLOCK_READONLY)) ++version_;
   *data = bytes_.get() + offset;
   return S_OK;
 }
 
+// Writes through the pointer land before the lock is given back: that is a change too.
 HRESULT BufferMemory::unlock() {
   if (locks_ == 0) return D3DERR_INVALIDCALL;
   --locks_;
+  ++version_;
   return S_OK;
+}
+
+void BufferMemory::bindMirror(uint32_t target) {
+  if (!mirror_) glGenBuffers(1, &mirror_);
+  glBindBuffer(target, mirror_);
+  if (mirrorVersion_ == version_) return;
+  uploadFresh(target, length_, bytes_.get());
+  mirrorVersion_ = version_;
 }
 
 HRESULT BufferMemory::device(IDirect3DDevice8** out) const {
@@ -70,6 +92,21 @@ HRESULT VertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc) {
   if (!desc) return D3DERR_INVALIDCALL;
   *desc = {D3DFMT_VERTEXDATA, D3DRTYPE_VERTEXBUFFER, memory_.usage(), memory_.pool(), memory_.length(), fvf_};
   return S_OK;
+}
+
+LitColours& VertexBuffer::litColours() {
+  if (!litColours_) litColours_ = std::make_unique<LitColours>(link_);
+  return *litColours_;
+}
+
+void IndexBuffer::indexRange(UINT start, UINT count, uint16_t& lowest, uint16_t& highest) {
+  if (range_.version != memory_.version() || range_.start != start || range_.count != count) {
+    const auto* first = reinterpret_cast<const uint16_t*>(memory_.bytes()) + start;
+    const auto [low, high] = std::minmax_element(first, first + count);
+    range_ = {memory_.version(), start, count, *low, *high};
+  }
+  lowest = range_.lowest;
+  highest = range_.highest;
 }
 
 HRESULT IndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* desc) {

@@ -1,6 +1,6 @@
-// The resources a device makes: vertex and index buffers in plain memory that draws read directly, image
-// surfaces and texture levels in memory, and the two surfaces of the swap chain whose pixels live in the
-// device's framebuffer.
+// The resources a device makes: vertex and index buffers in plain memory (static ones mirrored in GL buffer
+// objects that draws read, dynamic ones read from memory by every draw), image surfaces and texture levels in
+// memory, and the two surfaces of the swap chain whose pixels live in the device's framebuffer.
 #pragma once
 
 #include <memory>
@@ -8,6 +8,7 @@
 
 #include "d3d8/d3d8.h"
 #include "layer.h"
+#include "lit_colours.h"
 
 namespace D3D8Layer {
 
@@ -33,7 +34,12 @@ struct DeviceLink {
   Surface* depthTarget = nullptr;
   std::vector<uint32_t> unusedTextureNames;
   std::vector<uint32_t> unusedRenderbufferNames;
+  std::vector<uint32_t> unusedBufferNames;
 };
+
+// Gives the buffer object bound to the target a fresh store holding the bytes: the rasteriser may still read the
+// store it had, and writing into that one would wait for it.
+void uploadFresh(uint32_t target, std::size_t bytes, const void* data);
 
 // Records a resource's call on its device and gives an injected failure, else S_OK.
 HRESULT enterResource(DeviceLink& link, const char* name, std::initializer_list<uint32_t> arguments);
@@ -46,7 +52,9 @@ bool isTargetTextureFormat(D3DFORMAT format);
 // Bytes a texel of any texture format takes on the device.
 UINT textureBytesPerPixel(D3DFORMAT format);
 
-// The memory of a buffer, with its lock count and what it was made with.
+// The memory of a buffer, with its lock count and what it was made with. Every lock that may write counts as a
+// change when it is taken, and every lock given back counts as one, so that what is kept of the contents (the
+// GL copy, lit colours, index ranges) knows when it is stale.
 class BufferMemory {
  public:
   BufferMemory(std::shared_ptr<DeviceLink> link, UINT length, DWORD usage, D3DPOOL pool);
@@ -54,13 +62,19 @@ class BufferMemory {
   BufferMemory(const BufferMemory&) = delete;
   BufferMemory& operator=(const BufferMemory&) = delete;
 
-  HRESULT lock(UINT offset, UINT size, BYTE** data);
+  HRESULT lock(UINT offset, UINT size, BYTE** data, DWORD flags);
   HRESULT unlock();
   HRESULT device(IDirect3DDevice8** out) const;
   const BYTE* bytes() const { return bytes_.get(); }
   UINT length() const { return length_; }
   DWORD usage() const { return usage_; }
   D3DPOOL pool() const { return pool_; }
+  uint64_t version() const { return version_; }
+  // Dynamic buffers are refilled for every draw: draws read them from memory.
+  bool mirrored() const { return !(usage_ & D3DUSAGE_DYNAMIC); }
+  // Binds the GL buffer object that mirrors the contents to the target, bringing it up to date first; for
+  // mirrored buffers only, with the device's context current.
+  void bindMirror(uint32_t target);
 
  private:
   std::shared_ptr<DeviceLink> link_;
@@ -69,6 +83,10 @@ class BufferMemory {
   DWORD usage_;
   D3DPOOL pool_;
   int locks_;
+  uint64_t version_;
+  uint32_t mirror_;
+  // The version of the contents the mirror holds.
+  uint64_t mirrorVersion_;
 };
 
 class VertexBuffer final : public Counted<IDirect3DVertexBuffer8> {
@@ -81,18 +99,22 @@ class VertexBuffer final : public Counted<IDirect3DVertexBuffer8> {
 
   HRESULT GetDevice(IDirect3DDevice8** device) override { return memory_.device(device); }
   D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
-  HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD /*flags*/) override {
-    return memory_.lock(offset, size, data);
+  HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override {
+    return memory_.lock(offset, size, data, flags);
   }
   HRESULT Unlock() override { return memory_.unlock(); }
   HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
 
   const BufferMemory& memory() const { return memory_; }
+  BufferMemory& memory() { return memory_; }
+  // The colours the device lit the vertices with, kept for the draws that light them alike.
+  LitColours& litColours();
 
  private:
   std::shared_ptr<DeviceLink> link_;
   BufferMemory memory_;
   DWORD fvf_;
+  std::unique_ptr<LitColours> litColours_;
 };
 
 class IndexBuffer final : public Counted<IDirect3DIndexBuffer8> {
@@ -105,19 +127,32 @@ class IndexBuffer final : public Counted<IDirect3DIndexBuffer8> {
 
   HRESULT GetDevice(IDirect3DDevice8** device) override { return memory_.device(device); }
   D3DRESOURCETYPE GetType() override { return D3DRTYPE_INDEXBUFFER; }
-  HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD /*flags*/) override {
-    return memory_.lock(offset, size, data);
+  HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override {
+    return memory_.lock(offset, size, data, flags);
   }
   HRESULT Unlock() override { return memory_.unlock(); }
   HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override;
 
   const BufferMemory& memory() const { return memory_; }
+  BufferMemory& memory() { return memory_; }
   D3DFORMAT format() const { return format_; }
+  // The lowest and highest of `count` 16-bit indices from `start`, found again only when the indices or the
+  // run asked for changed since the last time.
+  void indexRange(UINT start, UINT count, uint16_t& lowest, uint16_t& highest);
 
  private:
+  struct IndexRange {
+    uint64_t version = 0;
+    UINT start = 0;
+    UINT count = 0;
+    uint16_t lowest = 0;
+    uint16_t highest = 0;
+  };
+
   std::shared_ptr<DeviceLink> link_;
   BufferMemory memory_;
   D3DFORMAT format_;
+  IndexRange range_;
 };
 
 class Surface final : public Counted<IDirect3DSurface8> {

@@ -11,7 +11,8 @@ namespace D3D8Layer {
 Texture::Texture(std::shared_ptr<DeviceLink> link, UINT width, UINT height, UINT levels, DWORD usage,
                  D3DFORMAT format, D3DPOOL pool)
     : link_(std::move(link)), changed_(levels, true), usage_(usage), format_(format), pool_(pool),
-      bytes_(bytesOf(width, height, levels, format)), name_(0), targetStorage_(false) {
+      bytes_(bytesOf(width, height, levels, format)), name_(0), targetStorage_(false), sampling_{},
+      samplingKnown_(false) {
   const Surface::Kind kind = isRenderTarget()   ? Surface::Kind::kTargetLevel
                              : isDepthStencil() ? Surface::Kind::kDepthLevel
                                                 : Surface::Kind::kTextureLevel;
@@ -120,6 +121,7 @@ void Texture::allocateTargetStorage() {
   }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  samplingKnown_ = false;
   if (isDepthStencil()) {
     // Sampled, the depth is compared with the coordinate: 1 (in every channel) where it is no farther.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
@@ -127,6 +129,25 @@ void Texture::allocateTargetStorage() {
     glTexParameteri(GL_TEXTURE_2D, GL_DEPTH_TEXTURE_MODE, GL_INTENSITY);
   }
   targetStorage_ = true;
+}
+
+void Texture::setSampling(const Sampling& sampling) {
+  const Sampling& held = sampling_;
+  const bool known = samplingKnown_;
+  auto set = [known](GLenum parameter, int now, int before) {
+    if (!known || now != before) glTexParameteri(GL_TEXTURE_2D, parameter, now);
+  };
+  set(GL_TEXTURE_MIN_FILTER, sampling.minFilter, held.minFilter);
+  set(GL_TEXTURE_MAG_FILTER, sampling.magFilter, held.magFilter);
+  set(GL_TEXTURE_WRAP_S, sampling.wrapS, held.wrapS);
+  set(GL_TEXTURE_WRAP_T, sampling.wrapT, held.wrapT);
+  if (!known || !std::equal(std::begin(sampling.border), std::end(sampling.border), std::begin(held.border))) {
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, sampling.border);
+  }
+  set(GL_TEXTURE_BASE_LEVEL, sampling.baseLevel, held.baseLevel);
+  set(GL_TEXTURE_MAX_LEVEL, sampling.maxLevel, held.maxLevel);
+  sampling_ = sampling;
+  samplingKnown_ = true;
 }
 
 void Texture::upload(UINT level) {

@@ -15,6 +15,17 @@ namespace D3D8Layer {
 
 class Texture final : public Counted<IDirect3DTexture8> {
  public:
+  // How the GL texture is sampled.
+  struct Sampling {
+    int minFilter;
+    int magFilter;
+    int wrapS;
+    int wrapT;
+    int baseLevel;
+    int maxLevel;
+    float border[4];
+  };
+
   // Levels must be 1 to fullChain; the caller has checked the format and the usage.
   Texture(std::shared_ptr<DeviceLink> link, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
           D3DPOOL pool);
@@ -42,6 +53,8 @@ class Texture final : public Counted<IDirect3DTexture8> {
   void bind();
   // The GL texture, its storage made (the context is current).
   uint32_t glName();
+  // Sets the sampling of the texture bound to the active unit, passing GL only what differs from what it holds.
+  void setSampling(const Sampling& sampling);
 
  private:
   void upload(UINT level);
@@ -56,6 +69,8 @@ class Texture final : public Counted<IDirect3DTexture8> {
   uint64_t bytes_;
   uint32_t name_;
   bool targetStorage_;
+  Sampling sampling_;
+  bool samplingKnown_;
 };
 
 }  // namespace D3D8Layer
