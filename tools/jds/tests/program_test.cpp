@@ -240,6 +240,25 @@ TEST_F(RootTableTest, ShowsEachVolumeAsItsFileIsLaidOut) {
   EXPECT_EQ(stdout_, layoutOf(scratch_, "world.j") + layoutOf(scratch_, "extra.j"));
 }
 
+class EntityBombTest : public ProgramFolder {};
+
+// 130 KB of JML whose entity references would expand to a gigabyte: refused before anything is imported, and
+// the volume stays as it was.
+TEST_F(EntityBombTest, IsRefusedWithItsReasonAndTheVolumeIsUnchanged) {
+  ASSERT_EQ(spawn(JDS_DATABASES, {"scene", "world.j"}, false), 0);
+  std::string references;
+  for (int copy = 0; copy < 10000; ++copy) references += "&a;";
+  std::ofstream(scratch_ / "bomb.jml") << "<!DOCTYPE JObjects [<!ENTITY a \"" << std::string(100000, 'A')
+                                       << "\">]>\n<JObjects majorVer=\"1\" minorVer=\"0\">\n<Clip name=\"BOMB\">"
+                                       << "<mimeType>text/plain</mimeType><data>" << references
+                                       << "</data></Clip>\n</JObjects>\n";
+  const std::string before = readFile(scratch_ / "world.j");
+  ASSERT_EQ(spawn(JDS_PROGRAM, {"rw", "world.j", "-c", "importXML bomb.jml"}, true), 0);
+  EXPECT_EQ(stdout_, "Failed to open XML file bomb.jml\n");
+  EXPECT_NE(stderr_.find("XML entities expand to more than 1048576 bytes"), std::string::npos) << stderr_;
+  EXPECT_TRUE(readFile(scratch_ / "world.j") == before);
+}
+
 // Started on a terminal, without -i, the shell greets with its banner and prompts before each line.
 TEST(TerminalTest, OnATerminalTheShellShowsItsBannerAndPrompts) {
   const char* base = getenv("TMPDIR");
