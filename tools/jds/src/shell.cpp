@@ -1,6 +1,8 @@
 // Start-up, the attachment of the volumes, the three ways of reading commands and shut-down.
 #include "jds/shell.h"
 
+#include <pthread.h>
+#include <signal.h>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -39,6 +41,38 @@ struct ShellState {
 };
 
 ShellState theShell;
+
+// Ctrl-C stops the reading of a line, not the process: the volumes take the run's work only at the normal end.
+volatile sig_atomic_t interrupted = 0;
+pthread_t theReadingThread;
+
+// The signal is taken to the thread that reads the commands, whose wait for input it breaks.
+void noteInterrupt(int) {
+  if (!pthread_equal(pthread_self(), theReadingThread)) {
+    pthread_kill(theReadingThread, SIGINT);
+    return;
+  }
+  interrupted = 1;
+}
+
+void catchInterrupts() {
+  theReadingThread = pthread_self();
+  struct sigaction action = {};
+  action.sa_handler = noteInterrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;
+  sigaction(SIGINT, &action, nullptr);
+}
+
+// At the prompt the line is abandoned and a new prompt follows; other input ends as at its end.
+ReadResult abandonLine(std::FILE* input) {
+  clearerr(input);
+  theShell.reader.abandon();
+  if (!theShell.interactive) return kInputEnded;
+  interrupted = 0;
+  std::fputs("\n", stdout);
+  return kLineRead;
+}
 
 // The listener hears every failure raised while the shell runs.
 class ListenerRegistration {
@@ -194,6 +228,7 @@ int runDataShell(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", static_cast<const char*>(usageError));
     return 1;
   }
+  catchInterrupts();
   JIF_Sleep(1.0);
   JtStoreState::theStoreState();
   Databases databases;
@@ -217,11 +252,15 @@ int runDataShell(int argc, char** argv) {
 
 ReadResult readAndExecute(std::FILE* input) {
   if (theShell.interactive) {
+    interrupted = 0;
     std::fputs("> ", stdout);
     std::fflush(stdout);
+  } else if (interrupted) {
+    return kInputEnded;
   }
   Utils::String line;
   const bool ended = theShell.reader.read(input, line);
+  if (interrupted) return abandonLine(input);
   line.trim();
   if (line.size() == 0) return ended ? kInputEnded : kLineRead;
   if (isQuitWord(line)) return kQuitRead;

@@ -11,6 +11,8 @@ class LineReader {
   // Reads one logical line, without its comments and its line feed; true when the input ended on it.
   bool read(std::FILE* input, Utils::String& line);
   bool inBlockComment() const { return inBlockComment_; }
+  // Forgets the line being read, an open block comment too.
+  void abandon() { inBlockComment_ = false; }
 
  private:
   void readInBlockComment(std::FILE* input, int c);
