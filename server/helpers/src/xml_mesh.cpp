@@ -1,5 +1,6 @@
 #include <libxml/tree.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
@@ -44,11 +45,17 @@ bool lookUp(const std::map<unsigned int, Value>& table, unsigned int index, cons
   return true;
 }
 
+// Compares the node's name in place: a mesh has many thousands of entries.
+bool isNamed(const XmlWrap::XmlNode& node, const char* name) {
+  const _xmlNode* raw = node.xmlNode();
+  return raw && raw->name && std::strcmp(reinterpret_cast<const char*>(raw->name), name) == 0;
+}
+
 // Each "shader" with its index and reference; the first that lacks one ends the list.
 void readShaders(JXmlUnpacker& unpacker, const XmlWrap::XmlNode& list, ShaderTable& shaders) {
   for (XmlWrap::XmlNodeIterator children(list); children.current().valid(); children.next()) {
     const XmlWrap::XmlNode child = children.current();
-    if (child.getName() != "shader") continue;
+    if (!isNamed(child, "shader")) continue;
     unsigned int index = 0;
     const XmlWrap::XmlNode reference = child.findChildElement("shaderRef");
     if (!readChildUnsigned(child, "index", index) || !reference.valid()) return;
@@ -60,7 +67,7 @@ void readVertices(const XmlWrap::XmlNode& list, J::Mesh& mesh, MeshTables& table
   J::VertexIterator vertices = mesh.vertices();
   for (XmlWrap::XmlNodeIterator children(list); children.current().valid(); children.next()) {
     const XmlWrap::XmlNode child = children.current();
-    if (child.getName() != "vertex") continue;
+    if (!isNamed(child, "vertex")) continue;
     unsigned int index = 0;
     const XmlWrap::XmlNode positionNode = child.findChildElement("position");
     if (!readChildUnsigned(child, "index", index) || !positionNode.valid()) return;
@@ -75,7 +82,7 @@ void readWedges(const XmlWrap::XmlNode& list, J::Mesh& mesh, MeshTables& tables,
   J::WedgeIterator wedges = mesh.wedges();
   for (XmlWrap::XmlNodeIterator children(list); children.current().valid(); children.next()) {
     const XmlWrap::XmlNode child = children.current();
-    if (child.getName() != "wedge") continue;
+    if (!isNamed(child, "wedge")) continue;
     unsigned int index = 0;
     unsigned int vertexIndex = 0;
     const XmlWrap::XmlNode color = child.findChildElement("color");
@@ -102,7 +109,7 @@ void readTriangles(const XmlWrap::XmlNode& list, J::Mesh& mesh, const MeshTables
   J::TriangleIterator triangles = mesh.triangles();
   for (XmlWrap::XmlNodeIterator children(list); children.current().valid(); children.next()) {
     const XmlWrap::XmlNode child = children.current();
-    if (child.getName() != "triangle") continue;
+    if (!isNamed(child, "triangle")) continue;
     unsigned int shaderIndex = 0;
     unsigned int fileWedges[3] = {};
     if (!readChildUnsigned(child, "shaderIndex", shaderIndex) ||
@@ -190,7 +197,7 @@ void readFullTriangles(const XmlWrap::XmlNode& list, J::IntersectionMesh& mesh, 
   J::FullTriangleIterator triangles = mesh.triangles();
   for (XmlWrap::XmlNodeIterator children(list); children.current().valid(); children.next()) {
     const XmlWrap::XmlNode child = children.current();
-    if (child.getName() != "triangle") continue;
+    if (!isNamed(child, "triangle")) continue;
     unsigned int shaderIndex = 0;
     XmlWrap::XmlNode cornerNodes[3];
     bool complete = readChildUnsigned(child, "shaderIndex", shaderIndex);

@@ -42,17 +42,24 @@ struct ShellState {
 
 ShellState theShell;
 
-// Ctrl-C stops the reading of a line, not the process: the volumes take the run's work only at the normal end.
+// Ctrl-C stops the line being typed, not the process: the volumes take the run's work only at the normal end.
+// At a terminal, the terminal itself drops what was typed of the line; the shell forgets what it had read of
+// a line (a block comment spans lines), shows a new prompt and goes on reading.
 volatile sig_atomic_t interrupted = 0;
+volatile sig_atomic_t waitingAtPrompt = 0;
 pthread_t theReadingThread;
 
-// The signal is taken to the thread that reads the commands, whose wait for input it breaks.
 void noteInterrupt(int) {
   if (!pthread_equal(pthread_self(), theReadingThread)) {
     pthread_kill(theReadingThread, SIGINT);
     return;
   }
   interrupted = 1;
+  if (waitingAtPrompt) {
+    static const char kNewPrompt[] = "\n> ";
+    const ssize_t written = write(STDOUT_FILENO, kNewPrompt, sizeof kNewPrompt - 1);
+    static_cast<void>(written);
+  }
 }
 
 void catchInterrupts() {
@@ -60,18 +67,8 @@ void catchInterrupts() {
   struct sigaction action = {};
   action.sa_handler = noteInterrupt;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;
+  action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
-}
-
-// At the prompt the line is abandoned and a new prompt follows; other input ends as at its end.
-ReadResult abandonLine(std::FILE* input) {
-  clearerr(input);
-  theShell.reader.abandon();
-  if (!theShell.interactive) return kInputEnded;
-  interrupted = 0;
-  std::fputs("\n", stdout);
-  return kLineRead;
 }
 
 // The listener hears every failure raised while the shell runs.
@@ -251,16 +248,16 @@ int runDataShell(int argc, char** argv) {
 }
 
 ReadResult readAndExecute(std::FILE* input) {
+  // Without a prompt, Ctrl-C ends the reading as the end of the input would.
+  if (!theShell.interactive && interrupted) return kInputEnded;
+  waitingAtPrompt = theShell.interactive;
   if (theShell.interactive) {
-    interrupted = 0;
     std::fputs("> ", stdout);
     std::fflush(stdout);
-  } else if (interrupted) {
-    return kInputEnded;
   }
   Utils::String line;
-  const bool ended = theShell.reader.read(input, line);
-  if (interrupted) return abandonLine(input);
+  const bool ended = theShell.reader.read(input, line, theShell.interactive ? &interrupted : nullptr);
+  waitingAtPrompt = 0;
   line.trim();
   if (line.size() == 0) return ended ? kInputEnded : kLineRead;
   if (isQuitWord(line)) return kQuitRead;
