@@ -68,7 +68,7 @@ unsigned int JtSimpleSound::setSource(const char* source, bool isFile) {
   if (source_ == (source ? source : "") && isFile_ == isFile) return 0;
   source_ = source ? source : "";
   isFile_ = isFile;
-  JtSoundCache::theCache().removeBuffer(BufferKey{self(), 0});
+  if (JtSoundCache* cache = JtSoundCache::existing()) cache->removeBuffer(BufferKey{self(), 0});
   modified(true);
   return 0;
 }

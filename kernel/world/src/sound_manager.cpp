@@ -341,7 +341,8 @@ void JtAudioEffectManager::setAudioEffect(JtEnvironment* object, const JtOIDRef<
 void JtAudioEffectManager::setAudioEffect(JtSound* object, const JtOIDRef<JtAudioEffect>& effect) {
   if (!object) return;
   set(sounds_, object, object->self(), effect);
-  if (CacheSound* cached = JtSoundCache::theCache().findCacheSound(object->self())) cached->audioEffect = effect;
+  JtSoundCache* cache = JtSoundCache::existing();
+  if (CacheSound* cached = cache ? cache->findCacheSound(object->self()) : nullptr) cached->audioEffect = effect;
 }
 
 void JtAudioEffectManager::setAudioEffect(JtMicrophone* object, const JtOIDRef<JtAudioEffect>& effect) {
@@ -476,10 +477,19 @@ unsigned int AudioEffectCache::effectFor(const JtOIDRef<JtMover>& mover, JtOIDRe
 
 // The sound cache.
 
+namespace {
+
+JtSoundCache* theMadeCache = nullptr;
+
+}  // namespace
+
 JtSoundCache& JtSoundCache::theCache() {
   static JtSoundCache cache;
+  theMadeCache = &cache;
   return cache;
 }
+
+JtSoundCache* JtSoundCache::existing() { return theMadeCache; }
 
 JtSoundCache::JtSoundCache() : valid_(false), ambientLevel_(0.0f), listener_(nullptr), device_(nullptr) {
   device_ = makeAudio<Audio::Device2>(Audio::kDeviceClassId).share();

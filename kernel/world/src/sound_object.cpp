@@ -33,6 +33,12 @@ Utils::Time now() { return JtGameClock::theGameClock().time(); }
 // Rounded down to a whole number of clock units.
 double wholeUnits(float seconds) { return std::floor(double(seconds) * 65536.0) / 65536.0; }
 
+// What the cache holds of the sound, when there is a cache.
+CacheSound* cachedSound(const JtOIDRef<JtGeom>& sound) {
+  JtSoundCache* cache = JtSoundCache::existing();
+  return cache ? cache->findCacheSound(sound) : nullptr;
+}
+
 }  // namespace
 
 // Sounds.
@@ -72,7 +78,7 @@ void JtSound::preLoad(JtSimpleLoadObject* request) {
 unsigned int JtSound::setMinDistance(float distance) {
   if (distance == minDistance_) return 0;
   minDistance_ = distance;
-  if (CacheSound* cached = JtSoundCache::theCache().findCacheSound(self())) cached->minDistance = distance;
+  if (CacheSound* cached = cachedSound(self())) cached->minDistance = distance;
   modified(true);
   return 0;
 }
@@ -80,7 +86,7 @@ unsigned int JtSound::setMinDistance(float distance) {
 unsigned int JtSound::setMaxDistance(float distance) {
   if (distance == maxDistance_) return 0;
   maxDistance_ = distance;
-  if (CacheSound* cached = JtSoundCache::theCache().findCacheSound(self())) cached->maxDistance = distance;
+  if (CacheSound* cached = cachedSound(self())) cached->maxDistance = distance;
   modified(true);
   return 0;
 }
@@ -89,7 +95,7 @@ unsigned int JtSound::setFade(float fadeIn, float fadeOut) {
   if (fadeIn == fadeIn_ && fadeOut == fadeOut_) return 0;
   fadeIn_ = fadeIn;
   fadeOut_ = fadeOut;
-  if (CacheSound* cached = JtSoundCache::theCache().findCacheSound(self())) {
+  if (CacheSound* cached = cachedSound(self())) {
     cached->fadeIn = fadeIn;
     cached->fadeOut = fadeOut;
   }
@@ -98,7 +104,7 @@ unsigned int JtSound::setFade(float fadeIn, float fadeOut) {
 }
 
 unsigned int JtSound::addClip(const char* name) {
-  if (CacheSound* cached = JtSoundCache::theCache().findCacheSound(self())) cached->clipNames.add(String(name ? name : ""));
+  if (CacheSound* cached = cachedSound(self())) cached->clipNames.add(String(name ? name : ""));
   modified(true);
   return clips_.add(Label(name ? name : ""));
 }
@@ -108,8 +114,8 @@ unsigned int JtSound::setClip(unsigned int index, const char* name) {
   const char* text = name ? name : "";
   if (clips_[index] == text) return 0;
   clips_[index] = text;
-  JtSoundCache::theCache().removeBuffer(BufferKey{self(), index});
-  if (CacheSound* cached = JtSoundCache::theCache().findCacheSound(self())) cached->clipNames[index] = String(text);
+  if (JtSoundCache* cache = JtSoundCache::existing()) cache->removeBuffer(BufferKey{self(), index});
+  if (CacheSound* cached = cachedSound(self())) cached->clipNames[index] = String(text);
   modified(true);
   return 0;
 }
@@ -119,14 +125,16 @@ void JtSound::removeClip(unsigned int index) {
   const unsigned int last = clips_.count() - 1;
   clips_.removeAtOrdered(index);
   dropBuffers(index, last);
-  if (CacheSound* cached = JtSoundCache::theCache().findCacheSound(self())) {
+  if (CacheSound* cached = cachedSound(self())) {
     if (index < cached->clipNames.count()) cached->clipNames.removeAtOrdered(index);
   }
   modified(true);
 }
 
 void JtSound::dropBuffers(unsigned int first, unsigned int last) {
-  for (unsigned int j = first; j <= last; ++j) JtSoundCache::theCache().removeBuffer(BufferKey{self(), j});
+  JtSoundCache* cache = JtSoundCache::existing();
+  if (!cache) return;
+  for (unsigned int j = first; j <= last; ++j) cache->removeBuffer(BufferKey{self(), j});
 }
 
 void JtSound::loadAllBuffers() {

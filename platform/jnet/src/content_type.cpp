@@ -13,9 +13,11 @@ struct ExtensionType {
   const char* contentType;
 };
 
+// Text, and the kit's own text formats: animation machines, game schemas and placements, level scripts.
 constexpr ExtensionType kTypes[] = {
-    {"png", "image/png"}, {"jpg", "image/jpeg"}, {"jpeg", "image/jpeg"},
-    {"bmp", "image/bmp"}, {"tga", "image/tga"},
+    {"txt", "text/plain"}, {"jam", "text/plain"}, {"jgs", "text/plain"},  {"jgp", "text/plain"},
+    {"jsc", "text/plain"}, {"png", "image/png"},  {"jpg", "image/jpeg"}, {"jpeg", "image/jpeg"},
+    {"bmp", "image/bmp"},  {"tga", "image/tga"},
 };
 
 // The extension of the name's last component, or null.

@@ -85,7 +85,8 @@ TEST(FileComponent, TheContentTypeComesFromTheExtensionInAnyCase) {
   } cases[] = {
       {"a.png", "image/png"},  {"b.PNG", "image/png"},   {"c.jpg", "image/jpeg"}, {"d.JpEg", "image/jpeg"},
       {"e.bmp", "image/bmp"},  {"f.TGA", "image/tga"},   {"g.gif", "(none)"},     {"h", "(none)"},
-      {"i.tar.bmp", "image/bmp"},
+      {"i.tar.bmp", "image/bmp"}, {"j.txt", "text/plain"},   {"k.JAM", "text/plain"}, {"l.jgs", "text/plain"},
+      {"m.jgp", "text/plain"},    {"n.jsc", "text/plain"},
   };
   for (const auto& entry : cases) {
     Net::FileComponent* file = createFile();

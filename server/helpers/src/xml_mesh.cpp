@@ -1,4 +1,8 @@
+#include <libxml/tree.h>
+
+#include <cstring>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "jserver/imesh.h"
@@ -41,11 +45,17 @@ bool lookUp(const std::map<unsigned int, Value>& table, unsigned int index, cons
   return true;
 }
 
+// Compares the node's name in place: a mesh has many thousands of entries.
+bool isNamed(const XmlWrap::XmlNode& node, const char* name) {
+  const _xmlNode* raw = node.xmlNode();
+  return raw && raw->name && std::strcmp(reinterpret_cast<const char*>(raw->name), name) == 0;
+}
+
 // Each "shader" with its index and reference; the first that lacks one ends the list.
 void readShaders(JXmlUnpacker& unpacker, const XmlWrap::XmlNode& list, ShaderTable& shaders) {
   for (XmlWrap::XmlNodeIterator children(list); children.current().valid(); children.next()) {
     const XmlWrap::XmlNode child = children.current();
-    if (child.getName() != "shader") continue;
+    if (!isNamed(child, "shader")) continue;
     unsigned int index = 0;
     const XmlWrap::XmlNode reference = child.findChildElement("shaderRef");
     if (!readChildUnsigned(child, "index", index) || !reference.valid()) return;
@@ -57,7 +67,7 @@ void readVertices(const XmlWrap::XmlNode& list, J::Mesh& mesh, MeshTables& table
   J::VertexIterator vertices = mesh.vertices();
   for (XmlWrap::XmlNodeIterator children(list); children.current().valid(); children.next()) {
     const XmlWrap::XmlNode child = children.current();
-    if (child.getName() != "vertex") continue;
+    if (!isNamed(child, "vertex")) continue;
     unsigned int index = 0;
     const XmlWrap::XmlNode positionNode = child.findChildElement("position");
     if (!readChildUnsigned(child, "index", index) || !positionNode.valid()) return;
@@ -72,7 +82,7 @@ void readWedges(const XmlWrap::XmlNode& list, J::Mesh& mesh, MeshTables& tables,
   J::WedgeIterator wedges = mesh.wedges();
   for (XmlWrap::XmlNodeIterator children(list); children.current().valid(); children.next()) {
     const XmlWrap::XmlNode child = children.current();
-    if (child.getName() != "wedge") continue;
+    if (!isNamed(child, "wedge")) continue;
     unsigned int index = 0;
     unsigned int vertexIndex = 0;
     const XmlWrap::XmlNode color = child.findChildElement("color");
@@ -99,7 +109,7 @@ void readTriangles(const XmlWrap::XmlNode& list, J::Mesh& mesh, const MeshTables
   J::TriangleIterator triangles = mesh.triangles();
   for (XmlWrap::XmlNodeIterator children(list); children.current().valid(); children.next()) {
     const XmlWrap::XmlNode child = children.current();
-    if (child.getName() != "triangle") continue;
+    if (!isNamed(child, "triangle")) continue;
     unsigned int shaderIndex = 0;
     unsigned int fileWedges[3] = {};
     if (!readChildUnsigned(child, "shaderIndex", shaderIndex) ||
@@ -187,7 +197,7 @@ void readFullTriangles(const XmlWrap::XmlNode& list, J::IntersectionMesh& mesh, 
   J::FullTriangleIterator triangles = mesh.triangles();
   for (XmlWrap::XmlNodeIterator children(list); children.current().valid(); children.next()) {
     const XmlWrap::XmlNode child = children.current();
-    if (child.getName() != "triangle") continue;
+    if (!isNamed(child, "triangle")) continue;
     unsigned int shaderIndex = 0;
     XmlWrap::XmlNode cornerNodes[3];
     bool complete = readChildUnsigned(child, "shaderIndex", shaderIndex);
@@ -217,6 +227,86 @@ void addFullTriangles(XmlWrap::XmlNode& element, const J::IntersectionMesh& mesh
   }
 }
 
+XmlWrap::XmlNode writeElement(JXmlPacker& packer, JXmlObjectHandler& handler, const J::Mesh& mesh) {
+  const std::vector<J::Shader> shaders = shadersOf(mesh);
+  XmlWrap::XmlNode element = packer.addObjectElement(mesh, handler);
+  addGeomPart(packer, mesh, element);
+  addShaders(packer, element, shaders);
+  addVertices(element, mesh);
+  addWedges(element, mesh);
+  addTriangles(element, mesh, shaders);
+  return element;
+}
+
+XmlWrap::XmlNode writeElement(JXmlPacker& packer, JXmlObjectHandler& handler, const J::IntersectionMesh& mesh) {
+  const std::vector<J::Shader> shaders = shadersOf(mesh);
+  XmlWrap::XmlNode element = packer.addObjectElement(mesh, handler);
+  addGeomPart(packer, mesh, element);
+  addShaders(packer, element, shaders);
+  addFullTriangles(element, mesh, shaders);
+  return element;
+}
+
+// The blank text between elements and comments are not compared.
+const xmlNode* significant(const xmlNode* node) {
+  while (node && (node->type == XML_COMMENT_NODE || (node->type == XML_TEXT_NODE && xmlIsBlankNode(node)))) {
+    node = node->next;
+  }
+  return node;
+}
+
+bool sameAttributes(const xmlNode* a, const xmlNode* b) {
+  unsigned int countA = 0;
+  for (const xmlAttr* attribute = a->properties; attribute; attribute = attribute->next, ++countA) {
+    xmlChar* valueA = xmlGetProp(a, attribute->name);
+    xmlChar* valueB = xmlGetProp(b, attribute->name);
+    const bool same = valueB && xmlStrEqual(valueA, valueB);
+    xmlFree(valueA);
+    xmlFree(valueB);
+    if (!same) return false;
+  }
+  unsigned int countB = 0;
+  for (const xmlAttr* attribute = b->properties; attribute; attribute = attribute->next) ++countB;
+  return countA == countB;
+}
+
+bool sameChildren(const xmlNode* a, const xmlNode* b);
+
+bool sameNode(const xmlNode* a, const xmlNode* b) {
+  if (a->type != b->type) return false;
+  if (a->type == XML_TEXT_NODE || a->type == XML_CDATA_SECTION_NODE) return xmlStrEqual(a->content, b->content);
+  return xmlStrEqual(a->name, b->name) && sameAttributes(a, b) && sameChildren(a, b);
+}
+
+// Whether the two elements hold the same elements and texts, in the same order.
+bool sameChildren(const xmlNode* a, const xmlNode* b) {
+  const xmlNode* childA = significant(a->children);
+  const xmlNode* childB = significant(b->children);
+  for (; childA && childB; childA = significant(childA->next), childB = significant(childB->next)) {
+    if (!sameNode(childA, childB)) return false;
+  }
+  return !childA && !childB;
+}
+
+// Whether the element holds what the handler would write for the object now: an existing mesh is not
+// changed from JML, so a document that describes it as it is imports it as done.
+template <class Mesh>
+bool describesAsItIs(JXmlObjectHandler& handler, const Mesh& mesh, const XmlWrap::XmlNode& element) {
+  const std::unique_ptr<JXmlPacker> packer(JXmlPacker::create());
+  if (!packer) return false;
+  packer->setPackReferenced(false);
+  const XmlWrap::XmlNode written = writeElement(*packer, handler, mesh);
+  return written.valid() && sameChildren(written.xmlNode(), element.xmlNode());
+}
+
+template <class Mesh>
+int keepExisting(JXmlObjectHandler& handler, const Mesh& mesh, const XmlWrap::XmlNode& element, const char* name) {
+  if (describesAsItIs(handler, mesh, element)) return 0;
+  JSH_XML_WARNING(kSourceFile, "%s '%s' exists and differs from the document's: an existing mesh is not changed",
+                  static_cast<const char*>(handler.typeName()), name);
+  return static_cast<int>(kJmlObjectNotMade);
+}
+
 }  // namespace
 
 bool readChildUnsigned(const XmlWrap::XmlNode& parent, const char* name, unsigned int& value) {
@@ -231,7 +321,7 @@ MeshHandler::~MeshHandler() = default;
 // A new mesh is neither handed back nor tested: it records no creator package.
 int MeshHandler::unpack(JXmlUnpacker& unpacker, J::Object& object, const J::Database& database,
                         XmlWrap::XmlNode& element, const char* name, unsigned int, unsigned int) {
-  if (object.valid()) return static_cast<int>(kJmlObjectNotMade);
+  if (object.valid()) return keepExisting(*this, J::Mesh::cast(object), element, name);
   J::Mesh mesh = J::Mesh::create(name, database);
   MeshTables tables;
   for (XmlWrap::XmlNodeIterator children(element); children.current().valid(); children.next()) {
@@ -262,12 +352,7 @@ int MeshHandler::pack(JXmlPacker& packer, const J::Object& object) {
     for (const J::Shader& shader : shaders) packer.packShader(shader);
   }
   if (!packer.shouldPack(mesh)) return 0;
-  XmlWrap::XmlNode element = packer.addObjectElement(mesh, *this);
-  addGeomPart(packer, mesh, element);
-  addShaders(packer, element, shaders);
-  addVertices(element, mesh);
-  addWedges(element, mesh);
-  addTriangles(element, mesh, shaders);
+  writeElement(packer, *this, mesh);
   return 0;
 }
 
@@ -278,7 +363,7 @@ IMeshHandler::~IMeshHandler() = default;
 // Like a mesh, a new intersection mesh is neither handed back nor tested.
 int IMeshHandler::unpack(JXmlUnpacker& unpacker, J::Object& object, const J::Database& database,
                          XmlWrap::XmlNode& element, const char* name, unsigned int, unsigned int) {
-  if (object.valid()) return static_cast<int>(kJmlObjectNotMade);
+  if (object.valid()) return keepExisting(*this, J::IntersectionMesh::cast(object), element, name);
   J::IntersectionMesh mesh = J::IntersectionMesh::create(name, database);
   ShaderTable shaders;
   for (XmlWrap::XmlNodeIterator children(element); children.current().valid(); children.next()) {
@@ -305,10 +390,7 @@ int IMeshHandler::pack(JXmlPacker& packer, const J::Object& object) {
     for (const J::Shader& shader : shaders) packer.packShader(shader);
   }
   if (!packer.shouldPack(mesh)) return 0;
-  XmlWrap::XmlNode element = packer.addObjectElement(mesh, *this);
-  addGeomPart(packer, mesh, element);
-  addShaders(packer, element, shaders);
-  addFullTriangles(element, mesh, shaders);
+  writeElement(packer, *this, mesh);
   return 0;
 }
 

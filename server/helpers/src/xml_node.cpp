@@ -45,6 +45,23 @@ NumberText print(const char* format, T value) {
 
 const char* boolText(bool value) { return value ? "true" : "false"; }
 
+// Hands the element's text to the reader: straight from its one text node, as elements that hold a value
+// have it, or else from the copy that libxml2 puts together. False when there is no text.
+template <class Read>
+bool withContent(const ::xmlNode* node, Read read) {
+  if (!node) return false;
+  const ::xmlNode* child = node->children;
+  if (child && !child->next && child->type == XML_TEXT_NODE && child->content) {
+    read(reinterpret_cast<const char*>(child->content));
+    return true;
+  }
+  xmlChar* copy = xmlNodeGetContent(node);
+  if (!copy) return false;
+  read(reinterpret_cast<const char*>(copy));
+  xmlFree(copy);
+  return true;
+}
+
 }  // namespace
 
 Utils::String XmlNode::getName() const {
@@ -55,7 +72,9 @@ bool XmlNode::attribute(const char* name, Utils::String& text) const {
   return node_ && takeText(xmlGetProp(node_, xml(name)), text);
 }
 
-bool XmlNode::content(Utils::String& text) const { return node_ && takeText(xmlNodeGetContent(node_), text); }
+bool XmlNode::content(Utils::String& text) const {
+  return withContent(node_, [&](const char* content) { text = content; });
+}
 
 bool XmlNode::getAttr(const char* name, Utils::String& value) const { return attribute(name, value); }
 
@@ -90,42 +109,33 @@ bool XmlNode::getAttr(const char* name, bool& value) const {
 bool XmlNode::getElement(Utils::String& value) const { return content(value); }
 
 bool XmlNode::getElement(float& value) const {
-  Utils::String text;
-  if (!content(text)) return false;
-  scan(text, "%f", value);
-  return true;
+  return withContent(node_, [&](const char* text) { scan(text, "%f", value); });
 }
 
 bool XmlNode::getElement(unsigned int& value) const {
-  Utils::String text;
-  if (!content(text)) return false;
-  scan(text, "%u", value);
-  return true;
+  return withContent(node_, [&](const char* text) { scan(text, "%u", value); });
 }
 
 bool XmlNode::getElement(int& value) const {
-  Utils::String text;
-  if (!content(text)) return false;
-  scan(text, "%d", value);
-  return true;
+  return withContent(node_, [&](const char* text) { scan(text, "%d", value); });
 }
 
 bool XmlNode::getElement(bool& value) const {
-  Utils::String text;
-  if (!content(text)) return false;
-  value = scanBool(text);
-  return true;
+  return withContent(node_, [&](const char* text) { value = scanBool(text); });
 }
 
 bool XmlNode::getElement(unsigned char** bytes, unsigned int& size) const {
   size = 0;
   if (bytes) *bytes = nullptr;
-  Utils::String text;
-  if (!bytes || !content(text)) return false;
-  unsigned char* decoded = nullptr;
-  if (!decodeBase64(text, decoded, size)) return false;
-  *bytes = decoded;
-  return true;
+  if (!bytes) return false;
+  bool decodedAny = false;
+  withContent(node_, [&](const char* text) {
+    unsigned char* decoded = nullptr;
+    if (!decodeBase64(text, decoded, size)) return;
+    *bytes = decoded;
+    decodedAny = true;
+  });
+  return decodedAny;
 }
 
 void XmlNode::addAttr(const char* name, const char* value) {

@@ -1,5 +1,7 @@
 #include "jserverhelpers/xml_unpacker.h"
 
+#include <libxml/tree.h>
+
 #include "concept_label.h"
 #include "jserverhelpers/object_locator.h"
 #include "jserverhelpers/xml_handler.h"
@@ -86,10 +88,12 @@ void JXmlUnpackerImpl::unpack() {
 }
 
 void JXmlUnpackerImpl::readObjectElement(XmlWrap::XmlNode& element) {
+  // The text between the objects, comments and processing instructions are no objects.
+  if (element.xmlNode()->type != XML_ELEMENT_NODE) return;
   const Utils::String typeName = element.getName();
   JXmlObjectHandler* handler = JXmlRegistrar::instance()->handlerForTypeName(typeName);
   if (!handler) {
-    if (typeName != "text") JSH_XML_WARNING(kSourceFile, "No registered unpacker for type '%s'", text(typeName));
+    JSH_XML_WARNING(kSourceFile, "No registered unpacker for type '%s'", text(typeName));
     return;
   }
   Utils::String name;

@@ -112,6 +112,7 @@ TEST_F(XmlDocumentTest, EntitiesThatNameEntitiesAreRefusedAndLongTextsRead) {
     declarations += std::string("<!ENTITY ") + level + " \"" + references + "\">";
   }
   EXPECT_FALSE(parsed(declarations + "]><JObjects><Zone>&k;</Zone></JObjects>").valid());
+  EXPECT_TRUE(log_.errorMentions("XML entity 'b' names another entity"));
 
   const std::string text(12000000, 'x');
   XmlJObjectsDocument document = parsed("<JObjects><Zone>" + text + "</Zone></JObjects>");
@@ -119,6 +120,29 @@ TEST_F(XmlDocumentTest, EntitiesThatNameEntitiesAreRefusedAndLongTextsRead) {
   Utils::String read;
   document.docRoot().findChildElement("Zone").getElement(read);
   EXPECT_EQ(read.size(), text.size());
+}
+
+// Many references to one long entity: 130 KB of document that would expand to a gigabyte.
+TEST_F(XmlDocumentTest, EntityReferencesExpandingPastTheBoundAreRefusedWithTheReason) {
+  const std::string references = [] {
+    std::string text;
+    for (int copy = 0; copy < 10000; ++copy) text += "&a;";
+    return text;
+  }();
+  const std::string bomb = "<!DOCTYPE JObjects [<!ENTITY a \"" + std::string(100000, 'A') +
+                           "\">]><JObjects><Clip name=\"" + references + "\"><data>" + references +
+                           "</data></Clip></JObjects>";
+  EXPECT_FALSE(parsed(bomb).valid());
+  EXPECT_TRUE(log_.errorMentions("XML entities expand to more than 1048576 bytes"));
+
+  log_.clear();
+  XmlJObjectsDocument modest = parsed("<!DOCTYPE JObjects [<!ENTITY a \"" + std::string(1000, 'A') +
+                                      "\">]><JObjects><Zone>&a;&a;&a;</Zone></JObjects>");
+  ASSERT_TRUE(modest.valid());
+  Utils::String text;
+  modest.docRoot().findChildElement("Zone").getElement(text);
+  EXPECT_EQ(std::string(text), std::string(3000, 'A'));
+  EXPECT_FALSE(log_.errorMentions("XML entit"));
 }
 
 TEST_F(XmlDocumentTest, ANewContainerIsWrittenIndentedByTwoSpacesOrOnOneLine) {

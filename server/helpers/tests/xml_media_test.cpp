@@ -1,6 +1,7 @@
 // Shaders, meshes, textures, frame textures and clips through JML: a textured scene packed and read back
 // into an empty database, and the rules for what is already there or what the document gets wrong.
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -190,6 +191,17 @@ class XmlMediaTest : public ::testing::Test {
     delete unpacker;
   }
 
+  // A copy of the document without the last triangle of its last mesh.
+  std::string withoutLastTriangle(const std::string& path) {
+    std::string text = XmlTest::textOf(path);
+    const size_t start = text.rfind("<triangle>");
+    const size_t end = text.find("</triangle>", start);
+    text.erase(start, end + std::strlen("</triangle>") - start);
+    const std::string changed = folder_.file("changed.jml");
+    XmlTest::writeText(changed, text);
+    return changed;
+  }
+
   // A document whose root holds the text.
   std::string document(const std::string& objects) {
     const std::string path = folder_.file("written.jml");
@@ -245,9 +257,15 @@ TEST_F(XmlMediaTest, ATexturedSceneComesBackEqualInAnEmptyDatabase) {
   ASSERT_TRUE(emptyCopy.valid());
   EXPECT_EQ(bytesOf(emptyCopy), "text/plain:");
 
-  // A mesh that is there is never changed.
+  // A mesh that is there is never changed: the document that describes it as it is imports without a word,
+  // one that differs fails, saying why.
+  log_.clear();
   unpack(path);
+  EXPECT_TRUE(log_.errors->lines.empty()) << log_.errors->lines.front();
+  EXPECT_TRUE(log_.warnings->lines.empty()) << log_.warnings->lines.front();
+  unpack(withoutLastTriangle(path));
   EXPECT_TRUE(log_.errorMentions("Failed to unpack object 'Mesh:CRATE'"));
+  EXPECT_TRUE(log_.warningMentions("Mesh 'CRATE' exists and differs from the document's"));
   EXPECT_EQ(trianglesOf(copy), triangles);
 }
 
@@ -407,8 +425,12 @@ TEST_F(XmlMediaTest, AnIntersectionMeshComesBackWithItsCornersAndShaders) {
   EXPECT_EQ(shaderOf(J::Shader::find("STONE")) + shaderOf(J::Shader::find("GLASS")), shaders);
 
   // One that is there is never changed.
+  log_.clear();
   unpack(path);
+  EXPECT_TRUE(log_.errors->lines.empty()) << log_.errors->lines.front();
+  unpack(withoutLastTriangle(path));
   EXPECT_TRUE(log_.errorMentions("Failed to unpack object 'IntersectionMesh:WALL'"));
+  EXPECT_TRUE(log_.warningMentions("IntersectionMesh 'WALL' exists and differs from the document's"));
   expectClose(trianglesOf(copy), triangles);
 }
 

@@ -143,7 +143,9 @@ TEST_F(XmlUnpackerTest, EveryElementThatCannotBeReadIsLoggedAndTheNextOneIsStill
   const Case cases[] = {
       {"<Widget name=\"w\"/>", nullptr, "No registered unpacker for type 'Widget'"},
       {"<group name=\"g\"/>", nullptr, "No registered unpacker for type 'group'"},
-      {"<!-- a note -->", nullptr, "No registered unpacker for type 'comment'"},
+      {"<!-- a note -->", nullptr, nullptr},
+      {"<?note a processing instruction?>", nullptr, nullptr},
+      {"<comment name=\"c\"/>", nullptr, "No registered unpacker for type 'comment'"},
       {"<Group majorVer=\"1\" minorVer=\"0\"/>", "Object of type 'Group' has no name", nullptr},
       {"<Group name=\"\"/>", "Object of type 'Group' has no name", nullptr},
       {"<Group name=\"later\" majorVer=\"2\" minorVer=\"0\"/>", "Bad version info for object 'later'", nullptr},
@@ -169,7 +171,8 @@ TEST_F(XmlUnpackerTest, EveryElementThatCannotBeReadIsLoggedAndTheNextOneIsStill
     }
   }
   EXPECT_TRUE(log_.errorMentions("Can't unpack object Group bad version 2.0"));
-  // The texts between the elements are silent; each case logs its own lines and nothing else.
+  // The texts between the elements, comments and processing instructions are silent; each case logs its own
+  // lines and nothing else.
   EXPECT_EQ(log_.errors->lines.size(), 6u);
   EXPECT_EQ(log_.warnings->lines.size(), 4u);
   EXPECT_FALSE(J::Group::find("later").valid());

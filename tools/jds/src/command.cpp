@@ -21,7 +21,20 @@ char* numberText(float number) {
   return copyText(text);
 }
 
+char* listedWord(char* word) {
+  if (!std::strpbrk(word, " \t")) return word;
+  const size_t length = std::strlen(word);
+  char* quoted = new char[length + 3];
+  quoted[0] = '"';
+  std::memcpy(quoted + 1, word, length);
+  quoted[length + 1] = '"';
+  quoted[length + 2] = '\0';
+  delete[] word;
+  return quoted;
+}
+
 char* expandedWord(char* word) {
+  if (!std::strchr(word, '*')) return listedWord(word);
   const Utils::String expanded = expandWildcards(word);
   delete[] word;
   return copyText(expanded, expanded.size());

@@ -11,7 +11,10 @@ char* copyText(const char* text, size_t length);
 char* copyText(const char* text);
 // The number as "%f" formats it ("5" gives "5.000000").
 char* numberText(float number);
-// The word expanded by expandWildcards; frees the word.
+// The word as one entry of a file list: between double quotes when it holds a blank or a tab, so that the
+// list splits back into its files; frees the word.
+char* listedWord(char* word);
+// The word expanded by expandWildcards, or listed as it stands when it holds no "*"; frees the word.
 char* expandedWord(char* word);
 // The list, a blank and the word; frees both.
 char* joinWords(char* list, char* word);

@@ -30,12 +30,19 @@ constexpr unsigned int kDefaultFontMipLevel = 9;
 
 const char* text(const Utils::String& value) { return static_cast<const char*>(value); }
 
+// The files of a list: words split at blanks, a file whose name holds blanks written between double quotes.
 std::vector<std::string> wordsOf(const char* list) {
   std::vector<std::string> words;
   if (!list) return words;
   const char* at = list;
   while (*at) {
     while (*at == ' ' || *at == '\t') ++at;
+    const char* closing = *at == '"' ? std::strchr(at + 1, '"') : nullptr;
+    if (closing) {
+      words.emplace_back(at + 1, closing);
+      at = closing + 1;
+      continue;
+    }
     const char* end = at;
     while (*end && *end != ' ' && *end != '\t') ++end;
     if (end > at) words.emplace_back(at, end);

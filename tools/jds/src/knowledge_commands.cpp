@@ -276,6 +276,11 @@ void moveCommand(const JDSCommand& command) {
   const char* file = argument(command, 1);
   J::Concept concept = existingConcept(name);
   if (!concept.valid()) return;
+  // A mistyped name would otherwise become a new volume that takes the concept away.
+  if (!fileExists(file)) {
+    std::printf("access to dest %s failed: there is no such volume (new ones are made with newfile)\n", file);
+    return;
+  }
   const J::Database destination = J::Database::open(file, J::Database::kReadModifyCreate);
   if (!destination.valid()) {
     std::printf("access to dest %s failed\n", file);

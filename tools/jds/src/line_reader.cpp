@@ -11,9 +11,14 @@ void skipRestOfLine(std::FILE* input) {
 
 }  // namespace
 
-bool LineReader::read(std::FILE* input, Utils::String& line) {
+bool LineReader::read(std::FILE* input, Utils::String& line, volatile sig_atomic_t* abandon) {
   line = Utils::String();
   for (int c = std::getc(input); c != EOF; c = std::getc(input)) {
+    if (abandon && *abandon) {
+      *abandon = 0;
+      line = Utils::String();
+      inBlockComment_ = false;
+    }
     if (inBlockComment_) {
       readInBlockComment(input, c);
     } else if (c == '/') {

@@ -79,21 +79,27 @@ import: IMPORT files                    { startCommand(record, JDSCommand::Impor
       | IMPORT files AS WORD assignments
                                         { startCommand(record, JDSCommand::Import); addArgument(record, $2);
                                           setClass(record, $4); }
-      | IMPORT WORD INTO WORD           { startCommand(record, JDSCommand::Import); addArgument(record, $2);
+      | IMPORT WORD INTO WORD           { startCommand(record, JDSCommand::Import);
+                                          addArgument(record, listedWord($2));
                                           addArgument(record, $4); }
       | IMPORT WORD INTO WORD assignments
-                                        { startCommand(record, JDSCommand::Import); addArgument(record, $2);
+                                        { startCommand(record, JDSCommand::Import);
+                                          addArgument(record, listedWord($2));
                                           addArgument(record, $4); }
-      | IMPORT WORD MIMETYPE WORD       { startCommand(record, JDSCommand::ImportMime); addArgument(record, $2);
+      | IMPORT WORD MIMETYPE WORD       { startCommand(record, JDSCommand::ImportMime);
+                                          addArgument(record, listedWord($2));
                                           addArgument(record, nullptr); addArgument(record, $4); }
       | IMPORT WORD MIMETYPE WORD assignments
-                                        { startCommand(record, JDSCommand::ImportMime); addArgument(record, $2);
+                                        { startCommand(record, JDSCommand::ImportMime);
+                                          addArgument(record, listedWord($2));
                                           addArgument(record, nullptr); addArgument(record, $4); }
       | IMPORT WORD INTO WORD MIMETYPE WORD
-                                        { startCommand(record, JDSCommand::ImportMime); addArgument(record, $2);
+                                        { startCommand(record, JDSCommand::ImportMime);
+                                          addArgument(record, listedWord($2));
                                           addArgument(record, $4); addArgument(record, $6); }
       | IMPORT WORD INTO WORD MIMETYPE WORD assignments
-                                        { startCommand(record, JDSCommand::ImportMime); addArgument(record, $2);
+                                        { startCommand(record, JDSCommand::ImportMime);
+                                          addArgument(record, listedWord($2));
                                           addArgument(record, $4); addArgument(record, $6); }
       ;
 

@@ -1,6 +1,8 @@
 // Start-up, the attachment of the volumes, the three ways of reading commands and shut-down.
 #include "jds/shell.h"
 
+#include <pthread.h>
+#include <signal.h>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -39,6 +41,35 @@ struct ShellState {
 };
 
 ShellState theShell;
+
+// Ctrl-C stops the line being typed, not the process: the volumes take the run's work only at the normal end.
+// At a terminal, the terminal itself drops what was typed of the line; the shell forgets what it had read of
+// a line (a block comment spans lines), shows a new prompt and goes on reading.
+volatile sig_atomic_t interrupted = 0;
+volatile sig_atomic_t waitingAtPrompt = 0;
+pthread_t theReadingThread;
+
+void noteInterrupt(int) {
+  if (!pthread_equal(pthread_self(), theReadingThread)) {
+    pthread_kill(theReadingThread, SIGINT);
+    return;
+  }
+  interrupted = 1;
+  if (waitingAtPrompt) {
+    static const char kNewPrompt[] = "\n> ";
+    const ssize_t written = write(STDOUT_FILENO, kNewPrompt, sizeof kNewPrompt - 1);
+    static_cast<void>(written);
+  }
+}
+
+void catchInterrupts() {
+  theReadingThread = pthread_self();
+  struct sigaction action = {};
+  action.sa_handler = noteInterrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+}
 
 // The listener hears every failure raised while the shell runs.
 class ListenerRegistration {
@@ -194,6 +225,7 @@ int runDataShell(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", static_cast<const char*>(usageError));
     return 1;
   }
+  catchInterrupts();
   JIF_Sleep(1.0);
   JtStoreState::theStoreState();
   Databases databases;
@@ -216,12 +248,16 @@ int runDataShell(int argc, char** argv) {
 }
 
 ReadResult readAndExecute(std::FILE* input) {
+  // Without a prompt, Ctrl-C ends the reading as the end of the input would.
+  if (!theShell.interactive && interrupted) return kInputEnded;
+  waitingAtPrompt = theShell.interactive;
   if (theShell.interactive) {
     std::fputs("> ", stdout);
     std::fflush(stdout);
   }
   Utils::String line;
-  const bool ended = theShell.reader.read(input, line);
+  const bool ended = theShell.reader.read(input, line, theShell.interactive ? &interrupted : nullptr);
+  waitingAtPrompt = 0;
   line.trim();
   if (line.size() == 0) return ended ? kInputEnded : kLineRead;
   if (isQuitWord(line)) return kQuitRead;

@@ -31,8 +31,11 @@ Utils::String expandWildcards(const char* word) {
   Utils::String expanded;
   for (JtDirectoryIter match(directory, Utils::String(separator ? separator + 1 : word), kFiles); *match;
        ++match) {
-    expanded += prefix;
-    expanded += JKwheels::entryName(*match);
+    const Utils::String path = prefix + JKwheels::entryName(*match);
+    const bool quoted = std::strpbrk(path, " \t") != nullptr;
+    if (quoted) expanded += '"';
+    expanded += path;
+    if (quoted) expanded += '"';
     expanded += ' ';
   }
   return expanded;

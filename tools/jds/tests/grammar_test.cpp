@@ -243,7 +243,9 @@ class WildcardTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     folder_ = pattern;
     fs::create_directory(folder_ / "sounds");
-    for (const char* name : {"a1.wav", "b.txt", "sounds/x1.wav", "sounds/y.txt"}) std::ofstream(folder_ / name);
+    for (const char* name : {"a1.wav", "b.txt", "sounds/x1.wav", "sounds/y.txt", "sounds/z 2.wav"}) {
+      std::ofstream(folder_ / name);
+    }
     fs::create_directory(folder_ / "sounds" / "x2.wav");
     previous_ = fs::current_path();
     fs::current_path(folder_);
@@ -262,6 +264,9 @@ TEST_F(WildcardTest, FileListsNameTheMatchingFilesWithTheSeparatorAsWritten) {
       {"import a*.wav", "kind 2 variant 0 verbose 0 arguments \"a1.wav \""},
       {"import sounds/x*.wav", "kind 2 variant 0 verbose 0 arguments \"sounds/x1.wav \""},
       {"import sounds\\x*.wav", "kind 2 variant 0 verbose 0 arguments \"sounds\\x1.wav \""},
+      {"import \"sounds/z *.wav\"", "kind 2 variant 0 verbose 0 arguments \"\"sounds/z 2.wav\" \""},
+      {"import \"a b.txt\" c.txt", "kind 2 variant 0 verbose 0 arguments \"\"a b.txt\" c.txt\""},
+      {"import \"a b.txt\" into C", "kind 2 variant 0 verbose 0 arguments \"\"a b.txt\"\" \"C\""},
       {"import a*.wav b.txt", "kind 2 variant 0 verbose 0 arguments \"a1.wav  b.txt\""},
       {"import none*.wav", "kind 2 variant 0 verbose 0 arguments \"\""},
       {"compile sounds/*.txt", "kind 4 variant 0 verbose 0 arguments \"sounds/y.txt \""},

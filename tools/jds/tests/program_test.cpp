@@ -240,6 +240,25 @@ TEST_F(RootTableTest, ShowsEachVolumeAsItsFileIsLaidOut) {
   EXPECT_EQ(stdout_, layoutOf(scratch_, "world.j") + layoutOf(scratch_, "extra.j"));
 }
 
+class EntityBombTest : public ProgramFolder {};
+
+// 130 KB of JML whose entity references would expand to a gigabyte: refused before anything is imported, and
+// the volume stays as it was.
+TEST_F(EntityBombTest, IsRefusedWithItsReasonAndTheVolumeIsUnchanged) {
+  ASSERT_EQ(spawn(JDS_DATABASES, {"scene", "world.j"}, false), 0);
+  std::string references;
+  for (int copy = 0; copy < 10000; ++copy) references += "&a;";
+  std::ofstream(scratch_ / "bomb.jml") << "<!DOCTYPE JObjects [<!ENTITY a \"" << std::string(100000, 'A')
+                                       << "\">]>\n<JObjects majorVer=\"1\" minorVer=\"0\">\n<Clip name=\"BOMB\">"
+                                       << "<mimeType>text/plain</mimeType><data>" << references
+                                       << "</data></Clip>\n</JObjects>\n";
+  const std::string before = readFile(scratch_ / "world.j");
+  ASSERT_EQ(spawn(JDS_PROGRAM, {"rw", "world.j", "-c", "importXML bomb.jml"}, true), 0);
+  EXPECT_EQ(stdout_, "Failed to open XML file bomb.jml\n");
+  EXPECT_NE(stderr_.find("XML entities expand to more than 1048576 bytes"), std::string::npos) << stderr_;
+  EXPECT_TRUE(readFile(scratch_ / "world.j") == before);
+}
+
 // Started on a terminal, without -i, the shell greets with its banner and prompts before each line.
 TEST(TerminalTest, OnATerminalTheShellShowsItsBannerAndPrompts) {
   const char* base = getenv("TMPDIR");
@@ -282,6 +301,82 @@ TEST(TerminalTest, OnATerminalTheShellShowsItsBannerAndPrompts) {
   EXPECT_NE(screen.find("J Data Shell.\r\nVersion "), std::string::npos) << screen;
   EXPECT_NE(screen.find("> JDS Help:\r\n\r\nshow root table "), std::string::npos) << screen;
   fs::remove_all(folder);
+}
+
+// Ctrl-C at the prompt abandons the line being typed; the work done before it is kept by the normal end.
+class InterruptTest : public ProgramFolder {};
+
+// The shell runs in a session of its own whose controlling terminal is a new one, so that what is typed there
+// goes through the terminal's line discipline, Ctrl-C included.
+TEST_F(InterruptTest, CtrlCAtThePromptAbandonsTheLineAndKeepsTheWork) {
+  std::ofstream(scratch_ / "notes.txt") << "kept\n";
+  const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(grantpt(terminal), 0);
+  ASSERT_EQ(unlockpt(terminal), 0);
+  const std::string shellSide = ptsname(terminal);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  // A new session, whose first terminal opened becomes its controlling terminal.
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, shellSide.c_str(), O_RDWR, 0);
+  posix_spawn_file_actions_adddup2(&actions, 0, 1);
+  posix_spawn_file_actions_addopen(&actions, 2, (folder_ / "run.err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addclose(&actions, terminal);
+  posix_spawn_file_actions_addchdir_np(&actions, scratch_.c_str());
+  std::vector<std::string> arguments{"jds", "newfile", "db.j"};
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  std::string configuration = "JIF_CONFIG_FILE=" + (folder_ / "config").string();
+  std::vector<char*> envp{configuration.data()};
+  for (char** entry = environ; *entry; ++entry) envp.push_back(*entry);
+  envp.push_back(nullptr);
+  pid_t child = 0;
+  ASSERT_EQ(posix_spawn(&child, JDS_PROGRAM, &actions, &attributes, argv.data(), envp.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+
+  std::string screen;
+  // Reads what the shell shows until the text has appeared that many times; false when it ended first.
+  auto waitFor = [&](const std::string& text, int times) {
+    char buffer[512];
+    for (;;) {
+      int seen = 0;
+      for (size_t at = screen.find(text); at != std::string::npos; at = screen.find(text, at + 1)) ++seen;
+      if (seen >= times) return true;
+      const ssize_t got = read(terminal, buffer, sizeof buffer);
+      if (got <= 0) return false;
+      screen.append(buffer, got);
+    }
+  };
+  auto type = [&](const std::string& text) {
+    return write(terminal, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  };
+  ASSERT_TRUE(waitFor("> ", 1)) << screen;
+  ASSERT_TRUE(type("import notes.txt\n"));
+  ASSERT_TRUE(waitFor("> ", 2)) << screen;
+  ASSERT_TRUE(type("delete NOTES"));
+  ASSERT_TRUE(waitFor("delete NOTES", 1)) << screen;
+  ASSERT_TRUE(type("\x03"));
+  ASSERT_TRUE(waitFor("> ", 3)) << screen;
+  ASSERT_TRUE(type("display clip NOTES\n"));
+  ASSERT_TRUE(waitFor("> ", 4)) << screen;
+  ASSERT_TRUE(type("quit\n"));
+  waitFor("(the terminal closes)", 1);
+  close(terminal);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_NE(screen.find("delete NOTES^C\r\n> display clip NOTES\r\n<<< NOTES - text/plain\r\nkept\r\n"),
+            std::string::npos)
+      << screen;
+  EXPECT_EQ(screen.find("Deleting"), std::string::npos) << screen;
+
+  ASSERT_EQ(spawn(JDS_PROGRAM, {"r", "db.j", "-c", "display clip NOTES"}, true), 0);
+  EXPECT_EQ(stdout_, "<<< NOTES - text/plain\nkept\n\n<<< (end of stream)\n");
 }
 
 // A case's test is named after its folder, with "_" for every character that a test name cannot hold.

@@ -3,7 +3,9 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -79,6 +81,39 @@ TEST(LineReaderTest, AnOpenBlockCommentGoesOnInTheNextInput) {
   const std::vector<std::pair<std::string, bool>> expected{{"  help", false}, {"", true}};
   EXPECT_EQ(readLines("closed */  help\n", reader), expected);
   EXPECT_FALSE(reader.inBlockComment());
+}
+
+// An input that gives one line a read, as a terminal does, and raises the flag as it gives the second.
+struct InterruptedInput {
+  std::vector<std::string> lines;
+  size_t next = 0;
+  volatile sig_atomic_t* flag = nullptr;
+
+  static ssize_t read(void* cookie, char* buffer, size_t size) {
+    auto* input = static_cast<InterruptedInput*>(cookie);
+    if (input->next == input->lines.size()) return 0;
+    if (input->next == 1) *input->flag = 1;
+    const std::string& line = input->lines[input->next++];
+    const size_t count = std::min(size, line.size());
+    std::memcpy(buffer, line.data(), count);
+    return static_cast<ssize_t>(count);
+  }
+};
+
+TEST(LineReaderTest, TheFlagRaisedBeforeALineArrivesForgetsWhatWasReadOfTheLogicalLine) {
+  volatile sig_atomic_t flag = 0;
+  InterruptedInput source{{"show /* an open comment\n", "help\n"}, 0, &flag};
+  cookie_io_functions_t functions = {};
+  functions.read = InterruptedInput::read;
+  std::FILE* input = fopencookie(&source, "r", functions);
+  ASSERT_NE(input, nullptr);
+  LineReader reader;
+  Utils::String line;
+  EXPECT_FALSE(reader.read(input, line, &flag));
+  EXPECT_EQ(std::string(line), "help");
+  EXPECT_FALSE(reader.inBlockComment());
+  EXPECT_EQ(flag, 0);
+  std::fclose(input);
 }
 
 std::string printedFor(unsigned int code) {

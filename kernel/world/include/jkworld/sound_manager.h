@@ -209,6 +209,9 @@ class JKWORLD_API JtSoundCache {
   static constexpr unsigned int kThreeDimensional = 2;
 
   static JtSoundCache& theCache();
+  // The cache once something has asked for it, else null: a change to a sound that nothing has played yet
+  // needs no cache, and so opens no sound device.
+  static JtSoundCache* existing();
 
   JtSoundCache(const JtSoundCache&) = delete;
   JtSoundCache& operator=(const JtSoundCache&) = delete;

@@ -2,14 +2,18 @@
 // span lines, which then join into one. The reader remembers an open block comment from one line to the next.
 #pragma once
 
+#include <signal.h>
+
 #include <cstdio>
 
 #include "jutils/string.h"
 
 class LineReader {
  public:
-  // Reads one logical line, without its comments and its line feed; true when the input ended on it.
-  bool read(std::FILE* input, Utils::String& line);
+  // Reads one logical line, without its comments and its line feed; true when the input ended on it. When the
+  // flag is set as a character arrives, what was read of the line is forgotten, an open block comment too,
+  // the flag is cleared and the line starts with that character.
+  bool read(std::FILE* input, Utils::String& line, volatile sig_atomic_t* abandon = nullptr);
   bool inBlockComment() const { return inBlockComment_; }
 
  private:

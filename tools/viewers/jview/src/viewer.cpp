@@ -49,6 +49,14 @@ const char* const kUsage[] = {
     "-d       Specify schema file to visualise entities",
     "-h -?    Print this text",
     "",
+    "Run-time options:",
+    "-jheadless          Draw headless, never into a window, and stay silent",
+    "-jstep <seconds>    Advance every tick by a fixed step",
+    "-jticks <count>     End the run after that many ticks",
+    "-jkeys <script>     Play keys: <tick>+<key> presses and <tick>-<key> releases, comma-separated,",
+    "                    keys as X keysyms, ticks from 1 (e.g. 2+0x71,4-0x71)",
+    "-jscreenshot <file> Write the last frame drawn as a PNG file when the run ends",
+    "",
 };
 
 // The window: its size in pixels is the command line's, the layers are placed in this extent.

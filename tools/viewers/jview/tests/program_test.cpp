@@ -32,6 +32,14 @@ const char kUsage[] =
     "info|application|-s       Hide the statistics HUD on startup\n"
     "info|application|-d       Specify schema file to visualise entities\n"
     "info|application|-h -?    Print this text\n"
+    "info|application|\n"
+    "info|application|Run-time options:\n"
+    "info|application|-jheadless          Draw headless, never into a window, and stay silent\n"
+    "info|application|-jstep <seconds>    Advance every tick by a fixed step\n"
+    "info|application|-jticks <count>     End the run after that many ticks\n"
+    "info|application|-jkeys <script>     Play keys: <tick>+<key> presses and <tick>-<key> releases, comma-separated,\n"
+    "info|application|                    keys as X keysyms, ticks from 1 (e.g. 2+0x71,4-0x71)\n"
+    "info|application|-jscreenshot <file> Write the last frame drawn as a PNG file when the run ends\n"
     "info|application|\n";
 
 const char kHelp[] =
