@@ -25,9 +25,10 @@ const uint32_t kGenerationOffset = 8;
 const uint64_t kLargestEnd = 0xFFFFFFFFu;
 // The most bytes that buffered writes gather before they go to the file.
 const size_t kWriteBufferLimit = 1u << 20;
-// From this payload size on an element's head is written on its own, ahead of the payload, instead of being
-// put in front of the payload's bytes, which moves them all.
-const unsigned int kHeadApartFrom = 1u << 16;
+// From this size on a payload is written straight from its stream: its element's head goes on its own, ahead
+// of it, instead of being put in front of its bytes, which moves them all, and it is never gathered with other
+// writes, which copies it once more.
+const unsigned int kLargePayload = 1u << 16;
 // Files of up to twice the read cache's size are read in blocks of a sixteenth of it, so that the loads of a
 // small volume cost a few large reads instead of one read each.
 const uint32_t kImageBlock = 1u << 17;
@@ -399,7 +400,7 @@ unsigned int Volume::writeElement(DStream& data, unsigned int headPos, unsigned 
   }
   const unsigned int payloadSize = data.size();
   unsigned int result = 0;
-  if (payloadSize < kHeadApartFrom) {
+  if (payloadSize < kLargePayload) {
     data.insert(head, kHeadSize);
     result = writeBytes(headPos, data.data(), data.size());
   } else {
@@ -424,13 +425,14 @@ unsigned int Volume::writeBytes(uint32_t pos, const void* bytes, uint32_t count)
     return 0;
   }
   const bool appends = !writeBuffer_.empty() && pos == bufferEnd;
-  if (bufferingWrites_ && appends && writeBuffer_.size() + count <= kWriteBufferLimit) {
+  const bool gathers = bufferingWrites_ && count < kLargePayload;
+  if (gathers && appends && writeBuffer_.size() + count <= kWriteBufferLimit) {
     writeBuffer_.insert(writeBuffer_.end(), from, from + count);
     return 0;
   }
   const unsigned int drained = drainWrites();
   if (drained != 0) return drained;
-  if (bufferingWrites_ && count < kWriteBufferLimit) {
+  if (gathers) {
     bufferStart_ = pos;
     writeBuffer_.assign(from, from + count);
     return 0;
