@@ -2,12 +2,13 @@
 // knowledge base (the volume's scope, its label index and its object map), flushed once. Lookups by name run
 // against the file re-attached in the same process (a fresh mount whose scope is added again to the
 // knowledge base: no record of the file is in memory), against an SQLite table (name TEXT PRIMARY KEY, oid
-// BLOB) read through a fresh connection and against LMDB (name to OID) read through a fresh environment, each
-// peer's lookups in one read transaction, at 10^4, 10^5 and 10^6 names, each figure the median of three runs
-// (opening the file is not timed); the unmount of a volume whose named objects are all still in memory, at
-// 10^4, 10^5 and 10^6, each run in a process of its own, as the first such volume of the process and as the
-// fourth; and the floor of the lookups by name, the reads and checks of the index nodes they loaded. Counters:
-// names, lookups or unmounted objects per second.
+// BLOB) read through a fresh connection and against LMDB (name to OID) read through a fresh environment, once
+// more with every page of its map read before the timing starts; each peer's lookups in one read
+// transaction, at 10^4, 10^5 and 10^6 names, each figure the median of three runs (opening the file is not
+// timed); the unmount of a volume whose named objects are all still in memory, at 10^4, 10^5 and 10^6, each
+// run in a process of its own, as the first such volume of the process and as the fourth; and the floor of
+// the lookups by name, the reads and checks of the index nodes they loaded. Counters: names, lookups or
+// unmounted objects per second.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -378,7 +379,8 @@ bool lmdbNames(const std::string& path, int count, std::vector<std::string>& key
   return ok && database.commit();
 }
 
-void BM_LmdbFindByName(benchmark::State& state) {
+// Touching the map first takes the page faults of the file's first reads out of the timed lookups.
+void lmdbFindByName(benchmark::State& state, bool touchMap) {
   const int count = static_cast<int>(state.range(0));
   ScratchFolder scratch("kb-bench");
   const std::string path = scratch.file("names.mdb");
@@ -394,6 +396,7 @@ void BM_LmdbFindByName(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     std::unique_ptr<LmdbDatabase> database(new LmdbDatabase(path, LmdbDatabase::kReadOnly));
+    if (touchMap) database->touchMap();
     state.ResumeTiming();
     bool ok = database->ok();
     for (int i = 0; ok && i < kLookups; ++i) {
@@ -411,7 +414,12 @@ void BM_LmdbFindByName(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kLookups);
 }
+void BM_LmdbFindByName(benchmark::State& state) { lmdbFindByName(state, false); }
 BENCHMARK(BM_LmdbFindByName)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Repetitions(3)
+    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+void BM_LmdbFindByNameMapTouched(benchmark::State& state) { lmdbFindByName(state, true); }
+BENCHMARK(BM_LmdbFindByNameMapTouched)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Repetitions(3)
     ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 }  // namespace

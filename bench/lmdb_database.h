@@ -35,6 +35,21 @@ class LmdbDatabase {
     MDB_val keyValue = {key.size(), &key[0]};
     return ok_ && mdb_get(txn_, dbi_, &keyValue, &data) == 0;
   }
+  // Walks every entry with a cursor, so that the pages of the map later reads meet are all faulted in
+  // already; false on failure.
+  bool touchMap() {
+    MDB_cursor* cursor = nullptr;
+    if (!ok_ || mdb_cursor_open(txn_, dbi_, &cursor) != 0) return false;
+    MDB_val key = {0, nullptr};
+    MDB_val data = {0, nullptr};
+    unsigned char sum = 0;
+    while (mdb_cursor_get(cursor, &key, &data, MDB_NEXT) == 0) {
+      sum = static_cast<unsigned char>(sum + static_cast<const unsigned char*>(data.mv_data)[0]);
+    }
+    mdb_cursor_close(cursor);
+    touched_ = sum;
+    return true;
+  }
   bool commit() {
     const bool committed = ok_ && mdb_txn_commit(txn_) == 0;
     txn_ = nullptr;
@@ -46,4 +61,5 @@ class LmdbDatabase {
   MDB_txn* txn_ = nullptr;
   MDB_dbi dbi_ = 0;
   bool ok_ = false;
+  unsigned char touched_ = 0;
 };

@@ -8,7 +8,8 @@
 // - Cold random loads after a reopen: the file re-attached by the store state (a fresh mount: no record or
 //   object of the file is in memory), a fresh LMDB environment, a fresh LevelDB handle (its block cache empty)
 //   and a fresh SQLite connection, the peers' loads in one read transaction; each item is unpacked as the
-//   store's are.
+//   store's are. LMDB runs once more with every page of its map read before the timing starts, since its
+//   cold figure is mostly the page faults of its first reads and moves with the machine.
 // - A flush with nothing changed and the detach of a volume whose records are all in memory.
 // Counters: objects per second, and the bytes the process passed to write calls (/proc/self/io) until the
 // commit returned, per stored and per changed object. Opening, closing and removing the files are not timed.
@@ -354,7 +355,8 @@ void BM_LmdbPutAndCommit(benchmark::State& state) {
   state.counters["bytes_per_object"] = perObject;
 }
 
-void BM_LmdbRandomLoads(benchmark::State& state) {
+// Touching the map first takes the page faults of the file's first reads out of the timed loads.
+void lmdbRandomLoads(benchmark::State& state, bool touchMap) {
   const int count = static_cast<int>(state.range(0));
   ScratchFolder scratch("store-bench");
   const std::string path = scratch.file("objects.mdb");
@@ -371,6 +373,7 @@ void BM_LmdbRandomLoads(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     std::unique_ptr<LmdbDatabase> database(new LmdbDatabase(path, LmdbDatabase::kReadOnly));
+    if (touchMap) database->touchMap();
     state.ResumeTiming();
     bool ok = database->ok();
     for (size_t i = 0; ok && i < picks.size(); ++i) {
@@ -388,6 +391,9 @@ void BM_LmdbRandomLoads(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kLoads);
 }
+
+void BM_LmdbRandomLoads(benchmark::State& state) { lmdbRandomLoads(state, false); }
+void BM_LmdbRandomLoadsMapTouched(benchmark::State& state) { lmdbRandomLoads(state, true); }
 
 // --- LevelDB: one batch of all puts, written with sync; default options ---
 
@@ -625,6 +631,7 @@ BENCHMARK(BM_SqliteUnsyncedInsertAndCommit)->Arg(10000)->Arg(100000)->Apply(medi
 
 BENCHMARK(BM_StoreRandomDemandLoads)->Arg(10000)->Arg(100000)->Arg(1000000)->Apply(medianOfThree);
 BENCHMARK(BM_LmdbRandomLoads)->Arg(10000)->Arg(100000)->Arg(1000000)->Apply(medianOfThree);
+BENCHMARK(BM_LmdbRandomLoadsMapTouched)->Arg(10000)->Arg(100000)->Arg(1000000)->Apply(medianOfThree);
 BENCHMARK(BM_LevelDbRandomLoads)->Arg(10000)->Arg(100000)->Arg(1000000)->Apply(medianOfThree);
 BENCHMARK(BM_SqliteRandomLoads)->Arg(10000)->Arg(100000)->Arg(1000000)->Apply(medianOfThree);
 

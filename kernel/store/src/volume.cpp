@@ -6,6 +6,7 @@
 #include "jkstore/oid_info.h"
 #include "jkstore/reference_resolver.h"
 #include "jkstore/volume_walker.h"
+#include "jsys/file.h"
 #include "jutils/log.h"
 #include "jutils/result.h"
 
@@ -24,6 +25,15 @@ const uint32_t kGenerationOffset = 8;
 const uint64_t kLargestEnd = 0xFFFFFFFFu;
 // The most bytes that buffered writes gather before they go to the file.
 const size_t kWriteBufferLimit = 1u << 20;
+// From this size on a payload is written straight from its stream: its element's head goes on its own, ahead
+// of it, instead of being put in front of its bytes, which moves them all, and it is never gathered with other
+// writes, which copies it once more.
+const unsigned int kLargePayload = 1u << 16;
+// Files of up to twice the read cache's size are read in blocks of a sixteenth of it, so that the loads of a
+// small volume cost a few large reads instead of one read each.
+const uint32_t kImageBlock = 1u << 17;
+
+uint32_t largestImage() { return 2 * JIF_FileCacheSize(); }
 
 #define LOG_VOLUME_ERROR(...) \
   Utils::Log::theLog()->print(Utils::MessageClass::Error, "database", -3, kSourceFile, __LINE__, __VA_ARGS__)
@@ -163,11 +173,15 @@ void Volume::startEmpty() {
 }
 
 void Volume::forgetFailedOpen() {
+  dropImage();
+  imageBarred_ = false;
   media_.close();
   startEmpty();
 }
 
 unsigned int Volume::close() {
+  dropImage();
+  imageBarred_ = false;
   writeBuffer_.clear();
   readStreams_.clear();
   return media_.close();
@@ -445,17 +459,26 @@ unsigned int Volume::writeElement(DStream& data, unsigned int headPos, unsigned 
   for (int w = 0; w < 4; ++w) {
     for (int i = 0; i < 4; ++i) head[4 * w + i] = static_cast<char>(words[w] >> (8 * i));
   }
-  data.insert(head, kHeadSize);
-  const unsigned int result = writeBytes(headPos, data.data(), data.size());
+  const unsigned int payloadSize = data.size();
+  unsigned int result = 0;
+  if (payloadSize < kLargePayload) {
+    data.insert(head, kHeadSize);
+    result = writeBytes(headPos, data.data(), data.size());
+  } else {
+    result = writeBytes(headPos, head, kHeadSize);
+    if (result == 0) result = writeBytes(headPos + kHeadSize, data.data(), payloadSize);
+  }
   if (result != 0) {
     if (pendingWriteFailure_ == 0) pendingWriteFailure_ = result;
     return 0;
   }
-  noteWritten(headPos, data.size());
+  noteWritten(headPos, kHeadSize + payloadSize);
   return headPos + kHeadSize;
 }
 
 unsigned int Volume::writeBytes(uint32_t pos, const void* bytes, uint32_t count) {
+  dropImage();
+  imageBarred_ = true;
   const char* const from = static_cast<const char*>(bytes);
   const uint64_t bufferEnd = uint64_t{bufferStart_} + writeBuffer_.size();
   if (!writeBuffer_.empty() && pos >= bufferStart_ && pos + uint64_t{count} <= bufferEnd) {
@@ -463,13 +486,14 @@ unsigned int Volume::writeBytes(uint32_t pos, const void* bytes, uint32_t count)
     return 0;
   }
   const bool appends = !writeBuffer_.empty() && pos == bufferEnd;
-  if (bufferingWrites_ && appends && writeBuffer_.size() + count <= kWriteBufferLimit) {
+  const bool gathers = bufferingWrites_ && count < kLargePayload;
+  if (gathers && appends && writeBuffer_.size() + count <= kWriteBufferLimit) {
     writeBuffer_.insert(writeBuffer_.end(), from, from + count);
     return 0;
   }
   const unsigned int drained = drainWrites();
   if (drained != 0) return drained;
-  if (bufferingWrites_ && count < kWriteBufferLimit) {
+  if (gathers) {
     bufferStart_ = pos;
     writeBuffer_.assign(from, from + count);
     return 0;
@@ -594,11 +618,45 @@ unsigned int Volume::getElementRaw(DStream& data, unsigned int pos, unsigned int
     data.reset();
     return Utils::raiseError(kGenericFailure);
   }
+  if (readFromImage(bytes, pos, length)) return 0;
   unsigned int done = 0;
   const unsigned int result = media_.readAt(pos, bytes, length, done);
   // Bytes a failed read left unset are never seen.
   if (result != 0) data.reset();
   return result;
+}
+
+void Volume::takeImage() {
+  if (imageBarred_ || storeAccess_ == 0 || !writeBuffer_.empty() || !media_.isOpen()) return;
+  imageBarred_ = true;
+  const uint32_t length = media_.size();
+  if (length == 0 || length > largestImage()) return;
+  image_.resize(length);
+  imageBlocks_.assign((length + kImageBlock - 1) / kImageBlock, false);
+  knownLength_ = length;
+}
+
+void Volume::dropImage() {
+  std::vector<char>().swap(image_);
+  imageBlocks_.clear();
+}
+
+bool Volume::readFromImage(char* bytes, unsigned int pos, unsigned int length) {
+  const uint64_t end = uint64_t{pos} + length;
+  if (storeAccess_ == 0 || length == 0 || end > image_.size()) return false;
+  for (uint32_t block = pos / kImageBlock; block <= (end - 1) / kImageBlock; ++block) {
+    if (imageBlocks_[block]) continue;
+    const uint32_t start = block * kImageBlock;
+    const uint32_t count = std::min<uint32_t>(kImageBlock, static_cast<uint32_t>(image_.size()) - start);
+    unsigned int done = 0;
+    if (media_.readAt(start, image_.data() + start, count, done) != 0) {
+      dropImage();
+      return false;
+    }
+    imageBlocks_[block] = true;
+  }
+  std::copy(image_.data() + pos, image_.data() + end, bytes);
+  return true;
 }
 
 DStream Volume::takeReadStream() {
@@ -624,6 +682,7 @@ unsigned int Volume::getElement(DStream& data, unsigned int pos, unsigned int si
     return Utils::raiseError(kFileCorrupt);
   }
   unsigned int result = checkSaveInForce();
+  if (result == 0) takeImage();
   if (result == 0) result = getElementRaw(data, pos - kHeadSize, size + kHeadSize);
   // The element lies where the save this volume read names it only while that save is still in force: bytes
   // read once a newer save was committed are refused before they are looked at, not taken for damage.

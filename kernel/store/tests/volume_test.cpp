@@ -1,5 +1,6 @@
 // Volume files: the bytes of a new volume, space allocation, replace and destroy with their dead marks, the
-// root table, reopening, open failures, the recovery walk, encrypted elements and failed writes.
+// root table, reopening, open failures, the recovery walk, encrypted elements, failed writes, large elements
+// and the reads of a small volume.
 #include "jkstore/volume.h"
 
 #include <gtest/gtest.h>
@@ -505,6 +506,64 @@ TEST_F(VolumeFile, KeptReadStreamsAreFewSmallAndGoWithTheClose) {
   keepOfSize(1u << 20);
   volume.close();
   EXPECT_EQ(0u, volume.takeReadStream().size());
+}
+
+// An element of 64 KiB or more has its head written on its own: the file holds the same head and payload,
+// gathered or not.
+TEST_F(VolumeFile, ALargeElementIsItsHeadThenItsPayloadGatheredOrNot) {
+  std::string bytes(100000, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+  for (bool gathered : {false, true}) {
+    unlink(path().c_str());
+    Volume volume(path().c_str());
+    ASSERT_EQ(0u, volume.open());
+    volume.bufferWrites(gathered);
+    DStream small = payload("small");
+    const unsigned int smallPos = volume.putElement(small, Volume::kKindData);
+    DStream large = payload(bytes);
+    const unsigned int pos = volume.putElement(large, Volume::kKindData);
+    ASSERT_EQ(smallPos + 5 + 16, pos) << gathered;
+    ASSERT_EQ(0u, volume.flush());
+    const std::string file = fileBytes();
+    EXPECT_EQ(0xB10B000Fu, wordIn(file, pos - 16));
+    EXPECT_EQ(bytes.size() + 16, wordIn(file, pos - 12));
+    EXPECT_EQ(0u, wordIn(file, pos - 8));
+    EXPECT_EQ(crcXfer(bytes), wordIn(file, pos - 4));
+    EXPECT_TRUE(file.compare(pos, bytes.size(), bytes) == 0) << gathered;
+    EXPECT_EQ(bytes, elementPayload(volume, pos, static_cast<unsigned int>(bytes.size())));
+    EXPECT_EQ("small", elementPayload(volume, smallPos, 5));
+    volume.close();
+  }
+}
+
+// A small writable volume serves its reads from the bytes it read in large blocks until it writes: what it
+// writes afterwards, even into space that its earlier reads covered, reads back as written.
+TEST_F(VolumeFile, ASmallWritableVolumeReadsWhatItWritesAfterItsFirstReads) {
+  const auto text = [](const char* stem, int i) { return stem + std::to_string(10 + i); };
+  std::vector<unsigned int> positions;
+  {
+    Volume volume(path().c_str());
+    ASSERT_EQ(0u, volume.open());
+    for (int i = 0; i < 20; ++i) {
+      DStream data = payload(text("element-", i));
+      positions.push_back(volume.putElement(data, Volume::kKindData));
+    }
+    ASSERT_EQ(0u, volume.flush());
+  }
+  Volume volume(path().c_str());
+  ASSERT_EQ(0u, volume.open());
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(text("element-", i), elementPayload(volume, positions[i], 10));
+  volume.destroyElement(positions[3]);
+  ASSERT_EQ(0u, volume.flush());
+  DStream data = payload(text("replaced", 3));
+  EXPECT_EQ(positions[3], volume.putElement(data, Volume::kKindData));
+  EXPECT_EQ(text("replaced", 3), elementPayload(volume, positions[3], 10));
+  for (int i : {0, 2, 4, 19}) EXPECT_EQ(text("element-", i), elementPayload(volume, positions[i], 10));
+  ASSERT_EQ(0u, volume.flush());
+  volume.close();
+  ASSERT_EQ(0u, volume.open());
+  EXPECT_EQ(text("replaced", 3), elementPayload(volume, positions[3], 10));
+  EXPECT_EQ(text("element-", 4), elementPayload(volume, positions[4], 10));
 }
 
 TEST_F(VolumeFile, CheckedReadsRefuseBadHeadsAndCrcs) {

@@ -182,6 +182,12 @@ class JKSTORE_API Volume {
   unsigned int writeElement(DStream& data, unsigned int headPos, unsigned int size, unsigned int kind,
                             uint32_t reserved);
   unsigned int getElementRaw(DStream& data, unsigned int pos, unsigned int length);
+  // Makes the image of a small writable file, once.
+  void takeImage();
+  void dropImage();
+  // Copies [pos, pos + length) from the image, reading the blocks it lacks; false when the image cannot hold
+  // those bytes.
+  bool readFromImage(char* bytes, unsigned int pos, unsigned int length);
   void addRoot(const VolumeRootEntry& entry);
 
  private:
@@ -281,6 +287,12 @@ class JKSTORE_API Volume {
   uint32_t bufferStart_;
   std::vector<char> writeBuffer_;
   std::vector<DStream> readStreams_;
+  // The bytes of a small writable file, which no other program writes, for its element reads: read in large
+  // blocks as reads first reach them (`imageBlocks_` marks the blocks read); dropped at this volume's first
+  // write, and not taken again until the file is closed.
+  std::vector<char> image_;
+  std::vector<bool> imageBlocks_;
+  bool imageBarred_ = false;
   // The first element write that failed since the last flush; the flush reports it.
   unsigned int pendingWriteFailure_;
   // The file's length as last learnt: reads that would pass it learn it again.
