@@ -98,7 +98,7 @@ Device::Device(IDirect3D8* owner, WindowRecord* window, const D3DPRESENT_PARAMET
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  specularStage_ = std::make_unique<SpecularStage>();
+  glossStage_ = std::make_unique<GlossStage>();
   glGenFramebuffers(1, &offscreen_);
   glGenFramebuffers(1, &readback_);
   createSwapChain();
@@ -119,7 +119,7 @@ Device::~Device() {
   glDeleteFramebuffers(1, &offscreen_);
   glDeleteFramebuffers(1, &readback_);
   glDeleteTextures(1, &whiteTexture_);
-  specularStage_.reset();
+  glossStage_.reset();
   deleteUnusedNames();
   link_->device = nullptr;
   link_->recorder = nullptr;
@@ -937,7 +937,7 @@ HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT firstVerte
   // Specular colours are read where GL sums them in or a pixel shader reads them.
   const bool specularRead = renderStates_[D3DRS_SPECULARENABLE] || shaderUnits;
   bindVertexArrays(*vertices, layout, baseVertex, firstVertex, vertexCount, stages, lighting, specularRead);
-  // Fogged draws of the stage combiners add the specular colour in one more unit (see specular_stage.h).
+  // Fogged draws of the stage combiners add the specular colour in one more unit (see gloss_stage.h).
   const bool specularStage = !shaderUnits && stages < D3D_TEXTURE_STAGES &&
                              sumsSpecular(lighting != Lighting::kOff, layout) && glFogMode() != 0;
   if (specularStage) beginSpecularUnit(stages, *vertices, layout, baseVertex, firstVertex, vertexCount, lighting);
@@ -957,7 +957,7 @@ HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT firstVerte
   } else {
     glDrawArrays(mode, static_cast<GLint>(firstVertex), static_cast<GLsizei>(count));
   }
-  if (specularStage) specularStage_->end(stages);
+  if (specularStage) glossStage_->end(stages);
   if (shaderUnits) glUseProgram(0);
   return S_OK;
 }
@@ -1027,7 +1027,7 @@ void Device::beginSpecularUnit(UINT unit, VertexBuffer& vertices, const VertexLa
   } else if (lighting != Lighting::kInMemory) {
     colours = static_cast<const BYTE*>(vertices.litColours().specular(false));
   }
-  specularStage_->begin(unit, colours, stride, firstVertex, vertexCount);
+  glossStage_->begin(unit, colours, stride, firstVertex, vertexCount);
   const uint32_t bit = 1u << unit;
   knownCombiners_ &= ~bit;
   knownTextureMatrices_ &= ~bit;

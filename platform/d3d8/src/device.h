@@ -14,7 +14,7 @@
 #include "layer.h"
 #include "pixel_shader.h"
 #include "resources.h"
-#include "specular_stage.h"
+#include "gloss_stage.h"
 #include "vertex_layout.h"
 
 struct WindowRecord;
@@ -142,7 +142,7 @@ class Device final : public Counted<IDirect3DDevice8> {
                            UINT vertexCount);
   // Whether GL is to add the specular colour to the textured one.
   bool sumsSpecular(bool lit, const VertexLayout& layout) const;
-  // Sets up the unit that adds the specular colour for a fogged draw (see specular_stage.h).
+  // Sets up the unit that adds the specular colour for a fogged draw (see gloss_stage.h).
   void beginSpecularUnit(UINT unit, VertexBuffer& vertices, const VertexLayout& layout, UINT baseVertex,
                          UINT firstVertex, UINT vertexCount, Lighting lighting);
   // Sets up the units of the stages up to the first disabled one; gives their number.
@@ -187,7 +187,7 @@ class Device final : public Counted<IDirect3DDevice8> {
   DWORD nextPixelShader_;
   DWORD pixelShader_;
   uint32_t whiteTexture_;
-  std::unique_ptr<SpecularStage> specularStage_;
+  std::unique_ptr<GlossStage> glossStage_;
   Surface* colorSurface_;
   Surface* depthSurface_;
   bool inScene_;

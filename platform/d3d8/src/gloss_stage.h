@@ -11,13 +11,13 @@
 
 namespace D3D8Layer {
 
-class SpecularStage {
+class GlossStage {
  public:
   // Needs the device's context current, as does every call.
-  SpecularStage();
-  ~SpecularStage();
-  SpecularStage(const SpecularStage&) = delete;
-  SpecularStage& operator=(const SpecularStage&) = delete;
+  GlossStage();
+  ~GlossStage();
+  GlossStage(const GlossStage&) = delete;
+  GlossStage& operator=(const GlossStage&) = delete;
 
   // Unit `unit` adds the vertices' specular colours (packed B, G, R, A in memory, `stride` bytes apart, vertex 0
   // at `colors`) to what the units before it made, for vertices first to first + count - 1.

@@ -1,4 +1,4 @@
-#include "specular_stage.h"
+#include "gloss_stage.h"
 
 #include <epoxy/gl.h>
 
@@ -11,7 +11,7 @@ float coordinateOf(BYTE channel) { return 0.25f + 0.5f * (static_cast<float>(cha
 
 }  // namespace
 
-SpecularStage::SpecularStage() : texture_(0) {
+GlossStage::GlossStage() : texture_(0) {
   GLubyte texels[2][2][2][4];
   for (int b = 0; b < 2; ++b) {
     for (int g = 0; g < 2; ++g) {
@@ -37,9 +37,9 @@ SpecularStage::SpecularStage() : texture_(0) {
   glBindTexture(GL_TEXTURE_3D, static_cast<GLuint>(previous));
 }
 
-SpecularStage::~SpecularStage() { glDeleteTextures(1, &texture_); }
+GlossStage::~GlossStage() { glDeleteTextures(1, &texture_); }
 
-void SpecularStage::begin(UINT unit, const BYTE* colors, UINT stride, UINT first, UINT count) {
+void GlossStage::begin(UINT unit, const BYTE* colors, UINT stride, UINT first, UINT count) {
   coordinates_.assign(3 * (static_cast<std::size_t>(first) + count), 0.0f);
   for (UINT i = first; i < first + count; ++i) {
     const BYTE* color = colors + static_cast<std::size_t>(i) * stride;
@@ -78,7 +78,7 @@ void SpecularStage::begin(UINT unit, const BYTE* colors, UINT stride, UINT first
   glActiveTexture(GL_TEXTURE0);
 }
 
-void SpecularStage::end(UINT unit) {
+void GlossStage::end(UINT unit) {
   glActiveTexture(GL_TEXTURE0 + unit);
   glDisable(GL_TEXTURE_3D);
   glClientActiveTexture(GL_TEXTURE0 + unit);
