@@ -73,6 +73,14 @@ xmlDoc* parse(const char* path) {
   return doc;
 }
 
+// A new "1.0" document whose names and short texts are kept once in a dictionary, as in a parsed one: a
+// mesh repeats a handful of names and numbers many thousand times.
+xmlDoc* newDocument() {
+  xmlDoc* doc = xmlNewDoc(xml("1.0"));
+  if (doc) doc->dict = xmlDictCreate();
+  return doc;
+}
+
 // Serialises the tree into the descriptor, indented or not; the byte count or -1.
 int save(xmlDoc* doc, int descriptor, bool indent) {
   xmlOutputBuffer* out = xmlOutputBufferCreateFd(descriptor, nullptr);
@@ -88,7 +96,7 @@ int save(xmlDoc* doc, int descriptor, bool indent) {
 
 XmlDocument::~XmlDocument() = default;
 
-XmlDocument XmlDocument::create() { return XmlDocument(xmlNewDoc(xml("1.0"))); }
+XmlDocument XmlDocument::create() { return XmlDocument(newDocument()); }
 
 XmlDocument XmlDocument::createFromFile(const char* path) { return XmlDocument(parse(path)); }
 
@@ -137,7 +145,7 @@ const char XmlJObjectsDocument::MinorVersionAttr[] = "minorVer";
 XmlJObjectsDocument::XmlJObjectsDocument() : major_(0), minor_(0) {}
 
 XmlJObjectsDocument::XmlJObjectsDocument(unsigned int majorVersion, unsigned int minorVersion)
-    : XmlDocument(xmlNewDoc(xml("1.0"))), major_(majorVersion), minor_(minorVersion) {
+    : XmlDocument(newDocument()), major_(majorVersion), minor_(minorVersion) {
   root_ = createDocNode(ContainerName, nullptr);
   root_.addAttr(MajorVersionAttr, majorVersion);
   root_.addAttr(MinorVersionAttr, minorVersion);

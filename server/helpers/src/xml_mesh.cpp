@@ -227,8 +227,8 @@ void addFullTriangles(XmlWrap::XmlNode& element, const J::IntersectionMesh& mesh
   }
 }
 
-XmlWrap::XmlNode writeElement(JXmlPacker& packer, JXmlObjectHandler& handler, const J::Mesh& mesh) {
-  const std::vector<J::Shader> shaders = shadersOf(mesh);
+XmlWrap::XmlNode writeElement(JXmlPacker& packer, JXmlObjectHandler& handler, const J::Mesh& mesh,
+                              const std::vector<J::Shader>& shaders) {
   XmlWrap::XmlNode element = packer.addObjectElement(mesh, handler);
   addGeomPart(packer, mesh, element);
   addShaders(packer, element, shaders);
@@ -238,8 +238,8 @@ XmlWrap::XmlNode writeElement(JXmlPacker& packer, JXmlObjectHandler& handler, co
   return element;
 }
 
-XmlWrap::XmlNode writeElement(JXmlPacker& packer, JXmlObjectHandler& handler, const J::IntersectionMesh& mesh) {
-  const std::vector<J::Shader> shaders = shadersOf(mesh);
+XmlWrap::XmlNode writeElement(JXmlPacker& packer, JXmlObjectHandler& handler, const J::IntersectionMesh& mesh,
+                              const std::vector<J::Shader>& shaders) {
   XmlWrap::XmlNode element = packer.addObjectElement(mesh, handler);
   addGeomPart(packer, mesh, element);
   addShaders(packer, element, shaders);
@@ -295,7 +295,7 @@ bool describesAsItIs(JXmlObjectHandler& handler, const Mesh& mesh, const XmlWrap
   const std::unique_ptr<JXmlPacker> packer(JXmlPacker::create());
   if (!packer) return false;
   packer->setPackReferenced(false);
-  const XmlWrap::XmlNode written = writeElement(*packer, handler, mesh);
+  const XmlWrap::XmlNode written = writeElement(*packer, handler, mesh, shadersOf(mesh));
   return written.valid() && sameChildren(written.xmlNode(), element.xmlNode());
 }
 
@@ -352,7 +352,7 @@ int MeshHandler::pack(JXmlPacker& packer, const J::Object& object) {
     for (const J::Shader& shader : shaders) packer.packShader(shader);
   }
   if (!packer.shouldPack(mesh)) return 0;
-  writeElement(packer, *this, mesh);
+  writeElement(packer, *this, mesh, shaders);
   return 0;
 }
 
@@ -390,7 +390,7 @@ int IMeshHandler::pack(JXmlPacker& packer, const J::Object& object) {
     for (const J::Shader& shader : shaders) packer.packShader(shader);
   }
   if (!packer.shouldPack(mesh)) return 0;
-  writeElement(packer, *this, mesh);
+  writeElement(packer, *this, mesh, shaders);
   return 0;
 }
 
