@@ -4,6 +4,10 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
 
 #include "replacing_write.h"
 #include "system_path.h"
@@ -81,9 +85,55 @@ xmlDoc* newDocument() {
   return doc;
 }
 
+// Gathers libxml2's writes of a few kilobytes into large ones: a document of many megabytes reaches the
+// descriptor in a few hundred writes.
+class GatheredWrites {
+ public:
+  explicit GatheredWrites(int descriptor) : descriptor_(descriptor) { pending_.reserve(kCapacity); }
+
+  // The callbacks of an xmlOutputBuffer: the count taken or -1; 0 or -1.
+  static int write(void* context, const char* bytes, int count) {
+    auto* self = static_cast<GatheredWrites*>(context);
+    if (count < 0 || !self->accept(bytes, static_cast<size_t>(count))) return -1;
+    return count;
+  }
+  static int close(void* context) { return static_cast<GatheredWrites*>(context)->flush() ? 0 : -1; }
+
+ private:
+  static constexpr size_t kCapacity = 1 << 20;
+
+  bool accept(const char* bytes, size_t count) {
+    if (pending_.size() + count > kCapacity && !flush()) return false;
+    if (count >= kCapacity) return writeAll(bytes, count);
+    pending_.insert(pending_.end(), bytes, bytes + count);
+    return true;
+  }
+
+  bool flush() {
+    const bool written = writeAll(pending_.data(), pending_.size());
+    pending_.clear();
+    return written;
+  }
+
+  bool writeAll(const char* bytes, size_t count) {
+    while (count) {
+      const ssize_t written = ::write(descriptor_, bytes, count);
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) return false;
+      bytes += written;
+      count -= static_cast<size_t>(written);
+    }
+    return true;
+  }
+
+  int descriptor_;
+  std::vector<char> pending_;
+};
+
 // Serialises the tree into the descriptor, indented or not; the byte count or -1.
 int save(xmlDoc* doc, int descriptor, bool indent) {
-  xmlOutputBuffer* out = xmlOutputBufferCreateFd(descriptor, nullptr);
+  GatheredWrites gathered(descriptor);
+  xmlOutputBuffer* out = xmlOutputBufferCreateIO(GatheredWrites::write, GatheredWrites::close, &gathered, nullptr);
   if (!out) return -1;
   const int previous = xmlIndentTreeOutput;
   xmlIndentTreeOutput = indent ? 1 : 0;
