@@ -37,7 +37,7 @@ struct NumberText {
   char text[64];
 };
 
-// A number as "%u" or "%d" print it; to_chars writes the C locale's form whatever the thread's locale.
+// An integer as "%u" or "%d" writes it: to_chars writes the C locale's form whatever the thread's locale.
 template <class T>
 NumberText print(T value) {
   NumberText number;
@@ -45,7 +45,7 @@ NumberText print(T value) {
   return number;
 }
 
-// A float as "%f" prints it: six decimals.
+// A float as "%f" writes it, with six decimals.
 NumberText print(float value) {
   NumberText number;
   const std::to_chars_result end = std::to_chars(number.text, number.text + sizeof number.text - 1,
