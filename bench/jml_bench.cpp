@@ -1,5 +1,7 @@
 // A scene of meshes and a large clip exported to JML (pack and write) and imported into an empty database
 // (parse and unpack), against libxml2 alone parsing the same document and saving it again, in the same run.
+// The save is of the tree that the export built: the document read without its blank text, which indented
+// output puts back, so that libxml2 writes the very bytes of the export (checked).
 // Counters: wall and processor seconds and peak resident growth (MB) of each phase, and the ratios of ours to
 // libxml2's processor time.
 #include <benchmark/benchmark.h>
@@ -7,7 +9,10 @@
 #include <libxml/tree.h>
 #include <stdio.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -85,6 +90,12 @@ unsigned int trianglesIn(const J::Mesh& mesh) {
   return count;
 }
 
+bool sameBytes(const std::string& one, const std::string& other) {
+  std::ifstream a(one, std::ios::binary), b(other, std::ios::binary);
+  return a && b && std::equal(std::istreambuf_iterator<char>(a), std::istreambuf_iterator<char>(),
+                              std::istreambuf_iterator<char>(b), std::istreambuf_iterator<char>());
+}
+
 // The scene is made, exported and closed before the import, which would otherwise find it mounted and refuse
 // to change its meshes.
 Phase exportScene(const ScratchFolder& folder, const std::string& document, bool& complete) {
@@ -121,10 +132,14 @@ void BM_JmlAgainstLibxml2(benchmark::State& state) {
     xmlDoc* doc = nullptr;
     parsed = measure([&] { doc = xmlReadFile(document.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_HUGE); });
     complete = doc && complete;
-    saved = measure([&] { complete = xmlSaveFormatFile(copy.c_str(), doc, 1) > 0 && complete; });
     xmlFreeDoc(doc);
+    doc = xmlReadFile(document.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_NOBLANKS);
+    complete = doc && complete;
+    saved = measure([&] { complete = doc && xmlSaveFormatFile(copy.c_str(), doc, 1) > 0 && complete; });
+    xmlFreeDoc(doc);
+    complete = sameBytes(document, copy) && complete;
   }
-  if (!complete) state.SkipWithError("the scene did not come back whole");
+  if (!complete) state.SkipWithError("the scene did not come back whole, or libxml2 saved other bytes");
   report(state, "export", exported);
   report(state, "import", imported);
   report(state, "libxml2_save", saved);

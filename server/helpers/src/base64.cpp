@@ -32,12 +32,13 @@ unsigned int significantCount(const char* text) {
   return count;
 }
 
-void encodeGroup(const unsigned char* bytes, unsigned int count, std::string& out) {
+char* encodeGroup(const unsigned char* bytes, unsigned int count, char* out) {
   const unsigned int word = (bytes[0] << 16) | (count > 1 ? bytes[1] << 8 : 0) | (count > 2 ? bytes[2] : 0);
-  out += kAlphabet[(word >> 18) & 63];
-  out += kAlphabet[(word >> 12) & 63];
-  out += count > 1 ? kAlphabet[(word >> 6) & 63] : kPad;
-  out += count > 2 ? kAlphabet[word & 63] : kPad;
+  out[0] = kAlphabet[(word >> 18) & 63];
+  out[1] = kAlphabet[(word >> 12) & 63];
+  out[2] = count > 1 ? kAlphabet[(word >> 6) & 63] : kPad;
+  out[3] = count > 2 ? kAlphabet[word & 63] : kPad;
+  return out + 4;
 }
 
 // Writes the bytes of one group of four values; each "=" takes one byte off, down to none.
@@ -56,18 +57,22 @@ unsigned char* decodeGroup(const int values[4], unsigned char* out) {
 
 }  // namespace
 
-std::string encodeBase64(const unsigned char* bytes, unsigned int count) {
-  const unsigned int groups = (count + 2) / 3;
-  std::string out;
-  out.reserve(1 + groups * 4 + groups / kGroupsPerLine + 1);
-  out += '\n';
+size_t base64Length(unsigned int count) {
+  const size_t groups = (static_cast<size_t>(count) + 2) / 3;
+  const size_t lines = (groups + kGroupsPerLine - 1) / kGroupsPerLine;
+  return 1 + groups * 4 + lines;
+}
+
+void encodeBase64(const unsigned char* bytes, unsigned int count, char* out) {
+  const unsigned int groups = static_cast<unsigned int>((static_cast<size_t>(count) + 2) / 3);
+  *out++ = '\n';
   for (unsigned int group = 0; group < groups; ++group) {
     const unsigned int offset = group * 3;
-    encodeGroup(bytes + offset, count - offset < 3 ? count - offset : 3, out);
-    if ((group + 1) % kGroupsPerLine == 0) out += '\n';
+    out = encodeGroup(bytes + offset, count - offset < 3 ? count - offset : 3, out);
+    if ((group + 1) % kGroupsPerLine == 0) *out++ = '\n';
   }
-  if (groups % kGroupsPerLine != 0) out += '\n';
-  return out;
+  if (groups % kGroupsPerLine != 0) *out++ = '\n';
+  *out = 0;
 }
 
 bool decodeBase64(const char* text, unsigned char*& bytes, unsigned int& size) {

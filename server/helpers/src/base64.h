@@ -2,12 +2,16 @@
 // characters, each ended by a line feed.
 #pragma once
 
-#include <string>
+#include <stddef.h>
 
 namespace XmlWrap {
 
-// A line feed alone for no bytes.
-std::string encodeBase64(const unsigned char* bytes, unsigned int count);
+// The length of the text of that many bytes, its closing nul not counted.
+size_t base64Length(unsigned int count);
+
+// Writes the text and a closing nul into `out`, which holds base64Length(count) + 1 characters; a line feed
+// alone for no bytes.
+void encodeBase64(const unsigned char* bytes, unsigned int count, char* out);
 
 // Skips every character outside the alphabet and "=". False, logged, with no buffer and size 0, when the
 // significant characters do not come in groups of four. Otherwise true with the decoded bytes in a buffer of

@@ -4,6 +4,10 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
 
 #include "replacing_write.h"
 #include "system_path.h"
@@ -73,9 +77,63 @@ xmlDoc* parse(const char* path) {
   return doc;
 }
 
+// A new "1.0" document whose names and short texts are kept once in a dictionary, as in a parsed one: a
+// mesh repeats a handful of names and numbers many thousand times.
+xmlDoc* newDocument() {
+  xmlDoc* doc = xmlNewDoc(xml("1.0"));
+  if (doc) doc->dict = xmlDictCreate();
+  return doc;
+}
+
+// Gathers libxml2's writes of a few kilobytes into large ones: a document of many megabytes reaches the
+// descriptor in a few hundred writes.
+class GatheredWrites {
+ public:
+  explicit GatheredWrites(int descriptor) : descriptor_(descriptor) { pending_.reserve(kCapacity); }
+
+  // The callbacks of an xmlOutputBuffer: the count taken or -1; 0 or -1.
+  static int write(void* context, const char* bytes, int count) {
+    auto* self = static_cast<GatheredWrites*>(context);
+    if (count < 0 || !self->accept(bytes, static_cast<size_t>(count))) return -1;
+    return count;
+  }
+  static int close(void* context) { return static_cast<GatheredWrites*>(context)->flush() ? 0 : -1; }
+
+ private:
+  static constexpr size_t kCapacity = 1 << 20;
+
+  bool accept(const char* bytes, size_t count) {
+    if (pending_.size() + count > kCapacity && !flush()) return false;
+    if (count >= kCapacity) return writeAll(bytes, count);
+    pending_.insert(pending_.end(), bytes, bytes + count);
+    return true;
+  }
+
+  bool flush() {
+    const bool written = writeAll(pending_.data(), pending_.size());
+    pending_.clear();
+    return written;
+  }
+
+  bool writeAll(const char* bytes, size_t count) {
+    while (count) {
+      const ssize_t written = ::write(descriptor_, bytes, count);
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) return false;
+      bytes += written;
+      count -= static_cast<size_t>(written);
+    }
+    return true;
+  }
+
+  int descriptor_;
+  std::vector<char> pending_;
+};
+
 // Serialises the tree into the descriptor, indented or not; the byte count or -1.
 int save(xmlDoc* doc, int descriptor, bool indent) {
-  xmlOutputBuffer* out = xmlOutputBufferCreateFd(descriptor, nullptr);
+  GatheredWrites gathered(descriptor);
+  xmlOutputBuffer* out = xmlOutputBufferCreateIO(GatheredWrites::write, GatheredWrites::close, &gathered, nullptr);
   if (!out) return -1;
   const int previous = xmlIndentTreeOutput;
   xmlIndentTreeOutput = indent ? 1 : 0;
@@ -88,7 +146,7 @@ int save(xmlDoc* doc, int descriptor, bool indent) {
 
 XmlDocument::~XmlDocument() = default;
 
-XmlDocument XmlDocument::create() { return XmlDocument(xmlNewDoc(xml("1.0"))); }
+XmlDocument XmlDocument::create() { return XmlDocument(newDocument()); }
 
 XmlDocument XmlDocument::createFromFile(const char* path) { return XmlDocument(parse(path)); }
 
@@ -137,7 +195,7 @@ const char XmlJObjectsDocument::MinorVersionAttr[] = "minorVer";
 XmlJObjectsDocument::XmlJObjectsDocument() : major_(0), minor_(0) {}
 
 XmlJObjectsDocument::XmlJObjectsDocument(unsigned int majorVersion, unsigned int minorVersion)
-    : XmlDocument(xmlNewDoc(xml("1.0"))), major_(majorVersion), minor_(minorVersion) {
+    : XmlDocument(newDocument()), major_(majorVersion), minor_(minorVersion) {
   root_ = createDocNode(ContainerName, nullptr);
   root_.addAttr(MajorVersionAttr, majorVersion);
   root_.addAttr(MinorVersionAttr, minorVersion);

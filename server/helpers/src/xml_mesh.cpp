@@ -130,23 +130,24 @@ void readTriangles(const XmlWrap::XmlNode& list, J::Mesh& mesh, const MeshTables
   }
 }
 
-// The shaders of the triangles in order of first appearance.
-template <class AnyMesh>
-std::vector<J::Shader> shadersOf(const AnyMesh& mesh) {
+// The shaders of the triangles in order of first appearance, and the position of each triangle's shader
+// among them, triangle by triangle.
+struct TriangleShaders {
   std::vector<J::Shader> shaders;
+  std::vector<unsigned int> positions;
+};
+
+template <class AnyMesh>
+TriangleShaders shadersOf(const AnyMesh& mesh) {
+  TriangleShaders found;
   for (auto triangles = mesh.triangles(); triangles.valid(); triangles.next()) {
     const J::Shader shader = triangles.shader();
-    bool listed = false;
-    for (const J::Shader& known : shaders) listed = listed || known == shader;
-    if (!listed) shaders.push_back(shader);
+    unsigned int position = 0;
+    while (position < found.shaders.size() && found.shaders[position] != shader) ++position;
+    if (position == found.shaders.size()) found.shaders.push_back(shader);
+    found.positions.push_back(position);
   }
-  return shaders;
-}
-
-unsigned int positionOf(const std::vector<J::Shader>& shaders, const J::Shader& shader) {
-  unsigned int position = 0;
-  while (position < shaders.size() && shaders[position] != shader) ++position;
-  return position;
+  return found;
 }
 
 void addShaders(JXmlPacker& packer, XmlWrap::XmlNode& element, const std::vector<J::Shader>& shaders) {
@@ -179,11 +180,12 @@ void addWedges(XmlWrap::XmlNode& element, const J::Mesh& mesh) {
   }
 }
 
-void addTriangles(XmlWrap::XmlNode& element, const J::Mesh& mesh, const std::vector<J::Shader>& shaders) {
+void addTriangles(XmlWrap::XmlNode& element, const J::Mesh& mesh, const std::vector<unsigned int>& positions) {
   XmlWrap::XmlNode list = element.addElement("triangles");
-  for (J::TriangleIterator triangles = mesh.triangles(); triangles.valid(); triangles.next()) {
+  unsigned int number = 0;
+  for (J::TriangleIterator triangles = mesh.triangles(); triangles.valid(); triangles.next(), ++number) {
     XmlWrap::XmlNode triangle = list.addElement("triangle");
-    triangle.addElement("shaderIndex", positionOf(shaders, triangles.shader()));
+    triangle.addElement("shaderIndex", positions[number]);
     triangle.addElement("wedge0", triangles.wedge(0));
     triangle.addElement("wedge1", triangles.wedge(1));
     triangle.addElement("wedge2", triangles.wedge(2));
@@ -214,36 +216,37 @@ void readFullTriangles(const XmlWrap::XmlNode& list, J::IntersectionMesh& mesh, 
 }
 
 void addFullTriangles(XmlWrap::XmlNode& element, const J::IntersectionMesh& mesh,
-                      const std::vector<J::Shader>& shaders) {
+                      const std::vector<unsigned int>& positions) {
   XmlWrap::XmlNode list = element.addElement("triangles");
-  for (J::FullTriangleIterator triangles = mesh.triangles(); triangles.valid(); triangles.next()) {
+  unsigned int number = 0;
+  for (J::FullTriangleIterator triangles = mesh.triangles(); triangles.valid(); triangles.next(), ++number) {
     Maths::Vec3f corners[3] = {Maths::Vec3f(0, 0, 0), Maths::Vec3f(0, 0, 0), Maths::Vec3f(0, 0, 0)};
     triangles.getCoordinates(corners[0], corners[1], corners[2]);
     XmlWrap::XmlNode triangle = list.addElement("triangle");
-    triangle.addElement("shaderIndex", positionOf(shaders, triangles.shader()));
+    triangle.addElement("shaderIndex", positions[number]);
     addVec3(triangle, "vertex0", corners[0]);
     addVec3(triangle, "vertex1", corners[1]);
     addVec3(triangle, "vertex2", corners[2]);
   }
 }
 
-XmlWrap::XmlNode writeElement(JXmlPacker& packer, JXmlObjectHandler& handler, const J::Mesh& mesh) {
-  const std::vector<J::Shader> shaders = shadersOf(mesh);
+XmlWrap::XmlNode writeElement(JXmlPacker& packer, JXmlObjectHandler& handler, const J::Mesh& mesh,
+                              const TriangleShaders& shaders) {
   XmlWrap::XmlNode element = packer.addObjectElement(mesh, handler);
   addGeomPart(packer, mesh, element);
-  addShaders(packer, element, shaders);
+  addShaders(packer, element, shaders.shaders);
   addVertices(element, mesh);
   addWedges(element, mesh);
-  addTriangles(element, mesh, shaders);
+  addTriangles(element, mesh, shaders.positions);
   return element;
 }
 
-XmlWrap::XmlNode writeElement(JXmlPacker& packer, JXmlObjectHandler& handler, const J::IntersectionMesh& mesh) {
-  const std::vector<J::Shader> shaders = shadersOf(mesh);
+XmlWrap::XmlNode writeElement(JXmlPacker& packer, JXmlObjectHandler& handler, const J::IntersectionMesh& mesh,
+                              const TriangleShaders& shaders) {
   XmlWrap::XmlNode element = packer.addObjectElement(mesh, handler);
   addGeomPart(packer, mesh, element);
-  addShaders(packer, element, shaders);
-  addFullTriangles(element, mesh, shaders);
+  addShaders(packer, element, shaders.shaders);
+  addFullTriangles(element, mesh, shaders.positions);
   return element;
 }
 
@@ -295,7 +298,7 @@ bool describesAsItIs(JXmlObjectHandler& handler, const Mesh& mesh, const XmlWrap
   const std::unique_ptr<JXmlPacker> packer(JXmlPacker::create());
   if (!packer) return false;
   packer->setPackReferenced(false);
-  const XmlWrap::XmlNode written = writeElement(*packer, handler, mesh);
+  const XmlWrap::XmlNode written = writeElement(*packer, handler, mesh, shadersOf(mesh));
   return written.valid() && sameChildren(written.xmlNode(), element.xmlNode());
 }
 
@@ -347,12 +350,12 @@ int MeshHandler::unpack(JXmlUnpacker& unpacker, J::Object& object, const J::Data
 
 int MeshHandler::pack(JXmlPacker& packer, const J::Object& object) {
   const J::Mesh mesh = J::Mesh::cast(object);
-  const std::vector<J::Shader> shaders = shadersOf(mesh);
+  const TriangleShaders shaders = shadersOf(mesh);
   if (packer.packReferenced()) {
-    for (const J::Shader& shader : shaders) packer.packShader(shader);
+    for (const J::Shader& shader : shaders.shaders) packer.packShader(shader);
   }
   if (!packer.shouldPack(mesh)) return 0;
-  writeElement(packer, *this, mesh);
+  writeElement(packer, *this, mesh, shaders);
   return 0;
 }
 
@@ -385,12 +388,12 @@ int IMeshHandler::unpack(JXmlUnpacker& unpacker, J::Object& object, const J::Dat
 
 int IMeshHandler::pack(JXmlPacker& packer, const J::Object& object) {
   const J::IntersectionMesh mesh = J::IntersectionMesh::cast(object);
-  const std::vector<J::Shader> shaders = shadersOf(mesh);
+  const TriangleShaders shaders = shadersOf(mesh);
   if (packer.packReferenced()) {
-    for (const J::Shader& shader : shaders) packer.packShader(shader);
+    for (const J::Shader& shader : shaders.shaders) packer.packShader(shader);
   }
   if (!packer.shouldPack(mesh)) return 0;
-  writeElement(packer, *this, mesh);
+  writeElement(packer, *this, mesh, shaders);
   return 0;
 }
 

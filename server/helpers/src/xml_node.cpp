@@ -4,6 +4,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <charconv>
+
 #include "base64.h"
 #include "jutils/c_locale.h"
 
@@ -35,11 +37,20 @@ struct NumberText {
   char text[64];
 };
 
+// An integer as "%u" or "%d" writes it: to_chars writes the C locale's form whatever the thread's locale.
 template <class T>
-NumberText print(const char* format, T value) {
-  const Utils::CLocaleScope cLocale;
+NumberText print(T value) {
   NumberText number;
-  snprintf(number.text, sizeof number.text, format, value);
+  *std::to_chars(number.text, number.text + sizeof number.text - 1, value).ptr = 0;
+  return number;
+}
+
+// A float as "%f" writes it, with six decimals.
+NumberText print(float value) {
+  NumberText number;
+  const std::to_chars_result end = std::to_chars(number.text, number.text + sizeof number.text - 1,
+                                                 static_cast<double>(value), std::chars_format::fixed, 6);
+  *end.ptr = 0;
   return number;
 }
 
@@ -60,6 +71,26 @@ bool withContent(const ::xmlNode* node, Read read) {
   read(reinterpret_cast<const char*>(copy));
   xmlFree(copy);
   return true;
+}
+
+// Frees text given to the tree that no node took over.
+void release(const xmlDoc* doc, xmlChar* text) {
+  if (!doc || !doc->dict || xmlDictOwns(doc->dict, text) != 1) xmlFree(text);
+}
+
+// Appends an element whose text node takes over the content, as libxml2's parser hands over the texts it
+// reads: a text of the document's dictionary (left to the dictionary) or a buffer from xmlMalloc (freed with
+// the node).
+xmlNode* appendAdopting(xmlNode* parent, const char* name, xmlChar* content) {
+  xmlNode* element = xmlNewTextChild(parent, nullptr, xml(name), nullptr);
+  xmlNode* text = element ? xmlNewDocText(parent->doc, nullptr) : nullptr;
+  if (!text) {
+    release(parent->doc, content);
+    return element;
+  }
+  text->content = content;
+  xmlAddChild(element, text);
+  return element;
 }
 
 }  // namespace
@@ -142,11 +173,11 @@ void XmlNode::addAttr(const char* name, const char* value) {
   if (node_) xmlSetProp(node_, xml(name), xml(value));
 }
 
-void XmlNode::addAttr(const char* name, unsigned int value) { addAttr(name, print("%u", value).text); }
+void XmlNode::addAttr(const char* name, unsigned int value) { addAttr(name, print(value).text); }
 
-void XmlNode::addAttr(const char* name, int value) { addAttr(name, print("%d", value).text); }
+void XmlNode::addAttr(const char* name, int value) { addAttr(name, print(value).text); }
 
-void XmlNode::addAttr(const char* name, float value) { addAttr(name, print("%f", static_cast<double>(value)).text); }
+void XmlNode::addAttr(const char* name, float value) { addAttr(name, print(value).text); }
 
 void XmlNode::addAttr(const char* name, bool value) { addAttr(name, boolText(value)); }
 
@@ -155,23 +186,34 @@ XmlNode XmlNode::appendText(const char* name, const char* text) {
   return XmlNode(document_, xmlNewTextChild(node_, nullptr, xml(name), xml(text)));
 }
 
+XmlNode XmlNode::appendShared(const char* name, const char* text) {
+  if (!node_) return XmlNode();
+  xmlDict* dict = node_->doc ? node_->doc->dict : nullptr;
+  const xmlChar* shared = dict ? xmlDictLookup(dict, xml(text), -1) : nullptr;
+  if (!shared) return appendText(name, text);
+  return XmlNode(document_, appendAdopting(node_, name, const_cast<xmlChar*>(shared)));
+}
+
 XmlNode XmlNode::addElement(const char* name) { return appendText(name, nullptr); }
 
 XmlNode XmlNode::addElement(const char* name, const char* value) { return appendText(name, value); }
 
-XmlNode XmlNode::addElement(const char* name, float value) { return appendText(name, print("%f", static_cast<double>(value)).text); }
+XmlNode XmlNode::addElement(const char* name, float value) { return appendShared(name, print(value).text); }
 
 XmlNode XmlNode::addElement(const char* name, unsigned int value) {
-  return appendText(name, print("%u", value).text);
+  return appendShared(name, print(value).text);
 }
 
-XmlNode XmlNode::addElement(const char* name, int value) { return appendText(name, print("%d", value).text); }
+XmlNode XmlNode::addElement(const char* name, int value) { return appendShared(name, print(value).text); }
 
-XmlNode XmlNode::addElement(const char* name, bool value) { return appendText(name, boolText(value)); }
+XmlNode XmlNode::addElement(const char* name, bool value) { return appendShared(name, boolText(value)); }
 
 XmlNode XmlNode::addElement(const char* name, const unsigned char* bytes, unsigned int count) {
   if (!node_) return XmlNode();
-  return appendText(name, encodeBase64(bytes, count).c_str());
+  auto* text = static_cast<xmlChar*>(xmlMalloc(base64Length(count) + 1));
+  if (!text) return XmlNode();
+  encodeBase64(bytes, count, reinterpret_cast<char*>(text));
+  return XmlNode(document_, appendAdopting(node_, name, text));
 }
 
 XmlNode XmlNode::findChildElement(const char* name) const {

@@ -5,6 +5,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cstring>
+
 #include "jserverhelpers/xml_document.h"
 #include "xml_test_support.h"
 
@@ -16,6 +18,7 @@ using XmlTest::writeText;
 using XmlWrap::XmlDocument;
 using XmlWrap::XmlJObjectsDocument;
 using XmlWrap::XmlNode;
+using XmlWrap::XmlNodeIterator;
 
 class XmlDocumentTest : public ::testing::Test {
  protected:
@@ -174,6 +177,35 @@ TEST_F(XmlDocumentTest, ANewContainerIsWrittenIndentedByTwoSpacesOrOnOneLine) {
   EXPECT_EQ(flatSize, static_cast<int>(textOf(flat).size()));
   EXPECT_EQ(entries().size(), 2u);
   EXPECT_TRUE(log_.errors->lines.empty());
+}
+
+// Megabytes of text reach the file whole, in order, and the count returned is the file's size.
+TEST_F(XmlDocumentTest, ADocumentOfMegabytesIsWrittenWhole) {
+  XmlJObjectsDocument document(1, 0);
+  documents_.push_back(document);
+  XmlNode root = document.docRoot();
+  std::string bytes(3u << 20, 0);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7919 >> 5);
+  root.addElement("data", reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned>(bytes.size()));
+  for (unsigned int i = 0; i < 50000; ++i) root.addElement("n", i % 3 ? i : 7u);
+  const std::string path = folder_.file("large.jml");
+  const int written = document.writeToFile(path.c_str(), true);
+  EXPECT_EQ(written, static_cast<int>(textOf(path).size()));
+  XmlJObjectsDocument read = XmlJObjectsDocument::createFromFile(path.c_str());
+  documents_.push_back(read);
+  ASSERT_TRUE(read.valid());
+  unsigned char* decoded = nullptr;
+  unsigned int size = 0;
+  ASSERT_TRUE(read.docRoot().findChildElement("data").getElement(&decoded, size));
+  EXPECT_TRUE(size == bytes.size() && std::memcmp(bytes.data(), decoded, size) == 0);
+  delete[] decoded;
+  unsigned int count = 0;
+  unsigned int last = 0;
+  for (XmlNodeIterator children(read.docRoot()); children.current().valid(); children.next()) {
+    if (children.current().getName() == "n" && children.current().getElement(last)) ++count;
+  }
+  EXPECT_EQ(count, 50000u);
+  EXPECT_EQ(last, 49999u);
 }
 
 TEST_F(XmlDocumentTest, ACopiedContainerReachesItsRootThroughTheCopy) {

@@ -1,6 +1,8 @@
 // Elements: typed attributes and child elements, the bool rule, escaping, numbers in the C locale, base64 with
 // its line layout, the iterator and invalid nodes.
 #include <locale.h>
+#include <math.h>
+#include <stdio.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -182,6 +184,26 @@ TEST_F(XmlNodeTest, NumbersUseAPointWhenTheProcessLocaleUsesAComma) {
   EXPECT_EQ(text(element), "1234.250000");
   EXPECT_EQ(half, 0.5f);
   EXPECT_EQ(quarter, 1234.25f);
+}
+
+// Stored documents were written through printf: every number must come out in its very form.
+TEST_F(XmlNodeTest, NumbersAreWrittenAsPrintfWritesThem) {
+  const float floats[] = {0.0f,     -0.0f,       0.5f,         -1.25f,     1.0000005f, 0.0000005f,
+                          2.5e-7f,  0.1f,        123456.789f,  16777217.f, 3.4028235e38f, -3.4028235e38f,
+                          1e-45f,   0.0000015f,  -0.0000025f,  HUGE_VALF,  -HUGE_VALF,  NAN};
+  for (const float value : floats) {
+    char expected[64];
+    snprintf(expected, sizeof expected, "%f", static_cast<double>(value));
+    EXPECT_EQ(text(root_.addElement("f", value)), expected);
+    root_.addAttr("f", value);
+    EXPECT_EQ(attribute("f"), expected);
+  }
+  const int ints[] = {0, -1, 7, 2147483647, -2147483647 - 1};
+  for (const int value : ints) {
+    EXPECT_EQ(text(root_.addElement("i", value)), std::to_string(value));
+    EXPECT_EQ(text(root_.addElement("u", static_cast<unsigned int>(value))),
+              std::to_string(static_cast<unsigned int>(value)));
+  }
 }
 
 TEST_F(XmlNodeTest, Base64TextIsALineFeedThenLinesOf76Characters) {

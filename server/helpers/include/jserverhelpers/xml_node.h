@@ -70,6 +70,8 @@ class JSERVERHELPERS_API XmlNode {
   bool attribute(const char* name, Utils::String& text) const;
   bool content(Utils::String& text) const;
   XmlNode appendText(const char* name, const char* text);
+  // As appendText, the text kept once in the document's dictionary: numbers repeat throughout a mesh.
+  XmlNode appendShared(const char* name, const char* text);
 
   _xmlNode* node_;
   XmlDocument* document_;
