@@ -274,22 +274,30 @@ TEST_F(SampleView, TheCrateShowsItsPlanksInTheMiddle) {
   EXPECT_GE(colours.size(), 200u) << "the texture's top levels, not one colour";
 }
 
-TEST_F(SampleView, TheCrateSeenFaceOnIsSquareInEveryViewModeAndWindowShape) {
+// One window shape per case: each case views the sample four times.
+class SampleViewShape : public SampleView, public ::testing::WithParamInterface<std::pair<unsigned int, unsigned int>> {};
+
+TEST_P(SampleViewShape, TheCrateSeenFaceOnIsSquareInEveryViewMode) {
   // Each w steps the view mode: camera, camera path, wide, normal; the viewer starts in the wide view.
   const std::pair<const char*, std::string> modes[] = {
       {"wide", ""},
       {"camera", "4+0x77,4-0x77"},
       {"camera path", "4+0x77,4-0x77,5+0x77,5-0x77"},
       {"normal", "4+0x77,4-0x77,5+0x77,5-0x77,6+0x77,6-0x77,7+0x77,7-0x77"}};
-  for (const auto& [width, height] : {std::pair{640u, 480u}, {800u, 600u}, {1280u, 480u}}) {
-    for (const auto& [mode, keys] : modes) {
-      const std::vector<unsigned int> box = crateBox(shot(width, height, keys));
-      ASSERT_EQ(box.size(), 4u) << mode << " at " << width << "x" << height;
-      const int across = static_cast<int>(box[2] - box[0]) + 1, down = static_cast<int>(box[3] - box[1]) + 1;
-      EXPECT_GT(down, 20) << mode << " at " << width << "x" << height;
-      EXPECT_NEAR(across, down, 2) << mode << " at " << width << "x" << height;
-    }
+  const auto [width, height] = GetParam();
+  for (const auto& [mode, keys] : modes) {
+    const std::vector<unsigned int> box = crateBox(shot(width, height, keys));
+    ASSERT_EQ(box.size(), 4u) << mode;
+    const int across = static_cast<int>(box[2] - box[0]) + 1, down = static_cast<int>(box[3] - box[1]) + 1;
+    EXPECT_GT(down, 20) << mode;
+    EXPECT_NEAR(across, down, 2) << mode;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowShapes, SampleViewShape,
+                         ::testing::Values(std::pair{640u, 480u}, std::pair{800u, 600u}, std::pair{1280u, 480u}),
+                         [](const auto& shape) {
+                           return std::to_string(shape.param.first) + "x" + std::to_string(shape.param.second);
+                         });
 
 }  // namespace
