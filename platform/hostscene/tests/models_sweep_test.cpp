@@ -136,6 +136,31 @@ Counts modelCounts(const HostScene::Scene& scene) {
   return counts;
 }
 
+// Every index of the model lands inside what it indexes.
+void expectIndicesInRange(const HostScene::Scene& scene) {
+  for (const HostScene::Node& node : scene.nodes) {
+    EXPECT_LT(node.mesh, static_cast<int>(scene.meshes.size()));
+    EXPECT_LT(node.camera, static_cast<int>(scene.cameras.size()));
+    EXPECT_LT(node.light, static_cast<int>(scene.lights.size()));
+    for (int child : node.children) ASSERT_EQ(&scene.nodes.at(scene.nodes.at(child).parent), &node);
+  }
+  for (const HostScene::Mesh& mesh : scene.meshes) {
+    for (const HostScene::Face& face : mesh.faces) {
+      ASSERT_LT(face.material, static_cast<int>(scene.materials.size()));
+      for (uint32_t corner : face.corners) ASSERT_LT(corner, mesh.positions.size());
+    }
+    if (mesh.skin >= 0) {
+      ASSERT_EQ(scene.skins.at(mesh.skin).weights.size(), mesh.positions.size());
+    }
+  }
+  for (const HostScene::Skin& skin : scene.skins) {
+    for (int bone : skin.bones) ASSERT_LT(static_cast<size_t>(bone), scene.nodes.size());
+    for (const auto& weights : skin.weights) {
+      for (const HostScene::Weight& weight : weights) ASSERT_LT(static_cast<size_t>(weight.bone), skin.bones.size());
+    }
+  }
+}
+
 void expectWeightsAddUpToOne(const HostScene::Scene& scene) {
   for (const HostScene::Skin& skin : scene.skins) {
     for (size_t vertex = 0; vertex < skin.weights.size(); ++vertex) {
@@ -163,6 +188,7 @@ TEST_P(Models, ReadAsAssimpReadsThem) {
   ASSERT_TRUE(reading.scene) << reading.error;
   bool gltf = path.find("/glTF2/") != std::string::npos;
   expectSame(modelCounts(*reading.scene), assimpCounts(*source, gltf));
+  expectIndicesInRange(*reading.scene);
   expectWeightsAddUpToOne(*reading.scene);
   for (const HostScene::Node& node : reading.scene->nodes) {
     EXPECT_EQ(node.name.find("$AssimpFbx$"), std::string::npos) << node.name;

@@ -91,21 +91,6 @@ std::string numbers(std::initializer_list<double> values, const char* separator 
 
 std::string triple(V3 v, const char* separator = " ") { return numbers({v.x, v.y, v.z}, separator); }
 
-std::string base64(const std::string& bytes) {
-  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string text;
-  for (size_t i = 0; i < bytes.size(); i += 3) {
-    uint32_t group = static_cast<unsigned char>(bytes[i]) << 16;
-    if (i + 1 < bytes.size()) group |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-    if (i + 2 < bytes.size()) group |= static_cast<unsigned char>(bytes[i + 2]);
-    text += kDigits[group >> 18 & 63];
-    text += kDigits[group >> 12 & 63];
-    text += i + 1 < bytes.size() ? kDigits[group >> 6 & 63] : '=';
-    text += i + 2 < bytes.size() ? kDigits[group & 63] : '=';
-  }
-  return text;
-}
-
 void appendFloat(std::string& bytes, double value) {
   float single = static_cast<float>(value);
   bytes.append(reinterpret_cast<const char*>(&single), sizeof(single));
@@ -191,6 +176,22 @@ GltfParts gltfParts(bool embedImage, const std::string& bufferUri) {
 }  // namespace
 
 const char kPlateProperties[] = "kind=plate\r\nlegs=4";
+
+std::string base64(const std::string& bytes) {
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    uint32_t group = static_cast<unsigned char>(bytes[i]) << 16;
+    if (i + 1 < bytes.size()) group |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+    if (i + 2 < bytes.size()) group |= static_cast<unsigned char>(bytes[i + 2]);
+    text += kDigits[group >> 18 & 63];
+    text += kDigits[group >> 12 & 63];
+    text += i + 1 < bytes.size() ? kDigits[group >> 6 & 63] : '=';
+    text += i + 2 < bytes.size() ? kDigits[group & 63] : '=';
+  }
+  return text;
+}
+
 
 TemporaryFolder::TemporaryFolder() {
   const char* base = getenv("TMPDIR");
@@ -308,8 +309,11 @@ std::string writeObj(const TemporaryFolder& folder) {
   return folder.file("scene.obj");
 }
 
-std::string writeFbx(const TemporaryFolder& folder) {
-  std::string objects, connections;
+namespace {
+
+std::string fbxDocument(const std::string& name, const std::string& moreObjects, const std::string& moreConnections,
+                        const TemporaryFolder& folder) {
+  std::string objects = moreObjects, connections = moreConnections;
   for (int i = 0; i < 2; ++i) {
     const Piece& piece = kPieces[i];
     bool roof = i == 1;
@@ -376,10 +380,51 @@ std::string writeFbx(const TemporaryFolder& folder) {
       "\t\tP: \"UpAxis\", \"int\", \"Integer\", \"\",2\n\t\tP: \"UpAxisSign\", \"int\", \"Integer\", \"\",1\n"
       "\t\tP: \"FrontAxis\", \"int\", \"Integer\", \"\",1\n\t\tP: \"FrontAxisSign\", \"int\", \"Integer\", \"\",-1\n"
       "\t\tP: \"CoordAxis\", \"int\", \"Integer\", \"\",0\n\t\tP: \"CoordAxisSign\", \"int\", \"Integer\", \"\",1\n"
-      "\t\tP: \"UnitScaleFactor\", \"double\", \"Number\", \"\",1\n\t}\n}\n"
+      "\t\tP: \"UnitScaleFactor\", \"double\", \"Number\", \"\",1\n"
+      "\t\tP: \"TimeMode\", \"enum\", \"\", \"\",11\n\t}\n}\n"
       "Objects:  {\n" + objects + "}\nConnections:  {\n" + connections + "}\n";
-  folder.write("scene.fbx", document);
-  return folder.file("scene.fbx");
+  folder.write(name, document);
+  return folder.file(name);
+}
+
+// The roof's translation in the file, centimetres.
+V3 roofTranslation() {
+  const Piece& roof = kPieces[1];
+  V3 pivot = v3(kRoofPivot), turned = rotate(roof.axis, roof.degrees, pivot);
+  return zUpCentimetres({roof.translation[0] - pivot.x + turned.x, roof.translation[1] - pivot.y + turned.y,
+                         roof.translation[2] - pivot.z + turned.z});
+}
+
+}  // namespace
+
+std::string writeFbx(const TemporaryFolder& folder) { return fbxDocument("scene.fbx", "", "", folder); }
+
+// A curve from `from` at second 0 to `to` at second 1.
+std::string curve(int id, double from, double to) {
+  return "\tAnimationCurve: " + std::to_string(id) + ", \"AnimCurve::\", \"\" {\n\t\tDefault: 0\n\t\tKeyVer: 4008\n"
+         "\t\tKeyTime: *2 {\n\t\t\ta: 0,46186158000\n\t\t}\n"
+         "\t\tKeyValueFloat: *2 {\n\t\t\ta: " + number(from) + "," + number(to) + "\n\t\t}\n"
+         "\t\tKeyAttrFlags: *1 {\n\t\t\ta: 24836\n\t\t}\n"
+         "\t\tKeyAttrDataFloat: *4 {\n\t\t\ta: 0,0,0,0\n\t\t}\n"
+         "\t\tKeyAttrRefCount: *1 {\n\t\t\ta: 2\n\t\t}\n\t}\n";
+}
+
+std::string writeAnimatedFbx(const TemporaryFolder& folder) {
+  const std::string second = "46186158000";
+  V3 at = roofTranslation();
+  std::string objects =
+      "\tAnimationStack: 5000, \"AnimStack::Take\", \"\" {\n\t\tProperties70:  {\n"
+      "\t\t\tP: \"LocalStop\", \"KTime\", \"Time\", \"\"," + second + "\n\t\t}\n\t}\n"
+      "\tAnimationLayer: 5001, \"AnimLayer::Base\", \"\" {\n\t}\n"
+      "\tAnimationCurveNode: 5002, \"AnimCurveNode::T\", \"\" {\n\t\tProperties70:  {\n"
+      "\t\t\tP: \"d|X\", \"Number\", \"\", \"A\"," + number(at.x) + "\n"
+      "\t\t\tP: \"d|Y\", \"Number\", \"\", \"A\"," + number(at.y) + "\n"
+      "\t\t\tP: \"d|Z\", \"Number\", \"\", \"A\"," + number(at.z) + "\n\t\t}\n\t}\n"
+      + curve(5003, at.x, at.x + 100) + curve(5004, at.y, at.y) + curve(5005, at.z, at.z);
+  std::string connections = "\tC: \"OO\",5001,5000\n\tC: \"OO\",5002,5001\n"
+                            "\tC: \"OP\",5002,2001, \"Lcl Translation\"\n\tC: \"OP\",5003,5002, \"d|X\"\n"
+                            "\tC: \"OP\",5004,5002, \"d|Y\"\n\tC: \"OP\",5005,5002, \"d|Z\"\n";
+  return fbxDocument("animated.fbx", objects, connections, folder);
 }
 
 }  // namespace HostSceneTesting
