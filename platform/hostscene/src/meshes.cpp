@@ -27,8 +27,7 @@ void normalise(std::vector<Weight>& weights) {
 
 class MeshJoiner {
  public:
-  MeshJoiner(Conversion& conversion, const std::vector<unsigned int>& parts)
-      : conversion_(conversion), parts_(parts) {}
+  MeshJoiner(Conversion& conversion, const std::vector<unsigned int>& parts) : conversion_(conversion), parts_(parts) {}
 
   void join() {
     const aiScene& source = conversion_.source;

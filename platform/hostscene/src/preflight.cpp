@@ -11,6 +11,8 @@ namespace HostScene {
 namespace {
 
 const std::string kTooDeep = "nests deeper than " + std::to_string(kDeepestNesting) + " levels";
+// assimp's parser wants something after a last value.
+const std::string kEndsInValues = "ends with a value";
 const std::string kObjectsTooDeep =
     "has objects that nest deeper than " + std::to_string(kDeepestNesting) + " levels or within themselves";
 
@@ -21,8 +23,10 @@ int jsonNesting(const std::string& json) {
   for (size_t i = 0; i < json.size(); ++i) {
     char c = json[i];
     if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
     } else if (c == '"') {
       inString = true;
     } else if (c == '[' || c == '{') {
@@ -74,7 +78,8 @@ std::vector<std::vector<size_t>> gltfChildren(const nlohmann::json& nodes) {
     auto list = nodes[node].find("children");
     if (list == nodes[node].end() || !list->is_array()) continue;
     for (const nlohmann::json& child : *list) {
-      if (child.is_number_unsigned() && child.get<uint64_t>() < nodes.size()) children[node].push_back(child.get<size_t>());
+      if (child.is_number_unsigned() && child.get<uint64_t>() < nodes.size())
+        children[node].push_back(child.get<size_t>());
     }
   }
   return children;
@@ -118,8 +123,10 @@ int xmlNesting(const std::string& bytes) {
       char quote = 0;
       size_t end = at + 1;
       for (; end < bytes.size() && (quote || bytes[end] != '>'); ++end) {
-        if (quote && bytes[end] == quote) quote = 0;
-        else if (!quote && (bytes[end] == '"' || bytes[end] == '\'')) quote = bytes[end];
+        if (quote && bytes[end] == quote)
+          quote = 0;
+        else if (!quote && (bytes[end] == '"' || bytes[end] == '\''))
+          quote = bytes[end];
       }
       if (end >= bytes.size()) break;
       if (bytes[end - 1] != '/') deepest = std::max(deepest, ++depth);
@@ -166,15 +173,24 @@ std::string fbxTokens(const std::string& bytes, std::vector<FbxToken>& tokens) {
         if (pending) return "has a quote inside a value (line " + std::to_string(line) + ")";
         quoted = true, begin = i;
         continue;
-      case ';': flush(Token::Data, i), comment = true; continue;
-      case '{': flush(Token::Data, i), tokens.push_back({Token::Open, line, i, i + 1}); continue;
-      case '}': flush(Token::Data, i), tokens.push_back({Token::Close, line, i, i + 1}); continue;
-      case ',': flush(Token::Data, i), tokens.push_back({Token::Comma, line, i, i + 1}); continue;
+      case ';':
+        flush(Token::Data, i), comment = true;
+        continue;
+      case '{':
+        flush(Token::Data, i), tokens.push_back({Token::Open, line, i, i + 1});
+        continue;
+      case '}':
+        flush(Token::Data, i), tokens.push_back({Token::Close, line, i, i + 1});
+        continue;
+      case ',':
+        flush(Token::Data, i), tokens.push_back({Token::Comma, line, i, i + 1});
+        continue;
       case ':':
         if (!pending) return "has a colon after no key (line " + std::to_string(line) + ")";
         flush(Token::Key, i);
         continue;
-      default: break;
+      default:
+        break;
     }
     if (isBlank(c)) {
       flush(Token::Data, i);
@@ -212,7 +228,8 @@ std::string fbxStructure(const std::vector<FbxToken>& tokens) {
       previous = &next;
     }
   }
-  return depth == 0 ? "" : "ends inside a scope";
+  if (depth != 0) return "ends inside a scope";
+  return !tokens.empty() && tokens.back().kind == Token::Data ? kEndsInValues : "";
 }
 
 // The object-to-object connections of the top-level "Connections" scope: elements C: "OO", child, parent.
@@ -232,7 +249,8 @@ FbxConnections fbxTextConnections(const std::string& bytes, const std::vector<Fb
     } else if (inConnections && depth == 1 && kind == Token::Key && text(at) == "C" && at + 5 < tokens.size() &&
                tokens[at + 1].kind == Token::Data && text(at + 1) == "\"OO\"" && tokens[at + 3].kind == Token::Data &&
                tokens[at + 5].kind == Token::Data) {
-      connections.connect(std::strtoll(text(at + 3).c_str(), nullptr, 10), std::strtoll(text(at + 5).c_str(), nullptr, 10));
+      connections.connect(std::strtoll(text(at + 3).c_str(), nullptr, 10),
+                          std::strtoll(text(at + 5).c_str(), nullptr, 10));
     }
   }
   return connections;
@@ -267,6 +285,7 @@ std::string fbxBinaryCheck(const std::string& bytes) {
   std::vector<uint64_t> ends;
   std::vector<bool> connectionLists;  // per open level: whether it is the top-level "Connections"
   FbxConnections connections;
+  bool endsInValues = false;  // the last top-level record holds values and no records
   size_t at = header;
   while (at + fields <= bytes.size()) {
     uint64_t end = littleEndian(bytes, at, field);
@@ -277,11 +296,14 @@ std::string fbxBinaryCheck(const std::string& bytes) {
       connectionLists.pop_back();
       continue;
     }
+    uint64_t propertyCount = littleEndian(bytes, at + field, field);
     uint64_t propertyLength = littleEndian(bytes, at + 2 * field, field);
     uint64_t nameLength = static_cast<unsigned char>(bytes[at + 3 * field]);
     uint64_t properties = at + fields + nameLength;
     uint64_t content = properties + propertyLength;
     if (end <= at || end > bytes.size() || content > end) break;
+    if (nameLength == 0) return "has a record without a name";
+    if (ends.empty()) endsInValues = propertyCount > 0 && content == end;
     std::string name = bytes.substr(at + fields, nameLength);
     int64_t child = 0, parent = 0;
     if (!connectionLists.empty() && connectionLists.back() && name == "C" &&
@@ -297,6 +319,7 @@ std::string fbxBinaryCheck(const std::string& bytes) {
       at = end;
     }
   }
+  if (endsInValues) return kEndsInValues;
   return connections.tooDeep() ? kObjectsTooDeep : "";
 }
 
@@ -313,9 +336,7 @@ std::string preflightGltf(const std::string& json) {
   return {};
 }
 
-std::string preflightCollada(const std::string& bytes) {
-  return xmlNesting(bytes) > kDeepestNesting ? kTooDeep : "";
-}
+std::string preflightCollada(const std::string& bytes) { return xmlNesting(bytes) > kDeepestNesting ? kTooDeep : ""; }
 
 std::string preflightFbx(const std::string& bytes) {
   static const char kBinary[] = "Kaydara FBX Binary";

@@ -1,12 +1,12 @@
 #include "hostscene/read.h"
 
 #include <assimp/BaseImporter.h>
-#include <assimp/Importer.hpp>
 #include <assimp/config.h>
 #include <assimp/importerdesc.h>
 #include <assimp/postprocess.h>
 #include <sys/stat.h>
 
+#include <assimp/Importer.hpp>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -45,10 +45,14 @@ bool formatOf(const std::string& path, FileFormat& format) {
 
 const char* importerOf(FileFormat format) {
   switch (format) {
-    case FileFormat::Gltf: return "glTF2 Importer";
-    case FileFormat::Collada: return "Collada Importer";
-    case FileFormat::Fbx: return "Autodesk FBX Importer";
-    case FileFormat::Obj: return "Wavefront Object Importer";
+    case FileFormat::Gltf:
+      return "glTF2 Importer";
+    case FileFormat::Collada:
+      return "Collada Importer";
+    case FileFormat::Fbx:
+      return "Autodesk FBX Importer";
+    case FileFormat::Obj:
+      return "Wavefront Object Importer";
   }
   return "";
 }
@@ -75,7 +79,8 @@ std::string folderOf(const std::string& path) {
 
 // The frames per second of an FBX file's time mode, or of its custom rate; 0 when it names none.
 double fbxFrameRate(const aiMetadata* metadata) {
-  static const double kRates[] = {0, 120, 100, 60, 50, 48, 30, 30, 29.97, 29.97, 25, 24, 1000, 23.976, 0, 96, 72, 59.94};
+  static const double kRates[] = {0,     120, 100, 60,   50,     48, 30, 30, 29.97,
+                                  29.97, 25,  24,  1000, 23.976, 0,  96, 72, 59.94};
   int32_t mode = -1;
   if (!metadata || !metadata->Get("FrameRate", mode) || mode < 0) return 0.0;
   if (mode == 14) {
@@ -92,10 +97,14 @@ std::string fileBytes(const std::string& path) {
 
 std::string preflight(const std::string& bytes, FileFormat format, const std::string& json) {
   switch (format) {
-    case FileFormat::Gltf: return preflightGltf(json);
-    case FileFormat::Collada: return preflightCollada(bytes);
-    case FileFormat::Fbx: return preflightFbx(bytes);
-    case FileFormat::Obj: return {};
+    case FileFormat::Gltf:
+      return preflightGltf(json);
+    case FileFormat::Collada:
+      return preflightCollada(bytes);
+    case FileFormat::Fbx:
+      return preflightFbx(bytes);
+    case FileFormat::Obj:
+      return {};
   }
   return {};
 }

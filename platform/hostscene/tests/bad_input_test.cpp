@@ -85,20 +85,22 @@ TEST(BadInput, DeepNestingIsRefusedBeforeAssimpRecursesIntoIt) {
   for (int i = 0; i < deep; ++i) {
     nodes += std::string(i ? "," : "") + (i + 1 < deep ? "{\"children\":[" + std::to_string(i + 1) + "]}" : "{}");
   }
-  folder.write("chain.gltf", "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],\"nodes\":[" +
-                                 nodes + "]}");
+  folder.write("chain.gltf",
+               "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],\"nodes\":[" + nodes + "]}");
   expectRefused(folder.file("chain.gltf"), "nest deeper");
-  folder.write("loop.gltf",
-               "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],\"nodes\":[{\"children\":[1]},"
-               "{\"children\":[0]}]}");
+  folder.write(
+      "loop.gltf",
+      "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],\"nodes\":[{\"children\":[1]},"
+      "{\"children\":[0]}]}");
   expectRefused(folder.file("loop.gltf"), "within themselves");
-  folder.write("deep.gltf", "{\"asset\":{\"version\":\"2.0\"},\"extras\":" + std::string(deep, '[') +
-                                std::string(deep, ']') + "}");
+  folder.write("deep.gltf",
+               "{\"asset\":{\"version\":\"2.0\"},\"extras\":" + std::string(deep, '[') + std::string(deep, ']') + "}");
   expectRefused(folder.file("deep.gltf"), "nests deeper");
   std::string opening, closing;
   for (int i = 0; i < deep; ++i) opening += "<node>", closing += "</node>";
-  folder.write("deep.dae", "<?xml version=\"1.0\"?><COLLADA version=\"1.4.1\"><library_visual_scenes><visual_scene id=\"S\">" +
-                               opening + closing + "</visual_scene></library_visual_scenes></COLLADA>");
+  folder.write("deep.dae",
+               "<?xml version=\"1.0\"?><COLLADA version=\"1.4.1\"><library_visual_scenes><visual_scene id=\"S\">" +
+                   opening + closing + "</visual_scene></library_visual_scenes></COLLADA>");
   expectRefused(folder.file("deep.dae"), "nests deeper");
   std::string scopes;
   for (int i = 0; i < deep; ++i) scopes += "A: {\n";
@@ -121,8 +123,8 @@ TEST(BadInput, NestingWithinTheBoundIsRead) {
   for (int i = 0; i < deep; ++i) {
     nodes += std::string(i ? "," : "") + (i + 1 < deep ? "{\"children\":[" + std::to_string(i + 1) + "]}" : "{}");
   }
-  folder.write("chain.gltf", "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],\"nodes\":[" +
-                                 nodes + "]}");
+  folder.write("chain.gltf",
+               "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],\"nodes\":[" + nodes + "]}");
   HostScene::Reading reading = HostScene::read(folder.file("chain.gltf"));
   ASSERT_TRUE(reading.scene) << reading.error;
   EXPECT_EQ(reading.scene->nodes.size(), static_cast<size_t>(deep));

@@ -1,7 +1,7 @@
 // The builder makes the model in code, with what no file carries.
-#include <gtest/gtest.h>
-
 #include "hostscene/builder.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

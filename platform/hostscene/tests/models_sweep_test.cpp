@@ -1,6 +1,5 @@
 // Every glTF 2.0, COLLADA, FBX and OBJ model of Debian's assimp-testmodels that assimp reads is read, with the
 // counts that assimp's own scene gives.
-#include <assimp/Importer.hpp>
 #include <assimp/config.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
@@ -8,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <assimp/Importer.hpp>
 #include <cmath>
 #include <functional>
 #include <map>

@@ -15,8 +15,8 @@ using HostScene::Property;
 // A glTF file of nodes without geometry; `scene` is the default scene's object.
 std::string gltf(const std::string& nodes, const std::string& scene, const std::string& more = "",
                  int defaultScene = 0) {
-  return "{\"asset\":{\"version\":\"2.0\"},\"scene\":" + std::to_string(defaultScene) + ",\"scenes\":[" + scene + "],\"nodes\":[" + nodes + "]" + more +
-         "}";
+  return "{\"asset\":{\"version\":\"2.0\"},\"scene\":" + std::to_string(defaultScene) + ",\"scenes\":[" + scene +
+         "],\"nodes\":[" + nodes + "]" + more + "}";
 }
 
 HostScene::Reading readText(const TemporaryFolder& folder, const std::string& name, const std::string& text) {
@@ -45,11 +45,11 @@ TEST(Properties, PropertyTextArrivesVerbatimFromGltfAndFbx) {
 
 TEST(Properties, GltfExtrasGiveTheConnectorAndWarnOfWhatIsNotRead) {
   TemporaryFolder folder;
-  HostScene::Reading reading = readText(
-      folder, "extras.gltf",
-      gltf("{\"name\":\"Hook\",\"extras\":{\"UserProperties\":\"a=1\",\"Connector\":{\"kind\":\"standard\","
-           "\"length\":2.5,\"count\":3,\"open\":true},\"Colour\":\"red\"}},{\"name\":\"Plain\"}",
-           "{\"nodes\":[0,1]}"));
+  HostScene::Reading reading =
+      readText(folder, "extras.gltf",
+               gltf("{\"name\":\"Hook\",\"extras\":{\"UserProperties\":\"a=1\",\"Connector\":{\"kind\":\"standard\","
+                    "\"length\":2.5,\"count\":3,\"open\":true},\"Colour\":\"red\"}},{\"name\":\"Plain\"}",
+                    "{\"nodes\":[0,1]}"));
   ASSERT_TRUE(reading.scene) << reading.error;
   const HostScene::Scene& scene = *reading.scene;
   ASSERT_EQ(scene.topLevel.size(), 2u) << "the scene's several nodes are the top level";
@@ -72,7 +72,8 @@ TEST(Properties, GltfExtrasGiveTheConnectorAndWarnOfWhatIsNotRead) {
 
 TEST(Properties, ExtrasThatAreNoObjectRefuseTheFile) {
   TemporaryFolder folder;
-  HostScene::Reading reading = readText(folder, "bad.gltf", gltf("{\"name\":\"A\",\"extras\":\"text\"}", "{\"nodes\":[0]}"));
+  HostScene::Reading reading =
+      readText(folder, "bad.gltf", gltf("{\"name\":\"A\",\"extras\":\"text\"}", "{\"nodes\":[0]}"));
   EXPECT_FALSE(reading.scene);
   EXPECT_NE(reading.error.find(folder.file("bad.gltf") + ": "), std::string::npos) << reading.error;
   EXPECT_NE(reading.error.find("extras"), std::string::npos) << reading.error;
