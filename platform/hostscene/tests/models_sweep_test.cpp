@@ -45,11 +45,6 @@ void collect(const std::string& folder, std::vector<std::string>& files) {
   }
 }
 
-std::vector<std::string> modelFiles() {
-  std::vector<std::string> files;
-  for (const char* folder : kFolders) collect(std::string(HOSTSCENE_MODELS) + "/" + folder, files);
-  return files;
-}
 
 std::string helperBase(const std::string& name) {
   size_t mark = name.find("_$AssimpFbx$_");
@@ -172,10 +167,8 @@ void expectWeightsAddUpToOne(const HostScene::Scene& scene) {
   }
 }
 
-class Models : public ::testing::TestWithParam<std::string> {};
-
-TEST_P(Models, ReadAsAssimpReadsThem) {
-  const std::string& path = GetParam();
+void expectReadAsAssimpReadsIt(const std::string& path) {
+  SCOPED_TRACE(path);
   Assimp::Importer importer;
   importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, true);
   const aiScene* source = importer.ReadFile(path, aiProcess_ValidateDataStructure);
@@ -195,14 +188,16 @@ TEST_P(Models, ReadAsAssimpReadsThem) {
   }
 }
 
-std::string testName(const ::testing::TestParamInfo<std::string>& info) {
-  std::string name = info.param.substr(std::string(HOSTSCENE_MODELS).size() + 1);
-  for (char& c : name) {
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  }
-  return name;
+// One test per folder of the package: a process each, not one per model, keeps the sweep quick.
+class Models : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Models, ReadAsAssimpReadsThem) {
+  std::vector<std::string> files;
+  collect(std::string(HOSTSCENE_MODELS) + "/" + GetParam(), files);
+  EXPECT_GT(files.size(), 10u) << "the package's models are installed (scripts/setup)";
+  for (const std::string& path : files) expectReadAsAssimpReadsIt(path);
 }
 
-INSTANTIATE_TEST_SUITE_P(Package, Models, ::testing::ValuesIn(modelFiles()), testName);
+INSTANTIATE_TEST_SUITE_P(Package, Models, ::testing::ValuesIn(kFolders));
 
 }  // namespace
