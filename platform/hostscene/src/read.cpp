@@ -136,7 +136,7 @@ Reading read(const std::string& path) {
     return failure(path, "is not a scene file this reader reads (only .gltf, .glb, .dae, .fbx and .obj)");
   }
   if (status.st_size == 0) return failure(path, "is empty");
-  std::string bytes = fileBytes(path);
+  std::string bytes = format == FileFormat::Obj ? "" : fileBytes(path);  // OBJ needs no check
   std::string json = format == FileFormat::Gltf ? gltfJson(bytes, isBinaryGltf(path)) : "";
   std::string refusal = preflight(bytes, format, json);
   if (!refusal.empty()) return failure(path, refusal);
