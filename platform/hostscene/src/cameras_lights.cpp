@@ -117,11 +117,16 @@ void convertLights(Conversion& conversion) {
     if (conversion.format == FileFormat::Gltf && i < own.size()) {
       light.colour = own[i].colour;
       light.intensity = own[i].intensity;
-      if (light.kind == Light::Kind::Spot) light.innerCone = own[i].innerCone, light.outerCone = own[i].outerCone;
+      if (light.kind == Light::Kind::Spot) {
+        light.innerCone = own[i].innerCone;
+        light.outerCone = own[i].outerCone;
+      }
     } else {
       splitColour(from.mColorDiffuse, light);
-      if (light.kind == Light::Kind::Spot)
-        light.innerCone = from.mAngleInnerCone, light.outerCone = from.mAngleOuterCone;
+      if (light.kind == Light::Kind::Spot) {
+        light.innerCone = from.mAngleInnerCone;
+        light.outerCone = from.mAngleOuterCone;
+      }
     }
     int node = place(conversion, "light", light.name, lookingFrame(from.mPosition, from.mDirection, from.mUp));
     light.range = rangeOf(conversion, node);

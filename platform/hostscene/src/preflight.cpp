@@ -23,10 +23,11 @@ int jsonNesting(const std::string& json) {
   for (size_t i = 0; i < json.size(); ++i) {
     char c = json[i];
     if (inString) {
-      if (c == '\\')
+      if (c == '\\') {
         ++i;
-      else if (c == '"')
+      } else if (c == '"') {
         inString = false;
+      }
     } else if (c == '"') {
       inString = true;
     } else if (c == '[' || c == '{') {
@@ -78,8 +79,9 @@ std::vector<std::vector<size_t>> gltfChildren(const nlohmann::json& nodes) {
     auto list = nodes[node].find("children");
     if (list == nodes[node].end() || !list->is_array()) continue;
     for (const nlohmann::json& child : *list) {
-      if (child.is_number_unsigned() && child.get<uint64_t>() < nodes.size())
+      if (child.is_number_unsigned() && child.get<uint64_t>() < nodes.size()) {
         children[node].push_back(child.get<size_t>());
+      }
     }
   }
   return children;
@@ -123,10 +125,11 @@ int xmlNesting(const std::string& bytes) {
       char quote = 0;
       size_t end = at + 1;
       for (; end < bytes.size() && (quote || bytes[end] != '>'); ++end) {
-        if (quote && bytes[end] == quote)
+        if (quote && bytes[end] == quote) {
           quote = 0;
-        else if (!quote && (bytes[end] == '"' || bytes[end] == '\''))
+        } else if (!quote && (bytes[end] == '"' || bytes[end] == '\'')) {
           quote = bytes[end];
+        }
       }
       if (end >= bytes.size()) break;
       if (bytes[end - 1] != '/') deepest = std::max(deepest, ++depth);
