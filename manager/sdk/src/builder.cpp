@@ -12,10 +12,10 @@ void Builder::postStart() {}
 
 ToolBuilder::ToolBuilder() = default;
 ToolBuilder::~ToolBuilder() = default;
-QString ToolBuilder::type() { return QString::fromLatin1(TypeKey::kTool); }
+QString ToolBuilder::type() { return QString::fromUtf8(TypeKey::kTool); }
 
 RootBuilder::RootBuilder() = default;
 RootBuilder::~RootBuilder() = default;
-QString RootBuilder::type() { return QString::fromLatin1(TypeKey::kRootItem); }
+QString RootBuilder::type() { return QString::fromUtf8(TypeKey::kRootItem); }
 
 }  // namespace JEditor

@@ -127,13 +127,15 @@ void PluginManagerImpl::loadFolder(const QString& folder) {
   for (; listing.name[0] != '\0'; JIF_DirectoryRead(&listing)) {
     if (!isPluginName(QString::fromUtf8(listing.name))) continue;
     JIF_Library library = nullptr;
-    if (JIF_ImportExternalFile(listing.name, &library) != 0) JEMANAGER_ERROR("Failed to load plugin '%s'", listing.name);
+    if (JIF_ImportExternalFile(listing.name, &library) != 0) {
+      JEMANAGER_ERROR("Failed to load plugin '%s'", listing.name);
+    }
   }
   JIF_DirectoryClose(&listing);
 }
 
 void PluginManagerImpl::createTools() {
-  const Utils::Vector<Builder*> toolBuilders = builders(QString::fromLatin1(TypeKey::kTool));
+  const Utils::Vector<Builder*> toolBuilders = builders(QString::fromUtf8(TypeKey::kTool));
   for (uint32_t index = 0; index < toolBuilders.count(); ++index) {
     auto* builder = dynamic_cast<ToolBuilder*>(toolBuilders[index]);
     if (!builder) continue;

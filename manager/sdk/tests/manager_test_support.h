@@ -20,7 +20,7 @@ inline std::string pluginFolder(const char* name) { return std::string(TEST_PLUG
 class NamedBuilder : public JEditor::Builder {
  public:
   NamedBuilder(const char* type, const char* name)
-      : type_(QString::fromLatin1(type)), name_(QString::fromLatin1(name)) {}
+      : type_(QString::fromUtf8(type)), name_(QString::fromUtf8(name)) {}
   QString type() override { return type_; }
   QString name() override { return name_; }
 

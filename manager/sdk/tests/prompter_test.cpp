@@ -117,9 +117,10 @@ TEST_F(Prompting, TheBatchPrompterTakesTheDefaultsAndLogsEachQuestion) {
   Prompter::install(before);
   ASSERT_EQ(infos->lines.size(), 4u);
   EXPECT_EQ(infos->lines[0],
-            "info|JEManager|Asked (question) 'Overwrite file ?': 'Settings file a.jes already exists. Do you want to overwrite it "
-            "?'; answered '&No'");
-  EXPECT_EQ(infos->lines[1], "info|JEManager|Asked (save file) 'Save Project As': 'JEditor Projects (*.jep)'; answered 'cancel'");
+            "info|JEManager|Asked (question) 'Overwrite file ?': 'Settings file a.jes already exists. Do you want to "
+            "overwrite it ?'; answered '&No'");
+  EXPECT_EQ(infos->lines[1],
+            "info|JEManager|Asked (save file) 'Save Project As': 'JEditor Projects (*.jep)'; answered 'cancel'");
 }
 
 // The Qt prompter's message box, answered by the keyboard once it shows.

@@ -77,7 +77,7 @@ TEST(ToolInfo, TheVersionShowsAsFourPartsOfTwoDigits) {
            Case{99999999, "99.99.99.99"},
            Case{100000000 + 1030000, "01.03.00.00"},
        }) {
-    EXPECT_EQ(JEditor::ToolInfo::versionText(c.version), QString::fromLatin1(c.text)) << c.version;
+    EXPECT_EQ(JEditor::ToolInfo::versionText(c.version), QString::fromUtf8(c.text)) << c.version;
   }
 }
 

@@ -47,7 +47,7 @@ class StartUp : public ManagerTest::StartUpTest {
     Manager* manager = Manager::instance();
     if (!manager) return nullptr;
     return static_cast<TestPlugins::Probe*>(
-        manager->pluginManager()->findBuilder("vesk/test/probe", QString::fromLatin1(name)));
+        manager->pluginManager()->findBuilder("vesk/test/probe", QString::fromUtf8(name)));
   }
 
   void TearDown() override { Manager::shutdown(); }

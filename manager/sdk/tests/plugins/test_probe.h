@@ -13,7 +13,7 @@ namespace TestPlugins {
 
 class Probe : public JEditor::Builder {
  public:
-  explicit Probe(const char* name) : name_(QString::fromLatin1(name)) {
+  explicit Probe(const char* name) : name_(QString::fromUtf8(name)) {
     JEditor::Manager* manager = JEditor::Manager::instance();
     sawManager = manager != nullptr;
     sawPluginManager = manager && manager->pluginManager();

@@ -40,7 +40,7 @@ class JournalTool : public JEditor::Tool {
 
 class JournalToolBuilder : public JEditor::ToolBuilder {
  public:
-  JournalToolBuilder(const char* name, bool makesTool) : info_(QString::fromLatin1(name)), makesTool_(makesTool) {
+  JournalToolBuilder(const char* name, bool makesTool) : info_(QString::fromUtf8(name)), makesTool_(makesTool) {
     registerWithManager(this);
   }
   QString name() override { return info_.id(); }
@@ -59,7 +59,8 @@ class JournalToolBuilder : public JEditor::ToolBuilder {
 // A builder of any type; it records its post-start.
 class PlainBuilder : public JEditor::Builder {
  public:
-  PlainBuilder(const char* type, const char* name) : type_(QString::fromLatin1(type)), name_(QString::fromLatin1(name)) {
+  PlainBuilder(const char* type, const char* name)
+      : type_(QString::fromUtf8(type)), name_(QString::fromUtf8(name)) {
     registerWithManager(this);
   }
   QString type() override { return type_; }
