@@ -48,15 +48,25 @@ function(jkit_library name)
   jkit_warnings(${name})
 endfunction()
 
-# jkit_tests(<name> SOURCES <files...> DEPS <targets...>): one GoogleTest executable, registered with CTest.
+# jkit_tests(<name> SOURCES <files...> DEPS <targets...> [ENVIRONMENT <NAME=value...>]): one GoogleTest
+# executable, registered with CTest, its tests run with the variables given.
 function(jkit_tests name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/testing)
   jkit_warnings(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT 120)
+  if(ARG_ENVIRONMENT)
+    # The test discovery splits a list property at its separators, so the variables are set on the tests
+    # found by a script that CTest reads after the one that finds them.
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+    file(WRITE ${script} "foreach(test IN LISTS ${name}_TESTS)\n"
+                         "  set_tests_properties(\"\${test}\" PROPERTIES ENVIRONMENT [==[${ARG_ENVIRONMENT}]==])\n"
+                         "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+  endif()
 endfunction()
 
 # jkit_program(<name> SOURCES <files...> DEPS <targets...>)

@@ -76,22 +76,31 @@ unsigned int Application::init() {
 unsigned int Application::start(bool loop) {
   running_ = true;
   if (!loop) return 0;
-  JIF_HostTasksCoop(nullptr);
-  JtWorld* world = JtWorld::theWorld();
-  world->renderThreadId(static_cast<unsigned int>(JIF_CurrentTaskIdCoop()));
-  if (!world->loaderActive()) world->start();
-  world->activateClient("localhost");
-  if (backgroundLoader_) world->startLoader();
-  JtMsgSender::theSender().addListener(impl_);
-  impl_->startRun();
-  while (running_) impl_->tick(*this);
-  JtMsgSender::theSender().pump();
-  JtMsgSender::theSender().removeListener(impl_);
-  world->stopLoader();
+  if (!impl_->runBegun) impl_->beginRun(*this);
+  while (running_) {
+    const double wait = impl_->untilDue();
+    if (wait > 0.0) JIF_SuspendFor(static_cast<float>(wait));
+    impl_->tick(*this, impl_->takeStep());
+  }
+  impl_->endRun();
   return 0;
 }
 
-void Application::shutdown() { running_ = false; }
+bool Application::tick() {
+  if (!impl_->runBegun) {
+    running_ = true;
+    impl_->beginRun(*this);
+  }
+  if (impl_->untilDue() > 0.0) return false;
+  impl_->tick(*this, impl_->takeStep());
+  if (!running_) impl_->endRun();
+  return true;
+}
+
+void Application::shutdown() {
+  running_ = false;
+  if (impl_->runBegun && !impl_->inTick) impl_->endRun();
+}
 
 void Application::activateBackgroundLoader(bool on) { backgroundLoader_ = on; }
 
@@ -165,14 +174,33 @@ void Application::Impl::applyHeadless() const {
   setenv("ALSOFT_DRIVERS", "null", 1);
 }
 
-void Application::Impl::startRun() {
+void Application::Impl::beginRun(Application& application) {
+  JIF_HostTasksCoop(nullptr);
+  JtWorld* world = JtWorld::theWorld();
+  world->renderThreadId(static_cast<unsigned int>(JIF_CurrentTaskIdCoop()));
+  if (!world->loaderActive()) world->start();
+  world->activateClient("localhost");
+  if (application.backgroundLoader()) world->startLoader();
+  JtMsgSender::theSender().addListener(this);
+  runBegun = true;
   ticks = 0;
   time = 0.0;
   lastTick = -1.0;
 }
 
-void Application::Impl::tick(Application& application) {
-  const double step = nextStep();
+void Application::Impl::endRun() {
+  runBegun = false;
+  JtMsgSender::theSender().pump();
+  JtMsgSender::theSender().removeListener(this);
+  JtWorld::theWorld()->stopLoader();
+}
+
+void Application::Impl::tick(Application& application, double step) {
+  struct InTick {
+    explicit InTick(bool& flag) : flag_(flag) { flag_ = true; }
+    ~InTick() { flag_ = false; }
+    bool& flag_;
+  } inTickMark(inTick);
   ++ticks;
   time = options.fixedStep > 0.0 ? options.fixedStep * ticks : time + step;
   JtGameClock::theGameClock().step(Utils::Time(step));
@@ -200,16 +228,17 @@ void Application::Impl::drawFrame(Screen::Impl& drawn, const std::string& screen
   if (sounding) JtSoundCache::theCache().render();
 }
 
-// The fixed step, or the time since the last tick once the target pace is reached.
-double Application::Impl::nextStep() {
-  if (options.fixedStep > 0.0) return options.fixedStep;
+double Application::Impl::untilDue() {
+  if (options.fixedStep > 0.0) return 0.0;
   const double frame = targetFPS > 0.0f ? 1.0 / targetFPS : 0.0;
-  double now = JIF_ZeroBasedTime();
+  const double now = JIF_ZeroBasedTime();
   if (lastTick < 0.0) lastTick = now - frame;
-  if (now - lastTick < frame) {
-    JIF_SuspendFor(static_cast<float>(frame - (now - lastTick)));
-    now = JIF_ZeroBasedTime();
-  }
+  return std::max(0.0, frame - (now - lastTick));
+}
+
+double Application::Impl::takeStep() {
+  if (options.fixedStep > 0.0) return options.fixedStep;
+  const double now = JIF_ZeroBasedTime();
   const double step = std::min(now - lastTick, kLongestStep);
   lastTick = now;
   return step;

@@ -20,10 +20,16 @@ class Application::Impl : public JtMsgListener {
  public:
   // The headless setting of the window driver follows the options.
   void applyHeadless() const;
-  // A run starts its clock and its tick count at 0.
-  void startRun();
-  // One tick of the loop.
-  void tick(Application& application);
+  // A run starts its clock and its tick count at 0, with the world's client and loader; it ends with the
+  // world's messages heard and the loader stopped.
+  void beginRun(Application& application);
+  void endRun();
+  // The seconds until the next frame is due: 0 with a fixed step or once the pace allows a frame.
+  double untilDue();
+  // The step of a frame that is due: the fixed step, or the time since the last frame.
+  double takeStep();
+  // One tick of the loop, `step` seconds long.
+  void tick(Application& application, double step);
   // The bounds events of the world, for the reactors.
   void receive(const JtMessage& message) override;
   // The watched bodies the world keeps are the reactors' instances.
@@ -37,9 +43,12 @@ class Application::Impl : public JtMsgListener {
   std::vector<ApplicationListener*> listeners;
   std::vector<BoundsReactor> reactors;
   std::weak_ptr<Screen::Impl> screen;
+  // Between beginRun and endRun.
+  bool runBegun = false;
+  // While a tick runs: a shutdown then ends the run after it.
+  bool inTick = false;
 
  private:
-  double nextStep();
   void drawFrame(Screen::Impl& drawn, const std::string& screenshot) const;
   void takeEvents(Screen::Impl& screen);
   void keyEvent(Screen::Impl& screen, bool press, unsigned int keysym);

@@ -84,6 +84,46 @@ TEST(ApplicationLoop, AListenersShutdownEndsTheRunAndEveryListenerSeesThatTick) 
   EXPECT_EQ(other.times, stopper.times);
 }
 
+// A toolkit's timer drives the loop one turn at a time.
+TEST(ApplicationTick, WithAFixedStepEveryTickIsAFrameAndAShutdownBetweenTicksEndsTheRun) {
+  initWith({"-jheadless", "-jstep", "0.5"});
+  TickRecorder recorder;
+  EXPECT_TRUE(Application::app().tick());
+  EXPECT_TRUE(Application::app().running()) << "the first tick starts the run";
+  EXPECT_TRUE(Application::app().tick());
+  EXPECT_TRUE(Application::app().tick());
+  EXPECT_EQ(recorder.times, (std::vector<double>{0.5, 1.0, 1.5}));
+  Application::app().shutdown();
+  EXPECT_FALSE(Application::app().running());
+  EXPECT_TRUE(Application::app().tick());
+  EXPECT_EQ(recorder.times.back(), 0.5) << "a tick after the end starts a new run";
+  EXPECT_TRUE(Application::app().running());
+  Application::app().shutdown();
+}
+
+TEST(ApplicationTick, AListenersShutdownEndsTheRunAfterItsTick) {
+  initWith({"-jheadless", "-jstep", "0.25"});
+  TickRecorder stopper;
+  stopper.stopAt = 2;
+  EXPECT_TRUE(Application::app().tick());
+  EXPECT_TRUE(Application::app().tick());
+  EXPECT_FALSE(Application::app().running());
+  EXPECT_EQ(stopper.times, (std::vector<double>{0.25, 0.5}));
+}
+
+TEST(ApplicationTick, WithoutAFixedStepATickBeforeTheNextFrameIsDueReturnsAtOnce) {
+  initWith({"-jheadless"});
+  // A pace of one frame in a thousand seconds: the first tick is due, the one right after it is not.
+  Application::app().setTargetFPS(0.001f);
+  TickRecorder recorder;
+  EXPECT_TRUE(Application::app().tick());
+  EXPECT_FALSE(Application::app().tick());
+  EXPECT_EQ(recorder.times.size(), 1u);
+  EXPECT_EQ(Application::app().ticks(), 1u);
+  Application::app().shutdown();
+  Application::app().setTargetFPS(60.0f);
+}
+
 class ApplicationScene : public JServerTest::DatabaseFixture {
  protected:
   void SetUp() override {

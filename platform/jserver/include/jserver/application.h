@@ -15,6 +15,9 @@
 //                       0x hexadecimal, ticks counted from 1 (e.g. "2+0x71,4-0x71")
 //   -jscreenshot <file> write the last frame drawn as a PNG file when the loop ends
 // Without a fixed step, ticks follow the clock, paced to the target frames per second.
+//
+// A program with a loop of its own (a toolkit's timer) calls `tick` in place of `start(true)`: each call is
+// one turn of that loop, and the first starts the run as `start(true)` does.
 #pragma once
 
 #include "jserver/export.h"
@@ -39,7 +42,13 @@ class JSERVER_API Application {
   unsigned int init();
   // Without a loop: marks the application running and returns 0. With: runs the loop until shutdown.
   unsigned int start(bool loop);
+  // Ends the run. Called from a tick listener, the run ends once that tick is over; called between two
+  // calls of `tick`, at once.
   void shutdown();
+  // One turn of the loop of `start(true)`, which never waits to keep the pace: before the next frame is due
+  // it returns false at once, without a frame; with a fixed step every call is a frame. The first call, and
+  // the first after a run ended, starts a run and marks the application running. True when a frame ran.
+  bool tick();
   // Lets the store load objects on demand in the background of the run.
   void activateBackgroundLoader(bool on = true);
   // Lets the store swap out unpinned objects when memory passes its watermark.

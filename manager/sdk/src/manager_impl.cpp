@@ -1,0 +1,82 @@
+#include "manager_impl.h"
+
+#include <QtGui/QGuiApplication>
+
+#include "je_qt_app.h"
+#include "jemanager/file_manager.h"
+#include "jemanager/help_manager.h"
+#include "jemanager/history_manager.h"
+#include "jemanager/log_manager.h"
+#include "jemanager/prefs_manager.h"
+#include "jemanager/print_manager.h"
+#include "jemanager/user_interface_manager.h"
+#include "jserver/application.h"
+#include "tick_handler.h"
+
+namespace JEditor {
+
+ManagerImpl::ManagerImpl() = default;
+
+ManagerImpl::~ManagerImpl() {
+  munger_ = nullptr;
+  J::Application::app().removeListener(this);
+  uiManager_ = nullptr;
+  prefsManager_ = nullptr;
+  printManager_ = nullptr;
+  logManager_ = nullptr;
+  fileManager_ = nullptr;
+  historyManager_ = nullptr;
+  helpManager_ = nullptr;
+  pluginManager_ = nullptr;
+  delete JeQtApp::instance();
+}
+
+// The plug-in manager is the one sub-manager so far: the plug-ins' static objects and the tools' constructors
+// can use only it and the manager. The start file is opened by the file manager, which is not made yet.
+void ManagerImpl::startUp(const QString&, QWidget* splash) {
+  splash_ = splash;
+  pluginManager_ = new PluginManagerImpl;
+  pluginManager_->load(*this);
+  J::Application::app().addListener(this);
+  pluginManager_->initialiseTools(0);
+  pluginManager_->postStart();
+  pluginManager_->initialiseTools(1);
+  hideSplash();
+}
+
+Utils::Ref<PluginManager> ManagerImpl::pluginManager() { return Utils::Ref<PluginManager>(pluginManager_); }
+Utils::Ref<UIManager> ManagerImpl::uiManager() { return uiManager_; }
+Utils::Ref<HelpManager> ManagerImpl::helpManager() { return helpManager_; }
+Utils::Ref<HistoryManager> ManagerImpl::historyManager() { return historyManager_; }
+Utils::Ref<FileManager> ManagerImpl::fileManager() { return fileManager_; }
+Utils::Ref<LogManager> ManagerImpl::logManager() { return logManager_; }
+Utils::Ref<PrefsManager> ManagerImpl::prefsManager() { return prefsManager_; }
+Utils::Ref<PrintManager> ManagerImpl::printManager() { return printManager_; }
+
+// The status bar belongs to the main window, which the user-interface manager makes.
+void ManagerImpl::statusMessage(const QString&, int) {}
+
+OsEventMunger* ManagerImpl::setScreenEventMunger(ScreenEventMunger* munger) {
+  munger_ = munger;
+  JeQtApp* application = JeQtApp::instance();
+  if (!application) return nullptr;
+  application->setScreenEventMunger(munger);
+  return application;
+}
+
+// The user sets it on the user-interface preference page; until the page exists it stays off.
+bool ManagerImpl::devMode() { return false; }
+
+void ManagerImpl::hideSplash() {
+  if (!splash_) return;
+  splash_->hide();
+  QGuiApplication::sync();
+}
+
+void ManagerImpl::onTick(double) {
+  if (JeQtApp* application = JeQtApp::instance()) {
+    QCoreApplication::postEvent(application->tickHandler(), new QEvent(QEvent::User));
+  }
+}
+
+}  // namespace JEditor
