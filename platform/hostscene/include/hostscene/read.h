@@ -1,0 +1,21 @@
+// The one reader of scene files: glTF 2.0 (.gltf, .glb), COLLADA (.dae), FBX (.fbx) and OBJ (.obj), turned
+// into the host-neutral model (Y up, right-handed, metres).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "hostscene/export.h"
+#include "hostscene/scene.h"
+
+namespace HostScene {
+
+// A scene, or no scene and one error naming the path and the reason.
+struct Reading {
+  std::unique_ptr<Scene> scene;
+  std::string error;
+};
+
+HOSTSCENE_API Reading read(const std::string& path);
+
+}  // namespace HostScene

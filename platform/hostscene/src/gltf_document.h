@@ -1,0 +1,31 @@
+// What a glTF file says that assimp drops or changes, read from the file's JSON (a .glb's JSON chunk): the
+// default scene's extras, its count of top-level nodes, the lights' own colours, intensities and cones, and
+// the cameras' vertical angles.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "hostscene/scene.h"
+
+namespace HostScene {
+
+struct GltfLight {
+  Color colour;
+  float intensity = 1.0f;
+  float innerCone = 0.0f;  // full angles
+  float outerCone = 0.0f;
+};
+
+struct GltfDocument {
+  bool read = false;
+  int sceneNodeCount = -1;  // -1: the file names no scene
+  std::vector<Property> sceneExtras;
+  std::vector<GltfLight> lights;
+  std::vector<float> cameraVerticalAngles;  // per camera; 0 for an orthographic one
+};
+
+// Warnings go to `warnings`; a document that cannot be read gives `read` false.
+GltfDocument readGltfDocument(const std::string& path, bool binary, std::vector<std::string>& warnings);
+
+}  // namespace HostScene

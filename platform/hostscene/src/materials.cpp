@@ -1,0 +1,75 @@
+// Materials: colours, opacity, shininess, sidedness and the diffuse and specular maps; an embedded image is
+// written to the scene's texture folder and named by the name it was written under.
+#include <assimp/material.h>
+
+#include <cctype>
+
+#include "conversion.h"
+#include "texture_folder.h"
+
+namespace HostScene {
+
+namespace {
+
+Color colourOf(const aiMaterial& material, const char* key, unsigned int type, unsigned int index, Color fallback) {
+  aiColor4D colour;
+  if (material.Get(key, type, index, colour) != AI_SUCCESS) return fallback;
+  return {colour.r, colour.g, colour.b, colour.a};
+}
+
+// The embedded image a map names ("*<n>", or the file name of one the file carries), or null.
+const aiTexture* embeddedImage(const aiScene& source, const std::string& name, unsigned int& index) {
+  if (name.size() > 1 && name[0] == '*') {
+    unsigned long number = 0;
+    for (size_t i = 1; i < name.size(); ++i) {
+      if (!std::isdigit(static_cast<unsigned char>(name[i])) || number > source.mNumTextures) return nullptr;
+      number = number * 10 + static_cast<unsigned long>(name[i] - '0');
+    }
+    if (number >= source.mNumTextures) return nullptr;
+    index = static_cast<unsigned int>(number);
+    return source.mTextures[index];
+  }
+  auto [image, found] = source.GetEmbeddedTextureAndIndex(name.c_str());
+  if (!image || found < 0) return nullptr;
+  index = static_cast<unsigned int>(found);
+  return image;
+}
+
+std::string mapName(const aiScene& source, const aiMaterial& material, aiTextureType type, TextureFolder& folder) {
+  aiString path;
+  if (material.GetTexture(type, 0, &path) != AI_SUCCESS) return {};
+  std::string name = path.C_Str();
+  unsigned int index = 0;
+  if (const aiTexture* image = embeddedImage(source, name, index)) {
+    std::string written = folder.write(*image, index);
+    if (!written.empty()) return written;
+  }
+  return name;
+}
+
+}  // namespace
+
+void convertMaterials(Conversion& conversion) {
+  const aiScene& source = conversion.source;
+  TextureFolder folder(conversion.scene);
+  for (unsigned int i = 0; i < source.mNumMaterials; ++i) {
+    const aiMaterial& from = *source.mMaterials[i];
+    Material material;
+    aiString name;
+    if (from.Get(AI_MATKEY_NAME, name) == AI_SUCCESS) material.name = name.C_Str();
+    material.ambient = colourOf(from, AI_MATKEY_COLOR_AMBIENT, material.ambient);
+    material.diffuse = colourOf(from, AI_MATKEY_COLOR_DIFFUSE, material.diffuse);
+    material.specular = colourOf(from, AI_MATKEY_COLOR_SPECULAR, material.specular);
+    material.emissive = colourOf(from, AI_MATKEY_COLOR_EMISSIVE, material.emissive);
+    from.Get(AI_MATKEY_OPACITY, material.opacity);
+    from.Get(AI_MATKEY_SHININESS, material.shininess);
+    int twoSided = 0;
+    if (from.Get(AI_MATKEY_TWOSIDED, twoSided) == AI_SUCCESS) material.twoSided = twoSided != 0;
+    material.diffuseMap = mapName(source, from, aiTextureType_DIFFUSE, folder);
+    if (material.diffuseMap.empty()) material.diffuseMap = mapName(source, from, aiTextureType_BASE_COLOR, folder);
+    material.specularMap = mapName(source, from, aiTextureType_SPECULAR, folder);
+    conversion.scene.materials.push_back(material);
+  }
+}
+
+}  // namespace HostScene

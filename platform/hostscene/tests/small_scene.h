@@ -1,0 +1,38 @@
+// One small scene that the tests write as glTF, .glb, COLLADA (Z up, centimetres), OBJ and ASCII FBX (Z up,
+// centimetres, with a rotation pivot and a geometric offset), so that what the reader makes of each can be
+// compared. Two nodes, a plate and a roof below it, each with one triangle of its own material.
+#pragma once
+
+#include <string>
+
+#include "hostscene/scene.h"
+
+namespace HostSceneTesting {
+
+// A folder of the test's own, removed with everything in it when the object goes.
+class TemporaryFolder {
+ public:
+  TemporaryFolder();
+  ~TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  void write(const std::string& name, const std::string& bytes) const;
+
+ private:
+  std::string path_;
+};
+
+// The property text of the plate, with a CR LF between its lines.
+extern const char kPlateProperties[];
+
+// Each writes the scene into the folder and gives the path of the scene file.
+std::string writeGltf(const TemporaryFolder& folder);
+std::string writeGlb(const TemporaryFolder& folder);
+std::string writeCollada(const TemporaryFolder& folder);
+std::string writeObj(const TemporaryFolder& folder);
+std::string writeFbx(const TemporaryFolder& folder);
+
+}  // namespace HostSceneTesting
