@@ -7,7 +7,7 @@
 #include "maxsdk/export.h"
 #include "maxsdk/max_types.h"
 
-class ClassDesc {
+class MAXSDK_API ClassDesc {
  public:
   // Drops the table of published interfaces.
   virtual ~ClassDesc();

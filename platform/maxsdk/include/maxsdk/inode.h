@@ -5,6 +5,7 @@
 #include <string>
 
 #include "maxsdk/export.h"
+#include "maxsdk/material.h"
 #include "maxsdk/matrix3.h"
 #include "maxsdk/max_types.h"
 #include "maxsdk/object.h"
@@ -29,4 +30,6 @@ class MAXSDK_API INode {
   virtual const ObjectState& EvalWorldState(TimeValue time, BOOL evalHidden = TRUE) = 0;
   virtual Object* GetObjectRef() = 0;
   virtual void GetUserPropBuffer(TSTR& buffer) = 0;
+  // The node's material, or null.
+  virtual Mtl* GetMtl() = 0;
 };

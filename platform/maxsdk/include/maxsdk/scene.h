@@ -9,6 +9,7 @@
 
 #include "maxsdk/export.h"
 #include "maxsdk/interface.h"
+#include "maxsdk/mesh.h"
 
 namespace MaxHost {
 
@@ -23,6 +24,30 @@ class MAXSDK_API PlainObject : public Object {
  private:
   SClass_ID superClass_;
   Class_ID classId_;
+};
+
+// The geometry of a node as the file gives it: polygons of any size over shared vertices, with a texture
+// vertex and a colour per vertex where the file has them. It converts to a triangle object, each polygon a fan
+// of triangles from its first corner.
+class MAXSDK_API PolyMeshObject : public Object {
+ public:
+  struct Polygon {
+    std::vector<DWORD> corners;
+    MtlID materialId = 0;
+    DWORD smoothingGroups = 0;
+  };
+
+  SClass_ID SuperClassID() override { return GEOMOBJECT_CLASS_ID; }
+  // The class of an editable polygon mesh.
+  Class_ID ClassID() override { return Class_ID(0x1BF8338D, 0x192F6098); }
+  int CanConvertToType(Class_ID type) override { return type == TRIOBJ_CLASS_ID; }
+  // A new TriObject, which the caller deletes with DeleteMe.
+  Object* ConvertToType(TimeValue time, Class_ID type) override;
+
+  std::vector<Point3> vertices;
+  std::vector<Point3> textureVertices;  // one per vertex, or none
+  std::vector<Point3> colours;          // one per vertex, or none
+  std::vector<Polygon> polygons;
 };
 
 // The Dummy helper that stands for an empty node.
@@ -43,6 +68,7 @@ class MAXSDK_API SceneNode : public INode {
   const ObjectState& EvalWorldState(TimeValue time, BOOL evalHidden = TRUE) override;
   Object* GetObjectRef() override { return object_.get(); }
   void GetUserPropBuffer(TSTR& buffer) override { buffer = userProperties_; }
+  Mtl* GetMtl() override { return material_.get(); }
 
   // Building: the transform relative to the parent, the object's offset from the node, the object and the
   // property text.
@@ -50,6 +76,7 @@ class MAXSDK_API SceneNode : public INode {
   void setObjectOffset(const Matrix3& offset) { objectOffset_ = offset; }
   void setObject(std::unique_ptr<Object> object);
   void setUserProperties(std::string text) { userProperties_ = std::move(text); }
+  void setMaterial(std::unique_ptr<Mtl> material) { material_ = std::move(material); }
   // A new child after the others.
   SceneNode& addChild(std::string name);
   // Moves every child of this node under `node`, in order, keeping their world transforms.
@@ -65,6 +92,7 @@ class MAXSDK_API SceneNode : public INode {
   std::unique_ptr<Object> object_;
   ObjectState state_;
   std::string userProperties_;
+  std::unique_ptr<Mtl> material_;
 };
 
 class MAXSDK_API Scene : public Interface {
