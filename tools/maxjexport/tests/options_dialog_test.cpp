@@ -9,7 +9,7 @@ namespace {
 
 using ExportTesting::ExportTest;
 using ExportTesting::exists;
-using ExportTesting::logLines;
+using ExportTesting::exporterLines;
 using MaxHostTesting::ScriptedAnswers;
 
 const char kDialogShown[] =
@@ -70,7 +70,7 @@ TEST_F(OptionsDialog, CancelAndTheCloseBoxCancelTheExport) {
     EXPECT_EQ(answers.transcript(), std::string(kDialogShown) + "> set 1033 9\n> click 1034\n> " + leave + "\n");
     EXPECT_EQ(scale(), 3.0f) << leave;
     EXPECT_FALSE(exists(path("level.j"))) << leave;
-    const std::vector<std::string> lines = logLines(path("JExport.log"));
+    const std::vector<std::string> lines = exporterLines(path("JExport.log"));
     ASSERT_EQ(lines.size(), 4u) << leave;
     EXPECT_EQ(lines[1], "info|exporter|Using base file '" + path("class.j") + "'");
     EXPECT_EQ(lines[2], "error|exporter|User cancelled scale dialog");
