@@ -4,6 +4,7 @@
 
 #include "export_fixture.h"
 #include "export_options.h"
+#include "options_dialog_text.h"
 
 namespace {
 
@@ -12,13 +13,7 @@ using ExportTesting::exists;
 using ExportTesting::exporterLines;
 using MaxHostTesting::ScriptedAnswers;
 
-const char kDialogShown[] =
-    "dialog \"J Exporter\"\n"
-    "  1034 check box [ ] \"Export without textures\"\n"
-    "  static text \"Apply scaling factor of:\"\n"
-    "  1033 edit field \"1.0\"\n"
-    "  2 push button \"&Cancel\"\n"
-    "  1 default push button \"&OK\"\n";
+const char* const kDialogShown = ExportTesting::kOptionsDialogShown;
 
 const char kScaleRefused[] =
     "box \"J MAX Exporter Error\" (error icon, task-modal)\n"

@@ -11,12 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "jkit_testing/config_environment.h"
+#include "options_dialog_text.h"
 #include "program_run.h"
 
 namespace {
-
-::testing::Environment* const kConfig = ::testing::AddGlobalTestEnvironment(new JkitTesting::ConfigEnvironment);
 
 using MaxHostTesting::ProgramRun;
 using MaxHostTesting::exists;
@@ -27,10 +25,8 @@ const char kModels[] = "/usr/share/assimp/models/glTF2";
 
 // The lines that say where the loader found each library of the build are dropped.
 std::string withoutLibraryLines(const std::string& text) {
-  return std::regex_replace(text, std::regex("info\\|utils\\|Loaded library '[^']*'\n"), "");
+  return std::regex_replace(text, std::regex("(info\\|utils\\|)?Loaded library '[^']*'\n"), "");
 }
-
-std::string usage() { return runProgram({JMAXHOST_PROGRAM, "--help"}, "/").out; }
 
 class HostProgram : public testing::Test {
  protected:
@@ -183,13 +179,7 @@ TEST_F(HostProgram, AScriptedInteractiveRunWritesItsTranscript) {
   const ProgramRun run = host({"--answers", "answers", "scene.gltf", "level.j", "scene.gltf", "other.j"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "");
-  const std::string dialog =
-      "dialog \"J Exporter\"\n"
-      "  1034 check box [ ] \"Export without textures\"\n"
-      "  static text \"Apply scaling factor of:\"\n"
-      "  1033 edit field \"1.0\"\n"
-      "  2 push button \"&Cancel\"\n"
-      "  1 default push button \"&OK\"\n";
+  const std::string dialog = ExportTesting::kOptionsDialogShown;
   EXPECT_EQ(run.out, dialog +
                          "> set 1033 0\n> click 1\n"
                          "box \"J MAX Exporter Error\" (error icon, task-modal)\n"
