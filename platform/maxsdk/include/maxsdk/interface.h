@@ -32,8 +32,8 @@ class MAXSDK_API Interface {
   virtual const char* GetMapDir(int i, int kind = 0) = 0;
 
   // The file properties of a set (PROPSET_USERDEFINED holds the user's own): the index of the property named
-  // by `spec`, or -1; the value at an index, or null.
+  // by `name`, or -1; the value at an index, or null.
   virtual int GetNumProperties(int propertySet) = 0;
-  virtual int FindProperty(int propertySet, const PROPSPEC* spec) = 0;
+  virtual int FindProperty(int propertySet, const PROPSPEC* name) = 0;
   virtual const PROPVARIANT* GetPropertyVariant(int propertySet, int index) = 0;
 };
