@@ -1,0 +1,59 @@
+// A triangle mesh of the host: vertices, faces with their smoothing groups and material ids, texture
+// vertices and faces (map channel 1) and vertex colours (map channel 0); and the triangle object that holds
+// one, to which the scene's geometry converts.
+#pragma once
+
+#include <vector>
+
+#include "maxsdk/export.h"
+#include "maxsdk/matrix3.h"
+#include "maxsdk/object.h"
+
+typedef uint16_t MtlID;
+
+class MAXSDK_API Face {
+ public:
+  Face() : v{0, 0, 0}, smGroup(0), flags(0) {}
+  MtlID getMatID() const { return matId_; }
+  void setMatID(MtlID id) { matId_ = id; }
+
+  DWORD v[3];
+  DWORD smGroup;
+  DWORD flags;
+
+ private:
+  MtlID matId_ = 0;
+};
+
+class MAXSDK_API TVFace {
+ public:
+  TVFace() : t{0, 0, 0} {}
+  DWORD t[3];
+};
+
+class MAXSDK_API Mesh {
+ public:
+  int getNumVerts() const { return static_cast<int>(verts.size()); }
+  int getNumFaces() const { return static_cast<int>(faces.size()); }
+  int getNumTVerts() const { return static_cast<int>(tVerts.size()); }
+  int getNumVertCol() const { return static_cast<int>(vertCol.size()); }
+  Point3& getVert(int i) { return verts[static_cast<size_t>(i)]; }
+
+  std::vector<Point3> verts;
+  std::vector<Face> faces;
+  std::vector<Point3> tVerts;
+  std::vector<TVFace> tvFace;
+  std::vector<Point3> vertCol;
+  std::vector<TVFace> vcFace;
+};
+
+class MAXSDK_API TriObject : public Object {
+ public:
+  SClass_ID SuperClassID() override { return GEOMOBJECT_CLASS_ID; }
+  Class_ID ClassID() override { return TRIOBJ_CLASS_ID; }
+  int CanConvertToType(Class_ID type) override { return type == TRIOBJ_CLASS_ID; }
+  Object* ConvertToType(TimeValue, Class_ID type) override { return type == TRIOBJ_CLASS_ID ? this : nullptr; }
+  Mesh& GetMesh() { return mesh; }
+
+  Mesh mesh;
+};

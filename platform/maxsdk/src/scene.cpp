@@ -1,0 +1,189 @@
+#include "maxsdk/scene.h"
+
+#include <string.h>
+
+#include "maxsdk/host_state.h"
+#include "maxsdk/prompter.h"
+#include "maxsdk/window.h"
+
+namespace MaxHost {
+namespace {
+
+Scene* currentScene = nullptr;
+
+std::u16string utf16(const std::string& text) {
+  std::u16string result;
+  for (size_t at = 0; at < text.size();) {
+    const unsigned char lead = static_cast<unsigned char>(text[at]);
+    const int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : 4;
+    char32_t point = length == 1 ? lead : lead & (0x7F >> length);
+    for (int i = 1; i < length && at + i < text.size(); ++i) point = (point << 6) | (text[at + i] & 0x3F);
+    at += length;
+    if (point < 0x10000) {
+      result += static_cast<char16_t>(point);
+    } else {
+      result += static_cast<char16_t>(0xD800 + ((point - 0x10000) >> 10));
+      result += static_cast<char16_t>(0xDC00 + ((point - 0x10000) & 0x3FF));
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+struct Scene::Property {
+  std::string name;
+  std::u16string wideName;
+  std::string text;
+  PROPVARIANT value;
+};
+
+std::unique_ptr<Object> makeDummy() { return std::make_unique<PlainObject>(HELPER_CLASS_ID, DUMMY_CLASS_ID); }
+
+SceneNode::SceneNode(std::string name, SceneNode* parent) : name_(std::move(name)), parent_(parent) {}
+
+SceneNode::~SceneNode() = default;
+
+INode* SceneNode::GetChildNode(int i) {
+  return i >= 0 && i < NumberOfChildren() ? children_[static_cast<size_t>(i)].get() : nullptr;
+}
+
+Matrix3 SceneNode::GetNodeTM(TimeValue time, Interval* valid) {
+  if (valid) *valid = FOREVER;
+  return parent_ ? local_ * parent_->GetNodeTM(time) : local_;
+}
+
+Matrix3 SceneNode::GetObjTMAfterWSM(TimeValue time, Interval* valid) { return objectOffset_ * GetNodeTM(time, valid); }
+
+const ObjectState& SceneNode::EvalWorldState(TimeValue, BOOL) {
+  state_ = ObjectState(object_.get());
+  return state_;
+}
+
+void SceneNode::setObject(std::unique_ptr<Object> object) { object_ = std::move(object); }
+
+SceneNode& SceneNode::addChild(std::string name) {
+  children_.push_back(std::make_unique<SceneNode>(std::move(name), this));
+  return *children_.back();
+}
+
+void SceneNode::moveChildrenTo(SceneNode& node) {
+  const Matrix3 into = Inverse(node.GetNodeTM(0));
+  for (std::unique_ptr<SceneNode>& child : children_) {
+    if (child.get() == &node) continue;
+    child->local_ = child->GetNodeTM(0) * into;
+    child->parent_ = &node;
+    node.children_.push_back(std::move(child));
+  }
+  std::vector<std::unique_ptr<SceneNode>> kept;
+  for (std::unique_ptr<SceneNode>& child : children_) {
+    if (child) kept.push_back(std::move(child));
+  }
+  children_ = std::move(kept);
+}
+
+Scene::Scene() : root_("Scene Root", nullptr) {}
+
+Scene::~Scene() {
+  if (currentScene == this) currentScene = nullptr;
+}
+
+void Scene::makeCurrent() { currentScene = this; }
+
+Scene* Scene::current() { return currentScene; }
+
+void Scene::addMapDirectory(std::string directory) { mapDirectories_.push_back(std::move(directory)); }
+
+Scene::Property& Scene::property(const std::string& name) {
+  for (std::unique_ptr<Property>& existing : properties_) {
+    if (existing->name == name) return *existing;
+  }
+  properties_.push_back(std::make_unique<Property>());
+  properties_.back()->name = name;
+  properties_.back()->wideName = utf16(name);
+  return *properties_.back();
+}
+
+void Scene::setTextProperty(const std::string& name, const std::string& text) {
+  Property& entry = property(name);
+  entry.text = text;
+  entry.value.vt = VT_LPSTR;
+  entry.value.pszVal = entry.text.data();
+}
+
+void Scene::setIntProperty(const std::string& name, int value) {
+  Property& entry = property(name);
+  entry.value.vt = VT_I4;
+  entry.value.lVal = value;
+}
+
+void Scene::setFloatProperty(const std::string& name, double value) {
+  Property& entry = property(name);
+  entry.value.vt = VT_R8;
+  entry.value.dblVal = value;
+}
+
+void Scene::setBoolProperty(const std::string& name, bool value) {
+  Property& entry = property(name);
+  entry.value.vt = VT_BOOL;
+  entry.value.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
+}
+
+void Scene::linkTopLevelUnder(const std::string& name) {
+  SceneNode& zone = root_.addChild(name);
+  zone.setObject(makeDummy());
+  root_.moveChildrenTo(zone);
+}
+
+HWND Scene::GetMAXHWnd() { return mainWindow(); }
+
+BOOL Scene::ProgressStart(const char* title, BOOL, LPTHREAD_START_ROUTINE worker, void* argument) {
+  prompter().progressStart(title ? title : "");
+  if (worker) worker(argument);
+  return TRUE;
+}
+
+void Scene::ProgressUpdate(int percent, BOOL, const char*) { prompter().progressUpdate(percent); }
+
+void Scene::ProgressEnd() { prompter().progressEnd(); }
+
+BOOL Scene::GetCancel() { return cancelRequested() ? TRUE : FALSE; }
+
+void Scene::SetCancel(BOOL cancel) {
+  if (cancel) requestCancel();
+  else clearCancel();
+}
+
+int Scene::GetMapDirCount(int kind) { return kind == 0 ? static_cast<int>(mapDirectories_.size()) : 0; }
+
+const char* Scene::GetMapDir(int i, int kind) {
+  if (kind != 0 || i < 0 || i >= GetMapDirCount()) return nullptr;
+  return mapDirectories_[static_cast<size_t>(i)].c_str();
+}
+
+int Scene::GetNumProperties(int propertySet) {
+  return propertySet == PROPSET_USERDEFINED ? static_cast<int>(properties_.size()) : 0;
+}
+
+int Scene::FindProperty(int propertySet, const PROPSPEC* name) {
+  if (propertySet != PROPSET_USERDEFINED || !name || name->ulKind != PRSPEC_LPWSTR || !name->lpwstr) return -1;
+  const std::u16string wideName(name->lpwstr);
+  for (size_t i = 0; i < properties_.size(); ++i) {
+    if (properties_[i]->wideName == wideName) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+const PROPVARIANT* Scene::GetPropertyVariant(int propertySet, int index) {
+  if (index < 0 || index >= GetNumProperties(propertySet)) return nullptr;
+  return &properties_[static_cast<size_t>(index)]->value;
+}
+
+}  // namespace MaxHost
+
+int GetFrameRate() {
+  const MaxHost::Scene* scene = MaxHost::Scene::current();
+  return scene && scene->frameRate() > 0 ? scene->frameRate() : 30;
+}
+
+int GetTicksPerFrame() { return 160; }

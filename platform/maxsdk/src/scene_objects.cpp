@@ -1,0 +1,53 @@
+// The objects of the host's scene: polygon meshes that convert to triangle objects, lights and cameras with
+// their states, and materials.
+#include "maxsdk/lights_cameras.h"
+#include "maxsdk/material.h"
+#include "maxsdk/scene.h"
+
+namespace MaxHost {
+
+Object* PolyMeshObject::ConvertToType(TimeValue, Class_ID type) {
+  if (type != TRIOBJ_CLASS_ID) return nullptr;
+  TriObject* triangles = new TriObject;
+  Mesh& mesh = triangles->GetMesh();
+  mesh.verts = vertices;
+  mesh.tVerts = textureVertices;
+  mesh.vertCol = colours;
+  for (const Polygon& polygon : polygons) {
+    for (size_t corner = 2; corner < polygon.corners.size(); ++corner) {
+      Face face;
+      face.v[0] = polygon.corners[0];
+      face.v[1] = polygon.corners[corner - 1];
+      face.v[2] = polygon.corners[corner];
+      face.smGroup = polygon.smoothingGroups;
+      face.setMatID(polygon.materialId);
+      mesh.faces.push_back(face);
+      // The texture vertices and colours run with the vertices.
+      TVFace mapped;
+      for (int i = 0; i < 3; ++i) mapped.t[i] = face.v[i];
+      if (!textureVertices.empty()) mesh.tvFace.push_back(mapped);
+      if (!colours.empty()) mesh.vcFace.push_back(mapped);
+    }
+  }
+  return triangles;
+}
+
+}  // namespace MaxHost
+
+int LightObject::EvalLightState(TimeValue, Interval& valid, LightState* state) {
+  valid = FOREVER;
+  if (state) *state = state_;
+  return 1;
+}
+
+int CameraObject::EvalCameraState(TimeValue, Interval& valid, CameraState* state) {
+  valid = FOREVER;
+  if (state) *state = state_;
+  return 1;
+}
+
+Mtl::~Mtl() = default;
+
+Mtl* MultiMtl::GetSubMtl(int i) {
+  return i >= 0 && i < NumSubMtls() ? subMaterials[static_cast<size_t>(i)].get() : nullptr;
+}

@@ -1,0 +1,191 @@
+#include "maxsdk/scene_presentation.h"
+
+#include <math.h>
+
+#include "maxsdk/lights_cameras.h"
+#include "maxsdk/material.h"
+
+namespace MaxHost {
+namespace {
+
+constexpr double kDegreesPerRadian = 57.29577951308232;
+
+// From the model's frame (Y up) to the host's (Z up): (x, y, z) becomes (x, -z, y).
+const HostScene::Matrix kToZUp = [] {
+  HostScene::Matrix m;
+  m.m[1][1] = 0;
+  m.m[1][2] = -1;
+  m.m[2][1] = 1;
+  m.m[2][2] = 0;
+  return m;
+}();
+const HostScene::Matrix kToYUp = [] {
+  HostScene::Matrix m;
+  m.m[1][1] = 0;
+  m.m[1][2] = 1;
+  m.m[2][1] = -1;
+  m.m[2][2] = 0;
+  return m;
+}();
+
+// The model's matrices turn column vectors; the host's rows are the images of the axes.
+Matrix3 hostMatrix(const HostScene::Matrix& m) {
+  auto column = [&m](int j) {
+    return Point3(static_cast<float>(m.m[0][j]), static_cast<float>(m.m[1][j]), static_cast<float>(m.m[2][j]));
+  };
+  return Matrix3(column(0), column(1), column(2), column(3));
+}
+
+Point3 hostPoint(const HostScene::Vec3& p) { return Point3(p.x, -p.z, p.y); }
+
+Point3 colourOf(const HostScene::Color& colour) { return Point3(colour.r, colour.g, colour.b); }
+
+std::unique_ptr<StdMat> standardMaterial(const HostScene::Material& material) {
+  auto standard = std::make_unique<StdMat>();
+  standard->name = material.name;
+  standard->ambient = colourOf(material.ambient);
+  standard->diffuse = colourOf(material.diffuse);
+  standard->specular = colourOf(material.specular);
+  standard->selfIllumination = colourOf(material.emissive);
+  standard->shininess = material.shininess;
+  standard->opacity = material.opacity;
+  standard->twoSided = material.twoSided;
+  standard->diffuseMap = material.diffuseMap;
+  standard->specularMap = material.specularMap;
+  return standard;
+}
+
+// The geometry of the mesh and the node's material: one standard material, or a Multi/Sub-Object one whose
+// sub-materials are the mesh's materials in the order the faces first use them.
+void presentMesh(const HostScene::Scene& model, const HostScene::Mesh& mesh, SceneNode& node) {
+  auto object = std::make_unique<PolyMeshObject>();
+  for (const HostScene::Vec3& position : mesh.positions) object->vertices.push_back(hostPoint(position));
+  for (const HostScene::Vec2& uv : mesh.uvs) object->textureVertices.push_back(Point3(uv.x, uv.y, 0));
+  for (const HostScene::Color& colour : mesh.colours) object->colours.push_back(colourOf(colour));
+  std::vector<int> used;
+  for (const HostScene::Face& face : mesh.faces) {
+    PolyMeshObject::Polygon polygon;
+    polygon.corners.assign(face.corners.begin(), face.corners.end());
+    polygon.smoothingGroups = face.smoothingGroups;
+    if (face.material >= 0 && face.material < static_cast<int>(model.materials.size())) {
+      size_t slot = 0;
+      while (slot < used.size() && used[slot] != face.material) ++slot;
+      if (slot == used.size()) used.push_back(face.material);
+      polygon.materialId = static_cast<MtlID>(slot);
+    }
+    object->polygons.push_back(std::move(polygon));
+  }
+  node.setObject(std::move(object));
+  if (used.size() == 1) node.setMaterial(standardMaterial(model.materials[static_cast<size_t>(used[0])]));
+  if (used.size() < 2) return;
+  auto multi = std::make_unique<MultiMtl>();
+  multi->name = mesh.name.empty() ? node.GetName() : mesh.name;
+  for (int material : used) multi->subMaterials.push_back(standardMaterial(model.materials[static_cast<size_t>(material)]));
+  node.setMaterial(std::move(multi));
+}
+
+std::unique_ptr<Object> lightObject(const HostScene::Light& light) {
+  LightState state;
+  state.color = colourOf(light.colour);
+  state.intens = light.intensity;
+  state.useAtten = light.range > 0 ? TRUE : FALSE;
+  state.attenEnd = light.range;
+  Class_ID classId = OMNI_LIGHT_CLASS_ID;
+  switch (light.kind) {
+    case HostScene::Light::Kind::Point:
+      state.type = OMNI_LGT;
+      break;
+    case HostScene::Light::Kind::Spot:
+      state.type = SPOT_LGT;
+      classId = SPOT_LIGHT_CLASS_ID;
+      state.hotsize = static_cast<float>(light.innerCone * kDegreesPerRadian);
+      state.fallsize = static_cast<float>(light.outerCone * kDegreesPerRadian);
+      break;
+    case HostScene::Light::Kind::Directional:
+      state.type = DIRECT_LGT;
+      classId = DIR_LIGHT_CLASS_ID;
+      break;
+    case HostScene::Light::Kind::Ambient:
+      state.type = AMBIENT_LGT;
+      break;
+  }
+  return std::make_unique<LightObject>(classId, state);
+}
+
+std::unique_ptr<Object> cameraObject(const HostScene::Camera& camera) {
+  CameraState state;
+  state.fov = camera.horizontalAngle;
+  state.nearRange = camera.nearClip;
+  state.farRange = camera.farClip;
+  state.isOrtho = camera.orthographic ? TRUE : FALSE;
+  return std::make_unique<CameraObject>(state);
+}
+
+class Presenter {
+ public:
+  explicit Presenter(const HostScene::Scene& model) : model_(model) {}
+
+  void present(int index, SceneNode& parent, const Matrix3& parentWorld) {
+    const HostScene::Node& source = model_.nodes[static_cast<size_t>(index)];
+    SceneNode& node = parent.addChild(source.name);
+    const HostScene::Matrix world = kToZUp * HostScene::worldMatrix(model_, index);
+    const HostScene::Matrix offset = HostScene::matrixOf(source.objectOffset);
+    // A camera or light looks down the local -Z of its node with +Y up, as the model's object space does, so its
+    // object space is the node's own; other objects keep their offset, carried into the host's frame.
+    const bool looks = source.camera >= 0 || source.light >= 0;
+    const Matrix3 hostWorld = hostMatrix(looks ? world * offset : world * kToYUp);
+    node.setLocalTransform(hostWorld * Inverse(parentWorld));
+    if (!looks) node.setObjectOffset(hostMatrix(kToZUp * offset * kToYUp));
+    node.setUserProperties(source.propertyText);
+    if (source.camera >= 0) {
+      node.setObject(cameraObject(model_.cameras[static_cast<size_t>(source.camera)]));
+    } else if (source.light >= 0) {
+      node.setObject(lightObject(model_.lights[static_cast<size_t>(source.light)]));
+    } else if (source.mesh >= 0) {
+      presentMesh(model_, model_.meshes[static_cast<size_t>(source.mesh)], node);
+    } else {
+      node.setObject(makeDummy());
+    }
+    for (int child : source.children) present(child, node, hostWorld);
+  }
+
+ private:
+  const HostScene::Scene& model_;
+};
+
+void presentProperties(const HostScene::Scene& model, const PresentationOptions& options, Scene& scene) {
+  for (const HostScene::Property& property : model.fileProperties) {
+    switch (property.type) {
+      case HostScene::Property::Type::Text:
+        scene.setTextProperty(property.name, property.text);
+        break;
+      case HostScene::Property::Type::Integer:
+        scene.setIntProperty(property.name, static_cast<int>(property.integer));
+        break;
+      case HostScene::Property::Type::Real:
+        scene.setFloatProperty(property.name, property.real);
+        break;
+      case HostScene::Property::Type::Boolean:
+        scene.setBoolProperty(property.name, property.boolean);
+        break;
+    }
+  }
+  for (const auto& [name, value] : options.properties) scene.setTextProperty(name, value);
+}
+
+}  // namespace
+
+std::unique_ptr<Scene> presentScene(const HostScene::Scene& model, const PresentationOptions& options) {
+  auto scene = std::make_unique<Scene>();
+  scene->setFrameRate(model.frameRate > 0 ? static_cast<int>(lround(model.frameRate)) : 30);
+  Presenter presenter(model);
+  for (int top : model.topLevel) presenter.present(top, scene->root(), Matrix3());
+  presentProperties(model, options, *scene);
+  if (!model.folder.empty()) scene->addMapDirectory(model.folder);
+  for (const std::string& folder : model.textureFolders) scene->addMapDirectory(folder);
+  for (const std::string& folder : options.mapDirectories) scene->addMapDirectory(folder);
+  if (!options.zone.empty()) scene->linkTopLevelUnder(options.zone);
+  return scene;
+}
+
+}  // namespace MaxHost

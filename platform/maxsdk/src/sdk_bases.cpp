@@ -1,0 +1,13 @@
+// The destructors of the plug-in interface's base classes, so that their tables live in the library.
+#include "maxsdk/class_desc.h"
+#include "maxsdk/inode.h"
+#include "maxsdk/interface.h"
+#include "maxsdk/object.h"
+#include "maxsdk/scene_export.h"
+
+ClassDesc::~ClassDesc() { interfaces_.clear(); }
+Object::~Object() = default;
+INode::~INode() = default;
+Interface::~Interface() = default;
+ExpInterface::~ExpInterface() = default;
+SceneExport::~SceneExport() = default;

@@ -1,0 +1,88 @@
+// The export object: what the host asks a scene exporter, and DoExport, the whole export of one scene into
+// one engine database. A run chooses the base database (from the batch parameters, beside the output, from
+// the configuration or by asking), copies it into a temporary file beside the output, opens that as the
+// database, logs to JExport.log beside the output, validates and walks the scene, saves, and only then puts
+// the database in the output's place.
+#pragma once
+
+#include "jserver/concept.h"
+#include "jserver/database.h"
+#include "jserver/group.h"
+#include "jserverhelpers/texture_creator.h"
+#include "jutils/string.h"
+#include "jutils/vector.h"
+#include "maxsdk/scene_export.h"
+
+class TemporaryOutput;
+
+class JExport : public SceneExport, public JServerHelpers::TextureCreatorListener {
+ public:
+  JExport();
+  ~JExport() override;
+
+  int ExtCount() override { return 1; }
+  const char* Ext(int) override { return "j"; }
+  const char* LongDesc() override { return "J server database file"; }
+  const char* ShortDesc() override { return "J file"; }
+  const char* AuthorName() override { return "VeskSoft"; }
+  const char* CopyrightMessage() override { return "Copyright (c) VeskSoft"; }
+  const char* OtherMessage1() override { return ""; }
+  const char* OtherMessage2() override { return ""; }
+  unsigned int Version() override { return 100; }
+  void ShowAbout(HWND) override {}
+  int DoExport(const char* name, ExpInterface* exportInterface, Interface* host, BOOL suppressPrompts = FALSE,
+               DWORD options = 0) override;
+  BOOL SupportsOptions(int, DWORD) override { return 0; }
+
+  // Tags the objects that the texture creator makes.
+  void objectCreated(const J::Object& object) override;
+
+  // 0 for an interactive run, 1 for a batch run whose base file was found, -1 for a batch run that cannot go
+  // on. `baseFile` holds 1024 bytes.
+  int readBatchParameters(Interface* host, char* baseFile);
+  // False when the user cancelled or no base file could be chosen.
+  bool chooseBaseFileAndOptions(bool promptsSuppressed, char* baseFile, Interface* host);
+  void setupLog();
+  void logFilePath(Utils::String& path) const;
+  void beginRun();
+  void endRun();
+  // The creator tag of the run, and the tagging of one object with it.
+  void createDesignAttributes();
+  void tagCreated(const J::Object& object);
+  // The scene walk from a node (none: the root) under a parent group; true when the subtree was done.
+  bool exportNode(INode* node, const J::Group& parent);
+  bool validateScene(INode* root);
+
+  J::Concept creatorRelation;
+  J::Concept creatorValue;
+  Utils::Ref<JServerHelpers::TextureCreator> textureCreator;
+  uint32_t nodesDone = 0;
+  uint32_t nodesTotal = 0;
+  Utils::Vector<Utils::String> bitmapPathPrefixes;
+  Utils::Vector<Utils::String> bitmapPathSuffixes;
+  J::Database database;
+  Utils::String outputName;
+  Interface* host = nullptr;
+  char outputFile[256] = {};
+  bool oldShaderNaming = false;
+  bool defaultMissingMap = false;
+  bool newCoordinateConversion = true;
+  bool disableIntersectionMeshes = false;
+
+ private:
+  // Steps 1 to 18 of the run; the output is written through `output`.
+  int run(const char* name, Interface* host, bool promptsSuppressed, TemporaryOutput& output);
+  // Makes the temporary copy of the base file and opens it as the database; false after the error.
+  bool openOutput(const char* baseFile, TemporaryOutput& output);
+  // Saves, closes and puts the database in the output's place; false after the error.
+  bool saveOutput(TemporaryOutput& output);
+  void readConfigurationKeys();
+  void readOptionParameters(Interface* host);
+  // Logs the counts of errors and warnings with `info`; an interactive run asks `question` with them in a box,
+  // whose Yes opens the log with the shell.
+  void reportCounts(const char* info, const char* question, const char* caption, UINT icon, bool batch);
+  HWND owner_ = nullptr;
+};
+
+// The live export object.
+extern JExport* theExporter;
