@@ -8,36 +8,14 @@
 #include "maxsdk/dialogs.h"
 #include "maxsdk/open_file_dialog.h"
 #include "maxsdk/prompter.h"
-#include "maxsdk/scripted_prompter.h"
 #include "maxsdk/shell.h"
+#include "memory_transcript.h"
 
 namespace {
 
 using MaxHost::DialogAction;
 
-// Installs a scripted prompter whose transcript is kept in memory.
-class Scripted {
- public:
-  explicit Scripted(std::vector<std::string> answers)
-      : stream_(open_memstream(&buffer_, &size_)), prompter_(std::move(answers), stream_) {
-    MaxHost::setPrompter(&prompter_);
-  }
-  ~Scripted() {
-    MaxHost::setPrompter(nullptr);
-    fclose(stream_);
-    free(buffer_);
-  }
-  std::string transcript() {
-    fflush(stream_);
-    return std::string(buffer_, size_);
-  }
-
- private:
-  char* buffer_ = nullptr;
-  size_t size_ = 0;
-  FILE* stream_;
-  MaxHost::ScriptedPrompter prompter_;
-};
+using Scripted = MaxHostTesting::ScriptedAnswers;
 
 TEST(AnswerSyntax, DialogActions) {
   struct Case {
