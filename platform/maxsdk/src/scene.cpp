@@ -179,7 +179,15 @@ const PROPVARIANT* Scene::GetPropertyVariant(int propertySet, int index) {
   return &properties_[static_cast<size_t>(index)]->value;
 }
 
+void Scene::setFilePath(const std::string& path) {
+  filePath_ = path;
+  const size_t separator = path.find_last_of("/\\");
+  fileName_ = separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
 }  // namespace MaxHost
+
+Interface* GetCOREInterface() { return MaxHost::Scene::current(); }
 
 int GetFrameRate() {
   const MaxHost::Scene* scene = MaxHost::Scene::current();

@@ -177,6 +177,7 @@ void presentProperties(const HostScene::Scene& model, const PresentationOptions&
 
 std::unique_ptr<Scene> presentScene(const HostScene::Scene& model, const PresentationOptions& options) {
   auto scene = std::make_unique<Scene>();
+  scene->setFilePath(model.path);
   scene->setFrameRate(model.frameRate > 0 ? static_cast<int>(lround(model.frameRate)) : 30);
   Presenter presenter(model);
   for (int top : model.topLevel) presenter.present(top, scene->root(), Matrix3());

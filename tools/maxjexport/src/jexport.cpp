@@ -21,6 +21,7 @@
 #include "output_file.h"
 #include "plugin_entry.h"
 #include "resource_ids.h"
+#include "texture_search_path.h"
 
 JExport* theExporter = nullptr;
 
@@ -77,6 +78,8 @@ void JExport::objectCreated(const J::Object& object) { tagCreated(object); }
 
 void JExport::beginRun() {
   nodesDone = nodesTotal = 0;
+  geomConfigMgr = new GeomConfigMgr;
+  userPropMgr = new UserPropMgr;
   textureCreator = JServerHelpers::TextureCreator::create();
   textureCreator->addListener(this);
 }
@@ -84,6 +87,7 @@ void JExport::beginRun() {
 void JExport::endRun() {
   creatorRelation = J::Concept();
   creatorValue = J::Concept();
+  userPropMgr = nullptr;
   textureCreator = nullptr;
 }
 
@@ -249,6 +253,14 @@ void JExport::reportCounts(const char* info, const char* question, const char* c
 
 bool JExport::validateScene(INode*) { return true; }
 
+void JExport::applyGeomConfig(INode* node, const J::Geom& geometry) {
+  if (geomConfigMgr) geomConfigMgr->applyTo(node, geometry);
+}
+
+bool JExport::wantsIntersectionMesh(INode* node) {
+  return !disableIntersectionMeshes && geomConfigMgr && geomConfigMgr->wantsIntersectionMesh(node);
+}
+
 bool JExport::exportNode(INode* node, const J::Group&) {
   if (!node) node = host->GetRootNode();
   if (!node) {
@@ -322,9 +334,7 @@ int JExport::run(const char* name, Interface* i, bool promptsSuppressed, Tempora
     return 0;
   }
   Com::FactoryManager::loadLibrary("jgamedev");
-  for (uint32_t n = 0; n < bitmapPathPrefixes.count(); ++n) textureCreator->addSearchDirectory(bitmapPathPrefixes[n]);
-  for (int n = 0; n < i->GetMapDirCount(0); ++n) textureCreator->addSearchDirectory(i->GetMapDir(n, 0));
-  for (uint32_t n = 0; n < bitmapPathSuffixes.count(); ++n) textureCreator->addSearchDirectory(bitmapPathSuffixes[n]);
+  addTextureSearchPath(*textureCreator, i, bitmapPathPrefixes, bitmapPathSuffixes);
   i->ProgressStart("Burning database...", TRUE, noWork, nullptr);
   createDesignAttributes();
   const bool walked = exportNode(nullptr, J::Group());

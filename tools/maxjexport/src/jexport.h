@@ -5,6 +5,7 @@
 // the database in the output's place.
 #pragma once
 
+#include "geom_config.h"
 #include "jserver/concept.h"
 #include "jserver/database.h"
 #include "jserver/group.h"
@@ -12,6 +13,7 @@
 #include "jutils/string.h"
 #include "jutils/vector.h"
 #include "maxsdk/scene_export.h"
+#include "user_props.h"
 
 class TemporaryOutput;
 
@@ -52,10 +54,16 @@ class JExport : public SceneExport, public JServerHelpers::TextureCreatorListene
   // The scene walk from a node (none: the root) under a parent group; true when the subtree was done.
   bool exportNode(INode* node, const J::Group& parent);
   bool validateScene(INode* root);
+  // The node's configured switches set on a geometry made for it.
+  void applyGeomConfig(INode* node, const J::Geom& geometry);
+  // False when intersection meshes are disabled for the run, else the node's configuration decides.
+  bool wantsIntersectionMesh(INode* node);
 
   J::Concept creatorRelation;
   J::Concept creatorValue;
   Utils::Ref<JServerHelpers::TextureCreator> textureCreator;
+  Utils::Ref<GeomConfigMgr> geomConfigMgr;
+  Utils::Ref<UserPropMgr> userPropMgr;
   uint32_t nodesDone = 0;
   uint32_t nodesTotal = 0;
   Utils::Vector<Utils::String> bitmapPathPrefixes;

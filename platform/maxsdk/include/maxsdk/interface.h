@@ -36,4 +36,11 @@ class MAXSDK_API Interface {
   virtual int GetNumProperties(int propertySet) = 0;
   virtual int FindProperty(int propertySet, const PROPSPEC* name) = 0;
   virtual const PROPVARIANT* GetPropertyVariant(int propertySet, int index) = 0;
+
+  // The scene file's name and its full path; both empty for a scene never saved.
+  virtual TSTR& GetCurFileName() = 0;
+  virtual TSTR& GetCurFilePath() = 0;
 };
+
+// The host of the scene being exported: the scene last made current that still lives, or null.
+MAXSDK_API Interface* GetCOREInterface();

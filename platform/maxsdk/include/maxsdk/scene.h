@@ -132,6 +132,10 @@ class MAXSDK_API Scene : public Interface {
   int GetNumProperties(int propertySet) override;
   int FindProperty(int propertySet, const PROPSPEC* name) override;
   const PROPVARIANT* GetPropertyVariant(int propertySet, int index) override;
+  TSTR& GetCurFileName() override { return fileName_; }
+  TSTR& GetCurFilePath() override { return filePath_; }
+  // The file the scene was read from; its name is what follows the path's last separator.
+  void setFilePath(const std::string& path);
 
  private:
   struct Property;
@@ -143,6 +147,8 @@ class MAXSDK_API Scene : public Interface {
   Interval animationRange_;
   std::vector<std::string> mapDirectories_;
   std::vector<std::unique_ptr<Property>> properties_;
+  std::string filePath_;
+  std::string fileName_;
 };
 
 }  // namespace MaxHost
