@@ -1,0 +1,128 @@
+// A four-wide tree of bounding boxes over numbered items (triangles of a mesh, attachments of a cluster), built
+// in memory for ray queries by binned surface-area splits, and the ray set-up and box test of its walks. Only
+// ray queries read it: it is never stored, and once built it is read by any thread.
+#pragma once
+
+#include <emmintrin.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "jmaths/box.h"
+#include "jmaths/ray.h"
+
+class BoxTree {
+ public:
+  // The four children's boxes, axis by axis (minimum x, maximum x, minimum y, ...), then their references: a
+  // node's index, a leaf's index with kLeaf set, or kEmpty (whose box is inverted, so no ray meets it).
+  struct alignas(64) Node {
+    float bounds[6][4];
+    uint32_t child[4];
+  };
+  // A leaf's items are order[first] to order[first + count - 1].
+  struct Leaf {
+    uint32_t first;
+    uint32_t count;
+  };
+  static constexpr uint32_t kLeaf = 0x80000000u;
+  static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
+  // More than the entries a walk of the deepest tree the build makes keeps pending.
+  static constexpr unsigned int kStack = 256;
+
+  // Leaves of at most leafSize items; items whose box is invalid are left out.
+  BoxTree(const std::vector<Maths::Box3f>& boxes, unsigned int leafSize);
+
+  const std::vector<Node>& nodes() const { return nodes_; }
+  const std::vector<Leaf>& leaves() const { return leaves_; }
+  const std::vector<uint32_t>& order() const { return order_; }
+  // The reference the walk starts from: node 0, or kEmpty for a tree without items.
+  uint32_t root() const { return root_; }
+
+ private:
+  struct Range {
+    uint32_t first;
+    uint32_t count;
+    Maths::Box3f bounds;
+  };
+
+  uint32_t build(const Range& range, unsigned int depth);
+  bool split(const Range& range, bool median, Range& low, Range& high);
+  Range rangeOf(uint32_t first, uint32_t count) const;
+  uint32_t leavesFor(uint32_t count) const;
+
+  const std::vector<Maths::Box3f>& boxes_;
+  std::vector<Maths::Vec3<float>> centres_;
+  unsigned int leafSize_;
+  std::vector<Node> nodes_;
+  std::vector<Leaf> leaves_;
+  std::vector<uint32_t> order_;
+  uint32_t root_ = kEmpty;
+};
+
+// A ray ready for conservative box tests: each box is grown by a margin that covers the rounding of the exact
+// tests of the items inside, and the distances accepted are widened by a slack, so that a box is passed over
+// only when nothing inside it can be met.
+struct BoxTreeRay {
+  BoxTreeRay(const Maths::Rayf& ray, float margin);
+  // The distances within which items are accepted; widened here by the slack.
+  void limits(float from, float to);
+
+  __m128 nearOrigin[3];
+  __m128 farOrigin[3];
+  __m128 inverse[3];
+  __m128 from;
+  __m128 to;
+  unsigned int nearPlane[3];
+  unsigned int farPlane[3];
+};
+
+// The children of the node that the ray may meet within its limits (bit i for child i), and their entry
+// distances.
+inline unsigned int boxesMet(const BoxTree::Node& node, const BoxTreeRay& ray, __m128& entry) {
+  __m128 in = ray.from;
+  __m128 out = ray.to;
+  for (unsigned int k = 0; k < 3; ++k) {
+    const __m128 nearT =
+        _mm_mul_ps(_mm_sub_ps(_mm_load_ps(node.bounds[ray.nearPlane[k]]), ray.nearOrigin[k]), ray.inverse[k]);
+    const __m128 farT =
+        _mm_mul_ps(_mm_sub_ps(_mm_load_ps(node.bounds[ray.farPlane[k]]), ray.farOrigin[k]), ray.inverse[k]);
+    in = _mm_max_ps(nearT, in);
+    out = _mm_min_ps(farT, out);
+  }
+  entry = in;
+  return static_cast<unsigned int>(_mm_movemask_ps(_mm_cmple_ps(in, out)));
+}
+
+// Whether every component of the ray is a finite number: the walks need it, other rays take the stored tree.
+bool finiteRay(const Maths::Rayf& ray);
+
+// A pending child of a walk: its reference and the distance at which the ray enters its box.
+struct BoxTreePending {
+  uint32_t reference;
+  float entry;
+};
+
+// Pushes the children met, farthest first, and gives the nearest, which the walk visits next; kEmpty when
+// none is met.
+inline uint32_t pushNearestLast(const BoxTree::Node& node, unsigned int met, const __m128& entries,
+                                BoxTreePending* stack, unsigned int& pending) {
+  alignas(16) float entry[4];
+  _mm_store_ps(entry, entries);
+  BoxTreePending found[4];
+  unsigned int count = 0;
+  for (; met != 0; met &= met - 1) {
+    const unsigned int i = static_cast<unsigned int>(__builtin_ctz(met));
+    if (node.child[i] == BoxTree::kEmpty) continue;
+    BoxTreePending candidate{node.child[i], entry[i]};
+    unsigned int at = count++;
+    // Kept in decreasing order of entry distance.
+    while (at > 0 && found[at - 1].entry < candidate.entry) {
+      found[at] = found[at - 1];
+      --at;
+    }
+    found[at] = candidate;
+  }
+  if (count == 0) return BoxTree::kEmpty;
+  for (unsigned int i = 0; i + 1 < count; ++i) stack[pending++] = found[i];
+  return found[count - 1].reference;
+}
