@@ -41,6 +41,7 @@ BoxTree::BoxTree(const std::vector<Maths::Box3f>& boxes, unsigned int leafSize)
     }
     node.child[0] = root_;
     node.child[1] = node.child[2] = node.child[3] = kEmpty;
+    node.used = 1;
     nodes_.push_back(node);
     root_ = 0;
   }
@@ -78,6 +79,7 @@ uint32_t BoxTree::build(const Range& range, unsigned int depth) {
   uint32_t children[4] = {kEmpty, kEmpty, kEmpty, kEmpty};
   for (unsigned int i = 0; i < count; ++i) children[i] = build(parts[i], depth + 1);
   Node& node = nodes_[index];
+  node.used = (1u << count) - 1;
   for (unsigned int i = 0; i < 4; ++i) {
     node.child[i] = children[i];
     for (unsigned int k = 0; k < 3; ++k) {

@@ -14,10 +14,12 @@
 class BoxTree {
  public:
   // The four children's boxes, axis by axis (minimum x, maximum x, minimum y, ...), then their references: a
-  // node's index, a leaf's index with kLeaf set, or kEmpty (whose box is inverted, so no ray meets it).
+  // node's index, a leaf's index with kLeaf set, or kEmpty (whose box is inverted); bit i of used is set when
+  // child i is not kEmpty.
   struct alignas(64) Node {
     float bounds[6][4];
     uint32_t child[4];
+    uint32_t used;
   };
   // A leaf's items are order[first] to order[first + count - 1].
   struct Leaf {
@@ -90,7 +92,7 @@ inline unsigned int boxesMet(const BoxTree::Node& node, const BoxTreeRay& ray, _
     out = _mm_min_ps(farT, out);
   }
   entry = in;
-  return static_cast<unsigned int>(_mm_movemask_ps(_mm_cmple_ps(in, out)));
+  return static_cast<unsigned int>(_mm_movemask_ps(_mm_cmple_ps(in, out))) & node.used;
 }
 
 // Whether every component of the ray is a finite number: the walks need it, other rays take the stored tree.
@@ -102,27 +104,40 @@ struct BoxTreePending {
   float entry;
 };
 
-// Pushes the children met, farthest first, and gives the nearest, which the walk visits next; kEmpty when
-// none is met.
+// Pushes the children met but the nearest, farthest first, and gives the nearest, which the walk visits
+// next; kEmpty when none is met. Each child met is handed to fetch first.
+template <class Fetch>
 inline uint32_t pushNearestLast(const BoxTree::Node& node, unsigned int met, const __m128& entries,
-                                BoxTreePending* stack, unsigned int& pending) {
+                                BoxTreePending* stack, unsigned int& pending, Fetch fetch) {
+  if (met == 0) return BoxTree::kEmpty;
   alignas(16) float entry[4];
   _mm_store_ps(entry, entries);
-  BoxTreePending found[4];
-  unsigned int count = 0;
+  const unsigned int a = static_cast<unsigned int>(__builtin_ctz(met));
+  fetch(node.child[a]);
+  met &= met - 1;
+  if (met == 0) return node.child[a];
+  const unsigned int b = static_cast<unsigned int>(__builtin_ctz(met));
+  fetch(node.child[b]);
+  met &= met - 1;
+  if (met == 0) {
+    const bool aFirst = entry[a] <= entry[b];
+    stack[pending++] = BoxTreePending{node.child[aFirst ? b : a], entry[aFirst ? b : a]};
+    return node.child[aFirst ? a : b];
+  }
+  BoxTreePending found[4] = {{node.child[a], entry[a]}, {node.child[b], entry[b]}};
+  unsigned int count = 2;
   for (; met != 0; met &= met - 1) {
     const unsigned int i = static_cast<unsigned int>(__builtin_ctz(met));
-    if (node.child[i] == BoxTree::kEmpty) continue;
-    BoxTreePending candidate{node.child[i], entry[i]};
-    unsigned int at = count++;
-    // Kept in decreasing order of entry distance.
-    while (at > 0 && found[at - 1].entry < candidate.entry) {
-      found[at] = found[at - 1];
-      --at;
-    }
-    found[at] = candidate;
+    fetch(node.child[i]);
+    found[count++] = BoxTreePending{node.child[i], entry[i]};
   }
-  if (count == 0) return BoxTree::kEmpty;
+  // Decreasing entry distance: the nearest comes last.
+  for (unsigned int i = 1; i < count; ++i) {
+    const BoxTreePending moving = found[i];
+    unsigned int at = i;
+    for (; at > 0 && found[at - 1].entry < moving.entry; --at) found[at] = found[at - 1];
+    found[at] = moving;
+  }
   for (unsigned int i = 0; i + 1 < count; ++i) stack[pending++] = found[i];
   return found[count - 1].reference;
 }

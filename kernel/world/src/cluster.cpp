@@ -70,17 +70,39 @@ struct Placement {
   bool inverted;
 };
 
-// JtCluster::intersects with the placement's work done beforehand.
+// A mesh's hit whose wedge, surface and index are filled only once it is known to be the nearest.
+struct DeferredFill {
+  // The record as rayIntersect would have left it, with the attachment's index.
+  void finish(unsigned int mask, JtIntersection& hit) {
+    if (!pending) return;
+    static_cast<const JtMesh&>(*mesh).fillHit(triangle, point, mask, hit);
+    if (mask & JtGeom::kFillWedge) hit.wedge().normal(hit.wedge().normal().rotate(*matrix));
+    hit.index(attachment);
+    pending = false;
+  }
+
+  bool pending = false;
+  JtProtector<JtGeom> mesh;
+  unsigned int triangle = 0;
+  Maths::Vec3<float> point;
+  const Maths::Matrix4f* matrix = nullptr;
+  unsigned int attachment = 0;
+};
+
+// JtCluster::intersects with the placement's work done beforehand; with a deferred fill, a mesh's hit is
+// left to it.
 bool meets(const JtCluster& cluster, const JtClusterGeomItem& attachment, const Placement& placement,
-           const Maths::Rayf& ray, bool nearest, unsigned int mask, JtIntersection& hit, float tmin, float tmax) {
+           const Maths::Rayf& ray, bool nearest, unsigned int mask, JtIntersection& hit, float tmin, float tmax,
+           DeferredFill* deferred) {
+  // The sphere is tested first: a ray that misses it is refused whatever the geom.
+  float entry = tmin, exit = tmax;
+  if (!placement.placedSphere.intersects(ray, entry, exit)) return false;
   const JtOIDRef<JtGeom>& reference = cluster.geomMap().geomOf(attachment);
   const JtProtector<JtGeom> geom(reference.demand());
   if (!geom.valid() || (geom->caps() & JtGeomCaps::kIntersectable) == 0 ||
       (cluster.caps() & JtGeomCaps::kIntersectable) == 0) {
     return false;
   }
-  float entry = tmin, exit = tmax;
-  if (!placement.placedSphere.intersects(ray, entry, exit)) return false;
   Maths::Rayf local = placement.local(ray);
   const float kept = hit.dist();
   const bool scaled = (placement.matrix.getflags() & kScaling) != 0;
@@ -91,14 +113,27 @@ bool meets(const JtCluster& cluster, const JtClusterGeomItem& attachment, const 
     tmax *= stretch;
     hit.dist(kept * stretch);
   }
-  if (!geom->rayIntersect(local, nearest, mask, hit, tmin, tmax)) {
+  unsigned int triangle = JtMesh::kNoTriangle;
+  const bool met = deferred && jtIsExactly<JtMesh>(*geom)
+                       ? static_cast<const JtMesh&>(*geom).rayIntersectFirst(local, nearest, mask, hit, tmin, tmax, triangle)
+                       : geom->rayIntersect(local, nearest, mask, hit, tmin, tmax);
+  if (!met) {
     hit.dist(kept);
     return false;
   }
+  const Maths::Vec3<float> localPoint = hit.point();
   hit.point(hit.point().transform(placement.matrix));
   if (scaled) hit.dist((hit.point() - ray.origin()).modulus());
   if (mask & JtGeom::kFillBody) hit.geom(reference);
-  if (mask & JtGeom::kFillWedge) hit.wedge().normal(hit.wedge().normal().rotate(placement.matrix));
+  if (deferred) deferred->pending = triangle != JtMesh::kNoTriangle;
+  if (triangle != JtMesh::kNoTriangle) {
+    deferred->mesh = geom;
+    deferred->triangle = triangle;
+    deferred->point = localPoint;
+    deferred->matrix = &placement.matrix;
+  } else if (mask & JtGeom::kFillWedge) {
+    hit.wedge().normal(hit.wedge().normal().rotate(placement.matrix));
+  }
   return true;
 }
 
@@ -300,6 +335,7 @@ class ClusterRayIndex {
       return _mm_cvtss_f32(walk.to);
     };
     float beyond = farthest();
+    DeferredFill deferred;
     BoxTreePending stack[BoxTree::kStack];
     unsigned int pending = 0;
     uint32_t at = root_;
@@ -309,7 +345,7 @@ class ClusterRayIndex {
         const BoxTree::Node& node = nodes_[at];
         __m128 entry;
         const unsigned int met = boxesMet(node, walk, entry);
-        at = pushNearestLast(node, met, entry, stack, pending);
+        at = pushNearestLast(node, met, entry, stack, pending, [](uint32_t) {});
         if (at != BoxTree::kEmpty) continue;
       } else {
         const BoxTree::Leaf& leaf = leaves_[at & ~BoxTree::kLeaf];
@@ -317,15 +353,19 @@ class ClusterRayIndex {
           const Entry& entry = entries_[i];
           const JtClusterGeomItem& attachment = *cluster.geomMap().item(entry.slot);
           if (attachment.capsMarker == 1 && (attachment.caps & JtGeomCaps::kIntersectable) == 0) continue;
-          if (!meets(cluster, attachment, entry.placement, ray, nearest, mask, hit, tmin, tmax)) continue;
+          if (!meets(cluster, attachment, entry.placement, ray, nearest, mask, hit, tmin, tmax, &deferred)) continue;
           hit.index(entry.slot);
-          if (!nearest) return true;
+          deferred.attachment = entry.slot;
           found = true;
+          if (!nearest) break;
           beyond = farthest();
         }
       }
       do {
-        if (pending == 0) return found;
+        if (pending == 0 || (found && !nearest)) {
+          deferred.finish(mask, hit);
+          return found;
+        }
         --pending;
       } while (stack[pending].entry > beyond);
       at = stack[pending].reference;
@@ -585,7 +625,8 @@ bool JtCluster::leafIntersect(const JtPackedNode& leaf, const Maths::Rayf& ray, 
 
 bool JtCluster::intersects(const JtClusterGeomItem& attachment, const Maths::Matrix4f& matrix, const Maths::Rayf& ray,
                            bool nearest, unsigned int mask, JtIntersection& hit, float tmin, float tmax) const {
-  return meets(*this, attachment, Placement(matrix, attachment.sphere, false), ray, nearest, mask, hit, tmin, tmax);
+  return meets(*this, attachment, Placement(matrix, attachment.sphere, false), ray, nearest, mask, hit, tmin, tmax,
+               nullptr);
 }
 
 // Capabilities and loading -------------------------------------------------------------------------------

@@ -54,10 +54,18 @@ MeshRayIndex::MeshRayIndex(const std::vector<Triangle>& triangles, JFastMaths::M
   nodes_ = tree.nodes();
   root_ = tree.root();
   blocks_.assign(tree.leaves().size(), Block());
+  corners_.resize(4 * tree.leaves().size());
   for (size_t leaf = 0; leaf < tree.leaves().size(); ++leaf) {
     std::memset(static_cast<void*>(&blocks_[leaf]), 0, sizeof(Block));
     const BoxTree::Leaf& range = tree.leaves()[leaf];
-    for (unsigned int i = 0; i < range.count; ++i) fill(blocks_[leaf], i, triangles[tree.order()[range.first + i]], engine);
+    for (unsigned int i = 0; i < range.count; ++i) {
+      const Triangle& triangle = triangles[tree.order()[range.first + i]];
+      fill(blocks_[leaf], i, triangle, engine);
+      for (unsigned int corner = 0; corner < 3; ++corner) {
+        corners_[4 * leaf + i].wedges[corner] = triangle.wedges[corner];
+        corners_[4 * leaf + i].vertices[corner] = triangle.vertices[corner];
+      }
+    }
   }
 }
 
@@ -121,8 +129,16 @@ unsigned int MeshRayIndex::blockHits(const Block& block, const Maths::Rayf& ray,
   return static_cast<unsigned int>(_mm_movemask_ps(_mm_andnot_ps(outside, candidate)));
 }
 
+// The walk waits on memory more than it computes: the children met are fetched while the nearest is chosen.
+void MeshRayIndex::prefetch(uint32_t child) const {
+  const char* line = (child & BoxTree::kLeaf) ? reinterpret_cast<const char*>(&blocks_[child & ~BoxTree::kLeaf])
+                                              : reinterpret_cast<const char*>(&nodes_[child]);
+  const size_t size = (child & BoxTree::kLeaf) ? sizeof(Block) : sizeof(BoxTree::Node);
+  for (size_t offset = 0; offset < size; offset += 64) __builtin_prefetch(line + offset);
+}
+
 bool MeshRayIndex::intersect(const Maths::Rayf& ray, bool nearest, float tmin, float cap, float reach,
-                             Answer& answer) const {
+                             const Tables& tables, Answer& answer) const {
   if (root_ == BoxTree::kEmpty) return false;
   const Maths::Vec3<float>& origin = ray.origin();
   // A hit point lies on its triangle up to the rounding of origin + t x direction; the margin covers that
@@ -141,7 +157,7 @@ bool MeshRayIndex::intersect(const Maths::Rayf& ray, bool nearest, float tmin, f
       const BoxTree::Node& node = nodes_[at];
       __m128 entry;
       const unsigned int met = boxesMet(node, walk, entry);
-      at = pushNearestLast(node, met, entry, stack, pending);
+      at = pushNearestLast(node, met, entry, stack, pending, [this](uint32_t child) { prefetch(child); });
       if (at != BoxTree::kEmpty) continue;
     } else {
       const Block& block = blocks_[at & ~BoxTree::kLeaf];
@@ -157,6 +173,12 @@ bool MeshRayIndex::intersect(const Maths::Rayf& ray, bool nearest, float tmin, f
         answer.normal = Maths::Vec3<float>(block.normal[0][best], block.normal[1][best], block.normal[2][best]) *
                         block.scale[best];
         answer.slot = block.code[best] >> 16;
+        const Corners& corners = corners_[4 * (at & ~BoxTree::kLeaf) + best];
+        __builtin_prefetch(tables.triangles + answer.slot);
+        for (unsigned int corner = 0; corner < 3; ++corner) {
+          __builtin_prefetch(&tables.allocator.wedgeRef(corners.wedges[corner]));
+          __builtin_prefetch(&tables.allocator.vertexRef(corners.vertices[corner]));
+        }
         found = true;
         if (!nearest) return true;
         cap = t[best];

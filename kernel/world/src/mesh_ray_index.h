@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "box_tree.h"
+#include "jkworld/mesh.h"
 #include "jmaths/ray.h"
 #include "jmaths/vec.h"
 
@@ -23,6 +24,15 @@ class MeshRayIndex {
     Maths::Vec3<float> corners[3];
     unsigned int axes;
     uint16_t slot;
+    // The corners' wedges and vertices, which the filling of a hit reads.
+    uint16_t wedges[3];
+    uint16_t vertices[3];
+  };
+  // The tables a hit is filled from: each triangle accepted on the way has its records fetched at once, so
+  // that they are at hand when the nearest is filled.
+  struct Tables {
+    const JtTriangle* triangles;
+    const JtVertexAllocator& allocator;
   };
   // The accepted triangle nearest along the ray (or the first met, when not nearest).
   struct Answer {
@@ -38,7 +48,8 @@ class MeshRayIndex {
   JFastMaths::MathsManager* engine() const { return engine_; }
   // Triangles are accepted from tmin - 0.0001 up to cap, as JtTriangle::intersect accepts them with the
   // record's distance capped by tmax; reach is how far along the ray queries go, which sets the margin.
-  bool intersect(const Maths::Rayf& ray, bool nearest, float tmin, float cap, float reach, Answer& answer) const;
+  bool intersect(const Maths::Rayf& ray, bool nearest, float tmin, float cap, float reach, const Tables& tables,
+                 Answer& answer) const;
 
  private:
   // Four triangles, lane by lane, in three cache lines; an unused lane has a zero normal and is never
@@ -55,11 +66,18 @@ class MeshRayIndex {
   };
 
   static void fill(Block& block, unsigned int lane, const Triangle& triangle, JFastMaths::MathsManager* engine);
+  void prefetch(uint32_t child) const;
   unsigned int blockHits(const Block& block, const Maths::Rayf& ray, const float lowBound, float cap,
                          float* t) const;
 
   std::vector<BoxTree::Node> nodes_;
   std::vector<Block> blocks_;
+  // Four entries a block: the wedges and the vertices of each lane's corners.
+  struct Corners {
+    uint16_t wedges[3];
+    uint16_t vertices[3];
+  };
+  std::vector<Corners> corners_;
   uint32_t root_;
   JFastMaths::MathsManager* engine_;
 };

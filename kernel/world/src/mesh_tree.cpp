@@ -362,6 +362,10 @@ const MeshRayIndex* JtMesh::makeRayIndex() const {
     }
     flat.axes = t.firstAxis() | t.secondAxis() << 2;
     flat.slot = static_cast<uint16_t>(slot);
+    for (unsigned int corner = 0; corner < 3; ++corner) {
+      flat.wedges[corner] = static_cast<uint16_t>(t.wedge(corner));
+      flat.vertices[corner] = static_cast<uint16_t>(vertices_.wedgeRef(t.wedge(corner)).vertex());
+    }
     triangles.push_back(flat);
   }
   return new MeshRayIndex(triangles, shallow ? JFastMaths::MathsManager::theMathsManager() : nullptr);
@@ -391,6 +395,14 @@ bool JtMesh::leafIntersect(const JtPackedNode& leaf, const Maths::Rayf& ray, boo
 // with take the walk.
 bool JtMesh::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mask, JtIntersection& hit, float tmin,
                           float tmax) const {
+  unsigned int slot = kNoTriangle;
+  if (!rayIntersectFirst(ray, nearest, mask, hit, tmin, tmax, slot)) return false;
+  if (slot != kNoTriangle) fillHit(slot, hit.point(), mask, hit);
+  return true;
+}
+
+bool JtMesh::rayIntersectFirst(const Maths::Rayf& ray, bool nearest, unsigned int mask, JtIntersection& hit,
+                               float tmin, float tmax, unsigned int& slot) const {
   if ((caps() & kIntersectable) == 0) return false;
   upToDate();
   if ((meshFlags_ & kTreeBuilt) == 0 || nodes_.count() == 0) return false;
@@ -398,23 +410,34 @@ bool JtMesh::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mas
   if (!box_.intersects(ray, tmin, tmax)) return false;
   const MeshRayIndex* index = finiteRay(ray) ? rayIndex() : nullptr;
   if (!index || index->engine() != JFastMaths::MathsManager::theMathsManager()) {
+    slot = kNoTriangle;
     return walkTree(ray, nearest, mask, hit, tmin, tmax);
   }
   const float cap = hit.dist() < tmax ? hit.dist() : tmax;
   MeshRayIndex::Answer answer;
-  if (!index->intersect(ray, nearest, tmin, cap, std::fabs(tmax) * ray.direction().modulus(), answer)) return false;
-  const Maths::Vec3<float> point = ray.origin() + ray.direction() * answer.t;
-  const JtTriangle& t = triangles_[answer.slot];
+  const MeshRayIndex::Tables tables{triangles_.data(), vertices_};
+  if (!index->intersect(ray, nearest, tmin, cap, std::fabs(tmax) * ray.direction().modulus(), tables, answer)) {
+    return false;
+  }
   hit.dist(answer.t);
-  hit.point(point);
+  hit.point(ray.origin() + ray.direction() * answer.t);
+  slot = answer.slot;
+  return true;
+}
+
+// The unit normal is the one the triangle test finds, with the engine's inverse square root.
+void JtMesh::fillHit(unsigned int slot, const Maths::Vec3<float>& point, unsigned int mask, JtIntersection& hit) const {
+  const JtTriangle& t = triangles_[slot];
   if (mask & kFillFaceNormal) {
-    hit.wedge(JtWedge(0, Maths::Color4b(0u), answer.normal, Maths::Vec2<float>(0.0f, 0.0f)));
+    const auto corner = [&](unsigned int i) { return vertices_.vertexRef(vertices_.wedgeRef(t.wedge(i)).vertex()); };
+    Maths::Vec3<float> normal = Maths::cross(corner(1) - corner(0), corner(2) - corner(0));
+    normal *= JFastMaths::MathsManager::theMathsManager()->invSqrt(normal.modulusSquared());
+    hit.wedge(JtWedge(0, Maths::Color4b(0u), normal, Maths::Vec2<float>(0.0f, 0.0f)));
   } else if (mask & kFillWedge) {
     t.calcWedge(vertices_, point, hit.wedge());
   }
   hit.surface(t.surface() < surfaces_.count() ? JtOIDRefBase(surfaces_[t.surface()]) : JtOIDRefBase::nullRef());
-  hit.index(answer.slot);
-  return true;
+  hit.index(slot);
 }
 
 bool JtMesh::walkTree(const Maths::Rayf& ray, bool nearest, unsigned int mask, JtIntersection& hit, float tmin,

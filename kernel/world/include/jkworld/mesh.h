@@ -178,6 +178,12 @@ class JKWORLD_API JtMesh : public JtGeom {
   bool rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mask, JtIntersection& hit, float tmin,
                     float tmax) const override;
   bool sphereIntersect(const Maths::Sphere3f& sphere, JtIntersection& hit) const override;
+  // rayIntersect in two steps, for a geom made of meshes that fills only its nearest hit: the first fills the
+  // distance and the point and gives the triangle's slot, or kNoTriangle when it filled the whole record; the
+  // second fills the rest of the record (wedge by the mask, surface and index) for the slot and point.
+  bool rayIntersectFirst(const Maths::Rayf& ray, bool nearest, unsigned int mask, JtIntersection& hit, float tmin,
+                         float tmax, unsigned int& slot) const;
+  void fillHit(unsigned int slot, const Maths::Vec3<float>& point, unsigned int mask, JtIntersection& hit) const;
   // The loader asks for the surfaces as dependencies; until it takes requests there is nothing to ask.
   // Asks for every surface.
   void preLoad(JtSimpleLoadObject* loader) override;
