@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "jkworld/mesh.h"
 #include "jmaths/box.h"
 #include "jmaths/ray.h"
 
@@ -140,4 +141,32 @@ inline uint32_t pushNearestLast(const BoxTree::Node& node, unsigned int met, con
   }
   for (unsigned int i = 0; i + 1 < count; ++i) stack[pending++] = found[i];
   return found[count - 1].reference;
+}
+
+// Hands each leaf of a packed tree that a walk from its root can reach to visit; false when a path from the
+// root holds more than mostInner inner nodes, which a walk with that many pending entries may not finish.
+// Children come after their parent in a valid tree, so one pass in index order sees every path.
+template <class Visit>
+bool forEachReachedLeaf(const JtPackedNode* nodes, unsigned int count, unsigned int mostInner, Visit visit) {
+  std::vector<uint8_t> reached(count, 0);
+  std::vector<unsigned int> innerAbove(count, 0);
+  bool shallow = true;
+  if (count > 0) reached[0] = 1;
+  for (unsigned int i = 0; i < count; ++i) {
+    if (!reached[i]) continue;
+    const JtPackedNode& node = nodes[i];
+    if (node.leaf()) {
+      visit(node);
+      continue;
+    }
+    const unsigned int inner = innerAbove[i] + 1;
+    if (inner > mostInner) shallow = false;
+    for (unsigned int side = 0; side < 2; ++side) {
+      const unsigned int child = node.child(side);
+      if (child >= count) continue;
+      reached[child] = 1;
+      if (innerAbove[child] < inner) innerAbove[child] = inner;
+    }
+  }
+  return shallow;
 }

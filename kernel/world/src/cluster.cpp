@@ -516,30 +516,13 @@ const ClusterRayIndex* JtCluster::rayIndex() const {
 // nodes (a stored tree this build does not make) may end a walk early: such a tree gets an index that is not
 // usable, so that queries over it walk the tree as it stands.
 const ClusterRayIndex* JtCluster::makeRayIndex() const {
-  const unsigned int count = tree_.count();
-  std::vector<uint8_t> reached(count, 0), listed(geomMap_.itemCount(), 0);
-  std::vector<unsigned int> innerAbove(count, 0);
-  bool shallow = true;
-  if (count > 0) reached[0] = 1;
-  for (unsigned int i = 0; i < count; ++i) {
-    if (!reached[i]) continue;
-    const JtPackedNode& node = tree_[i];
-    if (node.leaf()) {
-      forEachSlot(node, leaves_, [&](unsigned int slot) {
-        if (slot < listed.size()) listed[slot] = 1;
-        return false;
-      });
-      continue;
-    }
-    const unsigned int inner = innerAbove[i] + 1;
-    if (inner > kMostPending) shallow = false;
-    for (unsigned int side = 0; side < 2; ++side) {
-      const unsigned int child = node.child(side);
-      if (child >= count) continue;
-      reached[child] = 1;
-      innerAbove[child] = std::max(innerAbove[child], inner);
-    }
-  }
+  std::vector<uint8_t> listed(geomMap_.itemCount(), 0);
+  const bool shallow = forEachReachedLeaf(tree_.data(), tree_.count(), kMostPending, [&](const JtPackedNode& node) {
+    forEachSlot(node, leaves_, [&](unsigned int slot) {
+      if (slot < listed.size()) listed[slot] = 1;
+      return false;
+    });
+  });
   std::vector<ClusterRayIndex::Entry> entries;
   std::vector<Maths::Box3f> boxes;
   for (unsigned int slot = 0; shallow && slot < listed.size(); ++slot) {

@@ -327,31 +327,14 @@ const MeshRayIndex* JtMesh::rayIndex() const {
 // stored tree this build does not make) may end a walk early: such a tree gets an index that answers nothing,
 // so that queries over it walk the tree as it stands.
 const MeshRayIndex* JtMesh::makeRayIndex() const {
-  const unsigned int count = nodes_.count();
-  std::vector<uint8_t> reached(count, 0), listed(triangles_.count(), 0);
-  std::vector<unsigned int> innerAbove(count, 0);
-  bool shallow = true;
-  if (count > 0) reached[0] = 1;
-  for (unsigned int i = 0; i < count; ++i) {
-    if (!reached[i]) continue;
-    const JtPackedNode& node = nodes_[i];
-    if (node.leaf()) {
-      const unsigned int slots = node.count();
-      const uint16_t inlineSlots[3] = {static_cast<uint16_t>(node.firstSlot()), static_cast<uint16_t>(node.word1),
-                                       static_cast<uint16_t>(node.word1 >> 16)};
-      const uint16_t* slot = slots <= kLeafTriangles ? inlineSlots : leaves_.data() + node.word1;
-      for (unsigned int k = 0; k < slots; ++k) listed[slot[k]] = 1;
-      continue;
-    }
-    const unsigned int inner = innerAbove[i] + 1;
-    if (inner > kMostPending) shallow = false;
-    for (unsigned int side = 0; side < 2; ++side) {
-      const unsigned int child = node.child(side);
-      if (child >= count) continue;
-      reached[child] = 1;
-      if (innerAbove[child] < inner) innerAbove[child] = inner;
-    }
-  }
+  std::vector<uint8_t> listed(triangles_.count(), 0);
+  const bool shallow = forEachReachedLeaf(nodes_.data(), nodes_.count(), kMostPending, [&](const JtPackedNode& node) {
+    const unsigned int slots = node.count();
+    const uint16_t inlineSlots[3] = {static_cast<uint16_t>(node.firstSlot()), static_cast<uint16_t>(node.word1),
+                                     static_cast<uint16_t>(node.word1 >> 16)};
+    const uint16_t* slot = slots <= kLeafTriangles ? inlineSlots : leaves_.data() + node.word1;
+    for (unsigned int k = 0; k < slots; ++k) listed[slot[k]] = 1;
+  });
   std::vector<MeshRayIndex::Triangle> triangles;
   for (unsigned int slot = 0; shallow && slot < listed.size(); ++slot) {
     if (!listed[slot]) continue;
