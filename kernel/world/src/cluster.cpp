@@ -4,7 +4,9 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <vector>
 
+#include "box_tree.h"
 #include "jkstore/dstream.h"
 #include "jkworld/intersection.h"
 #include "jkworld/light.h"
@@ -50,6 +52,89 @@ Maths::Sphere3f placed(const Maths::Sphere3f& sphere, const Maths::Matrix4f& m) 
   float longest = 0.0f;
   for (unsigned int i = 0; i < 3; ++i) longest = std::max(longest, m[i].vec3().modulus());
   return Maths::Sphere3f(sphere.centre.transform(m), sphere.radius * longest);
+}
+
+// An attachment's matrix with what the ray test derives from it: the placed sphere and, for a matrix that
+// inverseTransform would invert, its inverse.
+struct Placement {
+  explicit Placement(const Maths::Matrix4f& m, const Maths::Sphere3f& sphere, bool keepInverse)
+      : matrix(m), placedSphere(placed(sphere, m)), inverted(keepInverse && m.getflags() > (Maths::kTranslated | Maths::kRotated)) {
+    if (inverted) inverse = m.invert();
+  }
+  // The ray in the attachment's space, as Rayf::inverseTransform gives it.
+  Maths::Rayf local(const Maths::Rayf& ray) const { return inverted ? ray.transform(inverse) : ray.inverseTransform(matrix); }
+
+  Maths::Matrix4f matrix;
+  Maths::Matrix4f inverse;
+  Maths::Sphere3f placedSphere;
+  bool inverted;
+};
+
+// A mesh's hit whose wedge, surface and index are filled only once it is known to be the nearest.
+struct DeferredFill {
+  // The record as rayIntersect would have left it, with the attachment's index.
+  void finish(unsigned int mask, JtIntersection& hit) {
+    if (!pending) return;
+    static_cast<const JtMesh&>(*mesh).fillHit(triangle, point, mask, hit);
+    if (mask & JtGeom::kFillWedge) hit.wedge().normal(hit.wedge().normal().rotate(*matrix));
+    hit.index(attachment);
+    pending = false;
+  }
+
+  bool pending = false;
+  JtProtector<JtGeom> mesh;
+  unsigned int triangle = 0;
+  Maths::Vec3<float> point;
+  const Maths::Matrix4f* matrix = nullptr;
+  unsigned int attachment = 0;
+};
+
+// JtCluster::intersects with the placement's work done beforehand; with a deferred fill, a mesh's hit is
+// left to it.
+bool meets(const JtCluster& cluster, const JtClusterGeomItem& attachment, const Placement& placement,
+           const Maths::Rayf& ray, bool nearest, unsigned int mask, JtIntersection& hit, float tmin, float tmax,
+           DeferredFill* deferred) {
+  // The sphere is tested first: a ray that misses it is refused whatever the geom.
+  float entry = tmin, exit = tmax;
+  if (!placement.placedSphere.intersects(ray, entry, exit)) return false;
+  const JtOIDRef<JtGeom>& reference = cluster.geomMap().geomOf(attachment);
+  const JtProtector<JtGeom> geom(reference.demand());
+  if (!geom.valid() || (geom->caps() & JtGeomCaps::kIntersectable) == 0 ||
+      (cluster.caps() & JtGeomCaps::kIntersectable) == 0) {
+    return false;
+  }
+  Maths::Rayf local = placement.local(ray);
+  const float kept = hit.dist();
+  const bool scaled = (placement.matrix.getflags() & kScaling) != 0;
+  if (scaled) {
+    // The local direction becomes a unit again, so that local distances are lengths.
+    const float stretch = unitDirection(local);
+    tmin *= stretch;
+    tmax *= stretch;
+    hit.dist(kept * stretch);
+  }
+  unsigned int triangle = JtMesh::kNoTriangle;
+  const bool met = deferred && jtIsExactly<JtMesh>(*geom)
+                       ? static_cast<const JtMesh&>(*geom).rayIntersectFirst(local, nearest, mask, hit, tmin, tmax, triangle)
+                       : geom->rayIntersect(local, nearest, mask, hit, tmin, tmax);
+  if (!met) {
+    hit.dist(kept);
+    return false;
+  }
+  const Maths::Vec3<float> localPoint = hit.point();
+  hit.point(hit.point().transform(placement.matrix));
+  if (scaled) hit.dist((hit.point() - ray.origin()).modulus());
+  if (mask & JtGeom::kFillBody) hit.geom(reference);
+  if (deferred) deferred->pending = triangle != JtMesh::kNoTriangle;
+  if (triangle != JtMesh::kNoTriangle) {
+    deferred->mesh = geom;
+    deferred->triangle = triangle;
+    deferred->point = localPoint;
+    deferred->matrix = &placement.matrix;
+  } else if (mask & JtGeom::kFillWedge) {
+    hit.wedge().normal(hit.wedge().normal().rotate(placement.matrix));
+  }
+  return true;
 }
 
 // The slots of a packed leaf, in order.
@@ -208,6 +293,94 @@ class TreeBuilder {
 
 }  // namespace
 
+// The in-memory index through which a cluster answers ray queries: a four-wide box tree over the placed boxes
+// of the attachments that its stored tree holds, each with its placement worked out once.
+class ClusterRayIndex {
+ public:
+  struct Entry {
+    unsigned int slot;
+    Placement placement;
+  };
+
+  // An index that is not usable answers nothing: its cluster's queries walk the stored tree.
+  ClusterRayIndex(const std::vector<Entry>& entries, const std::vector<Maths::Box3f>& boxes, bool usable)
+      : usable_(usable) {
+    const BoxTree tree(boxes, 1);
+    nodes_ = tree.nodes();
+    leaves_ = tree.leaves();
+    root_ = tree.root();
+    for (uint32_t item : tree.order()) entries_.push_back(entries[item]);
+    for (const Entry& entry : entries_) {
+      for (unsigned int i = 0; i < 3; ++i) largestScale_ = std::max(largestScale_, entry.placement.matrix[i].vec3().modulus());
+    }
+  }
+
+  bool usable() const { return usable_; }
+
+  // The attachments in the order the ray meets their boxes, each tested as the walk of the stored tree tests
+  // it, over the query's distances; boxes beyond the nearest hit so far are passed over. reach is how far
+  // along the ray the cluster's box goes, which sets the margin of the box tests.
+  bool intersect(const JtCluster& cluster, const Maths::Rayf& ray, bool nearest, unsigned int mask,
+                 JtIntersection& hit, float tmin, float tmax, float reach) const {
+    if (root_ == BoxTree::kEmpty) return false;
+    const Maths::Vec3<float>& origin = ray.origin();
+    BoxTreeRay walk(ray, 1e-5f * (std::fabs(origin.x) + std::fabs(origin.y) + std::fabs(origin.z) + reach) + 1e-6f);
+    // Geoms accept hits a little before tmin, in their own lengths; a hit's distance is a length along the ray
+    // or, through a scaling matrix, a distance in the cluster's space.
+    const float length = ray.direction().modulus();
+    const float lowest = tmin - 0.0001f * std::max(1.0f, largestScale_) / std::min(1.0f, length);
+    const auto farthest = [&] {
+      const float dist = hit.dist();
+      walk.limits(lowest, dist < tmax ? std::min(std::max(dist, dist / length), tmax) : tmax);
+      return _mm_cvtss_f32(walk.to);
+    };
+    float beyond = farthest();
+    DeferredFill deferred;
+    BoxTreePending stack[BoxTree::kStack];
+    unsigned int pending = 0;
+    uint32_t at = root_;
+    bool found = false;
+    for (;;) {
+      if ((at & BoxTree::kLeaf) == 0) {
+        const BoxTree::Node& node = nodes_[at];
+        __m128 entry;
+        const unsigned int met = boxesMet(node, walk, entry);
+        at = pushNearestLast(node, met, entry, stack, pending, [](uint32_t) {});
+        if (at != BoxTree::kEmpty) continue;
+      } else {
+        const BoxTree::Leaf& leaf = leaves_[at & ~BoxTree::kLeaf];
+        for (uint32_t i = leaf.first; i < leaf.first + leaf.count; ++i) {
+          const Entry& entry = entries_[i];
+          const JtClusterGeomItem& attachment = *cluster.geomMap().item(entry.slot);
+          if (attachment.capsMarker == 1 && (attachment.caps & JtGeomCaps::kIntersectable) == 0) continue;
+          if (!meets(cluster, attachment, entry.placement, ray, nearest, mask, hit, tmin, tmax, &deferred)) continue;
+          hit.index(entry.slot);
+          deferred.attachment = entry.slot;
+          found = true;
+          if (!nearest) break;
+          beyond = farthest();
+        }
+      }
+      do {
+        if (pending == 0 || (found && !nearest)) {
+          deferred.finish(mask, hit);
+          return found;
+        }
+        --pending;
+      } while (stack[pending].entry > beyond);
+      at = stack[pending].reference;
+    }
+  }
+
+ private:
+  bool usable_;
+  std::vector<BoxTree::Node> nodes_;
+  std::vector<BoxTree::Leaf> leaves_;
+  std::vector<Entry> entries_;
+  uint32_t root_ = BoxTree::kEmpty;
+  float largestScale_ = 0.0f;
+};
+
 JtCluster::JtCluster() : JtGeom(0x7Eu), flags_(0) {}
 
 JtCluster::JtCluster(JtRegBlank* blank) : JtGeom(blank), flags_(0) {}
@@ -250,6 +423,7 @@ unsigned int JtCluster::remove(unsigned int item, const JtOIDRef<JtGeom>& geom) 
 void JtCluster::update() {
   if ((__atomic_load_n(&flags_, __ATOMIC_ACQUIRE) & (kStaleItems | kStaleTree)) == 0) return;
   const std::lock_guard<std::recursive_mutex> updating(lazyUpdateLock());
+  if (flags_ & (kStaleItems | kStaleTree)) rayIndex_.reset();
   if (flags_ & kStaleItems) {
     updateTransforms();
     updateBounds();
@@ -324,12 +498,61 @@ bool JtCluster::boxIntersect(const JtClusterGeomItem& attachment, const Maths::B
   return placedBox.valid() && placedBox.intersects(box);
 }
 
+namespace {
+
+// Serialises the builds of cluster ray indices, whatever their thread.
+std::mutex& rayIndexLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+}  // namespace
+
+const ClusterRayIndex* JtCluster::rayIndex() const {
+  return rayIndex_.get(rayIndexLock(), [this] { return makeRayIndex(); });
+}
+
+// Over the attachments of the leaves that the tree reaches, with a box. A path of more than kMostPending inner
+// nodes (a stored tree this build does not make) may end a walk early: such a tree gets an index that is not
+// usable, so that queries over it walk the tree as it stands.
+const ClusterRayIndex* JtCluster::makeRayIndex() const {
+  std::vector<uint8_t> listed(geomMap_.itemCount(), 0);
+  const bool shallow = forEachReachedLeaf(tree_.data(), tree_.count(), kMostPending, [&](const JtPackedNode& node) {
+    forEachSlot(node, leaves_, [&](unsigned int slot) {
+      if (slot < listed.size()) listed[slot] = 1;
+      return false;
+    });
+  });
+  std::vector<ClusterRayIndex::Entry> entries;
+  std::vector<Maths::Box3f> boxes;
+  for (unsigned int slot = 0; shallow && slot < listed.size(); ++slot) {
+    if (!listed[slot]) continue;
+    const JtClusterGeomItem& attachment = *geomMap_.item(slot);
+    const Maths::Matrix4f matrix = storedMatrix(attachment.transform);
+    const Maths::Box3f placedBox = attachmentBox(attachment, matrix);
+    if (!placedBox.valid()) continue;
+    entries.push_back(ClusterRayIndex::Entry{slot, Placement(matrix, attachment.sphere, true)});
+    boxes.push_back(placedBox);
+  }
+  return new ClusterRayIndex(entries, boxes, shallow);
+}
+
+// The index answers as the walk of the tree does: the nearest hit of the attachments, or the first one met.
+// Rays that are not all finite numbers and trees too deep for the walk's stack take the walk.
 bool JtCluster::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mask, JtIntersection& hit, float tmin,
                              float tmax) const {
   if ((caps() & kIntersectable) == 0) return false;
   const Maths::Box3f bounds = box();
   float entry = tmin, exit = tmax;
   if (!bounds.valid() || !bounds.intersects(ray, entry, exit) || tree_.count() == 0) return false;
+  const ClusterRayIndex* index = finiteRay(ray) ? rayIndex() : nullptr;
+  if (!index || !index->usable()) return walkTree(ray, nearest, mask, hit, tmin, tmax);
+  const float reach = std::max(std::fabs(entry), std::fabs(exit)) * ray.direction().modulus();
+  return index->intersect(*this, ray, nearest, mask, hit, tmin, tmax, reach);
+}
+
+bool JtCluster::walkTree(const Maths::Rayf& ray, bool nearest, unsigned int mask, JtIntersection& hit, float tmin,
+                         float tmax) const {
   struct Pending {
     unsigned int node;
     float tmin;
@@ -385,30 +608,8 @@ bool JtCluster::leafIntersect(const JtPackedNode& leaf, const Maths::Rayf& ray, 
 
 bool JtCluster::intersects(const JtClusterGeomItem& attachment, const Maths::Matrix4f& matrix, const Maths::Rayf& ray,
                            bool nearest, unsigned int mask, JtIntersection& hit, float tmin, float tmax) const {
-  const JtOIDRef<JtGeom>& reference = geomMap_.geomOf(attachment);
-  const JtProtector<JtGeom> geom(reference.demand());
-  if (!geom.valid() || (geom->caps() & kIntersectable) == 0 || (caps() & kIntersectable) == 0) return false;
-  float entry = tmin, exit = tmax;
-  if (!placed(attachment.sphere, matrix).intersects(ray, entry, exit)) return false;
-  Maths::Rayf local = ray.inverseTransform(matrix);
-  const float kept = hit.dist();
-  const bool scaled = (matrix.getflags() & kScaling) != 0;
-  if (scaled) {
-    // The local direction becomes a unit again, so that local distances are lengths.
-    const float stretch = unitDirection(local);
-    tmin *= stretch;
-    tmax *= stretch;
-    hit.dist(kept * stretch);
-  }
-  if (!geom->rayIntersect(local, nearest, mask, hit, tmin, tmax)) {
-    hit.dist(kept);
-    return false;
-  }
-  hit.point(hit.point().transform(matrix));
-  if (scaled) hit.dist((hit.point() - ray.origin()).modulus());
-  if (mask & kFillBody) hit.geom(reference);
-  if (mask & kFillWedge) hit.wedge().normal(hit.wedge().normal().rotate(matrix));
-  return true;
+  return meets(*this, attachment, Placement(matrix, attachment.sphere, false), ray, nearest, mask, hit, tmin, tmax,
+               nullptr);
 }
 
 // Capabilities and loading -------------------------------------------------------------------------------
@@ -420,6 +621,7 @@ unsigned int JtCluster::setIntersectable(bool on) {
     flags_ |= kStaleTree;
     update();
   } else {
+    rayIndex_.reset();
     tree_.purge();
     leaves_.purge();
     flags_ &= ~kStaleTree;
@@ -451,6 +653,7 @@ void JtCluster::postLoad(Utils::Vector<JtOIDRefBase>& releasable) {
 }
 
 void JtCluster::loaded() {
+  rayIndex_.reset();
   for (unsigned int i = 0; i < items_.count(); ++i) items_[i].loaded();
   updateTransforms();
 }
@@ -520,6 +723,7 @@ unsigned int JtCluster::unpack(DStream& stream) {
   box_ = read.box_;
   tree_ = read.tree_;
   leaves_ = read.leaves_;
+  rayIndex_.reset();
   return 0;
 }
 

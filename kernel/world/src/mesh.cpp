@@ -340,7 +340,7 @@ void JtMesh::optimize() {
     if (meshFlags_ & kNeedsInit) init();
     buildIntersectionTree();
   } else {
-    forgetFlatTriangles();
+    forgetRayIndex();
   }
 }
 
@@ -380,7 +380,7 @@ void JtMesh::disabled(bool off, JtBody* body) {
 // Only live triangles are set up: a free slot's first word is the free list's link, which the set-up of its
 // flag byte would overwrite.
 void JtMesh::init() {
-  forgetFlatTriangles();
+  forgetRayIndex();
   initTrianglesAndBox();
   meshFlags_ &= ~kNeedsInit;
 }
@@ -500,8 +500,7 @@ unsigned int JtMesh::unpack(DStream& stream) {
   nodes_ = read.nodes_;
   leaves_ = read.leaves_;
   vertices_ = read.vertices_;
-  forgetFlatTriangles();
-  if (meshFlags_ & kTreeBuilt) flattenTriangles();
+  forgetRayIndex();
   return 0;
 }
 

@@ -1,14 +1,18 @@
 // The intersection tree of a mesh: triangle set-up and ray tests, the build of a temporary binary tree with
-// quarter-point splits, its packing into JtPackedNode words and the iterative traversal of rays through it.
+// quarter-point splits, its packing into JtPackedNode words, and ray queries through the in-memory index made
+// from it or, failing that, the iterative traversal of the tree itself.
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
+#include "box_tree.h"
 #include "jkworld/intersection.h"
 #include "jkworld/mesh.h"
 #include "jmaths/maths_manager.h"
+#include "mesh_ray_index.h"
 
 namespace {
 
@@ -181,54 +185,7 @@ void JtMesh::deleteIntersectionTree() {
   meshFlags_ &= ~kTreeBuilt;
   nodes_.clear();
   leaves_.clear();
-  forgetFlatTriangles();
-}
-
-void JtMesh::forgetFlatTriangles() {
-  flat_.clear();
-  nodeBounds_.clear();
-}
-
-void JtMesh::flattenTriangles() {
-  flat_.assign(triangles_.count(), FlatTriangle());
-  for (uint32_t i = 0; i < list_.count(); ++i) {
-    const unsigned int slot = list_[i];
-    const JtTriangle& t = triangles_[slot];
-    FlatTriangle& flat = flat_[slot];
-    for (unsigned int corner = 0; corner < 3; ++corner) {
-      flat.corners[corner] = vertices_.vertexRef(vertices_.wedgeRef(t.wedge(corner)).vertex());
-    }
-    flat.normal = Maths::cross(flat.corners[1] - flat.corners[0], flat.corners[2] - flat.corners[0]);
-    flat.lengthSquared = flat.normal.modulusSquared();
-    flat.axes = t.firstAxis() | t.secondAxis() << 2;
-  }
-  nodeBounds_.assign(nodes_.count(), Maths::Box3f());
-  if (nodes_.count() == 0 || !boundNode(0, 0)) nodeBounds_.clear();
-}
-
-// The bounds of a node are those of its leaves' corners. A path of more than kMostPending inner nodes (a stored
-// tree this build does not make) gives up, so that queries over it walk the tree as it stands.
-bool JtMesh::boundNode(unsigned int index, unsigned int depth) {
-  const JtPackedNode& node = nodes_[index];
-  Maths::Box3f& bounds = nodeBounds_[index];
-  bounds.invalidate();
-  if (node.leaf()) {
-    const unsigned int count = node.count();
-    const uint16_t inlineSlots[3] = {static_cast<uint16_t>(node.firstSlot()), static_cast<uint16_t>(node.word1),
-                                 static_cast<uint16_t>(node.word1 >> 16)};
-    const uint16_t* slots = count <= kLeafTriangles ? inlineSlots : leaves_.data() + node.word1;
-    for (unsigned int i = 0; i < count; ++i) {
-      for (const Maths::Vec3<float>& corner : flat_[slots[i]].corners) bounds.add(corner);
-    }
-    return true;
-  }
-  if (depth >= kMostPending) return false;
-  for (unsigned int side = 0; side < 2; ++side) {
-    const unsigned int child = node.child(side);
-    if (child >= nodes_.count() || !boundNode(child, depth + 1)) return false;
-    if (nodeBounds_[child].valid()) bounds.add(nodeBounds_[child]);
-  }
-  return true;
+  forgetRayIndex();
 }
 
 void JtMesh::buildIntersectionTree() {
@@ -247,7 +204,7 @@ void JtMesh::buildIntersectionTree() {
     subdivide(root, 1, high, 1, 0, list_, SavedSplitData());
   }
   packNode(root);
-  flattenTriangles();
+  forgetRayIndex();
   __atomic_fetch_or(&meshFlags_, kTreeBuilt, __ATOMIC_RELAXED);
 }
 
@@ -354,77 +311,54 @@ void JtMesh::packNode(const BinNode& root) {
 
 namespace {
 
-// Whether the ray may meet the box, grown by the margin, between the two distances. Comparisons with a number
-// that is none (an axis-parallel ray on a face) keep the box. A box of no triangles has its minimum above its
-// maximum.
-bool mayMeet(const Maths::Box3f& box, const float origin[3], const float invDir[3], float margin, float from,
-             float to) {
-  if (box.min.x > box.max.x) return false;
-  // The triangle test compares products, not quotients: a hit may lie a rounding beyond either distance.
-  const float slack = 1e-5f * (std::fabs(from) + std::fabs(to)) + 1e-7f;
-  from -= slack;
-  to += slack;
-  for (unsigned int k = 0; k < 3; ++k) {
-    const float t1 = (box.min[k] - margin - origin[k]) * invDir[k];
-    const float t2 = (box.max[k] + margin - origin[k]) * invDir[k];
-    const float entry = t1 < t2 ? t1 : t2;
-    const float exit = t1 < t2 ? t2 : t1;
-    if (entry > from) from = entry;
-    if (exit < to) to = exit;
-  }
-  return !(from > to);
-}
-
-// The distance, the point and the unit normal of an accepted triangle.
-struct FlatAnswer {
-  float t;
-  Maths::Vec3<float> point;
-  Maths::Vec3<float> normal;
-};
-
-// JtTriangle::intersect's acceptance on a flat record, in the same arithmetic, so that it accepts exactly the
-// triangles that the full test accepts and finds the same answer. Every value is computed and the conditions
-// are joined at the end: a triangle costs the same whichever test refuses it, without mispredicted branches.
-bool flatHit(const Maths::Vec3<float>* corners, const Maths::Vec3<float>& normal, float lengthSquared,
-             uint32_t axes, const Maths::Rayf& ray, float tmin, float cap, JFastMaths::MathsManager* maths,
-             FlatAnswer& answer) {
-  const bool solid = !(lengthSquared - 1.0000001e-6f < 0.0f);
-  float facing = Maths::dot(normal, ray.direction());
-  const bool front = facing + 1e-6f < 0.0f;
-  const float scale = maths->invSqrt(lengthSquared);
-  const Maths::Vec3<float> n = normal * scale;
-  facing *= scale;
-  const Maths::Vec3<float>& c0 = corners[0];
-  const float h = Maths::dot(n, c0 - ray.origin());
-  const bool within = (h <= (tmin - 0.0001f) * facing) & (h >= cap * facing);
-  const float t = h / facing;
-  const Maths::Vec3<float> point = ray.origin() + ray.direction() * t;
-  const unsigned int a = axes & 0x3;
-  const unsigned int b = (axes >> 2) & 0x3;
-  const Maths::Vec3<float>& c1 = corners[1];
-  const Maths::Vec3<float>& c2 = corners[2];
-  const bool upward = cross2(c1[a] - c0[a], c1[b] - c0[b], c2[a] - c0[a], c2[b] - c0[b]) >= 0.0f;
-  bool inside = true;
-  for (unsigned int i = 0; i < 3; ++i) {
-    const Maths::Vec3<float>& from = corners[i];
-    const Maths::Vec3<float>& to = corners[i == 2 ? 0 : i + 1];
-    const float edge = cross2(to[a] - from[a], to[b] - from[b], point[a] - from[a], point[b] - from[b]);
-    inside &= upward ? !(edge < 0.0f) : !(edge > 0.0f);
-  }
-  if (!(solid & front & within & inside)) return false;
-  answer.t = t;
-  answer.point = point;
-  answer.normal = n;
-  return true;
+// Serialises the builds of ray indices, whatever their thread.
+std::mutex& rayIndexLock() {
+  static std::mutex lock;
+  return lock;
 }
 
 }  // namespace
+
+const MeshRayIndex* JtMesh::rayIndex() const {
+  return rayIndex_.get(rayIndexLock(), [this] { return makeRayIndex(); });
+}
+
+// Over the triangles of the leaves that the tree reaches. A path of more than kMostPending inner nodes (a
+// stored tree this build does not make) may end a walk early: such a tree gets an index that answers nothing,
+// so that queries over it walk the tree as it stands.
+const MeshRayIndex* JtMesh::makeRayIndex() const {
+  std::vector<uint8_t> listed(triangles_.count(), 0);
+  const bool shallow = forEachReachedLeaf(nodes_.data(), nodes_.count(), kMostPending, [&](const JtPackedNode& node) {
+    const unsigned int slots = node.count();
+    const uint16_t inlineSlots[3] = {static_cast<uint16_t>(node.firstSlot()), static_cast<uint16_t>(node.word1),
+                                     static_cast<uint16_t>(node.word1 >> 16)};
+    const uint16_t* slot = slots <= kLeafTriangles ? inlineSlots : leaves_.data() + node.word1;
+    for (unsigned int k = 0; k < slots; ++k) listed[slot[k]] = 1;
+  });
+  std::vector<MeshRayIndex::Triangle> triangles;
+  for (unsigned int slot = 0; shallow && slot < listed.size(); ++slot) {
+    if (!listed[slot]) continue;
+    const JtTriangle& t = triangles_[slot];
+    MeshRayIndex::Triangle flat;
+    for (unsigned int corner = 0; corner < 3; ++corner) {
+      flat.corners[corner] = vertices_.vertexRef(vertices_.wedgeRef(t.wedge(corner)).vertex());
+    }
+    flat.axes = t.firstAxis() | t.secondAxis() << 2;
+    flat.slot = static_cast<uint16_t>(slot);
+    for (unsigned int corner = 0; corner < 3; ++corner) {
+      flat.wedges[corner] = static_cast<uint16_t>(t.wedge(corner));
+      flat.vertices[corner] = static_cast<uint16_t>(vertices_.wedgeRef(t.wedge(corner)).vertex());
+    }
+    triangles.push_back(flat);
+  }
+  return new MeshRayIndex(triangles, shallow ? JFastMaths::MathsManager::theMathsManager() : nullptr);
+}
 
 bool JtMesh::leafIntersect(const JtPackedNode& leaf, const Maths::Rayf& ray, bool nearest, unsigned int mask,
                            JtIntersection& hit, float tmin, float tmax) const {
   const unsigned int count = leaf.count();
   const uint16_t inlineSlots[3] = {static_cast<uint16_t>(leaf.firstSlot()), static_cast<uint16_t>(leaf.word1),
-                               static_cast<uint16_t>(leaf.word1 >> 16)};
+                                   static_cast<uint16_t>(leaf.word1 >> 16)};
   const uint16_t* slots = count <= kLeafTriangles ? inlineSlots : &leaves_[leaf.word1];
   bool found = false;
   for (unsigned int i = 0; i < count; ++i) {
@@ -438,79 +372,72 @@ bool JtMesh::leafIntersect(const JtPackedNode& leaf, const Maths::Rayf& ray, boo
   return found;
 }
 
-// As leafIntersect, with the triangles read from their flat records; the record is filled as
-// JtTriangle::intersect fills it.
-bool JtMesh::leafHits(const JtPackedNode& leaf, const FlatTriangle* flat, const Maths::Rayf& ray, bool nearest,
-                      unsigned int mask, JtIntersection& hit, float tmin, float tmax,
-                      JFastMaths::MathsManager* maths) const {
-  const unsigned int count = leaf.count();
-  const uint16_t inlineSlots[3] = {static_cast<uint16_t>(leaf.firstSlot()), static_cast<uint16_t>(leaf.word1),
-                               static_cast<uint16_t>(leaf.word1 >> 16)};
-  const uint16_t* slots = count <= kLeafTriangles ? inlineSlots : leaves_.data() + leaf.word1;
-  // The leaf's records are fetched together, so that their cache misses overlap.
-  for (unsigned int i = 0; i < count; ++i) __builtin_prefetch(flat + slots[i]);
-  bool found = false;
-  for (unsigned int i = 0; i < count; ++i) {
-    const FlatTriangle& record = flat[slots[i]];
-    const float cap = hit.dist() < tmax ? hit.dist() : tmax;
-    FlatAnswer answer;
-    if (!flatHit(record.corners, record.normal, record.lengthSquared, record.axes, ray, tmin, cap, maths, answer)) {
-      continue;
-    }
-    const JtTriangle& t = triangles_[slots[i]];
-    hit.dist(answer.t);
-    hit.point(answer.point);
-    if (mask & kFillFaceNormal) {
-      hit.wedge(JtWedge(0, Maths::Color4b(0u), answer.normal, Maths::Vec2<float>(0.0f, 0.0f)));
-    } else if (mask & kFillWedge) {
-      t.calcWedge(vertices_, answer.point, hit.wedge());
-    }
-    hit.surface(t.surface() < surfaces_.count() ? JtOIDRefBase(surfaces_[t.surface()]) : JtOIDRefBase::nullRef());
-    hit.index(slots[i]);
-    if (!nearest) return true;
-    found = true;
-  }
-  return found;
-}
-
+// The index answers as the walk of the tree does (the same triangles accepted at the same distances), and
+// the record is filled from its answer as JtTriangle::intersect fills it. Rays that are not all finite
+// numbers, a tree too deep for the walk's stack and a maths engine other than the one the index was built
+// with take the walk.
 bool JtMesh::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mask, JtIntersection& hit, float tmin,
                           float tmax) const {
+  unsigned int slot = kNoTriangle;
+  if (!rayIntersectFirst(ray, nearest, mask, hit, tmin, tmax, slot)) return false;
+  if (slot != kNoTriangle) fillHit(slot, hit.point(), mask, hit);
+  return true;
+}
+
+bool JtMesh::rayIntersectFirst(const Maths::Rayf& ray, bool nearest, unsigned int mask, JtIntersection& hit,
+                               float tmin, float tmax, unsigned int& slot) const {
   if ((caps() & kIntersectable) == 0) return false;
   upToDate();
   if ((meshFlags_ & kTreeBuilt) == 0 || nodes_.count() == 0) return false;
   // The box clip works on the query's own copy of the interval, not on the maths engine's working box.
   if (!box_.intersects(ray, tmin, tmax)) return false;
-  JFastMaths::MathsManager* maths = JFastMaths::MathsManager::theMathsManager();
-  const FlatTriangle* flat = flat_.size() == triangles_.count() ? flat_.data() : nullptr;
-  const Maths::Box3f* bounds = flat && nodeBounds_.size() == nodes_.count() ? nodeBounds_.data() : nullptr;
+  const MeshRayIndex* index = finiteRay(ray) ? rayIndex() : nullptr;
+  if (!index || index->engine() != JFastMaths::MathsManager::theMathsManager()) {
+    slot = kNoTriangle;
+    return walkTree(ray, nearest, mask, hit, tmin, tmax);
+  }
+  const float cap = hit.dist() < tmax ? hit.dist() : tmax;
+  MeshRayIndex::Answer answer;
+  const MeshRayIndex::Tables tables{triangles_.data(), vertices_};
+  if (!index->intersect(ray, nearest, tmin, cap, std::fabs(tmax) * ray.direction().modulus(), tables, answer)) {
+    return false;
+  }
+  hit.dist(answer.t);
+  hit.point(ray.origin() + ray.direction() * answer.t);
+  slot = answer.slot;
+  return true;
+}
+
+// The unit normal is the one the triangle test finds, with the engine's inverse square root.
+void JtMesh::fillHit(unsigned int slot, const Maths::Vec3<float>& point, unsigned int mask, JtIntersection& hit) const {
+  const JtTriangle& t = triangles_[slot];
+  if (mask & kFillFaceNormal) {
+    const auto corner = [&](unsigned int i) { return vertices_.vertexRef(vertices_.wedgeRef(t.wedge(i)).vertex()); };
+    Maths::Vec3<float> normal = Maths::cross(corner(1) - corner(0), corner(2) - corner(0));
+    normal *= JFastMaths::MathsManager::theMathsManager()->invSqrt(normal.modulusSquared());
+    hit.wedge(JtWedge(0, Maths::Color4b(0u), normal, Maths::Vec2<float>(0.0f, 0.0f)));
+  } else if (mask & kFillWedge) {
+    t.calcWedge(vertices_, point, hit.wedge());
+  }
+  hit.surface(t.surface() < surfaces_.count() ? JtOIDRefBase(surfaces_[t.surface()]) : JtOIDRefBase::nullRef());
+  hit.index(slot);
+}
+
+bool JtMesh::walkTree(const Maths::Rayf& ray, bool nearest, unsigned int mask, JtIntersection& hit, float tmin,
+                      float tmax) const {
   const JtPackedNode* nodes = nodes_.data();
   const float origin[3] = {ray.origin().x, ray.origin().y, ray.origin().z};
   const float invDir[3] = {ray.invDir().x, ray.invDir().y, ray.invDir().z};
-  // A hit point lies on its triangle up to the rounding of origin + t x direction; the margin covers that
-  // rounding many times over, so that a subtree is passed over only when none of its triangles can be hit.
-  const float reach = std::fabs(tmax) * ray.direction().modulus();
-  const float margin = 1e-5f * (std::fabs(origin[0]) + std::fabs(origin[1]) + std::fabs(origin[2]) + reach) + 1e-6f;
   struct Pending {
     unsigned int node;
     float tmin;
     float tmax;
   };
-  // One entry more than may be pending, which the inner nodes write without keeping.
-  Pending stack[kMostPending + 1];
+  Pending stack[kMostPending];
   unsigned int pending = 0;
   unsigned int at = 0;
   for (;;) {
     const JtPackedNode& node = nodes[at];
-    // Triangles are accepted from tmin - 0.0001 up to the nearer of the present hit and tmax.
-    const float cap = hit.dist() < tmax ? hit.dist() : tmax;
-    if (bounds && !mayMeet(bounds[at], origin, invDir, margin, tmin - 0.0001f, cap)) {
-      if (pending == 0) return false;
-      const Pending& next = stack[--pending];
-      at = next.node;
-      tmin = next.tmin;
-      tmax = next.tmax;
-      continue;
-    }
     if (!node.leaf()) {
       const unsigned int k = node.axis();
       const float d = splitOf(node) - origin[k];
@@ -520,21 +447,19 @@ bool JtMesh::rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mas
       const unsigned int farChild = node.child(1 - nearSide);
       // A ray along the split plane (no crossing: t is not a number) stays on the near side, which holds every
       // triangle touching the plane.
-      // Near side only, far side only, or both with the far side pending: chosen without branches, the far
-      // side written to the stack's next entry every time and kept only when both sides are visited.
-      const bool nearOnly = !(tmax - t >= 0.0f) || t < 0.0f;
-      const bool farOnly = !nearOnly && t - tmin < 0.0f;
-      const bool both = !nearOnly && !farOnly;
-      if (both && pending == kMostPending) return false;
-      stack[pending] = Pending{farChild, t, tmax};
-      pending += both ? 1 : 0;
-      tmax = both ? t : tmax;
-      at = farOnly ? farChild : nearChild;
+      if (!(tmax - t >= 0.0f) || t < 0.0f) {
+        at = nearChild;
+      } else if (t - tmin < 0.0f) {
+        at = farChild;
+      } else {
+        if (pending == kMostPending) return false;
+        stack[pending++] = Pending{farChild, t, tmax};
+        tmax = t;
+        at = nearChild;
+      }
       continue;
     }
-    const bool met = flat ? leafHits(node, flat, ray, nearest, mask, hit, tmin, tmax, maths)
-                          : leafIntersect(node, ray, nearest, mask, hit, tmin, tmax);
-    if (met) return true;
+    if (leafIntersect(node, ray, nearest, mask, hit, tmin, tmax)) return true;
     if (pending == 0) return false;
     const Pending& next = stack[--pending];
     at = next.node;

@@ -236,6 +236,26 @@ TEST(ClusterRays, AnyHitIsAHitOfTheBruteForceAndANonIntersectableClusterIsNeverH
   EXPECT_EQ(none.dist(), 1e30f);
 }
 
+// Queries keep what they derive from the items and attachments until either changes.
+TEST(ClusterRays, AnAttachmentAddedOrRemovedAfterAQueryReachesTheNextQuery) {
+  JtProtector<JtCluster> cluster = scatteredCluster(20, 3);
+  const Vec3 centre = cluster->itemMatrix(0).position();
+  const Maths::Rayf ray(Vec3(centre.x, centre.y, 40), Vec3(0, 0, -1));
+  const auto nearest = [&] {
+    JtIntersection hit;
+    hit.dist(1e30f);
+    return cluster->rayIntersect(ray, true, 0, hit, 0.0f, 1e30f) ? hit.dist() : -1.0f;
+  };
+  const float before = nearest();
+  ASSERT_GT(before, 0.0f);
+  const unsigned int item = cluster->addItem(Vec3(centre.x, centre.y, 30), unitScale(), still(), 0xFFFF);
+  const JtOIDRef<JtGeom> box = unitBox();
+  ASSERT_EQ(cluster->add(item, box), 0u);
+  EXPECT_NEAR(nearest(), 9.5f, 1e-4f);
+  ASSERT_EQ(cluster->remove(item, box), 0u);
+  EXPECT_EQ(nearest(), before);
+}
+
 TEST(ClusterRays, TheBoxHoldsEveryAttachmentPlacedByItsItem) {
   JtProtector<JtCluster> cluster(new JtCluster);
   cluster->addItem(Vec3(10, 0, 0), Vec3(2, 1, 1), still(), 0xFFFF);

@@ -7,6 +7,7 @@
 
 #include "jkworld/intersection.h"
 #include "jkworld/mesh.h"
+#include "jmaths/maths_manager.h"
 #include "mesh_shapes.h"
 #include "store_test_support.h"
 
@@ -204,6 +205,19 @@ TEST(MeshTree, EditsAfterAQueryReachTheNextQuery) {
   MeshShapes::addSoup(mesh, 300, 2.0f, 0.1f, 5);
   mesh.optimize();
   expectSameAnswers(mesh, 300, 9);
+}
+
+// Queries made under another maths engine than the one the mesh's ray index was made with walk the tree, with
+// that engine's inverse square root, and still agree with every triangle tested alone.
+TEST(MeshTree, QueriesUnderAnotherMathsEngineAgreeWithATestOfEveryTriangle) {
+  OpenMesh soup;
+  MeshShapes::addSoup(soup, 600, 3.0f, 0.2f, 11);
+  expectSameAnswers(soup, 300, 4);
+  JFastMaths::GenericMathsManager plain;
+  JFastMaths::MathsManager* former = JFastMaths::MathsManager::exchange(&plain);
+  expectSameAnswers(soup, 300, 5);
+  JFastMaths::MathsManager::exchange(former);
+  expectSameAnswers(soup, 300, 6);
 }
 
 TEST(MeshTree, ARayAlongASplitPlaneFindsTheTrianglesOnIt) {

@@ -10,10 +10,13 @@
 #include "jkworld/cluster_items.h"
 #include "jkworld/export.h"
 #include "jkworld/geom.h"
+#include "jkworld/lazy_built.h"
 #include "jkworld/mesh.h"
 #include "jkworld/world_class.h"
 #include "jmaths/box.h"
 #include "jutils/vector.h"
+
+class ClusterRayIndex;
 
 class JKWORLD_API JtCluster : public JtGeom {
   JT_WORLD_PACKED_MEMBERS(JtCluster, 2690)
@@ -109,6 +112,13 @@ class JKWORLD_API JtCluster : public JtGeom {
   bool leafIntersect(const JtPackedNode& leaf, const Maths::Rayf& ray, bool nearest, unsigned int mask,
                      JtIntersection& hit, float tmin, float tmax) const;
   bool treeValid() const;
+  // The index that ray queries read, built by the first of them from the attachments of the tree and the
+  // items' matrices; dropped whenever either is brought up to date again.
+  const ClusterRayIndex* rayIndex() const;
+  const ClusterRayIndex* makeRayIndex() const;
+  // The walk of the stored tree itself, for the queries the index does not answer.
+  bool walkTree(const Maths::Rayf& ray, bool nearest, unsigned int mask, JtIntersection& hit, float tmin,
+                float tmax) const;
 
   uint32_t flags_;
   Utils::Vector<JtClusterItem> items_;
@@ -116,6 +126,8 @@ class JKWORLD_API JtCluster : public JtGeom {
   Maths::Box3f box_;
   Utils::Vector<JtPackedNode> tree_;
   Utils::Vector<uint16_t> leaves_;
+  // Run-time only, never stored.
+  JtLazyBuilt<ClusterRayIndex> rayIndex_;
 };
 
 class JKWORLD_API JtClusterInstance : public JtBody {

@@ -11,6 +11,7 @@
 #include "jkstore/oid_ref.h"
 #include "jkworld/export.h"
 #include "jkworld/geom.h"
+#include "jkworld/lazy_built.h"
 #include "jkworld/valloc.h"
 #include "jkworld/world_class.h"
 #include "jmaths/box.h"
@@ -19,10 +20,8 @@
 #include "jutils/vector.h"
 
 class JtIntersection;
-namespace JFastMaths {
-class MathsManager;
-}
 class JtSurface;
+class MeshRayIndex;
 
 // One triangle: a flag byte (projection axes in bits 0-1 and 2-3, the corner cursor in bits 6-7), its surface
 // index and the wedges of its three corners, counter-clockwise seen from the front. Exactly 8 bytes; a free
@@ -179,6 +178,12 @@ class JKWORLD_API JtMesh : public JtGeom {
   bool rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mask, JtIntersection& hit, float tmin,
                     float tmax) const override;
   bool sphereIntersect(const Maths::Sphere3f& sphere, JtIntersection& hit) const override;
+  // rayIntersect in two steps, for a geom made of meshes that fills only its nearest hit: the first fills the
+  // distance and the point and gives the triangle's slot, or kNoTriangle when it filled the whole record; the
+  // second fills the rest of the record (wedge by the mask, surface and index) for the slot and point.
+  bool rayIntersectFirst(const Maths::Rayf& ray, bool nearest, unsigned int mask, JtIntersection& hit, float tmin,
+                         float tmax, unsigned int& slot) const;
+  void fillHit(unsigned int slot, const Maths::Vec3<float>& point, unsigned int mask, JtIntersection& hit) const;
   // The loader asks for the surfaces as dependencies; until it takes requests there is nothing to ask.
   // Asks for every surface.
   void preLoad(JtSimpleLoadObject* loader) override;
@@ -212,13 +217,6 @@ class JKWORLD_API JtMesh : public JtGeom {
  private:
   struct BinNode;
   struct SavedSplitData;
-  // A live triangle's corners and unnormalised front normal, side by side for the ray test, one cache line each.
-  struct alignas(64) FlatTriangle {
-    Maths::Vec3<float> corners[3];
-    Maths::Vec3<float> normal;
-    float lengthSquared;
-    uint32_t axes;
-  };
 
   void addFace(const Maths::Vec3<float> corners[4], const Maths::Vec3<float>& normal, unsigned int color,
                unsigned int surface);
@@ -230,15 +228,14 @@ class JKWORLD_API JtMesh : public JtGeom {
                  const Utils::Vector<uint16_t>& list, SavedSplitData saved);
   void packNode(const BinNode& root);
   unsigned int packLeaf(const BinNode& leaf);
-  // The flat copy of the live triangles and the bounds of each node's triangles that ray queries read, made with
-  // the tree and dropped with it.
-  void flattenTriangles();
-  // Drops them when the triangles are set up again or reordered; queries then read the triangle table.
-  void forgetFlatTriangles();
-  bool boundNode(unsigned int index, unsigned int depth);
-  bool leafHits(const JtPackedNode& leaf, const FlatTriangle* flat, const Maths::Rayf& ray, bool nearest,
-                unsigned int mask, JtIntersection& hit, float tmin, float tmax,
-                JFastMaths::MathsManager* maths) const;
+  // The index that ray queries read, built by the first of them from the triangles of the tree; dropped
+  // whenever the tree is built again or the triangles are set up again or reordered.
+  const MeshRayIndex* rayIndex() const;
+  const MeshRayIndex* makeRayIndex() const;
+  void forgetRayIndex() { rayIndex_.reset(); }
+  // The walk of the stored tree itself, for the queries the index does not answer.
+  bool walkTree(const Maths::Rayf& ray, bool nearest, unsigned int mask, JtIntersection& hit, float tmin,
+                float tmax) const;
   // Whether every index of the stored tables stays inside its table; logs what does not.
   bool storedIndicesValid() const;
   bool storedTreeValid(const std::vector<uint8_t>& live) const;
@@ -252,8 +249,6 @@ class JKWORLD_API JtMesh : public JtGeom {
   Utils::Vector<JtPackedNode> nodes_;
   Utils::Vector<uint16_t> leaves_;
   JtVertexAllocator vertices_;
-  // Run-time only, never stored: one record per triangle slot while the tree is built, and the box of the
-  // triangles below each node (empty when the tree is too deep or crafted for its bounds to be trusted).
-  std::vector<FlatTriangle> flat_;
-  std::vector<Maths::Box3f> nodeBounds_;
+  // Run-time only, never stored.
+  JtLazyBuilt<MeshRayIndex> rayIndex_;
 };

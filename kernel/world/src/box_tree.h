@@ -1,0 +1,172 @@
+// A four-wide tree of bounding boxes over numbered items (triangles of a mesh, attachments of a cluster), built
+// in memory for ray queries by binned surface-area splits, and the ray set-up and box test of its walks. Only
+// ray queries read it: it is never stored, and once built it is read by any thread.
+#pragma once
+
+#include <emmintrin.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "jkworld/mesh.h"
+#include "jmaths/box.h"
+#include "jmaths/ray.h"
+
+class BoxTree {
+ public:
+  // The four children's boxes, axis by axis (minimum x, maximum x, minimum y, ...), then their references: a
+  // node's index, a leaf's index with kLeaf set, or kEmpty (whose box is inverted); bit i of used is set when
+  // child i is not kEmpty.
+  struct alignas(64) Node {
+    float bounds[6][4];
+    uint32_t child[4];
+    uint32_t used;
+  };
+  // A leaf's items are order[first] to order[first + count - 1].
+  struct Leaf {
+    uint32_t first;
+    uint32_t count;
+  };
+  static constexpr uint32_t kLeaf = 0x80000000u;
+  static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
+  // More than the entries a walk of the deepest tree the build makes keeps pending.
+  static constexpr unsigned int kStack = 256;
+
+  // Leaves of at most leafSize items; items whose box is invalid are left out.
+  BoxTree(const std::vector<Maths::Box3f>& boxes, unsigned int leafSize);
+
+  const std::vector<Node>& nodes() const { return nodes_; }
+  const std::vector<Leaf>& leaves() const { return leaves_; }
+  const std::vector<uint32_t>& order() const { return order_; }
+  // The reference the walk starts from: node 0, or kEmpty for a tree without items.
+  uint32_t root() const { return root_; }
+
+ private:
+  struct Range {
+    uint32_t first;
+    uint32_t count;
+    Maths::Box3f bounds;
+  };
+
+  uint32_t build(const Range& range, unsigned int depth);
+  bool split(const Range& range, bool median, Range& low, Range& high);
+  Range rangeOf(uint32_t first, uint32_t count) const;
+  uint32_t leavesFor(uint32_t count) const;
+
+  const std::vector<Maths::Box3f>& boxes_;
+  std::vector<Maths::Vec3<float>> centres_;
+  unsigned int leafSize_;
+  std::vector<Node> nodes_;
+  std::vector<Leaf> leaves_;
+  std::vector<uint32_t> order_;
+  uint32_t root_ = kEmpty;
+};
+
+// A ray ready for conservative box tests: each box is grown by a margin that covers the rounding of the exact
+// tests of the items inside, and the distances accepted are widened by a slack, so that a box is passed over
+// only when nothing inside it can be met.
+struct BoxTreeRay {
+  BoxTreeRay(const Maths::Rayf& ray, float margin);
+  // The distances within which items are accepted; widened here by the slack.
+  void limits(float from, float to);
+
+  __m128 nearOrigin[3];
+  __m128 farOrigin[3];
+  __m128 inverse[3];
+  __m128 from;
+  __m128 to;
+  unsigned int nearPlane[3];
+  unsigned int farPlane[3];
+};
+
+// The children of the node that the ray may meet within its limits (bit i for child i), and their entry
+// distances.
+inline unsigned int boxesMet(const BoxTree::Node& node, const BoxTreeRay& ray, __m128& entry) {
+  __m128 in = ray.from;
+  __m128 out = ray.to;
+  for (unsigned int k = 0; k < 3; ++k) {
+    const __m128 nearT =
+        _mm_mul_ps(_mm_sub_ps(_mm_load_ps(node.bounds[ray.nearPlane[k]]), ray.nearOrigin[k]), ray.inverse[k]);
+    const __m128 farT =
+        _mm_mul_ps(_mm_sub_ps(_mm_load_ps(node.bounds[ray.farPlane[k]]), ray.farOrigin[k]), ray.inverse[k]);
+    in = _mm_max_ps(nearT, in);
+    out = _mm_min_ps(farT, out);
+  }
+  entry = in;
+  return static_cast<unsigned int>(_mm_movemask_ps(_mm_cmple_ps(in, out))) & node.used;
+}
+
+// Whether every component of the ray is a finite number: the walks need it, other rays take the stored tree.
+bool finiteRay(const Maths::Rayf& ray);
+
+// A pending child of a walk: its reference and the distance at which the ray enters its box.
+struct BoxTreePending {
+  uint32_t reference;
+  float entry;
+};
+
+// Pushes the children met but the nearest, farthest first, and gives the nearest, which the walk visits
+// next; kEmpty when none is met. Each child met is handed to fetch first.
+template <class Fetch>
+inline uint32_t pushNearestLast(const BoxTree::Node& node, unsigned int met, const __m128& entries,
+                                BoxTreePending* stack, unsigned int& pending, Fetch fetch) {
+  if (met == 0) return BoxTree::kEmpty;
+  alignas(16) float entry[4];
+  _mm_store_ps(entry, entries);
+  const unsigned int a = static_cast<unsigned int>(__builtin_ctz(met));
+  fetch(node.child[a]);
+  met &= met - 1;
+  if (met == 0) return node.child[a];
+  const unsigned int b = static_cast<unsigned int>(__builtin_ctz(met));
+  fetch(node.child[b]);
+  met &= met - 1;
+  if (met == 0) {
+    const bool aFirst = entry[a] <= entry[b];
+    stack[pending++] = BoxTreePending{node.child[aFirst ? b : a], entry[aFirst ? b : a]};
+    return node.child[aFirst ? a : b];
+  }
+  BoxTreePending found[4] = {{node.child[a], entry[a]}, {node.child[b], entry[b]}};
+  unsigned int count = 2;
+  for (; met != 0; met &= met - 1) {
+    const unsigned int i = static_cast<unsigned int>(__builtin_ctz(met));
+    fetch(node.child[i]);
+    found[count++] = BoxTreePending{node.child[i], entry[i]};
+  }
+  // Decreasing entry distance: the nearest comes last.
+  for (unsigned int i = 1; i < count; ++i) {
+    const BoxTreePending moving = found[i];
+    unsigned int at = i;
+    for (; at > 0 && found[at - 1].entry < moving.entry; --at) found[at] = found[at - 1];
+    found[at] = moving;
+  }
+  for (unsigned int i = 0; i + 1 < count; ++i) stack[pending++] = found[i];
+  return found[count - 1].reference;
+}
+
+// Hands each leaf of a packed tree that a walk from its root can reach to visit; false when a path from the
+// root holds more than mostInner inner nodes, which a walk with that many pending entries may not finish.
+// Children come after their parent in a valid tree, so one pass in index order sees every path.
+template <class Visit>
+bool forEachReachedLeaf(const JtPackedNode* nodes, unsigned int count, unsigned int mostInner, Visit visit) {
+  std::vector<uint8_t> reached(count, 0);
+  std::vector<unsigned int> innerAbove(count, 0);
+  bool shallow = true;
+  if (count > 0) reached[0] = 1;
+  for (unsigned int i = 0; i < count; ++i) {
+    if (!reached[i]) continue;
+    const JtPackedNode& node = nodes[i];
+    if (node.leaf()) {
+      visit(node);
+      continue;
+    }
+    const unsigned int inner = innerAbove[i] + 1;
+    if (inner > mostInner) shallow = false;
+    for (unsigned int side = 0; side < 2; ++side) {
+      const unsigned int child = node.child(side);
+      if (child >= count) continue;
+      reached[child] = 1;
+      if (innerAbove[child] < inner) innerAbove[child] = inner;
+    }
+  }
+  return shallow;
+}
