@@ -53,24 +53,14 @@ unsigned char* decodeGroup(const int values[4], unsigned char* out) {
   return out;
 }
 
-}  // namespace
-
-size_t base64Length(unsigned int count) {
-  const size_t groups = (static_cast<size_t>(count) + 2) / 3;
-  const size_t lines = (groups + kGroupsPerLine - 1) / kGroupsPerLine;
-  return 1 + groups * 4 + lines;
-}
-
-void encodeBase64(const unsigned char* bytes, unsigned int count, char* out) {
-  const unsigned int groups = static_cast<unsigned int>((static_cast<size_t>(count) + 2) / 3);
-  *out++ = '\n';
-  for (unsigned int group = 0; group < groups; ++group) {
-    const unsigned int offset = group * 3;
-    out = encodeGroup(bytes + offset, count - offset < 3 ? count - offset : 3, out);
-    if ((group + 1) % kGroupsPerLine == 0) *out++ = '\n';
-  }
-  if (groups % kGroupsPerLine != 0) *out++ = '\n';
-  *out = 0;
+// Three whole bytes as four characters.
+char* encodeWhole(const unsigned char* bytes, char* out) {
+  const unsigned int word = (bytes[0] << 16) | (bytes[1] << 8) | bytes[2];
+  out[0] = kAlphabet[word >> 18];
+  out[1] = kAlphabet[(word >> 12) & 63];
+  out[2] = kAlphabet[(word >> 6) & 63];
+  out[3] = kAlphabet[word & 63];
+  return out + 4;
 }
 
 // Four characters of the alphabet, none of them "=", as three bytes; false for any other four.
@@ -82,6 +72,30 @@ bool decodeWhole(const char* text, unsigned char* out) {
   out[1] = static_cast<unsigned char>(word >> 8);
   out[2] = static_cast<unsigned char>(word);
   return true;
+}
+
+}  // namespace
+
+size_t base64Length(unsigned int count) {
+  const size_t groups = (static_cast<size_t>(count) + 2) / 3;
+  const size_t lines = (groups + kGroupsPerLine - 1) / kGroupsPerLine;
+  return 1 + groups * 4 + lines;
+}
+
+// Whole lines first, their groups without a test for padding or for the line's end.
+void encodeBase64(const unsigned char* bytes, unsigned int count, char* out) {
+  constexpr unsigned int kLineBytes = kGroupsPerLine * 3;
+  *out++ = '\n';
+  unsigned int offset = 0;
+  for (; count - offset >= kLineBytes; offset += kLineBytes) {
+    for (unsigned int group = 0; group < kGroupsPerLine; ++group) out = encodeWhole(bytes + offset + 3 * group, out);
+    *out++ = '\n';
+  }
+  if (offset < count) {
+    for (; offset < count; offset += 3) out = encodeGroup(bytes + offset, count - offset < 3 ? count - offset : 3, out);
+    *out++ = '\n';
+  }
+  *out = 0;
 }
 
 // The buffer holds three bytes for every four characters of the text, which is never fewer than the
