@@ -8,6 +8,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <new>
 #include <string>
 
@@ -56,6 +57,8 @@ class IndentedOutput {
 
 // The save's indentation: two spaces a level, thirty levels at most.
 constexpr size_t kIndentSize = 2;
+// Texts of a quarter of a megabyte and more (base64 bytes) are taken over rather than copied.
+constexpr size_t kTakenLength = 256 << 10;
 constexpr int kIndentLevels = 30;
 constexpr char kSpaces[] = "                                                            ";
 static_assert(sizeof kSpaces - 1 == kIndentSize * kIndentLevels, "one indentation of the deepest level");
@@ -76,7 +79,10 @@ bool writtenAsIs(const xmlChar* text, bool inAttribute) {
 // of the element written, for anything else, which libxml2 must then write itself.
 class PlainElementWriter {
  public:
-  PlainElementWriter(SettledElements::Text& text, int level) : text_(text), level_(level) {}
+  // With `taken`, long texts that libxml2 allocated for the tree are taken into the text where they stand,
+  // and their nodes listed there.
+  PlainElementWriter(SettledElements::Text& text, int level, std::vector<xmlNode*>* taken)
+      : text_(text), level_(level), taken_(taken) {}
 
   bool write(const xmlNode* root) {
     const xmlNode* node = root;
@@ -89,7 +95,7 @@ class PlainElementWriter {
         }
       } else if (node->type == XML_TEXT_NODE) {
         if (node->content && (node->name != xmlStringText || !writtenAsIs(node->content, false))) return false;
-        put(node->content);
+        putText(node);
       } else {
         return false;
       }
@@ -150,6 +156,22 @@ class PlainElementWriter {
     return true;
   }
 
+  // A text long enough to be worth taking, from libxml2's heap and not the document's dictionary, is taken.
+  void putText(const xmlNode* node) {
+    if (!node->content) return;
+    const char* content = reinterpret_cast<const char*>(node->content);
+    const size_t length = strlen(content);
+    const xmlDict* dict = node->doc ? node->doc->dict : nullptr;
+    const bool ownText = node->content != reinterpret_cast<const xmlChar*>(&node->properties) &&
+                         (!dict || xmlDictOwns(const_cast<xmlDict*>(dict), node->content) != 1);
+    if (taken_ && ownText && length >= kTakenLength) {
+      written_ = written_ && text_.take(content, length);
+      if (written_) taken_->push_back(const_cast<xmlNode*>(node));
+      return;
+    }
+    put(content, length);
+  }
+
   void indent() { put(kSpaces, kIndentSize * static_cast<size_t>(level_ < kIndentLevels ? level_ : kIndentLevels)); }
   void put(const char* bytes, size_t count) { written_ = written_ && text_.append(bytes, count); }
   void put(const char* text) { put(text, strlen(text)); }
@@ -161,6 +183,7 @@ class PlainElementWriter {
   int level_;
   bool indented_ = true;
   const xmlNode* unindented_ = nullptr;
+  std::vector<xmlNode*>* taken_;
   bool written_ = true;
 };
 
@@ -225,16 +248,18 @@ bool dumpThroughLibxml2(xmlNode* root, xmlNode* child, SettledElements::Text& te
   return text.append(saved.data() + before.size(), saved.size() - before.size() - after.size());
 }
 
-// Each of the root's children as the indented save of the whole document writes them. False when libxml2
-// failed or memory ran out.
-bool dumpChildren(xmlNode* root, SettledElements::Text& text) {
+// Each of the root's children as the indented save of the whole document writes them; with `taken`, long
+// texts are taken into the text (see PlainElementWriter). False when libxml2 failed or memory ran out.
+bool dumpChildren(xmlNode* root, SettledElements::Text& text, std::vector<xmlNode*>* taken) {
   for (xmlNode* child = root->children; child; child = child->next) {
     const size_t start = text.size();
-    if (text.append(kChildIndent, sizeof kChildIndent - 1) && PlainElementWriter(text, 1).write(child) &&
+    const size_t takenBefore = taken ? taken->size() : 0;
+    if (text.append(kChildIndent, sizeof kChildIndent - 1) && PlainElementWriter(text, 1, taken).write(child) &&
         text.append("\n", 1)) {
       continue;
     }
     text.truncate(start);
+    if (taken) taken->resize(takenBefore);
     if (!dumpThroughLibxml2(root, child, text)) return false;
   }
   return true;
@@ -242,35 +267,72 @@ bool dumpChildren(xmlNode* root, SettledElements::Text& text) {
 
 }  // namespace
 
-bool SettledElements::Text::append(const char* bytes, size_t count) {
-  while (count) {
-    const size_t used = size_ % kBlock;
-    if (used == 0 && size_ / kBlock == blocks_.size()) {
-      char* block = new (std::nothrow) char[kBlock];
-      if (!block) return false;
-      blocks_.emplace_back(block);
+SettledElements::Text::~Text() {
+  for (const Piece& piece : pieces_) {
+    if (!piece.taken) {
+      delete[] piece.bytes;
+    } else if (piece.kept) {
+      xmlFree(piece.bytes);
     }
-    const size_t taken = count < kBlock - used ? count : kBlock - used;
-    memcpy(blocks_[size_ / kBlock].get() + used, bytes, taken);
-    size_ += taken;
-    bytes += taken;
-    count -= taken;
+  }
+}
+
+bool SettledElements::Text::addBlock() {
+  char* block = new (std::nothrow) char[kBlock];
+  if (!block) return false;
+  try {
+    pieces_.push_back(Piece{block, 0, false, false});
+  } catch (const std::bad_alloc&) {
+    delete[] block;
+    return false;
   }
   return true;
 }
 
+bool SettledElements::Text::append(const char* bytes, size_t count) {
+  while (count) {
+    if ((pieces_.empty() || pieces_.back().taken || pieces_.back().used == kBlock) && !addBlock()) return false;
+    Piece& block = pieces_.back();
+    const size_t copied = std::min(count, kBlock - block.used);
+    memcpy(block.bytes + block.used, bytes, copied);
+    block.used += copied;
+    size_ += copied;
+    bytes += copied;
+    count -= copied;
+  }
+  return true;
+}
+
+bool SettledElements::Text::take(const char* text, size_t count) {
+  try {
+    pieces_.push_back(Piece{const_cast<char*>(text), count, true, false});
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  size_ += count;
+  return true;
+}
+
+void SettledElements::Text::keepTaken() {
+  for (Piece& piece : pieces_) piece.kept = piece.kept || piece.taken;
+}
+
 void SettledElements::Text::truncate(size_t size) {
-  if (size >= size_) return;
-  size_ = size;
-  blocks_.resize((size_ + kBlock - 1) / kBlock);
+  while (size_ > size) {
+    Piece& piece = pieces_.back();
+    const size_t dropped = std::min(size_ - size, piece.used);
+    piece.used -= dropped;
+    size_ -= dropped;
+    if (piece.used != 0) continue;
+    if (!piece.taken) delete[] piece.bytes;
+    if (piece.taken && piece.kept) xmlFree(piece.bytes);
+    pieces_.pop_back();
+  }
 }
 
 bool SettledElements::Text::writeTo(int descriptor) const {
-  size_t left = size_;
-  for (const std::unique_ptr<char[]>& block : blocks_) {
-    const size_t count = left < kBlock ? left : kBlock;
-    if (!writeAll(descriptor, block.get(), count)) return false;
-    left -= count;
+  for (const Piece& piece : pieces_) {
+    if (!writeAll(descriptor, piece.bytes, piece.used)) return false;
   }
   return true;
 }
@@ -279,10 +341,13 @@ bool SettledElements::settle(const XmlNode& root) {
   xmlNode* node = root.xmlNode();
   if (!node || !node->children) return true;
   const size_t before = text_.size();
-  if (!dumpChildren(node, text_)) {
+  std::vector<xmlNode*> taken;
+  if (!dumpChildren(node, text_, &taken)) {
     text_.truncate(before);
     return false;
   }
+  for (xmlNode* text : taken) text->content = nullptr;
+  text_.keepTaken();
   xmlNode* const children = node->children;
   node->children = node->last = nullptr;
   xmlFreeNodeList(children);
@@ -295,7 +360,7 @@ int SettledElements::writeToFile(const XmlNode& root, const char* path) const {
   std::string frame;
   if (!dumpFrame(node, frame)) return -1;
   Text rest;
-  if (!dumpChildren(node, rest)) return -1;
+  if (!dumpChildren(node, rest, nullptr)) return -1;
   const bool empty = text_.size() == 0 && rest.size() == 0;
   if (!empty) {
     if (!endsWith(frame, kEmptyEnd)) return -1;

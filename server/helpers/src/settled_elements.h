@@ -5,7 +5,6 @@
 
 #include <stddef.h>
 
-#include <memory>
 #include <vector>
 
 #include "jserverhelpers/export.h"
@@ -23,18 +22,38 @@ class JSERVERHELPERS_API SettledElements {
   // still in the tree. The byte count, or -1 when the file cannot be written, the old file then left alone.
   int writeToFile(const XmlNode& root, const char* path) const;
 
-  // Text in blocks of a megabyte, filled one after the other.
+  // Text in blocks of a megabyte, filled one after the other, and long texts of the tree taken over whole
+  // where they stand in it.
   class Text {
    public:
+    Text() = default;
+    ~Text();
+    Text(const Text&) = delete;
+    Text& operator=(const Text&) = delete;
+
     // False when memory ran out, the text then holding part of the bytes.
     bool append(const char* bytes, size_t count);
+    // The next bytes are those of the text, which libxml2 allocated and which this text frees once the
+    // caller confirms that it is given up with keepTaken; until then the text is only borrowed.
+    bool take(const char* text, size_t count);
+    // Every text taken so far is now this text's own.
+    void keepTaken();
+    // Forgets the bytes past that size; texts taken and not yet kept are handed back.
     void truncate(size_t size);
     bool writeTo(int descriptor) const;
     size_t size() const { return size_; }
 
    private:
     static constexpr size_t kBlock = 1 << 20;
-    std::vector<std::unique_ptr<char[]>> blocks_;
+    struct Piece {
+      char* bytes;
+      size_t used;
+      bool taken;  // a text of libxml2's, freed with xmlFree once kept
+      bool kept;
+    };
+    bool addBlock();
+
+    std::vector<Piece> pieces_;
     size_t size_ = 0;
   };
 

@@ -107,10 +107,15 @@ TEST_F(SettledElementsTest, ElementsSettledInStepsAreWrittenAsTheWholeTreeIsSave
   EXPECT_EQ(writtenInPieces(), savedWhole());
 }
 
+// Long texts are taken over from the tree, also where libxml2 must write the rest of their element.
 TEST_F(SettledElementsTest, TextLongerThanABlockIsWrittenWhole) {
   const std::string text((1u << 20) + 4321, 'q');
   add([&](XmlNode& root) {
     for (int element = 0; element < 2; ++element) root.addElement("long", text.c_str());
+    XmlNode clip = root.addElement("Clip");
+    clip.addElement("data", text.c_str());
+    clip.addElement("title", "Caf\xc3\xa9");
+    root.addElement("long", text.c_str());
   });
   EXPECT_TRUE(settled_.settle(pieces_.docRoot()));
   EXPECT_EQ(writtenInPieces(), savedWhole());
