@@ -289,7 +289,7 @@ bool SettledElements::Text::addBlock() {
   return true;
 }
 
-bool SettledElements::Text::append(const char* bytes, size_t count) {
+bool SettledElements::Text::appendInNewBlocks(const char* bytes, size_t count) {
   while (count) {
     if ((pieces_.empty() || pieces_.back().taken || pieces_.back().used == kBlock) && !addBlock()) return false;
     Piece& block = pieces_.back();

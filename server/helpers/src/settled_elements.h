@@ -4,6 +4,7 @@
 #pragma once
 
 #include <stddef.h>
+#include <string.h>
 
 #include <vector>
 
@@ -32,7 +33,16 @@ class JSERVERHELPERS_API SettledElements {
     Text& operator=(const Text&) = delete;
 
     // False when memory ran out, the text then holding part of the bytes.
-    bool append(const char* bytes, size_t count);
+    bool append(const char* bytes, size_t count) {
+      if (pieces_.empty() || pieces_.back().taken || count > kBlock - pieces_.back().used) {
+        return appendInNewBlocks(bytes, count);
+      }
+      Piece& block = pieces_.back();
+      memcpy(block.bytes + block.used, bytes, count);
+      block.used += count;
+      size_ += count;
+      return true;
+    }
     // The next bytes are those of the text, which libxml2 allocated and which this text frees once the
     // caller confirms that it is given up with keepTaken; until then the text is only borrowed.
     bool take(const char* text, size_t count);
@@ -52,6 +62,7 @@ class JSERVERHELPERS_API SettledElements {
       bool kept;
     };
     bool addBlock();
+    bool appendInNewBlocks(const char* bytes, size_t count);
 
     std::vector<Piece> pieces_;
     size_t size_ = 0;
