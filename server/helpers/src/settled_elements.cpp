@@ -74,6 +74,16 @@ bool writtenAsIs(const xmlChar* text, bool inAttribute) {
   return true;
 }
 
+// Text beside the elements of an element turns the save's indentation off inside it.
+bool holdsText(const xmlNode* element) {
+  for (const xmlNode* child = element->children; child; child = child->next) {
+    if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE || child->type == XML_ENTITY_REF_NODE) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // An element written as libxml2's indented save writes it at that level, for the trees that the layer
 // builds: elements without namespaces, attributes of text, and texts that need no escaping. False, with part
 // of the element written, for anything else, which libxml2 must then write itself.
@@ -144,12 +154,9 @@ class PlainElementWriter {
       put("/>");
       return true;
     }
-    for (const xmlNode* child = element->children; child && indented_; child = child->next) {
-      if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE ||
-          child->type == XML_ENTITY_REF_NODE) {
-        indented_ = false;
-        unindented_ = element;
-      }
+    if (indented_ && holdsText(element)) {
+      indented_ = false;
+      unindented_ = element;
     }
     put(indented_ ? ">\n" : ">");
     ++level_;
@@ -198,22 +205,23 @@ bool endsWith(const std::string& text, const char* end) {
   return text.size() >= length && text.compare(text.size() - length, length, end) == 0;
 }
 
-// The document saved indented with the root's children set aside: the declaration and the root as an
-// empty element.
-bool dumpFrame(xmlNode* root, std::string& text) {
+// The document as its indented save writes it.
+bool saveWhole(xmlDoc* doc, std::string& text) {
   xmlOutputBuffer* out = xmlOutputBufferCreateIO(appendToString, nullptr, &text, nullptr);
   if (!out) return false;
+  const IndentedOutput indented;
+  return xmlSaveFormatFileTo(out, doc, nullptr, 1) >= 0;
+}
+
+// The document saved with the root's children set aside: the declaration and the root as an empty element.
+bool dumpFrame(xmlNode* root, std::string& text) {
   xmlNode* const children = root->children;
   xmlNode* const last = root->last;
   root->children = root->last = nullptr;
-  int written = 0;
-  {
-    const IndentedOutput indented;
-    written = xmlSaveFormatFileTo(out, root->doc, nullptr, 1);
-  }
+  const bool saved = saveWhole(root->doc, text);
   root->children = children;
   root->last = last;
-  return written >= 0;
+  return saved;
 }
 
 // The child as libxml2's save of the whole document writes it, its indentation and its line's end included:
@@ -231,17 +239,12 @@ bool dumpThroughLibxml2(xmlNode* root, xmlNode* child, SettledElements::Text& te
   root->children = root->last = child;
   child->prev = child->next = nullptr;
   std::string saved;
-  xmlOutputBuffer* out = xmlOutputBufferCreateIO(appendToString, nullptr, &saved, nullptr);
-  int written = -1;
-  if (out) {
-    const IndentedOutput indented;
-    written = xmlSaveFormatFileTo(out, root->doc, nullptr, 1);
-  }
+  const bool written = saveWhole(root->doc, saved);
   root->children = children;
   root->last = last;
   child->prev = previous;
   child->next = next;
-  if (written < 0 || saved.size() < before.size() + after.size() || saved.compare(0, before.size(), before) != 0 ||
+  if (!written || saved.size() < before.size() + after.size() || saved.compare(0, before.size(), before) != 0 ||
       !endsWith(saved, after.c_str())) {
     return false;
   }
@@ -340,6 +343,7 @@ bool SettledElements::Text::writeTo(int descriptor) const {
 bool SettledElements::settle(const XmlNode& root) {
   xmlNode* node = root.xmlNode();
   if (!node || !node->children) return true;
+  if (holdsText(node)) return false;
   const size_t before = text_.size();
   std::vector<xmlNode*> taken;
   if (!dumpChildren(node, text_, &taken)) {
@@ -358,6 +362,13 @@ int SettledElements::writeToFile(const XmlNode& root, const char* path) const {
   xmlNode* node = root.xmlNode();
   if (!node || !node->doc) return -1;
   std::string frame;
+  if (holdsText(node)) {
+    // The root's children are not laid out one a line: only a root of which nothing was settled is written.
+    if (text_.size() != 0 || !saveWhole(node->doc, frame)) return -1;
+    return JServerHelpers::writeReplacing(path, [&](int descriptor) {
+      return writeAll(descriptor, frame.data(), frame.size()) ? static_cast<int>(frame.size()) : -1;
+    });
+  }
   if (!dumpFrame(node, frame)) return -1;
   Text rest;
   if (!dumpChildren(node, rest, nullptr)) return -1;

@@ -17,7 +17,8 @@ namespace XmlWrap {
 class JSERVERHELPERS_API SettledElements {
  public:
   // Turns every child of the root to its text, after the text of those settled before, and frees it.
-  // False, with the tree left as it was, when the text cannot be made.
+  // False, with the tree left as it was, when the text cannot be made or the root holds text beside its
+  // elements (the save then lays out none of its children on lines of their own).
   bool settle(const XmlNode& root);
   // Writes the root's document, indented: the declaration, the root, the settled text and then the children
   // still in the tree. The byte count, or -1 when the file cannot be written, the old file then left alone.

@@ -121,6 +121,17 @@ TEST_F(SettledElementsTest, TextLongerThanABlockIsWrittenWhole) {
   EXPECT_EQ(writtenInPieces(), savedWhole());
 }
 
+TEST_F(SettledElementsTest, ARootThatHoldsTextStaysWholeAndIsSavedAsItIs) {
+  add([](XmlNode& root) {
+    root.addElement("first", 1u);
+    xmlAddChild(root.xmlNode(), xmlNewDocText(root.xmlNode()->doc, reinterpret_cast<const xmlChar*>("loose")));
+    root.addElement("second").addElement("x", 2.0f);
+  });
+  EXPECT_FALSE(settled_.settle(pieces_.docRoot()));
+  EXPECT_NE(pieces_.docRoot().xmlNode()->children, nullptr);
+  EXPECT_EQ(writtenInPieces(), savedWhole());
+}
+
 TEST_F(SettledElementsTest, AFileThatCannotBeWrittenIsRefused) {
   add(addElements);
   EXPECT_TRUE(settled_.settle(pieces_.docRoot()));
