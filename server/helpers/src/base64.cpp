@@ -1,5 +1,7 @@
 #include "base64.h"
 
+#include <string.h>
+
 #include "jutils/log.h"
 
 namespace XmlWrap {
@@ -7,30 +9,26 @@ namespace XmlWrap {
 namespace {
 
 const char kSourceFile[] = "server/helpers/xmlwrap";
-const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr unsigned int kGroupsPerLine = 19;
 constexpr char kPad = '=';
 constexpr int kNotSignificant = -1;
 constexpr int kPadValue = 64;
 
-// The 6-bit value of an alphabet character, kPadValue for "=", kNotSignificant for anything else.
-int valueOf(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  if (c == kPad) return kPadValue;
-  return kNotSignificant;
-}
+// The 6-bit value of each character of the alphabet, kPadValue for "=", kNotSignificant for anything else.
+struct ValueTable {
+  signed char values[256];
 
-unsigned int significantCount(const char* text) {
-  unsigned int count = 0;
-  for (const char* c = text; *c; ++c) {
-    if (valueOf(*c) != kNotSignificant) ++count;
+  constexpr ValueTable() : values() {
+    for (int c = 0; c < 256; ++c) values[c] = kNotSignificant;
+    for (int i = 0; i < 64; ++i) values[static_cast<unsigned char>(kAlphabet[i])] = static_cast<signed char>(i);
+    values[static_cast<unsigned char>(kPad)] = kPadValue;
   }
-  return count;
-}
+};
+
+constexpr ValueTable kValues;
+
+int valueOf(char c) { return kValues.values[static_cast<unsigned char>(c)]; }
 
 char* encodeGroup(const unsigned char* bytes, unsigned int count, char* out) {
   const unsigned int word = (bytes[0] << 16) | (count > 1 ? bytes[1] << 8 : 0) | (count > 2 ? bytes[2] : 0);
@@ -55,6 +53,27 @@ unsigned char* decodeGroup(const int values[4], unsigned char* out) {
   return out;
 }
 
+// Three whole bytes as four characters.
+char* encodeWhole(const unsigned char* bytes, char* out) {
+  const unsigned int word = (bytes[0] << 16) | (bytes[1] << 8) | bytes[2];
+  out[0] = kAlphabet[word >> 18];
+  out[1] = kAlphabet[(word >> 12) & 63];
+  out[2] = kAlphabet[(word >> 6) & 63];
+  out[3] = kAlphabet[word & 63];
+  return out + 4;
+}
+
+// Four characters of the alphabet, none of them "=", as three bytes; false for any other four.
+bool decodeWhole(const char* text, unsigned char* out) {
+  const int a = valueOf(text[0]), b = valueOf(text[1]), c = valueOf(text[2]), d = valueOf(text[3]);
+  if (static_cast<unsigned int>(a | b | c | d) >= 64) return false;
+  const unsigned int word = (a << 18) | (b << 12) | (c << 6) | d;
+  out[0] = static_cast<unsigned char>(word >> 16);
+  out[1] = static_cast<unsigned char>(word >> 8);
+  out[2] = static_cast<unsigned char>(word);
+  return true;
+}
+
 }  // namespace
 
 size_t base64Length(unsigned int count) {
@@ -63,40 +82,53 @@ size_t base64Length(unsigned int count) {
   return 1 + groups * 4 + lines;
 }
 
+// Whole lines first, their groups without a test for padding or for the line's end.
 void encodeBase64(const unsigned char* bytes, unsigned int count, char* out) {
-  const unsigned int groups = static_cast<unsigned int>((static_cast<size_t>(count) + 2) / 3);
+  constexpr unsigned int kLineBytes = kGroupsPerLine * 3;
   *out++ = '\n';
-  for (unsigned int group = 0; group < groups; ++group) {
-    const unsigned int offset = group * 3;
-    out = encodeGroup(bytes + offset, count - offset < 3 ? count - offset : 3, out);
-    if ((group + 1) % kGroupsPerLine == 0) *out++ = '\n';
+  unsigned int offset = 0;
+  for (; count - offset >= kLineBytes; offset += kLineBytes) {
+    for (unsigned int group = 0; group < kGroupsPerLine; ++group) out = encodeWhole(bytes + offset + 3 * group, out);
+    *out++ = '\n';
   }
-  if (groups % kGroupsPerLine != 0) *out++ = '\n';
+  if (offset < count) {
+    for (; offset < count; offset += 3) out = encodeGroup(bytes + offset, count - offset < 3 ? count - offset : 3, out);
+    *out++ = '\n';
+  }
   *out = 0;
 }
 
+// The buffer holds three bytes for every four characters of the text, which is never fewer than the
+// significant ones; groups of four alphabet characters in a row, as the lines of written text hold them,
+// are decoded at once, and any other character on its own.
 bool decodeBase64(const char* text, unsigned char*& bytes, unsigned int& size) {
   bytes = nullptr;
   size = 0;
-  const unsigned int count = significantCount(text);
-  if (count % 4 != 0) {
-    Utils::Log::theLog()->print(Utils::MessageClass::Error, "XmlWrap", -3, kSourceFile, __LINE__,
-                                "Corrupted input base64 data.");
-    return false;
-  }
-  if (count == 0) return true;
-  unsigned char* buffer = new unsigned char[count / 4 * 3];
+  const size_t length = strlen(text);
+  unsigned char* buffer = length >= 4 ? new unsigned char[length / 4 * 3] : nullptr;
   unsigned char* out = buffer;
   int values[4];
   int filled = 0;
-  for (const char* c = text; *c; ++c) {
-    const int value = valueOf(*c);
+  const char* const end = text + length;
+  for (const char* c = text; c < end;) {
+    if (filled == 0 && end - c >= 4 && decodeWhole(c, out)) {
+      c += 4;
+      out += 3;
+      continue;
+    }
+    const int value = valueOf(*c++);
     if (value == kNotSignificant) continue;
     values[filled++] = value;
     if (filled == 4) {
       out = decodeGroup(values, out);
       filled = 0;
     }
+  }
+  if (filled != 0) {
+    delete[] buffer;
+    Utils::Log::theLog()->print(Utils::MessageClass::Error, "XmlWrap", -3, kSourceFile, __LINE__,
+                                "Corrupted input base64 data.");
+    return false;
   }
   size = static_cast<unsigned int>(out - buffer);
   if (size == 0) {

@@ -1,5 +1,6 @@
+#include <string.h>
+
 #include <memory>
-#include <vector>
 
 #include "jserver/clip.h"
 #include "jserverhelpers/xml_packer.h"
@@ -67,11 +68,13 @@ int ClipHandler::pack(JXmlPacker& packer, const J::Object& object) {
   element.addElement("mimeType", static_cast<const char*>(clip.mimeType()));
   const unsigned int size = clip.size();
   element.addElement("size", size);
-  std::vector<unsigned char> buffer(size);
+  // Filled by the read; what a short read leaves is zero, as before.
+  const std::unique_ptr<unsigned char[]> buffer(new unsigned char[size]);
   unsigned int read = 0;
-  if (size != 0) clip.read(0, buffer.data(), size, read);
+  if (size != 0) clip.read(0, buffer.get(), size, read);
+  if (read < size) memset(buffer.get() + read, 0, size - read);
   if (read != size) JSH_XML_ERROR(kSourceFile, "Size error packing clip '%s'", static_cast<const char*>(clip.name()));
-  element.addElement("data", buffer.data(), size);
+  element.addElement("data", buffer.get(), size);
   return 0;
 }
 

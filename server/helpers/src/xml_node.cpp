@@ -5,6 +5,8 @@
 #include <string.h>
 
 #include <charconv>
+#include <system_error>
+#include <type_traits>
 
 #include "base64.h"
 #include "jutils/c_locale.h"
@@ -28,6 +30,53 @@ void scan(const char* text, const char* format, T& value) {
   const Utils::CLocaleScope cLocale;
   T scanned;
   if (sscanf(text, format, &scanned) == 1) value = scanned;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The end of the digits that start at `text`.
+const char* digitsEnd(const char* text) {
+  while (isDigit(*text)) ++text;
+  return text;
+}
+
+// The text as written, a sign where the number may have one and up to nine digits, reads without the C
+// library: the value is the one sscanf finds, and any other text is left to sscanf.
+template <class T>
+bool scanShortInteger(const char* text, T& value) {
+  const bool negative = std::is_signed<T>::value && *text == '-';
+  const char* first = text + negative;
+  const char* last = digitsEnd(first);
+  if (last == first || last - first > 9) return false;
+  T magnitude = 0;
+  for (const char* digit = first; digit < last; ++digit) magnitude = magnitude * 10 + (*digit - '0');
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
+void scanNumber(const char* text, unsigned int& value) {
+  if (!scanShortInteger(text, value)) scan(text, "%u", value);
+}
+
+void scanNumber(const char* text, int& value) {
+  if (!scanShortInteger(text, value)) scan(text, "%d", value);
+}
+
+// A decimal number as "%f" writes it, the whole text, reads through from_chars, which rounds as strtof does;
+// any other text is left to sscanf.
+void scanNumber(const char* text, float& value) {
+  const char* first = text + (*text == '-');
+  const char* last = digitsEnd(first);
+  if (last != first && *last == '.') last = digitsEnd(last + 1);
+  if (last != first && *last == 0 && last[-1] != '.') {
+    float read = 0;
+    const std::from_chars_result end = std::from_chars(text, last, read);
+    if (end.ec == std::errc() && end.ptr == last) {
+      value = read;
+      return;
+    }
+  }
+  scan(text, "%f", value);
 }
 
 bool scanBool(const char* text) { return strcmp(text, "true") == 0; }
@@ -99,6 +148,10 @@ Utils::String XmlNode::getName() const {
   return node_ && node_->name ? Utils::String(reinterpret_cast<const char*>(node_->name)) : Utils::String();
 }
 
+bool XmlNode::hasName(const char* name) const {
+  return node_ && node_->name && strcmp(reinterpret_cast<const char*>(node_->name), name) == 0;
+}
+
 bool XmlNode::attribute(const char* name, Utils::String& text) const {
   return node_ && takeText(xmlGetProp(node_, xml(name)), text);
 }
@@ -112,21 +165,21 @@ bool XmlNode::getAttr(const char* name, Utils::String& value) const { return att
 bool XmlNode::getAttr(const char* name, float& value) const {
   Utils::String text;
   if (!attribute(name, text)) return false;
-  scan(text, "%f", value);
+  scanNumber(text, value);
   return true;
 }
 
 bool XmlNode::getAttr(const char* name, unsigned int& value) const {
   Utils::String text;
   if (!attribute(name, text)) return false;
-  scan(text, "%u", value);
+  scanNumber(text, value);
   return true;
 }
 
 bool XmlNode::getAttr(const char* name, int& value) const {
   Utils::String text;
   if (!attribute(name, text)) return false;
-  scan(text, "%d", value);
+  scanNumber(text, value);
   return true;
 }
 
@@ -140,15 +193,15 @@ bool XmlNode::getAttr(const char* name, bool& value) const {
 bool XmlNode::getElement(Utils::String& value) const { return content(value); }
 
 bool XmlNode::getElement(float& value) const {
-  return withContent(node_, [&](const char* text) { scan(text, "%f", value); });
+  return withContent(node_, [&](const char* text) { scanNumber(text, value); });
 }
 
 bool XmlNode::getElement(unsigned int& value) const {
-  return withContent(node_, [&](const char* text) { scan(text, "%u", value); });
+  return withContent(node_, [&](const char* text) { scanNumber(text, value); });
 }
 
 bool XmlNode::getElement(int& value) const {
-  return withContent(node_, [&](const char* text) { scan(text, "%d", value); });
+  return withContent(node_, [&](const char* text) { scanNumber(text, value); });
 }
 
 bool XmlNode::getElement(bool& value) const {
@@ -219,9 +272,8 @@ XmlNode XmlNode::addElement(const char* name, const unsigned char* bytes, unsign
 XmlNode XmlNode::findChildElement(const char* name) const {
   if (!node_ || !name) return XmlNode();
   for (::xmlNode* child = node_->children; child; child = child->next) {
-    if (child->name && strcmp(reinterpret_cast<const char*>(child->name), name) == 0) {
-      return XmlNode(document_, child);
-    }
+    const XmlNode node(document_, child);
+    if (node.hasName(name)) return node;
   }
   return XmlNode();
 }

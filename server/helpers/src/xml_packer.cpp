@@ -35,6 +35,8 @@ JXmlPacker* JXmlPacker::create() { return new JXmlPackerImpl; }
 
 JXmlPackerImpl::JXmlPackerImpl()
     : packReferenced_(true),
+      depth_(0),
+      keepTree_(false),
       filter_(nullptr),
       document_(XmlWrap::XmlJObjectsDocument::create()),
       root_(document_.docRoot()),
@@ -82,16 +84,23 @@ void JXmlPackerImpl::packWith(const J::Object& object, const char* typeName) {
 
 void JXmlPackerImpl::packWith(const J::Object& object, JXmlObjectHandler* handler) {
   if (!handler || !packed_.insert(object).second) return;
+  ++depth_;
   handler->pack(*this, object);
+  --depth_;
+  if (depth_ == 0 && !keepTree_) settled_.settle(root_);
 }
 
-bool JXmlPackerImpl::writeFile(const char* path) { return document_.writeToFile(path, true) != -1; }
+bool JXmlPackerImpl::writeFile(const char* path) {
+  if (!document_.valid()) return document_.writeToFile(path, true) != -1;
+  return settled_.writeToFile(root_, path) != -1;
+}
 
 XmlWrap::XmlNode JXmlPackerImpl::addObjectElement(const J::Object& object, JXmlObjectHandler& handler) {
   if (!object.valid()) {
     JSH_XML_ERROR(kSourceFile, "Invalid object");
     return XmlWrap::XmlNode();
   }
+  if (depth_ == 0) keepTree_ = true;
   XmlWrap::XmlNode element = root_.addElement(handler.typeName());
   element.addAttr("name", object.name());
   addVersion(element, handler);

@@ -7,6 +7,7 @@
 #include "jserver/concept.h"
 #include "jserverhelpers/xml_document.h"
 #include "jserverhelpers/xml_packer.h"
+#include "settled_elements.h"
 
 namespace JServerHelpers {
 
@@ -59,6 +60,11 @@ class JXmlPackerImpl : public JXmlPacker {
   void packWith(const J::Object& object, JXmlObjectHandler* handler);
 
   bool packReferenced_;
+  // How deep the handlers' packs are nested; the elements are settled when the outermost returns.
+  unsigned int depth_;
+  // An element added outside a pack may still be in its caller's hands: the tree is then kept whole.
+  bool keepTree_;
+  XmlWrap::SettledElements settled_;
   JXmlPackerFilter* filter_;
   XmlWrap::XmlJObjectsDocument document_;
   XmlWrap::XmlNode root_;

@@ -19,9 +19,8 @@ XmlWrap::XmlNode addComponents(XmlWrap::XmlNode& parent, const char* name, const
 void readComponents(const XmlWrap::XmlNode& element, float* components, unsigned int count) {
   for (XmlWrap::XmlNodeIterator children(element); children.current().valid(); children.next()) {
     const XmlWrap::XmlNode child = children.current();
-    const Utils::String name = child.getName();
     for (unsigned int i = 0; i < count; ++i) {
-      if (name == kComponents[i]) child.getElement(components[i]);
+      if (child.hasName(kComponents[i])) child.getElement(components[i]);
     }
   }
 }
@@ -104,13 +103,11 @@ Maths::Color4b readColour(const XmlWrap::XmlNode& element) {
   Maths::Color4b colour(0u);
   for (XmlWrap::XmlNodeIterator children(element); children.current().valid(); children.next()) {
     const XmlWrap::XmlNode child = children.current();
-    const Utils::String name = child.getName();
     unsigned int channel = 0;
-    if (!child.getElement(channel)) continue;
-    if (name == "red") colour.red(channel);
-    if (name == "green") colour.green(channel);
-    if (name == "blue") colour.blue(channel);
-    if (name == "alpha") colour.alpha(channel);
+    if (child.hasName("red") && child.getElement(channel)) colour.red(channel);
+    if (child.hasName("green") && child.getElement(channel)) colour.green(channel);
+    if (child.hasName("blue") && child.getElement(channel)) colour.blue(channel);
+    if (child.hasName("alpha") && child.getElement(channel)) colour.alpha(channel);
   }
   return colour;
 }
@@ -132,10 +129,9 @@ XmlWrap::XmlNode addNullReferenceElement(XmlWrap::XmlNode& parent, const char* n
 bool readReferenceElement(const XmlWrap::XmlNode& element, Utils::String& objectName, Utils::String& typeName) {
   for (XmlWrap::XmlNodeIterator children(element); children.current().valid(); children.next()) {
     const XmlWrap::XmlNode child = children.current();
-    const Utils::String name = child.getName();
-    if (name == "null") return false;
-    if (name == "name") child.getElement(objectName);
-    if (name == "type") child.getElement(typeName);
+    if (child.hasName("null")) return false;
+    if (child.hasName("name")) child.getElement(objectName);
+    if (child.hasName("type")) child.getElement(typeName);
   }
   return true;
 }

@@ -3,6 +3,7 @@
 #include <locale.h>
 #include <math.h>
 #include <stdio.h>
+#include <string.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -206,6 +207,36 @@ TEST_F(XmlNodeTest, NumbersAreWrittenAsPrintfWritesThem) {
   }
 }
 
+// Stored documents were read through scanf: every text must give the value that it gave, or none.
+TEST_F(XmlNodeTest, NumbersAreReadAsScanfReadsThem) {
+  const char* const texts[] = {"0",          "-0",          "7",           "123456789",  "1234567890",
+                               "4294967295", "4294967296",  "-1",          "-2147483648", "2147483648",
+                               "+5",         " 12",         "12abc",       "0x1A",        "-",
+                               "",           "abc",         "0.500000",    "-1.250000",   "1.",
+                               ".5",         "1.5e3",       "1.5 ",        "3.4028235e38", "1e39",
+                               "0.000000000000000000000000000000000000000000001",      "inf",
+                               "-nan",       "16777217.000000",            "0.1000000000000000055511151231257827",
+                               "99999999999999999999999999999999999999999999999.5"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    float expectedFloat = 3.0f, readFloat = 3.0f;
+    unsigned int expectedUnsigned = 9, readUnsigned = 9;
+    int expectedInt = -9, readInt = -9;
+    sscanf(text, "%f", &expectedFloat);
+    sscanf(text, "%u", &expectedUnsigned);
+    sscanf(text, "%d", &expectedInt);
+    XmlNode element = root_.addElement("n", text);
+    EXPECT_TRUE(element.getElement(readFloat) && element.getElement(readUnsigned) && element.getElement(readInt));
+    root_.addAttr("n", text);
+    float attributeFloat = 3.0f;
+    EXPECT_TRUE(root_.getAttr("n", attributeFloat));
+    EXPECT_EQ(memcmp(&readFloat, &expectedFloat, sizeof readFloat), 0) << readFloat << " " << expectedFloat;
+    EXPECT_EQ(memcmp(&attributeFloat, &expectedFloat, sizeof attributeFloat), 0);
+    EXPECT_EQ(readUnsigned, expectedUnsigned);
+    EXPECT_EQ(readInt, expectedInt);
+  }
+}
+
 TEST_F(XmlNodeTest, Base64TextIsALineFeedThenLinesOf76Characters) {
   struct Case {
     unsigned int count;
@@ -256,6 +287,8 @@ TEST_F(XmlNodeTest, Base64DecodingSkipsEveryOtherCharacterAndChecksTheCount) {
       {" \n\t ", ""},
       {"====", ""},
       {"QQ==QUJD", "AABC"},
+      {"QU=DQUJD", "A@ABC"},
+      {"QUJDQUJD\nQU JDQUJD", "ABCABCABCABC"},
       {"QUJ", "absent"},
       {"QUJDR", "absent"},
   };

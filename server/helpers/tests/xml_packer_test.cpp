@@ -118,6 +118,21 @@ TEST_F(XmlPackerTest, WhatAnObjectRefersToComesFirstAndEveryObjectOnce) {
   EXPECT_TRUE(log_.errors->lines.empty());
 }
 
+TEST_F(XmlPackerTest, WritingInBetweenAndElementsAddedOutsideAPackKeepTheOrderAndTheElements) {
+  const J::Group crate = group("crate");
+  const J::Group shelf = group("shelf");
+  const J::Group hall = group("hall");
+  packer_->pack(crate);
+  EXPECT_EQ(written(), document(element("crate")));
+  XmlWrap::XmlNode held = packer_->addObjectElement(shelf, writer());
+  packer_->pack(hall);
+  held.addElement("late", 3u);
+  EXPECT_EQ(written(), document(element("crate") +
+                                "  <Group name=\"shelf\" majorVer=\"1\" minorVer=\"0\">\n    <late>3</late>\n"
+                                "  </Group>\n" +
+                                element("hall")));
+}
+
 TEST_F(XmlPackerTest, WithoutReferencedObjectsOnlyTheObjectsHandedInAreWritten) {
   const J::Group crate = group("crate");
   const J::Group hall = group("hall");

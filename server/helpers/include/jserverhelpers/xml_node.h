@@ -26,6 +26,8 @@ class JSERVERHELPERS_API XmlNode {
 
   // "text" for a text node, "comment" for a comment.
   Utils::String getName() const;
+  // Whether the node's name is that one, compared in place.
+  bool hasName(const char* name) const;
 
   // False, leaving the value alone, when the attribute is absent. A number that does not parse leaves the
   // value alone too; a bool is true only for exactly "true".
