@@ -2,6 +2,7 @@
 
 #include <QtGui/QGuiApplication>
 
+#include "history_manager_impl.h"
 #include "je_qt_app.h"
 #include "jemanager/file_manager.h"
 #include "jemanager/help_manager.h"
@@ -31,12 +32,15 @@ ManagerImpl::~ManagerImpl() {
   delete JeQtApp::instance();
 }
 
-// The plug-in manager is the one sub-manager so far: the plug-ins' static objects and the tools' constructors
-// can use only it and the manager. The start file is opened by the file manager, which is not made yet.
+// While the plug-ins load, the plug-in manager is the one sub-manager: the plug-ins' static objects and the
+// tools' constructors can use only it and the manager. The start file is opened by the file manager, which is
+// not made yet.
 void ManagerImpl::startUp(const QString&, QWidget* splash) {
   splash_ = splash;
   pluginManager_ = new PluginManagerImpl;
   pluginManager_->load(*this);
+  historyManager_ =
+      new HistoryManagerImpl(HistoryManagerImpl::kDefaultHistorySize, HistoryManagerImpl::kDefaultMenuHistorySize);
   J::Application::app().addListener(this);
   pluginManager_->initialiseTools(0);
   pluginManager_->postStart();
