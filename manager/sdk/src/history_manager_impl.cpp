@@ -172,7 +172,7 @@ void HistoryManagerImpl::installUI(QMenu* editMenu, QToolBar* toolBar, QMainWind
 }
 
 void HistoryManagerImpl::onUndoAvailable(bool available) {
-  if (!undoAction_) return;
+  if (!undoAction_ || !undoButton_) return;
   const QString text = label("Undo", available, undoList_);
   undoAction_->setText(QLatin1Char('&') + text);
   undoAction_->setEnabled(available);
@@ -181,7 +181,7 @@ void HistoryManagerImpl::onUndoAvailable(bool available) {
 }
 
 void HistoryManagerImpl::onRedoAvailable(bool available) {
-  if (!redoAction_) return;
+  if (!redoAction_ || !redoButton_) return;
   const QString text = label("Redo", available, redoList_);
   redoAction_->setText(QLatin1Char('&') + text);
   redoAction_->setEnabled(available);

@@ -4,15 +4,16 @@
 #pragma once
 
 #include <QtCore/QList>
+#include <QtCore/QPointer>
+#include <QtGui/QAction>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QToolButton>
 
 #include "compound_history_item_impl.h"
 #include "jemanager/history_manager.h"
 
-class QAction;
 class QMainWindow;
-class QMenu;
 class QToolBar;
-class QToolButton;
 
 namespace JEditor {
 
@@ -66,13 +67,14 @@ class JEMANAGER_API HistoryManagerImpl : public HistoryManager {
   QList<Utils::Ref<HistoryItem>> undoList_;
   QList<Utils::Ref<HistoryItem>> redoList_;
   QList<Utils::Ref<CompoundHistoryItemImpl>> compounds_;
-  QAction* undoAction_ = nullptr;
-  QAction* redoAction_ = nullptr;
-  QToolButton* undoButton_ = nullptr;
-  QToolButton* redoButton_ = nullptr;
-  QMenu* undoPopup_ = nullptr;
-  QMenu* redoPopup_ = nullptr;
-  QMenu* editMenu_ = nullptr;
+  // The main window owns them; they go with it.
+  QPointer<QAction> undoAction_;
+  QPointer<QAction> redoAction_;
+  QPointer<QToolButton> undoButton_;
+  QPointer<QToolButton> redoButton_;
+  QPointer<QMenu> undoPopup_;
+  QPointer<QMenu> redoPopup_;
+  QPointer<QMenu> editMenu_;
   bool busy_ = false;
   bool suspended_ = false;
   int historySize_;

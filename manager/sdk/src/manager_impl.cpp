@@ -41,15 +41,18 @@ void ManagerImpl::startUp(const QString&, QWidget* splash) {
   pluginManager_->load(*this);
   historyManager_ =
       new HistoryManagerImpl(HistoryManagerImpl::kDefaultHistorySize, HistoryManagerImpl::kDefaultMenuHistorySize);
+  uiManager_ = new UIManagerImpl(this);
   J::Application::app().addListener(this);
   pluginManager_->initialiseTools(0);
   pluginManager_->postStart();
+  uiManager_->makeMainWindow();
   pluginManager_->initialiseTools(1);
+  uiManager_->showMainWindow();
   hideSplash();
 }
 
 Utils::Ref<PluginManager> ManagerImpl::pluginManager() { return Utils::Ref<PluginManager>(pluginManager_); }
-Utils::Ref<UIManager> ManagerImpl::uiManager() { return uiManager_; }
+Utils::Ref<UIManager> ManagerImpl::uiManager() { return Utils::Ref<UIManager>(uiManager_); }
 Utils::Ref<HelpManager> ManagerImpl::helpManager() { return helpManager_; }
 Utils::Ref<HistoryManager> ManagerImpl::historyManager() { return historyManager_; }
 Utils::Ref<FileManager> ManagerImpl::fileManager() { return fileManager_; }
@@ -57,8 +60,9 @@ Utils::Ref<LogManager> ManagerImpl::logManager() { return logManager_; }
 Utils::Ref<PrefsManager> ManagerImpl::prefsManager() { return prefsManager_; }
 Utils::Ref<PrintManager> ManagerImpl::printManager() { return printManager_; }
 
-// The status bar belongs to the main window, which the user-interface manager makes.
-void ManagerImpl::statusMessage(const QString&, int) {}
+void ManagerImpl::statusMessage(const QString& text, int milliseconds) {
+  if (MainWindow* window = uiManager_ ? uiManager_->mainWindow() : nullptr) window->statusMessage(text, milliseconds);
+}
 
 OsEventMunger* ManagerImpl::setScreenEventMunger(ScreenEventMunger* munger) {
   munger_ = munger;
