@@ -102,8 +102,7 @@ void HistoryManagerImpl::redo() { step(redoList_, undoList_, false); }
 
 // An item that throws still ends its run: the busy flag is cleared and the lists announced before the
 // exception goes on to the caller, so later steps are recorded and run again.
-void HistoryManagerImpl::step(QList<Utils::Ref<HistoryItem>>& from, QList<Utils::Ref<HistoryItem>>& to,
-                              bool undoing) {
+void HistoryManagerImpl::step(QList<Utils::Ref<HistoryItem>>& from, QList<Utils::Ref<HistoryItem>>& to, bool undoing) {
   if (busy_ || from.isEmpty()) return;
   const Utils::Ref<HistoryItem> item = from.takeLast();
   to.append(item);
@@ -140,11 +139,11 @@ void HistoryManagerImpl::installUI(QMenu* editMenu, QToolBar* toolBar, QMainWind
   editMenu_ = editMenu;
   const QColor undoColour(0, 128, 0);
   const QColor redoColour(0, 0, 192);
-  undoAction_ = editMenu->addAction(arrowIcon(true, undoColour), QStringLiteral("&Undo"), this,
-                                    &HistoryManagerImpl::undo);
+  undoAction_ =
+      editMenu->addAction(arrowIcon(true, undoColour), QStringLiteral("&Undo"), this, &HistoryManagerImpl::undo);
   undoAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-  redoAction_ = editMenu->addAction(arrowIcon(false, redoColour), QStringLiteral("&Redo"), this,
-                                    &HistoryManagerImpl::redo);
+  redoAction_ =
+      editMenu->addAction(arrowIcon(false, redoColour), QStringLiteral("&Redo"), this, &HistoryManagerImpl::redo);
   redoAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
 
   undoPopup_ = new QMenu(mainWindow);

@@ -8,8 +8,7 @@ namespace JEditor {
 MainWindow::MainWindow() = default;
 MainWindow::~MainWindow() = default;
 
-MainWindowImpl::MainWindowImpl(UIManagerImpl* owner, Manager* manager, int width, int height,
-                               const QString& caption)
+MainWindowImpl::MainWindowImpl(UIManagerImpl* owner, Manager* manager, int width, int height, const QString& caption)
     : widget_(new MainWindowWidget(owner, manager, width, height, caption)) {
   connect(widget_, &MainWindowWidget::closeRequested, this, &MainWindow::closeRequested);
 }

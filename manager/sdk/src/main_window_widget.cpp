@@ -15,7 +15,6 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QVBoxLayout>
-
 #include <vector>
 
 #include "history_manager_impl.h"
@@ -267,8 +266,8 @@ void MainWindowWidget::onWindowsMenuAboutToShow() {
   windowMenu_->addSeparator();
   fixed.push_back(windowMenu_->addAction(style()->standardIcon(QStyle::SP_TitleBarNormalButton),
                                          QStringLiteral("C&ascade"), workspace_, &QMdiArea::cascadeSubWindows));
-  fixed.push_back(windowMenu_->addAction(style()->standardIcon(QStyle::SP_FileDialogListView),
-                                         QStringLiteral("&Tile"), workspace_, &QMdiArea::tileSubWindows));
+  fixed.push_back(windowMenu_->addAction(style()->standardIcon(QStyle::SP_FileDialogListView), QStringLiteral("&Tile"),
+                                         workspace_, &QMdiArea::tileSubWindows));
   windowMenu_->addSeparator();
   const QList<QMdiSubWindow*> windows = workspace_->subWindowList();
   for (int index = 0; index < windows.size() && index < kWindowMenuEntries; ++index) {

@@ -63,8 +63,9 @@ void UIManagerImpl::placeOnDialogScreen(QWidget* widget) {
   const QScreen* holder = QGuiApplication::screenAt(widget->pos());
   if (!holder) return;
   const QList<QScreen*> screens = QGuiApplication::screens();
-  const QScreen* dialogScreen =
-      dialogDisplay_ >= 0 && dialogDisplay_ < screens.size() ? screens[dialogDisplay_] : QGuiApplication::primaryScreen();
+  const QScreen* dialogScreen = dialogDisplay_ >= 0 && dialogDisplay_ < screens.size()
+                                    ? screens[dialogDisplay_]
+                                    : QGuiApplication::primaryScreen();
   if (!dialogScreen || holder == dialogScreen) return;
   QPoint offset = cascade_ == QPoint(-1, -1) ? kFirstOffset : cascade_ + kCascadeStep;
   const QRect area = dialogScreen->geometry();

@@ -12,7 +12,6 @@
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
-
 #include <functional>
 #include <memory>
 #include <random>
@@ -333,7 +332,9 @@ class HistoryUI : public ::testing::Test {
   }
 
   QAction* entry(int index) { return edit_->actions().at(index); }
-  QToolButton* button(int index) { return qobject_cast<QToolButton*>(toolBar_->widgetForAction(toolBar_->actions().at(index))); }
+  QToolButton* button(int index) {
+    return qobject_cast<QToolButton*>(toolBar_->widgetForAction(toolBar_->actions().at(index)));
+  }
   QMenu* popup(const char* name) { return window_->findChild<QMenu*>(QString::fromUtf8(name)); }
 
   int argumentCount_ = 1;

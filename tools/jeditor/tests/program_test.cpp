@@ -67,8 +67,7 @@ std::string folder() {
 
 // The editor under a virtual X server of its own; the run's streams go to the pipe.
 Outcome runUnderX(const std::string& arguments) {
-  return run("env -u QT_QPA_PLATFORM xvfb-run -a -s '-screen 0 1280x1024x24' " + program() + " " + arguments +
-             " 2>&1");
+  return run("env -u QT_QPA_PLATFORM xvfb-run -a -s '-screen 0 1280x1024x24' " + program() + " " + arguments + " 2>&1");
 }
 
 size_t coloursOfRow(const QImage& image, int y) {
