@@ -21,6 +21,7 @@ ManagerImpl::ManagerImpl() = default;
 ManagerImpl::~ManagerImpl() {
   munger_ = nullptr;
   J::Application::app().removeListener(this);
+  if (uiManager_) uiManager_->destroyMainWindow();
   uiManager_ = nullptr;
   prefsManager_ = nullptr;
   printManager_ = nullptr;

@@ -21,7 +21,7 @@ UIManager::~UIManager() = default;
 UIManagerImpl::UIManagerImpl(Manager* manager) : manager_(manager) {}
 
 UIManagerImpl::~UIManagerImpl() {
-  mainWindow_.reset();
+  destroyMainWindow();
   pendingDocks_.clear();
 }
 

@@ -38,6 +38,8 @@ class JEMANAGER_API UIManagerImpl : public UIManager {
   // last close.
   void makeMainWindow();
   void showMainWindow();
+  // Shutdown: the main window goes before the application does, even while a plug-in still holds this manager.
+  void destroyMainWindow() { mainWindow_.reset(); }
   // The main window showed for the first time: the event loop has started.
   void onFirstShow();
   bool beforeEventLoop() const { return beforeEventLoop_; }
