@@ -2,6 +2,7 @@
 
 #include <QtGui/QGuiApplication>
 
+#include "history_manager_impl.h"
 #include "je_qt_app.h"
 #include "jemanager/file_manager.h"
 #include "jemanager/help_manager.h"
@@ -20,6 +21,7 @@ ManagerImpl::ManagerImpl() = default;
 ManagerImpl::~ManagerImpl() {
   munger_ = nullptr;
   J::Application::app().removeListener(this);
+  if (uiManager_) uiManager_->destroyMainWindow();
   uiManager_ = nullptr;
   prefsManager_ = nullptr;
   printManager_ = nullptr;
@@ -31,21 +33,27 @@ ManagerImpl::~ManagerImpl() {
   delete JeQtApp::instance();
 }
 
-// The plug-in manager is the one sub-manager so far: the plug-ins' static objects and the tools' constructors
-// can use only it and the manager. The start file is opened by the file manager, which is not made yet.
+// While the plug-ins load, the plug-in manager is the one sub-manager: the plug-ins' static objects and the
+// tools' constructors can use only it and the manager. The start file is opened by the file manager, which is
+// not made yet.
 void ManagerImpl::startUp(const QString&, QWidget* splash) {
   splash_ = splash;
   pluginManager_ = new PluginManagerImpl;
   pluginManager_->load(*this);
+  historyManager_ =
+      new HistoryManagerImpl(HistoryManagerImpl::kDefaultHistorySize, HistoryManagerImpl::kDefaultMenuHistorySize);
+  uiManager_ = new UIManagerImpl(this);
   J::Application::app().addListener(this);
   pluginManager_->initialiseTools(0);
   pluginManager_->postStart();
+  uiManager_->makeMainWindow();
   pluginManager_->initialiseTools(1);
+  uiManager_->showMainWindow();
   hideSplash();
 }
 
 Utils::Ref<PluginManager> ManagerImpl::pluginManager() { return Utils::Ref<PluginManager>(pluginManager_); }
-Utils::Ref<UIManager> ManagerImpl::uiManager() { return uiManager_; }
+Utils::Ref<UIManager> ManagerImpl::uiManager() { return Utils::Ref<UIManager>(uiManager_); }
 Utils::Ref<HelpManager> ManagerImpl::helpManager() { return helpManager_; }
 Utils::Ref<HistoryManager> ManagerImpl::historyManager() { return historyManager_; }
 Utils::Ref<FileManager> ManagerImpl::fileManager() { return fileManager_; }
@@ -53,8 +61,9 @@ Utils::Ref<LogManager> ManagerImpl::logManager() { return logManager_; }
 Utils::Ref<PrefsManager> ManagerImpl::prefsManager() { return prefsManager_; }
 Utils::Ref<PrintManager> ManagerImpl::printManager() { return printManager_; }
 
-// The status bar belongs to the main window, which the user-interface manager makes.
-void ManagerImpl::statusMessage(const QString&, int) {}
+void ManagerImpl::statusMessage(const QString& text, int milliseconds) {
+  if (MainWindow* window = uiManager_ ? uiManager_->mainWindow() : nullptr) window->statusMessage(text, milliseconds);
+}
 
 OsEventMunger* ManagerImpl::setScreenEventMunger(ScreenEventMunger* munger) {
   munger_ = munger;

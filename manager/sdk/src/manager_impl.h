@@ -8,6 +8,7 @@
 #include "jemanager/manager.h"
 #include "jserver/listeners.h"
 #include "plugin_manager_impl.h"
+#include "user_interface_manager_impl.h"
 
 namespace JEditor {
 
@@ -45,7 +46,7 @@ class ManagerImpl : public Manager, public J::ApplicationListener {
 
  private:
   Utils::Ref<PluginManagerImpl> pluginManager_;
-  Utils::Ref<UIManager> uiManager_;
+  Utils::Ref<UIManagerImpl> uiManager_;
   Utils::Ref<HelpManager> helpManager_;
   Utils::Ref<HistoryManager> historyManager_;
   Utils::Ref<FileManager> fileManager_;

@@ -6,16 +6,20 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QStatusBar>
 #include <QtWidgets/QWidget>
-
 #include <filesystem>
 #include <string>
 
 #include "je_qt_app.h"
+#include "jemanager/history_manager.h"
+#include "jemanager/main_window.h"
 #include "jemanager/manager.h"
 #include "jemanager/plugin_manager.h"
 #include "jemanager/scripted_prompter.h"
 #include "jemanager/tool.h"
+#include "jemanager/user_interface_manager.h"
 #include "jkit_testing/log_capture.h"
 #include "jsys/config.h"
 #include "manager_test_support.h"
@@ -87,6 +91,19 @@ TEST_F(StartUp, APluginsBuildersRegisterAsItLoadsAndItsToolsAreMadeAndInitialise
   EXPECT_NE(plugins->findBuilder("vesk/core/tool", "vesk/core/tree"),
             plugins->findBuilder("vesk/core/filehandler", "vesk/core/tree"));
   EXPECT_TRUE(prompter_.questions().empty());
+
+  // The main window was made before the tools' second stage and shows; the status bar is the manager's.
+  {
+    const Utils::Ref<JEditor::UIManager> ui = manager->uiManager();
+    ASSERT_TRUE(ui);
+    ASSERT_NE(ui->mainWindow(), nullptr);
+    EXPECT_FALSE(ui->mainWindowHidden());
+    EXPECT_TRUE(manager->historyManager());
+    manager->statusMessage(QStringLiteral("Loading"), 0);
+    EXPECT_EQ(ui->mainWindow()->widget()->statusBar()->currentMessage(), QString("Loading"));
+    manager->statusMessage(QString(), 0);
+    EXPECT_TRUE(ui->mainWindow()->widget()->statusBar()->currentMessage().isEmpty());
+  }
 
   // A second start-up gives the same manager and runs nothing.
   const QStringList journal = tools->journal;

@@ -97,9 +97,9 @@ TEST_F(TickRelay, TheBusyCountHasNoChecksAndTheManagersNotMadeYetAreNull) {
   manager->beginBusy();
   manager->beginBusy();
   EXPECT_EQ(manager->busy(), 1);
-  EXPECT_FALSE(manager->uiManager());
+  EXPECT_TRUE(manager->uiManager());
   EXPECT_FALSE(manager->helpManager());
-  EXPECT_FALSE(manager->historyManager());
+  EXPECT_TRUE(manager->historyManager());
   EXPECT_FALSE(manager->fileManager());
   EXPECT_FALSE(manager->logManager());
   EXPECT_FALSE(manager->prefsManager());

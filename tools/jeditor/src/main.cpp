@@ -1,0 +1,128 @@
+// The editor's program: the run time takes its own options first, then the editor starts with the start file
+// given, runs until its main window closes and shuts down. With --screenshot it writes a picture of the main
+// window once the event loop has started and ends; questions then take their default answers.
+#include <stdio.h>
+#include <string.h>
+
+#include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QPixmap>
+#include <QtGui/QScreen>
+#include <QtGui/QWindow>
+#include <QtWidgets/QMainWindow>
+
+#include <memory>
+
+#include "jemanager/batch_prompter.h"
+#include "jemanager/main_window.h"
+#include "jemanager/manager.h"
+#include "jemanager/user_interface_manager.h"
+#include "jserver/application.h"
+
+namespace {
+
+constexpr int kBadUsage = 2;
+
+const char kUsage[] =
+    "Usage: jeditor [options] [file]\n"
+    "Starts the editor and opens the file, when one is given.\n"
+    "Options:\n"
+    "  --screenshot <file>  once the main window shows, write a PNG picture of it as the display shows it to\n"
+    "                       the file and end (exit 1 when it cannot be written); questions take their\n"
+    "                       default answers\n"
+    "  --help               print this text and end\n"
+    "The run time's own options (-jheadless, -jstep <seconds>, ...) are taken first.\n";
+
+struct Options {
+  QString startFile;
+  QString screenshot;
+  bool help = false;
+};
+
+// False for an option that is not ours, one without its value, or a second file.
+bool parse(int argc, char** argv, Options& options) {
+  bool haveFile = false;
+  for (int index = 1; index < argc; ++index) {
+    const char* argument = argv[index];
+    if (strcmp(argument, "--help") == 0) {
+      options.help = true;
+    } else if (strcmp(argument, "--screenshot") == 0) {
+      if (++index == argc) return false;
+      options.screenshot = QString::fromLocal8Bit(argv[index]);
+    } else if (argument[0] == '-' || haveFile) {
+      return false;
+    } else {
+      options.startFile = QString::fromLocal8Bit(argument);
+      haveFile = true;
+    }
+  }
+  return true;
+}
+
+// The main window as the display shows it: under X read from the screen, so that what draws into native
+// child windows shows too; elsewhere as the widgets paint it. The window is first waited for until the
+// window system shows it, and painted.
+QPixmap picture(QMainWindow& window) {
+  QWindow* handle = window.windowHandle();
+  while (handle && !handle->isExposed()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  window.repaint();
+  QGuiApplication::sync();
+  if (QGuiApplication::platformName() == QLatin1String("xcb") && window.screen()) {
+    return window.screen()->grabWindow(window.winId());
+  }
+  return window.grab();
+}
+
+// Writes the picture and closes the main window, which ends the event loop.
+void takeScreenshot(const QString& file, bool& written) {
+  JEditor::Manager* manager = JEditor::Manager::instance();
+  const Utils::Ref<JEditor::UIManager> ui = manager ? manager->uiManager() : Utils::Ref<JEditor::UIManager>();
+  JEditor::MainWindow* mainWindow = ui ? ui->mainWindow() : nullptr;
+  if (mainWindow) {
+    written = picture(*mainWindow->widget()).save(file, "PNG");
+    mainWindow->widget()->close();
+  }
+  if (!written) fprintf(stderr, "jeditor: cannot write the screenshot '%s'\n", file.toLocal8Bit().constData());
+  QCoreApplication::quit();
+}
+
+}  // namespace
+
+#ifdef JKIT_SANITIZE
+// The system's libraries under the toolkit keep allocations for the process's life; they are not leaks of ours.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
+  return "leak:libdbus\n"
+         "leak:libfontconfig\n";
+}
+#endif
+
+int main(int argc, char** argv) {
+  if (J::Application::app().init(argc, argv) != 0) {
+    fputs(kUsage, stderr);
+    return kBadUsage;
+  }
+  Options options;
+  if (!parse(argc, argv, options)) {
+    fputs(kUsage, stderr);
+    return kBadUsage;
+  }
+  if (options.help) {
+    fputs(kUsage, stdout);
+    return 0;
+  }
+  std::unique_ptr<JEditor::BatchPrompter> batch;
+  if (!options.screenshot.isEmpty()) {
+    batch = std::make_unique<JEditor::BatchPrompter>();
+    JEditor::Prompter::install(batch.get());
+  }
+  JEditor::Manager::initQt(argc, argv);
+  JEditor::Manager::initialise(options.startFile, nullptr);
+  bool written = false;
+  if (!options.screenshot.isEmpty()) {
+    QTimer::singleShot(0, [&options, &written] { takeScreenshot(options.screenshot, written); });
+  }
+  JEditor::Manager::run();
+  JEditor::Manager::shutdown();
+  if (batch) JEditor::Prompter::install(nullptr);
+  return options.screenshot.isEmpty() || written ? 0 : 1;
+}

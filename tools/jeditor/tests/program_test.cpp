@@ -1,0 +1,117 @@
+// The editor's program run as a program: its usage text, a bad option, and under a virtual X server a batch
+// run with a test plug-in that loads it, shows the main window, writes the picture of it that the display
+// shows and, as the window closes, stores its geometry.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <sys/wait.h>
+
+#include <QtGui/QColor>
+#include <QtGui/QImage>
+#include <QtGui/QPalette>
+#include <QtWidgets/QApplication>
+
+#include <set>
+#include <string>
+
+#include "jkit_testing/config_environment.h"
+#include "jsys/config.h"
+
+namespace {
+
+::testing::Environment* const kConfig = ::testing::AddGlobalTestEnvironment(new JkitTesting::ConfigEnvironment);
+
+struct Outcome {
+  std::string output;
+  int status = -1;
+};
+
+// Runs the shell command and gives what it wrote on the streams it leaves to the pipe, and its exit status.
+Outcome run(const std::string& command) {
+  Outcome result;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return result;
+  char buffer[4096];
+  for (size_t read; (read = fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.output.append(buffer, read);
+  const int status = pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+const char kUsage[] =
+    "Usage: jeditor [options] [file]\n"
+    "Starts the editor and opens the file, when one is given.\n"
+    "Options:\n"
+    "  --screenshot <file>  once the main window shows, write a PNG picture of it as the display shows it to\n"
+    "                       the file and end (exit 1 when it cannot be written); questions take their\n"
+    "                       default answers\n"
+    "  --help               print this text and end\n"
+    "The run time's own options (-jheadless, -jstep <seconds>, ...) are taken first.\n";
+
+std::string program() { return JEDITOR_PROGRAM; }
+
+TEST(Program, HelpPrintsTheUsageAndABadOptionGivesItOnTheErrorStream) {
+  const Outcome help = run(program() + " --help 2>/dev/null");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.output, kUsage);
+  for (const char* bad : {"--bogus", "--screenshot", "a.jep b.jep", "-jstep"}) {
+    const Outcome wrong = run(program() + " " + bad + " 2>&1 >/dev/null");
+    EXPECT_EQ(wrong.status, 2) << bad;
+    EXPECT_EQ(wrong.output, kUsage) << bad;
+  }
+}
+
+std::string folder() {
+  const std::string config = getenv("JIF_CONFIG_FILE");
+  return config.substr(0, config.rfind('/'));
+}
+
+// The editor under a virtual X server of its own; the run's streams go to the pipe.
+Outcome runUnderX(const std::string& arguments) {
+  return run("env -u QT_QPA_PLATFORM xvfb-run -a -s '-screen 0 1280x1024x24' " + program() + " " + arguments + " 2>&1");
+}
+
+size_t coloursOfRow(const QImage& image, int y) {
+  std::set<QRgb> colours;
+  for (int x = 0; x < image.width(); ++x) colours.insert(image.pixel(x, y));
+  return colours.size();
+}
+
+TEST(Program, UnderXABatchRunLoadsThePluginWritesTheWindowsPictureAndStoresItsGeometry) {
+  ASSERT_EQ(JIF_PutConfigString("JEditor.Manager.PluginsPath", TEST_PLUGINS), 0);
+  const std::string shot = folder() + "/main window.png";
+  const Outcome editor = runUnderX("--screenshot '" + shot + "'");
+  ASSERT_EQ(editor.status, 0) << editor.output;
+  EXPECT_NE(editor.output.find("Loaded library '" TEST_PLUGINS "/libJEPlugTestTools.so'"), std::string::npos)
+      << editor.output;
+
+  QImage image(QString::fromStdString(shot));
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.size(), QSize(1000, 700));
+  EXPECT_GT(coloursOfRow(image, 8), 2u) << "the menu bar shows its titles";
+  EXPECT_GT(coloursOfRow(image, 38), 2u) << "the tool bar shows its buttons";
+  int argc = 1;
+  char name[] = "jeditor_tests";
+  char* argv[] = {name, nullptr};
+  QApplication application(argc, argv);
+  const QRgb dark = application.palette().color(QPalette::Dark).rgb();
+  EXPECT_EQ(image.pixel(500, 350), dark) << "the document area shows the palette's dark colour";
+  EXPECT_EQ(image.pixel(100, 600), dark);
+
+  char width[16];
+  char maximised[16];
+  ASSERT_EQ(JIF_GetConfigString("JEditor.Manager.MainWindow.Width", width, sizeof width), 0);
+  ASSERT_EQ(JIF_GetConfigString("JEditor.Manager.MainWindow.IsMaximized", maximised, sizeof maximised), 0);
+  EXPECT_STREQ(width, "1000");
+  EXPECT_STREQ(maximised, "no");
+}
+
+TEST(Program, AScreenshotThatCannotBeWrittenEndsWithExitOne) {
+  ASSERT_EQ(JIF_PutConfigString("JEditor.Manager.PluginsPath", TEST_PLUGINS), 0);
+  const Outcome editor = runUnderX("--screenshot " + folder() + "/missing/folder/shot.png");
+  EXPECT_EQ(editor.status, 1) << editor.output;
+  EXPECT_NE(editor.output.find("jeditor: cannot write the screenshot '" + folder() + "/missing/folder/shot.png'"),
+            std::string::npos)
+      << editor.output;
+}
+
+}  // namespace
