@@ -65,9 +65,18 @@ std::string folder() {
   return config.substr(0, config.rfind('/'));
 }
 
+// The sanitizer's options for the editor under X: the X keyboard library copies names with strndup from
+// buffers that end where the name does, which strict string checks take for an overflow.
+std::string sanitizerOptionsUnderX() {
+  const char* options = getenv("ASAN_OPTIONS");
+  if (!options) return "";
+  return "ASAN_OPTIONS='" + std::string(options) + ":strict_string_checks=0' ";
+}
+
 // The editor under a virtual X server of its own; the run's streams go to the pipe.
 Outcome runUnderX(const std::string& arguments) {
-  return run("env -u QT_QPA_PLATFORM xvfb-run -a -s '-screen 0 1280x1024x24' " + program() + " " + arguments + " 2>&1");
+  return run("env -u QT_QPA_PLATFORM " + sanitizerOptionsUnderX() + "xvfb-run -a -s '-screen 0 1280x1024x24' " +
+             program() + " " + arguments + " 2>&1");
 }
 
 size_t coloursOfRow(const QImage& image, int y) {
