@@ -241,6 +241,23 @@ TEST(GenericIndexTest, ALoadedNodeComparesItsTextKeysInPlaceAsItsBuiltKeysWouldA
   }
 }
 
+TEST(GenericIndexTest, ALoadedNodeWhoseOnlyKeyIsTheEmptyTextComparesAndPacksIt) {
+  JtGenericIndex index(16);
+  index.intern(bytesKey(""), id(1));
+  JtProtector<JtGenericIndex::Node> top;
+  index.top().probe(top, false);
+  ASSERT_TRUE(top.valid());
+  const std::string bytes = packed(*top);
+  unsigned int result = 1;
+  JtGenericIndex::Node* lazy = loadNode(bytes, result);
+  ASSERT_EQ(result, 0u);
+  ASSERT_EQ(lazy->keyCount(), 1u);
+  EXPECT_EQ(lazy->compareKey(0, bytesKey("")), 0);
+  EXPECT_LT(lazy->compareKey(0, text("a")), 0);
+  EXPECT_EQ(packed(*lazy), bytes);
+  delete lazy;
+}
+
 namespace {
 
 struct NodeCheck {
