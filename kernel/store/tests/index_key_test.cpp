@@ -200,18 +200,23 @@ JtGenericIndex::Node* loadNode(const std::string& bytes, unsigned int& result) {
   return static_cast<JtGenericIndex::Node*>(built);
 }
 
+// Interns each text into the index under id(i); the index's top node in `top` and its packed bytes (empty
+// when there is no top).
+std::string packedTopOf(JtGenericIndex& index, const std::vector<std::string>& texts,
+                        JtProtector<JtGenericIndex::Node>& top) {
+  for (unsigned int i = 0; i < texts.size(); ++i) index.intern(bytesKey(texts[i]), id(i));
+  index.top().probe(top, false);
+  return top.valid() ? packed(*top) : std::string();
+}
+
 }  // namespace
 
 TEST(GenericIndexTest, ALoadedNodeComparesItsTextKeysInPlaceAsItsBuiltKeysWouldAndPacksTheSameBytes) {
   JtGenericIndex index(16);
   const std::vector<std::string> texts = {"", "a", "ab", "abc", "b", std::string("a\0b", 3), "\x80", "\xff", "zz"};
-  for (unsigned int i = 0; i < texts.size(); ++i) {
-    index.intern(bytesKey(texts[i]), id(i));
-  }
   JtProtector<JtGenericIndex::Node> top;
-  index.top().probe(top, false);
+  const std::string bytes = packedTopOf(index, texts, top);
   ASSERT_TRUE(top.valid());
-  const std::string bytes = packed(*top);
   unsigned int result = 1;
   JtGenericIndex::Node* lazy = loadNode(bytes, result);
   JtGenericIndex::Node* built = loadNode(bytes, result);
@@ -243,11 +248,9 @@ TEST(GenericIndexTest, ALoadedNodeComparesItsTextKeysInPlaceAsItsBuiltKeysWouldA
 
 TEST(GenericIndexTest, ALoadedNodeWhoseOnlyKeyIsTheEmptyTextComparesAndPacksIt) {
   JtGenericIndex index(16);
-  index.intern(bytesKey(""), id(1));
   JtProtector<JtGenericIndex::Node> top;
-  index.top().probe(top, false);
+  const std::string bytes = packedTopOf(index, {""}, top);
   ASSERT_TRUE(top.valid());
-  const std::string bytes = packed(*top);
   unsigned int result = 1;
   JtGenericIndex::Node* lazy = loadNode(bytes, result);
   ASSERT_EQ(result, 0u);
