@@ -50,8 +50,8 @@ const char* pastTextKey(const char* at, const char* end, const OID& textMeta, co
 }  // namespace
 
 // Two passes over the vector: the first checks every key and adds up the texts' lengths, the second copies
-// them into one buffer of that size, one byte more so that even texts that are all empty have a block.
-bool BTreeKeyText<POS<IndexKey>>::passTexts(DStream& stream, Utils::Vector<char>& texts, Utils::Vector<uint32_t>& starts) {
+// them into one buffer of that size.
+bool BTreeKeyText<POS<IndexKey>>::passTexts(DStream& stream, String& texts, Utils::Vector<uint32_t>& starts) {
   if (stream.pos() >= stream.size()) return false;
   const char* const end = stream.data() + stream.size();
   OID vectorMeta;
@@ -69,8 +69,8 @@ bool BTreeKeyText<POS<IndexKey>>::passTexts(DStream& stream, Utils::Vector<char>
     if (!at) return false;
     total += size;
   }
-  texts.sizeToExact(static_cast<uint32_t>(total) + 1);
-  char* const copy = texts.data();
+  texts.resizeUnfilled(static_cast<unsigned int>(total));
+  char* const copy = const_cast<char*>(static_cast<const char*>(texts));
   starts.sizeToExact(count + 1);
   uint32_t filled = 0;
   at = first;

@@ -46,7 +46,7 @@ struct BTreeEntryTraits<OID> {
 // Keys that a loaded node may keep as their texts alone, compared in place by the cursor's searches and built
 // only when the key list is asked for. The default builds every key with its node. A specialization has
 // kLazy true and:
-//   static bool passTexts(DStream& stream, Utils::Vector<char>& texts, Utils::Vector<uint32_t>& starts);
+//   static bool passTexts(DStream& stream, String& texts, Utils::Vector<uint32_t>& starts);
 //     passes the stored key vector at the stream's position when every key has a text form, giving the
 //     texts one after another and where each starts (one more start, the end of the last); false, with the
 //     stream where it was, when a key has none.
@@ -56,7 +56,7 @@ struct BTreeEntryTraits<OID> {
 template <class T>
 struct BTreeKeyText {
   static constexpr bool kLazy = false;
-  static bool passTexts(DStream&, Utils::Vector<char>&, Utils::Vector<uint32_t>&) { return false; }
+  static bool passTexts(DStream&, String&, Utils::Vector<uint32_t>&) { return false; }
   static int compare(const char*, unsigned int, const T&) { return 0; }
   static T build(const char*, unsigned int) { return T(); }
 };
@@ -245,7 +245,7 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   // Reads the stored key vector: as texts when the key type allows it and every key has one, else built.
   unsigned int unpackKeys(DStream& stream);
   bool keysWait() const { return keyStarts_.count() != 0; }
-  const char* keyText(unsigned int i) const { return keyTexts_.data() + keyStarts_[i]; }
+  const char* keyText(unsigned int i) const { return static_cast<const char*>(keyTexts_) + keyStarts_[i]; }
   unsigned int keyTextSize(unsigned int i) const { return keyStarts_[i + 1] - keyStarts_[i]; }
   void buildKeys() const;
   void dropWaitingKeys() const;
@@ -279,9 +279,9 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   uint16_t flags_;
   Ref parent_;
   mutable Keys keys_;
-  // While the keys wait as texts: the texts one after another in a block of their exact size, and where each
-  // starts with the end of the last (empty once the keys are built).
-  mutable Utils::Vector<char> keyTexts_;
+  // While the keys wait as texts: the texts one after another, and where each starts with the end of the
+  // last (empty once the keys are built).
+  mutable String keyTexts_;
   mutable Utils::Vector<uint32_t> keyStarts_;
   mutable Values values_;
   mutable Children children_;
@@ -417,7 +417,7 @@ void BTreeNode<K, V, multi>::buildKeys() const {
 
 template <class K, class V, int multi>
 void BTreeNode<K, V, multi>::dropWaitingKeys() const {
-  keyTexts_.purge();
+  keyTexts_ = String();
   keyStarts_.purge();
 }
 

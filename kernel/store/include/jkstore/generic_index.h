@@ -25,7 +25,7 @@ struct BTreeEntryTraits<POS<IndexKey>> {
 template <>
 struct JKSTORE_API BTreeKeyText<POS<IndexKey>> {
   static constexpr bool kLazy = true;
-  static bool passTexts(DStream& stream, Utils::Vector<char>& texts, Utils::Vector<uint32_t>& starts);
+  static bool passTexts(DStream& stream, String& texts, Utils::Vector<uint32_t>& starts);
   static int compare(const char* text, unsigned int size, const POS<IndexKey>& key);
   static POS<IndexKey> build(const char* text, unsigned int size);
 };
