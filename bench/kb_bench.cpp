@@ -2,13 +2,13 @@
 // knowledge base (the volume's scope, its label index and its object map), flushed once. Lookups by name run
 // against the file re-attached in the same process (a fresh mount whose scope is added again to the
 // knowledge base: no record of the file is in memory), against an SQLite table (name TEXT PRIMARY KEY, oid
-// BLOB) read through a fresh connection and against LMDB (name to OID) read through a fresh environment, once
-// more with every page of its map read before the timing starts; each peer's lookups in one read
-// transaction, at 10^4, 10^5 and 10^6 names, each figure the median of three runs (opening the file is not
-// timed); the unmount of a volume whose named objects are all still in memory, at 10^4, 10^5 and 10^6, each
-// run in a process of its own, as the first such volume of the process and as the fourth; and the floor of
-// the lookups by name, the reads and checks of the index nodes they loaded. Counters: names, lookups or
-// unmounted objects per second.
+// BLOB, in WAL mode with synchronous=FULL) read through a fresh connection and against LMDB (name to OID)
+// read through a fresh environment, once more with every page of its map read before the timing starts; each
+// peer's lookups in one read transaction, at 10^4, 10^5 and 10^6 names, each figure the median of three runs
+// (opening the file is not timed); the unmount of a volume whose named objects are all still in memory, at
+// 10^4, 10^5 and 10^6, each run in a process of its own, as the first such volume of the process and as the
+// fourth; and the floor of the lookups by name, the reads and checks of the index nodes they loaded.
+// Counters: names, lookups or unmounted objects per second.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -309,7 +309,10 @@ std::string keyOf(const OID& oid) {
 
 bool sqliteNames(const std::string& path, int count, std::vector<std::string>& keys) {
   SqliteDatabase db(path);
-  if (!db.ok() || !db.exec("CREATE TABLE names(name TEXT PRIMARY KEY, oid BLOB NOT NULL)")) return false;
+  if (!db.ok() || !db.exec("PRAGMA journal_mode=WAL") || !db.exec("PRAGMA synchronous=FULL") ||
+      !db.exec("CREATE TABLE names(name TEXT PRIMARY KEY, oid BLOB NOT NULL)")) {
+    return false;
+  }
   sqlite3_stmt* insert = db.prepare("INSERT INTO names(name, oid) VALUES(?, ?)");
   bool ok = insert && db.exec("BEGIN");
   for (int i = 0; ok && i < count; ++i) {

@@ -200,18 +200,23 @@ JtGenericIndex::Node* loadNode(const std::string& bytes, unsigned int& result) {
   return static_cast<JtGenericIndex::Node*>(built);
 }
 
+// Interns each text into the index under id(i); the index's top node in `top` and its packed bytes (empty
+// when there is no top).
+std::string packedTopOf(JtGenericIndex& index, const std::vector<std::string>& texts,
+                        JtProtector<JtGenericIndex::Node>& top) {
+  for (unsigned int i = 0; i < texts.size(); ++i) index.intern(bytesKey(texts[i]), id(i));
+  index.top().probe(top, false);
+  return top.valid() ? packed(*top) : std::string();
+}
+
 }  // namespace
 
 TEST(GenericIndexTest, ALoadedNodeComparesItsTextKeysInPlaceAsItsBuiltKeysWouldAndPacksTheSameBytes) {
   JtGenericIndex index(16);
   const std::vector<std::string> texts = {"", "a", "ab", "abc", "b", std::string("a\0b", 3), "\x80", "\xff", "zz"};
-  for (unsigned int i = 0; i < texts.size(); ++i) {
-    index.intern(bytesKey(texts[i]), id(i));
-  }
   JtProtector<JtGenericIndex::Node> top;
-  index.top().probe(top, false);
+  const std::string bytes = packedTopOf(index, texts, top);
   ASSERT_TRUE(top.valid());
-  const std::string bytes = packed(*top);
   unsigned int result = 1;
   JtGenericIndex::Node* lazy = loadNode(bytes, result);
   JtGenericIndex::Node* built = loadNode(bytes, result);
@@ -239,6 +244,21 @@ TEST(GenericIndexTest, ALoadedNodeComparesItsTextKeysInPlaceAsItsBuiltKeysWouldA
     delete loadNode(bytes.substr(0, cut), result);
     EXPECT_NE(result, 0u) << cut;
   }
+}
+
+TEST(GenericIndexTest, ALoadedNodeWhoseOnlyKeyIsTheEmptyTextComparesAndPacksIt) {
+  JtGenericIndex index(16);
+  JtProtector<JtGenericIndex::Node> top;
+  const std::string bytes = packedTopOf(index, {""}, top);
+  ASSERT_TRUE(top.valid());
+  unsigned int result = 1;
+  JtGenericIndex::Node* lazy = loadNode(bytes, result);
+  ASSERT_EQ(result, 0u);
+  ASSERT_EQ(lazy->keyCount(), 1u);
+  EXPECT_EQ(lazy->compareKey(0, bytesKey("")), 0);
+  EXPECT_LT(lazy->compareKey(0, text("a")), 0);
+  EXPECT_EQ(packed(*lazy), bytes);
+  delete lazy;
 }
 
 namespace {

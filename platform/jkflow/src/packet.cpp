@@ -1,7 +1,8 @@
 #include "jkflow/packet.h"
 
-#include <stdlib.h>
 #include <string.h>
+
+#include <new>
 
 #include "jkstore/dstream.h"
 #include "jsys/coop.h"
@@ -20,19 +21,26 @@ unsigned int corruptPacket(const char* what) {
   return Utils::raiseError(kFailure);
 }
 
+// A packet's bytes come from the process allocator, whose arena keeps the memory of packets gone from memory
+// for those loaded next instead of giving it back to the system. Null when there is no memory.
+unsigned char* newBytes(unsigned int size) { return size ? new (std::nothrow) unsigned char[size] : nullptr; }
+
+void deleteBytes(unsigned char* bytes) { delete[] bytes; }
+
 }  // namespace
 
 JT_DEFINE_STORABLE(JtPacket)
 
 JtPacket::JtPacket(unsigned int size)
-    : size_(size), data_(size ? static_cast<unsigned char*>(calloc(size, 1)) : nullptr) {
+    : size_(size), data_(newBytes(size)) {
+  if (data_) memset(data_, 0, size);
   if (size && !data_) size_ = 0;
   stamp();
 }
 
 JtPacket::JtPacket(JtRegBlank* blank) : JtStorable<JtPacket>(blank), size_(0), data_(nullptr) {}
 
-JtPacket::~JtPacket() { free(data_); }
+JtPacket::~JtPacket() { deleteBytes(data_); }
 
 void JtPacket::stamp() {
   timeStamp_ = Utils::Time(JIF_ZeroBasedTimeUInt64(), JIF_ZeroBasedTimeFrequency());
@@ -57,15 +65,13 @@ unsigned int JtPacket::writeAt(unsigned int offset, const void* buffer, unsigned
 
 bool JtPacket::resize(unsigned int size) {
   if (size == size_) return true;
-  if (size == 0) {
-    free(data_);
-    data_ = nullptr;
-  } else {
-    unsigned char* grown = static_cast<unsigned char*>(realloc(data_, size));
-    if (!grown) return false;
-    if (size > size_) memset(grown + size_, 0, size - size_);
-    data_ = grown;
-  }
+  unsigned char* resized = newBytes(size);
+  if (size && !resized) return false;
+  const unsigned int kept = size < size_ ? size : size_;
+  if (kept) memcpy(resized, data_, kept);
+  if (size > kept) memset(resized + kept, 0, size - kept);
+  deleteBytes(data_);
+  data_ = resized;
   size_ = size;
   stamp();
   modified(true);
@@ -83,16 +89,16 @@ unsigned int JtPacket::unpack(DStream& stream) {
   unsigned int result = stream.get(size);
   if (result != 0) return result;
   if (size > stream.size() - stream.pos()) return corruptPacket("byte count beyond the stored bytes");
-  unsigned char* bytes = size ? static_cast<unsigned char*>(malloc(size)) : nullptr;
+  unsigned char* bytes = newBytes(size);
   if (size && !bytes) return Utils::raiseError(kFailure);
   const unsigned int start = stream.pos();
   result = stream.readByteArray(reinterpret_cast<char*>(bytes), size);
   if (result == 0 && stream.pos() - start != kByteArrayHead + size) result = corruptPacket("stored bytes differ from the byte count");
   if (result != 0) {
-    free(bytes);
+    deleteBytes(bytes);
     return result;
   }
-  free(data_);
+  deleteBytes(data_);
   data_ = bytes;
   size_ = size;
   return 0;
