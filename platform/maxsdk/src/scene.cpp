@@ -147,7 +147,10 @@ void Scene::ProgressUpdate(int percent, BOOL, const char*) { prompter().progress
 
 void Scene::ProgressEnd() { prompter().progressEnd(); }
 
-BOOL Scene::GetCancel() { return cancelRequested() ? TRUE : FALSE; }
+BOOL Scene::GetCancel() {
+  if (prompter().cancelPolled()) requestCancel();
+  return cancelRequested() ? TRUE : FALSE;
+}
 
 void Scene::SetCancel(BOOL cancel) {
   if (cancel) requestCancel();
