@@ -21,11 +21,12 @@ JtVolume::~JtVolume() {
 
 unsigned int JtVolume::open() { return index_->open(); }
 
-void JtVolume::flush() {
-  if (accessFlags_ == kReadOnly) return;
+unsigned int JtVolume::flush() {
+  if (accessFlags_ == kReadOnly) return 0;
   // The objects and nodes of one save mostly go to the end of the file, one after another.
   volume_.bufferWrites(true);
   index_->flush();
-  if (volume_.hasUnsavedChanges()) volume_.flush();
+  const unsigned int result = volume_.hasUnsavedChanges() ? volume_.flush() : 0;
   volume_.bufferWrites(false);
+  return result;
 }

@@ -60,11 +60,20 @@ float rangeOf(const Conversion& conversion, int node) {
 
 bool kindOf(aiLightSourceType type, Light::Kind& kind) {
   switch (type) {
-    case aiLightSource_POINT: kind = Light::Kind::Point; return true;
-    case aiLightSource_SPOT: kind = Light::Kind::Spot; return true;
-    case aiLightSource_DIRECTIONAL: kind = Light::Kind::Directional; return true;
-    case aiLightSource_AMBIENT: kind = Light::Kind::Ambient; return true;
-    default: return false;
+    case aiLightSource_POINT:
+      kind = Light::Kind::Point;
+      return true;
+    case aiLightSource_SPOT:
+      kind = Light::Kind::Spot;
+      return true;
+    case aiLightSource_DIRECTIONAL:
+      kind = Light::Kind::Directional;
+      return true;
+    case aiLightSource_AMBIENT:
+      kind = Light::Kind::Ambient;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -108,10 +117,16 @@ void convertLights(Conversion& conversion) {
     if (conversion.format == FileFormat::Gltf && i < own.size()) {
       light.colour = own[i].colour;
       light.intensity = own[i].intensity;
-      if (light.kind == Light::Kind::Spot) light.innerCone = own[i].innerCone, light.outerCone = own[i].outerCone;
+      if (light.kind == Light::Kind::Spot) {
+        light.innerCone = own[i].innerCone;
+        light.outerCone = own[i].outerCone;
+      }
     } else {
       splitColour(from.mColorDiffuse, light);
-      if (light.kind == Light::Kind::Spot) light.innerCone = from.mAngleInnerCone, light.outerCone = from.mAngleOuterCone;
+      if (light.kind == Light::Kind::Spot) {
+        light.innerCone = from.mAngleInnerCone;
+        light.outerCone = from.mAngleOuterCone;
+      }
     }
     int node = place(conversion, "light", light.name, lookingFrame(from.mPosition, from.mDirection, from.mUp));
     light.range = rangeOf(conversion, node);

@@ -32,8 +32,8 @@ struct Conversion {
   const GltfDocument& gltf;
   Scene& scene;
   FrameChange frame;
-  std::vector<NodeSource> sources;       // per model node
-  std::vector<aiMatrix4x4> fileOffsets;  // per model node: its object offset in the file's frame
+  std::vector<NodeSource> sources;                    // per model node
+  std::vector<aiMatrix4x4> fileOffsets;               // per model node: its object offset in the file's frame
   std::map<std::string, const aiNodeAnim*> channels;  // of the first animation, by node name
   double ticksPerSecond = 1.0;
 };

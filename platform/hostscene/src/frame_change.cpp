@@ -90,11 +90,11 @@ aiMatrix4x4 fbxFileToModel(const aiMetadata* metadata, std::vector<std::string>&
   int up = metadataInteger(metadata, "UpAxis", 1), upSign = metadataInteger(metadata, "UpAxisSign", 1);
   int front = metadataInteger(metadata, "FrontAxis", 2), frontSign = metadataInteger(metadata, "FrontAxisSign", 1);
   int coord = metadataInteger(metadata, "CoordAxis", 0), coordSign = metadataInteger(metadata, "CoordAxisSign", 1);
-  bool usable = up >= 0 && up < 3 && front >= 0 && front < 3 && coord >= 0 && coord < 3 && up != front &&
-                up != coord && front != coord;
+  bool usable = up >= 0 && up < 3 && front >= 0 && front < 3 && coord >= 0 && coord < 3 && up != front && up != coord &&
+                front != coord;
   if (!usable) {
-    warnings.push_back("The file's axes (up " + std::to_string(up) + ", front " + std::to_string(front) +
-                       ", side " + std::to_string(coord) + ") are not three distinct axes: Y up is assumed");
+    warnings.push_back("The file's axes (up " + std::to_string(up) + ", front " + std::to_string(front) + ", side " +
+                       std::to_string(coord) + ") are not three distinct axes: Y up is assumed");
     up = 1, front = 2, coord = 0, upSign = frontSign = coordSign = 1;
   }
   float metres = static_cast<float>(metadataReal(metadata, "UnitScaleFactor", 1.0) * 0.01);

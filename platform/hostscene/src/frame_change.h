@@ -34,7 +34,7 @@ class FrameChange {
 };
 
 // The axes and unit an FBX file declares in its metadata, as a matrix from its points to the model's; warns
-// through `warning` of axes it cannot use.
+// in `warnings` of axes or a unit it cannot use.
 aiMatrix4x4 fbxFileToModel(const aiMetadata* metadata, std::vector<std::string>& warnings);
 
 Transform toTransform(const aiMatrix4x4& matrix);

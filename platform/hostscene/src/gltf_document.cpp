@@ -2,22 +2,15 @@
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 
 namespace HostScene {
 
 namespace {
 
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;  // members stay in file order
 
 constexpr float kPi = 3.14159265358979323846f;
-
-std::string fileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 uint32_t littleEndian32(const std::string& bytes, size_t at) {
   uint32_t value = 0;
@@ -113,10 +106,11 @@ void readCameras(const Json& document, GltfDocument& read) {
 
 }  // namespace
 
-GltfDocument readGltfDocument(const std::string& path, bool binary, std::vector<std::string>& warnings) {
+std::string gltfJson(const std::string& bytes, bool binary) { return binary ? jsonChunk(bytes) : bytes; }
+
+GltfDocument readGltfDocument(const std::string& json, std::vector<std::string>& warnings) {
   GltfDocument read;
-  std::string bytes = fileText(path);
-  Json document = Json::parse(binary ? jsonChunk(bytes) : bytes, nullptr, false);
+  Json document = Json::parse(json, nullptr, false);
   if (document.is_discarded() || !document.is_object()) return read;
   read.read = true;
   if (const Json* scene = defaultScene(document)) {

@@ -25,7 +25,10 @@ struct GltfDocument {
   std::vector<float> cameraVerticalAngles;  // per camera; 0 for an orthographic one
 };
 
+// The JSON text of a file's bytes: the whole of a .gltf, the JSON chunk of a .glb (empty when it has none).
+std::string gltfJson(const std::string& bytes, bool binary);
+
 // Warnings go to `warnings`; a document that cannot be read gives `read` false.
-GltfDocument readGltfDocument(const std::string& path, bool binary, std::vector<std::string>& warnings);
+GltfDocument readGltfDocument(const std::string& json, std::vector<std::string>& warnings);
 
 }  // namespace HostScene

@@ -1,5 +1,6 @@
 // Meshes: the assimp meshes of one node are one mesh, shared by every node that lists the same ones; a mesh's
 // bones become a skin whose slots name nodes.
+#include <cmath>
 #include <map>
 
 #include "conversion.h"
@@ -16,10 +17,17 @@ Matrix toMatrix(const aiMatrix4x4& matrix) {
   return converted;
 }
 
+// A vertex's weights scaled to add up to 1, as a skin's must; files do not always keep them so.
+void normalise(std::vector<Weight>& weights) {
+  double sum = 0.0;
+  for (const Weight& weight : weights) sum += weight.weight;
+  if (!(sum > 0.0) || !std::isfinite(sum)) return;
+  for (Weight& weight : weights) weight.weight = static_cast<float>(weight.weight / sum);
+}
+
 class MeshJoiner {
  public:
-  MeshJoiner(Conversion& conversion, const std::vector<unsigned int>& parts)
-      : conversion_(conversion), parts_(parts) {}
+  MeshJoiner(Conversion& conversion, const std::vector<unsigned int>& parts) : conversion_(conversion), parts_(parts) {}
 
   void join() {
     const aiScene& source = conversion_.source;
@@ -34,6 +42,7 @@ class MeshJoiner {
     if (!skin_.bones.empty()) {
       skin_.weights.resize(mesh_.positions.size());
       for (auto& [vertex, weight] : pendingWeights_) skin_.weights[vertex].push_back(weight);
+      for (std::vector<Weight>& weights : skin_.weights) normalise(weights);
       conversion_.scene.skins.push_back(std::move(skin_));
       mesh_.skin = static_cast<int>(conversion_.scene.skins.size()) - 1;
     }

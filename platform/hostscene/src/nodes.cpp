@@ -50,19 +50,28 @@ NodeSource gather(const aiNode* first, FileFormat format) {
 
 bool readMember(const aiMetadataEntry& entry, Property& property) {
   switch (entry.mType) {
-    case AI_BOOL: property.type = Property::Type::Boolean, property.boolean = *static_cast<bool*>(entry.mData); return true;
-    case AI_INT32: property.type = Property::Type::Integer, property.integer = *static_cast<int32_t*>(entry.mData); return true;
+    case AI_BOOL:
+      property.type = Property::Type::Boolean, property.boolean = *static_cast<bool*>(entry.mData);
+      return true;
+    case AI_INT32:
+      property.type = Property::Type::Integer, property.integer = *static_cast<int32_t*>(entry.mData);
+      return true;
     case AI_UINT64:
       property.type = Property::Type::Integer;
       property.integer = static_cast<int64_t>(*static_cast<uint64_t*>(entry.mData));
       return true;
-    case AI_FLOAT: property.type = Property::Type::Real, property.real = *static_cast<float*>(entry.mData); return true;
-    case AI_DOUBLE: property.type = Property::Type::Real, property.real = *static_cast<double*>(entry.mData); return true;
+    case AI_FLOAT:
+      property.type = Property::Type::Real, property.real = *static_cast<float*>(entry.mData);
+      return true;
+    case AI_DOUBLE:
+      property.type = Property::Type::Real, property.real = *static_cast<double*>(entry.mData);
+      return true;
     case AI_AISTRING:
       property.type = Property::Type::Text;
       property.text = static_cast<aiString*>(entry.mData)->C_Str();
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 

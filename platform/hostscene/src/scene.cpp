@@ -63,8 +63,8 @@ Matrix operator*(const Matrix& a, const Matrix& b) {
 Vec3 transformPoint(const Matrix& matrix, const Vec3& point) {
   double result[3];
   for (int row = 0; row < 3; ++row) {
-    result[row] = matrix.m[row][0] * point.x + matrix.m[row][1] * point.y + matrix.m[row][2] * point.z +
-                  matrix.m[row][3];
+    result[row] =
+        matrix.m[row][0] * point.x + matrix.m[row][1] * point.y + matrix.m[row][2] * point.z + matrix.m[row][3];
   }
   return {static_cast<float>(result[0]), static_cast<float>(result[1]), static_cast<float>(result[2])};
 }

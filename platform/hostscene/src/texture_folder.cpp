@@ -5,8 +5,8 @@
 #include <string.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 
 namespace HostScene {
 
@@ -48,7 +48,8 @@ std::string TextureFolder::write(const aiTexture& image, unsigned int index) {
   if (known != nameOfImage_.end()) return known->second;
   std::string name = nameFor(image, index);
   if (image.mHeight != 0 || !image.pcData) {
-    scene_.warnings.push_back("Embedded image " + std::to_string(index) + " is not a compressed image file: not written");
+    scene_.warnings.push_back("Embedded image " + std::to_string(index) +
+                              " is not a compressed image file: not written");
     return {};
   }
   if (!makeFolder()) return {};

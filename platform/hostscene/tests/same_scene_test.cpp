@@ -97,10 +97,8 @@ struct Format {
 };
 
 TEST_F(SameScene, EveryFormatGivesTheSameModel) {
-  const Format formats[] = {{"glb", writeGlb, true},
-                            {"COLLADA", writeCollada, true},
-                            {"OBJ", writeObj, false},
-                            {"FBX", writeFbx, true}};
+  const Format formats[] = {
+      {"glb", writeGlb, true}, {"COLLADA", writeCollada, true}, {"OBJ", writeObj, false}, {"FBX", writeFbx, true}};
   const Scene& expected = *reference_.scene;
   for (const Format& format : formats) {
     SCOPED_TRACE(format.name);
@@ -114,7 +112,8 @@ TEST_F(SameScene, EveryFormatGivesTheSameModel) {
       if (format.hierarchy) {
         int parent = seen.nodes[s].parent;
         EXPECT_EQ(parent < 0 ? "" : seen.nodes[parent].name,
-                  expected.nodes[e].parent < 0 ? "" : expected.nodes[expected.nodes[e].parent].name) << name;
+                  expected.nodes[e].parent < 0 ? "" : expected.nodes[expected.nodes[e].parent].name)
+            << name;
         expectNear(worldPosition(seen, s), worldPosition(expected, e), name);
       }
       expectNear(seen.nodes[s].local.scale, {1, 1, 1}, std::string(name) + " carries no unit's scale");

@@ -25,6 +25,8 @@ class TemporaryFolder {
   std::string path_;
 };
 
+std::string base64(const std::string& bytes);
+
 // The property text of the plate, with a CR LF between its lines.
 extern const char kPlateProperties[];
 
@@ -34,5 +36,7 @@ std::string writeGlb(const TemporaryFolder& folder);
 std::string writeCollada(const TemporaryFolder& folder);
 std::string writeObj(const TemporaryFolder& folder);
 std::string writeFbx(const TemporaryFolder& folder);
+// The FBX file with the roof moving 1 metre along X from second 0 to second 1, at 24 frames a second.
+std::string writeAnimatedFbx(const TemporaryFolder& folder);
 
 }  // namespace HostSceneTesting

@@ -147,8 +147,7 @@ Database Database::find(const ObjectBase& object) {
 
 unsigned int Database::save() {
   if (!impl_ || !impl_->writable()) return kFailure;
-  impl_->volume->flush();
-  return 0;
+  return impl_->volume->flush() == 0 ? 0 : kFailure;
 }
 
 unsigned int Database::access() const { return impl_ ? impl_->access : 0; }

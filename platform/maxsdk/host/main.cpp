@@ -1,7 +1,6 @@
 // jmaxhost: the host program of the 3ds Max exporter plug-ins. It loads a plug-in by path, presents each scene
 // file as the host's scene and exports it through a new export object of the plug-in's class description.
 #include <limits.h>
-#include <signal.h>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -71,8 +70,6 @@ std::unique_ptr<MaxHost::Prompter> makePrompter(const CommandLine& line, std::st
   return std::make_unique<MaxHost::TerminalPrompter>(stdin, stderr);
 }
 
-void onInterrupt(int) { MaxHost::requestCancel(); }
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,7 +114,7 @@ int main(int argc, char** argv) {
   }
 
   MaxHost::setPrompter(prompter.get());
-  signal(SIGINT, onInterrupt);
+  MaxHost::cancelOnInterrupt();
   int status = 0;
   ExpInterface exportInterface;
   for (size_t i = 0; i < scenes.size(); ++i) {

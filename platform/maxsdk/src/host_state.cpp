@@ -10,6 +10,8 @@ namespace {
 
 volatile sig_atomic_t cancelFlag = 0;
 
+void onInterrupt(int) { cancelFlag = 1; }
+
 }  // namespace
 
 HostCalls& hostCalls() {
@@ -18,6 +20,14 @@ HostCalls& hostCalls() {
 }
 
 void requestCancel() { cancelFlag = 1; }
+
+void cancelOnInterrupt() {
+  struct sigaction action = {};
+  action.sa_handler = onInterrupt;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+}
 bool cancelRequested() { return cancelFlag != 0; }
 void clearCancel() { cancelFlag = 0; }
 

@@ -9,6 +9,7 @@
 #include "maxsdk/open_file_dialog.h"
 #include "maxsdk/prompter.h"
 #include "maxsdk/shell.h"
+#include "maxsdk/terminal_prompter.h"
 #include "memory_transcript.h"
 
 namespace {
@@ -128,6 +129,60 @@ TEST(SilentPrompter, BoxesGiveTheirDefaultButton) {
   EXPECT_EQ(MessageBoxA(nullptr, "Question text", "Caption", MB_YESNO | MB_DEFBUTTON2), IDNO);
   EXPECT_EQ(MessageBoxA(nullptr, "x", "y", 0x000F), 0) << "a type with no buttons the host knows";
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Caption: Question text\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A terminal prompter reading the given input; what it shows is kept in memory.
+class Terminal {
+ public:
+  explicit Terminal(const std::string& input)
+      : input_(input), in_(fmemopen(input_.data(), input_.size(), "r")), out_(open_memstream(&buffer_, &size_)),
+        prompter_(in_, out_) {
+    MaxHost::setPrompter(&prompter_);
+  }
+  ~Terminal() {
+    MaxHost::setPrompter(nullptr);
+    fclose(in_);
+    fclose(out_);
+    free(buffer_);
+  }
+  std::string shown() {
+    fflush(out_);
+    return std::string(buffer_, size_);
+  }
+
+ private:
+  std::string input_;
+  FILE* in_;
+  char* buffer_ = nullptr;
+  size_t size_ = 0;
+  FILE* out_;
+  MaxHost::TerminalPrompter prompter_;
+};
+
+TEST(TerminalPrompter, AsksAgainUntilAnAnswerFitsAndTakesTheDefaultAtTheEnd) {
+  Terminal terminal("maybe\nyes\n\n");
+  EXPECT_EQ(MessageBoxA(nullptr, "Really Cancel", "Question", MB_YESNO | MB_DEFBUTTON2), IDYES);
+  EXPECT_EQ(MessageBoxA(nullptr, "Again", "Question", MB_YESNO | MB_DEFBUTTON2), IDNO) << "an empty answer";
+  EXPECT_EQ(MessageBoxA(nullptr, "Ended", "Question", MB_OKCANCEL), IDOK) << "the end of the input";
+  const std::string question = "button (empty for the one in brackets): ";
+  EXPECT_EQ(terminal.shown(), "box \"Question\"\n  Really Cancel\n  buttons: Yes [No]\n" + question + question +
+                                  "box \"Question\"\n  Again\n  buttons: Yes [No]\n" + question +
+                                  "box \"Question\"\n  Ended\n  buttons: [OK] Cancel\n" + question);
+}
+
+TEST(TerminalPrompter, DrawsTheProgressBar) {
+  Terminal terminal("");
+  MaxHost::prompter().progressStart("Burning");
+  MaxHost::prompter().progressUpdate(50);
+  MaxHost::prompter().progressUpdate(140);
+  MaxHost::prompter().progressEnd();
+  const std::string empty(40, '.'), half = std::string(20, '#') + std::string(20, '.'), full(40, '#');
+  EXPECT_EQ(terminal.shown(), "\rBurning [" + empty + "]   0%\rBurning [" + half + "]  50%\rBurning [" + full +
+                                  "] 100%\n");
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The host's scene as the plug-in reads it: the root, transforms along the hierarchy, the file properties by
 // UTF-16 name in the user-defined set, the map directories, and top-level nodes linked under a new Dummy.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include "maxsdk/host_state.h"
 #include "maxsdk/scene.h"
 #include "maxsdk/unicode.h"
 
@@ -85,6 +87,17 @@ TEST(Scene, MapDirectoriesAndFrameRate) {
   scene.setFrameRate(25);
   scene.makeCurrent();
   EXPECT_EQ(GetFrameRate(), 25);
+}
+
+TEST(Scene, InterruptSetsTheCancelRequestUntilThePluginClearsIt) {
+  MaxHost::Scene scene;
+  MaxHost::cancelOnInterrupt();
+  EXPECT_FALSE(scene.GetCancel());
+  ASSERT_EQ(raise(SIGINT), 0);
+  EXPECT_TRUE(scene.GetCancel());
+  scene.SetCancel(FALSE);
+  EXPECT_FALSE(scene.GetCancel());
+  signal(SIGINT, SIG_DFL);
 }
 
 TEST(Matrix3, InverseUndoesRotationScaleAndTranslation) {

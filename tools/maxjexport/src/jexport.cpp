@@ -248,7 +248,13 @@ bool JExport::saveOutput(TemporaryOutput& output) {
   return true;
 }
 
-void JExport::askToViewLog(const char* text, const char* caption, UINT icon) {
+void JExport::reportCounts(const char* info, const char* question, const char* caption, UINT icon, bool batch) {
+  unsigned int errors = 0, warnings = 0;
+  errorAndWarningCounts(errors, warnings);
+  EXPORTER_INFO(info, errors, plural(errors), warnings, plural(warnings));
+  if (batch) return;
+  char text[516];
+  snprintf(text, sizeof text, question, errors, plural(errors), warnings, plural(warnings));
   if (MessageBoxA(owner_, text, caption, MB_YESNO | MB_DEFBUTTON2 | icon | MB_TASKMODAL) != IDYES) return;
   Utils::String path;
   logFilePath(path);
@@ -304,15 +310,9 @@ int JExport::run(const char* name, Interface* i, bool promptsSuppressed, Tempora
   nodesTotal = countSubtree(i->GetRootNode());
   owner_ = i->GetMAXHWnd();
   if (!validateScene(i->GetRootNode())) {
-    unsigned int errors = 0, warnings = 0;
-    errorAndWarningCounts(errors, warnings);
-    EXPORTER_INFO("!!There were %u error%s and %u warning%s were found in the scene. Please check the log files",
-                  errors, plural(errors), warnings, plural(warnings));
-    if (batch == 1) return 0;
-    char text[516];
-    snprintf(text, sizeof text, "%u error%s and %u warning%s were found in the scene.\nDo you want to view the log file ?",
-             errors, plural(errors), warnings, plural(warnings));
-    askToViewLog(text, kErrorCaption, MB_ICONERROR);
+    reportCounts("!!There were %u error%s and %u warning%s were found in the scene. Please check the log files",
+                 "%u error%s and %u warning%s were found in the scene.\nDo you want to view the log file ?",
+                 kErrorCaption, MB_ICONERROR, batch == 1);
     return 0;
   }
   Com::FactoryManager::loadLibrary("jgamedev");
@@ -334,13 +334,9 @@ int JExport::run(const char* name, Interface* i, bool promptsSuppressed, Tempora
   unsigned int errors = 0, warnings = 0;
   errorAndWarningCounts(errors, warnings);
   if (errors == 0 && warnings == 0) return 1;
-  EXPORTER_INFO("A Total of %u error%s and %u warning%s were logged during export. Please check the log files",
-                errors, plural(errors), warnings, plural(warnings));
-  if (batch == 1) return 1;
-  char text[516];
-  snprintf(text, sizeof text, "%u error%s and %u warning%s were logged during export.\nDo you want to view the log file ?",
-           errors, plural(errors), warnings, plural(warnings));
-  askToViewLog(text, "J MAX Exporter Completed", MB_ICONEXCLAMATION);
+  reportCounts("A Total of %u error%s and %u warning%s were logged during export. Please check the log files",
+               "%u error%s and %u warning%s were logged during export.\nDo you want to view the log file ?",
+               "J MAX Exporter Completed", MB_ICONEXCLAMATION, batch == 1);
   return 1;
 }
 

@@ -146,8 +146,9 @@ class JExport : public SceneExport, public JServerHelpers::TextureCreatorListene
   bool saveOutput(TemporaryOutput& output);
   void readConfigurationKeys();
   void readOptionParameters(Interface* host);
-  // Yes on the box opens the log with the shell.
-  void askToViewLog(const char* text, const char* caption, UINT icon);
+  // Logs the counts of errors and warnings with `info`; an interactive run asks `question` with them in a box,
+  // whose Yes opens the log with the shell.
+  void reportCounts(const char* info, const char* question, const char* caption, UINT icon, bool batch);
   HWND owner_ = nullptr;
   // The portal node of the run that set the polygon of each zone's portal, by the zone's name.
   Utils::AVLTree<Utils::String, Utils::String> portalNodes_;

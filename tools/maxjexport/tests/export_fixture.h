@@ -3,12 +3,9 @@
 // database made by `jds newfile`, the plug-in's export objects, and the text of its log file.
 #pragma once
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -22,52 +19,14 @@
 #include "maxsdk/plugin_library.h"
 #include "maxsdk/scene.h"
 #include "memory_transcript.h"
-
-extern char** environ;
+#include "program_run.h"
 
 namespace ExportTesting {
 
-struct ProgramRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-inline std::string readFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-inline bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
-
-// Runs the program in the folder with an empty input; its exit status and what it printed.
-inline ProgramRun runProgram(const std::vector<std::string>& arguments, const std::string& folder) {
-  ProgramRun run;
-  const std::string out = folder + "/.stdout", err = folder + "/.stderr";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  std::vector<std::string> copies = arguments;
-  std::vector<char*> argv;
-  for (std::string& argument : copies) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  pid_t child = 0;
-  if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    if (waitpid(child, &status, 0) == child && WIFEXITED(status)) run.status = WEXITSTATUS(status);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  run.out = readFile(out);
-  run.err = readFile(err);
-  unlink(out.c_str());
-  unlink(err.c_str());
-  return run;
-}
+using MaxHostTesting::ProgramRun;
+using MaxHostTesting::exists;
+using MaxHostTesting::readFile;
+using MaxHostTesting::runProgram;
 
 // The lines of a log file, without their CR LF.
 inline std::vector<std::string> logLines(const std::string& path) {
@@ -76,6 +35,15 @@ inline std::vector<std::string> logLines(const std::string& path) {
   for (std::string line; std::getline(text, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     lines.push_back(line);
+  }
+  return lines;
+}
+
+// The log's lines of the exporter, without the lines of other categories (the system's library loads).
+inline std::vector<std::string> exporterLines(const std::string& path) {
+  std::vector<std::string> lines;
+  for (const std::string& line : logLines(path)) {
+    if (line.find("|exporter|") != std::string::npos) lines.push_back(line);
   }
   return lines;
 }

@@ -4,21 +4,16 @@
 
 #include "export_fixture.h"
 #include "export_options.h"
+#include "options_dialog_text.h"
 
 namespace {
 
 using ExportTesting::ExportTest;
 using ExportTesting::exists;
-using ExportTesting::logLines;
+using ExportTesting::exporterLines;
 using MaxHostTesting::ScriptedAnswers;
 
-const char kDialogShown[] =
-    "dialog \"J Exporter\"\n"
-    "  1034 check box [ ] \"Export without textures\"\n"
-    "  static text \"Apply scaling factor of:\"\n"
-    "  1033 edit field \"1.0\"\n"
-    "  2 push button \"&Cancel\"\n"
-    "  1 default push button \"&OK\"\n";
+const char* const kDialogShown = ExportTesting::kOptionsDialogShown;
 
 const char kScaleRefused[] =
     "box \"J MAX Exporter Error\" (error icon, task-modal)\n"
@@ -70,7 +65,7 @@ TEST_F(OptionsDialog, CancelAndTheCloseBoxCancelTheExport) {
     EXPECT_EQ(answers.transcript(), std::string(kDialogShown) + "> set 1033 9\n> click 1034\n> " + leave + "\n");
     EXPECT_EQ(scale(), 3.0f) << leave;
     EXPECT_FALSE(exists(path("level.j"))) << leave;
-    const std::vector<std::string> lines = logLines(path("JExport.log"));
+    const std::vector<std::string> lines = exporterLines(path("JExport.log"));
     ASSERT_EQ(lines.size(), 4u) << leave;
     EXPECT_EQ(lines[1], "info|exporter|Using base file '" + path("class.j") + "'");
     EXPECT_EQ(lines[2], "error|exporter|User cancelled scale dialog");

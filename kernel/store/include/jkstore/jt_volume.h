@@ -28,8 +28,9 @@ class JKSTORE_API JtVolume {
   // Opens the index, which opens the volume and reads its roots; the open's result.
   unsigned int open();
   // Unless read only: flushes the index, then the volume when it has anything to save: a flush with nothing
-  // changed writes and syncs nothing.
-  void flush();
+  // changed writes and syncs nothing. 0, or the volume's failure when what it had to save did not reach the
+  // file.
+  unsigned int flush();
 
   Volume& vol() { return volume_; }
   const Volume& vol() const { return volume_; }

@@ -110,8 +110,8 @@ struct Matrix {
 };
 
 struct Skin {
-  std::vector<int> bones;          // node index per slot; -1 for an empty slot
-  std::vector<Matrix> meshToBone;  // per slot: from the mesh's space to the bone's at the bind pose
+  std::vector<int> bones;                    // node index per slot; -1 for an empty slot
+  std::vector<Matrix> meshToBone;            // per slot: from the mesh's space to the bone's at the bind pose
   std::vector<std::vector<Weight>> weights;  // per vertex of the mesh
 };
 

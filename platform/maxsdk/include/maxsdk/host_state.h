@@ -15,6 +15,8 @@ MAXSDK_API HostCalls& hostCalls();
 
 // Safe in a signal handler.
 MAXSDK_API void requestCancel();
+// From now on SIGINT (Ctrl-C) requests the cancel instead of ending the process.
+MAXSDK_API void cancelOnInterrupt();
 MAXSDK_API bool cancelRequested();
 MAXSDK_API void clearCancel();
 

@@ -1,0 +1,225 @@
+// The reader's scene model as the host presents it: Z up under "Scene Root", empty nodes as Dummy helpers,
+// cameras and lights looking down their local -Z with +Y up, meshes triangulated on conversion with their
+// materials as one standard or a Multi/Sub-Object material, lights by type, property text, typed file
+// properties under the caller's, map directories in order, and the zone the caller asks for.
+#include <gtest/gtest.h>
+
+#include <math.h>
+
+#include "hostscene/builder.h"
+#include "maxsdk/lights_cameras.h"
+#include "maxsdk/scene_presentation.h"
+#include "maxsdk/unicode.h"
+
+namespace {
+
+HostScene::Transform at(float x, float y, float z) {
+  HostScene::Transform transform;
+  transform.position = HostScene::Vec3(x, y, z);
+  return transform;
+}
+
+void expectNear(const Point3& actual, const Point3& expected) {
+  EXPECT_NEAR(actual.x, expected.x, 1e-5);
+  EXPECT_NEAR(actual.y, expected.y, 1e-5);
+  EXPECT_NEAR(actual.z, expected.z, 1e-5);
+}
+
+const PROPVARIANT* property(MaxHost::Scene& scene, const char* name) {
+  WCHAR wide[64];
+  MultiByteToWideChar(CP_UTF8, 0, name, -1, wide, 64);
+  PROPSPEC spec;
+  spec.ulKind = PRSPEC_LPWSTR;
+  spec.lpwstr = wide;
+  return scene.GetPropertyVariant(PROPSET_USERDEFINED, scene.FindProperty(PROPSET_USERDEFINED, &spec));
+}
+
+TEST(ScenePresentation, NodesStandZUpUnderTheSceneRoot) {
+  HostScene::SceneBuilder builder;
+  const int parent = builder.addNode("Parent", -1, at(1, 2, 3));
+  builder.addNode("Child", parent, at(0, 0, 1));
+  builder.node(parent).propertyText = "lodinfo= 20 0.5\r\nfile x.txt";
+  builder.addNode("Second");
+  std::unique_ptr<HostScene::Scene> model = builder.take();
+  std::unique_ptr<MaxHost::Scene> scene = MaxHost::presentScene(*model, {});
+  INode* root = scene->GetRootNode();
+  EXPECT_STREQ(root->GetName(), "Scene Root");
+  ASSERT_EQ(root->NumberOfChildren(), 2);
+  INode* top = root->GetChildNode(0);
+  EXPECT_STREQ(top->GetName(), "Parent");
+  expectNear(top->GetNodeTM(0).GetTrans(), Point3(1, -3, 2));
+  expectNear(top->GetChildNode(0)->GetNodeTM(0).GetTrans(), Point3(1, -4, 2));
+  EXPECT_EQ(top->EvalWorldState(0).obj->ClassID(), DUMMY_CLASS_ID);
+  EXPECT_EQ(top->EvalWorldState(0).obj->SuperClassID(), HELPER_CLASS_ID);
+  TSTR buffer;
+  top->GetUserPropBuffer(buffer);
+  EXPECT_EQ(buffer, "lodinfo= 20 0.5\r\nfile x.txt");
+  EXPECT_STREQ(root->GetChildNode(1)->GetName(), "Second");
+}
+
+TEST(ScenePresentation, CamerasAndLightsLookDownTheirLocalMinusZ) {
+  HostScene::SceneBuilder builder;
+  HostScene::Camera camera;
+  camera.horizontalAngle = 1.2f;
+  camera.nearClip = 0.1f;
+  camera.farClip = 100;
+  builder.addCamera(builder.addNode("Cam", -1, at(0, 1, 5)), camera);
+  HostScene::Light spot;
+  spot.kind = HostScene::Light::Kind::Spot;
+  spot.colour = {1, 0.5f, 0.25f, 1};
+  spot.innerCone = 0.5f;
+  spot.outerCone = 1.0f;
+  spot.range = 12;
+  builder.addLight(builder.addNode("Spot"), spot);
+  HostScene::Light point;
+  builder.addLight(builder.addNode("Omni"), point);
+  HostScene::Light sun;
+  sun.kind = HostScene::Light::Kind::Directional;
+  builder.addLight(builder.addNode("Sun"), sun);
+  std::unique_ptr<HostScene::Scene> model = builder.take();
+  std::unique_ptr<MaxHost::Scene> scene = MaxHost::presentScene(*model, {});
+  INode* cam = scene->GetRootNode()->GetChildNode(0);
+  const Matrix3 tm = cam->GetNodeTM(0);
+  // The model's camera looks down -Z with +Y up: in the host's frame along +Y with +Z up.
+  expectNear(tm.GetRow(2) * -1.0f, Point3(0, 1, 0));
+  expectNear(tm.GetRow(1), Point3(0, 0, 1));
+  expectNear(tm.GetTrans(), Point3(0, -5, 1));
+  Object* object = cam->EvalWorldState(0).obj;
+  ASSERT_EQ(object->SuperClassID(), CAMERA_CLASS_ID);
+  CameraState cameraState;
+  Interval valid;
+  static_cast<CameraObject*>(object)->EvalCameraState(0, valid, &cameraState);
+  EXPECT_FLOAT_EQ(cameraState.fov, 1.2f);
+  EXPECT_FLOAT_EQ(cameraState.farRange, 100.0f);
+
+  const struct {
+    int child;
+    Class_ID classId;
+    int type;
+  } lights[] = {{1, SPOT_LIGHT_CLASS_ID, SPOT_LGT}, {2, OMNI_LIGHT_CLASS_ID, OMNI_LGT}, {3, DIR_LIGHT_CLASS_ID, DIRECT_LGT}};
+  for (const auto& light : lights) {
+    Object* lightObject = scene->GetRootNode()->GetChildNode(light.child)->EvalWorldState(0).obj;
+    ASSERT_EQ(lightObject->SuperClassID(), LIGHT_CLASS_ID);
+    EXPECT_EQ(lightObject->ClassID(), light.classId);
+    LightState state;
+    static_cast<LightObject*>(lightObject)->EvalLightState(0, valid, &state);
+    EXPECT_EQ(state.type, light.type);
+  }
+  LightState spotState;
+  static_cast<LightObject*>(scene->GetRootNode()->GetChildNode(1)->EvalWorldState(0).obj)
+      ->EvalLightState(0, valid, &spotState);
+  EXPECT_NEAR(spotState.hotsize, 28.6478898, 1e-4);
+  EXPECT_NEAR(spotState.fallsize, 57.2957795, 1e-4);
+  EXPECT_TRUE(spotState.useAtten);
+  EXPECT_FLOAT_EQ(spotState.attenEnd, 12.0f);
+  EXPECT_EQ(spotState.color, Point3(1, 0.5f, 0.25f));
+}
+
+TEST(ScenePresentation, MeshesTriangulateWithTheirMaterials) {
+  HostScene::SceneBuilder builder;
+  HostScene::Material red, blue;
+  red.name = "Red";
+  red.diffuseMap = "red.png";
+  blue.name = "Blue";
+  const int redIndex = builder.addMaterial(red), blueIndex = builder.addMaterial(blue);
+  HostScene::Mesh mesh;
+  mesh.positions = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}};
+  mesh.uvs = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0.5f, 0.5f}};
+  HostScene::Face quad, triangle;
+  quad.corners = {0, 1, 2, 3};
+  quad.material = blueIndex;
+  quad.smoothingGroups = 3;
+  triangle.corners = {0, 1, 4};
+  triangle.material = redIndex;
+  mesh.faces = {quad, triangle};
+  const int meshIndex = builder.addMesh(mesh);
+  builder.useMesh(builder.addNode("Box01"), meshIndex);
+  HostScene::Mesh single;
+  single.positions = mesh.positions;
+  single.faces = {triangle};
+  builder.useMesh(builder.addNode("Plain"), builder.addMesh(single));
+  std::unique_ptr<HostScene::Scene> model = builder.take();
+  std::unique_ptr<MaxHost::Scene> scene = MaxHost::presentScene(*model, {});
+
+  INode* node = scene->GetRootNode()->GetChildNode(0);
+  Object* object = node->EvalWorldState(0).obj;
+  ASSERT_EQ(object->SuperClassID(), GEOMOBJECT_CLASS_ID);
+  ASSERT_TRUE(object->CanConvertToType(TRIOBJ_CLASS_ID));
+  Object* converted = object->ConvertToType(0, TRIOBJ_CLASS_ID);
+  ASSERT_NE(converted, object);
+  Mesh& triangles = static_cast<TriObject*>(converted)->GetMesh();
+  ASSERT_EQ(triangles.getNumFaces(), 3);
+  EXPECT_EQ(triangles.getNumVerts(), 5);
+  expectNear(triangles.getVert(4), Point3(0, -1, 0));
+  const DWORD corners[3][3] = {{0, 1, 2}, {0, 2, 3}, {0, 1, 4}};
+  const MtlID ids[3] = {0, 0, 1};
+  for (int f = 0; f < 3; ++f) {
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(triangles.faces[f].v[c], corners[f][c]);
+    EXPECT_EQ(triangles.faces[f].getMatID(), ids[f]);
+    EXPECT_EQ(triangles.tvFace[f].t[2], corners[f][2]);
+  }
+  EXPECT_EQ(triangles.faces[0].smGroup, 3u);
+  EXPECT_EQ(triangles.tVerts[4], Point3(0.5f, 0.5f, 0));
+  converted->DeleteMe();
+  Mtl* material = node->GetMtl();
+  ASSERT_TRUE(material);
+  EXPECT_EQ(material->ClassID(), MULTI_CLASS_ID);
+  ASSERT_EQ(material->NumSubMtls(), 2);
+  EXPECT_STREQ(material->GetSubMtl(0)->GetName(), "Blue");
+  EXPECT_STREQ(material->GetSubMtl(1)->GetName(), "Red");
+  EXPECT_EQ(static_cast<StdMat*>(material->GetSubMtl(1))->diffuseMap, "red.png");
+  Mtl* plain = scene->GetRootNode()->GetChildNode(1)->GetMtl();
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->ClassID(), DMTL_CLASS_ID);
+  EXPECT_STREQ(plain->GetName(), "Red");
+}
+
+TEST(ScenePresentation, FilePropertiesMapDirectoriesFrameRateAndZone) {
+  HostScene::SceneBuilder builder;
+  builder.addNode("A", -1, at(1, 0, 0));
+  builder.addNode("B");
+  HostScene::Property text, number, flag, real;
+  text.name = "JBaseFilename";
+  text.text = "base.j";
+  number.name = "JScale";
+  number.type = HostScene::Property::Type::Integer;
+  number.integer = 2;
+  flag.name = "NoTextures";
+  flag.type = HostScene::Property::Type::Boolean;
+  flag.boolean = true;
+  real.name = "Quality";
+  real.type = HostScene::Property::Type::Real;
+  real.real = 0.5;
+  for (const HostScene::Property& p : {text, number, flag, real}) builder.addFileProperty(p);
+  builder.setFrameRate(24);
+  builder.setFolder("/scenes");
+  std::unique_ptr<HostScene::Scene> model = builder.take();
+  model->textureFolders = {"/scenes/textures"};
+  MaxHost::PresentationOptions options;
+  options.properties = {{"JBaseFilename", "other.j"}, {"DoBatchExport", ""}};
+  options.zone = "ZONE_Main";
+  options.mapDirectories = {"/maps"};
+  std::unique_ptr<MaxHost::Scene> scene = MaxHost::presentScene(*model, options);
+
+  EXPECT_STREQ(property(*scene, "JBaseFilename")->pszVal, "other.j");
+  EXPECT_EQ(property(*scene, "DoBatchExport")->vt, VT_LPSTR);
+  EXPECT_EQ(property(*scene, "JScale")->vt, VT_I4);
+  EXPECT_EQ(property(*scene, "JScale")->lVal, 2);
+  EXPECT_EQ(property(*scene, "NoTextures")->vt, VT_BOOL);
+  EXPECT_EQ(property(*scene, "Quality")->vt, VT_R8);
+  ASSERT_EQ(scene->GetMapDirCount(0), 3);
+  EXPECT_STREQ(scene->GetMapDir(0, 0), "/scenes");
+  EXPECT_STREQ(scene->GetMapDir(1, 0), "/scenes/textures");
+  EXPECT_STREQ(scene->GetMapDir(2, 0), "/maps");
+  scene->makeCurrent();
+  EXPECT_EQ(GetFrameRate(), 24);
+  EXPECT_EQ(GetTicksPerFrame(), 160);
+  INode* root = scene->GetRootNode();
+  ASSERT_EQ(root->NumberOfChildren(), 1);
+  INode* zone = root->GetChildNode(0);
+  EXPECT_STREQ(zone->GetName(), "ZONE_Main");
+  ASSERT_EQ(zone->NumberOfChildren(), 2);
+  expectNear(zone->GetChildNode(0)->GetNodeTM(0).GetTrans(), Point3(1, 0, 0));
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+// jmaxhost run as a program with its exact output: the usage, the plug-in's answers, host errors (a plug-in
+// that cannot be used, a scene the reader refuses: nothing is written), batch runs steered by a glTF scene's
+// extras and by --prop, a scripted interactive run with its transcript, and an export of a package model
+// into a base made by `jds newfile`, which `jds r` opens.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "options_dialog_text.h"
+#include "program_run.h"
+
+namespace {
+
+using MaxHostTesting::ProgramRun;
+using MaxHostTesting::exists;
+using MaxHostTesting::readFile;
+using MaxHostTesting::runProgram;
+
+const char kModels[] = "/usr/share/assimp/models/glTF2";
+
+// The lines that say where the loader found each library of the build are dropped.
+std::string withoutLibraryLines(const std::string& text) {
+  return std::regex_replace(text, std::regex("(info\\|utils\\|)?Loaded library '[^']*'\n"), "");
+}
+
+class HostProgram : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/jmaxhost-test-XXXXXX";
+    ASSERT_TRUE(mkdtemp(pattern));
+    dir_ = pattern;
+  }
+  void TearDown() override { ASSERT_EQ(system(("chmod -R u+w " + dir_ + " && rm -rf " + dir_).c_str()), 0); }
+
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  ProgramRun host(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), JMAXHOST_PROGRAM);
+    ProgramRun run = runProgram(arguments, dir_);
+    run.err = withoutLibraryLines(run.err);
+    return run;
+  }
+  void makeBase(const std::string& name) {
+    const ProgramRun made = runProgram({JDS_PROGRAM, "newfile", name}, dir_);
+    ASSERT_EQ(made.status, 0) << made.err;
+  }
+  void write(const std::string& name, const std::string& text) { std::ofstream(path(name), std::ios::binary) << text; }
+  // A glTF scene of one empty node, with the default scene's extras.
+  void writeScene(const std::string& name, const std::string& extras) {
+    write(name, "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0],\"extras\":" + extras +
+                    "}],\"nodes\":[{\"name\":\"Box01\"}]}");
+  }
+  std::vector<std::string> logLines() {
+    std::vector<std::string> lines;
+    std::istringstream text(readFile(path("JExport.log")));
+    for (std::string line; std::getline(text, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.find("|exporter|") != std::string::npos) lines.push_back(line);
+    }
+    return lines;
+  }
+
+  std::string dir_;
+};
+
+TEST_F(HostProgram, UsageAndItsErrors) {
+  const ProgramRun help = host({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: jmaxhost [options] SCENE OUTPUT [SCENE OUTPUT ...]\n", 0), 0u);
+  EXPECT_EQ(help.err, "");
+  const struct {
+    std::vector<std::string> arguments;
+    const char* error;
+  } cases[] = {
+      {{"--frobnicate", "a.gltf", "a.j"}, "unknown option '--frobnicate'"},
+      {{"a.gltf"}, "a scene without its output file"},
+      {{"a.gltf", "a.j", "b.gltf"}, "a scene without its output file"},
+      {{}, "no scene to export"},
+      {{"--prop", "JScale"}, "--prop needs NAME=VALUE, not 'JScale'"},
+      {{"a.gltf", "a.j", "--zone"}, "option '--zone' needs a value"},
+      {{"--describe", "a.gltf", "a.j"}, "--describe takes no scenes"},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = host(c.arguments);
+    EXPECT_EQ(run.status, 2) << c.error;
+    EXPECT_EQ(run.out, "") << c.error;
+    EXPECT_EQ(run.err, std::string("jmaxhost: ") + c.error + "\n" + help.out) << c.error;
+  }
+}
+
+TEST_F(HostProgram, DescribeGivesThePluginsAnswers) {
+  const ProgramRun run = host({"--describe"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out,
+            "LibNumberClasses: 1\n"
+            "LibDescription: J MAX file exporter\n"
+            "LibVersion: 0x1B580D00\n"
+            "class description 0:\n"
+            "  IsPublic: 1\n"
+            "  ClassName: JExport\n"
+            "  Category: Vesk Export\n"
+            "  SuperClassID: 0xA20\n"
+            "  ClassID: (0xA3AB1517, 0xBE98C180)\n"
+            "export object:\n"
+            "  ExtCount: 1\n"
+            "  Ext(0): j\n"
+            "  LongDesc: J server database file\n"
+            "  ShortDesc: J file\n"
+            "  AuthorName: VeskSoft\n"
+            "  CopyrightMessage: Copyright (c) VeskSoft\n"
+            "  OtherMessage1: \n"
+            "  OtherMessage2: \n"
+            "  Version: 100\n"
+            "  SupportsOptions(0, 0): 0\n");
+}
+
+TEST_F(HostProgram, APluginThatCannotBeUsedIsAHostError) {
+  ProgramRun run = host({"--plugin", "/no/such/jexport7.so", "--describe"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "jmaxhost: cannot load the plug-in '/no/such/jexport7.so': Could not load library "
+                     "'/no/such/jexport7.so': 2\n");
+  run = host({"--plugin", MAXSDK_LIBRARY, "--describe"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, std::string("jmaxhost: cannot load the plug-in '") + MAXSDK_LIBRARY +
+                         "': the plug-in has no entry point 'LibNumberClasses'\n");
+}
+
+TEST_F(HostProgram, AMissingOrTruncatedSceneWritesNothing) {
+  makeBase("class.j");
+  const std::string model = readFile(std::string(kModels) + "/BoxTextured-glTF-Binary/BoxTextured.glb");
+  ASSERT_FALSE(model.empty());
+  write("cut.glb", model.substr(0, model.size() / 2));
+  writeScene("good.gltf", "{\"DoBatchExport\":\"1\"}");
+  for (const char* scene : {"missing.gltf", "cut.glb"}) {
+    const ProgramRun run = host({"--batch", "good.gltf", "first.j", scene, "second.j"});
+    EXPECT_EQ(run.status, 2) << scene;
+    EXPECT_EQ(run.out, "") << scene;
+    EXPECT_EQ(run.err.rfind("jmaxhost: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(scene), std::string::npos) << run.err;
+    EXPECT_FALSE(exists(path("first.j"))) << scene;
+    EXPECT_FALSE(exists(path("second.j"))) << scene;
+    EXPECT_FALSE(exists(path("JExport.log"))) << scene;
+  }
+}
+
+TEST_F(HostProgram, BatchRunsFromSceneExtrasAndProperties) {
+  makeBase("base.j");
+  writeScene("scene.gltf", "{\"DoBatchExport\":\"yes\",\"JBaseFilename\":\"base.j\",\"JScale\":2}");
+  ProgramRun run = host({"--batch", "scene.gltf", "Level.J"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(exists(path("Level.j")));
+  EXPECT_EQ(logLines(), (std::vector<std::string>{
+                            "info|exporter|Exporting using J Version 1.1.1.1555",
+                            "info|exporter|Locating Base J file, checking script",
+                            "info|exporter|Using script configured base file 'base.j'",
+                            "warning|exporter|Batch parameter 'JScale' is not a string",
+                            "info|exporter|Doing Batch export...",
+                            "info|exporter|A Total of 0 errors and 1 warning were logged during export. Please "
+                            "check the log files",
+                        }));
+  // --prop goes over the file's own: the base named there is missing.
+  run = host({"--prop", "JBaseFilename=missing.j", "--prop", "JScale=2", "scene.gltf", "level2.j"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_FALSE(exists(path("level2.j")));
+  EXPECT_EQ(logLines().back(), "error|exporter|Bad parameters for batch export");
+}
+
+TEST_F(HostProgram, AScriptedInteractiveRunWritesItsTranscript) {
+  makeBase("class.j");
+  writeScene("scene.gltf", "{}");
+  write("answers", "# the scale first refused, then the run cancelled\nset 1033 0\nclick 1\nOK\nclick 2\n");
+  const ProgramRun run = host({"--answers", "answers", "scene.gltf", "level.j", "scene.gltf", "other.j"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "");
+  const std::string dialog = ExportTesting::kOptionsDialogShown;
+  EXPECT_EQ(run.out, dialog +
+                         "> set 1033 0\n> click 1\n"
+                         "box \"J MAX Exporter Error\" (error icon, task-modal)\n"
+                         "  Scale must be greater than 0\n"
+                         "  buttons: [OK]\n"
+                         "> OK\n"
+                         "> click 2\n" +
+                         dialog + "> (no answer left: the default)\nprogress \"Burning database...\"\nprogress end\n");
+  EXPECT_FALSE(exists(path("level.j")));
+  EXPECT_TRUE(exists(path("other.j"))) << "the second export took the dialog's default button";
+}
+
+TEST_F(HostProgram, APackageModelIsExportedIntoTheBaseAndJdsOpensIt) {
+  makeBase("base.j");
+  const ProgramRun run = host({"--batch", "--prop", "DoBatchExport=", "--prop", "JBaseFilename=" + path("base.j"),
+                               "--zone", "ZONE_Box", std::string(kModels) + "/BoxTextured-glTF/BoxTextured.gltf",
+                               path("box.j")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(exists(path("box.j")));
+  ASSERT_FALSE(logLines().empty());
+  EXPECT_EQ(logLines()[0], "info|exporter|Exporting using J Version 1.1.1.1555");
+  const ProgramRun opened = runProgram({JDS_PROGRAM, "r", path("box.j")}, dir_);
+  EXPECT_EQ(opened.status, 0) << opened.err;
+  EXPECT_EQ(withoutLibraryLines(opened.err), "");
+}
+
+}  // namespace

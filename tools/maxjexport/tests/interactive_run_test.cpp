@@ -1,0 +1,93 @@
+// Interactive runs: the base file beside the output, then the configured one, then the open-file dialog
+// (shown even with prompts suppressed) and its cancel; and the boxes of a run that fails.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "export_fixture.h"
+#include "jsys/config.h"
+
+namespace {
+
+using ExportTesting::ExportTest;
+using ExportTesting::exists;
+using ExportTesting::exporterLines;
+using MaxHostTesting::ScriptedAnswers;
+
+const char kVersionLine[] = "info|exporter|Exporting using J Version 1.1.1.1555";
+const char kOpenFileShown[] =
+    "open file \"Find base .j file (class.j)\"\n"
+    "  filters: [Base .j file (class.j) | class.j], All .j files (*.j) | *.j, All files (*.*) | *.*\n"
+    "  file name: class.j\n";
+const char kProgress[] = "progress \"Burning database...\"\nprogress end\n";
+
+using InteractiveRun = ExportTest;
+
+TEST_F(InteractiveRun, TheConfiguredBaseFileIsTakenWithoutAMessage) {
+  JIF_PutConfigString("JTools.BaseJFilename", path("base.j").c_str());
+  MaxHost::Scene scene;
+  ScriptedAnswers answers({});
+  EXPECT_EQ(exportScene(scene, path("level.j"), TRUE), 1);
+  JIF_DeleteConfigValue("JTools.BaseJFilename");
+  EXPECT_EQ(answers.transcript(), kProgress);
+  EXPECT_EQ(exporterLines(path("JExport.log")), std::vector<std::string>{kVersionLine});
+}
+
+TEST_F(InteractiveRun, TheOpenFileDialogAsksForTheBaseFileEvenWithPromptsSuppressed) {
+  MaxHost::Scene scene;
+  {
+    ScriptedAnswers answers({"file " + path("base.j")});
+    EXPECT_EQ(exportScene(scene, path("level.j"), TRUE), 1);
+    EXPECT_EQ(answers.transcript(), std::string(kOpenFileShown) + "> file " + path("base.j") + "\n" + kProgress);
+    EXPECT_EQ(exporterLines(path("JExport.log")),
+              (std::vector<std::string>{kVersionLine,
+                                        "info|exporter|Using dialogue choice base file '" + path("base.j") + "'"}));
+  }
+  unlink(path("level.j").c_str());
+  ScriptedAnswers answers({"cancel"});
+  EXPECT_EQ(exportScene(scene, path("level.j"), TRUE), 0);
+  EXPECT_EQ(answers.transcript(), std::string(kOpenFileShown) + "> cancel\n");
+  EXPECT_EQ(exporterLines(path("JExport.log")),
+            (std::vector<std::string>{kVersionLine, "error|exporter|Failure in 'find base .j file' dialog",
+                                      "error|exporter|User has cancelled export."}));
+  EXPECT_FALSE(exists(path("level.j")));
+}
+
+// A host whose scene has no root node: the walk fails at once.
+class RootlessScene : public MaxHost::Scene {
+ public:
+  INode* GetRootNode() override { return nullptr; }
+};
+
+// A host that fails with an exception when the run asks for its map directories.
+class ThrowingScene : public MaxHost::Scene {
+ public:
+  int GetMapDirCount(int) override { throw std::runtime_error("no map directories"); }
+};
+
+TEST_F(InteractiveRun, AFailedWalkAndAnExceptionGiveTheirBoxAndLeaveTheOutput) {
+  writeFile(path("class.j"), baseBytes_);
+  writeFile(path("level.j"), "the last good export");
+  {
+    RootlessScene scene;
+    ScriptedAnswers answers({"OK"});
+    EXPECT_EQ(exportScene(scene, path("level.j"), TRUE), 0);
+    EXPECT_EQ(answers.transcript(),
+              "progress \"Burning database...\"\n"
+              "box \"J MAX Exporter Error\"\n  J MAX Exporter safely terminating after failed export.\n"
+              "  buttons: [OK]\n> OK\nprogress end\n");
+    EXPECT_EQ(exporterLines(path("JExport.log")).back(), "error|exporter|Null node found.");
+  }
+  {
+    ThrowingScene scene;
+    ScriptedAnswers answers({"OK"});
+    EXPECT_EQ(exportScene(scene, path("level.j"), TRUE), 0);
+    EXPECT_EQ(answers.transcript(),
+              "box \"J MAX Exporter Error\"\n  J MAX Exporter terminating with unexpected error\n"
+              "  buttons: [OK]\n> OK\nprogress end\n");
+  }
+  EXPECT_EQ(ExportTesting::readFile(path("level.j")), "the last good export");
+  EXPECT_EQ(filesLeft(), (std::vector<std::string>{"JExport.log", "base.j", "class.j", "level.j"}));
+}
+
+}  // namespace
