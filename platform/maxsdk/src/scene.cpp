@@ -138,6 +138,8 @@ void Scene::linkTopLevelUnder(const std::string& name) {
 HWND Scene::GetMAXHWnd() { return mainWindow(); }
 
 BOOL Scene::ProgressStart(const char* title, BOOL, LPTHREAD_START_ROUTINE worker, void* argument) {
+  // A new bar starts without the cancel request of an earlier one.
+  clearCancel();
   prompter().progressStart(title ? title : "");
   if (worker) worker(argument);
   return TRUE;
