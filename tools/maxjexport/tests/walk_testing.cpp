@@ -118,11 +118,13 @@ void writeScene(const std::string& path, const std::vector<NodeSpec>& nodes) {
                       ? "{\"type\":\"perspective\",\"perspective\":{\"yfov\":0.8,\"znear\":0.1,\"zfar\":100,\"aspectRatio\":1.5}}"
                       : "{\"type\":\"orthographic\",\"orthographic\":{\"xmag\":2,\"ymag\":2,\"znear\":0.1,\"zfar\":100}}");
       extra = ",\"camera\":" + std::to_string(cameraCount++);
-    } else if (node.shape == Shape::PointLight || node.shape == Shape::SpotLight) {
+    } else if (node.shape == Shape::PointLight || node.shape == Shape::SpotLight ||
+               node.shape == Shape::DirectionalLight) {
       lights += std::string(lightCount ? "," : "") +
-                (node.shape == Shape::PointLight ? "{\"type\":\"point\",\"color\":[1,1,1]}"
-                                                 : "{\"type\":\"spot\",\"color\":[1,1,1],\"spot\":{\"innerConeAngle\":0.2,"
-                                                   "\"outerConeAngle\":0.5}}");
+                (node.shape == Shape::PointLight         ? "{\"type\":\"point\",\"color\":[1,1,1]}"
+                 : node.shape == Shape::DirectionalLight ? "{\"type\":\"directional\",\"color\":[1,1,1]}"
+                                                         : "{\"type\":\"spot\",\"color\":[1,1,1],\"spot\":{\"innerConeAngle\":0.2,"
+                                                           "\"outerConeAngle\":0.5}}");
       extra = ",\"extensions\":{\"KHR_lights_punctual\":{\"light\":" + std::to_string(lightCount++) + "}}";
     }
     std::string children;

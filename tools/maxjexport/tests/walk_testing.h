@@ -16,7 +16,7 @@
 
 namespace WalkTesting {
 
-enum class Shape { None, Box, NineVertexBox, Square, Camera, OrthographicCamera, PointLight, SpotLight };
+enum class Shape { None, Box, NineVertexBox, Square, Camera, OrthographicCamera, PointLight, SpotLight, DirectionalLight };
 
 struct NodeSpec {
   NodeSpec(std::string nodeName, int parentIndex = -1, Shape nodeShape = Shape::None, std::string text = "")
