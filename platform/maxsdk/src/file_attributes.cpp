@@ -6,15 +6,11 @@
 
 #include <string>
 
-namespace {
+#include "host_path.h"
 
-std::string hostPath(LPCSTR name) {
-  std::string path = name ? name : "";
-  for (char& c : path) {
-    if (c == '\\') c = '/';
-  }
-  return path;
-}
+using MaxHost::hostPath;
+
+namespace {
 
 bool copyBytes(int from, int to) {
   char buffer[65536];

@@ -181,11 +181,11 @@ int Scene::GetNumProperties(int propertySet) {
   return propertySet == PROPSET_USERDEFINED ? static_cast<int>(properties_.size()) : 0;
 }
 
-int Scene::FindProperty(int propertySet, const PROPSPEC* spec) {
-  if (propertySet != PROPSET_USERDEFINED || !spec || spec->ulKind != PRSPEC_LPWSTR || !spec->lpwstr) return -1;
-  const std::u16string name(spec->lpwstr);
+int Scene::FindProperty(int propertySet, const PROPSPEC* name) {
+  if (propertySet != PROPSET_USERDEFINED || !name || name->ulKind != PRSPEC_LPWSTR || !name->lpwstr) return -1;
+  const std::u16string wideName(name->lpwstr);
   for (size_t i = 0; i < properties_.size(); ++i) {
-    if (properties_[i]->wideName == name) return static_cast<int>(i);
+    if (properties_[i]->wideName == wideName) return static_cast<int>(i);
   }
   return -1;
 }

@@ -2,11 +2,13 @@
 
 #include <sys/stat.h>
 
+#include "host_path.h"
 #include "maxsdk/prompter.h"
 
 HINSTANCE ShellExecuteA(HWND, LPCSTR, LPCSTR file, LPCSTR, LPCSTR, int) {
   struct stat status;
-  if (!file || stat(file, &status) != 0) return reinterpret_cast<HINSTANCE>(2);
-  MaxHost::prompter().shellOpen(file);
+  const std::string path = MaxHost::hostPath(file);
+  if (!file || stat(path.c_str(), &status) != 0) return reinterpret_cast<HINSTANCE>(2);
+  MaxHost::prompter().shellOpen(path);
   return reinterpret_cast<HINSTANCE>(42);
 }

@@ -116,7 +116,7 @@ TEST(ScriptedPrompter, ShellOpenNamesTheFileAndProgressStepsOnce) {
   Scripted scripted({});
   EXPECT_EQ(ShellExecuteA(nullptr, nullptr, "/no/such/file.log", nullptr, nullptr, SW_SHOWNORMAL),
             reinterpret_cast<HINSTANCE>(2));
-  EXPECT_GT(reinterpret_cast<intptr_t>(ShellExecuteA(nullptr, nullptr, "/dev/null", nullptr, nullptr, 1)), 32);
+  EXPECT_GT(reinterpret_cast<intptr_t>(ShellExecuteA(nullptr, nullptr, "\\dev\\null", nullptr, nullptr, 1)), 32);
   MaxHost::prompter().progressStart("Burning");
   MaxHost::prompter().progressUpdate(50);
   MaxHost::prompter().progressUpdate(50);

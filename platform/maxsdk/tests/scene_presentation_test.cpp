@@ -28,10 +28,10 @@ void expectNear(const Point3& actual, const Point3& expected) {
 const PROPVARIANT* property(MaxHost::Scene& scene, const char* name) {
   WCHAR wide[64];
   MultiByteToWideChar(CP_UTF8, 0, name, -1, wide, 64);
-  PROPSPEC spec;
-  spec.ulKind = PRSPEC_LPWSTR;
-  spec.lpwstr = wide;
-  return scene.GetPropertyVariant(PROPSET_USERDEFINED, scene.FindProperty(PROPSET_USERDEFINED, &spec));
+  PROPSPEC propertyName;
+  propertyName.ulKind = PRSPEC_LPWSTR;
+  propertyName.lpwstr = wide;
+  return scene.GetPropertyVariant(PROPSET_USERDEFINED, scene.FindProperty(PROPSET_USERDEFINED, &propertyName));
 }
 
 TEST(ScenePresentation, NodesStandZUpUnderTheSceneRoot) {

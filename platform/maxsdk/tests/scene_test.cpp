@@ -11,10 +11,10 @@ namespace {
 
 PROPSPEC named(const char* name, WCHAR* buffer) {
   MultiByteToWideChar(CP_UTF8, 0, name, -1, buffer, 64);
-  PROPSPEC spec;
-  spec.ulKind = PRSPEC_LPWSTR;
-  spec.lpwstr = buffer;
-  return spec;
+  PROPSPEC propertyName;
+  propertyName.ulKind = PRSPEC_LPWSTR;
+  propertyName.lpwstr = buffer;
+  return propertyName;
 }
 
 Matrix3 translation(float x, float y, float z) {
@@ -31,22 +31,22 @@ TEST(Scene, FilePropertiesKeepTheirTypesInTheUserDefinedSet) {
   scene.setBoolProperty("Flag", true);
   scene.setTextProperty("JScale", "3");
   WCHAR buffer[64];
-  PROPSPEC spec = named("JScale", buffer);
-  ASSERT_EQ(scene.FindProperty(PROPSET_USERDEFINED, &spec), 0);
-  EXPECT_EQ(scene.FindProperty(PROPSET_SUMMARYINFO, &spec), -1);
+  PROPSPEC propertyName = named("JScale", buffer);
+  ASSERT_EQ(scene.FindProperty(PROPSET_USERDEFINED, &propertyName), 0);
+  EXPECT_EQ(scene.FindProperty(PROPSET_SUMMARYINFO, &propertyName), -1);
   const PROPVARIANT* value = scene.GetPropertyVariant(PROPSET_USERDEFINED, 0);
   ASSERT_TRUE(value);
   EXPECT_EQ(value->vt, VT_LPSTR);
   EXPECT_STREQ(value->pszVal, "3");
-  spec = named("Number", buffer);
-  EXPECT_EQ(scene.GetPropertyVariant(PROPSET_USERDEFINED, scene.FindProperty(PROPSET_USERDEFINED, &spec))->vt, VT_R8);
-  spec = named("Count", buffer);
-  EXPECT_EQ(scene.GetPropertyVariant(PROPSET_USERDEFINED, scene.FindProperty(PROPSET_USERDEFINED, &spec))->lVal, 7);
-  spec = named("Flag", buffer);
-  EXPECT_EQ(scene.GetPropertyVariant(PROPSET_USERDEFINED, scene.FindProperty(PROPSET_USERDEFINED, &spec))->boolVal,
+  propertyName = named("Number", buffer);
+  EXPECT_EQ(scene.GetPropertyVariant(PROPSET_USERDEFINED, scene.FindProperty(PROPSET_USERDEFINED, &propertyName))->vt, VT_R8);
+  propertyName = named("Count", buffer);
+  EXPECT_EQ(scene.GetPropertyVariant(PROPSET_USERDEFINED, scene.FindProperty(PROPSET_USERDEFINED, &propertyName))->lVal, 7);
+  propertyName = named("Flag", buffer);
+  EXPECT_EQ(scene.GetPropertyVariant(PROPSET_USERDEFINED, scene.FindProperty(PROPSET_USERDEFINED, &propertyName))->boolVal,
             VARIANT_TRUE);
-  spec = named("jscale", buffer);
-  EXPECT_EQ(scene.FindProperty(PROPSET_USERDEFINED, &spec), -1);
+  propertyName = named("jscale", buffer);
+  EXPECT_EQ(scene.FindProperty(PROPSET_USERDEFINED, &propertyName), -1);
   EXPECT_EQ(scene.GetNumProperties(PROPSET_USERDEFINED), 4);
   EXPECT_EQ(scene.GetPropertyVariant(PROPSET_USERDEFINED, 4), nullptr);
 }

@@ -12,10 +12,10 @@
 int getBatchString(Interface* host, const char* name, Utils::String& value) {
   WCHAR wideName[256];
   if (MultiByteToWideChar(CP_UTF8, 0, name, -1, wideName, 256) == 0) return -1;
-  PROPSPEC spec;
-  spec.ulKind = PRSPEC_LPWSTR;
-  spec.lpwstr = wideName;
-  const int index = host->FindProperty(PROPSET_USERDEFINED, &spec);
+  PROPSPEC propertyName;
+  propertyName.ulKind = PRSPEC_LPWSTR;
+  propertyName.lpwstr = wideName;
+  const int index = host->FindProperty(PROPSET_USERDEFINED, &propertyName);
   if (index < 0) return -1;
   const PROPVARIANT* variant = host->GetPropertyVariant(PROPSET_USERDEFINED, index);
   if (!variant || variant->vt != VT_LPSTR || !variant->pszVal) {

@@ -56,15 +56,8 @@ class ExportTest : public testing::Test {
       plugin_ = MaxHost::PluginLibrary::load(JEXPORT7_PLUGIN, error).release();
       ASSERT_TRUE(plugin_) << error;
     }
-    if (baseBytes_.empty()) {
-      char pattern[] = "/tmp/jexport7-base-XXXXXX";
-      ASSERT_TRUE(mkdtemp(pattern));
-      const ProgramRun made = runProgram({JDS_PROGRAM, "newfile", "base.j"}, pattern);
-      ASSERT_EQ(made.status, 0) << made.err;
-      baseBytes_ = readFile(std::string(pattern) + "/base.j");
-      ASSERT_EQ(system((std::string("rm -rf ") + pattern).c_str()), 0);
-      ASSERT_FALSE(baseBytes_.empty());
-    }
+    if (baseBytes_.empty()) baseBytes_ = readFile(JEXPORT7_TEST_BASE);
+    ASSERT_FALSE(baseBytes_.empty()) << JEXPORT7_TEST_BASE;
   }
 
   void SetUp() override {
@@ -118,7 +111,7 @@ class ExportTest : public testing::Test {
   }
 
   std::string dir_;
-  // A database as `jds newfile` makes it, made once for the test program.
+  // A database as `jds newfile` makes it, made once for the build.
   static inline std::string baseBytes_;
 
  private:

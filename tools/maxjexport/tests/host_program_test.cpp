@@ -44,10 +44,8 @@ class HostProgram : public testing::Test {
     run.err = withoutLibraryLines(run.err);
     return run;
   }
-  void makeBase(const std::string& name) {
-    const ProgramRun made = runProgram({JDS_PROGRAM, "newfile", name}, dir_);
-    ASSERT_EQ(made.status, 0) << made.err;
-  }
+  // A database as `jds newfile` makes it.
+  void makeBase(const std::string& name) { write(name, readFile(JEXPORT7_TEST_BASE)); }
   void write(const std::string& name, const std::string& text) { std::ofstream(path(name), std::ios::binary) << text; }
   // A glTF scene of a zone with a camera and a light, with the default scene's extras.
   void writeScene(const std::string& name, const std::string& extras) {

@@ -32,9 +32,9 @@ class MAXSDK_API Interface {
   virtual const char* GetMapDir(int i, int kind = 0) = 0;
 
   // The file properties of a set (PROPSET_USERDEFINED holds the user's own): the index of the property named
-  // by `spec`, or -1; the value at an index, or null.
+  // by `name`, or -1; the value at an index, or null.
   virtual int GetNumProperties(int propertySet) = 0;
-  virtual int FindProperty(int propertySet, const PROPSPEC* spec) = 0;
+  virtual int FindProperty(int propertySet, const PROPSPEC* name) = 0;
   virtual const PROPVARIANT* GetPropertyVariant(int propertySet, int index) = 0;
 
   // The scene file's name and its full path; both empty for a scene never saved.

@@ -130,7 +130,7 @@ class MAXSDK_API Scene : public Interface {
   int GetMapDirCount(int kind = 0) override;
   const char* GetMapDir(int i, int kind = 0) override;
   int GetNumProperties(int propertySet) override;
-  int FindProperty(int propertySet, const PROPSPEC* spec) override;
+  int FindProperty(int propertySet, const PROPSPEC* name) override;
   const PROPVARIANT* GetPropertyVariant(int propertySet, int index) override;
   TSTR& GetCurFileName() override { return fileName_; }
   TSTR& GetCurFilePath() override { return filePath_; }
