@@ -12,6 +12,8 @@ Maths::Box3f Geom::box() const {
   return readFrom<JtGeom>(*this, Maths::Box3f(), [](JtGeom& geom) { return geom.box(); });
 }
 
+unsigned int Geom::setCollideable(bool on) { return setCollider(on) | setCollidee(on); }
+
 unsigned int Geom::setBox(const Maths::Box3f& box) {
   return writeTo<JtRegion>(*this, [&box](JtRegion& region) { return region.box(box); });
 }

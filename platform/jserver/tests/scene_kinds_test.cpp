@@ -403,3 +403,15 @@ TEST(SceneKindsChild, EveryValueReadsBack) {
 }
 
 }  // namespace
+
+TEST_F(SceneKindsTest, CollideableSetsColliderAndCollideeTogether) {
+  Database database = open("collide.j", Database::kReadModifyCreate);
+  J::Region region = J::Region::create("wall", kRegionBox, database);
+  EXPECT_EQ(region.setCollideable(true), 0u);
+  EXPECT_TRUE(region.collider());
+  EXPECT_TRUE(region.collidee());
+  EXPECT_EQ(region.setCollideable(false), 0u);
+  EXPECT_FALSE(region.collider());
+  EXPECT_FALSE(region.collidee());
+  EXPECT_NE(J::Geom().setCollideable(true) & 0x80000000u, 0u);
+}

@@ -42,15 +42,26 @@ std::unique_ptr<Object> makeDummy() { return std::make_unique<PlainObject>(HELPE
 
 SceneNode::SceneNode(std::string name, SceneNode* parent) : name_(std::move(name)), parent_(parent) {}
 
-SceneNode::~SceneNode() = default;
+// Children go one at a time, so that a deep hierarchy does not exhaust the stack.
+SceneNode::~SceneNode() {
+  std::vector<std::unique_ptr<SceneNode>> pending = std::move(children_);
+  while (!pending.empty()) {
+    std::unique_ptr<SceneNode> node = std::move(pending.back());
+    pending.pop_back();
+    for (std::unique_ptr<SceneNode>& child : node->children_) pending.push_back(std::move(child));
+    node->children_.clear();
+  }
+}
 
 INode* SceneNode::GetChildNode(int i) {
   return i >= 0 && i < NumberOfChildren() ? children_[static_cast<size_t>(i)].get() : nullptr;
 }
 
-Matrix3 SceneNode::GetNodeTM(TimeValue time, Interval* valid) {
+Matrix3 SceneNode::GetNodeTM(TimeValue, Interval* valid) {
   if (valid) *valid = FOREVER;
-  return parent_ ? local_ * parent_->GetNodeTM(time) : local_;
+  Matrix3 world = local_;
+  for (SceneNode* above = parent_; above; above = above->parent_) world = world * above->local_;
+  return world;
 }
 
 Matrix3 SceneNode::GetObjTMAfterWSM(TimeValue time, Interval* valid) { return objectOffset_ * GetNodeTM(time, valid); }
@@ -138,6 +149,8 @@ void Scene::linkTopLevelUnder(const std::string& name) {
 HWND Scene::GetMAXHWnd() { return mainWindow(); }
 
 BOOL Scene::ProgressStart(const char* title, BOOL, LPTHREAD_START_ROUTINE worker, void* argument) {
+  // A new bar starts without the cancel request of an earlier one.
+  clearCancel();
   prompter().progressStart(title ? title : "");
   if (worker) worker(argument);
   return TRUE;
@@ -147,7 +160,10 @@ void Scene::ProgressUpdate(int percent, BOOL, const char*) { prompter().progress
 
 void Scene::ProgressEnd() { prompter().progressEnd(); }
 
-BOOL Scene::GetCancel() { return cancelRequested() ? TRUE : FALSE; }
+BOOL Scene::GetCancel() {
+  if (prompter().cancelPolled()) requestCancel();
+  return cancelRequested() ? TRUE : FALSE;
+}
 
 void Scene::SetCancel(BOOL cancel) {
   if (cancel) requestCancel();

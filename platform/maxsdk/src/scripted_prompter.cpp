@@ -35,6 +35,7 @@ std::optional<std::string> ScriptedPrompter::nextAnswer() {
     write("> (no answer left: the default)\n");
     return std::nullopt;
   }
+  polls_ = 0;
   const std::string& answer = answers_[next_++];
   write("> " + answer + "\n");
   return answer;
@@ -83,5 +84,16 @@ void ScriptedPrompter::progressUpdate(int percent) {
 }
 
 void ScriptedPrompter::progressEnd() { write("progress end\n"); }
+
+bool ScriptedPrompter::cancelPolled() {
+  if (next_ == answers_.size()) return false;
+  int at = 0;
+  char rest = 0;
+  if (sscanf(answers_[next_].c_str(), "cancel at %d%c", &at, &rest) != 1) return false;
+  if (++polls_ < at) return false;
+  write("cancel request\n");
+  nextAnswer();
+  return true;
+}
 
 }  // namespace MaxHost

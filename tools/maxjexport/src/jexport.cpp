@@ -22,6 +22,10 @@
 #include "plugin_entry.h"
 #include "resource_ids.h"
 #include "texture_search_path.h"
+#include "walk/coordinates.h"
+#include "walk/node_kinds.h"
+#include "walk/object_creation.h"
+#include "walk/scene_walk.h"
 
 JExport* theExporter = nullptr;
 
@@ -79,14 +83,20 @@ void JExport::objectCreated(const J::Object& object) { tagCreated(object); }
 void JExport::beginRun() {
   nodesDone = nodesTotal = 0;
   geomConfigMgr = new GeomConfigMgr;
+  animMgr = new AnimMgr;
   userPropMgr = new UserPropMgr;
   textureCreator = JServerHelpers::TextureCreator::create();
   textureCreator->addListener(this);
+  portalNodes_.clear();
+  clearKindCache();
 }
 
 void JExport::endRun() {
+  clearKindCache();
+  validators.clear();
   creatorRelation = J::Concept();
   creatorValue = J::Concept();
+  animMgr = nullptr;
   userPropMgr = nullptr;
   textureCreator = nullptr;
 }
@@ -251,8 +261,6 @@ void JExport::reportCounts(const char* info, const char* question, const char* c
   ShellExecuteA(owner_, nullptr, path, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-bool JExport::validateScene(INode*) { return true; }
-
 void JExport::applyGeomConfig(INode* node, const J::Geom& geometry) {
   if (geomConfigMgr) geomConfigMgr->applyTo(node, geometry);
 }
@@ -261,22 +269,7 @@ bool JExport::wantsIntersectionMesh(INode* node) {
   return !disableIntersectionMeshes && geomConfigMgr && geomConfigMgr->wantsIntersectionMesh(node);
 }
 
-bool JExport::exportNode(INode* node, const J::Group&) {
-  if (!node) node = host->GetRootNode();
-  if (!node) {
-    EXPORTER_ERROR("Null node found.");
-    return false;
-  }
-  return true;
-}
-
 void JExport::createDesignAttributes() {
-  auto findOrCreateConcept = [](const char* name) {
-    J::Concept concept(name);
-    if (!concept.valid()) concept = J::Concept::create(name);
-    if (!concept.valid()) EXPORTER_ERROR("Can't create concept '%s'", name);
-    return concept;
-  };
   findOrCreateConcept("_Tools_DesignAttribute");
   creatorRelation = findOrCreateConcept("_Tools_CreatorPackage");
   creatorValue = findOrCreateConcept("JMaxExporter");
@@ -287,17 +280,6 @@ void JExport::tagCreated(const J::Object& object) {
   J::Concept concept(object);
   if (concept.valid()) concept.let(creatorRelation, J::ConceptValue(creatorValue));
 }
-
-namespace {
-
-uint32_t countNodes(INode* node) {
-  if (!node) return 0;
-  uint32_t count = 1;
-  for (int i = 0; i < node->NumberOfChildren(); ++i) count += countNodes(node->GetChildNode(i));
-  return count;
-}
-
-}  // namespace
 
 int JExport::run(const char* name, Interface* i, bool promptsSuppressed, TemporaryOutput& output) {
   beginRun();
@@ -325,7 +307,7 @@ int JExport::run(const char* name, Interface* i, bool promptsSuppressed, Tempora
   strcpy(outputFile, strcmp(baseFile, name) != 0 ? withLowerCaseExtension(name).c_str() : name);
   if (!openOutput(baseFile, output)) return 0;
   host = i;
-  nodesTotal = countNodes(i->GetRootNode());
+  nodesTotal = countSubtree(i->GetRootNode());
   owner_ = i->GetMAXHWnd();
   if (!validateScene(i->GetRootNode())) {
     reportCounts("!!There were %u error%s and %u warning%s were found in the scene. Please check the log files",
@@ -334,6 +316,7 @@ int JExport::run(const char* name, Interface* i, bool promptsSuppressed, Tempora
     return 0;
   }
   Com::FactoryManager::loadLibrary("jgamedev");
+  setOldAxisFactors(exportScale);
   addTextureSearchPath(*textureCreator, i, bitmapPathPrefixes, bitmapPathSuffixes);
   i->ProgressStart("Burning database...", TRUE, noWork, nullptr);
   createDesignAttributes();
@@ -344,6 +327,7 @@ int JExport::run(const char* name, Interface* i, bool promptsSuppressed, Tempora
     i->ProgressEnd();
     return 0;
   }
+  checkPortalNeighbours();
   const bool saved = saveOutput(output);
   i->ProgressEnd();
   if (!saved) return 0;

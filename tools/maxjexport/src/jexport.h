@@ -8,12 +8,25 @@
 #include "geom_config.h"
 #include "jserver/concept.h"
 #include "jserver/database.h"
+#include "jserver/environment.h"
 #include "jserver/group.h"
+#include "jserver/instance.h"
+#include "jserver/lodholder.h"
+#include "jserver/portal.h"
+#include "jserver/cluster_instance.h"
+#include "jserver/zone.h"
+#include "jmaths/box.h"
+#include "jmaths/quat4f.h"
 #include "jserverhelpers/texture_creator.h"
 #include "jutils/string.h"
 #include "jutils/vector.h"
 #include "maxsdk/scene_export.h"
 #include "user_props.h"
+#include "validation/validator.h"
+#include "walk/anim_mgr.h"
+
+class Object;
+class Point3;
 
 class TemporaryOutput;
 
@@ -53,7 +66,52 @@ class JExport : public SceneExport, public JServerHelpers::TextureCreatorListene
   void tagCreated(const J::Object& object);
   // The scene walk from a node (none: the root) under a parent group; true when the subtree was done.
   bool exportNode(INode* node, const J::Group& parent);
+  // The builder of a node that is not a zone: the group that parents its children, or an empty object when
+  // it made nothing. `descend` is cleared when the children are not to be walked.
+  J::Object exportNodeObject(INode* node, const J::Group& parent, bool& descend);
+  // The builders' general rule: meshes, level-of-detail groups and plain groups.
+  J::Object generalBuilder(INode* node, const J::Group& parent, bool& descend);
+  void finishHeart(const Utils::Ref<HeartInfo>& heart);
+
+  // The check of the whole scene before anything is written; true when it may be exported.
   bool validateScene(INode* root);
+  // The validator filed under the kind and name by the last validation, or null.
+  Utils::Ref<Validator> findValidator(int kind, const char* name) const;
+
+  // Names, placements and the objects every builder makes.
+  Utils::String engineName(INode* node);
+  // The node's placement relative to its parent group at the time.
+  void nodeTransform(INode* node, Maths::Vec3<float>& position, Maths::Quat4f& orientation,
+                     Maths::Vec3<float>& scale, TimeValue time);
+  void convertPoint(const Point3& point, Maths::Vec3<float>& converted) const;
+  J::Group createGroup(INode* node, const J::Group& parent);
+  J::Instance createInstance(const char* name, const J::Geom& geom, const J::Group& parent);
+  void applyLodInfo(INode* node, J::LodHolder& holder);
+
+  // Zones, groups, markers, boxes and portals.
+  J::Zone findOrCreateZone(const char* name);
+  void applyZoneEnvironment(const J::Zone& zone, INode* node);
+  J::Environment zoneEnvironment(const J::Zone& zone);
+  J::Object exportGroup(INode* node, const J::Group& parent);
+  J::Object exportMarker(INode* node, const J::Group& parent);
+  J::Object exportBox(INode* node, const J::Group& parent, bool collide);
+  J::Object exportPortal(INode* node, const J::Group& parent);
+  void applyPortalFlags(INode* node, J::PortalInstance& instance);
+  void checkPortalNeighbours();
+  void exportDefaultBox(INode* node, const J::Group& group);
+  bool readDefBBox(INode* node, bool& intersectable, bool& collidee, bool& collider, bool& boundsEvent);
+  void createDefaultBox(INode* node, const J::Group& group, bool intersectable, bool collidee, bool collider,
+                        bool boundsEvent);
+  void addVisibleInstanceBoxes(const J::Group& top, const J::Group& group, Maths::Box3f& box);
+  void addClusterBox(const J::Cluster& cluster, Maths::Box3f& box);
+  J::ClusterInstance createClusterInstance(const Utils::Ref<HeartInfo>& heart);
+
+  // Builders of cameras, lights, connectors and meshes, and the property entries that builders end with.
+  J::Object exportCamera(INode* node, const J::Group& parent);
+  J::Object exportLight(INode* node, const J::Group& parent);
+  J::Object exportConnector(INode* node, const J::Group& parent);
+  J::Object exportMeshNode(INode* node, const J::Group& parent);
+  void applyPropertyEntries(INode* node, const J::Group& group, const J::Instance& instance);
   // The node's configured switches set on a geometry made for it.
   void applyGeomConfig(INode* node, const J::Geom& geometry);
   // False when intersection meshes are disabled for the run, else the node's configuration decides.
@@ -64,6 +122,7 @@ class JExport : public SceneExport, public JServerHelpers::TextureCreatorListene
   Utils::Ref<JServerHelpers::TextureCreator> textureCreator;
   Utils::Ref<GeomConfigMgr> geomConfigMgr;
   Utils::Ref<UserPropMgr> userPropMgr;
+  Utils::Ref<AnimMgr> animMgr;
   uint32_t nodesDone = 0;
   uint32_t nodesTotal = 0;
   Utils::Vector<Utils::String> bitmapPathPrefixes;
@@ -76,6 +135,7 @@ class JExport : public SceneExport, public JServerHelpers::TextureCreatorListene
   bool defaultMissingMap = false;
   bool newCoordinateConversion = true;
   bool disableIntersectionMeshes = false;
+  ValidatorRegistry validators;
 
  private:
   // Steps 1 to 18 of the run; the output is written through `output`.
@@ -90,6 +150,8 @@ class JExport : public SceneExport, public JServerHelpers::TextureCreatorListene
   // whose Yes opens the log with the shell.
   void reportCounts(const char* info, const char* question, const char* caption, UINT icon, bool batch);
   HWND owner_ = nullptr;
+  // The portal node of the run that set the polygon of each zone's portal, by the zone's name.
+  Utils::AVLTree<Utils::String, Utils::String> portalNodes_;
 };
 
 // The live export object.

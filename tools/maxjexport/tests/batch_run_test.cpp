@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "export_fixture.h"
+#include "level_scene.h"
 #include "jsys/config.h"
 
 namespace {
@@ -40,13 +41,13 @@ TEST_F(BatchRun, BaseFileOrderAndItsLines) {
   } cases[] = {
       {"class.j beside", true, true, false, "", 1,
        {"info|exporter|Locating Base J file, checking script", "info|exporter|Base J file not configured in the script.",
-        "info|exporter|Using base file '" + classFile + "'", "info|exporter|Doing Batch export..."}},
+        "info|exporter|Using base file '" + classFile + "'", "info|exporter|Doing Batch export...", ExportTesting::kLevelZoneLine}},
       {"the configured file", false, true, false, "", 1,
        {"info|exporter|Locating Base J file, checking script", "info|exporter|Base J file not configured in the script.",
-        "info|exporter|Using registry configured Base J file '" + base + "'", "info|exporter|Doing Batch export..."}},
+        "info|exporter|Using registry configured Base J file '" + base + "'", "info|exporter|Doing Batch export...", ExportTesting::kLevelZoneLine}},
       {"the script's file", true, true, false, base, 1,
        {"info|exporter|Locating Base J file, checking script",
-        "info|exporter|Using script configured base file '" + base + "'", "info|exporter|Doing Batch export..."}},
+        "info|exporter|Using script configured base file '" + base + "'", "info|exporter|Doing Batch export...", ExportTesting::kLevelZoneLine}},
       {"a missing script file", true, true, false, path("missing.j"), 0,
        {"info|exporter|Locating Base J file, checking script",
         "error|exporter|Can't open Base J file from script property '" + path("missing.j") + "'",
@@ -58,7 +59,7 @@ TEST_F(BatchRun, BaseFileOrderAndItsLines) {
        {"warning|exporter|Batch parameter 'DoBatchExport' is not a string",
         "info|exporter|Locating Base J file, checking script", "info|exporter|Base J file not configured in the script.",
         "info|exporter|Using base file '" + classFile + "'", "info|exporter|Doing Batch export...",
-        "info|exporter|A Total of 0 errors and 1 warning were logged during export. Please check the log files"}},
+        ExportTesting::kLevelZoneLine, "info|exporter|A Total of 0 errors and 1 warning were logged during export. Please check the log files"}},
   };
   for (const Case& c : cases) {
     unlink(classFile.c_str());
@@ -66,7 +67,7 @@ TEST_F(BatchRun, BaseFileOrderAndItsLines) {
     if (c.classBeside) writeFile(classFile, baseBytes_);
     if (c.configured) JIF_PutConfigString("JTools.BaseJFilename", base.c_str());
     else JIF_DeleteConfigValue("JTools.BaseJFilename");
-    MaxHost::Scene scene;
+    ExportTesting::LevelScene scene;
     if (c.numericFlag) scene.setIntProperty("DoBatchExport", 1);
     else scene.setTextProperty("DoBatchExport", "no");
     if (!c.scriptBase.empty()) scene.setTextProperty("JBaseFilename", c.scriptBase);
@@ -74,13 +75,13 @@ TEST_F(BatchRun, BaseFileOrderAndItsLines) {
     EXPECT_EQ(exportScene(scene, path("level.j")), c.result) << c.name;
     EXPECT_EQ(exporterLines(path("JExport.log")), c.lines) << c.name;
     EXPECT_EQ(exists(path("level.j")), c.result == 1) << c.name;
-    const std::string progress = "progress \"Burning database...\"\nprogress end\n";
+    const std::string progress = ExportTesting::kLevelProgress;
     EXPECT_EQ(answers.transcript(), c.result == 1 ? progress : "") << c.name << ": a batch run asks nothing";
   }
 }
 
 TEST_F(BatchRun, BoolWordsListsAndTheFourFlags) {
-  MaxHost::Scene scene;
+  ExportTesting::LevelScene scene;
   scene.setTextProperty("DoBatchExport", "");
   scene.setTextProperty("JBaseFilename", path("base.j"));
   scene.setTextProperty("NoTextures", "Yes");
@@ -112,7 +113,7 @@ TEST_F(BatchRun, BoolWords) {
   } words[] = {{"y", true}, {"YES", true}, {"True", true}, {"T", true}, {"1", true}, {"", false}, {"no", false},
                {"0", false}, {"on", false}, {"yess", false}, {"true ", false}};
   for (const auto& word : words) {
-    MaxHost::Scene scene;
+    ExportTesting::LevelScene scene;
     scene.setTextProperty("DoBatchExport", "1");
     scene.setTextProperty("JBaseFilename", path("base.j"));
     scene.setTextProperty("NoTextures", word.word);
@@ -139,7 +140,7 @@ TEST_F(BatchRun, TheScaleStaysFromTheExportBeforeUnlessAPositiveTextGivesOne) {
       {"0.01m", 0.01f, nullptr},
   };
   for (const Step& step : steps) {
-    MaxHost::Scene scene;
+    ExportTesting::LevelScene scene;
     scene.setTextProperty("DoBatchExport", "1");
     scene.setTextProperty("JBaseFilename", path("base.j"));
     if (step.value && step.value[0] == '#') scene.setFloatProperty("JScale", 4.0);
@@ -161,7 +162,7 @@ TEST_F(BatchRun, TheConfigurationFlagsAreReadInInteractiveRunsOnly) {
   }
   writeFile(path("class.j"), baseBytes_);
   for (bool batch : {true, false}) {
-    MaxHost::Scene scene;
+    ExportTesting::LevelScene scene;
     if (batch) scene.setTextProperty("DoBatchExport", "1");
     std::unique_ptr<JExport> exporter = newExporter();
     ScriptedAnswers answers({});
@@ -172,7 +173,7 @@ TEST_F(BatchRun, TheConfigurationFlagsAreReadInInteractiveRunsOnly) {
     EXPECT_EQ(exporter->disableIntersectionMeshes, !batch);
   }
   JIF_PutConfigNumber("JTools.MaxExporter.OldShaderNaming", 2);
-  MaxHost::Scene scene;
+  ExportTesting::LevelScene scene;
   std::unique_ptr<JExport> exporter = newExporter();
   ScriptedAnswers answers({});
   ASSERT_EQ(exportWith(*exporter, scene, path("level.j"), TRUE), 1);

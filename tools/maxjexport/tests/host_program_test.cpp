@@ -47,10 +47,15 @@ class HostProgram : public testing::Test {
   // A database as `jds newfile` makes it.
   void makeBase(const std::string& name) { write(name, readFile(JEXPORT7_TEST_BASE)); }
   void write(const std::string& name, const std::string& text) { std::ofstream(path(name), std::ios::binary) << text; }
-  // A glTF scene of one empty node, with the default scene's extras.
+  // A glTF scene of a zone with a camera and a light, with the default scene's extras.
   void writeScene(const std::string& name, const std::string& extras) {
-    write(name, "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0],\"extras\":" + extras +
-                    "}],\"nodes\":[{\"name\":\"Box01\"}]}");
+    write(name,
+          "{\"asset\":{\"version\":\"2.0\"},\"extensionsUsed\":[\"KHR_lights_punctual\"],"
+          "\"extensions\":{\"KHR_lights_punctual\":{\"lights\":[{\"type\":\"point\"}]}},"
+          "\"cameras\":[{\"type\":\"perspective\",\"perspective\":{\"yfov\":0.8,\"znear\":0.1}}],"
+          "\"scene\":0,\"scenes\":[{\"nodes\":[0],\"extras\":" + extras +
+              "}],\"nodes\":[{\"name\":\"ZONE_Level\",\"children\":[1,2]},{\"name\":\"Camera01\",\"camera\":0},"
+              "{\"name\":\"Omni01\",\"extensions\":{\"KHR_lights_punctual\":{\"light\":0}}}]}");
   }
   std::vector<std::string> logLines() {
     std::vector<std::string> lines;
@@ -160,6 +165,7 @@ TEST_F(HostProgram, BatchRunsFromSceneExtrasAndProperties) {
                             "info|exporter|Using script configured base file 'base.j'",
                             "warning|exporter|Batch parameter 'JScale' is not a string",
                             "info|exporter|Doing Batch export...",
+                            "info|exporter|Zone 'ZONE_Level' has no portals as direct children.",
                             "info|exporter|A Total of 0 errors and 1 warning were logged during export. Please "
                             "check the log files",
                         }));
@@ -185,7 +191,8 @@ TEST_F(HostProgram, AScriptedInteractiveRunWritesItsTranscript) {
                          "  buttons: [OK]\n"
                          "> OK\n"
                          "> click 2\n" +
-                         dialog + "> (no answer left: the default)\nprogress \"Burning database...\"\nprogress end\n");
+                         dialog + "> (no answer left: the default)\nprogress \"Burning database...\"\nprogress 25%\nprogress 50%\n"
+                                  "progress 75%\nprogress 100%\nprogress end\n");
   EXPECT_FALSE(exists(path("level.j")));
   EXPECT_TRUE(exists(path("other.j"))) << "the second export took the dialog's default button";
 }

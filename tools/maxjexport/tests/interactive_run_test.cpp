@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "export_fixture.h"
+#include "level_scene.h"
 #include "jsys/config.h"
 
 namespace {
@@ -19,29 +20,30 @@ const char kOpenFileShown[] =
     "open file \"Find base .j file (class.j)\"\n"
     "  filters: [Base .j file (class.j) | class.j], All .j files (*.j) | *.j, All files (*.*) | *.*\n"
     "  file name: class.j\n";
-const char kProgress[] = "progress \"Burning database...\"\nprogress end\n";
+const char* const kProgress = ExportTesting::kLevelProgress;
 
 using InteractiveRun = ExportTest;
 
 TEST_F(InteractiveRun, TheConfiguredBaseFileIsTakenWithoutAMessage) {
   JIF_PutConfigString("JTools.BaseJFilename", path("base.j").c_str());
-  MaxHost::Scene scene;
+  ExportTesting::LevelScene scene;
   ScriptedAnswers answers({});
   EXPECT_EQ(exportScene(scene, path("level.j"), TRUE), 1);
   JIF_DeleteConfigValue("JTools.BaseJFilename");
   EXPECT_EQ(answers.transcript(), kProgress);
-  EXPECT_EQ(exporterLines(path("JExport.log")), std::vector<std::string>{kVersionLine});
+  EXPECT_EQ(exporterLines(path("JExport.log")), (std::vector<std::string>{kVersionLine, ExportTesting::kLevelZoneLine}));
 }
 
 TEST_F(InteractiveRun, TheOpenFileDialogAsksForTheBaseFileEvenWithPromptsSuppressed) {
-  MaxHost::Scene scene;
+  ExportTesting::LevelScene scene;
   {
     ScriptedAnswers answers({"file " + path("base.j")});
     EXPECT_EQ(exportScene(scene, path("level.j"), TRUE), 1);
     EXPECT_EQ(answers.transcript(), std::string(kOpenFileShown) + "> file " + path("base.j") + "\n" + kProgress);
     EXPECT_EQ(exporterLines(path("JExport.log")),
               (std::vector<std::string>{kVersionLine,
-                                        "info|exporter|Using dialogue choice base file '" + path("base.j") + "'"}));
+                                        "info|exporter|Using dialogue choice base file '" + path("base.j") + "'",
+                                        ExportTesting::kLevelZoneLine}));
   }
   unlink(path("level.j").c_str());
   ScriptedAnswers answers({"cancel"});
@@ -53,14 +55,9 @@ TEST_F(InteractiveRun, TheOpenFileDialogAsksForTheBaseFileEvenWithPromptsSuppres
   EXPECT_FALSE(exists(path("level.j")));
 }
 
-// A host whose scene has no root node: the walk fails at once.
-class RootlessScene : public MaxHost::Scene {
- public:
-  INode* GetRootNode() override { return nullptr; }
-};
 
 // A host that fails with an exception when the run asks for its map directories.
-class ThrowingScene : public MaxHost::Scene {
+class ThrowingScene : public ExportTesting::LevelScene {
  public:
   int GetMapDirCount(int) override { throw std::runtime_error("no map directories"); }
 };
@@ -69,14 +66,15 @@ TEST_F(InteractiveRun, AFailedWalkAndAnExceptionGiveTheirBoxAndLeaveTheOutput) {
   writeFile(path("class.j"), baseBytes_);
   writeFile(path("level.j"), "the last good export");
   {
-    RootlessScene scene;
-    ScriptedAnswers answers({"OK"});
+    // The walk fails when the user cancels it.
+    ExportTesting::LevelScene scene;
+    ScriptedAnswers answers({"cancel at 1", "Yes", "OK"});
     EXPECT_EQ(exportScene(scene, path("level.j"), TRUE), 0);
     EXPECT_EQ(answers.transcript(),
-              "progress \"Burning database...\"\n"
+              "progress \"Burning database...\"\nprogress 25%\ncancel request\n> cancel at 1\n"
+              "box \"Question\" (question icon)\n  Really Cancel\n  buttons: [Yes] No\n> Yes\n"
               "box \"J MAX Exporter Error\"\n  J MAX Exporter safely terminating after failed export.\n"
               "  buttons: [OK]\n> OK\nprogress end\n");
-    EXPECT_EQ(exporterLines(path("JExport.log")).back(), "error|exporter|Null node found.");
   }
   {
     ThrowingScene scene;

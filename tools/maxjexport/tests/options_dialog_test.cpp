@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "export_fixture.h"
+#include "level_scene.h"
 #include "export_options.h"
 #include "options_dialog_text.h"
 
@@ -27,7 +28,7 @@ class OptionsDialog : public ExportTest {
     ExportTest::SetUp();
     writeFile(path("class.j"), baseBytes_);
   }
-  MaxHost::Scene scene;
+  ExportTesting::LevelScene scene;
 };
 
 TEST_F(OptionsDialog, RefusesScalesNotAboveZeroAndTakesTheNumberBeforeText) {
@@ -37,8 +38,8 @@ TEST_F(OptionsDialog, RefusesScalesNotAboveZeroAndTakesTheNumberBeforeText) {
   EXPECT_EQ(answers.transcript(), std::string(kDialogShown) + "> set 1033 0\n> click 1\n" + kScaleRefused +
                                       "> set 1033 -2\n> click 1\n" + kScaleRefused +
                                       "> set 1033 abc\n> click 1\n" + kScaleRefused +
-                                      "> set 1033 2.5abc\n> click 1034\n> click 1\n"
-                                      "progress \"Burning database...\"\nprogress end\n");
+                                      "> set 1033 2.5abc\n> click 1034\n> click 1\n" +
+                                      ExportTesting::kLevelProgress);
   EXPECT_EQ(scale(), 2.5f);
   EXPECT_TRUE(withoutTextures());
   EXPECT_TRUE(exists(path("level.j")));
@@ -52,7 +53,7 @@ TEST_F(OptionsDialog, EveryOpeningShowsOnePointZeroAndAnUncheckedBox) {
   ASSERT_EQ(scale(), 4.0f);
   ScriptedAnswers answers({"click 1"});
   EXPECT_EQ(exportScene(scene, path("level.j")), 1);
-  EXPECT_EQ(answers.transcript(), std::string(kDialogShown) + "> click 1\nprogress \"Burning database...\"\nprogress end\n");
+  EXPECT_EQ(answers.transcript(), std::string(kDialogShown) + "> click 1\n" + ExportTesting::kLevelProgress);
   EXPECT_EQ(scale(), 1.0f);
   EXPECT_FALSE(withoutTextures()) << "OK without touching the box exports with textures";
 }
@@ -77,7 +78,7 @@ TEST_F(OptionsDialog, SuppressedPromptsShowNoDialog) {
   scale() = 1.5f;
   ScriptedAnswers answers({});
   EXPECT_EQ(exportScene(scene, path("level.j"), TRUE), 1);
-  EXPECT_EQ(answers.transcript(), "progress \"Burning database...\"\nprogress end\n");
+  EXPECT_EQ(answers.transcript(), ExportTesting::kLevelProgress);
   EXPECT_EQ(scale(), 1.5f);
 }
 

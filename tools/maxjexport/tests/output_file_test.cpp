@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "export_fixture.h"
+#include "level_scene.h"
 #include "jsys/file.h"
 #include "jsys/file_test_hooks.h"
 
@@ -39,7 +40,7 @@ class OutputFile : public ExportTest {
     return stat(file.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
   }
 
-  MaxHost::Scene scene;
+  ExportTesting::LevelScene scene;
   std::string transcript;
 };
 
@@ -132,8 +133,8 @@ TEST_F(OutputFile, ALogThatCannotBeOpenedGivesItsBoxAndTheRunGoesOn) {
   ASSERT_EQ(mkdir(path("JExport.log").c_str(), 0755), 0);
   EXPECT_EQ(run(path("level.j")), 1);
   EXPECT_EQ(transcript,
-            "box \"J MAX Exporter Error\" (error icon, task-modal)\n  Failed to setup logging\n  buttons: [OK]\n"
-            "> OK\nprogress \"Burning database...\"\nprogress end\n");
+            std::string("box \"J MAX Exporter Error\" (error icon, task-modal)\n  Failed to setup logging\n  buttons: [OK]\n") +
+            "> OK\n" + ExportTesting::kLevelProgress);
   EXPECT_TRUE(opensAsDatabase(path("level.j")));
 }
 

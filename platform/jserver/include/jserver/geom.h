@@ -27,6 +27,8 @@ class JSERVER_API Geom : public Object {
   unsigned int setBoundsEvent(bool on);
   unsigned int setDisabled(bool on);
   unsigned int setLightable(bool on);
+  // Collider and collidee together.
+  unsigned int setCollideable(bool on);
 
   // The box in the geometry's frame; the empty box for an invalid handle.
   Maths::Box3f box() const;

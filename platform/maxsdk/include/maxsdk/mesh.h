@@ -31,6 +31,34 @@ class MAXSDK_API TVFace {
   DWORD t[3];
 };
 
+// A normal of a render vertex and the smoothing groups of the faces it stands for.
+class MAXSDK_API RNormal {
+ public:
+  const Point3& getNormal() const { return normal_; }
+  void setNormal(const Point3& normal) { normal_ = normal; }
+  DWORD getSmGroup() const { return smGroup_; }
+  void setSmGroup(DWORD groups) { smGroup_ = groups; }
+  void addNormal(const Point3& normal) { normal_ = normal_ + normal; }
+  void normalize();
+
+ private:
+  Point3 normal_;
+  DWORD smGroup_ = 0;
+};
+
+// The normal count of a render vertex is in the low bits of its flags; a specified normal sets the flag bit.
+#define NORCT_MASK 0xFFu
+#define SPECIFIED_NORMAL 0x4000u
+
+// The normals of one vertex as the renderer sees them: one (rn) or several (ern), one per run of faces that
+// share a smoothing group, or the normal the mesh specifies.
+class MAXSDK_API RVertex {
+ public:
+  DWORD rFlags = 0;
+  RNormal rn;
+  std::vector<RNormal> ern;
+};
+
 class MAXSDK_API Mesh {
  public:
   int getNumVerts() const { return static_cast<int>(verts.size()); }
@@ -38,6 +66,12 @@ class MAXSDK_API Mesh {
   int getNumTVerts() const { return static_cast<int>(tVerts.size()); }
   int getNumVertCol() const { return static_cast<int>(vertCol.size()); }
   Point3& getVert(int i) { return verts[static_cast<size_t>(i)]; }
+  // The face normals and the render vertices, built from the faces' smoothing groups, or taken from the
+  // specified normals when there is one per vertex.
+  void buildNormals();
+  // After buildNormals.
+  RVertex* getRVertPtr(int vertex) { return &rVerts[static_cast<size_t>(vertex)]; }
+  Point3& getFaceNormal(int face) { return faceNormals[static_cast<size_t>(face)]; }
 
   std::vector<Point3> verts;
   std::vector<Face> faces;
@@ -45,6 +79,10 @@ class MAXSDK_API Mesh {
   std::vector<TVFace> tvFace;
   std::vector<Point3> vertCol;
   std::vector<TVFace> vcFace;
+  // One per vertex, or none.
+  std::vector<Point3> specifiedNormals;
+  std::vector<RVertex> rVerts;
+  std::vector<Point3> faceNormals;
 };
 
 class MAXSDK_API TriObject : public Object {

@@ -66,6 +66,8 @@ class MAXSDK_API Prompter {
   virtual void progressStart(const std::string& title) = 0;
   virtual void progressUpdate(int percent) = 0;
   virtual void progressEnd() = 0;
+  // Called each time the plug-in polls the cancel request: true when the user asks to cancel now.
+  virtual bool cancelPolled() { return false; }
 };
 
 // The prompter that the dialog calls use: the one installed, else a silent one. The host owns what it
@@ -97,6 +99,8 @@ MAXSDK_API const char* buttonName(int button);
 //   a box:              the button's name (OK, Cancel, Yes, No, Abort, Retry, Ignore), in any case
 //   a dialog:           "click ID", "set ID TEXT" (the rest of the line), "close"
 //   the open-file dialog: "file PATH" (the rest of the line) or "cancel"
+//   a cancel request:   "cancel at N": the N-th poll of the cancel request from then on finds the user
+//                       cancelling (scripts only)
 // Each parser gives nothing for a line that is no such answer.
 MAXSDK_API std::optional<int> parseButton(const std::string& line, const MessageBoxRequest& request);
 MAXSDK_API std::optional<DialogAction> parseDialogAction(const std::string& line);

@@ -30,6 +30,7 @@ class MAXSDK_API ScriptedPrompter : public Prompter {
   void progressStart(const std::string& title) override;
   void progressUpdate(int percent) override;
   void progressEnd() override;
+  bool cancelPolled() override;
 
   // The answers not used yet.
   size_t remaining() const { return answers_.size() - next_; }
@@ -43,6 +44,8 @@ class MAXSDK_API ScriptedPrompter : public Prompter {
   size_t next_ = 0;
   FILE* transcript_;
   int lastPercent_ = -1;
+  // The polls of the cancel request since the last answer was used.
+  int polls_ = 0;
 };
 
 }  // namespace MaxHost
