@@ -193,7 +193,16 @@ TEST_F(ReadersBesideAWriter, EveryMountReadsOneSaveOrIsRefusedAndNoObjectHoldsAn
     objects += loaded;
   }
   EXPECT_EQ(kReaders, outcomes["read"] + outcomes["refused"]);
-  EXPECT_GT(objects, 0);
+  // On a loaded machine every mount may meet a commit; once the writer is gone a reader reads the last save
+  // whole.
+  const std::string lastTally = folder_.file("last.txt");
+  EXPECT_EQ(0, JkitTesting::runTestsInChild("SoakReaderChild.*",
+                                            {volumeSetting, std::string(kTallyVariable) + "=" + lastTally}));
+  std::ifstream last(lastTally);
+  ASSERT_TRUE(last >> outcome >> loaded);
+  EXPECT_EQ("read", outcome);
+  EXPECT_EQ(kObjects, loaded);
+  objects += loaded;
   std::printf("readers beside a writer: %d mounts read their save whole, %d were refused, %d objects loaded\n",
               outcomes["read"], outcomes["refused"], objects);
 }
