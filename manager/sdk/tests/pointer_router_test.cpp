@@ -49,12 +49,29 @@ class Recorder : public PointerListener {
   bool captureOnPress = false;
 };
 
+class KeyRecorder : public SplitKeyListener {
+ public:
+  int onKeyPress(const KeyEvent& e) override { return note("press", e); }
+  int onKeyRelease(const KeyEvent& e) override { return note("release", e); }
+  int onKeyFocus(const KeyEvent& e) override { return note("focus", e); }
+  int onKeyValue(const KeyEvent& e) override { return note("value", e); }
+  std::vector<std::string> seen;
+
+ private:
+  int note(const char* kind, const KeyEvent& e) {
+    seen.push_back(std::string(kind) + " " + std::to_string(e.value()));
+    return 0;
+  }
+};
+
 // The engine's one screen, made once a process.
 J::Screen& engineScreen() {
   static J::Screen screen = [] {
-    std::string program = "editor", headless = "-jheadless";
-    char* argv[] = {program.data(), headless.data(), nullptr};
-    int argc = 2;
+    // The key script presses "a" at the first tick and lets it go at the second.
+    std::string program = "editor", headless = "-jheadless", step = "-jstep", seconds = "0.5", keys = "-jkeys",
+                script = "1+0x61,2-0x61";
+    char* argv[] = {program.data(), headless.data(), step.data(), seconds.data(), keys.data(), script.data(), nullptr};
+    int argc = 6;
     J::Application::app().init(argc, argv);
     return J::Screen::create("view", J::Text(), J::Text(), Vec2(320, 240), Vec2(1280, 1024), 32, false);
   }();
@@ -90,6 +107,7 @@ class PointerRouterTest : public ::testing::Test {
 
   FakeWindowSystem windows;
   Recorder seenByA, seenByB;  // outlive the layers' lists
+  KeyRecorder keys;
   HJeScreen screen;
   HJeCameraLayer a, b;
 };
@@ -262,6 +280,14 @@ TEST_F(PointerRouterTest, ALayersCallbackAfterItsScreenDiedDoesNothing) {
   ASSERT_EQ(seenByA.events.size(), 1u);
   EXPECT_EQ(seenByA.events[0].wentOn(kInside | kFocus), kInside | kFocus);
   EXPECT_EQ(seenByA.events[0].isOn(kLeftButton), kLeftButton);
+}
+
+TEST_F(PointerRouterTest, TheEnginesKeysReachTheKeyListenersOfTheLayerWithTheFocus) {
+  b->addKeyListener(keys);
+  ASSERT_EQ(engineScreen().setKeyboardFocus(*b), 0u);
+  for (int tick = 0; tick < 3; ++tick) ASSERT_TRUE(J::Application::app().tick());
+  EXPECT_EQ(keys.seen, (std::vector<std::string>{"press 97", "release 97"}));
+  EXPECT_EQ(b->removeKeyListener(keys), 1);
 }
 
 }  // namespace
