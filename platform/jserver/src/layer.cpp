@@ -11,6 +11,41 @@ KeyboardListener::~KeyboardListener() = default;
 unsigned int KeyboardListener::onKeyPress(const Layer&, unsigned int) { return 0; }
 unsigned int KeyboardListener::onKeyRelease(const Layer&, unsigned int) { return 0; }
 
+MouseListener::~MouseListener() = default;
+unsigned int MouseListener::onButtonPress(const Layer&, const Maths::Vec2<float>&, const Maths::Vec2<float>&,
+                                          unsigned int) {
+  return 0;
+}
+unsigned int MouseListener::onButtonRelease(const Layer&, const Maths::Vec2<float>&, const Maths::Vec2<float>&,
+                                            unsigned int) {
+  return 0;
+}
+unsigned int MouseListener::onPosition(const Layer&, const Maths::Vec2<float>&, const Maths::Vec2<float>&) {
+  return 0;
+}
+unsigned int MouseListener::onMove(const Layer&, const Maths::Vec2<float>&) { return 0; }
+unsigned int MouseListener::onWheel(const Layer&, float) { return 0; }
+unsigned int MouseListener::onMouseFocus(const Layer&, bool) { return 0; }
+
+namespace {
+
+template <class Listener>
+unsigned int addTo(std::vector<Listener*>& listeners, Listener* listener) {
+  if (!listener) return kLayerRefused;
+  if (std::find(listeners.begin(), listeners.end(), listener) == listeners.end()) listeners.push_back(listener);
+  return 0;
+}
+
+template <class Listener>
+unsigned int removeFrom(std::vector<Listener*>& listeners, Listener* listener) {
+  const auto found = std::find(listeners.begin(), listeners.end(), listener);
+  if (found == listeners.end()) return kLayerRefused;
+  listeners.erase(found);
+  return 0;
+}
+
+}  // namespace
+
 Layer::~Layer() = default;
 
 int Layer::depth() const { return impl_ ? impl_->depth : 0; }
@@ -30,19 +65,19 @@ unsigned int Layer::setVisible(bool visible) {
 }
 
 unsigned int Layer::addListener(KeyboardListener* listener) {
-  if (!impl_ || !listener) return kLayerRefused;
-  std::vector<KeyboardListener*>& listeners = impl_->listeners;
-  if (std::find(listeners.begin(), listeners.end(), listener) == listeners.end()) listeners.push_back(listener);
-  return 0;
+  return impl_ ? addTo(impl_->listeners, listener) : kLayerRefused;
 }
 
 unsigned int Layer::removeListener(KeyboardListener* listener) {
-  if (!impl_) return kLayerRefused;
-  std::vector<KeyboardListener*>& listeners = impl_->listeners;
-  const auto found = std::find(listeners.begin(), listeners.end(), listener);
-  if (found == listeners.end()) return kLayerRefused;
-  listeners.erase(found);
-  return 0;
+  return impl_ ? removeFrom(impl_->listeners, listener) : kLayerRefused;
+}
+
+unsigned int Layer::addListener(MouseListener* listener) {
+  return impl_ ? addTo(impl_->mouseListeners, listener) : kLayerRefused;
+}
+
+unsigned int Layer::removeListener(MouseListener* listener) {
+  return impl_ ? removeFrom(impl_->mouseListeners, listener) : kLayerRefused;
 }
 
 unsigned int Layer::destroy() {

@@ -35,6 +35,7 @@ struct Layer::Impl {
   bool visible = true;
   bool destroyed = false;
   std::vector<KeyboardListener*> listeners;
+  std::vector<MouseListener*> mouseListeners;
 };
 
 struct Screen::Impl : std::enable_shared_from_this<Screen::Impl> {

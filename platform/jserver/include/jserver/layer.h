@@ -10,6 +10,7 @@
 namespace J {
 
 class KeyboardListener;
+class MouseListener;
 class Screen;
 
 class JSERVER_API Layer {
@@ -32,6 +33,8 @@ class JSERVER_API Layer {
   // The listener is the caller's and must outlive its registration.
   unsigned int addListener(KeyboardListener* listener);
   unsigned int removeListener(KeyboardListener* listener);
+  unsigned int addListener(MouseListener* listener);
+  unsigned int removeListener(MouseListener* listener);
   // Takes the layer off its screen for good; the handles that are left draw nothing.
   unsigned int destroy();
 

@@ -4,6 +4,7 @@
 // Every operation does nothing unless overridden; the results of the keyboard operations are not read.
 #pragma once
 
+#include "jmaths/vec.h"
 #include "jserver/export.h"
 
 namespace J {
@@ -27,6 +28,22 @@ class JSERVER_API KeyboardListener {
   virtual ~KeyboardListener();
   virtual unsigned int onKeyPress(const Layer& layer, unsigned int key);
   virtual unsigned int onKeyRelease(const Layer& layer, unsigned int key);
+};
+
+// The pointer over a layer: positions in the layer's and in the virtual screen's coordinates, buttons as the
+// bits 1 (left), 2 (right) and 4 (middle).
+class JSERVER_API MouseListener {
+ public:
+  virtual ~MouseListener();
+  virtual unsigned int onButtonPress(const Layer& layer, const Maths::Vec2<float>& layerPos,
+                                     const Maths::Vec2<float>& screenPos, unsigned int buttons);
+  virtual unsigned int onButtonRelease(const Layer& layer, const Maths::Vec2<float>& layerPos,
+                                       const Maths::Vec2<float>& screenPos, unsigned int buttons);
+  virtual unsigned int onPosition(const Layer& layer, const Maths::Vec2<float>& layerPos,
+                                  const Maths::Vec2<float>& screenPos);
+  virtual unsigned int onMove(const Layer& layer, const Maths::Vec2<float>& position);
+  virtual unsigned int onWheel(const Layer& layer, float amount);
+  virtual unsigned int onMouseFocus(const Layer& layer, bool gained);
 };
 
 class JSERVER_API BoundsListener {
