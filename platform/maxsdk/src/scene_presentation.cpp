@@ -47,11 +47,12 @@ std::unique_ptr<StdMat> standardMaterial(const HostScene::Material& material) {
   standard->diffuse = colourOf(material.diffuse);
   standard->specular = colourOf(material.specular);
   standard->selfIllumination = colourOf(material.emissive);
+  standard->selfIllumColorOn = material.emissive.r > 0 || material.emissive.g > 0 || material.emissive.b > 0;
   standard->shininess = material.shininess;
   standard->opacity = material.opacity;
   standard->twoSided = material.twoSided;
-  standard->diffuseMap = material.diffuseMap;
-  standard->specularMap = material.specularMap;
+  if (!material.diffuseMap.empty()) standard->diffuseMap = std::make_unique<BitmapTex>(material.diffuseMap);
+  if (!material.specularMap.empty()) standard->specularMap = std::make_unique<BitmapTex>(material.specularMap);
   return standard;
 }
 
@@ -61,7 +62,10 @@ void presentMesh(const HostScene::Scene& model, const HostScene::Mesh& mesh, Sce
   auto object = std::make_unique<PolyMeshObject>();
   for (const HostScene::Vec3& position : mesh.positions) object->vertices.push_back(hostPoint(position));
   for (const HostScene::Vec2& uv : mesh.uvs) object->textureVertices.push_back(Point3(uv.x, uv.y, 0));
-  for (const HostScene::Color& colour : mesh.colours) object->colours.push_back(colourOf(colour));
+  for (const HostScene::Color& colour : mesh.colours) {
+    object->colours.push_back(colourOf(colour));
+    object->alphas.push_back(colour.a);
+  }
   std::vector<int> used;
   for (const HostScene::Face& face : mesh.faces) {
     PolyMeshObject::Polygon polygon;

@@ -47,6 +47,7 @@ class MAXSDK_API PolyMeshObject : public Object {
   std::vector<Point3> vertices;
   std::vector<Point3> textureVertices;  // one per vertex, or none
   std::vector<Point3> colours;          // one per vertex, or none
+  std::vector<float> alphas;            // one per vertex, or none
   std::vector<Polygon> polygons;
 };
 

@@ -8,6 +8,6 @@ J::Object JExport::exportLight(INode* node, const J::Group& parent) { return exp
 
 J::Object JExport::exportConnector(INode* node, const J::Group& parent) { return exportGroup(node, parent); }
 
-J::Object JExport::exportMeshNode(INode* node, const J::Group& parent) { return exportGroup(node, parent); }
+J::Object JExport::exportMeshNode(INode* node, const J::Group& parent) { return meshMgr->exportMeshNode(node, parent); }
 
 void JExport::applyPropertyEntries(INode*, const J::Group&, const J::Instance&) {}
