@@ -109,7 +109,7 @@ std::unique_ptr<Object> lightObject(const HostScene::Light& light) {
   state.color = colourOf(light.colour);
   state.intens = light.intensity;
   state.useAtten = light.range > 0 ? TRUE : FALSE;
-  state.attenEnd = light.range;
+  state.attenEnd = light.range > 0 ? light.range : 10.0f;
   Class_ID classId = OMNI_LIGHT_CLASS_ID;
   switch (light.kind) {
     case HostScene::Light::Kind::Point:
@@ -138,6 +138,7 @@ std::unique_ptr<Object> cameraObject(const HostScene::Camera& camera) {
   state.nearRange = camera.nearClip;
   state.farRange = camera.farClip;
   state.isOrtho = camera.orthographic ? TRUE : FALSE;
+  state.manualClip = TRUE;
   return std::make_unique<CameraObject>(state);
 }
 

@@ -1,5 +1,6 @@
 // Meshes and shaders of an exported level, from scenes built node by node and read back through the engine:
-// vertex colours and alpha, degenerate and two-sided faces, instances and pivots, sky boxes, and the names and flags of shaders.
+// vertex colours and alpha, degenerate and two-sided faces, instances and pivots, sky boxes, and the names
+// and flags of shaders.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,7 +17,7 @@
 #include "jserver/mesh.h"
 #include "jserver/shader.h"
 #include "jserver/zone.h"
-#include "level_scene.h"
+#include "level_export.h"
 #include "maxsdk/material.h"
 #include "walk_testing.h"
 
@@ -78,39 +79,11 @@ std::unique_ptr<MultiMtl> multi(const std::string& name, const std::vector<std::
   return material;
 }
 
-class MeshTest : public WalkTesting::WalkTest {
+class MeshTest : public ExportTesting::LevelExportTest {
  protected:
-  void SetUp() override {
-    WalkTest::SetUp();
-    scene_ = std::make_unique<ExportTesting::LevelScene>();
-    scene_->setTextProperty("DoBatchExport", "yes");
-    scene_->makeCurrent();
-  }
-
-  MaxHost::SceneNode& zone() { return *static_cast<MaxHost::SceneNode*>(scene_->root().GetChildNode(0)); }
-
-  MaxHost::SceneNode& add(const std::string& name, const std::shared_ptr<MaxHost::PolyMeshObject>& object,
-                          std::unique_ptr<Mtl> material = nullptr) {
-    MaxHost::SceneNode& node = zone().addChild(name);
-    node.setSharedObject(object);
-    if (material) node.setMaterial(std::move(material));
-    return node;
-  }
+  using LevelExportTest::add;
   MaxHost::SceneNode& add(const std::string& name, const MeshShape& shape, std::unique_ptr<Mtl> material = nullptr) {
     return add(name, objectOf(shape), std::move(material));
-  }
-
-  void run() {
-    run_ = exportScene();
-    ASSERT_EQ(run_.result, 1);
-    database_ = J::Database::open(file("out.j").c_str(), J::Database::kRead);
-    ASSERT_TRUE(database_.valid());
-  }
-  bool logged(const std::string& line) const {
-    return std::find(run_.log.begin(), run_.log.end(), line) != run_.log.end();
-  }
-  bool loggedErrors() const {
-    return std::any_of(run_.log.begin(), run_.log.end(), [](const std::string& l) { return l.rfind("error|", 0) == 0; });
   }
   J::Mesh mesh(const char* name) { return J::Mesh::find(name, database_); }
   static std::string shaderName(const J::Mesh& mesh, unsigned int triangle = 0) {
@@ -129,8 +102,6 @@ class MeshTest : public WalkTesting::WalkTest {
     return instances.size() == 1 ? J::Instance::cast(instances.at(0)).geom() : J::Geom();
   }
 
-  WalkTesting::Export run_;
-  J::Database database_;
 };
 
 TEST_F(MeshTest, PlainColoursAreIgnoredAndVertexAlphaMakesTheDiffuseAlmostOpaque) {
