@@ -31,9 +31,13 @@ void copy(const Point3& from, float to[3]) {
 
 Maths::Vec4<float> opaque(const float c[3]) { return Maths::Vec4<float>(c[0], c[1], c[2], 1.0f); }
 
+// A texture that the database holds: a shader stored there cannot refer to the run time's own default, which
+// the creator gives when the database's default cannot be used.
+J::TextureEffect stored(const J::TextureEffect& texture) { return texture.isPersistent() ? texture : J::TextureEffect(); }
+
 J::TextureEffect bitmapTexture(JExport& run, Texmap* map) {
   if (!map || map->ClassID() != BMTEX_CLASS_ID) return J::TextureEffect();
-  return run.textureCreator->textureForMap(static_cast<BitmapTex*>(map)->GetMapName(), true);
+  return stored(run.textureCreator->textureForMap(static_cast<BitmapTex*>(map)->GetMapName(), true));
 }
 
 }  // namespace
@@ -104,7 +108,7 @@ J::Shader MaterialDesc::createShader(JExport& run, const char* name, bool ambien
                                      bool vertexAlpha, bool dwd) {
   if (!diffuseTexture.valid() && run.defaultMissingMap) {
     EXPORTER_WARNING("Invalid diffuse map for shader '%s' using default", name);
-    diffuseTexture = run.textureCreator->databaseDefaultTexture();
+    diffuseTexture = stored(run.textureCreator->databaseDefaultTexture());
   }
   J::Shader shader = J::Shader::create(name, diffuseTexture, J::Database());
   if (!shader.valid()) {
