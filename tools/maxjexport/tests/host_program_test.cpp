@@ -218,6 +218,13 @@ TEST_F(HostProgram, APackageModelIsExportedIntoTheBaseAndJdsOpensIt) {
   const ProgramRun opened = runProgram({JDS_PROGRAM, "r", path("box.j")}, dir_);
   EXPECT_EQ(opened.status, 0) << opened.err;
   EXPECT_EQ(withoutLibraryLines(opened.err), "");
+  // The box's mesh, under the node's name, and the shader named after its material.
+  const ProgramRun exported = runProgram({JDS_PROGRAM, "r", path("box.j"), "-c", "exportXML box.xml"}, dir_);
+  EXPECT_EQ(exported.status, 0) << exported.err;
+  const std::string xml = readFile(path("box.xml"));
+  EXPECT_NE(xml.find("<Mesh name=\"nodes[1]\""), std::string::npos);
+  EXPECT_NE(xml.find("<Shader name=\"Texture\""), std::string::npos);
+  for (const std::string& line : logLines()) EXPECT_NE(line.rfind("error|", 0), 0u) << line;
 }
 
 }  // namespace
