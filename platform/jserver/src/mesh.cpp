@@ -154,6 +154,21 @@ unsigned int TriangleIterator::add(unsigned int wedge0, unsigned int wedge1, uns
   return position;
 }
 
+unsigned int Mesh::triangleCount() const {
+  const JtProtector<JtMesh> pin = meshOf(*this);
+  return pin.valid() ? pin->triangleCount() : 0;
+}
+
+unsigned int Mesh::vertexCount() const {
+  const JtProtector<JtMesh> pin = meshOf(*this);
+  return pin.valid() ? static_cast<unsigned int>(liveSlots(pin->freeVertexSlots(), pin->vertexCount()).size()) : 0;
+}
+
+unsigned int Mesh::wedgeCount() const {
+  const JtProtector<JtMesh> pin = meshOf(*this);
+  return pin.valid() ? static_cast<unsigned int>(liveSlots(pin->freeWedgeSlots(), pin->wedgeCount()).size()) : 0;
+}
+
 Mesh Mesh::create(const char* name, const Database& database) {
   return Mesh(recordOfNew(new JtMesh, name, database));
 }

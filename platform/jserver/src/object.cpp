@@ -177,6 +177,8 @@ List Object::assets() const {
   return found;
 }
 
+unsigned int Object::adviseResidency(unsigned int, unsigned int, void*) { return valid() ? 0 : kFailure; }
+
 unsigned int Object::addAsset(const Object& asset) {
   if (!valid() || !asset.valid()) return kFailure;
   const JtOIDRef<JtConcept> owner = namingConcept(impl()->reference);

@@ -87,6 +87,22 @@ unsigned int Shader::setClampedTextureAddressing(bool on) {
   return set<bool>(*this, &JtSurface::clampedTextureAddressing, on);
 }
 
+unsigned int Shader::setTextureClampingType(unsigned int type) {
+  const JtProtector<JtSurface> pin = surfaceOf(*this);
+  if (!pin.valid()) return kFailure;
+  pin->clampU(type != 3);
+  pin->clampV(type != 2);
+  return 0;
+}
+
+unsigned int Shader::textureClampingType() const {
+  const JtProtector<JtSurface> pin = surfaceOf(*this);
+  if (!pin.valid()) return 0;
+  if (pin->clampU() && !pin->clampV()) return 2;
+  if (pin->clampV() && !pin->clampU()) return 3;
+  return 1;
+}
+
 unsigned int Shader::optimize() {
   const JtProtector<JtSurface> pin = surfaceOf(*this);
   return pin.valid() ? pin->optimize() : kFailure;

@@ -13,6 +13,7 @@ Object* PolyMeshObject::ConvertToType(TimeValue, Class_ID type) {
   mesh.verts = vertices;
   mesh.tVerts = textureVertices;
   mesh.vertCol = colours;
+  for (float alpha : alphas) mesh.alphaVerts.push_back(Point3(alpha, 0, 0));
   for (const Polygon& polygon : polygons) {
     for (size_t corner = 2; corner < polygon.corners.size(); ++corner) {
       Face face;
@@ -27,6 +28,7 @@ Object* PolyMeshObject::ConvertToType(TimeValue, Class_ID type) {
       for (int i = 0; i < 3; ++i) mapped.t[i] = face.v[i];
       if (!textureVertices.empty()) mesh.tvFace.push_back(mapped);
       if (!colours.empty()) mesh.vcFace.push_back(mapped);
+      if (!alphas.empty()) mesh.alphaFaces.push_back(mapped);
     }
   }
   return triangles;
@@ -47,6 +49,14 @@ int CameraObject::EvalCameraState(TimeValue, Interval& valid, CameraState* state
 }
 
 Mtl::~Mtl() = default;
+
+Texmap::~Texmap() = default;
+
+Texmap* StdMat::GetSubTexmap(int i) {
+  if (i == 1) return diffuseMap.get();
+  if (i == 2) return specularMap.get();
+  return nullptr;
+}
 
 Mtl* MultiMtl::GetSubMtl(int i) {
   return i >= 0 && i < NumSubMtls() ? subMaterials[static_cast<size_t>(i)].get() : nullptr;

@@ -2,6 +2,9 @@
 
 #include <math.h>
 
+#include <algorithm>
+#include <map>
+
 #include "maxsdk/lights_cameras.h"
 #include "maxsdk/material.h"
 
@@ -47,41 +50,58 @@ std::unique_ptr<StdMat> standardMaterial(const HostScene::Material& material) {
   standard->diffuse = colourOf(material.diffuse);
   standard->specular = colourOf(material.specular);
   standard->selfIllumination = colourOf(material.emissive);
+  standard->selfIllumColorOn = material.emissive.r > 0 || material.emissive.g > 0 || material.emissive.b > 0;
   standard->shininess = material.shininess;
   standard->opacity = material.opacity;
   standard->twoSided = material.twoSided;
-  standard->diffuseMap = material.diffuseMap;
-  standard->specularMap = material.specularMap;
+  if (!material.diffuseMap.empty()) standard->diffuseMap = std::make_unique<BitmapTex>(material.diffuseMap);
+  if (!material.specularMap.empty()) standard->specularMap = std::make_unique<BitmapTex>(material.specularMap);
   return standard;
 }
 
 // The geometry of the mesh and the node's material: one standard material, or a Multi/Sub-Object one whose
 // sub-materials are the mesh's materials in the order the faces first use them.
-void presentMesh(const HostScene::Scene& model, const HostScene::Mesh& mesh, SceneNode& node) {
-  auto object = std::make_unique<PolyMeshObject>();
+// The materials the mesh's faces use, in the order the faces first use them.
+std::vector<int> usedMaterials(const HostScene::Scene& model, const HostScene::Mesh& mesh) {
+  std::vector<int> used;
+  for (const HostScene::Face& face : mesh.faces) {
+    if (face.material < 0 || face.material >= static_cast<int>(model.materials.size())) continue;
+    if (std::find(used.begin(), used.end(), face.material) == used.end()) used.push_back(face.material);
+  }
+  return used;
+}
+
+// The geometry of a mesh, which every node that holds the mesh instances.
+std::shared_ptr<PolyMeshObject> meshObject(const HostScene::Scene& model, const HostScene::Mesh& mesh) {
+  auto object = std::make_shared<PolyMeshObject>();
   for (const HostScene::Vec3& position : mesh.positions) object->vertices.push_back(hostPoint(position));
   for (const HostScene::Vec2& uv : mesh.uvs) object->textureVertices.push_back(Point3(uv.x, uv.y, 0));
-  for (const HostScene::Color& colour : mesh.colours) object->colours.push_back(colourOf(colour));
-  std::vector<int> used;
+  for (const HostScene::Color& colour : mesh.colours) {
+    object->colours.push_back(colourOf(colour));
+    object->alphas.push_back(colour.a);
+  }
+  const std::vector<int> used = usedMaterials(model, mesh);
   for (const HostScene::Face& face : mesh.faces) {
     PolyMeshObject::Polygon polygon;
     polygon.corners.assign(face.corners.begin(), face.corners.end());
     polygon.smoothingGroups = face.smoothingGroups;
-    if (face.material >= 0 && face.material < static_cast<int>(model.materials.size())) {
-      size_t slot = 0;
-      while (slot < used.size() && used[slot] != face.material) ++slot;
-      if (slot == used.size()) used.push_back(face.material);
-      polygon.materialId = static_cast<MtlID>(slot);
-    }
+    const auto slot = std::find(used.begin(), used.end(), face.material);
+    if (slot != used.end()) polygon.materialId = static_cast<MtlID>(slot - used.begin());
     object->polygons.push_back(std::move(polygon));
   }
-  node.setObject(std::move(object));
-  if (used.size() == 1) node.setMaterial(standardMaterial(model.materials[static_cast<size_t>(used[0])]));
-  if (used.size() < 2) return;
-  auto multi = std::make_unique<MultiMtl>();
+  return object;
+}
+
+// The material of the mesh's nodes: none, one standard material, or a Multi/Sub-Object one named after the
+// mesh (or its first node) whose sub-materials are the mesh's materials in the order the faces first use them.
+std::shared_ptr<Mtl> meshMaterial(const HostScene::Scene& model, const HostScene::Mesh& mesh, SceneNode& node) {
+  const std::vector<int> used = usedMaterials(model, mesh);
+  if (used.empty()) return nullptr;
+  if (used.size() == 1) return standardMaterial(model.materials[static_cast<size_t>(used[0])]);
+  auto multi = std::make_shared<MultiMtl>();
   multi->name = mesh.name.empty() ? node.GetName() : mesh.name;
   for (int material : used) multi->subMaterials.push_back(standardMaterial(model.materials[static_cast<size_t>(material)]));
-  node.setMaterial(std::move(multi));
+  return multi;
 }
 
 std::unique_ptr<Object> lightObject(const HostScene::Light& light) {
@@ -89,7 +109,7 @@ std::unique_ptr<Object> lightObject(const HostScene::Light& light) {
   state.color = colourOf(light.colour);
   state.intens = light.intensity;
   state.useAtten = light.range > 0 ? TRUE : FALSE;
-  state.attenEnd = light.range;
+  state.attenEnd = light.range > 0 ? light.range : 10.0f;
   Class_ID classId = OMNI_LIGHT_CLASS_ID;
   switch (light.kind) {
     case HostScene::Light::Kind::Point:
@@ -118,6 +138,7 @@ std::unique_ptr<Object> cameraObject(const HostScene::Camera& camera) {
   state.nearRange = camera.nearClip;
   state.farRange = camera.farClip;
   state.isOrtho = camera.orthographic ? TRUE : FALSE;
+  state.manualClip = TRUE;
   return std::make_unique<CameraObject>(state);
 }
 
@@ -142,7 +163,13 @@ class Presenter {
     } else if (source.light >= 0) {
       node.setObject(lightObject(model_.lights[static_cast<size_t>(source.light)]));
     } else if (source.mesh >= 0) {
-      presentMesh(model_, model_.meshes[static_cast<size_t>(source.mesh)], node);
+      const HostScene::Mesh& mesh = model_.meshes[static_cast<size_t>(source.mesh)];
+      auto found = meshes_.find(source.mesh);
+      if (found == meshes_.end()) {
+        found = meshes_.emplace(source.mesh, Shared{meshObject(model_, mesh), meshMaterial(model_, mesh, node)}).first;
+      }
+      node.setSharedObject(found->second.object);
+      node.setSharedMaterial(found->second.material);
     } else {
       node.setObject(makeDummy());
     }
@@ -151,6 +178,12 @@ class Presenter {
 
  private:
   const HostScene::Scene& model_;
+  // What the nodes of one mesh share.
+  struct Shared {
+    std::shared_ptr<PolyMeshObject> object;
+    std::shared_ptr<Mtl> material;
+  };
+  std::map<int, Shared> meshes_;
 };
 
 void presentProperties(const HostScene::Scene& model, const PresentationOptions& options, Scene& scene) {

@@ -167,7 +167,7 @@ TEST(ScenePresentation, MeshesTriangulateWithTheirMaterials) {
   ASSERT_EQ(material->NumSubMtls(), 2);
   EXPECT_STREQ(material->GetSubMtl(0)->GetName(), "Blue");
   EXPECT_STREQ(material->GetSubMtl(1)->GetName(), "Red");
-  EXPECT_EQ(static_cast<StdMat*>(material->GetSubMtl(1))->diffuseMap, "red.png");
+  EXPECT_STREQ(static_cast<BitmapTex*>(material->GetSubMtl(1)->GetSubTexmap(1))->GetMapName(), "red.png");
   Mtl* plain = scene->GetRootNode()->GetChildNode(1)->GetMtl();
   ASSERT_TRUE(plain);
   EXPECT_EQ(plain->ClassID(), DMTL_CLASS_ID);

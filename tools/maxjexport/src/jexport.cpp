@@ -84,6 +84,7 @@ void JExport::beginRun() {
   nodesDone = nodesTotal = 0;
   geomConfigMgr = new GeomConfigMgr;
   animMgr = new AnimMgr;
+  meshMgr = new MeshMgr(*this);
   userPropMgr = new UserPropMgr;
   textureCreator = JServerHelpers::TextureCreator::create();
   textureCreator->addListener(this);
@@ -97,6 +98,7 @@ void JExport::endRun() {
   creatorRelation = J::Concept();
   creatorValue = J::Concept();
   animMgr = nullptr;
+  meshMgr = nullptr;
   userPropMgr = nullptr;
   textureCreator = nullptr;
 }

@@ -21,6 +21,7 @@
 #include "jutils/string.h"
 #include "jutils/vector.h"
 #include "maxsdk/scene_export.h"
+#include "meshes/mesh_mgr.h"
 #include "user_props.h"
 #include "validation/validator.h"
 #include "walk/anim_mgr.h"
@@ -123,6 +124,7 @@ class JExport : public SceneExport, public JServerHelpers::TextureCreatorListene
   Utils::Ref<GeomConfigMgr> geomConfigMgr;
   Utils::Ref<UserPropMgr> userPropMgr;
   Utils::Ref<AnimMgr> animMgr;
+  Utils::Ref<MeshMgr> meshMgr;
   uint32_t nodesDone = 0;
   uint32_t nodesTotal = 0;
   Utils::Vector<Utils::String> bitmapPathPrefixes;

@@ -166,7 +166,10 @@ TEST_F(HostProgram, BatchRunsFromSceneExtrasAndProperties) {
                             "warning|exporter|Batch parameter 'JScale' is not a string",
                             "info|exporter|Doing Batch export...",
                             "info|exporter|Zone 'ZONE_Level' has no portals as direct children.",
-                            "info|exporter|A Total of 0 errors and 1 warning were logged during export. Please "
+                            // A file's light has no near attenuation.
+                            "warning|exporter|Setting Light 'Omni01' intensity at radius to 0.1 (intensity at "
+                            "origin < 1.01)",
+                            "info|exporter|A Total of 0 errors and 2 warnings were logged during export. Please "
                             "check the log files",
                         }));
   // --prop goes over the file's own: the base named there is missing.
@@ -192,7 +195,12 @@ TEST_F(HostProgram, AScriptedInteractiveRunWritesItsTranscript) {
                          "> OK\n"
                          "> click 2\n" +
                          dialog + "> (no answer left: the default)\nprogress \"Burning database...\"\nprogress 25%\nprogress 50%\n"
-                                  "progress 75%\nprogress 100%\nprogress end\n");
+                                  "progress 75%\nprogress 100%\nprogress end\n"
+                                  "box \"J MAX Exporter Completed\" (exclamation icon, task-modal)\n"
+                                  "  0 errors and 1 warning were logged during export.\n"
+                                  "  Do you want to view the log file ?\n"
+                                  "  buttons: Yes [No]\n"
+                                  "> (no answer left: the default)\n");
   EXPECT_FALSE(exists(path("level.j")));
   EXPECT_TRUE(exists(path("other.j"))) << "the second export took the dialog's default button";
 }
@@ -210,6 +218,13 @@ TEST_F(HostProgram, APackageModelIsExportedIntoTheBaseAndJdsOpensIt) {
   const ProgramRun opened = runProgram({JDS_PROGRAM, "r", path("box.j")}, dir_);
   EXPECT_EQ(opened.status, 0) << opened.err;
   EXPECT_EQ(withoutLibraryLines(opened.err), "");
+  // The box's mesh, under the node's name, and the shader named after its material.
+  const ProgramRun exported = runProgram({JDS_PROGRAM, "r", path("box.j"), "-c", "exportXML box.xml"}, dir_);
+  EXPECT_EQ(exported.status, 0) << exported.err;
+  const std::string xml = readFile(path("box.xml"));
+  EXPECT_NE(xml.find("<Mesh name=\"nodes[1]\""), std::string::npos);
+  EXPECT_NE(xml.find("<Shader name=\"Texture\""), std::string::npos);
+  for (const std::string& line : logLines()) EXPECT_NE(line.rfind("error|", 0), 0u) << line;
 }
 
 }  // namespace

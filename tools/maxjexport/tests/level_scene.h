@@ -15,7 +15,13 @@ class LevelScene : public MaxHost::Scene {
     MaxHost::SceneNode& zone = root().addChild("ZONE_Level");
     zone.setObject(MaxHost::makeDummy());
     zone.addChild("Camera01").setObject(std::make_unique<CameraObject>(CameraState()));
-    zone.addChild("Omni01").setObject(std::make_unique<LightObject>(OMNI_LIGHT_CLASS_ID, LightState()));
+    // A light bright enough at its origin and attenuated from near its origin, which sets its intensity at its
+    // radius without a warning.
+    LightState light;
+    light.intens = 2.0f;
+    light.nearAttenEnd = 1.0f;
+    light.attenEnd = 10.0f;
+    zone.addChild("Omni01").setObject(std::make_unique<LightObject>(OMNI_LIGHT_CLASS_ID, light));
   }
 };
 

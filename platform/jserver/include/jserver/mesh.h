@@ -90,6 +90,10 @@ class JSERVER_API Mesh : public Geom {
   VertexIterator vertices() const { return VertexIterator(*this); }
   WedgeIterator wedges() const { return WedgeIterator(*this); }
   TriangleIterator triangles() const { return TriangleIterator(*this); }
+  // The entries the mesh holds; 0 for an invalid handle.
+  unsigned int triangleCount() const;
+  unsigned int vertexCount() const;
+  unsigned int wedgeCount() const;
 };
 
 }  // namespace J

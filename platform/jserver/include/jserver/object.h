@@ -58,6 +58,9 @@ class JSERVER_API Object : public ObjectBase {
   // The objects filed under the standard assets connection of the object's concept.
   List assets() const;
   unsigned int addAsset(const Object& asset);
+  // Advice on keeping the object resident, for the editor's loading to follow; here 0 for a valid object, else
+  // a failure.
+  unsigned int adviseResidency(unsigned int advice, unsigned int qualification, void* listener);
   // The size of the object's stored element, 0 until it was first saved.
   unsigned int diskSize() const;
   // The object's instance size and the blocks its pointers reach.

@@ -29,6 +29,8 @@ class JSERVER_API Shader : public Object {
   bool additiveBlend() const;
   bool depthWriteDisable() const;
   bool clampedTextureAddressing() const;
+  // 2 when only u is clamped, 3 when only v is, 1 when both are.
+  unsigned int textureClampingType() const;
 
   unsigned int setDiffuseColor(const Maths::Vec4<float>& color);
   unsigned int setAmbientColor(const Maths::Vec4<float>& color);
@@ -42,6 +44,8 @@ class JSERVER_API Shader : public Object {
   unsigned int setAdditiveBlend(bool on);
   unsigned int setDepthWriteDisable(bool on);
   unsigned int setClampedTextureAddressing(bool on);
+  // Which coordinates clamped addressing clamps: 2 u only, 3 v only, any other type both.
+  unsigned int setTextureClampingType(unsigned int type);
 
   // Decides from the diffuse map's top level whether the shader blends or only masks.
   unsigned int optimize();

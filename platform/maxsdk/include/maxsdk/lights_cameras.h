@@ -27,6 +27,8 @@ struct LightState {
   BOOL useAtten = FALSE;
   float attenStart = 0.0f;
   float attenEnd = 0.0f;
+  // The near attenuation's end.
+  float nearAttenEnd = 0.0f;
 };
 
 struct CameraState {
@@ -35,6 +37,8 @@ struct CameraState {
   float nearRange = 0.0f;
   float farRange = 0.0f;
   BOOL isOrtho = FALSE;
+  // Whether nearRange and farRange are the clip planes.
+  BOOL manualClip = FALSE;
 };
 
 class MAXSDK_API LightObject : public Object {

@@ -71,6 +71,10 @@ class MAXSDK_API Mesh {
   void buildNormals();
   // After buildNormals.
   RVertex* getRVertPtr(int vertex) { return &rVerts[static_cast<size_t>(vertex)]; }
+  // The map vertices and faces of a channel; only channel -2 (vertex alpha, the alpha in x) is held here.
+  // Null when the channel is empty.
+  Point3* mapVerts(int channel) { return channel == -2 && !alphaVerts.empty() ? alphaVerts.data() : nullptr; }
+  TVFace* mapFaces(int channel) { return channel == -2 && !alphaFaces.empty() ? alphaFaces.data() : nullptr; }
   Point3& getFaceNormal(int face) { return faceNormals[static_cast<size_t>(face)]; }
 
   std::vector<Point3> verts;
@@ -79,6 +83,8 @@ class MAXSDK_API Mesh {
   std::vector<TVFace> tvFace;
   std::vector<Point3> vertCol;
   std::vector<TVFace> vcFace;
+  std::vector<Point3> alphaVerts;
+  std::vector<TVFace> alphaFaces;
   // One per vertex, or none.
   std::vector<Point3> specifiedNormals;
   std::vector<RVertex> rVerts;

@@ -47,6 +47,7 @@ class MAXSDK_API PolyMeshObject : public Object {
   std::vector<Point3> vertices;
   std::vector<Point3> textureVertices;  // one per vertex, or none
   std::vector<Point3> colours;          // one per vertex, or none
+  std::vector<float> alphas;            // one per vertex, or none
   std::vector<Polygon> polygons;
 };
 
@@ -75,8 +76,13 @@ class MAXSDK_API SceneNode : public INode {
   void setLocalTransform(const Matrix3& transform) { local_ = transform; }
   void setObjectOffset(const Matrix3& offset) { objectOffset_ = offset; }
   void setObject(std::unique_ptr<Object> object);
+  // An object that other nodes instance too.
+  void setSharedObject(std::shared_ptr<Object> object) { object_ = std::move(object); }
+  const std::shared_ptr<Object>& sharedObject() const { return object_; }
   void setUserProperties(std::string text) { userProperties_ = std::move(text); }
   void setMaterial(std::unique_ptr<Mtl> material) { material_ = std::move(material); }
+  // A material that other nodes use too.
+  void setSharedMaterial(std::shared_ptr<Mtl> material) { material_ = std::move(material); }
   // A new child after the others.
   SceneNode& addChild(std::string name);
   // Moves every child of this node under `node`, in order, keeping their world transforms.
@@ -89,10 +95,10 @@ class MAXSDK_API SceneNode : public INode {
   std::vector<std::unique_ptr<SceneNode>> children_;
   Matrix3 local_;
   Matrix3 objectOffset_;
-  std::unique_ptr<Object> object_;
+  std::shared_ptr<Object> object_;
   ObjectState state_;
   std::string userProperties_;
-  std::unique_ptr<Mtl> material_;
+  std::shared_ptr<Mtl> material_;
 };
 
 class MAXSDK_API Scene : public Interface {

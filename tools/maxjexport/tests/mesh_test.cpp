@@ -1,0 +1,271 @@
+// Meshes and shaders of an exported level, from scenes built node by node and read back through the engine:
+// vertex colours and alpha, degenerate and two-sided faces, instances and pivots, sky boxes, and the names
+// and flags of shaders.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "jserver/database.h"
+#include "jserver/environment.h"
+#include "jserver/group.h"
+#include "jserver/instance.h"
+#include "jserver/list.h"
+#include "jserver/mesh.h"
+#include "jserver/shader.h"
+#include "jserver/zone.h"
+#include "level_export.h"
+#include "maxsdk/material.h"
+#include "walk_testing.h"
+
+namespace {
+
+using Corners = std::array<DWORD, 3>;
+
+struct MeshShape {
+  std::vector<Point3> vertices;
+  std::vector<Corners> faces;
+  std::vector<MtlID> materialIds;  // per face, or none
+  std::vector<Point3> colours;     // per vertex, or none
+  std::vector<float> alphas;       // per vertex, or none
+};
+
+MeshShape square(float size = 1.0f) {
+  MeshShape shape;
+  shape.vertices = {Point3(0, 0, 0), Point3(size, 0, 0), Point3(size, size, 0), Point3(0, size, 0)};
+  shape.faces = {{0, 1, 2}, {0, 2, 3}};
+  return shape;
+}
+
+MeshShape cube(float size) {
+  const float h = size / 2;
+  MeshShape shape;
+  for (int i = 0; i < 8; ++i) shape.vertices.push_back(Point3(i & 1 ? h : -h, i & 2 ? h : -h, i & 4 ? h : -h));
+  shape.faces = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
+                 {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
+  return shape;
+}
+
+std::shared_ptr<MaxHost::PolyMeshObject> objectOf(const MeshShape& shape) {
+  auto object = std::make_shared<MaxHost::PolyMeshObject>();
+  object->vertices = shape.vertices;
+  object->colours = shape.colours;
+  object->alphas = shape.alphas;
+  for (size_t i = 0; i < shape.faces.size(); ++i) {
+    MaxHost::PolyMeshObject::Polygon polygon;
+    polygon.corners.assign(shape.faces[i].begin(), shape.faces[i].end());
+    polygon.smoothingGroups = 1;
+    if (i < shape.materialIds.size()) polygon.materialId = shape.materialIds[i];
+    object->polygons.push_back(std::move(polygon));
+  }
+  return object;
+}
+
+std::unique_ptr<StdMat> standard(const std::string& name, bool twoSided = false) {
+  auto material = std::make_unique<StdMat>();
+  material->name = name;
+  material->diffuse = Point3(0.5f, 0.5f, 0.5f);
+  material->twoSided = twoSided;
+  return material;
+}
+
+std::unique_ptr<MultiMtl> multi(const std::string& name, const std::vector<std::string>& subNames) {
+  auto material = std::make_unique<MultiMtl>();
+  material->name = name;
+  for (const std::string& sub : subNames) material->subMaterials.push_back(standard(sub));
+  return material;
+}
+
+class MeshTest : public ExportTesting::LevelExportTest {
+ protected:
+  using LevelExportTest::add;
+  MaxHost::SceneNode& add(const std::string& name, const MeshShape& shape, std::unique_ptr<Mtl> material = nullptr) {
+    return add(name, objectOf(shape), std::move(material));
+  }
+  J::Mesh mesh(const char* name) { return J::Mesh::find(name, database_); }
+  static std::string shaderName(const J::Mesh& mesh, unsigned int triangle = 0) {
+    J::TriangleIterator triangles = mesh.triangles();
+    for (unsigned int i = 0; i < triangle; ++i) triangles.next();
+    return triangles.valid() ? std::string(triangles.shader().name()) : "(none)";
+  }
+  static std::vector<Maths::Color4b> wedgeColours(const J::Mesh& mesh) {
+    std::vector<Maths::Color4b> colours;
+    for (J::WedgeIterator wedges = mesh.wedges(); wedges.valid(); wedges.next()) colours.push_back(wedges.color());
+    return colours;
+  }
+  // The geometry that the node's group holds.
+  J::Geom geomOf(const char* group) {
+    const J::List instances = J::Group::find(group, database_).instances();
+    return instances.size() == 1 ? J::Instance::cast(instances.at(0)).geom() : J::Geom();
+  }
+
+};
+
+TEST_F(MeshTest, PlainColoursAreIgnoredAndVertexAlphaMakesTheDiffuseAlmostOpaque) {
+  MeshShape white = square(), black = square(), tinted = square(), faded = square();
+  white.colours.assign(4, Point3(1, 1, 1));
+  black.colours.assign(4, Point3(0, 0, 0));
+  tinted.colours = {Point3(1, 0, 0), Point3(1, 1, 1), Point3(1, 1, 1), Point3(1, 1, 1)};
+  faded.colours.assign(4, Point3(1, 1, 1));
+  faded.alphas = {1.0f, 0.5f, 1.0f, 1.0f};
+  add("White", white, standard("Wall"));
+  add("Black", black, standard("Wall"));
+  add("Tinted", tinted, standard("Wall"));
+  add("Faded", faded, standard("Wall"));
+  run();
+  for (const char* plain : {"White", "Black"}) {
+    SCOPED_TRACE(plain);
+    EXPECT_EQ(shaderName(mesh(plain)), "Wall");
+    for (const Maths::Color4b& colour : wedgeColours(mesh(plain))) EXPECT_EQ(colour.value(), 0xFFFFFFFFu);
+  }
+  EXPECT_EQ(shaderName(mesh("Tinted")), "avc:dvc:Wall");
+  const J::Shader tintedShader = J::Shader::find("avc:dvc:Wall", database_);
+  EXPECT_FALSE(tintedShader.useMaterialAmbient());
+  EXPECT_FALSE(tintedShader.useMaterialDiffuse());
+  const std::vector<Maths::Color4b> tints = wedgeColours(mesh("Tinted"));
+  EXPECT_TRUE(std::any_of(tints.begin(), tints.end(), [](const Maths::Color4b& c) { return c.green() == 0; }));
+
+  EXPECT_EQ(shaderName(mesh("Faded")), "dvc:Wall");
+  EXPECT_FLOAT_EQ(J::Shader::find("dvc:Wall", database_).diffuseColor().w, 0.98f);
+  const std::vector<Maths::Color4b> alphas = wedgeColours(mesh("Faded"));
+  EXPECT_TRUE(std::any_of(alphas.begin(), alphas.end(), [](const Maths::Color4b& c) { return c.alpha() < 200; }));
+  EXPECT_FALSE(loggedErrors());
+}
+
+TEST_F(MeshTest, DegenerateFacesAreCountedAndTwoSidedFacesDoubled) {
+  MeshShape faces = square();
+  faces.vertices.push_back(Point3(2, 0, 0));       // 4: on the line through 0 and 1
+  faces.vertices.push_back(Point3(0.0005f, 0, 0));  // 5: within 0.001 of 0
+  faces.faces.push_back({0, 1, 4});
+  faces.faces.push_back({0, 5, 2});
+  add("Degen", faces, standard("Wall"));
+  MeshShape triangle;
+  triangle.vertices = {Point3(0, 0, 0), Point3(1, 0, 0), Point3(0, 1, 0)};
+  triangle.faces = {{0, 1, 2}};
+  add("Double", triangle, standard("Glass", true));
+  run();
+  EXPECT_TRUE(logged("info|exporter|2 degenerate triangles in 'Degen'"));
+  EXPECT_EQ(mesh("Degen").triangleCount(), 2u);
+  EXPECT_EQ(mesh("Degen").vertexCount(), 4u);
+
+  const J::Mesh doubled = mesh("Double");
+  ASSERT_EQ(doubled.triangleCount(), 2u);
+  EXPECT_EQ(doubled.wedgeCount(), 6u);
+  J::TriangleIterator triangles = doubled.triangles();
+  unsigned int front[3], back[3];
+  for (unsigned int c = 0; c < 3; ++c) front[c] = triangles.wedge(c);
+  triangles.next();
+  for (unsigned int c = 0; c < 3; ++c) back[c] = triangles.wedge(c);
+  auto wedge = [&doubled](unsigned int index) {
+    J::WedgeIterator wedges = doubled.wedges();
+    while (wedges.valid() && wedges.index() != index) wedges.next();
+    return wedges;
+  };
+  // The front reverses the corners, the back keeps them; the back's normals are the front's negated.
+  for (unsigned int c = 0; c < 3; ++c) {
+    EXPECT_EQ(wedge(front[c]).vertex(), wedge(back[2 - c]).vertex());
+    EXPECT_FLOAT_EQ(wedge(front[c]).normal().y, -wedge(back[2 - c]).normal().y);
+  }
+  EXPECT_NE(wedge(front[0]).normal().y, 0.0f);
+}
+
+TEST_F(MeshTest, InstancesShareAMeshUnlessTheirPivotsDiffer) {
+  const std::shared_ptr<MaxHost::PolyMeshObject> shared = objectOf(square());
+  std::shared_ptr<Mtl> wall(standard("Wall"));
+  add("InstA", shared).setSharedMaterial(wall);
+  add("InstB", shared).setSharedMaterial(wall);
+  MaxHost::SceneNode& moved = add("InstC", shared);
+  moved.setSharedMaterial(wall);
+  moved.setObjectOffset(Matrix3(Point3(1, 0, 0), Point3(0, 1, 0), Point3(0, 0, 1), Point3(0.5f, 0, 0)));
+  run();
+  ASSERT_TRUE(mesh("InstA").valid());
+  EXPECT_TRUE(geomOf("InstB") == mesh("InstA"));
+  EXPECT_FALSE(mesh("InstB").valid());
+  EXPECT_TRUE(geomOf("InstC") == mesh("InstC"));
+  EXPECT_TRUE(logged("warning|exporter|Node 'InstC' is a mesh instance except for pivot transform. Resetting pivots "
+                     "on all instances of this mesh may allow instancing and reduce memory usage."));
+}
+
+TEST_F(MeshTest, ASkyBoxOfOneMetreIsTheZonesAndALargerOneIsRefused) {
+  add("SKYBOX_sky", cube(1.0f), standard("Sky"));
+  add("skybox_big", cube(1.001f), standard("Sky"));
+  run();
+  const J::Environment environment = J::Zone::find("ZONE_Level", database_).environment();
+  ASSERT_TRUE(environment.valid());
+  const J::Group sky = environment.skyBox();
+  ASSERT_TRUE(sky.valid());
+  ASSERT_EQ(sky.instances().size(), 1u);
+  EXPECT_TRUE(J::Instance::cast(sky.instances().at(0)).geom() == mesh("SKYBOX_sky"));
+  EXPECT_EQ(shaderName(mesh("SKYBOX_sky")), "dwd:Sky");
+  EXPECT_TRUE(J::Shader::find("dwd:Sky", database_).depthWriteDisable());
+  EXPECT_TRUE(logged("error|exporter|Invalid skybox mesh 'skybox_big'. One or more dimensions of the box exceeds "
+                     "1.0m length"));
+  EXPECT_TRUE(J::Group::find("skybox_big", database_).valid());
+  EXPECT_FALSE(geomOf("skybox_big").valid());
+}
+
+TEST_F(MeshTest, ShadersAreNamedAfterMaterialsAndTheirSuffixesSetFlags) {
+  MeshShape named = square(), other = square();
+  add("Named", named, standard("A:B"));
+  add("Other", other, standard("AB"));
+  add("Bare", square());
+  const std::vector<std::string> subs = {"Brick",     "Gl:ass",      "a_BLENDADD",        "b_CLAMP",
+                                         "c_clampu",  "d_CLAMPV",    "e_BLENDADD_CLAMP",  "f_CLAMPV_BLENDADD",
+                                         "g_CLAMPU_BLENDADD"};
+  MeshShape strip;
+  for (MtlID i = 0; i <= subs.size(); ++i) {
+    const float x = static_cast<float>(i) * 2;
+    const DWORD base = static_cast<DWORD>(strip.vertices.size());
+    strip.vertices.insert(strip.vertices.end(), {Point3(x, 0, 0), Point3(x + 1, 0, 0), Point3(x, 1, 0)});
+    strip.faces.push_back({base, base + 1, base + 2});
+    strip.materialIds.push_back(i == subs.size() ? static_cast<MtlID>(40) : i);
+  }
+  add("Multi", strip, multi("Mu:lti", subs));
+  run();
+  EXPECT_EQ(shaderName(mesh("Named")), "AB");
+  EXPECT_TRUE(J::Mesh(mesh("Named")).triangles().shader() == J::Mesh(mesh("Other")).triangles().shader());
+  EXPECT_TRUE(logged("warning|exporter|Material name 'A:B' contains reserved ':' character(s) and may cause "
+                     "duplicate name clash when they are removed."));
+  EXPECT_EQ(shaderName(mesh("Bare")), "DEFAULT");
+  EXPECT_TRUE(logged("info|exporter|Node 'Bare' doesn't have a valid material, using the default shader"));
+  EXPECT_TRUE(logged("warning|exporter|Submaterial name 'Gl:ass' contains reserved ':' character(s) and may cause "
+                     "duplicate name clash"));
+
+  struct Row {
+    const char* name;
+    bool additive, clamped;
+    unsigned int clampingType;
+  };
+  const Row rows[] = {{"Multi:Brick", false, false, 1},          {"Multi:Glass", false, false, 1},
+                      {"Multi:a_BLENDADD", true, false, 1},      {"Multi:b_CLAMP", false, true, 1},
+                      {"Multi:c_clampu", false, true, 2},        {"Multi:d_CLAMPV", false, true, 3},
+                      {"Multi:e_BLENDADD_CLAMP", true, true, 1}, {"Multi:f_CLAMPV_BLENDADD", true, true, 3},
+                      {"Multi:g_CLAMPU_BLENDADD", true, true, 2}, {"DEFAULT", false, false, 1}};
+  for (unsigned int i = 0; i < sizeof rows / sizeof rows[0]; ++i) {
+    SCOPED_TRACE(rows[i].name);
+    EXPECT_EQ(shaderName(mesh("Multi"), i), rows[i].name);
+    const J::Shader shader = J::Shader::find(rows[i].name, database_);
+    ASSERT_TRUE(shader.valid());
+    EXPECT_EQ(shader.additiveBlend(), rows[i].additive);
+    EXPECT_EQ(shader.clampedTextureAddressing(), rows[i].clamped);
+    if (rows[i].clamped) {
+      EXPECT_EQ(shader.textureClampingType(), rows[i].clampingType);
+    }
+  }
+}
+
+TEST_F(MeshTest, TheOldNamingJoinsWithUnderscoresAndKeepsColons) {
+  MeshShape tinted = square();
+  tinted.colours = {Point3(1, 0, 0), Point3(1, 1, 1), Point3(1, 1, 1), Point3(1, 1, 1)};
+  add("Tinted", tinted, standard("Wall"));
+  add("Multi", square(), multi("Mu:lti", {"Brick"}));
+  scene_->setTextProperty("OldShaderNaming", "yes");
+  run();
+  EXPECT_EQ(shaderName(mesh("Tinted")), "vc__Wall");
+  EXPECT_EQ(shaderName(mesh("Multi")), "Mu:lti_Brick");
+}
+
+}  // namespace
