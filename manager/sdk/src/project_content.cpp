@@ -10,7 +10,7 @@
 #include "jemanager/property_bag_xml.h"
 #include "jserverhelpers/xml_document.h"
 #include "log_category.h"
-#include "xml_elements.h"
+#include "xml_support.h"
 
 namespace JEditor {
 
@@ -61,7 +61,7 @@ void writeEntries(XmlWrap::XmlNode& project, const char* element, const char* at
                   const std::vector<ProjectFileEntry>& entries) {
   for (const ProjectFileEntry& entry : entries) {
     XmlWrap::XmlNode node = project.addElement(element);
-    node.addAttr(attribute, entry.name.toUtf8().constData());
+    node.addAttr(attribute, xmlText(entry.name).constData());
     writePropertyBag(node, entry.data ? entry.data : PropertyBag::create());
   }
 }
@@ -162,8 +162,8 @@ int writeProjectContent(const QString& fileName, const ProjectContent& content) 
   DocumentOwner owner(document);
   XmlWrap::XmlNode project = document.createDocNode(kRoot, nullptr).addElement(kProject);
   project.addAttr(kVersion, kProjectVersion);
-  project.addElement(kName, content.name.toUtf8().constData());
-  project.addElement(kDescription, content.description.toUtf8().constData());
+  project.addElement(kName, xmlText(content.name).constData());
+  project.addElement(kDescription, xmlText(content.description).constData());
   writeEntries(project, kFile, kFileName, content.files);
   writeEntries(project, kData, kType, content.data);
   writeEntries(project, kPrefs, kType, content.prefs);

@@ -1,7 +1,7 @@
 #include "jemanager/property_bag_xml.h"
 
 #include "jserverhelpers/xml_node.h"
-#include "xml_elements.h"
+#include "xml_support.h"
 
 namespace JEditor {
 
@@ -20,13 +20,13 @@ void writePropertyBag(XmlWrap::XmlNode& parent, const Utils::Ref<PropertyBag>& b
   if (!bag) return;
   for (Utils::Ref<PropertyBagIterator> entry = bag->iterator(); entry->valid(); entry->next()) {
     XmlWrap::XmlNode property = parent.addElement(kProperty);
-    XmlWrap::XmlNode attribute = property.addElement(kAttribute, entry->key().toUtf8().constData());
+    XmlWrap::XmlNode attribute = property.addElement(kAttribute, xmlText(entry->key()).constData());
     if (entry->item()->isBag()) {
       XmlWrap::XmlNode value = property.addElement(kValue);
       attribute.addAttr(kType, kPropBag);
       writePropertyBag(value, entry->bag());
     } else {
-      property.addElement(kValue, entry->stringValue().toUtf8().constData());
+      property.addElement(kValue, xmlText(entry->stringValue()).constData());
       attribute.addAttr(kType, kString);
     }
   }

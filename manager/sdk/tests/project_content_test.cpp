@@ -297,6 +297,24 @@ TEST_F(ProjectFile, PropertiesReadByTheirTypeAndOnesLackingAChildAreSkipped) {
             "=empty key bag{deeper{w=a & <b> \xc3\xa9} z=2} empty= number{} reversed=second untyped=text");
 }
 
+// XML 1.0 holds no control characters but tab, line feed and carriage return: written as they are they would
+// make the file unreadable, so they are left out and the rest of each text stays.
+TEST_F(ProjectFile, CharactersXmlCannotHoldAreLeftOutAndTheFileStaysReadable) {
+  ProjectContent written;
+  written.name = QString::fromUtf8("a\x01" "b\tc\r\nd");
+  written.description = QString(QChar(0xFFFE)) + QStringLiteral("text");
+  written.files.push_back({0, QString::fromUtf8("f\x02.j"), bagOf({{"k\x03", "v\x04\x1f!"}})});
+  JkitTesting::LogCapture capture;
+  ASSERT_GT(JEditor::writeProjectContent(qpath("controls.jep"), written), 0);
+  EXPECT_TRUE(capture.warningMentions("Characters that XML cannot hold were left out of 'ab"));
+  ProjectContent read;
+  QString error;
+  ASSERT_TRUE(JEditor::readProjectContent(qpath("controls.jep"), read, error)) << error.toStdString();
+  EXPECT_EQ(read.name, QStringLiteral("ab\tc\r\nd"));
+  EXPECT_EQ(read.description, QStringLiteral("text"));
+  EXPECT_EQ(describe(read.files), "0:f.j[k=v!] ");
+}
+
 TEST(PropertyBagXml, ABagIsWrittenInKeyOrderAndAnEmptyReferenceWritesNothing) {
   XmlWrap::XmlDocument document = XmlWrap::XmlDocument::create();
   XmlWrap::XmlNode root = document.createDocNode("Root", nullptr);

@@ -55,7 +55,7 @@ class JEMANAGER_API FileItem : public QObject, public Utils::Object {
   virtual void showProperties() = 0;
   virtual void returnPressed() = 0;
   virtual void doubleClicked() = 0;
-  // Both report their progress through updateProgress.
+  // save and saveAs report their progress through updateProgress.
   virtual void save() = 0;
   virtual void close() = 0;
   virtual void saveAs(const QString& fileName) = 0;
