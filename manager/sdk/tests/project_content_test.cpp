@@ -74,6 +74,7 @@ ProjectContent sampleProject() {
   Ref<PropertyBag> screen = PropertyBag::create();
   screen->setDouble("Aspect", 4.0 / 3.0);
   screen->setColour("Background", Maths::Color4b(0, 0, 0));
+  screen->setBag("Size", bagOf({{"Width", "640"}, {"Height", "480"}}));
   content.data.push_back({2, QStringLiteral("vesk/core/screen"), screen});
   Ref<PropertyBag> grid = bagOf({{"Snap", "yes"}});
   Ref<PropertyBag> spacing = bagOf({{"X", "0.25"}});
