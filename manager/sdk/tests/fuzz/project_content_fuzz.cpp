@@ -1,7 +1,6 @@
 // Fuzz target of the project file reader: reads the input as a project file, and whatever it accepts must
 // write and read back to the same content (names, texts and bags; the order numbers follow the new layout).
 // scripts/fuzz builds and runs it with clang, from the golden project files as seeds.
-#include <libxml/parser.h>
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -11,7 +10,7 @@
 #include <string>
 
 #include "jemanager/project_content.h"
-#include "jutils/log.h"
+#include "jkit_testing/quiet_fuzzing.h"
 
 namespace {
 
@@ -50,14 +49,10 @@ std::string scratchFile(const char* suffix) {
   return std::string(folder ? folder : "/tmp") + "/project_content_fuzz-" + std::to_string(getpid()) + suffix;
 }
 
-void ignore(void*, const char*, ...) {}
-
 }  // namespace
 
-// The parser's and the log's complaints about malformed input would only slow the run down.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  xmlSetGenericErrorFunc(nullptr, ignore);
-  Utils::Log::theLog()->setLogger(Utils::Ref<Utils::Logger>());
+  JkitTesting::silenceXmlAndLog();
   return 0;
 }
 

@@ -10,8 +10,8 @@
 
 #include <vector>
 
+#include "jkit_testing/quiet_fuzzing.h"
 #include "jserverhelpers/xml_document.h"
-#include "jutils/log.h"
 
 namespace {
 
@@ -67,14 +67,10 @@ void readTree(const XmlWrap::XmlNode& root) {
   }
 }
 
-void ignore(void*, const char*, ...) {}
-
 }  // namespace
 
-// The parser's and the log's complaints about malformed input would only slow the run down.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  xmlSetGenericErrorFunc(nullptr, ignore);
-  Utils::Log::theLog()->setLogger(Utils::Ref<Utils::Logger>());
+  JkitTesting::silenceXmlAndLog();
   return 0;
 }
 
