@@ -62,33 +62,6 @@ class PropertyStringImpl : public PropertyString {
 using ItemTree = Utils::AVLTree<QString, Utils::Ref<PropertyItem>>;
 using ItemTreeIter = Utils::AVLTreeIter<QString, Utils::Ref<PropertyItem>>;
 
-class PropertyBagImpl;
-
-class PropertyBagIteratorImpl : public PropertyBagIterator {
- public:
-  PropertyBagIteratorImpl(PropertyBagImpl* bag, ItemTree& tree, unsigned int generation);
-
-  bool valid() override;
-  QString key() override { return valid() ? iter_.key() : QString(); }
-  Utils::Ref<PropertyItem> item() override { return valid() ? iter_.value() : Utils::Ref<PropertyItem>(); }
-  QString stringValue() override;
-  Utils::Ref<PropertyBag> bag() override;
-  void next() override {
-    if (valid()) iter_.next();
-  }
-  bool boolValue() override { return Text::toBool(stringValue()); }
-  float floatValue() override { return Text::toFloat(stringValue()); }
-  double doubleValue() override { return Text::toDouble(stringValue()); }
-  unsigned int uintValue() override { return Text::toUInt(stringValue()); }
-  int intValue() override { return Text::toInt(stringValue()); }
-  Maths::Color4b colourValue() override { return Maths::Color4b(uintValue()); }
-
- private:
-  Utils::Ref<PropertyBag> bag_;
-  ItemTreeIter iter_;
-  unsigned int generation_;
-};
-
 class PropertyBagImpl : public PropertyBag {
  public:
   bool isBag() override { return true; }
@@ -134,9 +107,7 @@ class PropertyBagImpl : public PropertyBag {
     return true;
   }
 
-  Utils::Ref<PropertyBagIterator> iterator() override {
-    return Utils::Ref<PropertyBagIterator>(new PropertyBagIteratorImpl(this, tree_, generation_));
-  }
+  Utils::Ref<PropertyBagIterator> iterator() override;
 
   void clear() override {
     tree_.clear();
@@ -202,13 +173,42 @@ class PropertyBagImpl : public PropertyBag {
   unsigned int generation_ = 0;
 };
 
-PropertyBagIteratorImpl::PropertyBagIteratorImpl(PropertyBagImpl* bag, ItemTree& tree, unsigned int generation)
-    : bag_(bag), iter_(tree), generation_(generation) {
+class PropertyBagIteratorImpl : public PropertyBagIterator {
+ public:
+  PropertyBagIteratorImpl(PropertyBagImpl* bag, ItemTree& tree);
+
+  bool valid() override;
+  QString key() override { return valid() ? iter_.key() : QString(); }
+  Utils::Ref<PropertyItem> item() override { return valid() ? iter_.value() : Utils::Ref<PropertyItem>(); }
+  QString stringValue() override;
+  Utils::Ref<PropertyBag> bag() override;
+  void next() override {
+    if (valid()) iter_.next();
+  }
+  bool boolValue() override { return Text::toBool(stringValue()); }
+  float floatValue() override { return Text::toFloat(stringValue()); }
+  double doubleValue() override { return Text::toDouble(stringValue()); }
+  unsigned int uintValue() override { return Text::toUInt(stringValue()); }
+  int intValue() override { return Text::toInt(stringValue()); }
+  Maths::Color4b colourValue() override { return Maths::Color4b(uintValue()); }
+
+ private:
+  Utils::Ref<PropertyBagImpl> bag_;
+  ItemTreeIter iter_;
+  unsigned int generation_;
+};
+
+Utils::Ref<PropertyBagIterator> PropertyBagImpl::iterator() {
+  return Utils::Ref<PropertyBagIterator>(new PropertyBagIteratorImpl(this, tree_));
+}
+
+PropertyBagIteratorImpl::PropertyBagIteratorImpl(PropertyBagImpl* bag, ItemTree& tree)
+    : bag_(bag), iter_(tree), generation_(bag->generation()) {
   iter_.first();
 }
 
 bool PropertyBagIteratorImpl::valid() {
-  return static_cast<PropertyBagImpl*>(bag_.get())->generation() == generation_ && iter_.valid();
+  return bag_->generation() == generation_ && iter_.valid();
 }
 
 QString PropertyBagIteratorImpl::stringValue() {
