@@ -133,6 +133,11 @@ TEST_F(ProjectFile, IsWrittenAsTheGoldenFileAndReadsBackToTheSameContent) {
   EXPECT_FALSE(read.duplicatesDropped);
   EXPECT_EQ(describe(read.files[0].data),
             "B=upper Camera{Name=Cam & <1> PosX=1.5} a=\xc3\xa9t\xc3\xa9 b=low");
+  // A name may separate its folders with either kind of slash.
+  ProjectContent again;
+  ASSERT_TRUE(JEditor::readProjectContent(qpath("sample.jep").replace(QLatin1Char('/'), QLatin1Char('\\')), again, error))
+      << error.toStdString();
+  EXPECT_EQ(again.name, written.name);
 }
 
 TEST_F(ProjectFile, AFailedWriteIsReportedAndLeavesNoFile) {
