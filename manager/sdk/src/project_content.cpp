@@ -62,11 +62,11 @@ void writeEntries(XmlWrap::XmlNode& project, const char* element, const char* at
   for (const ProjectFileEntry& entry : entries) {
     XmlWrap::XmlNode node = project.addElement(element);
     node.addAttr(attribute, xmlText(entry.name).constData());
-    writePropertyBag(node, entry.data ? entry.data : PropertyBag::create());
+    writePropertyBag(node, entry.data);
   }
 }
 
-// The checks of the file and its document, in order; the "Project" element, or an invalid node with the error.
+// The checks of the document, in order: the "Project" element, or an invalid node and the error.
 XmlWrap::XmlNode projectElement(XmlWrap::XmlDocument& document, QString& error) {
   XmlWrap::XmlNode root = document.docRoot();
   if (!isElement(root, kRoot)) {

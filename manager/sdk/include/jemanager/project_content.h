@@ -14,7 +14,8 @@
 
 namespace JEditor {
 
-// One entry: a file (name as written), a data block or a preferences page (its type), with its bag.
+// One entry: a file (its name as written), a data block or a preferences page (its type), with its bag; an
+// empty bag reference writes as an empty bag.
 struct ProjectFileEntry {
   // Counts the files and data blocks of a file together, from 0 in document order; -1 for a page.
   int32_t order = -1;
