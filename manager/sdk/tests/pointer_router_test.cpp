@@ -82,7 +82,7 @@ class PointerRouterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(engineScreen().valid());
-    screen.assign(new JeScreenImpl(engineScreen(), &windows));
+    screen.assign(new JeScreenImpl(nullptr, engineScreen(), &windows));
     JeCameraLayer::create(a, engineScreen(), J::Camera(), Vec2(0, 0), Vec2(640, 1024), Vec2(0, 0));
     JeCameraLayer::create(b, engineScreen(), J::Camera(), Vec2(640, 0), Vec2(640, 1024), Vec2(0, 0));
     a->addPointerListener(seenByA);
@@ -274,7 +274,7 @@ TEST_F(PointerRouterTest, ALayersCallbackAfterItsScreenDiedDoesNothing) {
   EXPECT_EQ(JeScreen::instance(), nullptr);
   a->onButtonPress(*a, Vec2(1, 1), Vec2(1, 1), kLeftButton);
   EXPECT_TRUE(seenByA.events.empty());
-  screen.assign(new JeScreenImpl(engineScreen(), &windows));
+  screen.assign(new JeScreenImpl(nullptr, engineScreen(), &windows));
   a->onButtonPress(*a, Vec2(1, 1), Vec2(1, 1), kLeftButton);
   tick();
   ASSERT_EQ(seenByA.events.size(), 1u);
