@@ -286,7 +286,7 @@ TEST_F(PointerRouterTest, TheEnginesKeysReachTheKeyListenersOfTheLayerWithTheFoc
   b->addKeyListener(keys);
   ASSERT_EQ(engineScreen().setKeyboardFocus(*b), 0u);
   for (int tick = 0; tick < 3; ++tick) ASSERT_TRUE(J::Application::app().tick());
-  EXPECT_EQ(keys.seen, (std::vector<std::string>{"press 97", "release 97"}));
+  EXPECT_EQ(keys.seen, (std::vector<std::string>{"focus 1", "press 97", "value 97", "release 97"}));
   EXPECT_EQ(b->removeKeyListener(keys), 1);
 }
 
