@@ -439,7 +439,11 @@ TEST_F(EngineScreenTest, TheAngleOfViewIsWhatTheViewWindowSubtendsWhereverTheCam
   EXPECT_NEAR(start.z, 7.0f, 1e-5f);
   EXPECT_NEAR((through - start).modulus(), std::sqrt(0.1 * 0.1 + front * front), 1e-5);
 
-  // Both points of a layer without extent are one: the rounding of the cosine must not make the angle NaN.
+  // Both points of a layer without extent are one, the view window's bottom left corner: for this corner the
+  // unit vectors' rounding makes their cosine 1.00000012, which must not make the angle NaN.
+  ASSERT_EQ(eye_.setPosition(Maths::Vec3<float>(0.0f, 0.0f, 0.0f)), 0u);
+  ASSERT_EQ(eye_.setOrientation(Maths::Quat4f(0.0f, 0.0f, 0.0f, 1.0f)), 0u);
+  ASSERT_EQ(camera_.setFrustumScreen(Maths::Box2<float>(-0.001f, -0.001f, 0.3f, 0.2f)), 0u);
   HJeCameraLayer flat;
   JeCameraLayer::create(flat, engine, camera_, Vec2(0, 0), Vec2(0, 0), Vec2(0, 0));
   flat->getAngleOfView(angle);
