@@ -31,15 +31,19 @@ std::shared_ptr<Layer::Impl> heldLayer(const Screen::Impl& screen, const Layer& 
   return held == screen.layers.end() ? nullptr : *held;
 }
 
-// Moves a focus to another layer (null: none), telling the listeners of the layer that loses it, then those of
-// the layer that gains it, through `tell`.
+// Moves a focus of the screen to one of its layers (an invalid handle: none), telling the listeners of the
+// layer that loses it, then those of the layer that gains it, through `tell`. A layer of another screen is
+// refused.
 template <class Tell>
-void moveFocus(std::weak_ptr<Layer::Impl>& focus, const std::shared_ptr<Layer::Impl>& next, Tell tell) {
+unsigned int moveFocus(const Screen::Impl& screen, std::weak_ptr<Layer::Impl>& focus, const Layer& layer, Tell tell) {
+  const std::shared_ptr<Layer::Impl> next = heldLayer(screen, layer);
+  if (layer.valid() && !next) return kLayerRefused;
   const std::shared_ptr<Layer::Impl> previous = focus.lock();
   focus = next;
-  if (previous == next) return;
+  if (previous == next) return 0;
   if (previous && !previous->destroyed) tell(previous, false);
   if (next) tell(next, true);
+  return 0;
 }
 
 void tellKeyFocus(const std::shared_ptr<Layer::Impl>& layer, bool gained) {
@@ -178,21 +182,13 @@ Screen Screen::open(Draw::WindowInfo* window, const char* name, const char* disp
 }
 
 unsigned int Screen::setKeyboardFocus(const Layer& layer) {
-  if (!impl_) return kLayerRefused;
-  const std::shared_ptr<Layer::Impl> next = heldLayer(*impl_, layer);
-  if (layer.valid() && !next) return kLayerRefused;
-  moveFocus(impl_->focus, next, tellKeyFocus);
-  return 0;
+  return impl_ ? moveFocus(*impl_, impl_->focus, layer, tellKeyFocus) : kLayerRefused;
 }
 
 Layer Screen::keyboardFocus() const { return impl_ ? Layer(impl_->focus.lock()) : Layer(); }
 
 unsigned int Screen::setMouseFocus(const Layer& layer) {
-  if (!impl_) return kLayerRefused;
-  const std::shared_ptr<Layer::Impl> next = heldLayer(*impl_, layer);
-  if (layer.valid() && !next) return kLayerRefused;
-  moveFocus(impl_->mouseFocus, next, tellMouseFocus);
-  return 0;
+  return impl_ ? moveFocus(*impl_, impl_->mouseFocus, layer, tellMouseFocus) : kLayerRefused;
 }
 
 Layer Screen::mouseFocus() const { return impl_ ? Layer(impl_->mouseFocus.lock()) : Layer(); }

@@ -76,6 +76,10 @@ class WindowScreen : public JServerTest::DatabaseFixture {
   void post(uint32_t kind, uint32_t subKind, uint32_t a, uint32_t b, uint32_t c = 0, uint32_t d = 0) {
     record_.device->postEvent({kind, subKind, nullptr, {a, b, c, d}});
   }
+  // A camera layer over the half of the screen from x on.
+  J::CameraLayer half(float x) const {
+    return J::CameraLayer::create(screen_, J::Camera(), Vec2(x, 0), Vec2(640, 1024), Vec2(0, 0));
+  }
   // What the window received goes to the screen's queue as a frame is shown: the tick after it takes it.
   static void ticks(unsigned int count) {
     for (unsigned int i = 0; i < count; ++i) ASSERT_TRUE(Application::app().tick());
@@ -107,8 +111,7 @@ TEST_F(WindowScreen, TheRecordNamesTheHeadlessWindowAndTheNextScreenIsMadeOnceTh
 }
 
 TEST_F(WindowScreen, ThePointerReachesTheLayerWithTheMouseFocusInItsOwnAndTheScreensCoordinates) {
-  J::CameraLayer left = J::CameraLayer::create(screen_, J::Camera(), Vec2(0, 0), Vec2(640, 1024), Vec2(0, 0));
-  J::CameraLayer right = J::CameraLayer::create(screen_, J::Camera(), Vec2(640, 0), Vec2(640, 1024), Vec2(0, 0));
+  J::CameraLayer left = half(0), right = half(640);
   Heard byLeft, byRight;
   left.addListener(static_cast<J::MouseListener*>(&byLeft));
   right.addListener(static_cast<J::MouseListener*>(&byRight));
@@ -142,8 +145,7 @@ TEST_F(WindowScreen, ThePointerReachesTheLayerWithTheMouseFocusInItsOwnAndTheScr
 }
 
 TEST_F(WindowScreen, TheKeyboardFocusIsToldAndAPressedKeyTypesItsCharacter) {
-  J::CameraLayer first = J::CameraLayer::create(screen_, J::Camera(), Vec2(0, 0), Vec2(640, 1024), Vec2(0, 0));
-  J::CameraLayer second = J::CameraLayer::create(screen_, J::Camera(), Vec2(640, 0), Vec2(640, 1024), Vec2(0, 0));
+  J::CameraLayer first = half(0), second = half(640);
   Heard byFirst, bySecond;
   first.addListener(static_cast<J::KeyboardListener*>(&byFirst));
   second.addListener(static_cast<J::KeyboardListener*>(&bySecond));
@@ -166,7 +168,7 @@ TEST_F(WindowScreen, TheKeyboardFocusIsToldAndAPressedKeyTypesItsCharacter) {
 // The lit box 4 ahead of the camera, through a camera layer over the whole screen. The default view window
 // spans x from -0.2 to 0.2 on the front plane 0.3 ahead; fitted to the screen's 4:3 pixels it spans y from
 // -0.15 to 0.15.
-class CameraScene : public WindowScreen {
+class CameraLayerScene : public WindowScreen {
  protected:
   void SetUp() override {
     WindowScreen::SetUp();
@@ -184,7 +186,7 @@ class CameraScene : public WindowScreen {
   J::CameraLayer layer_;
 };
 
-TEST_F(CameraScene, LayerPointsLieOnTheFittedViewWindowWhereverTheCameraGoes) {
+TEST_F(CameraLayerScene, LayerPointsLieOnTheFittedViewWindowWhereverTheCameraGoes) {
   expectNear(layer_.layerToWorld(Vec2(640, 512)), Vec3(0.0f, 0.0f, 0.3f));
   expectNear(layer_.layerToWorld(Vec2(0, 0)), Vec3(-0.2f, -0.15f, 0.3f));
   expectNear(layer_.layerToWorld(Vec2(1280, 1024)), Vec3(0.2f, 0.15f, 0.3f));
@@ -193,7 +195,7 @@ TEST_F(CameraScene, LayerPointsLieOnTheFittedViewWindowWhereverTheCameraGoes) {
   EXPECT_EQ(J::CameraLayer().layerToWorld(Vec2(1, 1)).x, 0.0f) << "no layer, no point";
 }
 
-TEST_F(CameraScene, APickMeetsTheBoxUnderThePointAndNothingBesideIt) {
+TEST_F(CameraLayerScene, APickMeetsTheBoxUnderThePointAndNothingBesideIt) {
   J::RayInfo info;
   ASSERT_TRUE(layer_.pick(Vec2(640, 512), &info));
   EXPECT_TRUE(info.hit);
@@ -216,7 +218,7 @@ TEST_F(CameraScene, APickMeetsTheBoxUnderThePointAndNothingBesideIt) {
   EXPECT_FALSE(layer_.pick(Vec2(640, 512), &info)) << "beyond the far clip plane";
 }
 
-TEST_F(CameraScene, ADragPointLiesWhereThePointersRayMeetsThePlaneAndThePlanePointWhereItDoesNot) {
+TEST_F(CameraLayerScene, ADragPointLiesWhereThePointersRayMeetsThePlaneAndThePlanePointWhereItDoesNot) {
   const Vec3 ahead(0.0f, 0.0f, 1.0f);
   expectNear(layer_.dragPointInPlane(Vec2(640, 512), Vec3(5.0f, 5.0f, 10.0f), ahead), Vec3(0.0f, 0.0f, 10.0f));
   expectNear(layer_.dragPointInPlane(Vec2(1280, 1024), Vec3(0.0f, 0.0f, 3.0f), ahead), Vec3(2.0f, 1.5f, 3.0f));
@@ -228,7 +230,7 @@ TEST_F(CameraScene, ADragPointLiesWhereThePointersRayMeetsThePlaneAndThePlanePoi
   expectNear(layer_.dragPointInPlane(Vec2(640, 1024), floorPoint, up), floorPoint);
 }
 
-TEST_F(CameraScene, AnImageLayerPaintsItsRectangleInFrontOfTheWorld) {
+TEST_F(CameraLayerScene, AnImageLayerPaintsItsRectangleInFrontOfTheWorld) {
   J::Shader paint = J::Shader::create("overlay", J::TextureEffect(), database_);
   paint.setDiffuseColor(Maths::Vec4<float>(1.0f, 1.0f, 1.0f, 1.0f));
   // The bottom left quarter of the screen, in green.
