@@ -191,6 +191,8 @@ void JeCameraLayer::getPointerRay(const Vec2& layerPos, Vec3& start, Vec3& throu
 }
 
 void JeCameraLayer::getAngleOfView(Vec2& angle) const {
+  angle = Vec2(0.0f, 0.0f);
+  if (!camera().valid()) return;
   const J::CameraLayer engineLayer = layer();
   const Vec2 extent = engineLayer.extent();
   const Vec3 eye = cameraPosition();

@@ -449,6 +449,12 @@ TEST_F(EngineScreenTest, TheAngleOfViewIsWhatTheViewWindowSubtendsWhereverTheCam
   flat->getAngleOfView(angle);
   EXPECT_FALSE(std::isnan(angle.x) || std::isnan(angle.y));
   EXPECT_NEAR(angle.x, 0.0f, 1e-3f);
+
+  HJeCameraLayer blind;
+  JeCameraLayer::create(blind, engine, J::Camera(), Vec2(0, 0), Vec2(1280, 1024), Vec2(0, 0));
+  blind->getAngleOfView(angle);
+  EXPECT_EQ(angle.x, 0.0f) << "no camera, no angle";
+  EXPECT_EQ(angle.y, 0.0f);
 }
 
 TEST_F(EngineScreenTest, AnImageLayerIsNoCameraLayerAndTakesItsCornersImageCoordinates) {

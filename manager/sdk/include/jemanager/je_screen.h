@@ -122,7 +122,7 @@ class JEMANAGER_API JeCameraLayer : public JeLayer {
   void getPointerRay(const Maths::Vec2<float>& layerPos, Maths::Vec3<float>& start,
                      Maths::Vec3<float>& through) override;
   // The angles, in radians, between the midpoints of the layer's opposite edges as the camera sees them:
-  // across (left and right edges) and up (bottom and top).
+  // across (left and right edges) and up (bottom and top); 0 without a camera.
   void getAngleOfView(Maths::Vec2<float>& angle) const;
 
  protected:
