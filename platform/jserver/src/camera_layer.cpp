@@ -1,7 +1,6 @@
 #include "jserver/camera_layer.h"
 
 #include <algorithm>
-#include <cfloat>
 
 #include "jdraw/buffer.h"
 #include "jkworld/camera_instance.h"

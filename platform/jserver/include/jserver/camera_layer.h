@@ -35,8 +35,8 @@ class JSERVER_API CameraLayer : public Layer {
   Maths::Vec2<float> centre() const;
   unsigned int setCentre(const Maths::Vec2<float>& centre);
 
-  // The world point of the view window at the layer point, as the last drawn frame placed the camera;
-  // (0, 0, 0) without a camera in the world.
+  // The world point of the view window at the layer point, where the camera stands now; (0, 0, 0) without a
+  // camera in the world.
   Maths::Vec3<float> layerToWorld(const Maths::Vec2<float>& point) const;
   // The ray from the camera through the layer point against the intersectable instances of the camera's zone
   // (and the zones seen through its portals), up to the far clip plane: true, with the nearest instance and
