@@ -1,16 +1,33 @@
-#include <map>
+#include <algorithm>
+#include <cmath>
 
 #include "je_screen_impl.h"
 #include "jemanager/event_listener.h"
+#include "jserver/group.h"
+#include "jserver/zone.h"
+#include "jutils/avl_tree.h"
 
 namespace JEditor {
 
 namespace {
 
+using Vec2 = Maths::Vec2<float>;
+using Vec3 = Maths::Vec3<float>;
+
 // The editor layer of each engine layer, by the engine layer's record.
-std::map<J::Layer::Impl*, JeLayer*>& layerMap() {
-  static std::map<J::Layer::Impl*, JeLayer*> jlmap;
+Utils::AVLTree<J::Layer::Impl*, JeLayer*>& layerMap() {
+  static Utils::AVLTree<J::Layer::Impl*, JeLayer*> jlmap;
   return jlmap;
+}
+
+// The angle between the ways from `eye` to two points; rounding can push the cosine of a very small angle
+// past 1, so it is held to [-1, 1].
+float angleBetween(const Vec3& eye, const Vec3& a, const Vec3& b) {
+  Vec3 toA = a - eye;
+  Vec3 toB = b - eye;
+  toA *= Maths::invSqrtf(toA.modulusSquared());
+  toB *= Maths::invSqrtf(toB.modulusSquared());
+  return std::acos(std::clamp(Maths::dot(toA, toB), -1.0f, 1.0f));
 }
 
 JeScreenImpl* currentScreen() { return static_cast<JeScreenImpl*>(JeScreen::instance()); }
@@ -29,20 +46,20 @@ JeLayer::~JeLayer() {
 }
 
 void JeLayer::forgetJLayer() {
-  const auto held = layerMap().find(J::Layer::impl());
-  if (held != layerMap().end() && held->second == this) layerMap().erase(held);
+  JeLayer* const* held = layerMap().find(J::Layer::impl());
+  if (held && *held == this) layerMap().remove(J::Layer::impl());
 }
 
 void JeLayer::setJLayer(const J::Layer& layer) {
   forgetJLayer();
   static_cast<J::Layer&>(*this) = layer;
-  if (layer.valid()) layerMap().emplace(layer.impl(), this);
+  if (layer.valid()) layerMap().insert(layer.impl(), this);
 }
 
 JeLayer* JeLayer::cast(const J::Layer& layer) {
   if (!layer.valid()) return nullptr;
-  const auto found = layerMap().find(layer.impl());
-  return found == layerMap().end() ? nullptr : found->second;
+  JeLayer* const* found = layerMap().find(layer.impl());
+  return found ? *found : nullptr;
 }
 
 void JeLayer::addPointerListener(PointerListener& listener) {
@@ -129,6 +146,16 @@ unsigned int JeLayer::onKeyRelease(const J::Layer&, unsigned int key) {
   return 0;
 }
 
+unsigned int JeLayer::onKeyFocus(const J::Layer&, bool gained) {
+  postKey(kKeyFocus, gained ? 1 : 0);
+  return 0;
+}
+
+unsigned int JeLayer::onKeyValue(const J::Layer&, char character) {
+  postKey(kKeyCharacter, static_cast<unsigned char>(character));
+  return 0;
+}
+
 void JeCameraLayer::create(RcHandle<JeCameraLayer>& handle, const J::Screen& screen, const J::Camera& camera,
                            const Maths::Vec2<float>& centre, const Maths::Vec2<float>& extent,
                            const Maths::Vec2<float>& unused) {
@@ -145,5 +172,45 @@ JeCameraLayer* JeCameraLayer::cast(JeLayer* layer) {
 unsigned int JeCameraLayer::setCamera(const J::Camera& camera) { return layer().setCamera(camera); }
 
 J::Camera JeCameraLayer::camera() const { return layer().camera(); }
+
+bool JeCameraLayer::pick(const Vec2& layerPos, J::RayInfo* info) const { return layer().pick(layerPos, info); }
+
+Vec3 JeCameraLayer::dragPointInPlane(const Vec2& layerPos, const Vec3& planePoint, const Vec3& planeNormal) const {
+  return layer().dragPointInPlane(layerPos, planePoint, planeNormal);
+}
+
+// The world position of the camera: its group's relative to the root of the group's zone.
+Vec3 JeCameraLayer::cameraPosition() const {
+  const J::Group group = camera().group();
+  return group.position(group.zone().root());
+}
+
+void JeCameraLayer::getPointerRay(const Vec2& layerPos, Vec3& start, Vec3& through) {
+  through = layer().layerToWorld(layerPos);
+  start = cameraPosition();
+}
+
+void JeCameraLayer::getAngleOfView(Vec2& angle) const {
+  angle = Vec2(0.0f, 0.0f);
+  if (!camera().valid()) return;
+  const J::CameraLayer engineLayer = layer();
+  const Vec2 extent = engineLayer.extent();
+  const Vec3 eye = cameraPosition();
+  const auto world = [&engineLayer](float x, float y) { return engineLayer.layerToWorld(Vec2(x, y)); };
+  angle.x = angleBetween(eye, world(0.0f, extent.y / 2), world(extent.x, extent.y / 2));
+  angle.y = angleBetween(eye, world(extent.x / 2, 0.0f), world(extent.x / 2, extent.y));
+}
+
+void JeImageLayer::create(RcHandle<JeImageLayer>& handle, const J::Screen& screen, const J::Shader& shader,
+                          const Vec2& centre, const Vec2& extent, const Vec2& unused, const Maths::Color4b& colour,
+                          bool unusedFlag) {
+  auto* layer = new JeImageLayer;
+  layer->setJLayer(J::ImageLayer::create(screen, shader, centre, extent, unused, colour, unusedFlag));
+  handle.assign(layer);
+}
+
+unsigned int JeImageLayer::setImageCoordinate(unsigned int corner, const Vec2& coordinate) {
+  return layer().setImageCoordinate(corner, coordinate);
+}
 
 }  // namespace JEditor

@@ -2,6 +2,7 @@
 #include <QtGui/QScreen>
 
 #include "je_screen_impl.h"
+#include "jdraw/window_info.h"
 #include "jemanager/manager.h"
 #include "jemanager/prompter.h"
 
@@ -39,9 +40,12 @@ void reportFailedScreen() {
 
 JeScreen* JeScreen::theScreen_ = nullptr;
 
-void JeScreen::create(RcHandle<JeScreen>& handle, const J::Screen& screen) {
+void JeScreen::create(RcHandle<JeScreen>& handle, Draw::WindowInfo* window, const char* osDriver,
+                      const char* displayDriver, const Maths::Vec2<float>& size, const Maths::Vec2<float>& virtualSize,
+                      unsigned int depth) {
+  const J::Screen screen = J::Screen::create(window, osDriver, displayDriver, size, virtualSize, depth);
   if (!screen.valid()) reportFailedScreen();
-  handle.assign(new JeScreenImpl(screen));
+  handle.assign(new JeScreenImpl(window, screen));
 }
 
 JeScreen::JeScreen(const J::Screen& screen) : J::Screen(screen) { theScreen_ = this; }
@@ -60,15 +64,17 @@ void JeScreen::updatePointerState(JeLayer* layer, const Maths::Vec2<float>* laye
 
 Maths::Vec2<float> JeScreen::getPixelViewAngle() { return impl()->pixelViewAngle(); }
 
-JeScreenImpl::JeScreenImpl(const J::Screen& screen, OsEventMunger* munger)
+JeScreenImpl::JeScreenImpl(const Draw::WindowInfo* window, const J::Screen& screen, OsEventMunger* munger)
     : JeScreen(screen),
+      window_(window ? static_cast<WId>(window->window) : 0),
       fullScreenWidth_(availableScreenWidth()),
       fullScreenHeight_(availableScreenHeight(screen)),
       pixelViewAngle_(kViewAngleOverScreenHeight / fullScreenHeight_, kViewAngleOverScreenHeight / fullScreenHeight_) {
   router_ = std::make_unique<TempPointerRouter>(munger);
 }
 
-JeScreenImpl::JeScreenImpl(const J::Screen& screen) : JeScreenImpl(screen, nullptr) {
+JeScreenImpl::JeScreenImpl(const Draw::WindowInfo* window, const J::Screen& screen)
+    : JeScreenImpl(window, screen, nullptr) {
   if (Manager* manager = Manager::instance()) router_ = std::make_unique<TempPointerRouter>(manager->setScreenEventMunger(this));
 }
 

@@ -16,10 +16,11 @@ class JEMANAGER_API JeScreenImpl : public JeScreen, public ScreenEventMunger {
  public:
   class TempPointerRouter;
 
-  // The router reaches the window system through the manager's application object.
-  explicit JeScreenImpl(const J::Screen& screen);
+  // Over the engine screen made for the window of the record (null: none). The router reaches the window
+  // system through the manager's application object.
+  JeScreenImpl(const Draw::WindowInfo* window, const J::Screen& screen);
   // The router reaches it through `munger` (may be null); nothing is installed with the manager.
-  JeScreenImpl(const J::Screen& screen, OsEventMunger* munger);
+  JeScreenImpl(const Draw::WindowInfo* window, const J::Screen& screen, OsEventMunger* munger);
   ~JeScreenImpl() override;
 
   void dispatchEvents() override;

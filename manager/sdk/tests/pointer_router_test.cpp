@@ -1,16 +1,27 @@
 // The screen's pointer router over a fake window system: each report becomes a combined event for the layer
 // under the pointer, merged into the event already queued where it can, and the events of a tick are posted at
-// the next. Layers are editor camera layers over a headless engine screen.
+// the next. Layers are editor camera layers over a headless engine screen. With the engine's own loop, the
+// pointer posted to the screen's window reaches a camera layer's pointer listeners; the screen is made for a
+// window record and made again once released; camera layers measure their angle of view; image layers are no
+// camera layers.
 #include <gtest/gtest.h>
 
+#include <QtCore/QTemporaryDir>
+
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "je_screen_impl.h"
+#include "jdraw/window_info.h"
 #include "jemanager/event_listener.h"
+#include "jemanager/scripted_prompter.h"
 #include "jserver/application.h"
+#include "jserver/group.h"
+#include "jserver/zone.h"
+#include "oswin32/os_window.h"
 
 namespace {
 
@@ -64,15 +75,21 @@ class KeyRecorder : public SplitKeyListener {
   }
 };
 
+// The engine runs headless with a fixed step, playing the key script when there is one.
+void initHeadless(const char* script) {
+  std::string program = "editor", headless = "-jheadless", step = "-jstep", seconds = "0.5", keys = "-jkeys",
+              played = script;
+  char* argv[] = {program.data(), headless.data(), step.data(), seconds.data(), keys.data(), played.data(), nullptr};
+  int argc = played.empty() ? 4 : 6;
+  if (played.empty()) argv[4] = nullptr;
+  ASSERT_EQ(J::Application::app().init(argc, argv), 0u);
+}
+
 // The engine's one screen, made once a process.
 J::Screen& engineScreen() {
   static J::Screen screen = [] {
     // The key script presses "a" at the first tick and lets it go at the second.
-    std::string program = "editor", headless = "-jheadless", step = "-jstep", seconds = "0.5", keys = "-jkeys",
-                script = "1+0x61,2-0x61";
-    char* argv[] = {program.data(), headless.data(), step.data(), seconds.data(), keys.data(), script.data(), nullptr};
-    int argc = 6;
-    J::Application::app().init(argc, argv);
+    initHeadless("1+0x61,2-0x61");
     return J::Screen::create("view", J::Text(), J::Text(), Vec2(320, 240), Vec2(1280, 1024), 32, false);
   }();
   return screen;
@@ -82,7 +99,7 @@ class PointerRouterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(engineScreen().valid());
-    screen.assign(new JeScreenImpl(engineScreen(), &windows));
+    screen.assign(new JeScreenImpl(nullptr, engineScreen(), &windows));
     JeCameraLayer::create(a, engineScreen(), J::Camera(), Vec2(0, 0), Vec2(640, 1024), Vec2(0, 0));
     JeCameraLayer::create(b, engineScreen(), J::Camera(), Vec2(640, 0), Vec2(640, 1024), Vec2(0, 0));
     a->addPointerListener(seenByA);
@@ -274,7 +291,7 @@ TEST_F(PointerRouterTest, ALayersCallbackAfterItsScreenDiedDoesNothing) {
   EXPECT_EQ(JeScreen::instance(), nullptr);
   a->onButtonPress(*a, Vec2(1, 1), Vec2(1, 1), kLeftButton);
   EXPECT_TRUE(seenByA.events.empty());
-  screen.assign(new JeScreenImpl(engineScreen(), &windows));
+  screen.assign(new JeScreenImpl(nullptr, engineScreen(), &windows));
   a->onButtonPress(*a, Vec2(1, 1), Vec2(1, 1), kLeftButton);
   tick();
   ASSERT_EQ(seenByA.events.size(), 1u);
@@ -286,8 +303,176 @@ TEST_F(PointerRouterTest, TheEnginesKeysReachTheKeyListenersOfTheLayerWithTheFoc
   b->addKeyListener(keys);
   ASSERT_EQ(engineScreen().setKeyboardFocus(*b), 0u);
   for (int tick = 0; tick < 3; ++tick) ASSERT_TRUE(J::Application::app().tick());
-  EXPECT_EQ(keys.seen, (std::vector<std::string>{"press 97", "release 97"}));
+  EXPECT_EQ(keys.seen, (std::vector<std::string>{"focus 1", "press 97", "value 97", "release 97"}));
   EXPECT_EQ(b->removeKeyListener(keys), 1);
+}
+
+// The manager's tick, as far as the screen goes: the events of the tick posted.
+class Dispatcher : public J::ApplicationListener {
+ public:
+  void onTick(double) override {
+    if (JeScreen* current = JeScreen::instance()) static_cast<JeScreenImpl*>(current)->dispatchEvents();
+  }
+};
+
+// A screen of 160 x 120 pixels over the virtual extent 1280 x 1024, made for a window record, with a scene of
+// one camera in a database of a folder of the test's own.
+class EngineScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    initHeadless("");
+    J::Application::app().addListener(&dispatcher_);
+    database_ = J::Database::open(folder_.filePath("scene.j").toUtf8().constData(), J::Database::kReadModifyCreate);
+    ASSERT_TRUE(database_.valid());
+    zone_ = J::Zone::create("room", database_);
+    eye_ = J::Group::create("eye", zone_.root(), database_);
+    camera_ = J::Camera::create("camera", eye_, database_);
+  }
+  void TearDown() override { J::Application::app().removeListener(&dispatcher_); }
+  J::Screen makeEngineScreen() {
+    return J::Screen::create(&record_, "Win32", nullptr, Vec2(160, 120), Vec2(1280, 1024), 32);
+  }
+  void post(uint32_t subKind, uint32_t x, uint32_t y, uint32_t button = 0) {
+    record_.device->postEvent({Draw::kMouseKind, subKind, nullptr, {x, y, button, 1}});
+  }
+  static void ticks(unsigned int count) {
+    for (unsigned int i = 0; i < count; ++i) ASSERT_TRUE(J::Application::app().tick());
+  }
+
+  QTemporaryDir folder_;
+  Dispatcher dispatcher_;
+  Draw::WindowInfo record_;
+  J::Database database_;
+  J::Zone zone_;
+  J::Group eye_;
+  J::Camera camera_;
+  FakeWindowSystem windows_;
+  Recorder seen_;  // outlives the layers' lists
+};
+
+TEST_F(EngineScreenTest, TheWindowsPointerReachesACameraLayersListenersAtTheNextTick) {
+  const J::Screen engine = makeEngineScreen();
+  ASSERT_TRUE(engine.valid());
+  HJeScreen screen(new JeScreenImpl(&record_, engine, &windows_));
+  HJeCameraLayer layer;
+  JeCameraLayer::create(layer, engine, camera_, Vec2(640, 0), Vec2(640, 1024), Vec2(0, 0));
+  layer->addPointerListener(seen_);
+  ASSERT_EQ(J::Screen(engine).setMouseFocus(*layer), 0u);
+  // Pixel (120, 30) is (960, 768) of the virtual extent, (320, 768) of the layer.
+  post(Draw::kMouseMove, 120, 30);
+  post(Draw::kMouseButtonDown, 120, 30, 1);
+  ticks(1);
+  ASSERT_EQ(seen_.events.size(), 1u) << "the focus gained: the layer entered";
+  EXPECT_EQ(seen_.events[0].wentOn(kInside | kFocus), kInside | kFocus);
+  ticks(1);
+  ASSERT_EQ(seen_.events.size(), 2u);
+  const PointerEvent& pressed = seen_.events[1];
+  EXPECT_EQ(pressed.layer(), layer.get());
+  EXPECT_EQ(pressed.changes(), kPositionedChange | kLeftButton);
+  EXPECT_EQ(pressed.wentOn(kLeftButton), kLeftButton);
+  EXPECT_FLOAT_EQ(pressed.layerPos().x, 320.0f);
+  EXPECT_FLOAT_EQ(pressed.layerPos().y, 768.0f);
+  EXPECT_FLOAT_EQ(pressed.screenPos().x, 960.0f);
+
+  // The tick after the press posts the layer's positioned event; the release comes with the one after.
+  post(Draw::kMouseButtonUp, 130, 30, 1);
+  ticks(2);
+  ASSERT_EQ(seen_.events.size(), 4u);
+  EXPECT_EQ(seen_.events[2].changes(), kPositionedChange);
+  EXPECT_EQ(seen_.events[3].changes(), kPositionedChange | kLeftButton);
+  EXPECT_EQ(seen_.events[3].wentOff(kLeftButton), kLeftButton);
+  EXPECT_FLOAT_EQ(seen_.events[3].layerPos().x, 400.0f);
+}
+
+TEST_F(EngineScreenTest, TheScreenIsMadeForAWindowRecordAndAgainOnceReleased) {
+  ScriptedPrompter prompter;
+  HJeScreen first;
+  JeScreen::create(first, &record_, "Win32", nullptr, Vec2(160, 120), Vec2(1280, 1024), 32);
+  ASSERT_TRUE(first->valid());
+  EXPECT_EQ(JeScreen::instance(), first.get());
+  EXPECT_NE(record_.device, nullptr) << "filled by the window's creation";
+  EXPECT_EQ(record_.window, 0u) << "headless";
+  EXPECT_TRUE(prompter.questions().empty());
+
+  Draw::WindowInfo again;
+  HJeScreen second;
+  JeScreen::create(second, &again, "Win32", nullptr, Vec2(160, 120), Vec2(1280, 1024), 32);
+  EXPECT_FALSE(second->valid()) << "one engine screen at a time";
+  ASSERT_EQ(prompter.questions().size(), 1u);
+  EXPECT_EQ(prompter.questions()[0].kind, Prompter::Kind::Critical);
+  EXPECT_EQ(prompter.questions()[0].caption, QStringLiteral("Couldn't create J screen"));
+  EXPECT_EQ(prompter.questions()[0].text, QStringLiteral("A J Screen object couldn't be created to display 3D content."));
+
+  second.setnull();
+  first.setnull();
+  EXPECT_EQ(JeScreen::instance(), nullptr);
+  JeScreen::create(second, &again, "Win32", nullptr, Vec2(160, 120), Vec2(1280, 1024), 32);
+  EXPECT_TRUE(second->valid()) << "the view made again";
+  EXPECT_EQ(prompter.questions().size(), 1u);
+}
+
+// The angle between the ways from the eye to two points of the camera's frame.
+double angleBetween(double ax, double ay, double bx, double by, double ahead) {
+  const double dot = ax * bx + ay * by + ahead * ahead;
+  return std::acos(dot / std::sqrt((ax * ax + ay * ay + ahead * ahead) * (bx * bx + by * by + ahead * ahead)));
+}
+
+TEST_F(EngineScreenTest, TheAngleOfViewIsWhatTheViewWindowSubtendsWhereverTheCameraLooksFrom) {
+  const J::Screen engine = makeEngineScreen();
+  HJeScreen screen(new JeScreenImpl(&record_, engine, &windows_));
+  // A view window off the middle across; on a layer of the screen's 4:3 its height is 0.3 about 0.
+  ASSERT_EQ(camera_.setFrustumScreen(Maths::Box2<float>(-0.1f, -0.2f, 0.3f, 0.2f)), 0u);
+  ASSERT_EQ(eye_.setPosition(Maths::Vec3<float>(3.0f, -2.0f, 7.0f)), 0u);
+  ASSERT_EQ(eye_.setOrientation(Maths::Quat4f(0.0f, std::sin(0.4f), 0.0f, std::cos(0.4f))), 0u);
+  HJeCameraLayer layer;
+  JeCameraLayer::create(layer, engine, camera_, Vec2(0, 0), Vec2(1280, 1024), Vec2(0, 0));
+  ticks(1);
+  Vec2 angle(0.0f, 0.0f);
+  layer->getAngleOfView(angle);
+  const double front = camera_.frontClip();
+  EXPECT_NEAR(angle.x, angleBetween(-0.1, 0.0, 0.3, 0.0, front), 1e-4);
+  EXPECT_NEAR(angle.y, angleBetween(0.1, -0.15, 0.1, 0.15, front), 1e-4);
+
+  Maths::Vec3<float> start, through;
+  layer->getPointerRay(Vec2(640, 512), start, through);
+  EXPECT_NEAR(start.x, 3.0f, 1e-5f);
+  EXPECT_NEAR(start.z, 7.0f, 1e-5f);
+  EXPECT_NEAR((through - start).modulus(), std::sqrt(0.1 * 0.1 + front * front), 1e-5);
+
+  // Both points of a layer without extent are one, the view window's bottom left corner: for this corner the
+  // unit vectors' rounding makes their cosine 1.00000012, which must not make the angle NaN.
+  ASSERT_EQ(eye_.setPosition(Maths::Vec3<float>(0.0f, 0.0f, 0.0f)), 0u);
+  ASSERT_EQ(eye_.setOrientation(Maths::Quat4f(0.0f, 0.0f, 0.0f, 1.0f)), 0u);
+  ASSERT_EQ(camera_.setFrustumScreen(Maths::Box2<float>(-0.001f, -0.001f, 0.3f, 0.2f)), 0u);
+  HJeCameraLayer flat;
+  JeCameraLayer::create(flat, engine, camera_, Vec2(0, 0), Vec2(0, 0), Vec2(0, 0));
+  flat->getAngleOfView(angle);
+  EXPECT_FALSE(std::isnan(angle.x) || std::isnan(angle.y));
+  EXPECT_NEAR(angle.x, 0.0f, 1e-3f);
+
+  HJeCameraLayer blind;
+  JeCameraLayer::create(blind, engine, J::Camera(), Vec2(0, 0), Vec2(1280, 1024), Vec2(0, 0));
+  blind->getAngleOfView(angle);
+  EXPECT_EQ(angle.x, 0.0f) << "no camera, no angle";
+  EXPECT_EQ(angle.y, 0.0f);
+}
+
+TEST_F(EngineScreenTest, AnImageLayerIsNoCameraLayerAndTakesItsCornersImageCoordinates) {
+  const J::Screen engine = makeEngineScreen();
+  HJeScreen screen(new JeScreenImpl(&record_, engine, &windows_));
+  HJeImageLayer image;
+  JeImageLayer::create(image, engine, J::Shader(), Vec2(0, 0), Vec2(100, 100), Vec2(0, 0),
+                       Maths::Color4b(0xFFFFFFFFu), false);
+  ASSERT_TRUE(image->valid());
+  EXPECT_EQ(JeLayer::cast(*image), image.get());
+  EXPECT_EQ(JeCameraLayer::cast(image.get()), nullptr);
+  EXPECT_EQ(image->setImageCoordinate(2, Vec2(0.5f, 0.5f)), 0u);
+  EXPECT_NE(image->setImageCoordinate(4, Vec2(0.5f, 0.5f)) & 0x80000000u, 0u);
+  Maths::Vec3<float> start, through;
+  image->getPointerRay(Vec2(5, 6), start, through);
+  EXPECT_EQ(start.z, 0.0f);
+  EXPECT_EQ(through.z, 1.0f);
+  EXPECT_EQ(through.y, 6.0f);
 }
 
 }  // namespace

@@ -32,6 +32,31 @@ namespace {
 // The longest tick that follows the clock: a stall (a debugger, a slow load) does not throw the world on.
 constexpr double kLongestStep = 0.25;
 
+// The modifier bits of the window's key events (SDL's): either Shift, and Caps Lock.
+constexpr unsigned int kShiftKeys = 0x0003;
+constexpr unsigned int kCapsLock = 0x2000;
+
+// The character a key types: printable keys their own, letters in capitals under Shift or Caps Lock; 0 for
+// the others.
+char characterOf(unsigned int keysym, unsigned int modifiers) {
+  if (keysym < 0x20 || keysym > 0x7E) return 0;
+  const bool capitals = ((modifiers & kShiftKeys) != 0) != ((modifiers & kCapsLock) != 0);
+  if (capitals && keysym >= 'a' && keysym <= 'z') return static_cast<char>(keysym - 'a' + 'A');
+  return static_cast<char>(keysym);
+}
+
+// The button bit of the window's button number (1 left, 2 middle, 3 right); 0 for other buttons.
+unsigned int buttonBit(uint32_t button) {
+  switch (button) {
+    case 1: return 1;
+    case 2: return 4;
+    case 3: return 2;
+    default: return 0;
+  }
+}
+
+float signedSteps(uint32_t word) { return static_cast<float>(static_cast<int32_t>(word)); }
+
 template <class Listener>
 unsigned int addOnce(std::vector<Listener*>& listeners, Listener* listener) {
   if (!listener) return kRefused;
@@ -250,14 +275,16 @@ void Application::Impl::takeEvents(Screen::Impl& drawn) {
     if (event.kind == Draw::kKeyboardKind) {
       const bool repeated = event.data[4] != 0;
       const unsigned int keysym = keysymOfKey(event.data[1]);
-      if (!repeated && keysym != 0) keyEvent(drawn, event.subKind == Draw::kKeyDown, keysym);
+      if (!repeated && keysym != 0) keyEvent(drawn, event.subKind == Draw::kKeyDown, keysym, event.data[3]);
+    } else if (event.kind == Draw::kMouseKind) {
+      mouseEvent(drawn, event);
     } else if (event.kind == Draw::EventQueue::kWindowKind && event.subKind == Draw::kWindowClose) {
       closeRequested();
     }
   }
 }
 
-void Application::Impl::keyEvent(Screen::Impl& drawn, bool press, unsigned int keysym) {
+void Application::Impl::keyEvent(Screen::Impl& drawn, bool press, unsigned int keysym, unsigned int modifiers) {
   const std::shared_ptr<Layer::Impl> focus = drawn.focus.lock();
   if (!focus || focus->destroyed) return;
   std::vector<unsigned int>& held = drawn.heldKeys;
@@ -269,12 +296,53 @@ void Application::Impl::keyEvent(Screen::Impl& drawn, bool press, unsigned int k
     held.erase(found);
   }
   const Layer layer(focus);
+  const char character = press ? characterOf(keysym, modifiers) : 0;
   const std::vector<KeyboardListener*> told = focus->listeners;
   for (KeyboardListener* listener : told) {
     if (press) {
       listener->onKeyPress(layer, keysym);
+      if (character != 0) listener->onKeyValue(layer, character);
     } else {
       listener->onKeyRelease(layer, keysym);
+    }
+  }
+}
+
+// The pointer's events go to the layer with the mouse focus, wherever the pointer is on the window; the
+// pointer's point is kept without a focus too, so that the next motion is measured from it.
+void Application::Impl::mouseEvent(Screen::Impl& drawn, const Draw::Event& event) {
+  const bool positioned = event.subKind != Draw::kMouseWheel;
+  const Maths::Vec2<float> at = positioned ? drawn.virtualPoint(static_cast<float>(static_cast<int32_t>(event.data[1])),
+                                                                static_cast<float>(static_cast<int32_t>(event.data[2])))
+                                           : drawn.pointer;
+  const Maths::Vec2<float> motion(at.x - drawn.pointer.x, at.y - drawn.pointer.y);
+  drawn.pointer = at;
+  const std::shared_ptr<Layer::Impl> focus = drawn.mouseFocus.lock();
+  if (!focus || focus->destroyed) return;
+  const Layer layer(focus);
+  const Maths::Vec2<float> inLayer = focus->toLayer(at);
+  const std::vector<MouseListener*> told = focus->mouseListeners;
+  for (MouseListener* listener : told) {
+    switch (event.subKind) {
+      case Draw::kMouseMove:
+        listener->onPosition(layer, inLayer, at);
+        listener->onMove(layer, motion);
+        break;
+      case Draw::kMouseButtonDown:
+      case Draw::kMouseButtonUp: {
+        const unsigned int button = buttonBit(event.data[3]);
+        if (button == 0) break;
+        if (event.subKind == Draw::kMouseButtonDown) {
+          listener->onButtonPress(layer, inLayer, at, button);
+        } else {
+          listener->onButtonRelease(layer, inLayer, at, button);
+        }
+        break;
+      }
+      case Draw::kMouseWheel:
+        if (event.data[2] != 0) listener->onWheel(layer, signedSteps(event.data[2]));
+        break;
+      default: break;
     }
   }
 }

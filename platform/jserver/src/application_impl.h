@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "jdraw/event_queue.h"
 #include "jkflow/msg_sender.h"
 #include "jserver/application.h"
 #include "jserver/bounds_reactor.h"
@@ -51,7 +52,8 @@ class Application::Impl : public JtMsgListener {
  private:
   void drawFrame(Screen::Impl& drawn, const std::string& screenshot) const;
   void takeEvents(Screen::Impl& screen);
-  void keyEvent(Screen::Impl& screen, bool press, unsigned int keysym);
+  void keyEvent(Screen::Impl& screen, bool press, unsigned int keysym, unsigned int modifiers);
+  void mouseEvent(Screen::Impl& screen, const Draw::Event& event);
   void closeRequested();
   void letLoaderRun() const;
 };

@@ -10,6 +10,8 @@ namespace J {
 KeyboardListener::~KeyboardListener() = default;
 unsigned int KeyboardListener::onKeyPress(const Layer&, unsigned int) { return 0; }
 unsigned int KeyboardListener::onKeyRelease(const Layer&, unsigned int) { return 0; }
+unsigned int KeyboardListener::onKeyFocus(const Layer&, bool) { return 0; }
+unsigned int KeyboardListener::onKeyValue(const Layer&, char) { return 0; }
 
 MouseListener::~MouseListener() = default;
 unsigned int MouseListener::onButtonPress(const Layer&, const Maths::Vec2<float>&, const Maths::Vec2<float>&,
@@ -78,6 +80,10 @@ unsigned int Layer::addListener(MouseListener* listener) {
 
 unsigned int Layer::removeListener(MouseListener* listener) {
   return impl_ ? removeFrom(impl_->mouseListeners, listener) : kLayerRefused;
+}
+
+Maths::Vec2<float> Layer::screenToLayer(const Maths::Vec2<float>& point) const {
+  return impl_ ? impl_->toLayer(point) : point;
 }
 
 unsigned int Layer::destroy() {

@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "jdraw/buffer.h"
+#include "jdraw/window_info.h"
 #include "jkworld/client.h"
 #include "jkworld/geom_cache.h"
 #include "jkworld/world.h"
 #include "jserver/application.h"
+#include "jserver/listeners.h"
 #include "application_impl.h"
 #include "screen_impl.h"
 #include "screenshot.h"
@@ -21,6 +23,40 @@ const char kDefaultInputDriver[] = "Win32";
 const char* nameOrNull(const Text& text) { return text.size() ? static_cast<const char*>(text) : nullptr; }
 
 unsigned int wholePixels(float extent) { return extent >= 1.0f ? static_cast<unsigned int>(extent) : 1u; }
+
+// The layer of the screen that the handle names; null for an invalid handle or a layer of another screen.
+std::shared_ptr<Layer::Impl> heldLayer(const Screen::Impl& screen, const Layer& layer) {
+  const auto held = std::find_if(screen.layers.begin(), screen.layers.end(),
+                                 [&layer](const std::shared_ptr<Layer::Impl>& l) { return l.get() == layer.impl(); });
+  return held == screen.layers.end() ? nullptr : *held;
+}
+
+// Moves a focus of the screen to one of its layers (an invalid handle: none), telling the listeners of the
+// layer that loses it, then those of the layer that gains it, through `tell`. A layer of another screen is
+// refused.
+template <class Tell>
+unsigned int moveFocus(const Screen::Impl& screen, std::weak_ptr<Layer::Impl>& focus, const Layer& layer, Tell tell) {
+  const std::shared_ptr<Layer::Impl> next = heldLayer(screen, layer);
+  if (layer.valid() && !next) return kLayerRefused;
+  const std::shared_ptr<Layer::Impl> previous = focus.lock();
+  focus = next;
+  if (previous == next) return 0;
+  if (previous && !previous->destroyed) tell(previous, false);
+  if (next) tell(next, true);
+  return 0;
+}
+
+void tellKeyFocus(const std::shared_ptr<Layer::Impl>& layer, bool gained) {
+  const Layer handle(layer);
+  const std::vector<KeyboardListener*> told = layer->listeners;
+  for (KeyboardListener* listener : told) listener->onKeyFocus(handle, gained);
+}
+
+void tellMouseFocus(const std::shared_ptr<Layer::Impl>& layer, bool gained) {
+  const Layer handle(layer);
+  const std::vector<MouseListener*> told = layer->mouseListeners;
+  for (MouseListener* listener : told) listener->onMouseFocus(handle, gained);
+}
 
 }  // namespace
 
@@ -100,19 +136,43 @@ void Screen::Impl::useVirtualProjection() {
   renderer->setOrthographic(Maths::Box2<float>(0.0f, 0.0f, virtualExtent.x, virtualExtent.y), -1.0f, 1.0f);
 }
 
+Maths::Vec2<float> Screen::Impl::virtualPoint(float x, float y) const {
+  const Maths::Vec2<float> window = physicalExtent();
+  const float sx = window.x > 0.0f ? virtualExtent.x / window.x : 0.0f;
+  const float sy = window.y > 0.0f ? virtualExtent.y / window.y : 0.0f;
+  return Maths::Vec2<float>(x * sx, (window.y - y) * sy);
+}
+
 Screen Screen::create(const char* name, const Text& displayDriver, const Text& inputDriver,
                       const Maths::Vec2<float>& physicalExtent, const Maths::Vec2<float>& virtualExtent,
                       unsigned int depth, bool fullScreen) {
+  return open(nullptr, name, nameOrNull(displayDriver), nameOrNull(inputDriver), physicalExtent, virtualExtent, depth,
+              fullScreen);
+}
+
+Screen Screen::create(Draw::WindowInfo* window, const char* osDriver, const char* displayDriver,
+                      const Maths::Vec2<float>& physicalExtent, const Maths::Vec2<float>& virtualExtent,
+                      unsigned int depth) {
+  if (window) *window = Draw::WindowInfo();
+  const auto given = [](const char* text) { return text && *text ? text : nullptr; };
+  return open(window, "", given(displayDriver), given(osDriver), physicalExtent, virtualExtent, depth, false);
+}
+
+Screen Screen::open(Draw::WindowInfo* window, const char* name, const char* displayDriver, const char* inputDriver,
+                    const Maths::Vec2<float>& physicalExtent, const Maths::Vec2<float>& virtualExtent,
+                    unsigned int depth, bool fullScreen) {
   Application::Impl& application = Application::app().impl();
   if (application.screen.lock() || virtualExtent.x <= 0.0f || virtualExtent.y <= 0.0f) return Screen();
   application.applyHeadless();
-  Utils::Ref<Draw::Renderer> renderer(Draw::Renderer::create(nullptr, name ? name : "", nameOrNull(displayDriver),
+  Utils::Ref<Draw::Renderer> renderer(Draw::Renderer::create(window, name ? name : "", displayDriver,
                                                              wholePixels(physicalExtent.x), wholePixels(physicalExtent.y),
                                                              depth, fullScreen));
-  if (!renderer) return Screen();
+  if (!renderer) {
+    if (window) *window = Draw::WindowInfo();
+    return Screen();
+  }
   std::shared_ptr<Impl> impl = std::make_shared<Impl>(renderer, virtualExtent);
-  const char* input = nameOrNull(inputDriver);
-  impl->inputs.push_back(renderer->openInputDevice(input ? input : kDefaultInputDriver, nullptr));
+  impl->inputs.push_back(renderer->openInputDevice(inputDriver ? inputDriver : kDefaultInputDriver, nullptr));
   if (!application.options.keys.empty()) {
     ScriptInput::theScriptInput().load(application.options.keys);
     impl->inputs.push_back(renderer->openInputDevice(ScriptInput::kDriverName, nullptr));
@@ -122,19 +182,16 @@ Screen Screen::create(const char* name, const Text& displayDriver, const Text& i
 }
 
 unsigned int Screen::setKeyboardFocus(const Layer& layer) {
-  if (!impl_) return kLayerRefused;
-  if (!layer.valid()) {
-    impl_->focus.reset();
-    return 0;
-  }
-  const auto held = std::find_if(impl_->layers.begin(), impl_->layers.end(),
-                                 [&layer](const std::shared_ptr<Layer::Impl>& l) { return l.get() == layer.impl(); });
-  if (held == impl_->layers.end()) return kLayerRefused;
-  impl_->focus = *held;
-  return 0;
+  return impl_ ? moveFocus(*impl_, impl_->focus, layer, tellKeyFocus) : kLayerRefused;
 }
 
 Layer Screen::keyboardFocus() const { return impl_ ? Layer(impl_->focus.lock()) : Layer(); }
+
+unsigned int Screen::setMouseFocus(const Layer& layer) {
+  return impl_ ? moveFocus(*impl_, impl_->mouseFocus, layer, tellMouseFocus) : kLayerRefused;
+}
+
+Layer Screen::mouseFocus() const { return impl_ ? Layer(impl_->mouseFocus.lock()) : Layer(); }
 
 Maths::Vec2<float> Screen::physicalAspect() const {
   if (!impl_) return Maths::Vec2<float>(0.0f, 0.0f);

@@ -1,5 +1,5 @@
 // What a screen and its layers hold: the renderer, the render cache and world client of the screen, the
-// layers in the order they were made, and the layer with the keyboard focus.
+// layers in the order they were made, and the layers with the keyboard and the mouse focus.
 #pragma once
 
 #include <memory>
@@ -29,6 +29,8 @@ struct Layer::Impl {
   // Lets go of what the layer holds of the screen's render cache: the screen calls it before the cache
   // goes, and a destroyed layer calls it at once, so that a handle kept longer touches nothing freed.
   virtual void release() {}
+  // A point of the virtual extent in the layer's coordinates.
+  virtual Maths::Vec2<float> toLayer(const Maths::Vec2<float>& point) const { return point; }
 
   std::weak_ptr<Screen::Impl> screen;
   int depth = 0;
@@ -36,6 +38,17 @@ struct Layer::Impl {
   bool destroyed = false;
   std::vector<KeyboardListener*> listeners;
   std::vector<MouseListener*> mouseListeners;
+};
+
+// A layer placed in a rectangle of the virtual extent: its coordinates run from the rectangle's bottom left
+// corner (`centre`) to its extent.
+struct PlacedLayerImpl : Layer::Impl {
+  Maths::Vec2<float> toLayer(const Maths::Vec2<float>& point) const override { 
+    return Maths::Vec2<float>(point.x - centre.x, point.y - centre.y);
+  }
+
+  Maths::Vec2<float> centre{0.0f, 0.0f};
+  Maths::Vec2<float> extent{0.0f, 0.0f};
 };
 
 struct Screen::Impl : std::enable_shared_from_this<Screen::Impl> {
@@ -56,6 +69,8 @@ struct Screen::Impl : std::enable_shared_from_this<Screen::Impl> {
   Maths::Box2<float> pixelsOf(const Maths::Vec2<float>& corner, const Maths::Vec2<float>& size) const;
   // Sets the projection of the virtual extent for the flat layers, with identity view and model.
   void useVirtualProjection();
+  // A pixel of the window (rows from the top) as a point of the virtual extent (y upwards).
+  Maths::Vec2<float> virtualPoint(float x, float y) const;
 
   Utils::Ref<Draw::Renderer> renderer;
   // The input devices that post the window's keys (and the scripted ones) while the screen lives.
@@ -65,6 +80,9 @@ struct Screen::Impl : std::enable_shared_from_this<Screen::Impl> {
   Maths::Vec2<float> virtualExtent;
   std::vector<std::shared_ptr<Layer::Impl>> layers;
   std::weak_ptr<Layer::Impl> focus;
+  std::weak_ptr<Layer::Impl> mouseFocus;
+  // The pointer's last point in the virtual extent, from which the next motion is measured.
+  Maths::Vec2<float> pointer{0.0f, 0.0f};
   // The keys pressed and not yet released: a second press of a held key is a repeat.
   std::vector<unsigned int> heldKeys;
   unsigned int clearColour = 0xFF000000u;

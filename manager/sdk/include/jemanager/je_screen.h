@@ -7,9 +7,15 @@
 #include "jemanager/listener_list.h"
 #include "jemanager/rc_handle.h"
 #include "jmaths/vec.h"
+#include "jmaths/color.h"
 #include "jserver/camera_layer.h"
+#include "jserver/image_layer.h"
 #include "jserver/listeners.h"
 #include "jserver/screen.h"
+
+namespace Draw {
+struct WindowInfo;
+}
 
 namespace JEditor {
 
@@ -23,8 +29,12 @@ class KeyEvent;
 
 class JEMANAGER_API JeScreen : public RcObject, public J::Screen {
  public:
-  // Wraps the engine screen, which becomes the editor's current screen, and puts it into `handle`.
-  static void create(RcHandle<JeScreen>& handle, const J::Screen& screen);
+  // Makes the engine screen with the arguments after the handle (J::Screen::create fills the window record)
+  // and puts its wrapper, the editor's current screen, into `handle`. When the engine screen cannot be made
+  // the user is told, and the wrapper holds an invalid engine screen: callers test `valid()`.
+  static void create(RcHandle<JeScreen>& handle, Draw::WindowInfo* window, const char* osDriver,
+                     const char* displayDriver, const Maths::Vec2<float>& size, const Maths::Vec2<float>& virtualSize,
+                     unsigned int depth);
   // The current screen, or null when there is none.
   static JeScreen* instance() { return theScreen_; }
 
@@ -76,6 +86,8 @@ class JEMANAGER_API JeLayer : public RcObject, public J::Layer, public J::MouseL
   unsigned int onMouseFocus(const J::Layer& layer, bool gained) override;
   unsigned int onKeyPress(const J::Layer& layer, unsigned int key) override;
   unsigned int onKeyRelease(const J::Layer& layer, unsigned int key) override;
+  unsigned int onKeyFocus(const J::Layer& layer, bool gained) override;
+  unsigned int onKeyValue(const J::Layer& layer, char character) override;
 
  protected:
   JeLayer();
@@ -103,13 +115,39 @@ class JEMANAGER_API JeCameraLayer : public JeLayer {
 
   unsigned int setCamera(const J::Camera& camera);
   J::Camera camera() const;
+  bool pick(const Maths::Vec2<float>& layerPos, J::RayInfo* info) const;
+  Maths::Vec3<float> dragPointInPlane(const Maths::Vec2<float>& layerPos, const Maths::Vec3<float>& planePoint,
+                                      const Maths::Vec3<float>& planeNormal) const;
+  // The ray from the camera's world position through the world point of the layer position.
+  void getPointerRay(const Maths::Vec2<float>& layerPos, Maths::Vec3<float>& start,
+                     Maths::Vec3<float>& through) override;
+  // The angles, in radians, between the midpoints of the layer's opposite edges as the camera sees them:
+  // across (left and right edges) and up (bottom and top); 0 without a camera.
+  void getAngleOfView(Maths::Vec2<float>& angle) const;
 
  protected:
   JeCameraLayer() = default;
   J::CameraLayer layer() const { return J::CameraLayer::cast(JeLayer::layer()); }
+
+ private:
+  Maths::Vec3<float> cameraPosition() const;
+};
+
+class JEMANAGER_API JeImageLayer : public JeLayer {
+ public:
+  static void create(RcHandle<JeImageLayer>& handle, const J::Screen& screen, const J::Shader& shader,
+                     const Maths::Vec2<float>& centre, const Maths::Vec2<float>& extent,
+                     const Maths::Vec2<float>& unused, const Maths::Color4b& colour, bool unusedFlag);
+
+  unsigned int setImageCoordinate(unsigned int corner, const Maths::Vec2<float>& coordinate);
+
+ protected:
+  JeImageLayer() = default;
+  J::ImageLayer layer() const { return J::ImageLayer::cast(JeLayer::layer()); }
 };
 
 using HJeScreen = RcHandle<JeScreen>;
 using HJeCameraLayer = RcHandle<JeCameraLayer>;
+using HJeImageLayer = RcHandle<JeImageLayer>;
 
 }  // namespace JEditor

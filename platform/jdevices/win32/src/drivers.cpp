@@ -4,6 +4,7 @@
 #include "headless_window.h"
 #include "jdevices/driver_manager.h"
 #include "jdraw/input_driver.h"
+#include "jdraw/window_info.h"
 #include "jsys/config.h"
 #include "sdl_window.h"
 
@@ -20,12 +21,24 @@ class Win32OSDriver final : public J::OSDriver {
  public:
   Win32OSDriver() : J::OSDriver("Win32") { J::DriverManager::add("OS", this); }
 
-  Utils::Ref<Draw::OSWindow> open(Draw::WindowInfo* /*window*/, const char* name, int32_t x, int32_t y,
+  // The caller's window record, when given, gets the native window and the device.
+  Utils::Ref<Draw::OSWindow> open(Draw::WindowInfo* window, const char* name, int32_t x, int32_t y,
                                   unsigned int width, unsigned int height, bool fullScreen) override {
     if (!headlessAsked() && SdlWindow::videoAvailable()) {
-      return Utils::Ref<Draw::OSWindow>(new SdlWindow(name, x, y, width, height, fullScreen));
+      auto* shown = new SdlWindow(name, x, y, width, height, fullScreen);
+      describe(window, shown, shown->nativeWindow());
+      return Utils::Ref<Draw::OSWindow>(shown);
     }
-    return Utils::Ref<Draw::OSWindow>(new HeadlessWindow(width, height, fullScreen));
+    auto* headless = new HeadlessWindow(width, height, fullScreen);
+    describe(window, headless, 0);
+    return Utils::Ref<Draw::OSWindow>(headless);
+  }
+
+ private:
+  static void describe(Draw::WindowInfo* window, Draw::OSWindow* device, unsigned long native) {
+    if (!window) return;
+    window->window = native;
+    window->device = device;
   }
 };
 

@@ -1,6 +1,7 @@
 #include "sdl_window.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 
 #include <cstdlib>
 #include <map>
@@ -57,6 +58,16 @@ SdlWindow::~SdlWindow() {
   if (window_) openWindows().erase(SDL_GetWindowID(window_));
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
+}
+
+unsigned long SdlWindow::nativeWindow() const {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window_ || !SDL_GetWindowWMInfo(window_, &info)) return 0;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (info.subsystem == SDL_SYSWM_X11) return static_cast<unsigned long>(info.info.x11.window);
+#endif
+  return 0;
 }
 
 void SdlWindow::setFullScreen(bool fullScreen) {

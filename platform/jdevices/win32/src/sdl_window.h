@@ -16,6 +16,8 @@ class SdlWindow final : public WindowDevice {
 
   // True when SDL's video can be started (a display server is reachable).
   static bool videoAvailable();
+  // The X11 window id; 0 without a window or on another window system.
+  unsigned long nativeWindow() const;
 
   bool isOpen() override { return context_ != nullptr; }
   void setFullScreen(bool fullScreen) override;

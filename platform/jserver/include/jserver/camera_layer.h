@@ -1,6 +1,8 @@
 // Camera layers: the world as a camera sees it, drawn into a rectangle of the screen. The camera's clip planes
 // and the width of its view window give the projection; the window's height follows the layer's shape in
-// pixels, so that the picture is never stretched.
+// pixels, so that the picture is never stretched. A point of the layer (its coordinates run from (0, 0) at the
+// bottom left corner to its extent) lies on the view window, and the ray from the camera through it is what
+// the layer shows there: picks and drags follow it.
 #pragma once
 
 #include "jmaths/vec.h"
@@ -8,6 +10,13 @@
 #include "jserver/layer.h"
 
 namespace J {
+
+// What a pick met: the nearest instance that the ray hits, and the point hit in the world.
+struct RayInfo {
+  bool hit = false;
+  Instance instance;
+  Maths::Vec3<float> point{0.0f, 0.0f, 0.0f};
+};
 
 class JSERVER_API CameraLayer : public Layer {
  public:
@@ -25,6 +34,18 @@ class JSERVER_API CameraLayer : public Layer {
   unsigned int setExtent(const Maths::Vec2<float>& extent);
   Maths::Vec2<float> centre() const;
   unsigned int setCentre(const Maths::Vec2<float>& centre);
+
+  // The world point of the view window at the layer point, where the camera stands now; (0, 0, 0) without a
+  // camera in the world.
+  Maths::Vec3<float> layerToWorld(const Maths::Vec2<float>& point) const;
+  // The ray from the camera through the layer point against the intersectable instances of the camera's zone
+  // (and the zones seen through its portals), up to the far clip plane: true, with the nearest instance and
+  // its point in `info`, on a hit; false, with `info` emptied, otherwise.
+  bool pick(const Maths::Vec2<float>& point, RayInfo* info) const;
+  // Where the ray through the layer point meets the plane through `planePoint` across `planeNormal`; the plane
+  // point itself when the ray runs along the plane or meets it behind the camera.
+  Maths::Vec3<float> dragPointInPlane(const Maths::Vec2<float>& point, const Maths::Vec3<float>& planePoint,
+                                      const Maths::Vec3<float>& planeNormal) const;
 
  private:
   explicit CameraLayer(std::shared_ptr<Impl> impl) : Layer(std::move(impl)) {}

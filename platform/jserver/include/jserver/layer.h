@@ -1,10 +1,12 @@
 // Layers: what a screen draws, each in its area of the virtual extent. Layers of a greater depth lie further
 // back and are drawn first (the default depth is 0; equal depths draw in the order the layers were made);
-// hidden layers are not drawn. The keyboard listeners of a layer hear the keys while it has the focus.
+// hidden layers are not drawn. The keyboard listeners of a layer hear the keys while it has the keyboard
+// focus, its mouse listeners the pointer while it has the mouse focus.
 #pragma once
 
 #include <memory>
 
+#include "jmaths/vec.h"
 #include "jserver/export.h"
 
 namespace J {
@@ -35,6 +37,9 @@ class JSERVER_API Layer {
   unsigned int removeListener(KeyboardListener* listener);
   unsigned int addListener(MouseListener* listener);
   unsigned int removeListener(MouseListener* listener);
+  // A point of the virtual extent in the layer's coordinates: from the layer's bottom left corner for layers
+  // placed in a rectangle, the virtual extent's own for the others.
+  Maths::Vec2<float> screenToLayer(const Maths::Vec2<float>& point) const;
   // Takes the layer off its screen for good; the handles that are left draw nothing.
   unsigned int destroy();
 

@@ -1,7 +1,11 @@
 // The screen: the window the application draws into, a renderer over the display driver with the render
 // cache of its world client, and the layers drawn on it each tick. Layers are placed in the virtual extent
 // (x to the right, y upwards, (0, 0) at the bottom left corner), which is stretched over the window's
-// physical extent in pixels. One layer has the keyboard focus: its keyboard listeners hear the keys.
+// physical extent in pixels. One layer has the keyboard focus: its keyboard listeners hear the keys; one has
+// the mouse focus: its mouse listeners follow the pointer over the window.
+//
+// There is one screen at a time: it lives while a handle names it, so a program that lets go of every handle
+// of its screen (layers do not hold it) can make the next one.
 #pragma once
 
 #include <memory>
@@ -9,6 +13,10 @@
 #include "jmaths/vec.h"
 #include "jserver/export.h"
 #include "jserver/text.h"
+
+namespace Draw {
+struct WindowInfo;
+}
 
 namespace J {
 
@@ -27,12 +35,21 @@ class JSERVER_API Screen {
   static Screen create(const char* name, const Text& displayDriver, const Text& inputDriver,
                        const Maths::Vec2<float>& physicalExtent, const Maths::Vec2<float>& virtualExtent,
                        unsigned int depth, bool fullScreen);
+  // The same in a window of the OS driver `osDriver` (null or empty: "Win32"), which also gives its input,
+  // never full screen. The window's record is emptied, then filled by the OS driver as the window opens:
+  // its native handle (an X11 window id, 0 for a headless surface) and its device.
+  static Screen create(Draw::WindowInfo* window, const char* osDriver, const char* displayDriver,
+                       const Maths::Vec2<float>& physicalExtent, const Maths::Vec2<float>& virtualExtent,
+                       unsigned int depth);
 
   bool valid() const { return impl_ != nullptr; }
   bool operator==(const Screen& other) const { return impl_ == other.impl_; }
   // The layer must be on this screen; an invalid layer takes the focus away.
   unsigned int setKeyboardFocus(const Layer& layer);
   Layer keyboardFocus() const;
+  // As the keyboard focus, for the pointer.
+  unsigned int setMouseFocus(const Layer& layer);
+  Layer mouseFocus() const;
   // (width / height, 1) of the window in pixels; (0, 0) for an invalid screen.
   Maths::Vec2<float> physicalAspect() const;
   Maths::Vec2<float> physicalExtent() const;
@@ -45,6 +62,9 @@ class JSERVER_API Screen {
  private:
   friend class Application;
   explicit Screen(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
+  static Screen open(Draw::WindowInfo* window, const char* name, const char* displayDriver, const char* inputDriver,
+                     const Maths::Vec2<float>& physicalExtent, const Maths::Vec2<float>& virtualExtent,
+                     unsigned int depth, bool fullScreen);
 
   std::shared_ptr<Impl> impl_;
 };
