@@ -7,15 +7,12 @@
 
 #include "jbuilder.h"
 #include "jclient_translator.h"
-#include "jkit_testing/config_environment.h"
 #include "jsys/config.h"
 #include "jsys/file.h"
 #include "maya_fixture.h"
 #include "mayaapi/MFileIO.h"
 
 namespace {
-
-::testing::Environment* const kConfig = ::testing::AddGlobalTestEnvironment(new JkitTesting::ConfigEnvironment);
 
 using MayaExportTesting::AllLines;
 using MayaExportTesting::MayaTest;

@@ -9,6 +9,7 @@
 
 namespace {
 
+// The configuration of every test of this program is a file of the run's own.
 ::testing::Environment* const kConfig = ::testing::AddGlobalTestEnvironment(new JkitTesting::ConfigEnvironment);
 
 using MayaExportTesting::MayaTest;
