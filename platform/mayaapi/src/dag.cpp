@@ -2,6 +2,7 @@
 
 #include "graph.h"
 #include "mayaapi/MDagPath.h"
+#include "mayaapi/MFnDagNode.h"
 #include "mayaapi/MFnDependencyNode.h"
 #include "mayaapi/MItDag.h"
 
@@ -93,15 +94,7 @@ unsigned int MDagPath::childCount(MStatus* status) const {
   return static_cast<unsigned int>(node().record()->children.size());
 }
 
-MObject MDagPath::child(unsigned int index, MStatus* status) const {
-  const std::vector<NodeRecord*>& children = node().record()->children;
-  if (index >= children.size()) {
-    setStatus(status, MStatus::kInvalidParameter);
-    return MObject();
-  }
-  setStatus(status, MStatus::kSuccess);
-  return MObject(children[index]);
-}
+MObject MDagPath::child(unsigned int index, MStatus* status) const { return MFnDagNode(node()).child(index, status); }
 
 MStatus MDagPath::push(const MObject& child) {
   const std::vector<NodeRecord*>& children = node().record()->children;

@@ -14,6 +14,11 @@ void setStatus(MStatus* status, MStatus value) {
   if (status) *status = value;
 }
 
+MObject nodeAt(const std::vector<NodeRecord*>& nodes, unsigned int index, MStatus* status) {
+  setStatus(status, index < nodes.size() ? MStatus::kSuccess : MStatus::kInvalidParameter);
+  return index < nodes.size() ? MObject(nodes[index]) : MObject();
+}
+
 void addStandardAttributes(NodeRecord& node) {
   auto add = [&node](const char* name, double value) {
     MayaHost::Attribute attribute;
@@ -113,12 +118,7 @@ unsigned int MFnDagNode::parentCount(MStatus* status) const {
 }
 
 MObject MFnDagNode::parent(unsigned int index, MStatus* status) const {
-  if (index >= parentCount()) {
-    setStatus(status, MStatus::kInvalidParameter);
-    return MObject();
-  }
-  setStatus(status, MStatus::kSuccess);
-  return MObject(object_.record()->parents[index]);
+  return object_.isNull() ? MObject() : nodeAt(object_.record()->parents, index, status);
 }
 
 unsigned int MFnDagNode::childCount(MStatus* status) const {
@@ -127,12 +127,7 @@ unsigned int MFnDagNode::childCount(MStatus* status) const {
 }
 
 MObject MFnDagNode::child(unsigned int index, MStatus* status) const {
-  if (index >= childCount()) {
-    setStatus(status, MStatus::kInvalidParameter);
-    return MObject();
-  }
-  setStatus(status, MStatus::kSuccess);
-  return MObject(object_.record()->children[index]);
+  return object_.isNull() ? MObject() : nodeAt(object_.record()->children, index, status);
 }
 
 bool MFnDagNode::isInstanced(bool, MStatus* status) const {

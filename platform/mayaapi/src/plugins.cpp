@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "graph.h"
-#include "jsys/library.h"
+#include "hostcommon/module_file.h"
 #include "mayaapi/MFnPlugin.h"
 #include "mayaapi/MPxFileTranslator.h"
 #include "mayaapi/plugin_module.h"
@@ -12,17 +12,6 @@ namespace {
 std::vector<MayaHost::TranslatorRegistration>& registry() {
   static std::vector<MayaHost::TranslatorRegistration> translators;
   return translators;
-}
-
-template <typename Symbol>
-bool find(JIF_Library library, const char* name, Symbol& symbol, std::string& error) {
-  void* address = nullptr;
-  if (JIF_GetExternalFunction(library, name, &address) != 0 || !address) {
-    error = std::string("the plug-in has no entry point '") + name + "'";
-    return false;
-  }
-  symbol = reinterpret_cast<Symbol>(address);
-  return true;
 }
 
 }  // namespace
@@ -95,36 +84,28 @@ const TranslatorRegistration* findTranslator(const std::string& name) {
 }
 
 struct PluginModule::Impl {
-  JIF_Library library = nullptr;
+  std::unique_ptr<HostCommon::ModuleFile> module;
   NodeRecord plugin;
 };
 
 PluginModule::PluginModule() : impl_(new Impl) { impl_->plugin.type = MFn::kPlugin; }
 
 std::unique_ptr<PluginModule> PluginModule::load(const std::string& path, std::string& error) {
-  // A name without a folder is the current folder's file, never one found along a search path.
-  const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
-  JIF_Library library = nullptr;
-  if (JIF_ImportExternalFile(file.c_str(), &library) != 0) {
-    error = JIF_ImportError();
-    return nullptr;
-  }
+  std::unique_ptr<HostCommon::ModuleFile> file = HostCommon::ModuleFile::load(path, error);
+  if (!file) return nullptr;
   std::unique_ptr<PluginModule> module(new PluginModule);
-  module->impl_->library = library;
-  module->impl_->plugin.name = file;
-  if (!find(library, "initializePlugin", module->initialize_, error) ||
-      !find(library, "uninitializePlugin", module->uninitialize_, error)) {
+  module->impl_->plugin.name = path;
+  if (!file->entryPoint("initializePlugin", module->initialize_, error) ||
+      !file->entryPoint("uninitializePlugin", module->uninitialize_, error)) {
     return nullptr;
   }
-  void* version = nullptr;
-  if (JIF_GetExternalFunction(library, "MApiVersion", &version) != 0) version = nullptr;
-  module->apiVersion_ = static_cast<const char*>(version);
+  module->apiVersion_ = static_cast<const char*>(file->symbol("MApiVersion"));
+  module->impl_->module = std::move(file);
   return module;
 }
 
 PluginModule::~PluginModule() {
   if (initialized_) uninitialize();
-  if (impl_->library) JIF_UnloadExternal(impl_->library);
 }
 
 MStatus PluginModule::initialize() {

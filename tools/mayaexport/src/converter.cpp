@@ -136,6 +136,8 @@ class CommandLine {
   // The next argument as the option's value; nothing, with the error logged, when there is none.
   const char* value(const char* missingMessage);
   std::optional<Stop> jointsPerVertex(const char* argument);
+  std::optional<Stop> jointsPerSkin();
+  std::optional<Stop> animationQuality();
   std::optional<Stop> batchFile();
 
   int argc_;
@@ -172,74 +174,90 @@ const char* CommandLine::value(const char* missingMessage) {
   return argv_[++at_];
 }
 
+// The options that set a switch.
+struct SwitchOption {
+  char letter;
+  bool RunOptions::*member;
+  bool value;
+};
+const SwitchOption kSwitches[] = {{'c', &RunOptions::centimetres, true},
+                                  {'r', &RunOptions::convertCoordinates, false},
+                                  {'s', &RunOptions::buildJointBones, true},
+                                  {'t', &RunOptions::frameSampling, true}};
+
+// The options whose value is the next argument, kept as it is.
+struct TextOption {
+  char letter;
+  const char* missing;
+  void (*keep)(RunOptions& options, const char* text);
+};
+const TextOption kTextOptions[] = {
+    {'b', "Base J filename expected after option 'b'", [](RunOptions& o, const char* text) { o.baseFile = text; }},
+    {'d', "Directory expected after option 'd'",
+     [](RunOptions& o, const char* text) { o.textureDirectories.append(text); }},
+    {'o', "Output filename expected after option 'o'", [](RunOptions& o, const char* text) { o.outputFile = text; }},
+    {'z', "Zone name expected after option 'z'", [](RunOptions& o, const char* text) { o.zoneName = text; }}};
+
 std::optional<Stop> CommandLine::option(const char* argument) {
-  if (argument[1] == '\0') return Stop{};
-  const char* text = nullptr;
-  switch (argument[1]) {
+  const char letter = argument[1];
+  for (const SwitchOption& option : kSwitches) {
+    if (option.letter == letter) {
+      options_.*option.member = option.value;
+      return std::nullopt;
+    }
+  }
+  for (const TextOption& option : kTextOptions) {
+    if (option.letter != letter) continue;
+    const char* text = value(option.missing);
+    if (!text) return Stop{};
+    option.keep(options_, text);
+    return std::nullopt;
+  }
+  switch (letter) {
     case '?':
     case 'h':
       return Stop{true, 0};
-    case 'b':
-      if (!(text = value("Base J filename expected after option 'b'"))) return Stop{};
-      options_.baseFile = text;
-      return std::nullopt;
-    case 'c':
-      options_.centimetres = true;
-      return std::nullopt;
-    case 'd':
-      if (!(text = value("Directory expected after option 'd'"))) return Stop{};
-      options_.textureDirectories.append(text);
-      return std::nullopt;
     case 'f':
       return batchFile();
     case 'j':
       return jointsPerVertex(argument);
     case 'k':
-      if (!(text = value("Joint limit must be specified for -k option."))) return Stop{};
-      options_.jointsPerSkin = atoi(text);
-      if (options_.jointsPerSkin < 1) {
-        MAYA_ERROR("Joint count of less than 1 specified. Not setting a Joint limit.");
-        options_.jointsPerSkin = -1;
-      }
-      return std::nullopt;
+      return jointsPerSkin();
     case 'n':
       if (strcmp(argument + 1, "nocameras") == 0) options_.exportCameras = false;
       if (strcmp(argument + 1, "nolights") == 0) options_.exportLights = false;
       if (strcmp(argument + 1, "notextures") == 0) options_.exportTextures = false;
       return std::nullopt;
-    case 'o':
-      if (!(text = value("Output filename expected after option 'o'"))) return Stop{};
-      options_.outputFile = text;
-      return std::nullopt;
-    case 'q': {
-      const char* quality = at_ + 1 < argc_ ? argv_[++at_] : nullptr;
-      const std::optional<int> number = quality ? wholeNumber(quality) : std::nullopt;
-      if (!number || *number < 1 || *number > 5) {
-        MAYA_ERROR("Value between 1 and 5 must be specified for -q option.");
-        return Stop{};
-      }
-      MAYA_INFO("-q setting Animation Sampling Quality to '%d'", *number);
-      options_.animationQuality = *number - 1;
-      return std::nullopt;
-    }
-    case 'r':
-      options_.convertCoordinates = false;
-      return std::nullopt;
-    case 's':
-      options_.buildJointBones = true;
-      return std::nullopt;
-    case 't':
-      options_.frameSampling = true;
-      return std::nullopt;
+    case 'q':
+      return animationQuality();
     case 'v':
-      return std::nullopt;
-    case 'z':
-      if (!(text = value("Zone name expected after option 'z'"))) return Stop{};
-      options_.zoneName = text;
       return std::nullopt;
     default:
       return Stop{};
   }
+}
+
+std::optional<Stop> CommandLine::jointsPerSkin() {
+  const char* text = value("Joint limit must be specified for -k option.");
+  if (!text) return Stop{};
+  options_.jointsPerSkin = atoi(text);
+  if (options_.jointsPerSkin < 1) {
+    MAYA_ERROR("Joint count of less than 1 specified. Not setting a Joint limit.");
+    options_.jointsPerSkin = -1;
+  }
+  return std::nullopt;
+}
+
+std::optional<Stop> CommandLine::animationQuality() {
+  const char* quality = at_ + 1 < argc_ ? argv_[++at_] : nullptr;
+  const std::optional<int> number = quality ? wholeNumber(quality) : std::nullopt;
+  if (!number || *number < 1 || *number > 5) {
+    MAYA_ERROR("Value between 1 and 5 must be specified for -q option.");
+    return Stop{};
+  }
+  MAYA_INFO("-q setting Animation Sampling Quality to '%d'", *number);
+  options_.animationQuality = *number - 1;
+  return std::nullopt;
 }
 
 std::optional<Stop> CommandLine::jointsPerVertex(const char* argument) {
