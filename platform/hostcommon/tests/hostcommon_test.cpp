@@ -15,6 +15,7 @@
 #include "hostcommon/files.h"
 #include "hostcommon/progress_bar.h"
 #include "hostcommon/temporary_output.h"
+#include "jkit_testing/temporary_folder.h"
 
 namespace {
 
@@ -22,14 +23,9 @@ using HostCommon::FileKind;
 
 class HostFiles : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/hostcommon-test-XXXXXX";
-    ASSERT_TRUE(mkdtemp(pattern));
-    dir_ = pattern;
-  }
-  void TearDown() override { ASSERT_EQ(system(("chmod -R u+w " + dir_ + " && rm -rf " + dir_).c_str()), 0); }
+  void SetUp() override { ASSERT_FALSE(dir_.empty()); }
 
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  std::string path(const std::string& name) const { return folder_.file(name); }
   static void write(const std::string& file, const std::string& bytes) { std::ofstream(file) << bytes; }
   static std::string read(const std::string& file) {
     std::ifstream in(file);
@@ -50,7 +46,8 @@ class HostFiles : public testing::Test {
     return names;
   }
 
-  std::string dir_;
+  JkitTesting::TemporaryFolder folder_;
+  const std::string& dir_ = folder_.path();
 };
 
 TEST_F(HostFiles, ACopyKeepsTheModeAndRefusesWhatIsNoFile) {

@@ -9,6 +9,7 @@
 #include <climits>
 
 #include "gltf_nodes.h"
+#include "jkit_testing/temporary_folder.h"
 #include "mayaapi/MFileIO.h"
 #include "mayaapi/MGlobal.h"
 #include "mayaapi/MLibrary.h"
@@ -40,21 +41,18 @@ TEST(Library, TheWorkspaceAnswersItsTwoQueries) {
   char here[PATH_MAX];
   ASSERT_TRUE(getcwd(here, sizeof here));
   EXPECT_EQ(texts(result), std::vector<std::string>{here});
-  char pattern[] = "/tmp/mayaapi-workspace-XXXXXX";
-  ASSERT_TRUE(mkdtemp(pattern));
-  const std::string file = std::string(pattern) + "/scene.gltf";
+  const JkitTesting::TemporaryFolder folder;
+  const std::string file = folder.file("scene.gltf");
   MayaTesting::writeGltf(file, {MayaTesting::GltfNode{"n"}});
   ASSERT_TRUE(MFileIO::open(file.c_str()));
   ASSERT_TRUE(MGlobal::executeCommand("workspace -q -rd", result));
-  EXPECT_EQ(texts(result), std::vector<std::string>{pattern});
+  EXPECT_EQ(texts(result), std::vector<std::string>{folder.path()});
   ASSERT_TRUE(MGlobal::executeCommand("workspace -q -rtl", result));
   EXPECT_EQ(texts(result),
             (std::vector<std::string>{"scene", "images", "sourceImages", "textures", "renderData", "clips"}));
   EXPECT_EQ(MGlobal::executeCommand("file -q -sn", result).statusCode(), MStatus::kNotImplemented);
   EXPECT_EQ(result.length(), 0u);
   MFileIO::newFile(true);
-  unlink(file.c_str());
-  rmdir(pattern);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "gltf_nodes.h"
 #include "hostscene/builder.h"
 #include "jkit_testing/config_environment.h"
+#include "jkit_testing/temporary_folder.h"
 #include "mayaapi/MDagPath.h"
 #include "mayaapi/MFileIO.h"
 #include "mayaapi/MFnDagNode.h"
@@ -28,15 +29,8 @@ using MayaTesting::GltfNode;
 
 class SceneFiles : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/mayaapi-test-XXXXXX";
-    ASSERT_TRUE(mkdtemp(pattern));
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    MFileIO::newFile(true);
-    ASSERT_EQ(system(("rm -rf " + dir_).c_str()), 0);
-  }
+  void SetUp() override { ASSERT_FALSE(dir_.empty()); }
+  void TearDown() override { MFileIO::newFile(true); }
 
   // The full path names of the walk, with the kind of each node.
   static std::vector<std::string> walk() {
@@ -49,7 +43,8 @@ class SceneFiles : public testing::Test {
     return paths;
   }
 
-  std::string dir_;
+  JkitTesting::TemporaryFolder folder_;
+  const std::string& dir_ = folder_.path();
 };
 
 TEST_F(SceneFiles, NodesBecomeTransformsWithTheirShapesBelowAndInstancesShareOneShape) {

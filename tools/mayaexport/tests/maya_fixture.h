@@ -14,6 +14,7 @@
 
 #include "gltf_nodes.h"
 #include "jkit_testing/log_capture.h"
+#include "jkit_testing/temporary_folder.h"
 #include "jutils/version.h"
 #include "program_run.h"
 
@@ -75,15 +76,11 @@ inline std::string usage() {
 class MayaTest : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/mayaexport-test-XXXXXX";
-    ASSERT_TRUE(mkdtemp(pattern));
-    dir_ = pattern;
+    ASSERT_FALSE(dir_.empty());
     if (baseBytes_.empty()) baseBytes_ = readFile(MAYAEXPORT_TEST_BASE);
     ASSERT_FALSE(baseBytes_.empty()) << MAYAEXPORT_TEST_BASE;
     writeFile(path("base.j"), baseBytes_);
   }
-  void TearDown() override { ASSERT_EQ(system(("chmod -R u+w " + dir_ + " && rm -rf " + dir_).c_str()), 0); }
-
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
   static void writeFile(const std::string& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
@@ -115,7 +112,8 @@ class MayaTest : public testing::Test {
     return names;
   }
 
-  std::string dir_;
+  JkitTesting::TemporaryFolder folder_;
+  const std::string& dir_ = folder_.path();
   static inline std::string baseBytes_;
 };
 

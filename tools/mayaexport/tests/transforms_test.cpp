@@ -7,6 +7,7 @@
 
 #include "hostscene/builder.h"
 #include "jbuilder.h"
+#include "jkit_testing/temporary_folder.h"
 #include "jserver/database.h"
 #include "maya_fixture.h"
 #include "maya_log.h"
@@ -128,9 +129,8 @@ TEST_F(Transforms, TheSkinMatricesAreTheSkinRelativeToItsReference) {
 }
 
 TEST_F(Transforms, TheMatricesOfAGroupRelativeToAnother) {
-  char pattern[] = "/tmp/mayaexport-groups-XXXXXX";
-  ASSERT_TRUE(mkdtemp(pattern));
-  const std::string file = std::string(pattern) + "/groups.j";
+  const JkitTesting::TemporaryFolder folder;
+  const std::string file = folder.file("groups.j");
   {
     J::Database database = J::Database::open(file.c_str(), J::Database::kReadModifyCreate);
     ASSERT_TRUE(database.valid());
@@ -154,7 +154,6 @@ TEST_F(Transforms, TheMatricesOfAGroupRelativeToAnother) {
       }
     }
   }
-  ASSERT_EQ(system((std::string("rm -rf ") + pattern).c_str()), 0);
 }
 
 TEST_F(Transforms, TheDumpPrintsOnlyUpToTheLevelConfiguredAtStart) {
