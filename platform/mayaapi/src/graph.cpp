@@ -19,6 +19,8 @@ const KindEntry kKinds[] = {
     {MFn::kTransform, MFn::kDagNode, "transform"},
     {MFn::kJoint, MFn::kTransform, "joint"},
     {MFn::kIkHandle, MFn::kTransform, "ikHandle"},
+    {MFn::kIkEffector, MFn::kTransform, "ikEffector"},
+    {MFn::kAnimCurve, MFn::kDependencyNode, "animCurve"},
     {MFn::kCamera, MFn::kDagNode, "camera"},
     {MFn::kMesh, MFn::kDagNode, "mesh"},
     {MFn::kLight, MFn::kDagNode, "light"},

@@ -41,6 +41,11 @@ void addStandardAttributes(NodeRecord& node) {
     add("outMesh", 0.0);
   }
   if (MayaHost::derivesFrom(node.type, MFn::kGeometryFilter)) add("inputGeometry", 0.0);
+  if (node.type == MFn::kIkHandle) {
+    add("startJoint", 0.0);
+    add("endEffector", 0.0);
+  }
+  if (node.type == MFn::kAnimCurve) add("output", 0.0);
   if (MayaHost::derivesFrom(node.type, MFn::kPolyModifier) || node.type == MFn::kPolyMesh) {
     add("inputPolymesh", 0.0);
   }

@@ -4,6 +4,9 @@
 
 #include "mayaapi/MDagPath.h"
 #include "mayaapi/MFileIO.h"
+#include "mayaapi/MFnAnimCurve.h"
+#include "mayaapi/MFnIkHandle.h"
+#include "mayaapi/MFnSkinCluster.h"
 #include "mayaapi/MFnDagNode.h"
 #include "mayaapi/MItDag.h"
 #include "mayaapi/scene_graph.h"
@@ -139,6 +142,36 @@ TEST_F(CodeBuiltNodes, PathsOfInstancesAndIntermediateObjects) {
   EXPECT_TRUE(MFnDagNode(shape).isIntermediateObject());
   MayaHost::createNode(MFn::kTransform, "leftShape", right);
   EXPECT_EQ(path.partialPathName(), "|right|leftShape") << "two nodes have the name";
+}
+
+TEST_F(CodeBuiltNodes, FunctionSetsOfCurvesHandlesAndSkinClusters) {
+  const MObject curve = MayaHost::createNode(MFn::kAnimCurve, "curve");
+  MFnAnimCurve keys(curve);
+  EXPECT_TRUE(keys.addKey(MTime(10.0, MTime::kFilm), 1.0));
+  EXPECT_TRUE(keys.addKey(MTime(0.25, MTime::kSeconds), 2.0));
+  EXPECT_TRUE(keys.addKey(MTime(10.0, MTime::kFilm), 3.0)) << "replaces the value";
+  ASSERT_EQ(keys.numKeys(), 2u);
+  EXPECT_EQ(keys.time(0).unit(), MTime::uiUnit());
+  EXPECT_DOUBLE_EQ(keys.time(0).as(MTime::kFilm), 6.0);
+  EXPECT_DOUBLE_EQ(keys.value(1), 3.0);
+  MStatus status;
+  keys.time(2, &status);
+  EXPECT_FALSE(status);
+  MFnAnimCurve notCurve(MayaHost::createNode(MFn::kTransform, "t"), &status);
+  EXPECT_FALSE(status);
+  const MObject joint = MayaHost::createNode(MFn::kJoint, "joint");
+  const MObject handle = MayaHost::createNode(MFn::kIkHandle, "handle");
+  MDagPath start;
+  EXPECT_EQ(MFnIkHandle(handle).getStartJoint(start).statusCode(), MStatus::kNotFound);
+  ASSERT_TRUE(MayaHost::connect(MFnDependencyNode(joint).findPlug("message"),
+                                MFnDependencyNode(handle).findPlug("startJoint")));
+  ASSERT_TRUE(MFnIkHandle(handle).getStartJoint(start));
+  EXPECT_EQ(start.fullPathName(), "|joint");
+  MFnIkHandle notHandle(joint, &status);
+  EXPECT_FALSE(status);
+  const MObject skin = MayaHost::createNode(MFn::kSkinClusterFilter, "skinCluster1");
+  EXPECT_TRUE(MFnSkinCluster(skin).object() == skin);
+  EXPECT_TRUE(MFnSkinCluster(MayaHost::createNode(MFn::kGeometryFilter, "other")).object().isNull());
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "mayaapi/MDagPath.h"
 #include "mayaapi/MDistance.h"
 #include "mayaapi/MFnDependencyNode.h"
+#include "mayaapi/MFnIkHandle.h"
+#include "mayaapi/MFnSkinCluster.h"
 #include "mayaapi/MPlug.h"
 #include "mayaapi/MStatus.h"
 #include "mayaapi/MString.h"
@@ -61,13 +63,18 @@ class JBuilder {
   bool isVisible(const MDagPath& path) const;
   MPlugArray sourcePlugs(const MFnDependencyNode& node, const MString& plug) const;
   MObject sourceNode(const MFnDependencyNode& node, const MString& plug) const;
-  // The skin cluster that deforms the mesh, or a null object.
-  MObject findSkinCluster(const MObject& mesh) const;
+  // The skin cluster that deforms the mesh; without object when there is none.
+  MFnSkinCluster findSkinCluster(const MObject& mesh) const;
   LodKind parseLodName(const MString& name, MString& holder, int& level, bool& shape) const;
   bool isLodShape(const MString& name, LodKind kind, MString& holder, int& level) const;
   bool isCollideBoxName(const MString& name) const;
-  // Whether a translate or rotate channel of the path's transform is driven.
+  // Whether a translate or rotate channel of the path's transform is driven, or an IK handle moves it.
   bool isAnimated(const MDagPath& path) const;
+  bool isIkControlled(const MDagPath& path) const;
+  bool isInIkChain(const MFnIkHandle& handle, const MDagPath& path) const;
+  // The key times of the animation curves that drive the translate or rotate channels.
+  void collectTranslateKeyTimes(const MFnDependencyNode& transform, std::vector<MTime>& times) const;
+  void collectRotateKeyTimes(const MFnDependencyNode& transform, std::vector<MTime>& times) const;
   // Keeps the times ascending and unique; negative times are left out.
   void insertKeyTime(const MTime& time, std::vector<MTime>& times) const;
   bool findHeartText(const MString& name, int& position) const;
@@ -97,4 +104,7 @@ class JBuilder {
   float toDistanceUnit(double centimetres) const;
   // Negates z of the translation and z and w of the rotation.
   void convert(MTransformationMatrix& transform) const;
+  bool anyDriven(const MFnDependencyNode& transform, const char* const channels[3]) const;
+  void collectKeyTimes(const MFnDependencyNode& transform, const char* const channels[3],
+                       std::vector<MTime>& times) const;
 };

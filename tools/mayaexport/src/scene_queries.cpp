@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include "jbuilder.h"
+#include "mayaapi/MFnAnimCurve.h"
 #include "mayaapi/MFnDagNode.h"
 
 namespace {
@@ -53,16 +54,16 @@ MObject JBuilder::sourceNode(const MFnDependencyNode& node, const MString& plug)
   return sources.length() > 0 ? sources[0].node() : MObject();
 }
 
-MObject JBuilder::findSkinCluster(const MObject& mesh) const {
+MFnSkinCluster JBuilder::findSkinCluster(const MObject& mesh) const {
   MObject at = mesh;
   while (!at.isNull()) {
-    if (at.apiType() == MFn::kSkinClusterFilter) return at;
+    if (at.apiType() == MFn::kSkinClusterFilter) return MFnSkinCluster(at);
     const auto step = std::find_if(std::begin(kHistorySteps), std::end(kHistorySteps),
                                    [&at](const HistoryStep& candidate) { return candidate.type == at.apiType(); });
     if (step == std::end(kHistorySteps)) break;
     at = sourceNode(MFnDependencyNode(at), step->input);
   }
-  return MObject();
+  return MFnSkinCluster();
 }
 
 JBuilder::LodKind JBuilder::parseLodName(const MString& name, MString& holder, int& level, bool& shape) const {
@@ -117,15 +118,62 @@ bool JBuilder::isCollideBoxName(const MString& name) const {
   return std::stoi(number) <= 19;
 }
 
-bool JBuilder::isAnimated(const MDagPath& path) const {
-  const MFnDependencyNode transform(path.transform());
-  for (const char* channel : kTranslateChannels) {
-    if (!sourceNode(transform, channel).isNull()) return true;
-  }
-  for (const char* channel : kRotateChannels) {
-    if (!sourceNode(transform, channel).isNull()) return true;
+bool JBuilder::anyDriven(const MFnDependencyNode& transform, const char* const channels[3]) const {
+  for (int i = 0; i < 3; ++i) {
+    if (!sourceNode(transform, channels[i]).isNull()) return true;
   }
   return false;
+}
+
+bool JBuilder::isAnimated(const MDagPath& path) const {
+  const MFnDependencyNode transform(path.transform());
+  return anyDriven(transform, kTranslateChannels) || anyDriven(transform, kRotateChannels) || isIkControlled(path);
+}
+
+bool JBuilder::isIkControlled(const MDagPath& path) const {
+  for (MDagPath at = path; at.length() > 0; at.pop()) {
+    if (!at.node().hasFn(MFn::kTransform)) continue;
+    MPlugArray destinations;
+    MFnDependencyNode(at.node()).findPlug("message").connectedTo(destinations, false, true);
+    for (unsigned int i = 0; i < destinations.length(); ++i) {
+      const MObject handle = destinations[i].node();
+      if (handle.hasFn(MFn::kIkHandle) && isInIkChain(MFnIkHandle(handle), path)) return true;
+    }
+  }
+  return false;
+}
+
+bool JBuilder::isInIkChain(const MFnIkHandle& handle, const MDagPath& path) const {
+  MDagPath start, end;
+  if (!handle.getStartJoint(start) || !handle.getEffector(end)) return false;
+  const MObject driver = sourceNode(MFnDependencyNode(end.node()), "translateX");
+  end.pop();
+  if (driver.isNull() || !end.push(driver)) return false;
+  if (path == end) return true;
+  for (MDagPath at = path; at.length() > 0; at.pop()) {
+    if (at == end) return false;
+    if (at == start) return true;
+  }
+  return false;
+}
+
+void JBuilder::collectKeyTimes(const MFnDependencyNode& transform, const char* const channels[3],
+                               std::vector<MTime>& times) const {
+  for (int c = 0; c < 3; ++c) {
+    const MPlugArray sources = sourcePlugs(transform, channels[c]);
+    for (unsigned int s = 0; s < sources.length(); ++s) {
+      const MFnAnimCurve curve(sources[s].node());
+      for (unsigned int k = 0; k < curve.numKeys(); ++k) insertKeyTime(curve.time(k), times);
+    }
+  }
+}
+
+void JBuilder::collectTranslateKeyTimes(const MFnDependencyNode& transform, std::vector<MTime>& times) const {
+  collectKeyTimes(transform, kTranslateChannels, times);
+}
+
+void JBuilder::collectRotateKeyTimes(const MFnDependencyNode& transform, std::vector<MTime>& times) const {
+  collectKeyTimes(transform, kRotateChannels, times);
 }
 
 void JBuilder::insertKeyTime(const MTime& time, std::vector<MTime>& times) const {

@@ -6,6 +6,7 @@
 #include "hostscene/builder.h"
 #include "jbuilder.h"
 #include "mayaapi/MFileIO.h"
+#include "mayaapi/MFnAnimCurve.h"
 #include "mayaapi/MFnDagNode.h"
 #include "mayaapi/MItDag.h"
 #include "mayaapi/scene_graph.h"
@@ -83,20 +84,72 @@ TEST_F(SceneQueries, SourcesAndAnimatedChannels) {
 TEST_F(SceneQueries, TheSkinClusterIsFoundThroughTheMeshsHistory) {
   const MObject transform = MayaHost::createNode(MFn::kTransform, "body");
   const MObject mesh = MayaHost::createNode(MFn::kMesh, "bodyShape", transform);
-  EXPECT_TRUE(builder.findSkinCluster(mesh).isNull()) << "no history";
+  EXPECT_TRUE(builder.findSkinCluster(mesh).object().isNull()) << "no history";
   const MPlug tweak = outputOf(MFn::kPolyTweak, "tweak");
   drive(tweak, mesh, "inMesh");
   const MPlug deformer = outputOf(MFn::kWeightGeometryFilter, "deformer");
   drive(deformer, tweak.node(), "inputPolymesh");
-  EXPECT_TRUE(builder.findSkinCluster(mesh).isNull()) << "the history ends without a skin cluster";
+  EXPECT_TRUE(builder.findSkinCluster(mesh).object().isNull()) << "the history ends without a skin cluster";
   const MPlug skin = outputOf(MFn::kSkinClusterFilter, "skinCluster1");
   drive(skin, deformer.node(), "inputGeometry");
-  EXPECT_TRUE(builder.findSkinCluster(mesh) == skin.node());
+  EXPECT_TRUE(builder.findSkinCluster(mesh).object() == skin.node());
   const MObject other = MayaHost::createNode(MFn::kMesh, "otherShape", transform);
   const MObject stranger = MayaHost::createNode(MFn::kTransform, "stranger");
   MayaHost::addAttribute(stranger, "output");
   drive(MFnDependencyNode(stranger).findPlug("output"), other, "inMesh");
-  EXPECT_TRUE(builder.findSkinCluster(other).isNull()) << "a kind the walk does not follow";
+  EXPECT_TRUE(builder.findSkinCluster(other).object().isNull()) << "a kind the walk does not follow";
+}
+
+// A chain of joints hip, knee, ankle and toe with the effector below the knee, driven by the ankle, and the
+// handle that runs from the hip to the effector.
+TEST_F(SceneQueries, AnIkHandleControlsTheJointsOfItsChainFromTheStartToTheEnd) {
+  const MObject hip = MayaHost::createNode(MFn::kJoint, "hip");
+  const MObject knee = MayaHost::createNode(MFn::kJoint, "knee", hip);
+  const MObject ankle = MayaHost::createNode(MFn::kJoint, "ankle", knee);
+  const MObject toe = MayaHost::createNode(MFn::kJoint, "toe", ankle);
+  const MObject effector = MayaHost::createNode(MFn::kIkEffector, "effector1", knee);
+  const MObject handle = MayaHost::createNode(MFn::kIkHandle, "ikHandle1");
+  const MObject apart = MayaHost::createNode(MFn::kJoint, "apart");
+  const MObject lonely = MayaHost::createNode(MFn::kIkHandle, "unconnected");
+  drive(MFnDependencyNode(ankle).findPlug("translateX"), effector, "translateX");
+  drive(MFnDependencyNode(hip).findPlug("message"), handle, "startJoint");
+  drive(MFnDependencyNode(effector).findPlug("message"), handle, "endEffector");
+  const MFnIkHandle ik(handle);
+  const std::pair<MObject, bool> joints[] = {{hip, true}, {knee, true}, {ankle, true}, {toe, false}, {apart, false}};
+  for (const auto& [joint, inChain] : joints) {
+    const MDagPath path = pathTo(joint);
+    EXPECT_EQ(builder.isInIkChain(ik, path), inChain) << path.fullPathName().text();
+    EXPECT_EQ(builder.isIkControlled(path), inChain) << path.fullPathName().text();
+    EXPECT_EQ(builder.isAnimated(path), inChain) << path.fullPathName().text();
+  }
+  EXPECT_FALSE(builder.isInIkChain(MFnIkHandle(lonely), pathTo(knee))) << "a handle without its chain";
+}
+
+TEST_F(SceneQueries, TheKeyTimesOfTheCurvesThatDriveTheChannels) {
+  const MObject transform = MayaHost::createNode(MFn::kTransform, "moving");
+  const MObject up = MayaHost::createNode(MFn::kAnimCurve, "moving_translateY");
+  const MObject along = MayaHost::createNode(MFn::kAnimCurve, "moving_translateX");
+  const MObject turn = MayaHost::createNode(MFn::kAnimCurve, "moving_rotateZ");
+  for (const double frame : {-1.0, 0.0, 0.0, 5.0}) MFnAnimCurve(up).addKey(MTime(frame, MTime::kFilm), frame);
+  MFnAnimCurve(along).addKey(MTime(3.0, MTime::kFilm), 1.0);
+  MFnAnimCurve(turn).addKey(MTime(2.0, MTime::kFilm), 1.0);
+  drive(MFnDependencyNode(up).findPlug("output"), transform, "translateY");
+  drive(MFnDependencyNode(along).findPlug("output"), transform, "translateX");
+  drive(MFnDependencyNode(turn).findPlug("output"), transform, "rotateZ");
+  auto frames = [](const std::vector<MTime>& times) {
+    std::vector<double> values;
+    for (const MTime& time : times) values.push_back(time.as(MTime::kFilm));
+    return values;
+  };
+  std::vector<MTime> translateTimes, rotateTimes;
+  builder.collectTranslateKeyTimes(MFnDependencyNode(transform), translateTimes);
+  builder.collectRotateKeyTimes(MFnDependencyNode(transform), rotateTimes);
+  EXPECT_EQ(frames(translateTimes), (std::vector<double>{0.0, 3.0, 5.0}));
+  EXPECT_EQ(frames(rotateTimes), (std::vector<double>{2.0}));
+  const MObject still = MayaHost::createNode(MFn::kTransform, "still");
+  std::vector<MTime> none;
+  builder.collectTranslateKeyTimes(MFnDependencyNode(still), none);
+  EXPECT_TRUE(none.empty());
 }
 
 TEST_F(SceneQueries, KeyTimesStayAscendingUniqueAndNotNegative) {

@@ -19,7 +19,9 @@ namespace MayaHost {
 
 // A new node below `parent` (a DAG node or null for the world; ignored for other kinds). Every node has
 // "message"; a DAG node "visibility" (on) and "intermediateObject" (off); a transform "translateX" to
-// "scaleZ"; a mesh "inMesh" and "outMesh"; a deformer "inputGeometry"; a polygon modifier "inputPolymesh".
+// "scaleZ"; a mesh "inMesh" and "outMesh"; a deformer "inputGeometry"; a polygon modifier "inputPolymesh"; an
+// animation curve "output"; an IK handle "startJoint" and "endEffector", which the start joint's and the
+// effector's "message" drive.
 MAYAAPI_API MObject createNode(MFn::Type type, const std::string& name, const MObject& parent = MObject());
 // Makes the DAG node a child of one more parent: an instance.
 MAYAAPI_API MStatus addParent(const MObject& child, const MObject& parent);
