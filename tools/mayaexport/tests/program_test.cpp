@@ -1,8 +1,12 @@
 // The converter run as a program: what it prints on each stream and its exit code for the command lines that
 // end before Maya starts, for a start of Maya that fails, and for conversions with and without -v; a package
 // model converts into a database that the data shell opens; a missing or truncated scene writes nothing.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "jkit_testing/config_environment.h"
 #include "maya_fixture.h"
@@ -150,6 +154,48 @@ TEST_F(Program, AMissingOrTruncatedSceneFailsAndWritesNothing) {
     EXPECT_EQ(run.err.rfind(path(scene) + ": (kFailure): Unexpected Internal Failure (", 0), 0u) << run.err;
   }
   EXPECT_EQ(filesLeft(), std::vector<std::string>{"cut.gltf"});
+}
+
+// Runs the converter with its standard error stream on a terminal; what the terminal showed.
+std::string terminalErrors(const std::vector<std::string>& arguments, const std::string& folder, int& status) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return "no terminal";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, ptsname(master), O_RDWR | O_NOCTTY, 0);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  std::vector<std::string> copies = arguments;
+  copies.insert(copies.begin(), MAYA65TOJ_PROGRAM);
+  std::vector<char*> argv;
+  for (std::string& argument : copies) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  std::string shown;
+  if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    char buffer[4096];
+    // The reads end when the child has closed the terminal's other side.
+    for (ssize_t got; (got = read(master, buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<size_t>(got));
+    int result = 0;
+    waitpid(child, &result, 0);
+    status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  close(master);
+  return shown;
+}
+
+TEST_F(Program, ATerminalShowsTheProgressOfEachFile) {
+  const std::string scene = writeScene("scene.gltf");
+  int status = -1;
+  const std::string shown = terminalErrors({"-b", path("base.j"), "scene.gltf"}, dir_, status);
+  EXPECT_EQ(status, 0) << shown;
+  const std::string title = "\rExporting " + scene + " [";
+  EXPECT_EQ(shown, title + "........................................]   0%" + title +
+                       "####################....................]  50%" + title +
+                       "########################################] 100%\r\n")
+      << "the walk's two paths, the box and its shape";
 }
 
 TEST_F(Program, APackageModelConvertsIntoADatabaseThatTheDataShellOpens) {
