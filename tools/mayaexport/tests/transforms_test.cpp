@@ -1,11 +1,11 @@
-// Maya transforms in engine terms: the z rule and centimetres to metres (or centimetres with -c), Maya's
+// Maya transforms of a scene file in engine terms: the z rule and centimetres to metres (or centimetres with -c), Maya's
 // handedness kept with -r, the scales of the ancestors in a local transform, the parent transform path, the
 // skin matrices, the matrices of a group, and the dump printed only up to the level configured at start.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "hostscene/builder.h"
+#include "gltf_nodes.h"
 #include "jbuilder.h"
 #include "jkit_testing/temporary_folder.h"
 #include "jserver/database.h"
@@ -16,8 +16,6 @@
 #include "mayaapi/scene_graph.h"
 
 namespace {
-
-using HostScene::Transform;
 
 // The path of the node of that full path name in the scene presented now.
 MDagPath pathOf(const std::string& fullName) {
@@ -40,28 +38,32 @@ class Transforms : public testing::Test {
  protected:
   void TearDown() override { MFileIO::newFile(true); }
 
-  // A node at (1, 2, 3) cm turned about an oblique axis and scaled, with a shape, below the world; a scaled
-  // parent with a child and its shape.
-  static void presentScene() {
-    HostScene::SceneBuilder builder;
-    Transform placed;
-    placed.position = {0.01f, 0.02f, 0.03f};
-    placed.rotation = Maths::Quat4f(Maths::Vec3<float>(0.267261f, 0.534522f, 0.801784f), 0.7f);
-    placed.scale = {1.0f, 2.0f, 3.0f};
-    const int node = builder.addNode("placed", -1, placed);
-    HostScene::Mesh mesh;
-    mesh.name = "triangle";
-    builder.useMesh(node, builder.addMesh(mesh));
-    Transform scaled;
-    scaled.scale = {2.0f, 2.0f, 2.0f};
-    scaled.position = {0.0f, 1.0f, 0.0f};
-    const int parent = builder.addNode("parent", -1, scaled);
-    Transform offset;
-    offset.position = {1.0f, 0.0f, 0.0f};
-    const int child = builder.addNode("child", parent, offset);
-    builder.useMesh(child, builder.addMesh(mesh));
-    MayaHost::presentScene(builder.take());
+  // A scene file: a node at (1, 2, 3) cm turned by 0.7 radians about an oblique axis and scaled, with a shape,
+  // below the world; a parent scaled by 2 at 1 m up with a child 1 m along x and its shape.
+  void presentScene() {
+    std::vector<MayaTesting::GltfNode> nodes(3);
+    nodes[0].name = "placed";
+    const double axis[3] = {1.0 / std::sqrt(14.0), 2.0 / std::sqrt(14.0), 3.0 / std::sqrt(14.0)};
+    const double half = 0.35;
+    for (int i = 0; i < 3; ++i) {
+      nodes[0].translation[i] = 0.01 * (i + 1);
+      nodes[0].rotation[i] = axis[i] * std::sin(half);
+      nodes[0].scale[i] = i + 1;
+    }
+    nodes[0].rotation[3] = std::cos(half);
+    nodes[0].mesh = 0;
+    nodes[1].name = "parent";
+    nodes[1].translation[1] = 1.0;
+    nodes[1].scale[0] = nodes[1].scale[1] = nodes[1].scale[2] = 2.0;
+    nodes[2].name = "child";
+    nodes[2].parent = 1;
+    nodes[2].translation[0] = 1.0;
+    nodes[2].mesh = 1;
+    MayaTesting::writeGltf(folder_.file("scene.gltf"), nodes);
+    ASSERT_TRUE(MFileIO::open(folder_.file("scene.gltf").c_str()));
   }
+
+  JkitTesting::TemporaryFolder folder_;
 };
 
 TEST_F(Transforms, TheZRuleAndTheDistanceUnit) {
