@@ -5,6 +5,7 @@
 
 #include "graph.h"
 #include "hostscene/read.h"
+#include "jutils/log.h"
 #include "mayaapi/MFileIO.h"
 #include "mayaapi/MGlobal.h"
 #include "mayaapi/MLibrary.h"
@@ -42,6 +43,11 @@ MStatus MFileIO::open(const MString& fileName, const char*, bool) {
   MayaHost::resetGraph();
   HostScene::Reading reading = HostScene::read(fileName.text());
   if (!reading.scene) return MStatus(MStatus::kFailure, reading.error);
+  // What the reader could not map is told, as warnings of the category "mayaapi".
+  for (const std::string& warning : reading.scene->warnings) {
+    Utils::Log::theLog()->print(Utils::MessageClass::Warning, "mayaapi", -2, __FILE__, __LINE__, "%s: %s",
+                                fileName.asChar(), warning.c_str());
+  }
   MayaHost::presentScene(std::move(reading.scene));
   MayaHost::graph().file = fileName.text();
   return MStatus::kSuccess;

@@ -13,6 +13,7 @@
 #include "gltf_nodes.h"
 #include "hostscene/builder.h"
 #include "jkit_testing/config_environment.h"
+#include "jkit_testing/log_capture.h"
 #include "jkit_testing/temporary_folder.h"
 #include "mayaapi/MDagPath.h"
 #include "mayaapi/MFileIO.h"
@@ -183,6 +184,20 @@ TEST_F(SceneFiles, AMissingOrTruncatedFileFailsWithTheReadersReasonAndLeavesAnEm
     EXPECT_TRUE(walk().empty());
     EXPECT_EQ(MFileIO::currentFile(), "");
   }
+}
+
+TEST_F(SceneFiles, WhatTheReaderCannotMapIsLoggedAsAWarning) {
+  std::string text = MayaTesting::gltfText({GltfNode{"n"}});
+  const std::string scenes = "\"scenes\":[{";
+  text.insert(text.find(scenes) + scenes.size(), "\"extras\":{\"colours\":[1,2]},");
+  const std::string file = dir_ + "/extras.gltf";
+  { std::ofstream(file) << text; }
+  JkitTesting::LogCapture capture;
+  const MStatus opened = MFileIO::open(file.c_str());
+  ASSERT_TRUE(opened) << opened.errorString().text();
+  ASSERT_EQ(capture.warnings->lines.size(), 1u);
+  EXPECT_EQ(capture.warnings->lines[0], "warning|mayaapi|" + file +
+                                            ": File property 'colours' is neither text, a number nor a truth value: not read");
 }
 
 }  // namespace

@@ -9,7 +9,8 @@
 class MAYAAPI_API MFileIO {
  public:
   static MStatus newFile(bool force = false);
-  // A file the reader refuses leaves an empty scene and fails with the reader's reason.
+  // A file the reader refuses leaves an empty scene and fails with the reader's reason; what the reader could
+  // not map is logged as warnings of the category "mayaapi".
   static MStatus open(const MString& fileName, const char* type = nullptr, bool force = false);
   // The file open now; empty after newFile.
   static MString currentFile();

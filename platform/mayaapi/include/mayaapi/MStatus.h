@@ -3,9 +3,8 @@
 
 #include <string>
 
+#include "mayaapi/MString.h"
 #include "mayaapi/export.h"
-
-class MString;
 
 class MAYAAPI_API MStatus {
  public:
