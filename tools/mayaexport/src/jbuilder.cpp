@@ -37,8 +37,8 @@ void JBuilder::setAnimationQuality(int quality, bool sampling) {
   frameSampling = sampling;
 }
 
-// The scene's objects come with the builder's handlers; for now the pass walks the DAG and shows its
-// progress.
+// The walk of the export pass over every path of the DAG, with its progress shown; no node kind has a handler
+// that makes engine objects yet.
 MStatus JBuilder::exportScene() {
   unsigned int total = 0;
   for (MItDag counter(MItDag::kDepthFirst, MFn::kInvalid); !counter.isDone(); counter.next()) ++total;
