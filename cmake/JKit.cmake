@@ -77,3 +77,17 @@ function(jkit_program name)
   jkit_warnings(${name})
   install(TARGETS ${name} RUNTIME DESTINATION bin)
 endfunction()
+
+# jkit_test_base(<tests> <definition>): the base database of an exporter's tests, made once for the build by
+# `jds newfile` (with a configuration of its own); its path reaches the tests as the definition.
+function(jkit_test_base tests definition)
+  set(base ${CMAKE_CURRENT_BINARY_DIR}/test_base.j)
+  add_custom_command(OUTPUT ${base}
+                     COMMAND ${CMAKE_COMMAND} -E rm -f ${base}
+                     COMMAND ${CMAKE_COMMAND} -E env JIF_CONFIG_FILE=${CMAKE_CURRENT_BINARY_DIR}/test_base.config
+                             sh -c "'$<TARGET_FILE:jds>' newfile '${base}' < /dev/null"
+                     DEPENDS jds VERBATIM)
+  add_custom_target(${tests}_base DEPENDS ${base})
+  target_compile_definitions(${tests} PRIVATE ${definition}="${base}")
+  add_dependencies(${tests} ${tests}_base)
+endfunction()

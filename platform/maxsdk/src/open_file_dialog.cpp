@@ -3,7 +3,7 @@
 #include <string.h>
 #include <sys/stat.h>
 
-#include "host_path.h"
+#include "hostcommon/files.h"
 #include "maxsdk/prompter.h"
 
 namespace {
@@ -23,7 +23,7 @@ std::vector<MaxHost::Filter> filtersOf(LPCSTR list) {
 
 bool exists(const std::string& path) {
   struct stat status;
-  return stat(MaxHost::hostPath(path.c_str()).c_str(), &status) == 0 && S_ISREG(status.st_mode);
+  return stat(HostCommon::systemPath(path.c_str()).c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 }  // namespace

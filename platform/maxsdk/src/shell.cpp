@@ -2,12 +2,12 @@
 
 #include <sys/stat.h>
 
-#include "host_path.h"
+#include "hostcommon/files.h"
 #include "maxsdk/prompter.h"
 
 HINSTANCE ShellExecuteA(HWND, LPCSTR, LPCSTR file, LPCSTR, LPCSTR, int) {
   struct stat status;
-  const std::string path = MaxHost::hostPath(file);
+  const std::string path = HostCommon::systemPath(file);
   if (!file || stat(path.c_str(), &status) != 0) return reinterpret_cast<HINSTANCE>(2);
   MaxHost::prompter().shellOpen(path);
   return reinterpret_cast<HINSTANCE>(42);

@@ -1,13 +1,8 @@
 #include "maxsdk/terminal_prompter.h"
 
 namespace MaxHost {
-namespace {
 
-constexpr int kBarWidth = 40;
-
-}  // namespace
-
-TerminalPrompter::TerminalPrompter(FILE* input, FILE* output) : input_(input), output_(output) {}
+TerminalPrompter::TerminalPrompter(FILE* input, FILE* output) : input_(input), output_(output), bar_(output) {}
 
 std::optional<std::string> TerminalPrompter::ask(const char* question) {
   fputs(question, output_);
@@ -24,7 +19,7 @@ std::optional<std::string> TerminalPrompter::ask(const char* question) {
 }
 
 int TerminalPrompter::messageBox(const MessageBoxRequest& request) {
-  if (barShown_) fputc('\n', output_);
+  if (bar_.shown()) fputc('\n', output_);
   fputs(describeMessageBox(request).c_str(), output_);
   for (;;) {
     const std::optional<std::string> answer = ask("button (empty for the one in brackets): ");
@@ -62,29 +57,10 @@ void TerminalPrompter::shellOpen(const std::string& path) {
   fflush(stdout);
 }
 
-void TerminalPrompter::progressStart(const std::string& title) {
-  progressTitle_ = title;
-  percent_ = 0;
-  drawBar();
-}
+void TerminalPrompter::progressStart(const std::string& title) { bar_.start(title); }
 
-void TerminalPrompter::progressUpdate(int percent) {
-  percent_ = percent < 0 ? 0 : percent > 100 ? 100 : percent;
-  drawBar();
-}
+void TerminalPrompter::progressUpdate(int percent) { bar_.update(percent); }
 
-void TerminalPrompter::progressEnd() {
-  if (barShown_) fputc('\n', output_);
-  barShown_ = false;
-  fflush(output_);
-}
-
-void TerminalPrompter::drawBar() {
-  const int filled = percent_ * kBarWidth / 100;
-  fprintf(output_, "\r%s [%s%s] %3d%%", progressTitle_.c_str(), std::string(filled, '#').c_str(),
-          std::string(kBarWidth - filled, '.').c_str(), percent_);
-  fflush(output_);
-  barShown_ = true;
-}
+void TerminalPrompter::progressEnd() { bar_.end(); }
 
 }  // namespace MaxHost

@@ -18,6 +18,8 @@
 #include "maxsdk/file_attributes.h"
 #include "maxsdk/open_file_dialog.h"
 #include "maxsdk/shell.h"
+#include "hostcommon/files.h"
+#include "hostcommon/temporary_output.h"
 #include "output_file.h"
 #include "plugin_entry.h"
 #include "resource_ids.h"
@@ -217,8 +219,8 @@ void JExport::readConfigurationKeys() {
   readFlagKey("JTools.MaxExporter.DisableIntersectionMeshes", disableIntersectionMeshes);
 }
 
-bool JExport::openOutput(const char* baseFile, TemporaryOutput& output) {
-  if (isWriteProtected(outputFile)) {
+bool JExport::openOutput(const char* baseFile, HostCommon::TemporaryOutput& output) {
+  if (HostCommon::isReadOnly(outputFile)) {
     EXPORTER_ERROR("Cannot copy Base J file because output file '%s' exists and is write protected", outputFile);
     return false;
   }
@@ -240,7 +242,7 @@ bool JExport::openOutput(const char* baseFile, TemporaryOutput& output) {
   return true;
 }
 
-bool JExport::saveOutput(TemporaryOutput& output) {
+bool JExport::saveOutput(HostCommon::TemporaryOutput& output) {
   const unsigned int saved = database.save();
   database = J::Database();
   if ((saved & 0x80000000u) || !output.commit()) {
@@ -283,7 +285,7 @@ void JExport::tagCreated(const J::Object& object) {
   if (concept.valid()) concept.let(creatorRelation, J::ConceptValue(creatorValue));
 }
 
-int JExport::run(const char* name, Interface* i, bool promptsSuppressed, TemporaryOutput& output) {
+int JExport::run(const char* name, Interface* i, bool promptsSuppressed, HostCommon::TemporaryOutput& output) {
   beginRun();
   outputName = name;
   setupLog();
@@ -343,7 +345,7 @@ int JExport::run(const char* name, Interface* i, bool promptsSuppressed, Tempora
 }
 
 int JExport::DoExport(const char* name, ExpInterface*, Interface* i, BOOL suppressPrompts, DWORD) {
-  TemporaryOutput output;
+  HostCommon::TemporaryOutput output;
   int result = 0;
   try {
     result = run(name, i, suppressPrompts == 1, output);

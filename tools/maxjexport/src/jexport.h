@@ -29,7 +29,9 @@
 class Object;
 class Point3;
 
+namespace HostCommon {
 class TemporaryOutput;
+}
 
 class JExport : public SceneExport, public JServerHelpers::TextureCreatorListener {
  public:
@@ -141,11 +143,11 @@ class JExport : public SceneExport, public JServerHelpers::TextureCreatorListene
 
  private:
   // Steps 1 to 18 of the run; the output is written through `output`.
-  int run(const char* name, Interface* host, bool promptsSuppressed, TemporaryOutput& output);
+  int run(const char* name, Interface* host, bool promptsSuppressed, HostCommon::TemporaryOutput& output);
   // Makes the temporary copy of the base file and opens it as the database; false after the error.
-  bool openOutput(const char* baseFile, TemporaryOutput& output);
+  bool openOutput(const char* baseFile, HostCommon::TemporaryOutput& output);
   // Saves, closes and puts the database in the output's place; false after the error.
-  bool saveOutput(TemporaryOutput& output);
+  bool saveOutput(HostCommon::TemporaryOutput& output);
   void readConfigurationKeys();
   void readOptionParameters(Interface* host);
   // Logs the counts of errors and warnings with `info`; an interactive run asks `question` with them in a box,

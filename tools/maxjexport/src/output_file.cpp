@@ -1,23 +1,8 @@
 #include "output_file.h"
 
 #include <ctype.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <vector>
-
-#include "maxsdk/file_attributes.h"
 
 namespace {
-
-std::string hostPath(const std::string& path) {
-  std::string converted = path;
-  for (char& c : converted) {
-    if (c == '\\') c = '/';
-  }
-  return converted;
-}
 
 size_t lastSeparator(const std::string& path) { return path.find_last_of("/\\"); }
 
@@ -38,36 +23,4 @@ std::string withLowerCaseExtension(const std::string& path) {
     lowered[i] = static_cast<char>(tolower(static_cast<unsigned char>(lowered[i])));
   }
   return lowered;
-}
-
-bool isWriteProtected(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
-}
-
-TemporaryOutput::~TemporaryOutput() { discard(); }
-
-bool TemporaryOutput::create(const std::string& output) {
-  discard();
-  output_ = hostPath(output);
-  std::string pattern = output_ + ".XXXXXX";
-  const int file = mkstemp(pattern.data());
-  if (file < 0) return false;
-  close(file);
-  path_ = pattern;
-  return true;
-}
-
-bool TemporaryOutput::commit() {
-  if (path_.empty()) return false;
-  const bool renamed = rename(path_.c_str(), output_.c_str()) == 0;
-  if (renamed) path_.clear();
-  else discard();
-  return renamed;
-}
-
-void TemporaryOutput::discard() {
-  if (path_.empty()) return;
-  unlink(path_.c_str());
-  path_.clear();
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "hostcommon/module_file.h"
 #include "maxsdk/class_desc.h"
 #include "maxsdk/export.h"
 #include "maxsdk/win32.h"
@@ -15,7 +16,7 @@ class MAXSDK_API PluginLibrary {
   // The library, or null with the reason in `error`: it cannot be loaded, or an entry point is missing.
   static std::unique_ptr<PluginLibrary> load(const std::string& path, std::string& error);
   // Unloads the library.
-  ~PluginLibrary();
+  ~PluginLibrary() = default;
   PluginLibrary(const PluginLibrary&) = delete;
   PluginLibrary& operator=(const PluginLibrary&) = delete;
 
@@ -23,14 +24,14 @@ class MAXSDK_API PluginLibrary {
   ClassDesc* classDesc(int i) const { return classDesc_(i); }
   const char* description() const { return description_(); }
   unsigned long version() const { return version_(); }
-  HINSTANCE instance() const { return instance_; }
+  HINSTANCE instance() const { return static_cast<HINSTANCE>(module_->handle()); }
   // An exported symbol of the library, or null.
-  void* symbol(const char* name) const;
+  void* symbol(const char* name) const { return module_->symbol(name); }
 
  private:
   PluginLibrary() = default;
 
-  HINSTANCE instance_ = nullptr;
+  std::unique_ptr<HostCommon::ModuleFile> module_;
   LibNumberClassesFunction numberClasses_ = nullptr;
   LibClassDescFunction classDesc_ = nullptr;
   LibDescriptionFunction description_ = nullptr;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "hostcommon/progress_bar.h"
 #include "maxsdk/export.h"
 #include "maxsdk/prompter.h"
 
@@ -30,13 +31,10 @@ class MAXSDK_API TerminalPrompter : public Prompter {
  private:
   // Shows the question and reads one line; nothing at the end of the input.
   std::optional<std::string> ask(const char* question);
-  void drawBar();
 
   FILE* input_;
   FILE* output_;
-  std::string progressTitle_;
-  int percent_ = 0;
-  bool barShown_ = false;
+  HostCommon::ProgressBar bar_;
 };
 
 }  // namespace MaxHost

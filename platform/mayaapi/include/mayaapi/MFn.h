@@ -1,0 +1,33 @@
+// The kinds of node and of function set, by the numbers of this API version: an object answers hasFn for its
+// own kind and for every kind it derives from.
+#pragma once
+
+class MFn {
+ public:
+  enum Type {
+    kInvalid = 0,
+    kBase = 1,
+    kNamedObject = 2,
+    kDependencyNode = 4,
+    kAnimCurve = 7,
+    kWorld = 105,
+    kDagNode = 107,
+    kTransform = 109,
+    kIkEffector = 118,
+    kIkHandle = 119,
+    kJoint = 120,
+    kPlugin = 140,
+    kCamera = 244,
+    kMesh = 290,
+    kLight = 296,
+    kGeometryFilter = 343,
+    kWeightGeometryFilter = 370,
+    kPolyModifier = 386,
+    kPolyTweak = 397,
+    kPolyTriangulate = 408,
+    kPolyNormal = 413,
+    kPluginDependNode = 442,
+    kSkinClusterFilter = 665,
+    kPolyMesh = 686
+  };
+};

@@ -1,0 +1,28 @@
+// The function set of any node: its name, kind and plugs.
+#pragma once
+
+#include "mayaapi/MObject.h"
+#include "mayaapi/MPlug.h"
+#include "mayaapi/MStatus.h"
+#include "mayaapi/MString.h"
+#include "mayaapi/export.h"
+
+class MAYAAPI_API MFnDependencyNode {
+ public:
+  MFnDependencyNode() = default;
+  explicit MFnDependencyNode(const MObject& object, MStatus* status = nullptr);
+  virtual ~MFnDependencyNode();
+
+  MStatus setObject(const MObject& object);
+  MObject object(MStatus* = nullptr) const { return object_; }
+  MString name(MStatus* status = nullptr) const;
+  MString setName(const MString& name, MStatus* status = nullptr);
+  // The node kind's name ("transform", "mesh", ...).
+  MString typeName(MStatus* status = nullptr) const;
+  // The plug of the attribute, a null plug (kInvalidParameter) when the node has none of that name.
+  MPlug findPlug(const MString& attribute, MStatus* status = nullptr) const;
+  bool hasAttribute(const MString& attribute, MStatus* status = nullptr) const;
+
+ protected:
+  MObject object_;
+};

@@ -1,0 +1,12 @@
+// The function set of a skin cluster: the deformer that binds a mesh to its joints.
+#pragma once
+
+#include "mayaapi/MFnDependencyNode.h"
+#include "mayaapi/export.h"
+
+class MAYAAPI_API MFnSkinCluster : public MFnDependencyNode {
+ public:
+  MFnSkinCluster() = default;
+  // kInvalidParameter, and no object, for a node that is no skin cluster.
+  explicit MFnSkinCluster(const MObject& object, MStatus* status = nullptr);
+};

@@ -1,0 +1,82 @@
+// The records behind the API's handles: nodes with their kinds, attributes, DAG parents and children, and the
+// connections between plugs; the one scene of the process with its file, frame rate and current time.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hostscene/scene.h"
+#include "mayaapi/MFn.h"
+#include "mayaapi/MTime.h"
+
+namespace MayaHost {
+
+struct Value {
+  enum class Kind { Number, Text };
+  Kind kind = Kind::Number;
+  double number = 0.0;
+  std::string text;
+};
+
+struct Attribute {
+  std::string name;
+  bool array = false;
+  Value value;
+  std::map<unsigned int, Value> elements;  // by logical index
+};
+
+struct NodeRecord {
+  MFn::Type type = MFn::kInvalid;
+  std::string name;
+  std::vector<Attribute> attributes;
+  std::vector<NodeRecord*> parents;
+  std::vector<NodeRecord*> children;
+
+  Attribute* attribute(const std::string& attributeName);
+};
+
+struct PlugRef {
+  NodeRecord* node = nullptr;
+  std::string attribute;
+  int index = -1;
+  bool operator==(const PlugRef& other) const {
+    return node == other.node && attribute == other.attribute && index == other.index;
+  }
+};
+
+struct Connection {
+  PlugRef source;
+  PlugRef destination;
+};
+
+struct Graph {
+  Graph();
+
+  std::vector<std::unique_ptr<NodeRecord>> nodes;
+  NodeRecord world;
+  std::vector<Connection> connections;
+  std::unique_ptr<HostScene::Scene> model;
+  std::string file;
+  std::string folder;
+  MTime::Unit uiUnit = MTime::kFilm;
+  MTime current{0.0, MTime::kFilm};
+};
+
+// The scene of the process.
+Graph& graph();
+// Empties the scene.
+void resetGraph();
+
+// Whether a node of the kind answers for the other kind too.
+bool derivesFrom(MFn::Type type, MFn::Type base);
+const char* typeName(MFn::Type type);
+bool isDag(MFn::Type type);
+// Whether the kind is one the scene can hold.
+bool kindKnown(MFn::Type type);
+
+// Every path of the node, each from its top-level node down; the world's is empty.
+std::vector<std::vector<NodeRecord*>> pathsOf(NodeRecord* node);
+
+}  // namespace MayaHost
