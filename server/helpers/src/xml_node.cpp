@@ -4,7 +4,9 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <charconv>
+#include <memory>
 #include <new>
 #include <string>
 #include <system_error>
@@ -12,6 +14,7 @@
 
 #include "base64.h"
 #include "jutils/c_locale.h"
+#include "xml_bytes_element.h"
 #include "xml_draft.h"
 
 namespace XmlWrap {
@@ -181,6 +184,29 @@ xmlNode* appendAdopting(xmlNode* parent, const char* name, xmlChar* content) {
   return element;
 }
 
+// An element holding base64 text of that length, which `encode` writes with its closing nul into a buffer
+// that the element takes over; no element when memory runs out or `encode` fails.
+template <class Encode>
+XmlNode addEncoded(XmlNode& parent, const char* name, size_t length, Encode encode) {
+  if (XmlDraftNode* draft = parent.draftNode()) {
+    char* text = new (std::nothrow) char[length + 1];
+    if (!text) return XmlNode();
+    if (!encode(text)) {
+      delete[] text;
+      return XmlNode();
+    }
+    return XmlNode(parent.document(), draft->draft->addElementAdopting(draft, name, text, length));
+  }
+  if (!parent.xmlNode()) return XmlNode();
+  auto* text = static_cast<xmlChar*>(xmlMalloc(length + 1));
+  if (!text) return XmlNode();
+  if (!encode(reinterpret_cast<char*>(text))) {
+    xmlFree(text);
+    return XmlNode();
+  }
+  return XmlNode(parent.document(), appendAdopting(parent.xmlNode(), name, text));
+}
+
 }  // namespace
 
 Utils::String XmlNode::getName() const {
@@ -313,19 +339,33 @@ XmlNode XmlNode::addElement(const char* name, int value) { return appendShared(n
 XmlNode XmlNode::addElement(const char* name, bool value) { return appendShared(name, boolText(value)); }
 
 XmlNode XmlNode::addElement(const char* name, const unsigned char* bytes, unsigned int count) {
-  if (draft_) {
-    char* text = new (std::nothrow) char[base64Length(count) + 1];
-    if (!text) return XmlNode();
+  return addEncoded(*this, name, base64Length(count), [&](char* text) {
     encodeBase64(bytes, count, text);
-    return XmlNode(document_, draft_->draft->addElementAdopting(draft_, name, text, base64Length(count)));
-  }
-  if (!node_) return XmlNode();
-  auto* text = static_cast<xmlChar*>(xmlMalloc(base64Length(count) + 1));
-  if (!text) return XmlNode();
-  encodeBase64(bytes, count, reinterpret_cast<char*>(text));
-  return XmlNode(document_, appendAdopting(node_, name, text));
+    return true;
+  });
 }
 
+XmlNode addBytesElement(XmlNode& parent, const char* name, unsigned int count, const ReadBytes& read,
+                        unsigned int& filled) {
+  filled = 0;
+  return addEncoded(parent, name, base64Length(count), [&](char* text) {
+    constexpr unsigned int kPiece = kBase64LineBytes * 16384;
+    std::unique_ptr<unsigned char[]> piece(new (std::nothrow) unsigned char[kPiece]);
+    if (!piece) return false;
+    *text++ = '\n';
+    bool reading = true;
+    for (unsigned int offset = 0, size = 0; offset < count; offset += size) {
+      size = std::min(kPiece, count - offset);
+      const unsigned int got = reading ? std::min(read(offset, piece.get(), size), size) : 0;
+      memset(piece.get() + got, 0, size - got);
+      filled += got;
+      reading = reading && got == size;
+      text = encodeBase64Lines(piece.get(), size, text);
+    }
+    *text = 0;
+    return true;
+  });
+}
 XmlNode XmlNode::findChildElement(const char* name) const {
   if (draft_ && name) {
     for (XmlDraftNode* child = draft_->children; child; child = child->next) {

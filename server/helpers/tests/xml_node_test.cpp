@@ -7,9 +7,12 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "jserverhelpers/xml_document.h"
+#include "xml_bytes_element.h"
 #include "xml_draft.h"
 #include "xml_test_support.h"
 
@@ -338,6 +341,35 @@ TEST_F(XmlNodeTest, TheIteratorVisitsEveryChildNodeAndStartsAgainOnReset) {
   EXPECT_EQ(text(parent.findChildElement("name")), "hall");
   EXPECT_FALSE(parent.findChildElement("Name").valid());
   EXPECT_FALSE(XmlNodeIterator(XmlNode()).current().valid());
+}
+
+// Bytes read piece by piece make the text of the same bytes given whole; from a short read on they are zeros
+// and nothing more is read.
+TEST_P(XmlNodeKindTest, BytesReadInPiecesMakeTheTextOfTheWholeBytes) {
+  constexpr unsigned int kPiece = 57 * 16384;
+  for (const unsigned int count : {0u, 1u, 58u, 2 * kPiece + 5}) {
+    for (const unsigned int shortAt : {count, count / 2}) {
+      SCOPED_TRACE(std::to_string(count) + " " + std::to_string(shortAt));
+      std::string bytes(count, 0);
+      for (unsigned int i = 0; i < count; ++i) bytes[i] = static_cast<char>(i * 131 + i / 7);
+      std::vector<unsigned int> offsets;
+      unsigned int filled = 99;
+      XmlNode pieced = XmlWrap::addBytesElement(
+          root_, "data", count,
+          [&](unsigned int offset, unsigned char* buffer, unsigned int size) {
+            offsets.push_back(offset);
+            const unsigned int given = std::min(size, shortAt > offset ? shortAt - offset : 0u);
+            memcpy(buffer, bytes.data() + offset, given);
+            return given;
+          },
+          filled);
+      std::string expected = bytes.substr(0, shortAt) + std::string(count - shortAt, '\0');
+      EXPECT_EQ(filled, shortAt);
+      EXPECT_EQ(offsets.size(), shortAt == count ? (count + kPiece - 1) / kPiece : shortAt / kPiece + 1);
+      EXPECT_EQ(text(pieced),
+                text(root_.addElement("data", reinterpret_cast<const unsigned char*>(expected.data()), count)));
+    }
+  }
 }
 
 // Built elements read back as libxml2 reads its own: the text comes first among the children, an element's
