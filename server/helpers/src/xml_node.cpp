@@ -221,7 +221,7 @@ bool XmlNode::hasName(const char* name) const {
 
 bool XmlNode::attribute(const char* name, Utils::String& text) const {
   if (draft_) {
-    for (const XmlDraftAttribute* attribute = draft_->attributes; attribute; attribute = attribute->next) {
+    for (const XmlDraftAttribute* attribute = draft_->attributes; attribute && name; attribute = attribute->next) {
       if (strcmp(attribute->name, name) != 0) continue;
       text = attribute->value;
       return true;
