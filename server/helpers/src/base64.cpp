@@ -10,7 +10,7 @@ namespace {
 
 const char kSourceFile[] = "server/helpers/xmlwrap";
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-constexpr unsigned int kGroupsPerLine = 19;
+constexpr unsigned int kGroupsPerLine = kBase64LineBytes / 3;
 constexpr char kPad = '=';
 constexpr int kNotSignificant = -1;
 constexpr int kPadValue = 64;
@@ -53,13 +53,25 @@ unsigned char* decodeGroup(const int values[4], unsigned char* out) {
   return out;
 }
 
+// The two characters of each 12-bit value.
+struct PairTable {
+  char pairs[4096][2];
+
+  constexpr PairTable() : pairs() {
+    for (int value = 0; value < 4096; ++value) {
+      pairs[value][0] = kAlphabet[value >> 6];
+      pairs[value][1] = kAlphabet[value & 63];
+    }
+  }
+};
+
+constexpr PairTable kPairs;
+
 // Three whole bytes as four characters.
 char* encodeWhole(const unsigned char* bytes, char* out) {
   const unsigned int word = (bytes[0] << 16) | (bytes[1] << 8) | bytes[2];
-  out[0] = kAlphabet[word >> 18];
-  out[1] = kAlphabet[(word >> 12) & 63];
-  out[2] = kAlphabet[(word >> 6) & 63];
-  out[3] = kAlphabet[word & 63];
+  memcpy(out, kPairs.pairs[word >> 12], 2);
+  memcpy(out + 2, kPairs.pairs[word & 0xfff], 2);
   return out + 4;
 }
 
@@ -82,12 +94,15 @@ size_t base64Length(unsigned int count) {
   return 1 + groups * 4 + lines;
 }
 
-// Whole lines first, their groups without a test for padding or for the line's end.
 void encodeBase64(const unsigned char* bytes, unsigned int count, char* out) {
-  constexpr unsigned int kLineBytes = kGroupsPerLine * 3;
   *out++ = '\n';
+  *encodeBase64Lines(bytes, count, out) = 0;
+}
+
+// Whole lines first, their groups without a test for padding or for the line's end.
+char* encodeBase64Lines(const unsigned char* bytes, unsigned int count, char* out) {
   unsigned int offset = 0;
-  for (; count - offset >= kLineBytes; offset += kLineBytes) {
+  for (; count - offset >= kBase64LineBytes; offset += kBase64LineBytes) {
     for (unsigned int group = 0; group < kGroupsPerLine; ++group) out = encodeWhole(bytes + offset + 3 * group, out);
     *out++ = '\n';
   }
@@ -95,7 +110,7 @@ void encodeBase64(const unsigned char* bytes, unsigned int count, char* out) {
     for (; offset < count; offset += 3) out = encodeGroup(bytes + offset, count - offset < 3 ? count - offset : 3, out);
     *out++ = '\n';
   }
-  *out = 0;
+  return out;
 }
 
 // The buffer holds three bytes for every four characters of the text, which is never fewer than the

@@ -2,7 +2,6 @@
 
 #include <errno.h>
 #include <limits.h>
-#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
 #include <string.h>
@@ -13,6 +12,7 @@
 #include <string>
 
 #include "replacing_write.h"
+#include "xml_draft.h"
 
 namespace XmlWrap {
 
@@ -63,57 +63,36 @@ constexpr int kIndentLevels = 30;
 constexpr char kSpaces[] = "                                                            ";
 static_assert(sizeof kSpaces - 1 == kIndentSize * kIndentLevels, "one indentation of the deepest level");
 
-// Text that the save writes as it is: printable ASCII but for the characters that it escapes, and in
-// element content line feeds and tabs too.
-bool writtenAsIs(const xmlChar* text, bool inAttribute) {
-  if (!text) return true;
-  for (const xmlChar* c = text; *c; ++c) {
-    const bool printable = *c >= 0x20 && *c < 0x7f && *c != '<' && *c != '>' && *c != '&';
-    if (printable ? inAttribute && *c == '"' : inAttribute || (*c != '\n' && *c != '\t')) return false;
-  }
-  return true;
-}
-
-// Text beside the elements of an element turns the save's indentation off inside it.
-bool holdsText(const xmlNode* element) {
-  for (const xmlNode* child = element->children; child; child = child->next) {
-    if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE || child->type == XML_ENTITY_REF_NODE) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// An element written as libxml2's indented save writes it at that level, for the trees that the layer
-// builds: elements without namespaces, attributes of text, and texts that need no escaping. False, with part
-// of the element written, for anything else, which libxml2 must then write itself.
-class PlainElementWriter {
+// An element of the root, its indentation and its line's end included, written as libxml2's indented save
+// of the whole document writes it, for elements that hold nothing that the save escapes.
+class DraftWriter {
  public:
-  // With `taken`, long texts that libxml2 allocated for the tree are taken into the text where they stand,
-  // and their nodes listed there.
-  PlainElementWriter(SettledElements::Text& text, int level, std::vector<xmlNode*>* taken)
-      : text_(text), level_(level), taken_(taken) {}
+  // With `taken`, long texts that the draft adopted are taken into the text where they stand, and their
+  // nodes listed there.
+  DraftWriter(SettledElements::Text& text, std::vector<XmlDraftNode*>* taken) : text_(text), taken_(taken) {}
 
-  bool write(const xmlNode* root) {
-    const xmlNode* node = root;
+  // False when memory ran out.
+  bool write(XmlDraftNode* top) {
+    put(kChildIndent, sizeof kChildIndent - 1);
+    XmlDraftNode* node = top;
     while (true) {
-      if (node->type == XML_ELEMENT_NODE) {
-        if (!startElement(node, node == root)) return false;
+      if (node->isText()) {
+        putText(node);
+      } else {
+        startElement(node, node == top);
         if (node->children) {
           node = node->children;
           continue;
         }
-      } else if (node->type == XML_TEXT_NODE) {
-        if (node->content && (node->name != xmlStringText || !writtenAsIs(node->content, false))) return false;
-        putText(node);
-      } else {
-        return false;
       }
       // Up to the next node: the line ends after each child of an indented element, and each element left
       // is closed.
       while (true) {
-        if (node == root) return written_;
-        if (indented_) put("\n");
+        if (node == top) {
+          put("\n", 1);
+          return written_;
+        }
+        if (indented_) put("\n", 1);
         if (node->next) {
           node = node->next;
           break;
@@ -121,9 +100,9 @@ class PlainElementWriter {
         node = node->parent;
         if (level_ > 0) --level_;
         if (indented_) indent();
-        put("</");
-        put(node->name);
-        put(">");
+        put("</", 2);
+        put(node->name, node->nameLength);
+        put(">", 1);
         if (node == unindented_) {
           indented_ = true;
           unindented_ = nullptr;
@@ -134,65 +113,96 @@ class PlainElementWriter {
 
  private:
   // The start tag, or the empty element; an element that holds text is written without indentation inside.
-  bool startElement(const xmlNode* element, bool first) {
-    if (element->ns || element->nsDef) return false;
+  void startElement(const XmlDraftNode* element, bool first) {
     if (!first && indented_) indent();
-    put("<");
-    put(element->name);
-    for (const xmlAttr* attribute = element->properties; attribute; attribute = attribute->next) {
-      if (attribute->ns) return false;
-      put(" ");
-      put(attribute->name);
-      put("=\"");
-      for (const xmlNode* value = attribute->children; value; value = value->next) {
-        if (value->type != XML_TEXT_NODE || !writtenAsIs(value->content, true)) return false;
-        put(value->content);
-      }
-      put("\"");
+    put("<", 1);
+    put(element->name, element->nameLength);
+    for (const XmlDraftAttribute* attribute = element->attributes; attribute; attribute = attribute->next) {
+      put(" ", 1);
+      put(attribute->name, strlen(attribute->name));
+      put("=\"", 2);
+      put(attribute->value, attribute->valueLength);
+      put("\"", 1);
     }
     if (!element->children) {
-      put("/>");
-      return true;
+      put("/>", 2);
+      return;
     }
-    if (indented_ && holdsText(element)) {
+    if (indented_ && element->holdsText()) {
       indented_ = false;
       unindented_ = element;
     }
-    put(indented_ ? ">\n" : ">");
+    if (indented_) {
+      put(">\n", 2);
+    } else {
+      put(">", 1);
+    }
     ++level_;
-    return true;
   }
 
-  // A text long enough to be worth taking, from libxml2's heap and not the document's dictionary, is taken.
-  void putText(const xmlNode* node) {
-    if (!node->content) return;
-    const char* content = reinterpret_cast<const char*>(node->content);
-    const size_t length = strlen(content);
-    const xmlDict* dict = node->doc ? node->doc->dict : nullptr;
-    const bool ownText = node->content != reinterpret_cast<const xmlChar*>(&node->properties) &&
-                         (!dict || xmlDictOwns(const_cast<xmlDict*>(dict), node->content) != 1);
-    if (taken_ && ownText && length >= kTakenLength) {
-      written_ = written_ && text_.take(content, length);
-      if (written_) taken_->push_back(const_cast<xmlNode*>(node));
+  void putText(XmlDraftNode* node) {
+    if (taken_ && node->adopted && node->length >= kTakenLength) {
+      written_ = written_ && text_.take(node->content, node->length);
+      if (written_) taken_->push_back(node);
       return;
     }
-    put(content, length);
+    put(node->content, node->length);
   }
 
   void indent() { put(kSpaces, kIndentSize * static_cast<size_t>(level_ < kIndentLevels ? level_ : kIndentLevels)); }
   void put(const char* bytes, size_t count) { written_ = written_ && text_.append(bytes, count); }
-  void put(const char* text) { put(text, strlen(text)); }
-  void put(const xmlChar* text) {
-    if (text) put(reinterpret_cast<const char*>(text));
-  }
 
   SettledElements::Text& text_;
-  int level_;
+  int level_ = 1;
   bool indented_ = true;
-  const xmlNode* unindented_ = nullptr;
-  std::vector<xmlNode*>* taken_;
+  const XmlDraftNode* unindented_ = nullptr;
+  std::vector<XmlDraftNode*>* taken_;
   bool written_ = true;
 };
+
+const xmlChar* xml(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
+
+// The element with its attributes as a libxml2 node of the document, as the tree would have held it.
+xmlNode* treeElement(xmlDoc* doc, const XmlDraftNode* element) {
+  xmlNode* node = xmlNewDocNode(doc, nullptr, xml(element->name), nullptr);
+  for (const XmlDraftAttribute* attribute = element->attributes; node && attribute; attribute = attribute->next) {
+    if (xmlSetProp(node, xml(attribute->name), xml(attribute->value))) continue;
+    xmlFreeNode(node);
+    node = nullptr;
+  }
+  return node;
+}
+
+// The draft's element and everything under it as a libxml2 tree of the document, not linked to it; null
+// when libxml2 ran out of memory.
+xmlNode* treeOf(xmlDoc* doc, const XmlDraftNode* top) {
+  xmlNode* made = nullptr;
+  xmlNode* parent = nullptr;
+  const XmlDraftNode* node = top;
+  while (true) {
+    xmlNode* copy = node->isText() ? xmlNewDocText(doc, xml(node->content)) : treeElement(doc, node);
+    if (!copy) {
+      xmlFreeNode(made);
+      return nullptr;
+    }
+    if (parent) {
+      xmlAddChild(parent, copy);
+    } else {
+      made = copy;
+    }
+    if (node->children) {
+      parent = copy;
+      node = node->children;
+      continue;
+    }
+    while (node != top && !node->next) {
+      node = node->parent;
+      parent = parent->parent;
+    }
+    if (node == top) return made;
+    node = node->next;
+  }
+}
 
 std::string qualifiedName(const xmlNode* node) {
   std::string name;
@@ -224,26 +234,25 @@ bool dumpFrame(xmlNode* root, std::string& text) {
   return saved;
 }
 
-// The child as libxml2's save of the whole document writes it, its indentation and its line's end included:
-// the save of the document whose root holds the child alone, less what the save of the empty root writes
+// The element as libxml2's save of the whole document writes it, its indentation and its line's end included:
+// the save of the document whose root holds the element alone, less what the save of the empty root writes
 // before and after it. xmlNodeDumpOutput would write the characters that the save escapes as they are.
-bool dumpThroughLibxml2(xmlNode* root, xmlNode* child, SettledElements::Text& text) {
+bool dumpThroughLibxml2(xmlNode* root, const XmlDraftNode* element, SettledElements::Text& text) {
   std::string frame;
   if (!dumpFrame(root, frame) || !endsWith(frame, kEmptyEnd)) return false;
   const std::string before = frame.substr(0, frame.size() - (sizeof kEmptyEnd - 1)) + ">\n";
   const std::string after = "</" + qualifiedName(root) + ">\n";
+  xmlNode* const child = treeOf(root->doc, element);
+  if (!child) return false;
   xmlNode* const children = root->children;
   xmlNode* const last = root->last;
-  xmlNode* const previous = child->prev;
-  xmlNode* const next = child->next;
   root->children = root->last = child;
-  child->prev = child->next = nullptr;
+  child->parent = root;
   std::string saved;
   const bool written = saveWhole(root->doc, saved);
   root->children = children;
   root->last = last;
-  child->prev = previous;
-  child->next = next;
+  xmlFreeNode(child);
   if (!written || saved.size() < before.size() + after.size() || saved.compare(0, before.size(), before) != 0 ||
       !endsWith(saved, after.c_str())) {
     return false;
@@ -251,19 +260,13 @@ bool dumpThroughLibxml2(xmlNode* root, xmlNode* child, SettledElements::Text& te
   return text.append(saved.data() + before.size(), saved.size() - before.size() - after.size());
 }
 
-// Each of the root's children as the indented save of the whole document writes them; with `taken`, long
-// texts are taken into the text (see PlainElementWriter). False when libxml2 failed or memory ran out.
-bool dumpChildren(xmlNode* root, SettledElements::Text& text, std::vector<xmlNode*>* taken) {
-  for (xmlNode* child = root->children; child; child = child->next) {
-    const size_t start = text.size();
-    const size_t takenBefore = taken ? taken->size() : 0;
-    if (text.append(kChildIndent, sizeof kChildIndent - 1) && PlainElementWriter(text, 1, taken).write(child) &&
-        text.append("\n", 1)) {
-      continue;
-    }
-    text.truncate(start);
-    if (taken) taken->resize(takenBefore);
-    if (!dumpThroughLibxml2(root, child, text)) return false;
+// Each of the draft's elements as the indented save of the whole document writes them; with `taken`, long
+// texts are taken into the text (see DraftWriter). False when libxml2 failed or memory ran out.
+bool dumpChildren(xmlNode* root, const XmlDraft& draft, SettledElements::Text& text,
+                  std::vector<XmlDraftNode*>* taken) {
+  for (XmlDraftNode* child = draft.rootNode().children; child; child = child->next) {
+    const bool written = child->escaped ? dumpThroughLibxml2(root, child, text) : DraftWriter(text, taken).write(child);
+    if (!written) return false;
   }
   return true;
 }
@@ -272,11 +275,7 @@ bool dumpChildren(xmlNode* root, SettledElements::Text& text, std::vector<xmlNod
 
 SettledElements::Text::~Text() {
   for (const Piece& piece : pieces_) {
-    if (!piece.taken) {
-      delete[] piece.bytes;
-    } else if (piece.kept) {
-      xmlFree(piece.bytes);
-    }
+    if (!piece.taken || piece.kept) delete[] piece.bytes;
   }
 }
 
@@ -327,8 +326,7 @@ void SettledElements::Text::truncate(size_t size) {
     piece.used -= dropped;
     size_ -= dropped;
     if (piece.used != 0) continue;
-    if (!piece.taken) delete[] piece.bytes;
-    if (piece.taken && piece.kept) xmlFree(piece.bytes);
+    if (!piece.taken || piece.kept) delete[] piece.bytes;
     pieces_.pop_back();
   }
 }
@@ -340,38 +338,29 @@ bool SettledElements::Text::writeTo(int descriptor) const {
   return true;
 }
 
-bool SettledElements::settle(const XmlNode& root) {
+bool SettledElements::settle(const XmlNode& root, XmlDraft& draft) {
   xmlNode* node = root.xmlNode();
-  if (!node || !node->children) return true;
-  if (holdsText(node)) return false;
+  if (!draft.rootNode().children) return true;
+  if (!node || !node->doc) return false;
   const size_t before = text_.size();
-  std::vector<xmlNode*> taken;
-  if (!dumpChildren(node, text_, &taken)) {
+  std::vector<XmlDraftNode*> taken;
+  if (!dumpChildren(node, draft, text_, &taken)) {
     text_.truncate(before);
     return false;
   }
-  for (xmlNode* text : taken) text->content = nullptr;
+  for (XmlDraftNode* text : taken) XmlDraft::giveAway(text);
   text_.keepTaken();
-  xmlNode* const children = node->children;
-  node->children = node->last = nullptr;
-  xmlFreeNodeList(children);
+  draft.clear();
   return true;
 }
 
-int SettledElements::writeToFile(const XmlNode& root, const char* path) const {
+int SettledElements::writeToFile(const XmlNode& root, const XmlDraft& draft, const char* path) const {
   xmlNode* node = root.xmlNode();
   if (!node || !node->doc) return -1;
   std::string frame;
-  if (holdsText(node)) {
-    // The root's children are not laid out one a line: only a root of which nothing was settled is written.
-    if (text_.size() != 0 || !saveWhole(node->doc, frame)) return -1;
-    return JServerHelpers::writeReplacing(path, [&](int descriptor) {
-      return writeAll(descriptor, frame.data(), frame.size()) ? static_cast<int>(frame.size()) : -1;
-    });
-  }
   if (!dumpFrame(node, frame)) return -1;
   Text rest;
-  if (!dumpChildren(node, rest, nullptr)) return -1;
+  if (!dumpChildren(node, draft, rest, nullptr)) return -1;
   const bool empty = text_.size() == 0 && rest.size() == 0;
   if (!empty) {
     if (!endsWith(frame, kEmptyEnd)) return -1;

@@ -1,6 +1,8 @@
-// The finished elements of a document's root kept as the text that saving the whole document indented would
-// give them, and taken out of the tree: a large document never stands whole in memory, and the file written
-// holds the very bytes that the whole tree would have been saved as.
+// The finished elements of a document kept as the text that saving the whole document indented would give
+// them: the elements are written into a draft (see XmlDraft) whose content is turned to text and cleared
+// from time to time, so that a large document never stands whole in memory, and the file written holds the
+// very bytes that libxml2 would have saved the whole tree as, the root's own element from its document and
+// the elements from the draft.
 #pragma once
 
 #include <stddef.h>
@@ -10,21 +12,23 @@
 
 #include "jserverhelpers/export.h"
 #include "jserverhelpers/xml_node.h"
+#include "xml_draft.h"
 
 namespace XmlWrap {
 
 // Visible outside the library for its tests.
 class JSERVERHELPERS_API SettledElements {
  public:
-  // Turns every child of the root to its text, after the text of those settled before, and frees it.
-  // False, with the tree left as it was, when the text cannot be made or the root holds text beside its
-  // elements (the save then lays out none of its children on lines of their own).
-  bool settle(const XmlNode& root);
-  // Writes the root's document, indented: the declaration, the root, the settled text and then the children
-  // still in the tree. The byte count, or -1 when the file cannot be written, the old file then left alone.
-  int writeToFile(const XmlNode& root, const char* path) const;
+  // Turns every element of the draft to its text, after the text of those settled before, and clears the
+  // draft. `root` is the document's root element, under which libxml2 writes the elements that hold
+  // characters it escapes. False, with the draft left as it was, when the text cannot be made.
+  bool settle(const XmlNode& root, XmlDraft& draft);
+  // Writes the root's document, indented: the declaration, the root without children of its own, the settled
+  // text and then the draft's elements. The byte count, or -1 when the file cannot be written, the old file
+  // then left alone.
+  int writeToFile(const XmlNode& root, const XmlDraft& draft, const char* path) const;
 
-  // Text in blocks of a megabyte, filled one after the other, and long texts of the tree taken over whole
+  // Text in blocks of a megabyte, filled one after the other, and long texts of the draft taken over whole
   // where they stand in it.
   class Text {
    public:
@@ -44,8 +48,8 @@ class JSERVERHELPERS_API SettledElements {
       size_ += count;
       return true;
     }
-    // The next bytes are those of the text, which libxml2 allocated and which this text frees once the
-    // caller confirms that it is given up with keepTaken; until then the text is only borrowed.
+    // The next bytes are those of the text, a buffer of `new char[]` that this text frees once the caller
+    // confirms that it is given up with keepTaken; until then the text is only borrowed.
     bool take(const char* text, size_t count);
     // Every text taken so far is now this text's own.
     void keepTaken();
@@ -59,7 +63,7 @@ class JSERVERHELPERS_API SettledElements {
     struct Piece {
       char* bytes;
       size_t used;
-      bool taken;  // a text of libxml2's, freed with xmlFree once kept
+      bool taken;  // a text of the draft's, freed once kept
       bool kept;
     };
     bool addBlock();

@@ -1,10 +1,9 @@
-#include <string.h>
-
 #include <memory>
 
 #include "jserver/clip.h"
 #include "jserverhelpers/xml_packer.h"
 #include "jserverhelpers/xml_registrar.h"
+#include "xml_bytes_element.h"
 #include "xml_log.h"
 #include "xml_media.h"
 
@@ -68,13 +67,17 @@ int ClipHandler::pack(JXmlPacker& packer, const J::Object& object) {
   element.addElement("mimeType", static_cast<const char*>(clip.mimeType()));
   const unsigned int size = clip.size();
   element.addElement("size", size);
-  // Filled by the read; what a short read leaves is zero, as before.
-  const std::unique_ptr<unsigned char[]> buffer(new unsigned char[size]);
+  // Read piece by piece; what a short read leaves is zero, as before.
   unsigned int read = 0;
-  if (size != 0) clip.read(0, buffer.get(), size, read);
-  if (read < size) memset(buffer.get() + read, 0, size - read);
+  XmlWrap::addBytesElement(
+      element, "data", size,
+      [&](unsigned int offset, unsigned char* buffer, unsigned int count) {
+        unsigned int done = 0;
+        clip.read(offset, buffer, count, done);
+        return done;
+      },
+      read);
   if (read != size) JSH_XML_ERROR(kSourceFile, "Size error packing clip '%s'", static_cast<const char*>(clip.name()));
-  element.addElement("data", buffer.get(), size);
   return 0;
 }
 

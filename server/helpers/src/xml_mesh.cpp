@@ -12,6 +12,7 @@
 #include "jserverhelpers/xml_registrar.h"
 #include "jserverhelpers/xml_unpacker.h"
 #include "jserverhelpers/xml_values.h"
+#include "xml_draft.h"
 #include "xml_log.h"
 #include "xml_media.h"
 
@@ -258,37 +259,53 @@ const xmlNode* significant(const xmlNode* node) {
   return node;
 }
 
-bool sameAttributes(const xmlNode* a, const xmlNode* b) {
-  unsigned int countA = 0;
-  for (const xmlAttr* attribute = a->properties; attribute; attribute = attribute->next, ++countA) {
-    xmlChar* valueA = xmlGetProp(a, attribute->name);
-    xmlChar* valueB = xmlGetProp(b, attribute->name);
-    const bool same = valueB && xmlStrEqual(valueA, valueB);
-    xmlFree(valueA);
-    xmlFree(valueB);
+bool isBlank(const XmlWrap::XmlDraftNode* node) {
+  if (!node->isText()) return false;
+  for (size_t at = 0; at < node->length; ++at) {
+    const char c = node->content[at];
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return false;
+  }
+  return true;
+}
+
+const XmlWrap::XmlDraftNode* significant(const XmlWrap::XmlDraftNode* node) {
+  while (node && isBlank(node)) node = node->next;
+  return node;
+}
+
+const xmlChar* xml(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
+
+bool sameAttributes(const XmlWrap::XmlDraftNode* written, const xmlNode* read) {
+  unsigned int countWritten = 0;
+  for (const XmlWrap::XmlDraftAttribute* attribute = written->attributes; attribute;
+       attribute = attribute->next, ++countWritten) {
+    xmlChar* value = xmlGetProp(read, xml(attribute->name));
+    const bool same = value && xmlStrEqual(xml(attribute->value), value);
+    xmlFree(value);
     if (!same) return false;
   }
-  unsigned int countB = 0;
-  for (const xmlAttr* attribute = b->properties; attribute; attribute = attribute->next) ++countB;
-  return countA == countB;
+  unsigned int countRead = 0;
+  for (const xmlAttr* attribute = read->properties; attribute; attribute = attribute->next) ++countRead;
+  return countWritten == countRead;
 }
 
-bool sameChildren(const xmlNode* a, const xmlNode* b);
+bool sameChildren(const XmlWrap::XmlDraftNode* written, const xmlNode* read);
 
-bool sameNode(const xmlNode* a, const xmlNode* b) {
-  if (a->type != b->type) return false;
-  if (a->type == XML_TEXT_NODE || a->type == XML_CDATA_SECTION_NODE) return xmlStrEqual(a->content, b->content);
-  return xmlStrEqual(a->name, b->name) && sameAttributes(a, b) && sameChildren(a, b);
+bool sameNode(const XmlWrap::XmlDraftNode* written, const xmlNode* read) {
+  if (written->isText()) return read->type == XML_TEXT_NODE && xmlStrEqual(xml(written->content), read->content);
+  return read->type == XML_ELEMENT_NODE && xmlStrEqual(xml(written->name), read->name) &&
+         sameAttributes(written, read) && sameChildren(written, read);
 }
 
-// Whether the two elements hold the same elements and texts, in the same order.
-bool sameChildren(const xmlNode* a, const xmlNode* b) {
-  const xmlNode* childA = significant(a->children);
-  const xmlNode* childB = significant(b->children);
-  for (; childA && childB; childA = significant(childA->next), childB = significant(childB->next)) {
-    if (!sameNode(childA, childB)) return false;
+// Whether the element written holds the same elements and texts as the element read, in the same order.
+bool sameChildren(const XmlWrap::XmlDraftNode* written, const xmlNode* read) {
+  const XmlWrap::XmlDraftNode* childWritten = significant(written->children);
+  const xmlNode* childRead = significant(read->children);
+  for (; childWritten && childRead;
+       childWritten = significant(childWritten->next), childRead = significant(childRead->next)) {
+    if (!sameNode(childWritten, childRead)) return false;
   }
-  return !childA && !childB;
+  return !childWritten && !childRead;
 }
 
 // Whether the element holds what the handler would write for the object now: an existing mesh is not
@@ -299,7 +316,7 @@ bool describesAsItIs(JXmlObjectHandler& handler, const Mesh& mesh, const XmlWrap
   if (!packer) return false;
   packer->setPackReferenced(false);
   const XmlWrap::XmlNode written = writeElement(*packer, handler, mesh, shadersOf(mesh));
-  return written.valid() && sameChildren(written.xmlNode(), element.xmlNode());
+  return written.draftNode() && element.xmlNode() && sameChildren(written.draftNode(), element.xmlNode());
 }
 
 template <class Mesh>

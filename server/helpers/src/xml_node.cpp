@@ -4,12 +4,18 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <charconv>
+#include <memory>
+#include <new>
+#include <string>
 #include <system_error>
 #include <type_traits>
 
 #include "base64.h"
 #include "jutils/c_locale.h"
+#include "xml_bytes_element.h"
+#include "xml_draft.h"
 
 namespace XmlWrap {
 
@@ -108,7 +114,7 @@ const char* boolText(bool value) { return value ? "true" : "false"; }
 // Hands the element's text to the reader: straight from its one text node, as elements that hold a value
 // have it, or else from the copy that libxml2 puts together. False when there is no text.
 template <class Read>
-bool withContent(const ::xmlNode* node, Read read) {
+bool withTreeContent(const ::xmlNode* node, Read read) {
   if (!node) return false;
   const ::xmlNode* child = node->children;
   if (child && !child->next && child->type == XML_TEXT_NODE && child->content) {
@@ -121,6 +127,42 @@ bool withContent(const ::xmlNode* node, Read read) {
   xmlFree(copy);
   return true;
 }
+
+// The texts under the element in document order, as libxml2 gathers an element's content.
+std::string gatheredText(const XmlDraftNode* element) {
+  std::string text;
+  const XmlDraftNode* node = element->children;
+  while (node) {
+    if (node->isText()) text.append(node->content, node->length);
+    if (node->children) {
+      node = node->children;
+      continue;
+    }
+    while (node != element && !node->next) node = node->parent;
+    node = node == element ? nullptr : node->next;
+  }
+  return text;
+}
+
+// As withTreeContent, for a node of a draft: a text is its own content.
+template <class Read>
+bool withDraftContent(const XmlDraftNode* node, Read read) {
+  const XmlDraftNode* child = node->children;
+  if (node->isText() || (child && !child->next && child->isText())) {
+    read((node->isText() ? node : child)->content);
+    return true;
+  }
+  read(gatheredText(node).c_str());
+  return true;
+}
+
+template <class Read>
+bool withContent(const XmlNode& node, Read read) {
+  if (node.draftNode()) return withDraftContent(node.draftNode(), read);
+  return withTreeContent(node.xmlNode(), read);
+}
+
+const char* nameOf(const XmlDraftNode* node) { return node->isText() ? "text" : node->name; }
 
 // Frees text given to the tree that no node took over.
 void release(const xmlDoc* doc, xmlChar* text) {
@@ -142,22 +184,55 @@ xmlNode* appendAdopting(xmlNode* parent, const char* name, xmlChar* content) {
   return element;
 }
 
+// An element holding base64 text of that length, which `encode` writes with its closing nul into a buffer
+// that the element takes over; no element when memory runs out or `encode` fails.
+template <class Encode>
+XmlNode addEncoded(XmlNode& parent, const char* name, size_t length, Encode encode) {
+  if (XmlDraftNode* draft = parent.draftNode()) {
+    char* text = new (std::nothrow) char[length + 1];
+    if (!text) return XmlNode();
+    if (!encode(text)) {
+      delete[] text;
+      return XmlNode();
+    }
+    return XmlNode(parent.document(), draft->draft->addElementAdopting(draft, name, text, length));
+  }
+  if (!parent.xmlNode()) return XmlNode();
+  auto* text = static_cast<xmlChar*>(xmlMalloc(length + 1));
+  if (!text) return XmlNode();
+  if (!encode(reinterpret_cast<char*>(text))) {
+    xmlFree(text);
+    return XmlNode();
+  }
+  return XmlNode(parent.document(), appendAdopting(parent.xmlNode(), name, text));
+}
+
 }  // namespace
 
 Utils::String XmlNode::getName() const {
+  if (draft_) return Utils::String(nameOf(draft_));
   return node_ && node_->name ? Utils::String(reinterpret_cast<const char*>(node_->name)) : Utils::String();
 }
 
 bool XmlNode::hasName(const char* name) const {
+  if (draft_) return strcmp(nameOf(draft_), name) == 0;
   return node_ && node_->name && strcmp(reinterpret_cast<const char*>(node_->name), name) == 0;
 }
 
 bool XmlNode::attribute(const char* name, Utils::String& text) const {
+  if (draft_) {
+    for (const XmlDraftAttribute* attribute = draft_->attributes; attribute && name; attribute = attribute->next) {
+      if (strcmp(attribute->name, name) != 0) continue;
+      text = attribute->value;
+      return true;
+    }
+    return false;
+  }
   return node_ && takeText(xmlGetProp(node_, xml(name)), text);
 }
 
 bool XmlNode::content(Utils::String& text) const {
-  return withContent(node_, [&](const char* content) { text = content; });
+  return withContent(*this, [&](const char* content) { text = content; });
 }
 
 bool XmlNode::getAttr(const char* name, Utils::String& value) const { return attribute(name, value); }
@@ -193,19 +268,19 @@ bool XmlNode::getAttr(const char* name, bool& value) const {
 bool XmlNode::getElement(Utils::String& value) const { return content(value); }
 
 bool XmlNode::getElement(float& value) const {
-  return withContent(node_, [&](const char* text) { scanNumber(text, value); });
+  return withContent(*this, [&](const char* text) { scanNumber(text, value); });
 }
 
 bool XmlNode::getElement(unsigned int& value) const {
-  return withContent(node_, [&](const char* text) { scanNumber(text, value); });
+  return withContent(*this, [&](const char* text) { scanNumber(text, value); });
 }
 
 bool XmlNode::getElement(int& value) const {
-  return withContent(node_, [&](const char* text) { scanNumber(text, value); });
+  return withContent(*this, [&](const char* text) { scanNumber(text, value); });
 }
 
 bool XmlNode::getElement(bool& value) const {
-  return withContent(node_, [&](const char* text) { value = scanBool(text); });
+  return withContent(*this, [&](const char* text) { value = scanBool(text); });
 }
 
 bool XmlNode::getElement(unsigned char** bytes, unsigned int& size) const {
@@ -213,7 +288,7 @@ bool XmlNode::getElement(unsigned char** bytes, unsigned int& size) const {
   if (bytes) *bytes = nullptr;
   if (!bytes) return false;
   bool decodedAny = false;
-  withContent(node_, [&](const char* text) {
+  withContent(*this, [&](const char* text) {
     unsigned char* decoded = nullptr;
     if (!decodeBase64(text, decoded, size)) return;
     *bytes = decoded;
@@ -223,6 +298,7 @@ bool XmlNode::getElement(unsigned char** bytes, unsigned int& size) const {
 }
 
 void XmlNode::addAttr(const char* name, const char* value) {
+  if (draft_) draft_->draft->setAttribute(draft_, name, value);
   if (node_) xmlSetProp(node_, xml(name), xml(value));
 }
 
@@ -235,12 +311,13 @@ void XmlNode::addAttr(const char* name, float value) { addAttr(name, print(value
 void XmlNode::addAttr(const char* name, bool value) { addAttr(name, boolText(value)); }
 
 XmlNode XmlNode::appendText(const char* name, const char* text) {
+  if (draft_) return XmlNode(document_, draft_->draft->addElement(draft_, name, text, text ? strlen(text) : 0));
   if (!node_) return XmlNode();
   return XmlNode(document_, xmlNewTextChild(node_, nullptr, xml(name), xml(text)));
 }
 
 XmlNode XmlNode::appendShared(const char* name, const char* text) {
-  if (!node_) return XmlNode();
+  if (!node_) return appendText(name, text);
   xmlDict* dict = node_->doc ? node_->doc->dict : nullptr;
   const xmlChar* shared = dict ? xmlDictLookup(dict, xml(text), -1) : nullptr;
   if (!shared) return appendText(name, text);
@@ -262,14 +339,39 @@ XmlNode XmlNode::addElement(const char* name, int value) { return appendShared(n
 XmlNode XmlNode::addElement(const char* name, bool value) { return appendShared(name, boolText(value)); }
 
 XmlNode XmlNode::addElement(const char* name, const unsigned char* bytes, unsigned int count) {
-  if (!node_) return XmlNode();
-  auto* text = static_cast<xmlChar*>(xmlMalloc(base64Length(count) + 1));
-  if (!text) return XmlNode();
-  encodeBase64(bytes, count, reinterpret_cast<char*>(text));
-  return XmlNode(document_, appendAdopting(node_, name, text));
+  return addEncoded(*this, name, base64Length(count), [&](char* text) {
+    encodeBase64(bytes, count, text);
+    return true;
+  });
 }
 
+XmlNode addBytesElement(XmlNode& parent, const char* name, unsigned int count, const ReadBytes& read,
+                        unsigned int& filled) {
+  filled = 0;
+  return addEncoded(parent, name, base64Length(count), [&](char* text) {
+    constexpr unsigned int kPiece = kBase64LineBytes * 16384;
+    std::unique_ptr<unsigned char[]> piece(new (std::nothrow) unsigned char[kPiece]);
+    if (!piece) return false;
+    *text++ = '\n';
+    bool reading = true;
+    for (unsigned int offset = 0, size = 0; offset < count; offset += size) {
+      size = std::min(kPiece, count - offset);
+      const unsigned int got = reading ? std::min(read(offset, piece.get(), size), size) : 0;
+      memset(piece.get() + got, 0, size - got);
+      filled += got;
+      reading = reading && got == size;
+      text = encodeBase64Lines(piece.get(), size, text);
+    }
+    *text = 0;
+    return true;
+  });
+}
 XmlNode XmlNode::findChildElement(const char* name) const {
+  if (draft_ && name) {
+    for (XmlDraftNode* child = draft_->children; child; child = child->next) {
+      if (strcmp(nameOf(child), name) == 0) return XmlNode(document_, child);
+    }
+  }
   if (!node_ || !name) return XmlNode();
   for (::xmlNode* child = node_->children; child; child = child->next) {
     const XmlNode node(document_, child);
@@ -281,10 +383,18 @@ XmlNode XmlNode::findChildElement(const char* name) const {
 XmlNodeIterator::XmlNodeIterator(const XmlNode& parent) : parent_(parent) { reset(); }
 
 void XmlNodeIterator::next() {
-  if (current_.valid()) current_ = XmlNode(current_.document(), current_.xmlNode()->next);
+  if (current_.draftNode()) {
+    current_ = XmlNode(current_.document(), current_.draftNode()->next);
+  } else if (current_.valid()) {
+    current_ = XmlNode(current_.document(), current_.xmlNode()->next);
+  }
 }
 
 void XmlNodeIterator::reset() {
+  if (parent_.draftNode()) {
+    current_ = XmlNode(parent_.document(), parent_.draftNode()->children);
+    return;
+  }
   _xmlNode* parent = parent_.xmlNode();
   current_ = XmlNode(parent_.document(), parent ? parent->children : nullptr);
 }

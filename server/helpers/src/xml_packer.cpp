@@ -39,7 +39,8 @@ JXmlPackerImpl::JXmlPackerImpl()
       keepTree_(false),
       filter_(nullptr),
       document_(XmlWrap::XmlJObjectsDocument::create()),
-      root_(document_.docRoot()),
+      draft_(&document_),
+      root_(document_.valid() ? draft_.root() : XmlWrap::XmlNode()),
       creatorPackage_(J::Concept::find("_Tools_CreatorPackage")) {}
 
 JXmlPackerImpl::~JXmlPackerImpl() { document_.deleteContent(); }
@@ -87,12 +88,12 @@ void JXmlPackerImpl::packWith(const J::Object& object, JXmlObjectHandler* handle
   ++depth_;
   handler->pack(*this, object);
   --depth_;
-  if (depth_ == 0 && !keepTree_) settled_.settle(root_);
+  if (depth_ == 0 && !keepTree_) settled_.settle(document_.docRoot(), draft_);
 }
 
 bool JXmlPackerImpl::writeFile(const char* path) {
   if (!document_.valid()) return document_.writeToFile(path, true) != -1;
-  return settled_.writeToFile(root_, path) != -1;
+  return settled_.writeToFile(document_.docRoot(), draft_, path) != -1;
 }
 
 XmlWrap::XmlNode JXmlPackerImpl::addObjectElement(const J::Object& object, JXmlObjectHandler& handler) {

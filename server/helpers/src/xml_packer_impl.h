@@ -1,5 +1,5 @@
-// The packer of one JML document: the document that handlers append to, the objects already handed to a
-// handler, the caller's filter and the concept through which objects name the package that created them.
+// The packer of one JML document: the document and the draft that handlers append to, the objects already
+// handed to a handler, the caller's filter and the concept through which objects name the package that created them.
 #pragma once
 
 #include <set>
@@ -62,11 +62,13 @@ class JXmlPackerImpl : public JXmlPacker {
   bool packReferenced_;
   // How deep the handlers' packs are nested; the elements are settled when the outermost returns.
   unsigned int depth_;
-  // An element added outside a pack may still be in its caller's hands: the tree is then kept whole.
+  // An element added outside a pack may still be in its caller's hands: the draft is then kept whole.
   bool keepTree_;
   XmlWrap::SettledElements settled_;
   JXmlPackerFilter* filter_;
+  // The document holds the root element; the elements under it are written into the draft.
   XmlWrap::XmlJObjectsDocument document_;
+  XmlWrap::XmlDraft draft_;
   XmlWrap::XmlNode root_;
   std::set<J::Object, HandleOrder> packed_;
   J::Concept creatorPackage_;

@@ -1,8 +1,6 @@
-// A document written in pieces: whatever the root's elements hold, the file has the very bytes of libxml2's
-// indented save of the whole tree, however often the elements were settled and the file written.
+// A document written in pieces: whatever the draft's elements hold, the file has the very bytes of libxml2's
+// indented save of the same elements in a whole tree, however often they were settled and the file written.
 #include "settled_elements.h"
-
-#include <libxml/tree.h>
 
 #include <string>
 
@@ -12,6 +10,7 @@
 namespace {
 
 using XmlWrap::SettledElements;
+using XmlWrap::XmlDraft;
 using XmlWrap::XmlJObjectsDocument;
 using XmlWrap::XmlNode;
 
@@ -22,14 +21,16 @@ class SettledElementsTest : public ::testing::Test {
     pieces_.deleteContent();
   }
 
-  // The same elements added to both documents.
+  // The same elements added to the whole tree and to the draft.
   template <class Build>
   void add(Build build) {
     XmlNode wholeRoot = whole_.docRoot();
-    XmlNode piecesRoot = pieces_.docRoot();
+    XmlNode draftRoot = draft_.root();
     build(wholeRoot);
-    build(piecesRoot);
+    build(draftRoot);
   }
+
+  bool settle() { return settled_.settle(pieces_.docRoot(), draft_); }
 
   std::string savedWhole() {
     const std::string path = folder_.file("whole.jml");
@@ -39,7 +40,7 @@ class SettledElementsTest : public ::testing::Test {
 
   std::string writtenInPieces() {
     const std::string path = folder_.file("pieces.jml");
-    const int count = settled_.writeToFile(pieces_.docRoot(), path.c_str());
+    const int count = settled_.writeToFile(pieces_.docRoot(), draft_, path.c_str());
     const std::string text = XmlTest::textOf(path);
     EXPECT_EQ(count, static_cast<int>(text.size()));
     return text;
@@ -48,6 +49,7 @@ class SettledElementsTest : public ::testing::Test {
   XmlTest::TempFolder folder_;
   XmlJObjectsDocument whole_ = XmlJObjectsDocument::create();
   XmlJObjectsDocument pieces_ = XmlJObjectsDocument::create();
+  XmlDraft draft_{&pieces_};
   SettledElements settled_;
 };
 
@@ -75,18 +77,21 @@ void addElements(XmlNode& root) {
   deep.addElement("leaf", 1);
 }
 
-// Text beside elements in one element turns indentation off inside it, and back on after it.
+// Text beside elements in one element turns indentation off inside it, and back on after it; a changed
+// attribute keeps its place.
 void addMixedContent(XmlNode& root) {
   XmlNode group = root.addElement("Group");
+  group.addAttr("name", "first");
+  group.addAttr("kind", "hall");
+  group.addAttr("name", "second");
   XmlNode mixed = group.addElement("mixed", "text first");
   mixed.addElement("inside").addElement("deeper", 2u);
+  mixed.addElement("escaped", "a < b").addElement("x", 3u);
   group.addElement("after").addElement("x", 1.0f);
-  XmlNode comment(group.document(), xmlNewComment(reinterpret_cast<const xmlChar*>(" a note ")));
-  xmlAddChild(group.xmlNode(), comment.xmlNode());
 }
 
 TEST_F(SettledElementsTest, AnEmptyRootIsWrittenAsTheSaveWritesIt) {
-  EXPECT_TRUE(settled_.settle(pieces_.docRoot()));
+  EXPECT_TRUE(settle());
   EXPECT_EQ(writtenInPieces(), savedWhole());
   EXPECT_EQ(writtenInPieces(), "<?xml version=\"1.0\"?>\n<JObjects majorVer=\"1\" minorVer=\"0\"/>\n");
 }
@@ -94,48 +99,51 @@ TEST_F(SettledElementsTest, AnEmptyRootIsWrittenAsTheSaveWritesIt) {
 TEST_F(SettledElementsTest, ElementsSettledInStepsAreWrittenAsTheWholeTreeIsSaved) {
   add(addElements);
   EXPECT_EQ(writtenInPieces(), savedWhole());
-  EXPECT_TRUE(settled_.settle(pieces_.docRoot()));
-  EXPECT_EQ(pieces_.docRoot().xmlNode()->children, nullptr);
+  EXPECT_TRUE(settle());
+  EXPECT_EQ(draft_.rootNode().children, nullptr);
   EXPECT_EQ(writtenInPieces(), savedWhole());
   add(addMixedContent);
   EXPECT_EQ(writtenInPieces(), savedWhole());
-  EXPECT_TRUE(settled_.settle(pieces_.docRoot()));
+  EXPECT_TRUE(settle());
   add(addElements);
   EXPECT_EQ(writtenInPieces(), savedWhole());
-  EXPECT_TRUE(settled_.settle(pieces_.docRoot()));
-  EXPECT_TRUE(settled_.settle(pieces_.docRoot()));
+  EXPECT_TRUE(settle());
+  EXPECT_TRUE(settle());
   EXPECT_EQ(writtenInPieces(), savedWhole());
 }
 
-// Long texts are taken over from the tree, also where libxml2 must write the rest of their element.
+// Long texts and long base64 texts, which the draft takes over from the element, are written whole, also
+// where libxml2 must write the rest of their element, and also when they stay in the draft.
 TEST_F(SettledElementsTest, TextLongerThanABlockIsWrittenWhole) {
   const std::string text((1u << 20) + 4321, 'q');
+  const std::string bytes(300000, '\xfe');
   add([&](XmlNode& root) {
     for (int element = 0; element < 2; ++element) root.addElement("long", text.c_str());
+    root.addElement("data", reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned>(bytes.size()));
     XmlNode clip = root.addElement("Clip");
-    clip.addElement("data", text.c_str());
+    clip.addElement("data", reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned>(bytes.size()));
     clip.addElement("title", "Caf\xc3\xa9");
     root.addElement("long", text.c_str());
   });
-  EXPECT_TRUE(settled_.settle(pieces_.docRoot()));
+  EXPECT_EQ(writtenInPieces(), savedWhole());
+  EXPECT_TRUE(settle());
   EXPECT_EQ(writtenInPieces(), savedWhole());
 }
 
-TEST_F(SettledElementsTest, ARootThatHoldsTextStaysWholeAndIsSavedAsItIs) {
-  add([](XmlNode& root) {
-    root.addElement("first", 1u);
-    xmlAddChild(root.xmlNode(), xmlNewDocText(root.xmlNode()->doc, reinterpret_cast<const xmlChar*>("loose")));
-    root.addElement("second").addElement("x", 2.0f);
-  });
-  EXPECT_FALSE(settled_.settle(pieces_.docRoot()));
-  EXPECT_NE(pieces_.docRoot().xmlNode()->children, nullptr);
+// Elements kept in the draft are written every time and stay there, after those settled before them.
+TEST_F(SettledElementsTest, ElementsStillInTheDraftAreWrittenAfterTheSettledOnes) {
+  add(addElements);
+  EXPECT_TRUE(settle());
+  add(addMixedContent);
+  EXPECT_EQ(writtenInPieces(), savedWhole());
+  EXPECT_NE(draft_.rootNode().children, nullptr);
   EXPECT_EQ(writtenInPieces(), savedWhole());
 }
 
 TEST_F(SettledElementsTest, AFileThatCannotBeWrittenIsRefused) {
   add(addElements);
-  EXPECT_TRUE(settled_.settle(pieces_.docRoot()));
-  EXPECT_EQ(settled_.writeToFile(pieces_.docRoot(), folder_.file("missing/pieces.jml").c_str()), -1);
+  EXPECT_TRUE(settle());
+  EXPECT_EQ(settled_.writeToFile(pieces_.docRoot(), draft_, folder_.file("missing/pieces.jml").c_str()), -1);
 }
 
 }  // namespace

@@ -1,14 +1,19 @@
 // Elements: typed attributes and child elements, the bool rule, escaping, numbers in the C locale, base64 with
-// its line layout, the iterator and invalid nodes.
+// its line layout, the iterator and invalid nodes. What is written and read back holds for the nodes of a
+// libxml2 tree and for those of a draft alike.
 #include <locale.h>
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "jserverhelpers/xml_document.h"
+#include "xml_bytes_element.h"
+#include "xml_draft.h"
 #include "xml_test_support.h"
 
 namespace {
@@ -57,11 +62,24 @@ class XmlNodeTest : public ::testing::Test {
   XmlTest::TempFolder folder_;
   LogCapture log_;
   XmlJObjectsDocument document_;
+  XmlWrap::XmlDraft draft_{&document_};
   XmlNode root_;
   XmlJObjectsDocument parsed_;
 };
 
-TEST_F(XmlNodeTest, EveryTypeIsWrittenAndReadBackAsAttributeAndElement) {
+// The root is the document's or, with the parameter, an element of the draft (whose own root takes no
+// attributes).
+class XmlNodeKindTest : public XmlNodeTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  XmlNodeKindTest() {
+    if (GetParam()) root_ = draft_.root().addElement("Element");
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(TreeAndDraft, XmlNodeKindTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& kind) { return kind.param ? "Draft" : "Tree"; });
+
+TEST_P(XmlNodeKindTest, EveryTypeIsWrittenAndReadBackAsAttributeAndElement) {
   root_.addAttr("text", "hall");
   root_.addAttr("float", 0.5f);
   root_.addAttr("unsigned", 4294967295u);
@@ -103,11 +121,12 @@ TEST_F(XmlNodeTest, EveryTypeIsWrittenAndReadBackAsAttributeAndElement) {
   EXPECT_EQ(intValue, -7);
   EXPECT_TRUE(no);
   EXPECT_EQ(std::string(elements[5].getName()), "empty");
-  EXPECT_TRUE(root_.findChildElement("int").xmlNode() == elements[3].xmlNode());
+  EXPECT_TRUE(root_.findChildElement("int").xmlNode() == elements[3].xmlNode() &&
+              root_.findChildElement("int").draftNode() == elements[3].draftNode());
   EXPECT_EQ(root_.findChildElement("int").document(), &document_);
 }
 
-TEST_F(XmlNodeTest, AbsentValuesLeaveTheOutputAloneAndUnparsedNumbersToo) {
+TEST_P(XmlNodeKindTest, AbsentValuesLeaveTheOutputAloneAndUnparsedNumbersToo) {
   float floatValue = 3.0f;
   unsigned int unsignedValue = 9;
   int intValue = -9;
@@ -126,7 +145,7 @@ TEST_F(XmlNodeTest, AbsentValuesLeaveTheOutputAloneAndUnparsedNumbersToo) {
   EXPECT_FALSE(XmlNode().getElement(floatValue));
 }
 
-TEST_F(XmlNodeTest, OnlyExactlyTrueIsTrue) {
+TEST_P(XmlNodeKindTest, OnlyExactlyTrueIsTrue) {
   for (const char* word : {"True", "1", "yes", "true ", "", "TRUE"}) {
     SCOPED_TRACE(word);
     root_.addAttr("flag", word);
@@ -188,7 +207,7 @@ TEST_F(XmlNodeTest, NumbersUseAPointWhenTheProcessLocaleUsesAComma) {
 }
 
 // Stored documents were written through printf: every number must come out in its very form.
-TEST_F(XmlNodeTest, NumbersAreWrittenAsPrintfWritesThem) {
+TEST_P(XmlNodeKindTest, NumbersAreWrittenAsPrintfWritesThem) {
   const float floats[] = {0.0f,     -0.0f,       0.5f,         -1.25f,     1.0000005f, 0.0000005f,
                           2.5e-7f,  0.1f,        123456.789f,  16777217.f, 3.4028235e38f, -3.4028235e38f,
                           1e-45f,   0.0000015f,  -0.0000025f,  HUGE_VALF,  -HUGE_VALF,  NAN};
@@ -208,7 +227,7 @@ TEST_F(XmlNodeTest, NumbersAreWrittenAsPrintfWritesThem) {
 }
 
 // Stored documents were read through scanf: every text must give the value that it gave, or none.
-TEST_F(XmlNodeTest, NumbersAreReadAsScanfReadsThem) {
+TEST_P(XmlNodeKindTest, NumbersAreReadAsScanfReadsThem) {
   const char* const texts[] = {"0",          "-0",          "7",           "123456789",  "1234567890",
                                "4294967295", "4294967296",  "-1",          "-2147483648", "2147483648",
                                "+5",         " 12",         "12abc",       "0x1A",        "-",
@@ -237,7 +256,7 @@ TEST_F(XmlNodeTest, NumbersAreReadAsScanfReadsThem) {
   }
 }
 
-TEST_F(XmlNodeTest, Base64TextIsALineFeedThenLinesOf76Characters) {
+TEST_P(XmlNodeKindTest, Base64TextIsALineFeedThenLinesOf76Characters) {
   struct Case {
     unsigned int count;
     std::string expected;
@@ -274,7 +293,7 @@ TEST_F(XmlNodeTest, Base64TextIsALineFeedThenLinesOf76Characters) {
   EXPECT_TRUE(log_.errors->lines.empty());
 }
 
-TEST_F(XmlNodeTest, Base64DecodingSkipsEveryOtherCharacterAndChecksTheCount) {
+TEST_P(XmlNodeKindTest, Base64DecodingSkipsEveryOtherCharacterAndChecksTheCount) {
   struct Case {
     const char* text;
     std::string bytes;
@@ -322,6 +341,65 @@ TEST_F(XmlNodeTest, TheIteratorVisitsEveryChildNodeAndStartsAgainOnReset) {
   EXPECT_EQ(text(parent.findChildElement("name")), "hall");
   EXPECT_FALSE(parent.findChildElement("Name").valid());
   EXPECT_FALSE(XmlNodeIterator(XmlNode()).current().valid());
+}
+
+// Bytes read piece by piece make the text of the same bytes given whole; from a short read on they are zeros
+// and nothing more is read.
+TEST_P(XmlNodeKindTest, BytesReadInPiecesMakeTheTextOfTheWholeBytes) {
+  constexpr unsigned int kPiece = 57 * 16384;
+  for (const unsigned int count : {0u, 1u, 58u, 2 * kPiece + 5}) {
+    for (const unsigned int shortAt : {count, count / 2}) {
+      SCOPED_TRACE(std::to_string(count) + " " + std::to_string(shortAt));
+      std::string bytes(count, 0);
+      for (unsigned int i = 0; i < count; ++i) bytes[i] = static_cast<char>(i * 131 + i / 7);
+      std::vector<unsigned int> offsets;
+      unsigned int filled = 99;
+      XmlNode pieced = XmlWrap::addBytesElement(
+          root_, "data", count,
+          [&](unsigned int offset, unsigned char* buffer, unsigned int size) {
+            offsets.push_back(offset);
+            const unsigned int given = std::min(size, shortAt > offset ? shortAt - offset : 0u);
+            memcpy(buffer, bytes.data() + offset, given);
+            return given;
+          },
+          filled);
+      std::string expected = bytes.substr(0, shortAt) + std::string(count - shortAt, '\0');
+      EXPECT_EQ(filled, shortAt);
+      EXPECT_EQ(offsets.size(), shortAt == count ? (count + kPiece - 1) / kPiece : shortAt / kPiece + 1);
+      EXPECT_EQ(text(pieced),
+                text(root_.addElement("data", reinterpret_cast<const unsigned char*>(expected.data()), count)));
+    }
+  }
+}
+
+// Built elements read back as libxml2 reads its own: the text comes first among the children, an element's
+// content gathers the texts under it, and a text takes no attributes or children.
+TEST_P(XmlNodeKindTest, BuiltChildrenAreVisitedAndReadBackInTheirOrder) {
+  XmlNode zone = root_.addElement("Zone", "text");
+  zone.addElement("name", "hall").addElement("inner", " and more");
+  zone.addElement("name", "second");
+  zone.addElement("empty");
+  zone.addAttr("kind", "a");
+  zone.addAttr("level", 2u);
+  zone.addAttr("kind", "b");
+  std::string names;
+  for (XmlNodeIterator children(zone); children.current().valid(); children.next()) {
+    names += std::string(children.current().getName()) + ",";
+  }
+  EXPECT_EQ(names, "text,name,name,empty,");
+  EXPECT_EQ(text(zone), "texthall and moresecond");
+  EXPECT_EQ(text(zone.findChildElement("name")), "hall and more");
+  EXPECT_EQ(text(zone.findChildElement("empty")), "");
+  EXPECT_TRUE(zone.findChildElement("text").hasName("text"));
+  EXPECT_FALSE(zone.findChildElement("Name").valid());
+  Utils::String value;
+  EXPECT_TRUE(zone.getAttr("kind", value));
+  EXPECT_EQ(std::string(value), "b");
+  XmlNode textNode = XmlNodeIterator(zone).current();
+  EXPECT_EQ(text(textNode), "text");
+  textNode.addAttr("name", "x");
+  EXPECT_FALSE(textNode.getAttr("name", value));
+  EXPECT_FALSE(textNode.addElement("child").valid());
 }
 
 TEST_F(XmlNodeTest, OperationsOnAnInvalidNodeDoNothing) {

@@ -1,7 +1,8 @@
 // Elements of an XML document as small value handles: an XmlNode reads and writes its attributes and child
 // elements as text, numbers ("%f" with six decimals, "%u", "%d", in the C locale), booleans ("true" and
 // "false") and base64 bytes; an XmlNodeIterator visits the child nodes of a node in document order, text and
-// comment nodes included. Copies share the node. Every operation on an invalid node does nothing.
+// comment nodes included. Copies share the node. Every operation on an invalid node does nothing. A node is
+// one of a libxml2 tree or one of the layer's own drafts, which a packer writes its document into.
 #pragma once
 
 #include "jserverhelpers/export.h"
@@ -12,17 +13,21 @@ struct _xmlNode;
 namespace XmlWrap {
 
 class XmlDocument;
+struct XmlDraftNode;
 
 class JSERVERHELPERS_API XmlNode {
  public:
-  XmlNode() : node_(nullptr), document_(nullptr) {}
-  XmlNode(XmlDocument* document, _xmlNode* node) : node_(node), document_(document) {}
+  XmlNode() : node_(nullptr), document_(nullptr), draft_(nullptr) {}
+  XmlNode(XmlDocument* document, _xmlNode* node) : node_(node), document_(document), draft_(nullptr) {}
+  XmlNode(XmlDocument* document, XmlDraftNode* node) : node_(nullptr), document_(document), draft_(node) {}
 
-  bool valid() const { return node_ != nullptr; }
+  bool valid() const { return node_ != nullptr || draft_ != nullptr; }
   // The document through which the node was reached.
   XmlDocument* document() const { return document_; }
-  // The libxml2 node, for the layer's own use.
+  // The libxml2 node, for the layer's own use; null for a node of a draft.
   _xmlNode* xmlNode() const { return node_; }
+  // The draft's node, for the layer's own use; null for a node of a libxml2 tree.
+  XmlDraftNode* draftNode() const { return draft_; }
 
   // "text" for a text node, "comment" for a comment.
   Utils::String getName() const;
@@ -77,6 +82,7 @@ class JSERVERHELPERS_API XmlNode {
 
   _xmlNode* node_;
   XmlDocument* document_;
+  XmlDraftNode* draft_;
 };
 
 class JSERVERHELPERS_API XmlNodeIterator {
