@@ -75,6 +75,10 @@ int ListenerListBase::postEvent(JeEvent& event) { return empty() ? 0 : _postEven
 
 int ListenerListBase::postEventAuto(JeEvent& event) { return empty() ? 0 : _postEvent(event); }
 
+// A posting's frame lives on its stack and heads the list only while it runs: endPosting, or a clear() from a
+// listener, unlinks it before the function returns, which the optimiser's dangling-pointer check cannot see.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
 int ListenerListBase::_postEvent(JeEvent& event) {
   Frame frame{};
   frame.second = this;
@@ -99,6 +103,7 @@ int ListenerListBase::_postEvent(JeEvent& event) {
   endPosting(frame);
   return result;
 }
+#pragma GCC diagnostic pop
 
 void ListenerListBase::endPosting(Frame& frame) {
   if (head_ == &frame) {
