@@ -56,6 +56,7 @@ void RGBPicker::removeAlphaRow() {
 }
 
 void RGBPicker::connectRow(QSlider* slider, QSpinBox* spin) {
+  spin->setLocale(QLocale::c());
   connect(slider, &QSlider::valueChanged, spin, &QSpinBox::setValue);
   connect(spin, &QSpinBox::valueChanged, slider, &QSlider::setValue);
   connect(slider, &QSlider::valueChanged, this, &RGBPicker::spinSlideValueChanged);

@@ -6,6 +6,7 @@
 RGBAPicker::RGBAPicker(QWidget* parent, const char* name, Qt::WindowFlags flags)
     : RGBPicker(parent, name ? name : "RGBAPicker", flags, true) {
   setWindowTitle(QStringLiteral("RGBAPicker"));
+  form_->spinAlpha_->setLocale(QLocale::c());
   connect(form_->sliderAlpha_, &QSlider::valueChanged, form_->spinAlpha_, &QSpinBox::setValue);
   connect(form_->spinAlpha_, &QSpinBox::valueChanged, form_->sliderAlpha_, &QSlider::setValue);
   connect(form_->sliderAlpha_, &QSlider::valueChanged, this, &RGBAPicker::spinSlideValueChanged);

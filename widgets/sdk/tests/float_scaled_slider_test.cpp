@@ -111,6 +111,9 @@ TEST_F(FloatScaledSliderTest, RefusedTextsKeepTheValueWithTheirMessage) {
       {"abc", "Can't set value | Entered value abc is not a number"},
       {"nan", "Can't set value | Entered value nan is not a number"},
   };
+  // The desktop's locale writes a decimal comma; the editor reads and shows numbers in the C locale.
+  const QLocale desktop;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   slider_->setValue(4.0f);
   for (const Case& c : cases) {
     JEditor::ScriptedPrompter prompter;
@@ -121,6 +124,11 @@ TEST_F(FloatScaledSliderTest, RefusedTextsKeepTheValueWithTheirMessage) {
     EXPECT_EQ(slider_->value(), 4.0f) << c.typed;
   }
   EXPECT_EQ(spy_.count(), 0);
+  typeInto(edit(), "4.5");
+  QTest::keyClick(edit(), Qt::Key_Return);
+  EXPECT_EQ(slider_->value(), 4.5f);
+  EXPECT_EQ(edit()->text(), "4.5");
+  QLocale::setDefault(desktop);
 }
 
 TEST_F(FloatScaledSliderTest, TheFocusTheMessageTakesShowsNoSecondMessage) {
