@@ -1,0 +1,18 @@
+#include "jewidgets/focus_line_edit.h"
+
+FocusLineEdit::FocusLineEdit(QWidget* parent, const char* name) : QLineEdit(parent) { connectReturn(name); }
+
+FocusLineEdit::FocusLineEdit(const QString& text, QWidget* parent, const char* name) : QLineEdit(text, parent) {
+  connectReturn(name);
+}
+
+void FocusLineEdit::connectReturn(const char* name) {
+  if (name) setObjectName(QString::fromUtf8(name));
+  setFocusPolicy(Qt::StrongFocus);
+  connect(this, &QLineEdit::returnPressed, this, &FocusLineEdit::lostFocus);
+}
+
+void FocusLineEdit::focusOutEvent(QFocusEvent* event) {
+  emit lostFocus();
+  QLineEdit::focusOutEvent(event);
+}
