@@ -49,7 +49,7 @@ function(jkit_library name)
 endfunction()
 
 # jkit_tests(<name> SOURCES <files...> DEPS <targets...> [ENVIRONMENT <NAME=value...>]): one GoogleTest
-# executable, registered with CTest, its tests run with the variables given.
+# executable, registered with CTest under a label of its name, its tests run with the variables given.
 function(jkit_tests name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -57,7 +57,7 @@ function(jkit_tests name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/testing)
   jkit_warnings(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 120)
+                       PROPERTIES TIMEOUT 120 LABELS ${name})
   if(ARG_ENVIRONMENT)
     # The test discovery splits a list property at its separators, so the variables are set on the tests
     # found by a script that CTest reads after the one that finds them.
