@@ -44,6 +44,8 @@ const char kUsage[] =
     "  --screenshot <file>  once the main window shows, write a PNG picture of it as the display shows it to\n"
     "                       the file and end (exit 1 when it cannot be written); questions take their\n"
     "                       default answers\n"
+    "  --save-all           once the start file is open, save the project and its files and end: exit 0\n"
+    "                       when every save succeeded, 1 otherwise; questions take their default answers\n"
     "  --help               print this text and end\n"
     "The run time's own options (-jheadless, -jstep <seconds>, ...) are taken first.\n";
 

@@ -52,6 +52,9 @@ class JEMANAGER_API FileManager : public QObject, public Utils::Object {
   // is open, the handler has no extension or the project view has no entry for it.
   virtual FileItem::REF createFileInProject(FileHandler* handler, QWidget* parent) = 0;
   virtual FileItem::REF addFileToProject(FileHandler* handler, QWidget* parent) = 0;
+  // Save All: the project file, unless the project is read-only, then every file with changes. False when
+  // something could not be saved (a new project left unnamed included), or when no project is open.
+  virtual bool saveAll() = 0;
   // A fresh name in a folder of this process's own inside the temporary folder; null on failure.
   virtual QString tempFileName() = 0;
 

@@ -41,13 +41,11 @@ class JEMANAGER_API FileManagerImpl : public FileManager {
   QString settingsFileName(bool forWrite, const QString& fileName) override;
   FileItem::REF createFileInProject(FileHandler* handler, QWidget* parent) override;
   FileItem::REF addFileToProject(FileHandler* handler, QWidget* parent) override;
+  bool saveAll() override;
   QString tempFileName() override;
 
   void addFileMenuItems(QMenu* fileMenu, QToolBar* toolBar, QMainWindow* mainWindow);
   void openStartFile();
-  // Save All: false when the project file or a file that had changes could not be saved (a read-only
-  // project's file is not written and counts as saved), or when no project is open.
-  bool saveAll();
 
   // For the project view.
   const QStringList& unsettledFiles() const { return unsettledOrder_; }
