@@ -7,18 +7,19 @@
 
 #include <memory>
 
+#include "jemanager/export.h"
 #include "jemanager/prompter.h"
 #include "ui_project_progress_dlg.h"
 #include "ui_project_props_dlg.h"
 
-class ProjectPropsDlg : public QDialog, public Ui_ProjectPropsDlg {
+class JEMANAGER_API ProjectPropsDlg : public QDialog, public Ui_ProjectPropsDlg {
   Q_OBJECT
 
  public:
   ProjectPropsDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags);
 };
 
-class ProjectProgressDlg : public QDialog, public Ui_ProjectProgressDlg {
+class JEMANAGER_API ProjectProgressDlg : public QDialog, public Ui_ProjectProgressDlg {
   Q_OBJECT
 
  public:
@@ -27,7 +28,7 @@ class ProjectProgressDlg : public QDialog, public Ui_ProjectProgressDlg {
 
 namespace JEditor {
 
-class ProjectPropsDlgImpl : public ProjectPropsDlg {
+class JEMANAGER_API ProjectPropsDlgImpl : public ProjectPropsDlg {
   Q_OBJECT
 
  public:
@@ -36,7 +37,7 @@ class ProjectPropsDlgImpl : public ProjectPropsDlg {
 
 // Shown through the prompter by `show`; the caller sets the text and total, then for each step the index, the
 // file name and the file's progress.
-class ProjectProgressDlgImpl : public ProjectProgressDlg {
+class JEMANAGER_API ProjectProgressDlgImpl : public ProjectProgressDlg {
   Q_OBJECT
 
  public:

@@ -5,7 +5,7 @@
 
 namespace JEditor {
 
-class ProjectImpl : public Utils::Object, public Project {
+class JEMANAGER_API ProjectImpl : public Utils::Object, public Project {
  public:
   // A new project is changed and writable; an opened one is unchanged and read-only when its file cannot be
   // written (also when it does not exist).
