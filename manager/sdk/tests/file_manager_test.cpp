@@ -6,8 +6,13 @@
 #include <sys/resource.h>
 
 #include <QtCore/QMetaObject>
+#include <QtTest/QSignalSpy>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QToolBar>
 #include <csignal>
 
+#include "jemanager/file_exporter.h"
 #include "jemanager/project_content.h"
 #include "jsys/config.h"
 #include "project_fakes.h"
@@ -460,6 +465,93 @@ TEST_F(FileManagerTest, AProjectFileThatCannotBeWrittenIsReportedKeptWholeAndSti
   prompter_.answerButton(0);
   files().closeOpenFiles(&ok);
   EXPECT_EQ(readFile(project), before);
+}
+
+}  // namespace
+
+namespace {
+
+class TestExporter : public JEditor::FileExporter {
+ public:
+  QString name() override { return QStringLiteral("vesk/test/exporter"); }
+  QString title() override { return QStringLiteral("Test Export"); }
+  void doExport() override {
+    emit exportStarted();
+    emit exportCompleted();
+  }
+};
+
+QStringList texts(QMenu& menu) {
+  QStringList found;
+  for (QAction* action : menu.actions()) {
+    found.append(action->isSeparator() ? QStringLiteral("-")
+                                       : action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)")));
+  }
+  return found;
+}
+
+TEST_F(FileManagerTest, TheFileMenuFollowsTheProjectAndExportsRunBetweenUnplugAndReplug) {
+  TestExporter exporter;
+  manager_.plugins().registerBuilder(&exporter);
+  QMainWindow window;
+  QMenu menu;
+  QToolBar toolBar;
+  files().addFileMenuItems(&menu, &toolBar, &window);
+  EXPECT_EQ(texts(menu), QStringList({"&New Project...", "&Open Project...", "Open J &Database...",
+                                      "&Close Project (off)", "-", "&Save All (off)", "Save Project &As... (off)", "-",
+                                      "Export (off)", "Import (off)", "-", "&Recent"}));
+  QStringList onToolBar;
+  for (QAction* action : toolBar.actions()) onToolBar.append(action->objectName());
+  EXPECT_EQ(onToolBar, QStringList({"acFileNew", "acFileOpen", "acJFileOpen", "acFileSave"}));
+  EXPECT_EQ(window.windowTitle(), "JEditor - no project");
+
+  const QString project = writeProject("p.jep", {"y.tz"});
+  openProject(project);
+  EXPECT_EQ(window.windowTitle(), "JEditor - " + project);
+  EXPECT_EQ(texts(menu)[8], "Export") << "enabled with a project open, as exporters exist";
+  EXPECT_EQ(texts(menu)[9], "Import (off)") << "a plain entry without importers";
+  ASSERT_TRUE(files().recentList());
+  EXPECT_EQ(files().recentList()->entries().front(), project);
+
+  recorder_->take();
+  QSignalSpy started(&files(), &JEditor::FileManager::exportStarted);
+  QSignalSpy completed(&files(), &JEditor::FileManager::exportCompleted);
+  menu.actions()[8]->menu()->actions()[0]->trigger();
+  EXPECT_EQ(recorder_->take(), "saveUnplugData, saveReplugData");
+  EXPECT_EQ(started.count(), 1);
+  EXPECT_EQ(completed.count(), 1);
+
+  files().project()->setReadOnly(true);
+  files().setProjectChanged();
+  files().saveAll();
+  EXPECT_EQ(window.windowTitle(), "JEditor - " + project + " (read-only)");
+  prompter_.answerButton(1);
+  bool ok = true;
+  files().closeOpenFiles(&ok);
+  EXPECT_EQ(window.windowTitle(), "JEditor - no project");
+}
+
+TEST(StartName, NamesOfOtherSystemsBecomeDriveNames) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"//c/dir/file.jep", "c:/dir/file.jep"},   {"/cygdrive/d/levels/a.jep", "d:/levels/a.jep"},
+      {"//1/dir/file.jep", "//1/dir/file.jep"},  {"//c/", "//c/"},
+      {"/cygdrive/d/", "/cygdrive/d/"},           {"/home/level.jep", "/home/level.jep"},
+  };
+  for (const auto& [given, expected] : cases) {
+    EXPECT_EQ(JEditor::rewriteStartName(QString::fromUtf8(given)), QString::fromUtf8(expected)) << given;
+  }
+}
+
+TEST_F(FileManagerTest, RelativeNamesAreTakenInTheProjectFilesFolder) {
+  QDir(folder_.path()).mkdir("sub");
+  writeFile(path("sub/r.tz"), "r");
+  writeFile(path("rel.jep"),
+            "<JEditor><Project version=\"1.0\"><File filename=\"sub\\r.tz\"/></Project></JEditor>");
+  const QString before = QDir::currentPath();
+  openProject(path("rel.jep"));
+  ASSERT_EQ(base_.items.size(), 1u);
+  EXPECT_EQ(QFileInfo(base_.items[0]->fileName()).canonicalFilePath(), QFileInfo(path("sub/r.tz")).canonicalFilePath());
+  EXPECT_EQ(QDir::currentPath(), before) << "the current folder never changes";
 }
 
 }  // namespace

@@ -719,7 +719,7 @@ bool FileManagerImpl::openProjectFile(const QString& fileName) {
   return project_.get() != nullptr;
 }
 
-void FileManagerImpl::openDatabase(const QString& fileName, FileHandler* handler) {
+bool FileManagerImpl::openDatabase(const QString& fileName, FileHandler* handler) {
   ProjectProgressDlgImpl progress;
   progress.setText(QStringLiteral("Opening J file: "));
   progress.setTotal(1);
@@ -727,7 +727,7 @@ void FileManagerImpl::openDatabase(const QString& fileName, FileHandler* handler
   progress.setCurrentFileName(fileName);
   progress.show();
   openProject(QString::fromUtf8(kNewProjectName), true, true);
-  if (!project_) return;
+  if (!project_) return false;
   connect(handler, &FileHandler::updateProgress, &progress, &ProjectProgressDlgImpl::setCurrentFileProgress);
   const FileItem::REF item = handler->addReadOnlyFile(fileName);
   if (item) {
@@ -739,6 +739,7 @@ void FileManagerImpl::openDatabase(const QString& fileName, FileHandler* handler
   progress.setCurrentFileProgress(100);
   setProjectChanged();
   addRecent(fileName);
+  return true;
 }
 
 void FileManagerImpl::openFile(const QString& fileName, bool* ok) {
@@ -750,10 +751,8 @@ void FileManagerImpl::openFile(const QString& fileName, bool* ok) {
     if (!handler) {
       tell("Can't open file", QStringLiteral("Can't find a handler for file %1.").arg(fileName));
       *ok = false;
-    } else if (!closePending()) {
+    } else if (!closePending() || !openDatabase(fileName, handler)) {
       *ok = false;
-    } else {
-      openDatabase(fileName, handler);
     }
   } else {
     tell("Can't open file", QStringLiteral("The file %1 is not a JEditor  project or J data file").arg(fileName));

@@ -100,7 +100,8 @@ class JEMANAGER_API FileManagerImpl : public FileManager {
 
   void openFile(const QString& fileName, bool* ok);
   bool openProjectFile(const QString& fileName);
-  void openDatabase(const QString& fileName, FileHandler* handler);
+  // False when no project could be made for it.
+  bool openDatabase(const QString& fileName, FileHandler* handler);
   void addRecent(const QString& fileName);
   void updateActionsAndCaption();
   Utils::Vector<FileItem::REF> modifiedFiles();
