@@ -531,6 +531,45 @@ TEST_F(FileManagerTest, TheFileMenuFollowsTheProjectAndExportsRunBetweenUnplugAn
   EXPECT_EQ(window.windowTitle(), "JEditor - no project");
 }
 
+TEST_F(FileManagerTest, TheRecentEntryOfAMissingProjectLeavesTheOpenOneAndAnswersCancelChangeNothing) {
+  QMenu menu;
+  files().addFileMenuItems(&menu, nullptr, nullptr);
+  const QString gone = writeProject("gone.jep", {"y.tz"});
+  openProject(gone);
+  bool ok = true;
+  files().closeOpenFiles(&ok);
+  QFile::remove(gone);
+  const QString project = writeProject("p.jep", {"z.tz"});
+  openProject(project);
+  QMenu* recent = menu.actions().last()->menu();
+  const auto choose = [recent](int index) {
+    emit recent->aboutToShow();
+    recent->actions().at(index)->trigger();
+  };
+  EXPECT_EQ(files().recentList()->entries(), QList<QString>({project, gone}));
+
+  choose(0);
+  EXPECT_EQ(files().project()->fileName(), project) << "the open project's entry does nothing";
+  journal().clear();
+  recorder_->take();
+  choose(1);
+  EXPECT_EQ(lastMessage(), "Can't open project / The project file '" + gone +
+                               "' could not be opened: File doesn't exist.");
+  EXPECT_EQ(files().project()->fileName(), project);
+  EXPECT_TRUE(journal().isEmpty());
+  EXPECT_EQ(files().recentList()->entries(), QList<QString>({project, gone})) << "the entry keeps its place";
+
+  files().setProjectChanged();
+  prompter_.answerButton(2);
+  choose(1);
+  EXPECT_EQ(recorder_->take(), "closePreCheckSave, closePreCheckSave");
+  EXPECT_EQ(lastQuestion().caption, "Save project settings and file(s) ?");
+  EXPECT_TRUE(files().project()->changed());
+  EXPECT_EQ(files().recentList()->entries(), QList<QString>({project, gone}));
+  prompter_.answerButton(1);
+  files().closeOpenFiles(&ok);
+}
+
 TEST(StartName, NamesOfOtherSystemsBecomeDriveNames) {
   const std::pair<const char*, const char*> cases[] = {
       {"//c/dir/file.jep", "c:/dir/file.jep"},   {"/cygdrive/d/levels/a.jep", "d:/levels/a.jep"},

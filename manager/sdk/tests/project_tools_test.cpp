@@ -1,6 +1,7 @@
 // The file copier (progress, errors, a failed write that leaves the target whole, the temporary folder and the
 // base database file), the recent list over the configuration store, and the properties dialog.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QtTest/QSignalSpy>
@@ -91,6 +92,26 @@ TEST_F(ProjectTools, AWriteThatFailsMidwayLeavesThePreviousTargetWholeAndNoPartB
   EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files).size(), 2) << "the partial copy is removed";
 }
 
+void growOnFirstRead(void* grown, JIF_FileHandle*, uint32_t, int32_t) {
+  auto* done = static_cast<std::pair<QString, bool>*>(grown);
+  if (done->second) return;
+  done->second = true;
+  QFile file(done->first);
+  if (file.open(QIODevice::Append)) file.write(QByteArray(30000, 'g'));
+}
+
+TEST_F(ProjectTools, TheProgressOfASourceThatGrowsWhileCopiedStaysWithinAHundred) {
+  writeFile(path("growing.j"), QByteArray(10000, 's'));
+  std::pair<QString, bool> grown{path("growing.j"), false};
+  JIF_SetReadCallHook(growOnFirstRead, &grown);
+  QString error;
+  const QList<unsigned int> progress = copy(path("growing.j"), path("grown copy.j"), false, true, error);
+  JIF_SetReadCallHook(nullptr, nullptr);
+  ASSERT_FALSE(progress.isEmpty());
+  for (unsigned int percent : progress) EXPECT_LE(percent, 100u);
+  EXPECT_EQ(progress.back(), 100u);
+}
+
 TEST_F(ProjectTools, TheTemporaryFolderIsTheFirstWritableOneNamedElseTheSystemsOwn) {
   writeFile(path("a file"), "");
   QDir(folder_.path()).mkdir("tmp");
@@ -117,6 +138,39 @@ TEST_F(ProjectTools, TheTemporaryFolderIsTheFirstWritableOneNamedElseTheSystemsO
   struct stat info;
   ASSERT_EQ(stat(QFileInfo(second).path().toUtf8().constData(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+// Gives a temporary name of a file manager made in another process.
+QString nameFromAnotherProcess() {
+  int ends[2];
+  if (pipe(ends) != 0) return QString();
+  const pid_t child = fork();
+  if (child == 0) {
+    ProjectTest::FakeManager manager;
+    const QByteArray name =
+        Utils::Ref<JEditor::FileManagerImpl>(new JEditor::FileManagerImpl(manager, {}))->tempFileName().toUtf8();
+    if (write(ends[1], name.constData(), name.size()) < 0) _exit(1);
+    _exit(0);
+  }
+  close(ends[1]);
+  char buffer[4096];
+  const ssize_t read = ::read(ends[0], buffer, sizeof buffer);
+  close(ends[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return read > 0 ? QString::fromUtf8(buffer, static_cast<int>(read)) : QString();
+}
+
+TEST_F(ProjectTools, TemporaryNamesOfTwoProcessesNeverCollide) {
+  setenv("TMP", folder_.path().toUtf8().constData(), 1);
+  const QString theirs = nameFromAnotherProcess();
+  ProjectTest::FakeManager manager;
+  Utils::Ref<JEditor::FileManagerImpl> files(new JEditor::FileManagerImpl(manager, {}));
+  const QString ours = files->tempFileName();
+  unsetenv("TMP");
+  ASSERT_FALSE(theirs.isEmpty());
+  EXPECT_TRUE(theirs.startsWith(folder_.path() + "/jeditor-")) << theirs.toStdString();
+  EXPECT_NE(QFileInfo(theirs).path(), QFileInfo(ours).path()) << "each process has a folder of its own";
 }
 
 TEST_F(ProjectTools, TheBaseDatabaseFileIsCheckedWithItsMessages) {
