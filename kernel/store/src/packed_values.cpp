@@ -163,7 +163,7 @@ bool PackedValues::checkTags(const char* first, const unsigned char* differs) co
   return true;
 }
 
-// Items kept alike in every value need no run; adjacent items that keep their bytes make one run.
+// Items kept alike in every value need no run.
 void PackedValues::chooseItems(const char* first, const unsigned char* differs, const OID* keys, int keyItem) {
   Entries entries;
   for (uint32_t j = 0; j < itemCount_; ++j) {
@@ -178,14 +178,40 @@ void PackedValues::chooseItems(const char* first, const unsigned char* differs, 
       run.kind = Run::Kind::Dictionary;
       run.dictionaryAt = valueSize_ + entries.size - entries.lastSize;
     }
-    Run* const last = runCount_ ? &runs_[runCount_ - 1] : nullptr;
-    if (run.kind == Run::Kind::Bytes && last && last->kind == Run::Kind::Bytes && last->at + last->width == run.at) {
-      last->width = static_cast<uint16_t>(last->width + run.width);
+    if (run.kind == Run::Kind::Bytes) {
+      keepDifferingBytes(j, differs);
     } else {
       runs_[runCount_++] = run;
     }
   }
   keepRecords(first, entries);
+}
+
+// The bytes that every value shares with the first (its tags, and mostly the high bytes of its numbers) come
+// from the first value: each span of bytes that differ is a run, joined with a run that ends where it starts.
+// Each later item keeps a run of its own in reserve; once only those are left, the item's spans join the
+// item's last run, the bytes between them kept as well.
+void PackedValues::keepDifferingBytes(uint32_t item, const unsigned char* differs) {
+  const uint32_t laterItems = itemCount_ - 1 - item;
+  const uint32_t end = offsets_[item + 1];
+  bool kept = false;
+  for (uint32_t at = offsets_[item]; at < end;) {
+    if (differs[at] == 0) {
+      ++at;
+      continue;
+    }
+    uint32_t spanEnd = at + 1;
+    while (spanEnd < end && differs[spanEnd] != 0) ++spanEnd;
+    Run* const last = runCount_ ? &runs_[runCount_ - 1] : nullptr;
+    const bool adjoins = last && last->kind == Run::Kind::Bytes && last->at + last->width == at;
+    if (adjoins || (kept && runCount_ + laterItems >= kMostRuns)) {
+      last->width = static_cast<uint16_t>(spanEnd - last->at);
+    } else {
+      runs_[runCount_++] = {Run::Kind::Bytes, static_cast<uint16_t>(at), static_cast<uint16_t>(spanEnd - at), 0};
+    }
+    kept = true;
+    at = spanEnd;
+  }
 }
 
 bool PackedValues::itemIsKey(uint32_t item, const char* first, const OID* keys) const {

@@ -97,6 +97,72 @@ struct BTreeKeyRelease {
   static void releaseAll(StreamableOrderedVector<T>&) {}
 };
 
+// The values of a loaded node while any may still wait in its stored image: each block of kBlock values is
+// made when a value of it is first built, so that a node loaded for a few searches holds little besides what
+// its image keeps. The values do not move while the blocks hold them.
+template <class V>
+class BTreeValueBlocks {
+ public:
+  static constexpr uint32_t kBlock = 16;
+
+  BTreeValueBlocks() = default;
+  BTreeValueBlocks(const BTreeValueBlocks& other) { copy(other); }
+  BTreeValueBlocks& operator=(const BTreeValueBlocks& other) {
+    if (this != &other) {
+      clear();
+      copy(other);
+    }
+    return *this;
+  }
+  ~BTreeValueBlocks() { clear(); }
+
+  bool holds() const { return count_ != 0; }
+  uint32_t count() const { return count_; }
+  // Room for `count` values, none made.
+  void size(uint32_t count) {
+    clear();
+    if (count == 0) return;
+    count_ = count;
+    blocks_ = new V*[blockCount()]();
+  }
+  // Value i (below the count), its block made first.
+  V& operator[](uint32_t i) {
+    V*& block = blocks_[i / kBlock];
+    if (!block) block = new V[kBlock];
+    return block[i % kBlock];
+  }
+  // Copies the values made into `values`, sized to the count (the others default values), and holds none.
+  void moveInto(StreamableVector<V>& values) {
+    values.sizeToExact(count_);
+    for (uint32_t b = 0; b < blockCount(); ++b) {
+      if (!blocks_[b]) continue;
+      for (uint32_t j = 0; j < kBlock && b * kBlock + j < count_; ++j) values[b * kBlock + j] = blocks_[b][j];
+    }
+    clear();
+  }
+  // Lets go of the values, last to first.
+  void clear() {
+    for (uint32_t b = blockCount(); b-- > 0;) delete[] blocks_[b];
+    delete[] blocks_;
+    blocks_ = nullptr;
+    count_ = 0;
+  }
+
+ private:
+  uint32_t blockCount() const { return (count_ + kBlock - 1) / kBlock; }
+  void copy(const BTreeValueBlocks& other) {
+    size(other.count_);
+    for (uint32_t b = 0; b < blockCount(); ++b) {
+      if (!other.blocks_[b]) continue;
+      blocks_[b] = new V[kBlock];
+      for (uint32_t j = 0; j < kBlock; ++j) blocks_[b][j] = other.blocks_[b][j];
+    }
+  }
+
+  V** blocks_ = nullptr;
+  uint32_t count_ = 0;
+};
+
 template <class K, class V, int multi>
 class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
  public:
@@ -123,6 +189,7 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   // of the vector's own destruction; others as their members are destroyed. Then the keys go, through
   // BTreeKeyRelease.
   ~BTreeNode() override {
+    valueBlocks_.clear();
     if (children_.count() == 0) BTreeValueRelease<V>::releaseAll(values_);
     BTreeKeyRelease<K>::releaseAll(keys_);
   }
@@ -161,24 +228,25 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
       __builtin_prefetch(keys_.data() + i);
     }
   }
-  // Every value, each built first when it still waits in the stored image.
+  // Every value, each built first when it still waits in the stored image. The values built before move
+  // into the vector.
   Values& values() {
-    buildValues();
+    holdAllValues();
     return values_;
   }
   const Values& values() const {
-    buildValues();
+    holdAllValues();
     return values_;
   }
   // The value of entry i (below the key count), built first when it still waits in the stored image.
   const V& value(unsigned int i) const {
     if (pendingValues_ != 0) buildValue(i);
-    return values_[i];
+    return valueAt(i);
   }
-  unsigned int valueCount() const { return values_.count(); }
+  unsigned int valueCount() const { return valueBlocks_.holds() ? valueBlocks_.count() : values_.count(); }
   // The value of entry i when it is built, null while it waits in the stored image.
   const V* builtValue(unsigned int i) const {
-    return pendingValues_ != 0 && valueWaits(i) ? nullptr : &values_[i];
+    return pendingValues_ != 0 && valueWaits(i) ? nullptr : &valueAt(i);
   }
   // The child list as stored: a leaf's null references are made here when the leaf holds none.
   Children& children() {
@@ -260,8 +328,12 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
     return packedValues_.holds() ? packedValues_.waits(i) : valueStarts_[i] != 0;
   }
   void keepOnlyWaitingValues(unsigned int valuesEnd);
+  // Where value i is held: in its block while the blocks hold the values, else in the vector.
+  V& valueAt(unsigned int i) const { return valueBlocks_.holds() ? valueBlocks_[i] : values_[i]; }
   void buildValue(unsigned int i) const;
   void buildValues() const;
+  // Builds every value and gathers them in the vector.
+  void holdAllValues() const;
   void dropPendingValues() const;
   // Reads the stored child list's OIDs, noting where each non-null reference starts in `stream`'s image; the
   // references are resolved when reached.
@@ -284,6 +356,8 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   mutable String keyTexts_;
   mutable Utils::Vector<uint32_t> keyStarts_;
   mutable Values values_;
+  // The values of a node loaded with values waiting, until all are asked for (values_ is empty meanwhile).
+  mutable BTreeValueBlocks<V> valueBlocks_;
   mutable Children children_;
   // A leaf whose child list is one null reference per key plus one, not held.
   mutable bool nullChildren_ = false;
@@ -335,7 +409,7 @@ bool BTreeNode<K, V, multi>::hasResidentChild() const {
 
 template <class K, class V, int multi>
 unsigned int BTreeNode<K, V, multi>::pack(DStream& stream) const {
-  buildValues();
+  holdAllValues();
   resolveChildren();
   buildKeys();
   unsigned int result = stream.put((static_cast<unsigned int>(flags_) << 16) | order_);
@@ -424,6 +498,7 @@ void BTreeNode<K, V, multi>::dropWaitingKeys() const {
 template <class K, class V, int multi>
 unsigned int BTreeNode<K, V, multi>::unpackValues(DStream& stream) {
   dropPendingValues();
+  valueBlocks_.clear();
   if (!BTreeValueShape<V>::kLetters) return stream.get(static_cast<JtStreamable&>(values_));
   OID meta;
   unsigned int count = 0;
@@ -431,7 +506,8 @@ unsigned int BTreeNode<K, V, multi>::unpackValues(DStream& stream) {
   if (result == 0) result = stream.get(count);
   if (result == 0) result = stream.checkCount(count, 1);
   if (result != 0) return result;
-  values_.sizeToExact(count);
+  values_.purge();
+  valueBlocks_.size(count);
   if (packWaitingValues(stream, count)) return 0;
   valueStarts_.sizeToExact(count);
   for (uint32_t i = 0; i < count; ++i) {
@@ -480,11 +556,11 @@ void BTreeNode<K, V, multi>::buildValue(unsigned int i) const {
     DStream value;
     value.mIndex(image_.mIndex());
     packedValues_.unpack(i, keysOfValues(), value);
-    if (value.get(values_[i]) == 0) BTreeEntryTraits<V>::loaded(values_[i]);
+    if (value.get(valueAt(i)) == 0) BTreeEntryTraits<V>::loaded(valueAt(i));
   } else {
     image_.pos(valueStarts_[i] - imageBase_);
     valueStarts_[i] = 0;
-    if (image_.get(values_[i]) == 0) BTreeEntryTraits<V>::loaded(values_[i]);
+    if (image_.get(valueAt(i)) == 0) BTreeEntryTraits<V>::loaded(valueAt(i));
   }
   if (--pendingValues_ == 0) dropPendingValues();
 }
@@ -508,7 +584,13 @@ void BTreeNode<K, V, multi>::keepOnlyWaitingValues(unsigned int valuesEnd) {
 
 template <class K, class V, int multi>
 void BTreeNode<K, V, multi>::buildValues() const {
-  for (uint32_t i = 0; pendingValues_ != 0 && i < values_.count(); ++i) buildValue(i);
+  for (uint32_t i = 0; pendingValues_ != 0 && i < valueCount(); ++i) buildValue(i);
+}
+
+template <class K, class V, int multi>
+void BTreeNode<K, V, multi>::holdAllValues() const {
+  buildValues();
+  if (valueBlocks_.holds()) valueBlocks_.moveInto(values_);
 }
 
 template <class K, class V, int multi>
@@ -595,9 +677,9 @@ void BTreeNode<K, V, multi>::releaseImage() const {
 
 template <class K, class V, int multi>
 void BTreeNode<K, V, multi>::loaded() {
-  if (pendingValues_ == values_.count()) return;
-  for (uint32_t i = 0; i < values_.count(); ++i) {
-    if (builtValue(i)) BTreeEntryTraits<V>::loaded(values_[i]);
+  if (pendingValues_ == valueCount()) return;
+  for (uint32_t i = 0; i < valueCount(); ++i) {
+    if (builtValue(i)) BTreeEntryTraits<V>::loaded(valueAt(i));
   }
 }
 
@@ -612,6 +694,7 @@ void BTreeNode<K, V, multi>::prefetchOwned(unsigned int depth) const {
 template <class K, class V, int multi>
 unsigned int BTreeNode<K, V, multi>::loadSize() const {
   const unsigned int keyCapacity = keysWait() ? keyCount() : keys_.capacity();
-  return 28 + (12 + keyCapacity * 16) + (12 + values_.capacity() * BTreeEntryTraits<V>::kValueLoadSize) +
+  const unsigned int valueCapacity = valueBlocks_.holds() ? valueBlocks_.count() : values_.capacity();
+  return 28 + (12 + keyCapacity * 16) + (12 + valueCapacity * BTreeEntryTraits<V>::kValueLoadSize) +
          (12 + children_.capacity() * 4);
 }
