@@ -65,20 +65,29 @@ void writeOID(char* at, const OID& oid) {
   }
 }
 
-// The bytes of an item or of a run of items, which are mostly 4 to 16: two copies of a word that overlap.
+// Two copies of a word of type T that overlap: the first and the last sizeof(T) of n bytes, n in
+// [sizeof(T), 2 sizeof(T)].
+template <class T>
+void copyOverlapping(char* to, const char* from, uint32_t n) {
+  T headBytes;
+  T tailBytes;
+  memcpy(&headBytes, from, sizeof(T));
+  memcpy(&tailBytes, from + n - sizeof(T), sizeof(T));
+  memcpy(to, &headBytes, sizeof(T));
+  memcpy(to + n - sizeof(T), &tailBytes, sizeof(T));
+}
+
+// The bytes of a run, which are mostly 1 to 16: copied inline, for a call of the library's copy would take
+// longer than the copy.
 void copyBytes(char* to, const char* from, uint32_t n) {
   if (n >= 8 && n <= 16) {
-    const uint64_t headBytes = eightBytesAt(from);
-    const uint64_t tailBytes = eightBytesAt(from + n - 8);
-    memcpy(to, &headBytes, 8);
-    memcpy(to + n - 8, &tailBytes, 8);
+    copyOverlapping<uint64_t>(to, from, n);
   } else if (n >= 4 && n < 8) {
-    uint32_t headBytes;
-    uint32_t tailBytes;
-    memcpy(&headBytes, from, 4);
-    memcpy(&tailBytes, from + n - 4, 4);
-    memcpy(to, &headBytes, 4);
-    memcpy(to + n - 4, &tailBytes, 4);
+    copyOverlapping<uint32_t>(to, from, n);
+  } else if (n >= 2 && n < 4) {
+    copyOverlapping<uint16_t>(to, from, n);
+  } else if (n == 1) {
+    *to = *from;
   } else {
     memcpy(to, from, n);
   }

@@ -46,28 +46,32 @@ struct BTreeEntryTraits<OID> {
 // Keys that a loaded node may keep as their texts alone, compared in place by the cursor's searches and built
 // only when the key list is asked for. The default builds every key with its node. A specialization has
 // kLazy true and:
-//   static bool passTexts(DStream& stream, String& texts, Utils::Vector<uint32_t>& starts);
-//     passes the stored key vector at the stream's position when every key has a text form, giving the
-//     texts one after another and where each starts (one more start, the end of the last); false, with the
-//     stream where it was, when a key has none.
-//   static int compare(const char* text, unsigned int size, const T& key);
-//     as BTreeEntryTraits<T>::compare of the key built from the text and `key`.
-//   static T build(const char* text, unsigned int size);
+//   static bool passTexts(DStream& stream, String& texts, Utils::Vector<uint32_t>& starts, uint32_t& shared);
+//     passes the stored key vector at the stream's position when every key has a text form, giving first
+//     the head that every text begins with (`shared` bytes), then the rest of each text one after another,
+//     and where each rest starts (one more start, the end of the last); false, with the stream where it
+//     was, when a key has none.
+//   static int compare(const char* head, unsigned int headSize, const char* text, unsigned int size,
+//                      const T& key);
+//     as BTreeEntryTraits<T>::compare of the key built from the head and text and `key`.
+//   static T build(const char* head, unsigned int headSize, const char* text, unsigned int size);
 template <class T>
 struct BTreeKeyText {
   static constexpr bool kLazy = false;
-  static bool passTexts(DStream&, String&, Utils::Vector<uint32_t>&) { return false; }
-  static int compare(const char*, unsigned int, const T&) { return 0; }
-  static T build(const char*, unsigned int) { return T(); }
+  static bool passTexts(DStream&, String&, Utils::Vector<uint32_t>&, uint32_t&) { return false; }
+  static int compare(const char*, unsigned int, const char*, unsigned int, const T&) { return 0; }
+  static T build(const char*, unsigned int, const char*, unsigned int) { return T(); }
 };
 
 // The stored shape of a value that a loaded node builds only when the value is first reached, in the letters
 // of DStream::pass. Null, the default, builds every value with its node. kKeyItem is the item of the shape
-// that may be the entry's OID key as written, which the node then need not keep twice; -1 for none.
+// that may be the entry's OID key as written, which the node then need not keep twice; -1 for none. A node
+// of fewer than kLeastWaiting values builds them with the node.
 template <class T>
 struct BTreeValueShape {
   static constexpr const char* kLetters = nullptr;
   static constexpr int kKeyItem = -1;
+  static constexpr unsigned int kLeastWaiting = 0;
 };
 
 // The entry a cursor gives when it is not on one: a default-made key or value, the null OID for OIDs.
@@ -77,6 +81,14 @@ struct BTreeNullEntry {
     static const T null = T();
     return null;
   }
+};
+
+// The OID values of a node of many entries wait packed, where they mostly keep a few bytes each.
+template <>
+struct BTreeValueShape<OID> {
+  static constexpr const char* kLetters = "@";
+  static constexpr int kKeyItem = -1;
+  static constexpr unsigned int kLeastWaiting = 64;
 };
 
 template <>
@@ -218,7 +230,7 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   // waits as its text is compared there.
   int compareKey(unsigned int i, const K& key) const {
     if (!keysWait()) return BTreeEntryTraits<K>::compare(keys_[i], key);
-    return BTreeKeyText<K>::compare(keyText(i), keyTextSize(i), key);
+    return BTreeKeyText<K>::compare(static_cast<const char*>(keyTexts_), keyHead_, keyText(i), keyTextSize(i), key);
   }
   // Asks the cache for key i (below the key count) ahead of its compare, where it waits as text or as built.
   void prefetchKey(unsigned int i) const {
@@ -351,10 +363,11 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   uint16_t flags_;
   Ref parent_;
   mutable Keys keys_;
-  // While the keys wait as texts: the texts one after another, and where each starts with the end of the
-  // last (empty once the keys are built).
+  // While the keys wait as texts: the head every text begins with, the rest of each one after another, and
+  // where each rest starts with the end of the last (empty once the keys are built).
   mutable String keyTexts_;
   mutable Utils::Vector<uint32_t> keyStarts_;
+  mutable uint32_t keyHead_ = 0;
   mutable Values values_;
   // The values of a node loaded with values waiting, until all are asked for (values_ is empty meanwhile).
   mutable BTreeValueBlocks<V> valueBlocks_;
@@ -473,7 +486,7 @@ template <class K, class V, int multi>
 unsigned int BTreeNode<K, V, multi>::unpackKeys(DStream& stream) {
   dropWaitingKeys();
   keys_.purge();
-  if (BTreeKeyText<K>::kLazy && BTreeKeyText<K>::passTexts(stream, keyTexts_, keyStarts_)) return 0;
+  if (BTreeKeyText<K>::kLazy && BTreeKeyText<K>::passTexts(stream, keyTexts_, keyStarts_, keyHead_)) return 0;
   dropWaitingKeys();
   return stream.get(static_cast<JtStreamable&>(keys_));
 }
@@ -484,7 +497,7 @@ void BTreeNode<K, V, multi>::buildKeys() const {
   const unsigned int count = keyCount();
   keys_.sizeToExact(count);
   for (uint32_t i = 0; i < count; ++i) {
-    keys_[i] = BTreeKeyText<K>::build(keyText(i), keyTextSize(i));
+    keys_[i] = BTreeKeyText<K>::build(static_cast<const char*>(keyTexts_), keyHead_, keyText(i), keyTextSize(i));
   }
   dropWaitingKeys();
 }
@@ -493,6 +506,7 @@ template <class K, class V, int multi>
 void BTreeNode<K, V, multi>::dropWaitingKeys() const {
   keyTexts_ = String();
   keyStarts_.purge();
+  keyHead_ = 0;
 }
 
 template <class K, class V, int multi>
@@ -500,12 +514,17 @@ unsigned int BTreeNode<K, V, multi>::unpackValues(DStream& stream) {
   dropPendingValues();
   valueBlocks_.clear();
   if (!BTreeValueShape<V>::kLetters) return stream.get(static_cast<JtStreamable&>(values_));
+  const unsigned int start = stream.pos();
   OID meta;
   unsigned int count = 0;
   unsigned int result = stream.get(meta);
   if (result == 0) result = stream.get(count);
   if (result == 0) result = stream.checkCount(count, 1);
   if (result != 0) return result;
+  if (count < BTreeValueShape<V>::kLeastWaiting) {
+    stream.pos(start);
+    return stream.get(static_cast<JtStreamable&>(values_));
+  }
   values_.purge();
   valueBlocks_.size(count);
   if (packWaitingValues(stream, count)) return 0;
