@@ -49,9 +49,9 @@ const char* pastTextKey(const char* at, const char* end, const OID& textMeta, co
 
 }  // namespace
 
-// Two passes over the vector: the first checks every key, finds the head that every text shares with the
-// first and adds up the texts' lengths past it, the second copies the head, then the rest of each text, into
-// one buffer of that size.
+// Two passes: the first over the vector checks every key, notes where its text lies, finds the head that
+// every text shares with the first and adds up the texts' lengths past it; the second copies the head, then
+// the rest of each text, into one buffer of that size.
 bool BTreeKeyText<POS<IndexKey>>::passTexts(DStream& stream, String& texts, Utils::Vector<uint32_t>& starts,
                                             uint32_t& shared) {
   if (stream.pos() >= stream.size()) return false;
@@ -68,29 +68,31 @@ bool BTreeKeyText<POS<IndexKey>>::passTexts(DStream& stream, String& texts, Util
   uint64_t total = 0;
   const char* head = nullptr;
   uint32_t headSize = 0;
+  starts.sizeToExact(count + 1);
   for (uint32_t i = 0; i < count; ++i) {
     at = pastTextKey(at, end, textMeta, text, size);
     if (!at) return false;
+    starts[i] = static_cast<uint32_t>(text - first);
     if (i == 0) {
       head = text;
       headSize = size;
+    } else if (size < headSize || memcmp(text, head, headSize) != 0) {
+      uint32_t same = 0;
+      while (same < headSize && same < size && text[same] == head[same]) ++same;
+      headSize = same;
     }
-    uint32_t same = 0;
-    while (same < headSize && same < size && text[same] == head[same]) ++same;
-    headSize = same;
     total += size;
   }
   total -= uint64_t{headSize} * count;
   texts.resizeUnfilled(static_cast<unsigned int>(headSize + total));
   char* const copy = const_cast<char*>(static_cast<const char*>(texts));
   memcpy(copy, head, headSize);
-  starts.sizeToExact(count + 1);
   uint32_t filled = headSize;
-  at = first;
   for (uint32_t i = 0; i < count; ++i) {
-    at = pastTextKey(at, end, textMeta, text, size);
+    const uint32_t textAt = starts[i];
+    size = wordAt(first + textAt - kTextHeadBytes + 1);
     starts[i] = filled;
-    memcpy(copy + filled, text + headSize, size - headSize);
+    memcpy(copy + filled, first + textAt + headSize, size - headSize);
     filled += size - headSize;
   }
   starts[count] = filled;

@@ -68,7 +68,7 @@ void writeOID(char* at, const OID& oid) {
 // Two copies of a word of type T that overlap: the first and the last sizeof(T) of n bytes, n in
 // [sizeof(T), 2 sizeof(T)].
 template <class T>
-void copyOverlapping(char* to, const char* from, uint32_t n) {
+inline __attribute__((always_inline)) void copyOverlapping(char* to, const char* from, uint32_t n) {
   T headBytes;
   T tailBytes;
   memcpy(&headBytes, from, sizeof(T));
@@ -79,7 +79,7 @@ void copyOverlapping(char* to, const char* from, uint32_t n) {
 
 // The bytes of a run, which are mostly 1 to 16: copied inline, for a call of the library's copy would take
 // longer than the copy.
-void copyBytes(char* to, const char* from, uint32_t n) {
+inline __attribute__((always_inline)) void copyBytes(char* to, const char* from, uint32_t n) {
   if (n >= 8 && n <= 16) {
     copyOverlapping<uint64_t>(to, from, n);
   } else if (n >= 4 && n < 8) {
@@ -251,12 +251,21 @@ bool PackedValues::makeDictionary(uint32_t item, const char* first, Entries& ent
 }
 
 // The first value whole, then the dictionaries, then of each value its runs: the bytes of its own items and
-// its dictionary indexes.
+// its dictionary indexes. Each byte of a record copies a byte of its value that the runs name, gathered in one
+// pass; a dictionary's index is found after.
 void PackedValues::keepRecords(const char* first, const Entries& entries) {
+  constexpr uint16_t kIndexSlot = 0xFFFF;
+  uint16_t sources[kMostItems * kOIDBytes];
   uint32_t recordSize = 0;
+  bool dictionaries = false;
   for (uint32_t r = 0; r < runCount_; ++r) {
-    if (runs_[r].kind == Run::Kind::Bytes) recordSize += runs_[r].width;
-    if (runs_[r].kind == Run::Kind::Dictionary) ++recordSize;
+    const Run& run = runs_[r];
+    if (run.kind == Run::Kind::Bytes) {
+      for (uint32_t k = 0; k < run.width; ++k) sources[recordSize++] = static_cast<uint16_t>(run.at + k);
+    } else if (run.kind == Run::Kind::Dictionary) {
+      sources[recordSize++] = kIndexSlot;
+      dictionaries = true;
+    }
   }
   recordSize_ = recordSize;
   recordsAt_ = valueSize_ + entries.size;
@@ -266,18 +275,20 @@ void PackedValues::keepRecords(const char* first, const Entries& entries) {
   memcpy(out + valueSize_, entries.bytes, entries.size);
   const char* const kept = out;
   out += recordsAt_;
-  for (uint32_t value = 0; value < count_; ++value) {
+  for (uint32_t value = 0; value < count_; ++value, out += recordSize) {
     const char* const bytes = first + uint64_t{value} * valueSize_;
+    for (uint32_t k = 0; k < recordSize; ++k) {
+      if (sources[k] != kIndexSlot) out[k] = bytes[sources[k]];
+    }
+    if (!dictionaries) continue;
+    uint32_t at = 0;
     for (uint32_t r = 0; r < runCount_; ++r) {
       const Run& run = runs_[r];
-      if (run.kind == Run::Kind::Bytes) {
-        copyBytes(out, bytes + run.at, run.width);
-        out += run.width;
-      } else if (run.kind == Run::Kind::Dictionary) {
-        unsigned char entry = 0;
-        while (!sameOID(kept + run.dictionaryAt + uint32_t{entry} * kOIDBytes, bytes + run.at)) ++entry;
-        *out++ = static_cast<char>(entry);
-      }
+      if (run.kind == Run::Kind::Bytes) at += run.width;
+      if (run.kind != Run::Kind::Dictionary) continue;
+      unsigned char entry = 0;
+      while (!sameOID(kept + run.dictionaryAt + uint32_t{entry} * kOIDBytes, bytes + run.at)) ++entry;
+      out[at++] = static_cast<char>(entry);
     }
   }
   waiting_.sizeToExact((count_ + 63) / 64);
