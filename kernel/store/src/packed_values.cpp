@@ -257,14 +257,18 @@ void PackedValues::keepRecords(const char* first, const Entries& entries) {
   constexpr uint16_t kIndexSlot = 0xFFFF;
   uint16_t sources[kMostItems * kOIDBytes];
   uint32_t recordSize = 0;
-  bool dictionaries = false;
+  // The dictionary runs and where their indexes go in a record.
+  const Run* dictionaries[kMostItems];
+  uint32_t indexAt[kMostItems];
+  uint32_t dictionaryCount = 0;
   for (uint32_t r = 0; r < runCount_; ++r) {
     const Run& run = runs_[r];
     if (run.kind == Run::Kind::Bytes) {
       for (uint32_t k = 0; k < run.width; ++k) sources[recordSize++] = static_cast<uint16_t>(run.at + k);
     } else if (run.kind == Run::Kind::Dictionary) {
+      dictionaries[dictionaryCount] = &run;
+      indexAt[dictionaryCount++] = recordSize;
       sources[recordSize++] = kIndexSlot;
-      dictionaries = true;
     }
   }
   recordSize_ = recordSize;
@@ -280,15 +284,11 @@ void PackedValues::keepRecords(const char* first, const Entries& entries) {
     for (uint32_t k = 0; k < recordSize; ++k) {
       if (sources[k] != kIndexSlot) out[k] = bytes[sources[k]];
     }
-    if (!dictionaries) continue;
-    uint32_t at = 0;
-    for (uint32_t r = 0; r < runCount_; ++r) {
-      const Run& run = runs_[r];
-      if (run.kind == Run::Kind::Bytes) at += run.width;
-      if (run.kind != Run::Kind::Dictionary) continue;
+    for (uint32_t d = 0; d < dictionaryCount; ++d) {
+      const Run& run = *dictionaries[d];
       unsigned char entry = 0;
       while (!sameOID(kept + run.dictionaryAt + uint32_t{entry} * kOIDBytes, bytes + run.at)) ++entry;
-      out[at++] = static_cast<char>(entry);
+      out[indexAt[d]] = static_cast<char>(entry);
     }
   }
   waiting_.sizeToExact((count_ + 63) / 64);
