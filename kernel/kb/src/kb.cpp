@@ -403,14 +403,13 @@ void JtKB::removeObject(const JtOIDRefBase& object) {
 void JtKB::queryObject(const char* name, const char* className, JtOIDRefBase& out) const {
   if (!name || !*name || !className || !*className) return;
   const Label label = JtKBScope::objectLabel(name, className, 0);
-  JtOIDRef<JtConcept> naming;
-  JtOIDRef<JtKBScope> where;
-  findConcept(label.text(), naming, where);
   out.invalidate();
-  if (!naming.valid()) return;
-  const JtProtector<JtKBScope> s(where.demand());
-  if (s.valid()) s->queryObject(naming, out);
-  if (!out.valid()) queryObject(naming, out);
+  for (uint32_t i = 0; i < scopes.count(); ++i) {
+    JtOIDRef<JtConcept> naming;
+    if (!scopes[i]->findNamedObject(label.text(), naming, out)) continue;
+    if (!out.valid()) queryObject(naming, out);
+    return;
+  }
 }
 
 void JtKB::queryObject(const JtOIDRef<JtConcept>& concept, JtOIDRefBase& out) const {

@@ -210,13 +210,18 @@ void JtKBScope::_addConcept(JtConcept* concept, JtOIDRef<JtConcept>& out) {
 
 void JtKBScope::_findConcept(const char* label, JtOIDRef<JtConcept>& out) const {
   out.invalidate();
-  if (!labelIndex_.valid() || !label) return;
+  OID oid;
+  if (findLabelledOID(label, oid)) out = const_cast<JtKBScope*>(this)->findValue(oid).ifConcept();
+}
+
+bool JtKBScope::findLabelledOID(const char* label, OID& oid) const {
+  if (!labelIndex_.valid() || !label) return false;
   JtProtector<JtGenericIndex> index(labelIndex_.demand());
-  if (!index.valid()) return;
+  if (!index.valid()) return false;
   const OID* found = index->find(labelKey(label));
-  if (!found) return;
-  const OID oid = *found;
-  out = const_cast<JtKBScope*>(this)->findValue(oid).ifConcept();
+  if (!found || !JtConcept::isConcept(*found)) return false;
+  oid = *found;
+  return true;
 }
 
 void JtKBScope::_internConcept(const char* label, JtOIDRef<JtConcept>& out) {

@@ -110,12 +110,34 @@ void JtKBScope::_findConcept(const JtOIDRefBase& object, JtOIDRef<JtConcept>& ou
 
 void JtKBScope::queryObject(const JtOIDRef<JtConcept>& concept, JtOIDRefBase& out) const {
   out.invalidate();
+  if (concept.valid()) queryMappedObject(concept.oid(), out);
+}
+
+void JtKBScope::queryMappedObject(const OID& concept, JtOIDRefBase& out) const {
+  out.invalidate();
   JtProtector<JtKBObjectMap> map = resident(objectMap_);
   OID object;
-  if (!concept.valid() || !map.valid() || !map->lookup(concept.oid(), object)) return;
+  if (!map.valid() || !map->lookup(concept, object)) return;
   JtStoreState& state = JtStoreState::theStoreState();
   JtVolume* volume = state.findVolume(JtStorableBase::self());
   state.queryObject(object, out, volume ? &volume : nullptr);
+}
+
+bool JtKBScope::findNamedObject(const char* label, JtOIDRef<JtConcept>& naming, JtOIDRefBase& out) const {
+  naming.invalidate();
+  out.invalidate();
+  if (!labelIndex_.valid() || !objectMap_.valid()) {
+    findConcept(label, naming);
+    if (naming.valid()) queryObject(naming, out);
+    if (out.valid()) naming.invalidate();
+    return naming.valid() || out.valid();
+  }
+  OID concept;
+  if (!findLabelledOID(label, concept)) return false;
+  queryMappedObject(concept, out);
+  if (out.valid()) return true;
+  naming = const_cast<JtKBScope*>(this)->findValue(concept).ifConcept();
+  return naming.valid();
 }
 
 void JtKBScope::queryObject(const char* name, const char* className, JtOIDRefBase& out) const {

@@ -1,7 +1,7 @@
 // Named objects: names in memory and in creatable volumes (whose scope is made at the first name), "$" in
 // names, names taken in one scope and free in another, derived classes named under their own class,
-// renaming and destroying without stale entries, the detach of one of two named volumes, and names read back
-// by a fresh process.
+// renaming and destroying without stale entries, the detach of one of two named volumes, lookups that build
+// no record of a naming concept, and names read back by a fresh process.
 #include "jkkb/knowable.h"
 
 #include <gtest/gtest.h>
@@ -12,9 +12,14 @@
 #include <vector>
 
 #include "jkit_testing/child_process.h"
+#include "jkkb/concept.h"
 #include "jkkb/kb.h"
 #include "jkkb/kb_object_map.h"
+#include "jkstore/btree.h"
 #include "jkstore/dstream.h"
+#include "jkstore/jt_volume.h"
+#include "jkstore/oid_index.h"
+#include "jkstore/oid_iref.h"
 #include "jkstore/store_manager.h"
 #include "jkstore/store_state.h"
 #include "kb_naming_support.h"
@@ -79,6 +84,20 @@ JtOIDRef<KnGeom> geomNamed(const char* name) {
   JtOIDRef<KnGeom> found;
   KnGeom::findByName(name, found);
   return found;
+}
+
+void countConceptRecords(OIDIndexNode& node, void* argument) {
+  for (unsigned int i = 0; i < node.keyCount(); ++i) {
+    const JtOIDiRef* value = node.builtValue(i);
+    if (value && value->info() && JtConcept::isConcept(value->info()->oid())) ++*static_cast<unsigned int*>(argument);
+  }
+}
+
+// The records of concepts that the volume's index has built in its nodes in memory.
+unsigned int builtConceptRecords(JtVolume& volume) {
+  unsigned int count = 0;
+  volume.index()->tree().walk(countConceptRecords, &count, false);
+  return count;
 }
 
 class KnowableTest : public KBNamingTest::KBFixture {
@@ -326,6 +345,32 @@ TEST_F(KnowableTest, ADetachedVolumeLeavesNoneOfItsNameIndexNodesBehind) {
   detach(again);
   // So did those of the nodes the lookups loaded.
   EXPECT_EQ(Utils::JfTotalStringMemory(), strings);
+  EXPECT_TRUE(log_.errors->lines.empty());
+}
+
+// A lookup by name goes from the label to the object map: it builds the record of the object it finds, never
+// that of the object's naming concept.
+TEST_F(KnowableTest, ALookupByNameInAReattachedVolumeBuildsNoRecordOfANamingConcept) {
+  constexpr int kNamed = 1500;
+  {
+    JtVolume* volume = attach("lookups.j");
+    for (int i = 0; i < kNamed; ++i) ASSERT_TRUE(storedGeom(volume, i)->name(("named-" + std::to_string(i)).c_str()));
+    state_.flush();
+    EXPECT_EQ(kb_.removeScope(volume), 0u);
+    ASSERT_TRUE(state_.detatchVol(volume));
+  }
+  JtVolume* again = attach("lookups.j");
+  ASSERT_EQ(kb_.addScope(again), 0u);
+  const unsigned int conceptRecords = builtConceptRecords(*again);
+  for (int i = 0; i < kNamed; i += 7) {
+    const JtOIDRef<KnGeom> found = geomNamed(("named-" + std::to_string(i)).c_str());
+    ASSERT_TRUE(found.valid()) << i;
+    EXPECT_EQ(found->value, i);
+  }
+  EXPECT_EQ(builtConceptRecords(*again), conceptRecords);
+  EXPECT_FALSE(geomNamed("named-none").valid());
+  EXPECT_EQ(kb_.removeScope(again), 0u);
+  EXPECT_TRUE(state_.detatchVol(again));
   EXPECT_TRUE(log_.errors->lines.empty());
 }
 

@@ -49,9 +49,11 @@ const char* pastTextKey(const char* at, const char* end, const OID& textMeta, co
 
 }  // namespace
 
-// Two passes over the vector: the first checks every key and adds up the texts' lengths, the second copies
-// them into one buffer of that size.
-bool BTreeKeyText<POS<IndexKey>>::passTexts(DStream& stream, String& texts, Utils::Vector<uint32_t>& starts) {
+// Two passes: the first over the vector checks every key, notes where its text lies, finds the head that
+// every text shares with the first and adds up the texts' lengths past it; the second copies the head, then
+// the rest of each text, into one buffer of that size.
+bool BTreeKeyText<POS<IndexKey>>::passTexts(DStream& stream, String& texts, Utils::Vector<uint32_t>& starts,
+                                            uint32_t& shared) {
   if (stream.pos() >= stream.size()) return false;
   const char* const end = stream.data() + stream.size();
   OID vectorMeta;
@@ -64,41 +66,65 @@ bool BTreeKeyText<POS<IndexKey>>::passTexts(DStream& stream, String& texts, Util
   const char* text = nullptr;
   uint32_t size = 0;
   uint64_t total = 0;
+  const char* head = nullptr;
+  uint32_t headSize = 0;
+  starts.sizeToExact(count + 1);
   for (uint32_t i = 0; i < count; ++i) {
     at = pastTextKey(at, end, textMeta, text, size);
     if (!at) return false;
+    starts[i] = static_cast<uint32_t>(text - first);
+    if (i == 0) {
+      head = text;
+      headSize = size;
+    } else if (size < headSize || memcmp(text, head, headSize) != 0) {
+      uint32_t same = 0;
+      while (same < headSize && same < size && text[same] == head[same]) ++same;
+      headSize = same;
+    }
     total += size;
   }
-  texts.resizeUnfilled(static_cast<unsigned int>(total));
+  total -= uint64_t{headSize} * count;
+  texts.resizeUnfilled(static_cast<unsigned int>(headSize + total));
   char* const copy = const_cast<char*>(static_cast<const char*>(texts));
-  starts.sizeToExact(count + 1);
-  uint32_t filled = 0;
-  at = first;
+  memcpy(copy, head, headSize);
+  uint32_t filled = headSize;
   for (uint32_t i = 0; i < count; ++i) {
-    at = pastTextKey(at, end, textMeta, text, size);
+    const uint32_t textAt = starts[i];
+    size = wordAt(first + textAt - kTextHeadBytes + 1);
     starts[i] = filled;
-    memcpy(copy + filled, text, size);
-    filled += size;
+    memcpy(copy + filled, first + textAt + headSize, size - headSize);
+    filled += size - headSize;
   }
   starts[count] = filled;
+  shared = headSize;
   stream.pos(static_cast<unsigned int>(at - stream.data()));
   return true;
 }
 
-// As the stored key's compareAny would order it: by kind first, then as String::compare.
-int BTreeKeyText<POS<IndexKey>>::compare(const char* text, unsigned int size, const POS<IndexKey>& key) {
+// As the stored key's compareAny would order it: by kind first, then as String::compare of the head and the
+// text after it.
+int BTreeKeyText<POS<IndexKey>>::compare(const char* head, unsigned int headSize, const char* text, unsigned int size,
+                                         const POS<IndexKey>& key) {
   const IndexKey* other = key;
   if (other->kind() != IndexKeyString::kKind) return other->kind() - IndexKeyString::kKind;
   const String& otherText = other->asString();
-  const unsigned int otherSize = otherText.size();
-  const int order = memcmp(text, static_cast<const char*>(otherText), size < otherSize ? size : otherSize);
+  const char* rest = otherText;
+  unsigned int restSize = otherText.size();
+  int order = memcmp(head, rest, headSize < restSize ? headSize : restSize);
   if (order != 0) return order < 0 ? -1 : 1;
-  return size < otherSize ? -1 : (size > otherSize ? 1 : 0);
+  if (restSize < headSize) return 1;
+  rest += headSize;
+  restSize -= headSize;
+  order = memcmp(text, rest, size < restSize ? size : restSize);
+  if (order != 0) return order < 0 ? -1 : 1;
+  return size < restSize ? -1 : (size > restSize ? 1 : 0);
 }
 
-POS<IndexKey> BTreeKeyText<POS<IndexKey>>::build(const char* text, unsigned int size) {
+POS<IndexKey> BTreeKeyText<POS<IndexKey>>::build(const char* head, unsigned int headSize, const char* text,
+                                                 unsigned int size) {
   String value;
-  value.replaceBytes(text, size, 0);
+  value.replaceBytes(head, headSize, 0);
+  value.replaceBytes(text, size, headSize);
   return POS<IndexKey>(new IndexKeyString(value));
 }
 

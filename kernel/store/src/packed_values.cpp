@@ -65,20 +65,29 @@ void writeOID(char* at, const OID& oid) {
   }
 }
 
-// The bytes of an item or of a run of items, which are mostly 4 to 16: two copies of a word that overlap.
-void copyBytes(char* to, const char* from, uint32_t n) {
+// Two copies of a word of type T that overlap: the first and the last sizeof(T) of n bytes, n in
+// [sizeof(T), 2 sizeof(T)].
+template <class T>
+inline __attribute__((always_inline)) void copyOverlapping(char* to, const char* from, uint32_t n) {
+  T headBytes;
+  T tailBytes;
+  memcpy(&headBytes, from, sizeof(T));
+  memcpy(&tailBytes, from + n - sizeof(T), sizeof(T));
+  memcpy(to, &headBytes, sizeof(T));
+  memcpy(to + n - sizeof(T), &tailBytes, sizeof(T));
+}
+
+// The bytes of a run, which are mostly 1 to 16: copied inline, for a call of the library's copy would take
+// longer than the copy.
+inline __attribute__((always_inline)) void copyBytes(char* to, const char* from, uint32_t n) {
   if (n >= 8 && n <= 16) {
-    const uint64_t headBytes = eightBytesAt(from);
-    const uint64_t tailBytes = eightBytesAt(from + n - 8);
-    memcpy(to, &headBytes, 8);
-    memcpy(to + n - 8, &tailBytes, 8);
+    copyOverlapping<uint64_t>(to, from, n);
   } else if (n >= 4 && n < 8) {
-    uint32_t headBytes;
-    uint32_t tailBytes;
-    memcpy(&headBytes, from, 4);
-    memcpy(&tailBytes, from + n - 4, 4);
-    memcpy(to, &headBytes, 4);
-    memcpy(to + n - 4, &tailBytes, 4);
+    copyOverlapping<uint32_t>(to, from, n);
+  } else if (n >= 2 && n < 4) {
+    copyOverlapping<uint16_t>(to, from, n);
+  } else if (n == 1) {
+    *to = *from;
   } else {
     memcpy(to, from, n);
   }
@@ -163,7 +172,7 @@ bool PackedValues::checkTags(const char* first, const unsigned char* differs) co
   return true;
 }
 
-// Items kept alike in every value need no run; adjacent items that keep their bytes make one run.
+// Items kept alike in every value need no run.
 void PackedValues::chooseItems(const char* first, const unsigned char* differs, const OID* keys, int keyItem) {
   Entries entries;
   for (uint32_t j = 0; j < itemCount_; ++j) {
@@ -178,14 +187,40 @@ void PackedValues::chooseItems(const char* first, const unsigned char* differs, 
       run.kind = Run::Kind::Dictionary;
       run.dictionaryAt = valueSize_ + entries.size - entries.lastSize;
     }
-    Run* const last = runCount_ ? &runs_[runCount_ - 1] : nullptr;
-    if (run.kind == Run::Kind::Bytes && last && last->kind == Run::Kind::Bytes && last->at + last->width == run.at) {
-      last->width = static_cast<uint16_t>(last->width + run.width);
+    if (run.kind == Run::Kind::Bytes) {
+      keepDifferingBytes(j, differs);
     } else {
       runs_[runCount_++] = run;
     }
   }
   keepRecords(first, entries);
+}
+
+// The bytes that every value shares with the first (its tags, and mostly the high bytes of its numbers) come
+// from the first value: each span of bytes that differ is a run, joined with a run that ends where it starts.
+// Each later item keeps a run of its own in reserve; once only those are left, the item's spans join the
+// item's last run, the bytes between them kept as well.
+void PackedValues::keepDifferingBytes(uint32_t item, const unsigned char* differs) {
+  const uint32_t laterItems = itemCount_ - 1 - item;
+  const uint32_t end = offsets_[item + 1];
+  bool kept = false;
+  for (uint32_t at = offsets_[item]; at < end;) {
+    if (differs[at] == 0) {
+      ++at;
+      continue;
+    }
+    uint32_t spanEnd = at + 1;
+    while (spanEnd < end && differs[spanEnd] != 0) ++spanEnd;
+    Run* const last = runCount_ ? &runs_[runCount_ - 1] : nullptr;
+    const bool adjoins = last && last->kind == Run::Kind::Bytes && last->at + last->width == at;
+    if (adjoins || (kept && runCount_ + laterItems >= kMostRuns)) {
+      last->width = static_cast<uint16_t>(spanEnd - last->at);
+    } else {
+      runs_[runCount_++] = {Run::Kind::Bytes, static_cast<uint16_t>(at), static_cast<uint16_t>(spanEnd - at), 0};
+    }
+    kept = true;
+    at = spanEnd;
+  }
 }
 
 bool PackedValues::itemIsKey(uint32_t item, const char* first, const OID* keys) const {
@@ -216,12 +251,25 @@ bool PackedValues::makeDictionary(uint32_t item, const char* first, Entries& ent
 }
 
 // The first value whole, then the dictionaries, then of each value its runs: the bytes of its own items and
-// its dictionary indexes.
+// its dictionary indexes. Each byte of a record copies a byte of its value that the runs name, gathered in one
+// pass; a dictionary's index is found after.
 void PackedValues::keepRecords(const char* first, const Entries& entries) {
+  constexpr uint16_t kIndexSlot = 0xFFFF;
+  uint16_t sources[kMostItems * kOIDBytes];
   uint32_t recordSize = 0;
+  // The dictionary runs and where their indexes go in a record.
+  const Run* dictionaries[kMostItems];
+  uint32_t indexAt[kMostItems];
+  uint32_t dictionaryCount = 0;
   for (uint32_t r = 0; r < runCount_; ++r) {
-    if (runs_[r].kind == Run::Kind::Bytes) recordSize += runs_[r].width;
-    if (runs_[r].kind == Run::Kind::Dictionary) ++recordSize;
+    const Run& run = runs_[r];
+    if (run.kind == Run::Kind::Bytes) {
+      for (uint32_t k = 0; k < run.width; ++k) sources[recordSize++] = static_cast<uint16_t>(run.at + k);
+    } else if (run.kind == Run::Kind::Dictionary) {
+      dictionaries[dictionaryCount] = &run;
+      indexAt[dictionaryCount++] = recordSize;
+      sources[recordSize++] = kIndexSlot;
+    }
   }
   recordSize_ = recordSize;
   recordsAt_ = valueSize_ + entries.size;
@@ -231,18 +279,16 @@ void PackedValues::keepRecords(const char* first, const Entries& entries) {
   memcpy(out + valueSize_, entries.bytes, entries.size);
   const char* const kept = out;
   out += recordsAt_;
-  for (uint32_t value = 0; value < count_; ++value) {
+  for (uint32_t value = 0; value < count_; ++value, out += recordSize) {
     const char* const bytes = first + uint64_t{value} * valueSize_;
-    for (uint32_t r = 0; r < runCount_; ++r) {
-      const Run& run = runs_[r];
-      if (run.kind == Run::Kind::Bytes) {
-        copyBytes(out, bytes + run.at, run.width);
-        out += run.width;
-      } else if (run.kind == Run::Kind::Dictionary) {
-        unsigned char entry = 0;
-        while (!sameOID(kept + run.dictionaryAt + uint32_t{entry} * kOIDBytes, bytes + run.at)) ++entry;
-        *out++ = static_cast<char>(entry);
-      }
+    for (uint32_t k = 0; k < recordSize; ++k) {
+      if (sources[k] != kIndexSlot) out[k] = bytes[sources[k]];
+    }
+    for (uint32_t d = 0; d < dictionaryCount; ++d) {
+      const Run& run = *dictionaries[d];
+      unsigned char entry = 0;
+      while (!sameOID(kept + run.dictionaryAt + uint32_t{entry} * kOIDBytes, bytes + run.at)) ++entry;
+      out[indexAt[d]] = static_cast<char>(entry);
     }
   }
   waiting_.sizeToExact((count_ + 63) / 64);

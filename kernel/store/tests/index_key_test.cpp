@@ -211,38 +211,45 @@ std::string packedTopOf(JtGenericIndex& index, const std::vector<std::string>& t
 
 }  // namespace
 
+// The second node's texts all begin with "ab", which the loaded node keeps once: probes shorter than it, equal
+// to it, or differing inside or past it order as against the built keys.
 TEST(GenericIndexTest, ALoadedNodeComparesItsTextKeysInPlaceAsItsBuiltKeysWouldAndPacksTheSameBytes) {
-  JtGenericIndex index(16);
-  const std::vector<std::string> texts = {"", "a", "ab", "abc", "b", std::string("a\0b", 3), "\x80", "\xff", "zz"};
-  JtProtector<JtGenericIndex::Node> top;
-  const std::string bytes = packedTopOf(index, texts, top);
-  ASSERT_TRUE(top.valid());
-  unsigned int result = 1;
-  JtGenericIndex::Node* lazy = loadNode(bytes, result);
-  JtGenericIndex::Node* built = loadNode(bytes, result);
-  ASSERT_EQ(result, 0u);
-  ASSERT_EQ(lazy->keyCount(), top->keyCount());
-  const unsigned int lazySize = lazy->loadSize();
-  built->keys();
-  EXPECT_EQ(lazySize, built->loadSize());
+  const std::vector<std::vector<std::string>> nodes = {
+      {"", "a", "ab", "abc", "b", std::string("a\0b", 3), "\x80", "\xff", "zz"},
+      {"ab", "abc", "abd", std::string("ab\0", 3), "ab\xff", "abzz", "abzz\x80"}};
+  for (const std::vector<std::string>& texts : nodes) {
+    JtGenericIndex index(16);
+    JtProtector<JtGenericIndex::Node> top;
+    const std::string bytes = packedTopOf(index, texts, top);
+    ASSERT_TRUE(top.valid());
+    unsigned int result = 1;
+    JtGenericIndex::Node* lazy = loadNode(bytes, result);
+    JtGenericIndex::Node* built = loadNode(bytes, result);
+    ASSERT_EQ(result, 0u);
+    ASSERT_EQ(lazy->keyCount(), top->keyCount());
+    const unsigned int lazySize = lazy->loadSize();
+    built->keys();
+    EXPECT_EQ(lazySize, built->loadSize());
 
-  std::vector<POS<IndexKey>> probes = {number(1), text("aa"), text("abcd"), text("\xff\xff"), text("zzz")};
-  for (const std::string& t : texts) probes.push_back(bytesKey(t));
-  for (unsigned int i = 0; i < lazy->keyCount(); ++i) {
-    for (const POS<IndexKey>& probe : probes) {
-      const int order = BTreeEntryTraits<POS<IndexKey>>::compare(built->keys()[i], probe);
-      EXPECT_EQ(sign(lazy->compareKey(i, probe)), sign(order)) << i << " " << probe->asString();
+    std::vector<POS<IndexKey>> probes = {number(1), text("aa"), text("abcd"), text("\xff\xff"), text("zzz"),
+                                         text("a"), text("abz"), text("ac"), bytesKey(std::string("ab\0\0", 4))};
+    for (const std::string& t : texts) probes.push_back(bytesKey(t));
+    for (unsigned int i = 0; i < lazy->keyCount(); ++i) {
+      for (const POS<IndexKey>& probe : probes) {
+        const int order = BTreeEntryTraits<POS<IndexKey>>::compare(built->keys()[i], probe);
+        EXPECT_EQ(sign(lazy->compareKey(i, probe)), sign(order)) << i << " " << probe->asString();
+      }
     }
-  }
-  EXPECT_EQ(packed(*lazy), bytes);
-  for (unsigned int i = 0; i < lazy->keyCount(); ++i) EXPECT_EQ(bytesOf(lazy->keys()[i]), bytesOf(top->keys()[i]));
-  delete lazy;
-  delete built;
+    EXPECT_EQ(packed(*lazy), bytes);
+    for (unsigned int i = 0; i < lazy->keyCount(); ++i) EXPECT_EQ(bytesOf(lazy->keys()[i]), bytesOf(top->keys()[i]));
+    delete lazy;
+    delete built;
 
-  StoreTest::LogCapture log;
-  for (size_t cut = 1; cut < bytes.size(); ++cut) {
-    delete loadNode(bytes.substr(0, cut), result);
-    EXPECT_NE(result, 0u) << cut;
+    StoreTest::LogCapture log;
+    for (size_t cut = 1; cut < bytes.size(); ++cut) {
+      delete loadNode(bytes.substr(0, cut), result);
+      EXPECT_NE(result, 0u) << cut;
+    }
   }
 }
 

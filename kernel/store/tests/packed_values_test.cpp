@@ -62,9 +62,10 @@ TEST(PackedValues, EachValueComesBackAsWrittenKeepingSharedItemsOnceKeysNotAtAll
   EXPECT_TRUE(packed.holds());
   EXPECT_TRUE(packed.needsKeys());
   EXPECT_EQ(packed.packedBytes(), leaf.all.size());
-  // The first value whole, the three meta OIDs, then of each value a meta index, its word and its count; a
-  // waiting bit a value.
-  EXPECT_EQ(packed.size(), leaf.values[0].size() + 3 * 16 + 300 * (1 + 5 + 3) + 5 * 8);
+  // The first value whole, the three meta OIDs, then of each value a meta index, the four bytes of its word
+  // and the low byte of its count (their tags and the count's high byte are the first value's); a waiting bit
+  // a value.
+  EXPECT_EQ(packed.size(), leaf.values[0].size() + 3 * 16 + 300 * (1 + 4 + 1) + 5 * 8);
   for (unsigned int i = 0; i < 300; i += 7) {
     EXPECT_TRUE(packed.waits(i));
     EXPECT_EQ(unpacked(packed, i, leaf.keys), leaf.values[i]) << i;
@@ -90,11 +91,13 @@ TEST(PackedValues, AKeyItemThatIsNotEveryEntrysKeyAndAnOIDOfManyValuesKeepTheirB
   for (const std::vector<OID>& keys : {shifted, std::vector<OID>()}) {
     ASSERT_TRUE(pack(packed, leaf.all, 300, keys));
     EXPECT_FALSE(packed.needsKeys());
-    EXPECT_EQ(packed.size(), leaf.values[0].size() + 3 * 16 + 300 * (16 + 1 + 5 + 3) + 5 * 8);
+    // The key item keeps the two low bytes of its time and of its tick.
+    EXPECT_EQ(packed.size(), leaf.values[0].size() + 3 * 16 + 300 * (4 + 1 + 4 + 1) + 5 * 8);
     for (unsigned int i = 0; i < 300; i += 13) EXPECT_EQ(unpacked(packed, i), leaf.values[i]) << i;
   }
   ASSERT_TRUE(pack(packed, manyMetas, 300, leaf.keys));
-  EXPECT_EQ(packed.size(), values[0].size() + 300 * 16 + 5 * 8);
+  // The meta OID of many values keeps the two low bytes of its time.
+  EXPECT_EQ(packed.size(), values[0].size() + 300 * 2 + 5 * 8);
   for (unsigned int i = 0; i < 300; i += 13) EXPECT_EQ(unpacked(packed, i, leaf.keys), values[i]) << i;
   ASSERT_TRUE(pack(packed, values[5], 1, {leaf.keys[5]}));
   EXPECT_EQ(unpacked(packed, 0, {leaf.keys[5]}), values[5]);
@@ -135,8 +138,10 @@ TEST(PackedValues, BytesThatAreNotValuesInTheWrittenFormAreNotPacked) {
 
 // Values of every length around the sixteen-byte blocks in which differences are found, each differing from the
 // first in one byte of its own, come back as written: the bytes just past a block's end and the last included.
+// Sixteen OIDs differ in 48 spans, more than the runs a pack keeps: the later spans of an item join its runs.
 TEST(PackedValues, ADifferenceInAnyByteOfAValueIsKept) {
-  for (const char* shape : {"B", "s", "i", "is", "@", "@B", "@s", "@i", "@@@Bis", "@@@@Biis"}) {
+  for (const char* shape :
+       {"B", "s", "i", "is", "@", "@B", "@s", "@i", "@@@Bis", "@@@@Biis", "@@@@@@@@@@@@@@@@", "i@@@@@@@@@@@@@@@"}) {
     DStream first;
     std::vector<bool> tags;
     for (const char* letter = shape; *letter; ++letter) {

@@ -106,6 +106,11 @@ class JKKB_API JtKBScope : public JtStorable<JtKBScope> {
   static Label objectLabel(const char* name, const char* className, unsigned int hashes);
   static String queryName(const JtOIDRef<JtConcept>& concept);
   void queryObject(const char* name, const char* className, JtOIDRefBase& out) const;
+  // Whether the scope has a concept labelled `label`, as findConcept tells; when it has, `out` is the object
+  // its object map gives for it (null when none), else `naming` is the concept. A scope that keeps its
+  // labels and object map in trees of its volume goes from the label's OID straight to the object map, and
+  // builds the concept's record only when the object is not found.
+  bool findNamedObject(const char* label, JtOIDRef<JtConcept>& naming, JtOIDRefBase& out) const;
   String queryType(const JtOIDRef<JtConcept>& concept);
   JtKBQuery queryType(const char* className);
 
@@ -123,6 +128,10 @@ class JKKB_API JtKBScope : public JtStorable<JtKBScope> {
   void _addConcept(JtConcept* concept, JtOIDRef<JtConcept>& out);
   void _addConcept(const char* label, JtOIDRef<JtConcept>& out);
   void _findConcept(const char* label, JtOIDRef<JtConcept>& out) const;
+  // The OID that the label index gives for the label, when it is a concept's.
+  bool findLabelledOID(const char* label, OID& oid) const;
+  // The object that the object map gives for the concept's OID; null when none.
+  void queryMappedObject(const OID& concept, JtOIDRefBase& out) const;
   void _findConcept(const JtOIDRefBase& object, JtOIDRef<JtConcept>& out) const;
   void _internConcept(const char* label, JtOIDRef<JtConcept>& out);
   void _removeConcept(const JtOIDRef<JtConcept>& concept);

@@ -46,28 +46,32 @@ struct BTreeEntryTraits<OID> {
 // Keys that a loaded node may keep as their texts alone, compared in place by the cursor's searches and built
 // only when the key list is asked for. The default builds every key with its node. A specialization has
 // kLazy true and:
-//   static bool passTexts(DStream& stream, String& texts, Utils::Vector<uint32_t>& starts);
-//     passes the stored key vector at the stream's position when every key has a text form, giving the
-//     texts one after another and where each starts (one more start, the end of the last); false, with the
-//     stream where it was, when a key has none.
-//   static int compare(const char* text, unsigned int size, const T& key);
-//     as BTreeEntryTraits<T>::compare of the key built from the text and `key`.
-//   static T build(const char* text, unsigned int size);
+//   static bool passTexts(DStream& stream, String& texts, Utils::Vector<uint32_t>& starts, uint32_t& shared);
+//     passes the stored key vector at the stream's position when every key has a text form, giving first
+//     the head that every text begins with (`shared` bytes), then the rest of each text one after another,
+//     and where each rest starts (one more start, the end of the last); false, with the stream where it
+//     was, when a key has none.
+//   static int compare(const char* head, unsigned int headSize, const char* text, unsigned int size,
+//                      const T& key);
+//     as BTreeEntryTraits<T>::compare of the key built from the head and text and `key`.
+//   static T build(const char* head, unsigned int headSize, const char* text, unsigned int size);
 template <class T>
 struct BTreeKeyText {
   static constexpr bool kLazy = false;
-  static bool passTexts(DStream&, String&, Utils::Vector<uint32_t>&) { return false; }
-  static int compare(const char*, unsigned int, const T&) { return 0; }
-  static T build(const char*, unsigned int) { return T(); }
+  static bool passTexts(DStream&, String&, Utils::Vector<uint32_t>&, uint32_t&) { return false; }
+  static int compare(const char*, unsigned int, const char*, unsigned int, const T&) { return 0; }
+  static T build(const char*, unsigned int, const char*, unsigned int) { return T(); }
 };
 
 // The stored shape of a value that a loaded node builds only when the value is first reached, in the letters
 // of DStream::pass. Null, the default, builds every value with its node. kKeyItem is the item of the shape
-// that may be the entry's OID key as written, which the node then need not keep twice; -1 for none.
+// that may be the entry's OID key as written, which the node then need not keep twice; -1 for none. A node
+// of fewer than kLeastWaiting values builds them with the node.
 template <class T>
 struct BTreeValueShape {
   static constexpr const char* kLetters = nullptr;
   static constexpr int kKeyItem = -1;
+  static constexpr unsigned int kLeastWaiting = 0;
 };
 
 // The entry a cursor gives when it is not on one: a default-made key or value, the null OID for OIDs.
@@ -77,6 +81,14 @@ struct BTreeNullEntry {
     static const T null = T();
     return null;
   }
+};
+
+// The OID values of a node of many entries wait packed, where they mostly keep a few bytes each.
+template <>
+struct BTreeValueShape<OID> {
+  static constexpr const char* kLetters = "@";
+  static constexpr int kKeyItem = -1;
+  static constexpr unsigned int kLeastWaiting = 64;
 };
 
 template <>
@@ -95,6 +107,72 @@ struct BTreeValueRelease {
 template <class T>
 struct BTreeKeyRelease {
   static void releaseAll(StreamableOrderedVector<T>&) {}
+};
+
+// The values of a loaded node while any may still wait in its stored image: each block of kBlock values is
+// made when a value of it is first built, so that a node loaded for a few searches holds little besides what
+// its image keeps. The values do not move while the blocks hold them.
+template <class V>
+class BTreeValueBlocks {
+ public:
+  static constexpr uint32_t kBlock = 16;
+
+  BTreeValueBlocks() = default;
+  BTreeValueBlocks(const BTreeValueBlocks& other) { copy(other); }
+  BTreeValueBlocks& operator=(const BTreeValueBlocks& other) {
+    if (this != &other) {
+      clear();
+      copy(other);
+    }
+    return *this;
+  }
+  ~BTreeValueBlocks() { clear(); }
+
+  bool holds() const { return count_ != 0; }
+  uint32_t count() const { return count_; }
+  // Room for `count` values, none made.
+  void size(uint32_t count) {
+    clear();
+    if (count == 0) return;
+    count_ = count;
+    blocks_ = new V*[blockCount()]();
+  }
+  // Value i (below the count), its block made first.
+  V& operator[](uint32_t i) {
+    V*& block = blocks_[i / kBlock];
+    if (!block) block = new V[kBlock];
+    return block[i % kBlock];
+  }
+  // Copies the values made into `values`, sized to the count (the others default values), and holds none.
+  void moveInto(StreamableVector<V>& values) {
+    values.sizeToExact(count_);
+    for (uint32_t b = 0; b < blockCount(); ++b) {
+      if (!blocks_[b]) continue;
+      for (uint32_t j = 0; j < kBlock && b * kBlock + j < count_; ++j) values[b * kBlock + j] = blocks_[b][j];
+    }
+    clear();
+  }
+  // Lets go of the values, last to first.
+  void clear() {
+    for (uint32_t b = blockCount(); b-- > 0;) delete[] blocks_[b];
+    delete[] blocks_;
+    blocks_ = nullptr;
+    count_ = 0;
+  }
+
+ private:
+  uint32_t blockCount() const { return (count_ + kBlock - 1) / kBlock; }
+  void copy(const BTreeValueBlocks& other) {
+    size(other.count_);
+    for (uint32_t b = 0; b < blockCount(); ++b) {
+      if (!other.blocks_[b]) continue;
+      blocks_[b] = new V[kBlock];
+      for (uint32_t j = 0; j < kBlock; ++j) blocks_[b][j] = other.blocks_[b][j];
+    }
+  }
+
+  V** blocks_ = nullptr;
+  uint32_t count_ = 0;
 };
 
 template <class K, class V, int multi>
@@ -123,6 +201,7 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   // of the vector's own destruction; others as their members are destroyed. Then the keys go, through
   // BTreeKeyRelease.
   ~BTreeNode() override {
+    valueBlocks_.clear();
     if (children_.count() == 0) BTreeValueRelease<V>::releaseAll(values_);
     BTreeKeyRelease<K>::releaseAll(keys_);
   }
@@ -151,7 +230,7 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   // waits as its text is compared there.
   int compareKey(unsigned int i, const K& key) const {
     if (!keysWait()) return BTreeEntryTraits<K>::compare(keys_[i], key);
-    return BTreeKeyText<K>::compare(keyText(i), keyTextSize(i), key);
+    return BTreeKeyText<K>::compare(static_cast<const char*>(keyTexts_), keyHead_, keyText(i), keyTextSize(i), key);
   }
   // Asks the cache for key i (below the key count) ahead of its compare, where it waits as text or as built.
   void prefetchKey(unsigned int i) const {
@@ -161,24 +240,25 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
       __builtin_prefetch(keys_.data() + i);
     }
   }
-  // Every value, each built first when it still waits in the stored image.
+  // Every value, each built first when it still waits in the stored image. The values built before move
+  // into the vector.
   Values& values() {
-    buildValues();
+    holdAllValues();
     return values_;
   }
   const Values& values() const {
-    buildValues();
+    holdAllValues();
     return values_;
   }
   // The value of entry i (below the key count), built first when it still waits in the stored image.
   const V& value(unsigned int i) const {
     if (pendingValues_ != 0) buildValue(i);
-    return values_[i];
+    return valueAt(i);
   }
-  unsigned int valueCount() const { return values_.count(); }
+  unsigned int valueCount() const { return valueBlocks_.holds() ? valueBlocks_.count() : values_.count(); }
   // The value of entry i when it is built, null while it waits in the stored image.
   const V* builtValue(unsigned int i) const {
-    return pendingValues_ != 0 && valueWaits(i) ? nullptr : &values_[i];
+    return pendingValues_ != 0 && valueWaits(i) ? nullptr : &valueAt(i);
   }
   // The child list as stored: a leaf's null references are made here when the leaf holds none.
   Children& children() {
@@ -260,8 +340,12 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
     return packedValues_.holds() ? packedValues_.waits(i) : valueStarts_[i] != 0;
   }
   void keepOnlyWaitingValues(unsigned int valuesEnd);
+  // Where value i is held: in its block while the blocks hold the values, else in the vector.
+  V& valueAt(unsigned int i) const { return valueBlocks_.holds() ? valueBlocks_[i] : values_[i]; }
   void buildValue(unsigned int i) const;
   void buildValues() const;
+  // Builds every value and gathers them in the vector.
+  void holdAllValues() const;
   void dropPendingValues() const;
   // Reads the stored child list's OIDs, noting where each non-null reference starts in `stream`'s image; the
   // references are resolved when reached.
@@ -279,11 +363,14 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   uint16_t flags_;
   Ref parent_;
   mutable Keys keys_;
-  // While the keys wait as texts: the texts one after another, and where each starts with the end of the
-  // last (empty once the keys are built).
+  // While the keys wait as texts: the head every text begins with, the rest of each one after another, and
+  // where each rest starts with the end of the last (empty once the keys are built).
   mutable String keyTexts_;
   mutable Utils::Vector<uint32_t> keyStarts_;
+  mutable uint32_t keyHead_ = 0;
   mutable Values values_;
+  // The values of a node loaded with values waiting, until all are asked for (values_ is empty meanwhile).
+  mutable BTreeValueBlocks<V> valueBlocks_;
   mutable Children children_;
   // A leaf whose child list is one null reference per key plus one, not held.
   mutable bool nullChildren_ = false;
@@ -335,7 +422,7 @@ bool BTreeNode<K, V, multi>::hasResidentChild() const {
 
 template <class K, class V, int multi>
 unsigned int BTreeNode<K, V, multi>::pack(DStream& stream) const {
-  buildValues();
+  holdAllValues();
   resolveChildren();
   buildKeys();
   unsigned int result = stream.put((static_cast<unsigned int>(flags_) << 16) | order_);
@@ -399,7 +486,7 @@ template <class K, class V, int multi>
 unsigned int BTreeNode<K, V, multi>::unpackKeys(DStream& stream) {
   dropWaitingKeys();
   keys_.purge();
-  if (BTreeKeyText<K>::kLazy && BTreeKeyText<K>::passTexts(stream, keyTexts_, keyStarts_)) return 0;
+  if (BTreeKeyText<K>::kLazy && BTreeKeyText<K>::passTexts(stream, keyTexts_, keyStarts_, keyHead_)) return 0;
   dropWaitingKeys();
   return stream.get(static_cast<JtStreamable&>(keys_));
 }
@@ -410,7 +497,7 @@ void BTreeNode<K, V, multi>::buildKeys() const {
   const unsigned int count = keyCount();
   keys_.sizeToExact(count);
   for (uint32_t i = 0; i < count; ++i) {
-    keys_[i] = BTreeKeyText<K>::build(keyText(i), keyTextSize(i));
+    keys_[i] = BTreeKeyText<K>::build(static_cast<const char*>(keyTexts_), keyHead_, keyText(i), keyTextSize(i));
   }
   dropWaitingKeys();
 }
@@ -419,19 +506,27 @@ template <class K, class V, int multi>
 void BTreeNode<K, V, multi>::dropWaitingKeys() const {
   keyTexts_ = String();
   keyStarts_.purge();
+  keyHead_ = 0;
 }
 
 template <class K, class V, int multi>
 unsigned int BTreeNode<K, V, multi>::unpackValues(DStream& stream) {
   dropPendingValues();
+  valueBlocks_.clear();
   if (!BTreeValueShape<V>::kLetters) return stream.get(static_cast<JtStreamable&>(values_));
+  const unsigned int start = stream.pos();
   OID meta;
   unsigned int count = 0;
   unsigned int result = stream.get(meta);
   if (result == 0) result = stream.get(count);
   if (result == 0) result = stream.checkCount(count, 1);
   if (result != 0) return result;
-  values_.sizeToExact(count);
+  if (count < BTreeValueShape<V>::kLeastWaiting) {
+    stream.pos(start);
+    return stream.get(static_cast<JtStreamable&>(values_));
+  }
+  values_.purge();
+  valueBlocks_.size(count);
   if (packWaitingValues(stream, count)) return 0;
   valueStarts_.sizeToExact(count);
   for (uint32_t i = 0; i < count; ++i) {
@@ -480,11 +575,11 @@ void BTreeNode<K, V, multi>::buildValue(unsigned int i) const {
     DStream value;
     value.mIndex(image_.mIndex());
     packedValues_.unpack(i, keysOfValues(), value);
-    if (value.get(values_[i]) == 0) BTreeEntryTraits<V>::loaded(values_[i]);
+    if (value.get(valueAt(i)) == 0) BTreeEntryTraits<V>::loaded(valueAt(i));
   } else {
     image_.pos(valueStarts_[i] - imageBase_);
     valueStarts_[i] = 0;
-    if (image_.get(values_[i]) == 0) BTreeEntryTraits<V>::loaded(values_[i]);
+    if (image_.get(valueAt(i)) == 0) BTreeEntryTraits<V>::loaded(valueAt(i));
   }
   if (--pendingValues_ == 0) dropPendingValues();
 }
@@ -508,7 +603,13 @@ void BTreeNode<K, V, multi>::keepOnlyWaitingValues(unsigned int valuesEnd) {
 
 template <class K, class V, int multi>
 void BTreeNode<K, V, multi>::buildValues() const {
-  for (uint32_t i = 0; pendingValues_ != 0 && i < values_.count(); ++i) buildValue(i);
+  for (uint32_t i = 0; pendingValues_ != 0 && i < valueCount(); ++i) buildValue(i);
+}
+
+template <class K, class V, int multi>
+void BTreeNode<K, V, multi>::holdAllValues() const {
+  buildValues();
+  if (valueBlocks_.holds()) valueBlocks_.moveInto(values_);
 }
 
 template <class K, class V, int multi>
@@ -595,9 +696,9 @@ void BTreeNode<K, V, multi>::releaseImage() const {
 
 template <class K, class V, int multi>
 void BTreeNode<K, V, multi>::loaded() {
-  if (pendingValues_ == values_.count()) return;
-  for (uint32_t i = 0; i < values_.count(); ++i) {
-    if (builtValue(i)) BTreeEntryTraits<V>::loaded(values_[i]);
+  if (pendingValues_ == valueCount()) return;
+  for (uint32_t i = 0; i < valueCount(); ++i) {
+    if (builtValue(i)) BTreeEntryTraits<V>::loaded(valueAt(i));
   }
 }
 
@@ -612,6 +713,7 @@ void BTreeNode<K, V, multi>::prefetchOwned(unsigned int depth) const {
 template <class K, class V, int multi>
 unsigned int BTreeNode<K, V, multi>::loadSize() const {
   const unsigned int keyCapacity = keysWait() ? keyCount() : keys_.capacity();
-  return 28 + (12 + keyCapacity * 16) + (12 + values_.capacity() * BTreeEntryTraits<V>::kValueLoadSize) +
+  const unsigned int valueCapacity = valueBlocks_.holds() ? valueBlocks_.count() : values_.capacity();
+  return 28 + (12 + keyCapacity * 16) + (12 + valueCapacity * BTreeEntryTraits<V>::kValueLoadSize) +
          (12 + children_.capacity() * 4);
 }

@@ -25,9 +25,10 @@ struct BTreeEntryTraits<POS<IndexKey>> {
 template <>
 struct JKSTORE_API BTreeKeyText<POS<IndexKey>> {
   static constexpr bool kLazy = true;
-  static bool passTexts(DStream& stream, String& texts, Utils::Vector<uint32_t>& starts);
-  static int compare(const char* text, unsigned int size, const POS<IndexKey>& key);
-  static POS<IndexKey> build(const char* text, unsigned int size);
+  static bool passTexts(DStream& stream, String& texts, Utils::Vector<uint32_t>& starts, uint32_t& shared);
+  static int compare(const char* head, unsigned int headSize, const char* text, unsigned int size,
+                     const POS<IndexKey>& key);
+  static POS<IndexKey> build(const char* head, unsigned int headSize, const char* text, unsigned int size);
 };
 
 // A node lets go of its keys last to first, each fetched ahead with the blocks that its release reads: the

@@ -52,6 +52,7 @@ template <>
 struct BTreeValueShape<JtOIDiRef> {
   static constexpr const char* kLetters = "@@@@Biis";
   static constexpr int kKeyItem = 2;
+  static constexpr unsigned int kLeastWaiting = 0;
 };
 
 class JKSTORE_API JtOIDLiRef {

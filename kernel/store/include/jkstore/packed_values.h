@@ -1,8 +1,8 @@
 // The values a loaded B-tree node keeps waiting until each is reached, packed: values of one stored shape (the
 // letters of DStream::pass), all in the shape's written form. An item whose bytes are the same in every value
 // is kept once; an OID item that is each entry's key as written is not kept at all; an OID item that takes a
-// few values keeps a one-byte index into them; every other item keeps its bytes. A value is written back byte
-// for byte when it is built, so that it is read as it was stored.
+// few values keeps a one-byte index into them; every other item keeps the bytes where some value differs from
+// the first. A value is written back byte for byte when it is built, so that it is read as it was stored.
 #pragma once
 
 #include <cstdint>
@@ -38,14 +38,15 @@ class JKSTORE_API PackedValues {
  private:
   static constexpr uint32_t kMostItems = 16;
   static constexpr uint32_t kMostDictionaryEntries = 16;
+  static constexpr uint32_t kMostRuns = 2 * kMostItems;
   // The dictionaries' entries while the values are packed.
   struct Entries {
     char bytes[kMostItems * kMostDictionaryEntries * 16];
     uint32_t size = 0;
     uint32_t lastSize = 0;
   };
-  // The items of a value that are not alike in every value, in the order of the shape: an OID item that is
-  // the entry's key, one that keeps an index into its dictionary, or adjacent items that keep their bytes.
+  // The parts of a value that are not alike in every value, in the order of the shape: an OID item that is
+  // the entry's key, one that keeps an index into its dictionary, or adjacent bytes that differ.
   struct Run {
     enum class Kind : unsigned char { Bytes, Key, Dictionary };
     Kind kind;
@@ -63,6 +64,8 @@ class JKSTORE_API PackedValues {
   bool itemIsKey(uint32_t item, const char* first, const OID* keys) const;
   // The entries of item j's dictionary, appended to `entries`: false when the item takes too many values.
   bool makeDictionary(uint32_t item, const char* first, Entries& entries) const;
+  // The runs of an item that keeps its own bytes: those where some value differs from the first.
+  void keepDifferingBytes(uint32_t item, const unsigned char* differs);
   void keepRecords(const char* first, const Entries& entries);
 
   const char* shape_ = nullptr;
@@ -73,7 +76,7 @@ class JKSTORE_API PackedValues {
   uint32_t recordSize_ = 0;
   bool keyed_ = false;
   uint16_t offsets_[kMostItems + 1] = {};
-  Run runs_[kMostItems] = {};
+  Run runs_[kMostRuns] = {};
   uint32_t runCount_ = 0;
   // The first value as written, the dictionaries' entries, then each value's record.
   String bytes_;
