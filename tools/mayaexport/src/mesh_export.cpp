@@ -96,8 +96,8 @@ unsigned int JBuilder::exportMeshNode(const MDagPath& path, const MFnMesh& mesh,
 
 unsigned int JBuilder::buildMeshFromSets(const MDagPath& path, const MFnMesh& mesh, const J::Group& parent,
                                          J::Mesh& out) {
-  Maths::Vec3<float> scale = localScale(path);
-  if (convertCoordinates) scale.z = -scale.z;
+  // Negative on z when the coordinates are converted, which mirrors the triangles too.
+  const Maths::Vec3<float> scale = localScale(path);
   const int negatives = (scale.x < 0.0f) + (scale.y < 0.0f) + (scale.z < 0.0f);
   const bool mirrored = negatives % 2 == 1;
   const MString name = mesh.name();
