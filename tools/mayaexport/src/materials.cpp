@@ -28,9 +28,12 @@ void JBuilder::setTextureDirectories(const MStringArray& directories) {
   }
 }
 
+// A shader stored in the database cannot refer to the run time's own default texture, which the creator
+// gives when the database's default cannot be used: only a texture the database holds is taken.
 J::TextureEffect JBuilder::textureForFile(const MString& file, bool useDefault) {
   if (noTextures) return J::TextureEffect();
-  return textureCreator->textureForMap(file.asChar(), useDefault);
+  const J::TextureEffect texture = textureCreator->textureForMap(file.asChar(), useDefault);
+  return texture.isPersistent() ? texture : J::TextureEffect();
 }
 
 J::TextureEffect JBuilder::specularTextureFor(const MString& diffuseFile) {

@@ -1,5 +1,5 @@
 // For the tests that look at an export: a glTF scene of a zone node at the origin holding the box "Crate" of
-// material "Crate", whose every face shows a map red above blue, the camera "camera" 3 along +Z looking at it
+// material "Crate", whose every face shows a map red above blue, the camera "camera" 5 along +Z looking at it
 // and the lamp "Lamp" between them; its buffer in a file beside it.
 #pragma once
 
@@ -69,12 +69,11 @@ inline void writeTexturedScene(const std::string& folder, const std::string& nam
   };
   std::ofstream(folder + "/" + name + ".gltf", std::ios::binary)
       << "{\"asset\":{\"version\":\"2.0\"},\"extensionsUsed\":[\"KHR_lights_punctual\"],"
-         "\"extensions\":{\"KHR_lights_punctual\":{\"lights\":[{\"type\":\"point\",\"color\":[1,0.5,0.25],"
-         "\"intensity\":3,\"range\":20}]}},"
+         "\"extensions\":{\"KHR_lights_punctual\":{\"lights\":[{\"type\":\"point\",\"intensity\":3,\"range\":20}]}},"
          "\"scene\":0,\"scenes\":[{\"nodes\":[0],\"extras\":{\"DoBatchExport\":\"yes\",\"JBaseFilename\":\"base.j\"}}],"
          "\"nodes\":[{\"name\":\"ZONE_Level\",\"children\":[1,2,3]},{\"name\":\"Crate\",\"mesh\":0},"
-         "{\"name\":\"camera\",\"camera\":0,\"translation\":[0,0,3]},"
-         "{\"name\":\"Lamp\",\"translation\":[0,0.5,2.5],\"extensions\":{\"KHR_lights_punctual\":{\"light\":0}}}],"
+         "{\"name\":\"camera\",\"camera\":0,\"translation\":[0,0,5]},"
+         "{\"name\":\"Lamp\",\"translation\":[0,0,4],\"extensions\":{\"KHR_lights_punctual\":{\"light\":0}}}],"
          "\"cameras\":[{\"type\":\"perspective\",\"perspective\":{\"yfov\":0.8,\"znear\":0.1,\"zfar\":100,"
          "\"aspectRatio\":1}}],"
          "\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0,\"NORMAL\":1,\"TEXCOORD_0\":2},\"indices\":3,"
