@@ -208,10 +208,8 @@ TEST_F(BuilderObjects, HiddenSubtreesAreSkippedSilentlyJointsAreJointsAndEmptyGr
   MayaHost::createNode(MFn::kPointLight, "lampShape", transform("lamp"));
   const MTime before(7.0, MTime::kFilm);
   MAnimControl::setCurrentTime(before);
-  const AllLines lines;
   JBuilder builder;
-  ASSERT_TRUE(exportScene(builder));
-  const std::vector<std::string> said = lines.exporter();
+  const std::vector<std::string> said = exportLogged(builder);
   EXPECT_EQ(linesWith(said, "hidden"), 0u);
   EXPECT_EQ(linesWith(said, "below"), 0u);
   EXPECT_EQ(linesWith(said, "ghostShape"), 0u);

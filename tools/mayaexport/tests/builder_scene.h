@@ -97,6 +97,13 @@ class BuilderTest : public MayaTest {
     return builder.exportScene();
   }
 
+  // The export pass, and the lines of the category "exporter" that it logged.
+  std::vector<std::string> exportLogged(JBuilder& builder) {
+    const AllLines lines;
+    EXPECT_TRUE(exportScene(builder));
+    return lines.exporter();
+  }
+
   J::Database database_;
 };
 

@@ -139,10 +139,8 @@ TEST_F(MeshExport, SkinnedMeshesAreWarnedOfUnlessNamedAfterAHeartWhichIsDeferred
     const MObject cluster = MayaHost::createNode(MFn::kSkinClusterFilter, std::string(name) + "Skin");
     MayaHost::connect(MPlug(cluster, "outputGeometry"), MPlug(shape, "inMesh"));
   }
-  const AllLines lines;
   JBuilder builder;
-  ASSERT_TRUE(exportScene(builder));
-  const std::vector<std::string> said = lines.exporter();
+  const std::vector<std::string> said = exportLogged(builder);
   EXPECT_EQ(linesWith(said, "warning|exporter|Skinned mesh 'bodyShape' is not named after a heart - not exported"), 1u);
   EXPECT_EQ(linesWith(said, "info|exporter|Deferring skin 'heartBodyShape' for export later"), 1u);
   EXPECT_EQ(builder.deferredSkins.count("heartBodyShape"), 1u);
@@ -157,10 +155,8 @@ TEST_F(MeshExport, LevelShapesAreDeferredAndBuiltIntoTheirHolderAndAMissingLevel
   meshIn("treemesh_lod2", paint, polygons({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}));
   meshIn("bushmesh_lod1", paint, quad());
   meshIn("bushmesh_lod3", paint, quad());
-  const AllLines lines;
   JBuilder builder;
-  ASSERT_TRUE(exportScene(builder));
-  const std::vector<std::string> said = lines.exporter();
+  const std::vector<std::string> said = exportLogged(builder);
   EXPECT_EQ(linesWith(said, "info|exporter|Deferring LOD Mesh 'treemesh_lodShape1' for export later"), 1u);
   const J::LodHolder tree = J::LodHolder::find("treemeshLOD");
   ASSERT_TRUE(tree.valid());
