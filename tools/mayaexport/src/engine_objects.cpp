@@ -147,6 +147,30 @@ unsigned int JBuilder::createRodInstance(const char* name, const J::Group& group
   return 0;
 }
 
+unsigned int JBuilder::createClusterInstance(const HeartRecord& heart, J::ClusterInstance& instance) {
+  instance = J::ClusterInstance();
+  if (!heart.cluster.valid()) return 0;
+  const J::Text name = heart.cluster.name();
+  instance = J::ClusterInstance::find(name);
+  if (instance.valid()) return 0;
+  instance = J::ClusterInstance::create(name, heart.cluster, heart.group, J::Database());
+  if (!instance.valid()) return kFailure;
+  tagCreator(instance);
+  return 0;
+}
+
+void JBuilder::addHeartAsset(const HeartRecord& heart, const J::Object& asset) {
+  J::Object owner = heart.cluster.valid() ? J::Object(heart.cluster) : J::Object(heart.group);
+  owner.addAsset(asset);
+}
+
+void JBuilder::createHeartCluster(HeartRecord& heart) {
+  heart.converter = JServerHelpers::ClusterConverter::create(heart.group);
+  if (!heart.converter) return;
+  for (const J::Group& group : heart.groups) heart.converter->include(group);
+  heart.cluster = heart.converter->convert(heart.group.name());
+}
+
 void JBuilder::addRegionBoxes(const J::Group& reference, const J::Group& group, Maths::Box3f& box) {
   const J::List instances = group.instances();
   if (instances.size() > 0) {

@@ -15,6 +15,7 @@
 #include "jserver/animation.h"
 #include "jserver/camera.h"
 #include "jserver/cluster.h"
+#include "jserver/cluster_instance.h"
 #include "jserver/concept.h"
 #include "jserver/database.h"
 #include "jserver/group.h"
@@ -26,6 +27,7 @@
 #include "jserver/shader.h"
 #include "jserver/texture.h"
 #include "jserver/zone.h"
+#include "jserverhelpers/cluster_converter.h"
 #include "jserverhelpers/texture_creator.h"
 #include "mayaapi/MFnCamera.h"
 #include "mayaapi/MFnLight.h"
@@ -72,6 +74,15 @@ class JBuilder : public JServerHelpers::TextureCreatorListener {
     int level = -1;
   };
 
+  // An animated hierarchy: its group, and the cluster its skins' joints are converted into. The animation,
+  // sampling and skin fields come with the hearts and skins.
+  struct HeartRecord {
+    J::Group group;
+    MDagPath path;
+    Utils::Ref<JServerHelpers::ClusterConverter> converter;
+    J::Cluster cluster;
+    std::vector<J::Group> groups;
+  };
   // A skinned mesh whose skin is built after the walk.
   struct DeferredSkin {
     MDagPath path;
@@ -119,6 +130,12 @@ class JBuilder : public JServerHelpers::TextureCreatorListener {
   unsigned int createCubeInstance(const char* name, const J::Group& group, J::Instance& instance);
   unsigned int createRodInstance(const char* name, const J::Group& group, const Maths::Vec3<float>& from,
                                  const Maths::Vec3<float>& to, J::Instance& instance);
+  // The instance of the heart's cluster, found by the cluster's name or made; none without a cluster.
+  unsigned int createClusterInstance(const HeartRecord& heart, J::ClusterInstance& instance);
+  // Gives the object to the heart's cluster as an asset, else to the heart's group.
+  void addHeartAsset(const HeartRecord& heart, const J::Object& asset);
+  // The converter over the heart's group with the heart's groups, and the cluster named after the heart.
+  void createHeartCluster(HeartRecord& heart);
   // Grows the box by the visible instances' boxes of the group and the groups below it, seen from the reference.
   void addRegionBoxes(const J::Group& reference, const J::Group& group, Maths::Box3f& box);
   void addClusterBox(const J::Cluster& cluster, Maths::Box3f& box);

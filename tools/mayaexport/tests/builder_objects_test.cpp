@@ -8,6 +8,7 @@
 #include "builder_scene.h"
 #include "jkit_testing/png_writer.h"
 #include "jserver/camera.h"
+#include "jserver/cluster_instance.h"
 #include "jserver/concept.h"
 #include "jserver/instance.h"
 #include "jserver/light.h"
@@ -220,6 +221,38 @@ TEST_F(BuilderObjects, HiddenSubtreesAreSkippedSilentlyJointsAreJointsAndEmptyGr
   EXPECT_FALSE(J::Group::find("root").valid()) << "an empty group is removed";
   EXPECT_TRUE(J::Group::find("lamp").valid());
   EXPECT_TRUE(MAnimControl::currentTime() == before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BuilderObjects, AHeartsClusterHasOneInstanceAndTakesTheAssetsAndAHeartWithoutOneHasNone) {
+  meshIn("body", material("paint"), quad(), transform("HEART_walker"));
+  JBuilder builder;
+  ASSERT_TRUE(exportScene(builder));
+  JBuilder::HeartRecord heart;
+  heart.group = J::Group::find("HEART_walker");
+  J::ClusterInstance instance;
+  EXPECT_EQ(builder.createClusterInstance(heart, instance), 0u);
+  EXPECT_FALSE(instance.valid()) << "no cluster yet";
+  const J::Shader asset = J::Shader::find("paint");
+  builder.addHeartAsset(heart, asset);
+  EXPECT_EQ(heart.group.assets().size(), 1u);
+
+  heart.groups.push_back(J::Group::find("body"));
+  builder.createHeartCluster(heart);
+  ASSERT_TRUE(heart.converter);
+  ASSERT_TRUE(heart.cluster.valid());
+  EXPECT_EQ(std::string(heart.cluster.name()), "HEART_walker");
+  ASSERT_EQ(builder.createClusterInstance(heart, instance), 0u);
+  ASSERT_TRUE(instance.valid());
+  EXPECT_TRUE(taggedByUs(instance));
+  J::ClusterInstance again;
+  builder.createClusterInstance(heart, again);
+  EXPECT_TRUE(again == instance) << "found by the cluster's name";
+  builder.addHeartAsset(heart, asset);
+  EXPECT_EQ(heart.cluster.assets().size(), 1u);
 }
 
 }  // namespace
