@@ -24,6 +24,16 @@ const KindEntry kKinds[] = {
     {MFn::kCamera, MFn::kDagNode, "camera"},
     {MFn::kMesh, MFn::kDagNode, "mesh"},
     {MFn::kLight, MFn::kDagNode, "light"},
+    {MFn::kAmbientLight, MFn::kLight, "ambientLight"},
+    {MFn::kDirectionalLight, MFn::kLight, "directionalLight"},
+    {MFn::kPointLight, MFn::kLight, "pointLight"},
+    {MFn::kSpotLight, MFn::kLight, "spotLight"},
+    {MFn::kSet, MFn::kDependencyNode, "objectSet"},
+    {MFn::kShadingEngine, MFn::kSet, "shadingEngine"},
+    {MFn::kLambert, MFn::kDependencyNode, "lambert"},
+    {MFn::kPhong, MFn::kLambert, "phong"},
+    {MFn::kFileTexture, MFn::kDependencyNode, "file"},
+    {MFn::kBlendColors, MFn::kDependencyNode, "blendColors"},
     {MFn::kGeometryFilter, MFn::kDependencyNode, "geometryFilter"},
     {MFn::kWeightGeometryFilter, MFn::kGeometryFilter, "weightGeometryFilter"},
     {MFn::kSkinClusterFilter, MFn::kGeometryFilter, "skinCluster"},
@@ -76,6 +86,8 @@ Graph& graph() {
 void resetGraph() {
   Graph& scene = graph();
   scene.connections.clear();
+  scene.setMembers.clear();
+  scene.polygons.clear();
   scene.world.children.clear();
   scene.nodes.clear();
   scene.model.reset();
@@ -95,6 +107,11 @@ bool derivesFrom(MFn::Type type, MFn::Type base) {
 const char* typeName(MFn::Type type) {
   const KindEntry* entry = kindEntry(type);
   return entry ? entry->name : "";
+}
+
+const HostScene::Mesh* meshPolygons(const NodeRecord* mesh) {
+  const auto found = graph().polygons.find(mesh);
+  return found == graph().polygons.end() ? nullptr : found->second.get();
 }
 
 bool isDag(MFn::Type type) { return derivesFrom(type, MFn::kDagNode); }

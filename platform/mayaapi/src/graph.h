@@ -51,12 +51,23 @@ struct Connection {
   PlugRef destination;
 };
 
+// The polygons that a set holds of a mesh, and the component handle that stands for them.
+struct SetMembers {
+  NodeRecord* set = nullptr;
+  NodeRecord* mesh = nullptr;
+  std::vector<unsigned int> polygons;
+  std::unique_ptr<NodeRecord> component;
+};
+
 struct Graph {
   Graph();
 
   std::vector<std::unique_ptr<NodeRecord>> nodes;
   NodeRecord world;
   std::vector<Connection> connections;
+  // The polygons of each mesh node, and the sets' memberships in the order they were made.
+  std::map<const NodeRecord*, std::shared_ptr<const HostScene::Mesh>> polygons;
+  std::vector<SetMembers> setMembers;
   std::unique_ptr<HostScene::Scene> model;
   std::string file;
   std::string folder;
@@ -78,5 +89,8 @@ bool kindKnown(MFn::Type type);
 
 // Every path of the node, each from its top-level node down; the world's is empty.
 std::vector<std::vector<NodeRecord*>> pathsOf(NodeRecord* node);
+
+// The polygons of the mesh node; null when it has none.
+const HostScene::Mesh* meshPolygons(const NodeRecord* mesh);
 
 }  // namespace MayaHost

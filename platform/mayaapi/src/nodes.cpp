@@ -46,6 +46,44 @@ void addStandardAttributes(NodeRecord& node) {
     add("endEffector", 0.0);
   }
   if (node.type == MFn::kAnimCurve) add("output", 0.0);
+  if (node.type == MFn::kSkinClusterFilter) add("outputGeometry", 0.0);
+  auto addColour = [&add](const char* name, double value) {
+    add(name, 0.0);
+    for (const char* part : {"R", "G", "B"}) add((std::string(name) + part).c_str(), value);
+  };
+  if (node.type == MFn::kShadingEngine) add("surfaceShader", 0.0);
+  if (MayaHost::derivesFrom(node.type, MFn::kLambert)) {
+    addColour("color", 0.5);
+    addColour("transparency", 0.0);
+    addColour("ambientColor", 0.0);
+    addColour("incandescence", 0.0);
+    add("outColor", 0.0);
+  }
+  if (node.type == MFn::kPhong) {
+    addColour("specularColor", 0.5);
+    add("cosinePower", 20.0);
+  }
+  if (node.type == MFn::kFileTexture) {
+    add("fileTextureName", 0.0);
+    node.attribute("fileTextureName")->value.kind = MayaHost::Value::Kind::Text;
+    add("outColor", 0.0);
+  }
+  if (node.type == MFn::kBlendColors) {
+    addColour("color1", 1.0);
+    addColour("color2", 0.0);
+    add("output", 0.0);
+  }
+  if (node.type == MFn::kCamera) {
+    add("orthographic", 0.0);
+    add("nearClipPlane", 0.1);
+    add("farClipPlane", 10000.0);
+    add("focalLength", 35.0);
+    add("horizontalFilmAperture", 1.417);
+  }
+  if (MayaHost::derivesFrom(node.type, MFn::kLight)) {
+    addColour("color", 1.0);
+    add("intensity", 1.0);
+  }
   if (MayaHost::derivesFrom(node.type, MFn::kPolyModifier) || node.type == MFn::kPolyMesh) {
     add("inputPolymesh", 0.0);
   }

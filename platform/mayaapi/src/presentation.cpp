@@ -1,13 +1,23 @@
+#include <algorithm>
 #include <cctype>
+#include <map>
 #include <cmath>
 
 #include "graph.h"
 #include "mayaapi/MFnDependencyNode.h"
 #include "mayaapi/scene_graph.h"
 
+namespace MayaHost {
+namespace {
+constexpr double kCentimetresPerMetre = 100.0;
+constexpr double kMillimetresPerInch = 25.4;
+constexpr double kFocalLength = 35.0;
+}  // namespace
+}  // namespace MayaHost
+
 namespace {
 
-constexpr double kCentimetresPerMetre = 100.0;
+using MayaHost::kCentimetresPerMetre;
 
 // The rotations about x, then y, then z (radians) that turn as the unit quaternion does.
 void eulerAngles(const HostScene::Rotation& q, double angles[3]) {
@@ -62,18 +72,113 @@ std::string sceneFolder() { return graph().model ? graph().model->folder : std::
 
 namespace {
 
-// The node's transform below the parent, its shape, then its children in file order.
-void presentNode(const HostScene::Scene& model, int index, const MObject& parent, std::vector<MObject>& meshShapes) {
+struct Presented {
+  std::vector<MObject> meshShapes;
+  std::vector<MObject> shadingSets;  // per material
+  std::vector<bool> bones;           // per node: a bone of some skin
+};
+
+void setColour(const MObject& node, const std::string& name, const HostScene::Color& colour) {
+  set(node, (name + "R").c_str(), colour.r);
+  set(node, (name + "G").c_str(), colour.g);
+  set(node, (name + "B").c_str(), colour.b);
+}
+
+MObject fileTexture(const std::string& name, const std::string& map, const MObject& material, const char* channel) {
+  const MObject file = createNode(MFn::kFileTexture, name);
+  MFnDependencyNode(file).findPlug("fileTextureName").setValue(MString(map));
+  connect(MPlug(file, "outColor"), MPlug(material, channel));
+  return file;
+}
+
+// A Phong for a material with a specular colour, else a Lambert, with its file textures, and the shading set
+// that shows it.
+MObject presentMaterial(const HostScene::Material& material, size_t index) {
+  const bool specular = material.specular.r > 0 || material.specular.g > 0 || material.specular.b > 0;
+  const std::string name = material.name.empty() ? "material" + std::to_string(index + 1) : material.name;
+  const MObject shader = createNode(specular ? MFn::kPhong : MFn::kLambert, name);
+  setColour(shader, "color", material.diffuse);
+  setColour(shader, "ambientColor", material.ambient);
+  setColour(shader, "incandescence", material.emissive);
+  const float transparency = 1.0f - material.opacity;
+  setColour(shader, "transparency", HostScene::Color{transparency, transparency, transparency, 1.0f});
+  if (specular) {
+    setColour(shader, "specularColor", material.specular);
+    set(shader, "cosinePower", std::max(2.0f, material.shininess));
+  }
+  if (!material.diffuseMap.empty()) fileTexture(name + "_file", material.diffuseMap, shader, "color");
+  if (!material.specularMap.empty() && specular) {
+    fileTexture(name + "_specularFile", material.specularMap, shader, "specularColor");
+  }
+  const MObject set = createNode(MFn::kShadingEngine, name + "SG");
+  connect(MPlug(shader, "outColor"), MPlug(set, "surfaceShader"));
+  return set;
+}
+
+// The polygons in the node's frame (the object offset applied), and their shading sets by material.
+void presentMesh(const HostScene::Scene& model, const HostScene::Node& node, const MObject& shape,
+                 const Presented& presented) {
+  auto polygons = std::make_shared<HostScene::Mesh>(model.meshes[static_cast<size_t>(node.mesh)]);
+  const HostScene::Matrix offset = HostScene::matrixOf(node.objectOffset);
+  HostScene::Matrix turn = HostScene::matrixOf(HostScene::Transform{{0, 0, 0}, node.objectOffset.rotation, {1, 1, 1}});
+  for (HostScene::Vec3& position : polygons->positions) position = HostScene::transformPoint(offset, position);
+  for (HostScene::Vec3& normal : polygons->normals) normal = HostScene::transformPoint(turn, normal);
+  std::map<int, std::vector<unsigned int>> byMaterial;
+  for (unsigned int face = 0; face < polygons->faces.size(); ++face) {
+    byMaterial[polygons->faces[face].material].push_back(face);
+  }
+  setMeshPolygons(shape, polygons);
+  for (const auto& [material, faces] : byMaterial) {
+    if (material >= 0 && static_cast<size_t>(material) < presented.shadingSets.size()) {
+      addSetMembers(presented.shadingSets[static_cast<size_t>(material)], shape, faces);
+    }
+  }
+}
+
+void presentCamera(const HostScene::Camera& camera, const std::string& nodeName, const MObject& transform) {
+  const MObject shape = createNode(MFn::kCamera, shapeName(nodeName), transform);
+  set(shape, "orthographic", camera.orthographic ? 1.0 : 0.0);
+  set(shape, "nearClipPlane", camera.nearClip * kCentimetresPerMetre);
+  set(shape, "farClipPlane", camera.farClip * kCentimetresPerMetre);
+  set(shape, "focalLength", kFocalLength);
+  set(shape, "horizontalFilmAperture",
+      2.0 * kFocalLength * std::tan(camera.horizontalAngle / 2.0) / kMillimetresPerInch);
+}
+
+void presentLight(const HostScene::Light& light, const std::string& nodeName, const MObject& transform) {
+  const MFn::Type kinds[] = {MFn::kPointLight, MFn::kSpotLight, MFn::kDirectionalLight, MFn::kAmbientLight};
+  const MObject shape = createNode(kinds[static_cast<int>(light.kind)], shapeName(nodeName), transform);
+  setColour(shape, "color", light.colour);
+  set(shape, "intensity", light.intensity);
+}
+
+// A skin cluster feeding the skinned mesh's "inMesh".
+void presentSkin(const MObject& shape, const std::string& nodeName) {
+  const MObject cluster = createNode(MFn::kSkinClusterFilter, nodeName + "_skinCluster");
+  connect(MPlug(cluster, "outputGeometry"), MPlug(shape, "inMesh"));
+}
+
+// The node's transform (a joint for a skin's bone) below the parent, its shape, then its children in file
+// order.
+void presentNode(const HostScene::Scene& model, int index, const MObject& parent, Presented& presented) {
   const HostScene::Node& node = model.nodes[static_cast<size_t>(index)];
-  const MObject transform = createNode(MFn::kTransform, node.name, parent);
+  const bool bone = presented.bones[static_cast<size_t>(index)];
+  const MObject transform = createNode(bone ? MFn::kJoint : MFn::kTransform, node.name, parent);
   placeTransform(transform, node.local);
   if (node.hidden) set(transform, "visibility", 0.0);
   if (node.mesh >= 0) {
-    MObject& shape = meshShapes[static_cast<size_t>(node.mesh)];
-    if (shape.isNull()) shape = createNode(MFn::kMesh, shapeName(node.name), transform);
-    else addParent(shape, transform);
+    MObject& shape = presented.meshShapes[static_cast<size_t>(node.mesh)];
+    if (shape.isNull()) {
+      shape = createNode(MFn::kMesh, shapeName(node.name), transform);
+      presentMesh(model, node, shape, presented);
+      if (model.meshes[static_cast<size_t>(node.mesh)].skin >= 0) presentSkin(shape, node.name);
+    } else {
+      addParent(shape, transform);
+    }
   }
-  for (const int child : node.children) presentNode(model, child, transform, meshShapes);
+  if (node.camera >= 0) presentCamera(model.cameras[static_cast<size_t>(node.camera)], node.name, transform);
+  if (node.light >= 0) presentLight(model.lights[static_cast<size_t>(node.light)], node.name, transform);
+  for (const int child : node.children) presentNode(model, child, transform, presented);
 }
 
 }  // namespace
@@ -81,8 +186,18 @@ void presentNode(const HostScene::Scene& model, int index, const MObject& parent
 void presentScene(std::unique_ptr<HostScene::Scene> model) {
   resetGraph();
   Graph& scene = graph();
-  std::vector<MObject> meshShapes(model->meshes.size());
-  for (const int top : model->topLevel) presentNode(*model, top, MObject(), meshShapes);
+  Presented presented;
+  presented.meshShapes.resize(model->meshes.size());
+  presented.bones.assign(model->nodes.size(), false);
+  for (const HostScene::Skin& skin : model->skins) {
+    for (const int bone : skin.bones) {
+      if (bone >= 0 && static_cast<size_t>(bone) < presented.bones.size()) presented.bones[static_cast<size_t>(bone)] = true;
+    }
+  }
+  for (size_t material = 0; material < model->materials.size(); ++material) {
+    presented.shadingSets.push_back(presentMaterial(model->materials[material], material));
+  }
+  for (const int top : model->topLevel) presentNode(*model, top, MObject(), presented);
   scene.uiUnit = uiUnitFor(model->frameRate);
   scene.current = MTime(0.0, scene.uiUnit);
   scene.model = std::move(model);

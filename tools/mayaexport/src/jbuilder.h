@@ -1,14 +1,38 @@
-// The scene builder: the settings of one export, and the export pass over the open Maya scene; with the
-// builder's conversions of Maya transforms into engine positions, rotations, scales and matrices, and its
-// questions about the scene's nodes and names.
+// The scene builder: the settings of one export, and the export pass over the open Maya scene that makes the
+// zone, groups, meshes, shaders, textures, cameras and lights; with the builder's conversions of Maya
+// transforms into engine positions, rotations, scales and matrices, and its questions about the scene's nodes
+// and names.
 #pragma once
 
+#include <map>
+#include <string>
 #include <vector>
 
 #include "jmaths/matrix4f.h"
 #include "jmaths/quat4f.h"
 #include "jmaths/vec.h"
+#include "jmaths/box.h"
+#include "jserver/animation.h"
+#include "jserver/camera.h"
+#include "jserver/cluster.h"
+#include "jserver/cluster_instance.h"
+#include "jserver/concept.h"
+#include "jserver/database.h"
 #include "jserver/group.h"
+#include "jserver/instance.h"
+#include "jserver/light.h"
+#include "jserver/lodholder.h"
+#include "jserver/mesh.h"
+#include "jserver/region.h"
+#include "jserver/shader.h"
+#include "jserver/texture.h"
+#include "jserver/zone.h"
+#include "jserverhelpers/cluster_converter.h"
+#include "jserverhelpers/texture_creator.h"
+#include "mayaapi/MFnCamera.h"
+#include "mayaapi/MFnLight.h"
+#include "mayaapi/MFnMesh.h"
+#include "mayaapi/MItMeshPolygon.h"
 #include "mayaapi/MDagPath.h"
 #include "mayaapi/MDistance.h"
 #include "mayaapi/MFnDependencyNode.h"
@@ -29,18 +53,121 @@ class ProgressBar;
 int transformDumpThreshold();
 void readTransformDumpThreshold();
 
-class JBuilder {
+class JBuilder : public JServerHelpers::TextureCreatorListener {
  public:
   // What a level-of-detail name is: a mesh level, a skin level or neither.
   enum LodKind { kLodMesh = 0, kLodSkin = 1, kLodNone = 2 };
 
+  // An instance that the pass made and the geometry it shows.
+  struct ExportedInstance {
+    J::Instance instance;
+    J::Geom geom;
+    bool operator==(const ExportedInstance& other) const {
+      return instance == other.instance && geom == other.geom;
+    }
+  };
+  // A mesh that is one level of a level-of-detail holder, built after the walk.
+  struct DeferredLodMesh {
+    MDagPath path;
+    MObject mesh;
+    MString holder;
+    int level = -1;
+  };
+
+  // An animated hierarchy: its group, and the cluster its skins' joints are converted into. The animation,
+  // sampling and skin fields come with the hearts and skins.
+  struct HeartRecord {
+    J::Group group;
+    MDagPath path;
+    Utils::Ref<JServerHelpers::ClusterConverter> converter;
+    J::Cluster cluster;
+    std::vector<J::Group> groups;
+  };
+  // A skinned mesh whose skin is built after the walk.
+  struct DeferredSkin {
+    MDagPath path;
+    MObject mesh;
+  };
+
+  // The settings' defaults; a texture creator that tells the builder of each texture it makes.
+  JBuilder();
+  ~JBuilder() override;
+  JBuilder(const JBuilder&) = delete;
+  JBuilder& operator=(const JBuilder&) = delete;
+
+  // The database the export fills, where the texture creator makes textures.
+  void setDatabase(const J::Database& database);
+
   // Keeps the name and splits it into the scene's folder (with its separator) and base name.
   void setMayaFile(const MString& name);
   void setAnimationQuality(int quality, bool frameSampling);
-  void setTextureDirectories(const MStringArray& directories) { textureDirectories = directories; }
+  // Each folder, made absolute against the working directory, becomes a folder of the texture creator.
+  void setTextureDirectories(const MStringArray& directories);
 
   // The export pass: success, or failure (1).
   MStatus exportScene();
+  unsigned int exportTransform(const J::Zone& zone, const MDagPath& path, const MObject& node, J::Group& group);
+  unsigned int exportJoint(const J::Zone& zone, const MDagPath& path, const MObject& node, J::Group& group);
+
+  // Engine objects, each made by this exporter tagged as such.
+  J::Concept findOrCreateConcept(const char* name);
+  MStatus setUpCreatorConcepts();
+  void tagCreator(const J::Object& object);
+  void objectCreated(const J::Object& object) override;
+  // A new object of the name, replacing one of that name: 0, or 0x80000000 when the engine makes none.
+  unsigned int createFresh(const char* name, J::Mesh& mesh);
+  unsigned int createFresh(const char* name, J::LodHolder& holder);
+  unsigned int createFresh(const char* name, J::Animation& animation);
+  unsigned int createFresh(const char* name, J::Light& light);
+  unsigned int createFresh(const char* name, const Maths::Box3f& box, J::Region& region);
+  unsigned int createFresh(const char* name, const J::Group& parent, J::Camera& camera);
+  unsigned int createFresh(const char* name, const J::Geom& geom, const J::Group& group, J::Instance& instance);
+  // A group of a name no group has yet, placed as the node is below its parent.
+  unsigned int createGroup(const char* name, const J::Group& parent, const MDagPath& path, J::Group& group);
+  unsigned int createRodMesh(const char* name, const Maths::Vec3<float>& from, const Maths::Vec3<float>& to,
+                             J::Mesh& mesh);
+  unsigned int createBoxMesh(const char* name, J::Mesh& mesh);
+  unsigned int createCubeInstance(const char* name, const J::Group& group, J::Instance& instance);
+  unsigned int createRodInstance(const char* name, const J::Group& group, const Maths::Vec3<float>& from,
+                                 const Maths::Vec3<float>& to, J::Instance& instance);
+  // The instance of the heart's cluster, found by the cluster's name or made; none without a cluster.
+  unsigned int createClusterInstance(const HeartRecord& heart, J::ClusterInstance& instance);
+  // Gives the object to the heart's cluster as an asset, else to the heart's group.
+  void addHeartAsset(const HeartRecord& heart, const J::Object& asset);
+  // The converter over the heart's group with the heart's groups, and the cluster named after the heart.
+  void createHeartCluster(HeartRecord& heart);
+  // Grows the box by the visible instances' boxes of the group and the groups below it, seen from the reference.
+  void addRegionBoxes(const J::Group& reference, const J::Group& group, Maths::Box3f& box);
+  void addClusterBox(const J::Cluster& cluster, Maths::Box3f& box);
+  // Warns of levels whose box misses the holder's origin or is off its centre by a tenth of the range.
+  void checkLodPlacement(const J::LodHolder& holder);
+
+  // Meshes.
+  unsigned int exportMeshNode(const MDagPath& path, const MFnMesh& mesh, const MObject& node, J::Mesh& out);
+  unsigned int buildMeshFromSets(const MDagPath& path, const MFnMesh& mesh, const J::Group& parent, J::Mesh& out);
+  unsigned int addWedge(J::VertexIterator& vertices, J::WedgeIterator& wedges, const Maths::Vec3<float>& scale,
+                        const MItMeshPolygon& polygon, int index, const Maths::Matrix4f& position,
+                        const Maths::Matrix4f& normal);
+  unsigned int exportDeferredLodMeshes();
+
+  // Steps that the parameter files, collide regions, connectors, hearts and skins fill; here they make nothing.
+  unsigned int buildCollideRegion(const MDagPath& path, const MObject& node, J::Instance& region);
+  void applyLodInfo(const MString& holderName, J::LodHolder& holder);
+  unsigned int exportDeferredSkins();
+  unsigned int collectHeartAnimation(const MDagPath& path, const J::Group& group);
+  unsigned int exportConnectorNode(const MDagPath& path, const MObject& node);
+
+  // Materials, textures, cameras and lights.
+  J::TextureEffect textureForFile(const MString& file, bool useDefault);
+  J::TextureEffect specularTextureFor(const MString& diffuseFile);
+  void readColourChannels(const MFnDependencyNode& node, const MString& plug, Maths::Vec4<float>& colour);
+  unsigned int readFileTextureName(const MFnDependencyNode& node, MString& file);
+  unsigned int readBlender(const MFnDependencyNode& node, MString& file, Maths::Vec4<float>& colour);
+  unsigned int readShaderChannel(const MFnDependencyNode& material, const MString& channel, MString& file,
+                                 Maths::Vec4<float>& colour);
+  unsigned int createShader(const MObject& material, J::Shader& shader);
+  unsigned int exportCamera(const MDagPath& path, const MFnCamera& camera, J::Camera& out);
+  unsigned int exportLight(const MDagPath& path, const MFnLight& light, J::Light& out);
 
   // Transforms.
   MTransformationMatrix worldTransform(const MDagPath& path, bool keepScale, bool convert) const;
@@ -99,8 +226,23 @@ class JBuilder {
   MStringArray textureDirectories;
   // Shows the walk's progress when set; the caller's.
   HostCommon::ProgressBar* progressBar = nullptr;
+  std::vector<ExportedInstance> exportedInstances;
+  std::map<std::string, DeferredLodMesh> deferredLodMeshes;
+  std::map<std::string, DeferredSkin> deferredSkins;
+  J::Concept creatorPackageConcept;
+  J::Concept exporterConcept;
+  Utils::Ref<JServerHelpers::TextureCreator> textureCreator;
 
  private:
+  // Walks the DAG, handing each visible node to its handler.
+  void exportNodes(const J::Zone& zone);
+  unsigned int exportNode(const J::Zone& zone, const MDagPath& path);
+  J::Zone createOrFindZone();
+  // The shader "nip" of the bone markers, found or made.
+  J::Shader nipShader();
+
+  // Whether the last addWedge was refused its vertex.
+  bool vertexRefused_ = false;
   float toDistanceUnit(double centimetres) const;
   // Negates z of the translation and z and w of the rotation.
   void convert(MTransformationMatrix& transform) const;

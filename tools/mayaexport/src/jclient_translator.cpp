@@ -117,6 +117,7 @@ MStatus jclientTranslator::exportFile(const MString& workingDirectory, const MSt
     builder.jointsPerSkin = jointsPerSkin_;
     builder.setTextureDirectories(searchDirectories);
     builder.progressBar = progressBar_;
+    builder.setDatabase(database);
     built = builder.exportScene();
   }
   const unsigned int saved = database.save();

@@ -47,6 +47,16 @@ class ExportRun : public MayaTest {
     return J::Database::open(file.c_str(), J::Database::kRead).valid();
   }
 
+  // The lines of the base file's search, up to the one that says which is used.
+  std::vector<std::string> baseFileChain() const {
+    std::vector<std::string> chain;
+    for (const std::string& line : lines) {
+      chain.push_back(line);
+      if (line.rfind("info|exporter|Using Base J file", 0) == 0) break;
+    }
+    return chain;
+  }
+
   std::vector<std::string> lines;
 };
 
@@ -54,7 +64,7 @@ TEST_F(ExportRun, TheUsersBaseFileFirst) {
   jclientTranslator translator;
   translator.baseFileName(path("base.j").c_str());
   EXPECT_TRUE(run(translator, path("out.j")));
-  EXPECT_EQ(lines, (std::vector<std::string>{"info|exporter|Searching for Base J file",
+  EXPECT_EQ(baseFileChain(), (std::vector<std::string>{"info|exporter|Searching for Base J file",
                                              "info|exporter|\tTrying User setting Base J file '" + path("base.j") + "'",
                                              "info|exporter|Using Base J file '" + path("base.j") + "'"}));
   EXPECT_TRUE(opensAsDatabase(path("out.j")));
@@ -67,7 +77,7 @@ TEST_F(ExportRun, AMissingUsersBaseFileFallsBackToTheConfiguredOne) {
   jclientTranslator translator;
   translator.baseFileName(path("nothing.j").c_str());
   EXPECT_TRUE(run(translator, path("out.j")));
-  EXPECT_EQ(lines, (std::vector<std::string>{
+  EXPECT_EQ(baseFileChain(), (std::vector<std::string>{
                        "info|exporter|Searching for Base J file",
                        "info|exporter|\tTrying User setting Base J file '" + path("nothing.j") + "'",
                        "info|exporter|\tFailed to copy Base J file from '" + path("nothing.j") + "'",
@@ -81,7 +91,7 @@ TEST_F(ExportRun, AMissingUsersBaseFileFallsBackToTheConfiguredOne) {
 TEST_F(ExportRun, WithoutABaseFileNothingIsWritten) {
   jclientTranslator neither;
   EXPECT_EQ(run(neither, path("out.j")).statusCode(), MStatus::kFailure);
-  EXPECT_EQ(lines, (std::vector<std::string>{"info|exporter|Searching for Base J file",
+  EXPECT_EQ(baseFileChain(), (std::vector<std::string>{"info|exporter|Searching for Base J file",
                                              "error|exporter|Failed to find and copy a Base J file"}));
   ASSERT_EQ(JIF_PutConfigString("JTools.BaseJFilename", path("gone.j").c_str()), 0);
   jclientTranslator configuredMissing;

@@ -93,6 +93,17 @@ TEST_F(Program, AConversionPrintsItsStepsWithVerboseAndOnlyItsProblemsWithout) {
                          "info|exporter|Searching for Base J file\n"
                          "info|exporter|\tTrying User setting Base J file '" + path("base.j") + "'\n"
                          "info|exporter|Using Base J file '" + path("base.j") + "'\n"
+                         "info|exporter|Exporting '|box'\n"
+                         "info|exporter|Creating Group 'box'\n"
+                         "info|exporter|Exporting '|box|boxShape'\n"
+                         "info|exporter|Exporting Mesh 'boxShape' - Transform node 'box'\n"
+                         "info|exporter|Created shader 'material1'\n"
+                         "info|exporter|diffuse -> \n"
+                         "info|exporter|1.000000 1.000000 1.000000 1.000000\n"
+                         "info|exporter|ambient -> \n"
+                         "info|exporter|0.000000 0.000000 0.000000 1.000000\n"
+                         "info|exporter|emissive -> \n"
+                         "info|exporter|0.000000 0.000000 0.000000 1.000000\n"
                          "info|exporter|Completed J file export for '" + path("scene.j") + "'\n"
                          "info|exporter|Shutting down Maya\n"
                          "info|exporter|Exporter finished.\n");
@@ -203,7 +214,12 @@ TEST_F(Program, APackageModelConvertsIntoADatabaseThatTheDataShellOpens) {
   if (!exists(model)) GTEST_SKIP() << model;
   const ProgramRun run = convert({"-b", path("base.j"), "-o", "box.j", model});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "");
+  // The model's map is no square of a power of two, and the base database's default is no mip image.
+  const std::string map = "warning|textureCreator|Image 'CESIUMLOGOFLAT (" + std::string(HOSTSCENE_MODELS) +
+                          "/glTF2/BoxTextured-glTF/.\\CesiumLogoFlat.png)' is not a valid mip level (211 x 211: a "
+                          "level is a square whose side is a power of two)\n";
+  EXPECT_EQ(run.err, map + map + "warning|textureCreator|Database Default clip is not a valid mipLevel - using internal "
+                                 "default texture\n");
   const ProgramRun opened = MaxHostTesting::runProgram({JDS_PROGRAM, "r", path("box.j"), "-c", "list zone"}, dir_);
   EXPECT_EQ(opened.status, 0) << opened.err;
   EXPECT_EQ(filesLeft(), std::vector<std::string>{"box.j"});

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "mayaapi/MObject.h"
 #include "mayaapi/MPlug.h"
@@ -13,15 +14,20 @@
 
 namespace HostScene {
 class Scene;
+struct Mesh;
 }
 
 namespace MayaHost {
 
 // A new node below `parent` (a DAG node or null for the world; ignored for other kinds). Every node has
 // "message"; a DAG node "visibility" (on) and "intermediateObject" (off); a transform "translateX" to
-// "scaleZ"; a mesh "inMesh" and "outMesh"; a deformer "inputGeometry"; a polygon modifier "inputPolymesh"; an
-// animation curve "output"; an IK handle "startJoint" and "endEffector", which the start joint's and the
-// effector's "message" drive.
+// "scaleZ"; a mesh "inMesh" and "outMesh"; a deformer "inputGeometry"; a skin cluster "outputGeometry"; a
+// polygon modifier "inputPolymesh"; an animation curve "output"; an IK handle "startJoint" and "endEffector",
+// which the start joint's and the effector's "message" drive. A shading set has "surfaceShader"; a Lambert
+// "color", "transparency", "ambientColor" and "incandescence" (each with its R, G and B) and "outColor"; a
+// Phong those, "specularColor" and "cosinePower"; a file texture "fileTextureName" and "outColor"; a colour
+// blend "color1", "color2" and "output"; a camera "orthographic", "nearClipPlane", "farClipPlane" (cm),
+// "focalLength" (mm) and "horizontalFilmAperture" (inches); a light "color" and "intensity".
 MAYAAPI_API MObject createNode(MFn::Type type, const std::string& name, const MObject& parent = MObject());
 // Makes the DAG node a child of one more parent: an instance.
 MAYAAPI_API MStatus addParent(const MObject& child, const MObject& parent);
@@ -29,6 +35,11 @@ MAYAAPI_API MStatus addParent(const MObject& child, const MObject& parent);
 MAYAAPI_API MStatus addAttribute(const MObject& node, const std::string& name, bool array = false);
 // Connects an output plug to an input plug; an input has one source at the most.
 MAYAAPI_API MStatus connect(const MPlug& source, const MPlug& destination);
+
+// Gives the mesh node its polygons: the points in metres as the model holds them, shown in centimetres.
+MAYAAPI_API MStatus setMeshPolygons(const MObject& mesh, std::shared_ptr<const HostScene::Mesh> polygons);
+// Puts polygons of the mesh (by index) into the set, for every instance of the mesh.
+MAYAAPI_API MStatus addSetMembers(const MObject& set, const MObject& mesh, const std::vector<unsigned int>& polygons);
 
 // Replaces the scene by the model: Y up and centimetres; a transform per node, named as the node, and the mesh
 // below it as a shape named by the rule of `shapeName`; a mesh used by several nodes is one shape with a parent
