@@ -67,7 +67,7 @@ bool hasKeys(const HostScene::Node& node) {
 
 bool refused(const HostScene::Node& node, double seconds, std::string& error) {
   char text[64];
-  snprintf(text, sizeof text, "%g", seconds);
+  snprintf(text, sizeof text, "%.10g", seconds);
   error = "node '" + node.name + "': the key time " + text + " s does not fit the host's 32-bit ticks";
   return true;
 }
