@@ -113,7 +113,7 @@ TEST_F(Controllers, AKeyTimeThatTicksCannotHoldIsRefusedNamingTheNode) {
   model_ = builder_.take();
   std::string error;
   EXPECT_FALSE(MaxHost::presentScene(*model_, {}, &error));
-  EXPECT_EQ(error, "node 'Far': the key time 1e+07 s does not fit the host's 32-bit ticks");
+  EXPECT_EQ(error, "node 'Far': the key time 10000000 s does not fit the host's 32-bit ticks");
   // The host's negative infinity is no key time; the tick above it is.
   builder_.node(builder_.addNode("Early")).positionKeys.keys = {{-447392.5, {0, 0, 0}}};
   model_ = builder_.take();
