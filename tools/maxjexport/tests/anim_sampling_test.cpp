@@ -7,6 +7,7 @@
 
 #include <random>
 
+#include "anim/ik_registry.h"
 #include "anim/pending_anim.h"
 #include "export_fixture.h"
 #include "jexport.h"
@@ -290,6 +291,53 @@ TEST_F(AnimTest, KeysAreWrittenInSecondsWithTheRotationTrackMarkedQuaternion) {
   EXPECT_EQ(animation.trackSize(5), 2u);
   ASSERT_TRUE(animation.getKey(5, 1, type, time, value));
   EXPECT_NEAR(time, 1.0f / 30, 1e-7);
+}
+
+TEST_F(AnimTest, TheIkRegistryKeepsTheRangeOfAChainAndItsAncestorsUpToTheHeart) {
+  MaxHost::SceneNode& heart = add("Rig_HEART");
+  heart.setTMController(keyed(KeyKind::Linear, {0, 16000}));
+  MaxHost::SceneNode& body = heart.addChild("Body");
+  body.setTMController(keyed(KeyKind::Linear, {1600, 8000}));
+  MaxHost::SceneNode& arm = body.addChild("Arm");
+  MaxHost::SceneNode& handle = arm.addChild("Handle");
+  handle.setTMController(std::make_unique<MaxHost::IKChainController>(keyed(KeyKind::Linear, {0, 4800})));
+  MaxHost::SceneNode& near = heart.addChild("NearHandle");
+  near.setTMController(std::make_unique<MaxHost::IKChainController>(keyed(KeyKind::Linear, {320, 960}), false));
+  MaxHost::SceneNode& unregistered = add("LooseHandle");
+  MaxHost::SceneNode& hand = arm.addChild("Hand");
+  hand.setTMController(std::make_unique<MaxHost::IKController>(keyed(KeyKind::Linear, {}),
+                                                               std::vector<INode*>{&unregistered, &handle},
+                                                               std::vector<INode*>{&near}));
+  MaxHost::SceneNode& finger = hand.addChild("Finger");
+  finger.setTMController(std::make_unique<MaxHost::IKController>(
+      keyed(KeyKind::Linear, {}), std::vector<INode*>{&unregistered}, std::vector<INode*>{&near}));
+  MaxHost::SceneNode& plain = hand.addChild("Plain");
+  for (MaxHost::SceneNode* node : {&heart, &body, &arm, &handle, &near, &unregistered, &hand, &finger, &plain}) {
+    node->setObject(MaxHost::makeDummy());
+  }
+  IKRegistry registry;
+  registry.registerTree(scene_.GetRootNode());
+  EXPECT_EQ(messages_.lines(), (std::vector<std::string>{
+                                   "info|exporter|Node 'Handle' is an IK Chain Controller",
+                                   "info|exporter|Node 'NearHandle' is an IK Chain Controller",
+                                   "error|exporter|Node 'NearHandle' IK Chain Controller is not valid",
+                               }));
+  messages_.clear();
+  Interval range;
+  ASSERT_TRUE(registry.rangeFor(&hand, range)) << "the second chain of the list is registered";
+  EXPECT_EQ(range.Start(), 0);
+  EXPECT_EQ(range.End(), 8000) << "the chain's own frames 0 to 30 and its ancestor's 10 to 50";
+  ASSERT_TRUE(registry.rangeFor(&finger, range)) << "the chains of joint type 0 next";
+  EXPECT_EQ(range.Start(), 320) << "a chain right below the heart: only its own range";
+  EXPECT_EQ(range.End(), 960);
+  EXPECT_FALSE(registry.rangeFor(&plain, range));
+  EXPECT_FALSE(registry.rangeFor(&handle, range));
+  EXPECT_EQ(messages_.lines(), (std::vector<std::string>{"info|exporter|Node 'Hand' is an IK Controller",
+                                                         "info|exporter|Node 'Finger' is an IK Controller"}));
+
+  // A node that IK moves is sampled frame by frame over its chain's range.
+  exporter_.ikRegistry->registerTree(scene_.GetRootNode());
+  EXPECT_EQ(sample(&hand)->positions.count(), 51u);
 }
 
 }  // namespace
