@@ -172,4 +172,46 @@ TEST_F(Controllers, CodeMakesOtherClassesIkChainsAndAnimatedMapCoordinates) {
   expectNear(transform.GetTrans(), 0.25f, 0, 0);
 }
 
+// At a key's time a keyed node stands where a still node placed at the key's values stands, for a plain node,
+// a camera (whose object space is its node's) and a node under a camera.
+TEST_F(Controllers, AtAKeysTimeANodeStandsWhereTheKeysValuesPlaceIt) {
+  HostScene::Transform placed;
+  placed.position = HostScene::Vec3(1, 2, 3);
+  placed.rotation = aboutY(0.7f);
+  placed.scale = HostScene::Vec3(1, 2, 1);
+  auto build = [&](bool keyed) {
+    HostScene::SceneBuilder builder;
+    const int plain = builder.addNode("Plain", -1, keyed ? HostScene::Transform{} : placed);
+    const int camera = builder.addNode("Camera", -1, keyed ? HostScene::Transform{} : placed);
+    builder.addCamera(camera, HostScene::Camera{});
+    const int child = builder.addNode("Child", camera, keyed ? HostScene::Transform{} : placed);
+    if (keyed) {
+      for (int node : {plain, camera, child}) {
+        builder.node(node).positionKeys.keys = {{0.0, {0, 0, 0}}, {1.0, placed.position}};
+        builder.node(node).rotationKeys.keys = {{0.0, aboutY(0)}, {1.0, placed.rotation}};
+        builder.node(node).scaleKeys.keys = {{0.0, {1, 1, 1}}, {1.0, placed.scale}};
+      }
+    }
+    return builder.take();
+  };
+  const std::unique_ptr<HostScene::Scene> keyedModel = build(true), stillModel = build(false);
+  const std::unique_ptr<MaxHost::Scene> keyed = MaxHost::presentScene(*keyedModel, {});
+  const std::unique_ptr<MaxHost::Scene> still = MaxHost::presentScene(*stillModel, {});
+  ASSERT_TRUE(keyed && still);
+  for (const auto& path : {std::vector<int>{0}, std::vector<int>{1}, std::vector<int>{1, 0}}) {
+    INode* a = keyed->GetRootNode();
+    INode* b = still->GetRootNode();
+    for (int i : path) {
+      a = a->GetChildNode(i);
+      b = b->GetChildNode(i);
+    }
+    ASSERT_TRUE(a);
+    SCOPED_TRACE(a->GetName());
+    const Matrix3 moved = a->GetNodeTM(30 * 160), rest = b->GetNodeTM(0);
+    for (int row = 0; row < 4; ++row) {
+      expectNear(moved.GetRow(row), rest.GetRow(row).x, rest.GetRow(row).y, rest.GetRow(row).z);
+    }
+  }
+}
+
 }  // namespace
