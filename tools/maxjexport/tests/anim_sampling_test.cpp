@@ -114,6 +114,15 @@ TEST_F(AnimTest, NodesAreSampledAtTheirKeyTimesOrAtEveryFrame) {
   EXPECT_FLOAT_EQ(anim->positions[1].value.x, 10.0f) << "the transform at the key's time";
 }
 
+TEST_F(AnimTest, ANodesTargetWidensItsFrameRange) {
+  MaxHost::SceneNode& target = add("Target");
+  target.setTMController(keyed(KeyKind::Linear, {-320, 640}));
+  MaxHost::SceneNode& looker = add("Looker", "framesample=1");
+  looker.setTMController(keyed(KeyKind::Linear, {0, 320}));
+  looker.setTarget(&target);
+  EXPECT_EQ(ticksOf(*sample(&looker)), (std::vector<int32_t>{-320, -160, 0, 160, 320, 480, 640}));
+}
+
 TEST_F(AnimTest, ANodeWithoutTransformControllerGetsNoKeys) {
   MaxHost::SceneNode& node = add("Loose");
   node.setTMController(nullptr);

@@ -1,5 +1,6 @@
 // A package model with animation exported by jmaxhost into a zone: its animations, their tracks and key
-// counts read back through the engine, and jview listing the animation and playing it in a headless run.
+// counts read back through the engine, and jview listing the animation and playing it in a headless run; and a
+// scene whose key time the host's ticks cannot hold, which jmaxhost refuses.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -16,6 +17,7 @@
 #include "jserver/object_iterator.h"
 #include "jserver/playback.h"
 #include "program_run.h"
+#include "walk_testing.h"
 
 namespace {
 
@@ -100,6 +102,19 @@ TEST_F(PackageAnimation, AnExportedModelsAnimationReadsBackAndJviewListsAndPlays
             "info|application|0\n"
             "info|application|chosen 0\n");
   EXPECT_EQ(viewed.out, "");
+}
+
+TEST_F(PackageAnimation, AKeyTimeBeyondTheHostsTicksIsRefusedAndNothingIsWritten) {
+  WalkTesting::writeScene(path("far.gltf"), {WalkTesting::NodeSpec("ZONE_A"),
+                                             WalkTesting::NodeSpec("Drifter", 0).movedAt(0, 0, 0, 0).movedAt(1e6, 1, 0, 0)});
+  const ProgramRun run = runProgram({JMAXHOST_PROGRAM, "--batch", "--prop", "DoBatchExport=", "--prop",
+                                     "JBaseFilename=" + path("base.j"), path("far.gltf"), path("far.j")},
+                                    dir_);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(withoutLibraryLines(run.err), "jmaxhost: " + path("far.gltf") +
+                                              ": node 'Drifter': the key time 1000000 s does not fit the host's 32-bit "
+                                              "ticks\n");
+  EXPECT_FALSE(MaxHostTesting::exists(path("far.j")));
 }
 
 }  // namespace
