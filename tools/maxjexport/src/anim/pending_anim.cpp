@@ -182,6 +182,10 @@ void PendingAnim::sampleFrames(INode* node) {
   }
   if (!isFinite(range.Start()) || !isFinite(range.End()) || range.Start() > range.End()) return;
   const int64_t step = GetTicksPerFrame();
+  const uint32_t frames = static_cast<uint32_t>((static_cast<int64_t>(range.End()) - range.Start()) / step + 1);
+  positions.resizeFor(positions.count() + frames);
+  rotations.resizeFor(rotations.count() + frames);
+  scales.resizeFor(scales.count() + frames);
   for (int64_t time = range.Start(); time <= range.End(); time += step) addSample(node, static_cast<int32_t>(time));
 }
 
