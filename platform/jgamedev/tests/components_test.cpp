@@ -68,6 +68,18 @@ TEST(Components, EveryClassAnswersItsInterfacesAndUnknownAndNoOther) {
   }
 }
 
+// The class ids as the exporters write them, spelt out here rather than taken from the library's header.
+TEST(Components, TheHeartsAnimationTargetIsMadeByTheIdTheExportersUse) {
+  constexpr UUID kHeartTarget{0x16531C10, 0x8942, 0x4164, {0x9E, 0x27, 0x6B, 0xB3, 0x2D, 0x09, 0xC6, 0xAA}};
+  constexpr UUID kHeartTargetInterface{0x2F85CEE5, 0xA198, 0x41C5, {0xBD, 0x0C, 0x98, 0x29, 0x21, 0xD4, 0xE6, 0xA4}};
+  void* made = nullptr;
+  ASSERT_EQ(createFromLibrary(kHeartTarget, nullptr, kHeartTargetInterface, &made), Com::kOk);
+  auto* target = static_cast<GameDev::HeartAnimationTarget*>(made);
+  EXPECT_EQ(target->addMarkup("grip", 3), Com::kOk);
+  EXPECT_EQ(target->markupCount(), 1u);
+  EXPECT_EQ(target->release(), 0u);
+}
+
 TEST(Components, AnOuterObjectIsRefused) {
   void* outerObject = nullptr;
   ASSERT_EQ(createFromLibrary(GameDev::kSchemaClassId, nullptr, Com::Unknown::iid, &outerObject), Com::kOk);

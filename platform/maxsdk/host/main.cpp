@@ -109,7 +109,9 @@ int main(int argc, char** argv) {
     HostScene::Reading reading = HostScene::read(scenePath);
     if (!reading.scene) return hostError(reading.error);
     for (const std::string& warning : reading.scene->warnings) fprintf(stderr, "jmaxhost: %s\n", warning.c_str());
-    scenes.push_back(MaxHost::presentScene(*reading.scene, options));
+    std::unique_ptr<MaxHost::Scene> scene = MaxHost::presentScene(*reading.scene, options, &error);
+    if (!scene) return hostError(scenePath + ": " + error);
+    scenes.push_back(std::move(scene));
     models.push_back(std::move(reading.scene));
   }
 

@@ -2,9 +2,11 @@
 
 #include <string.h>
 
+#include "maxsdk/controllers.h"
 #include "maxsdk/host_state.h"
 #include "maxsdk/prompter.h"
 #include "maxsdk/window.h"
+#include "node_motion.h"
 
 namespace MaxHost {
 namespace {
@@ -57,11 +59,39 @@ INode* SceneNode::GetChildNode(int i) {
   return i >= 0 && i < NumberOfChildren() ? children_[static_cast<size_t>(i)].get() : nullptr;
 }
 
-Matrix3 SceneNode::GetNodeTM(TimeValue, Interval* valid) {
+Matrix3 SceneNode::localAt(TimeValue time) {
+  return controllerSet_ && controller_ ? controller_->localTransform(time) : local_;
+}
+
+Matrix3 SceneNode::GetNodeTM(TimeValue time, Interval* valid) {
   if (valid) *valid = FOREVER;
-  Matrix3 world = local_;
-  for (SceneNode* above = parent_; above; above = above->parent_) world = world * above->local_;
+  Matrix3 world = localAt(time);
+  for (SceneNode* above = parent_; above; above = above->parent_) world = world * above->localAt(time);
   return world;
+}
+
+Control* SceneNode::GetTMController() {
+  if (!controller_ && !controllerSet_) controller_ = restingMotion(local_);
+  return controller_.get();
+}
+
+void SceneNode::setTMController(std::unique_ptr<Control> controller) {
+  controller_ = std::move(controller);
+  controllerSet_ = true;
+}
+
+// The subtree is walked with a stack of its own, so that a deep hierarchy does not exhaust the thread's.
+Interval SceneNode::GetTimeRange(DWORD flags) {
+  Interval range = NEVER;
+  std::vector<SceneNode*> pending{this};
+  while (!pending.empty()) {
+    SceneNode* node = pending.back();
+    pending.pop_back();
+    if (Control* controller = node->GetTMController()) range = uniteRanges(range, controller->GetTimeRange(flags));
+    if (!(flags & TIMERANGE_CHILDNODES)) break;
+    for (const std::unique_ptr<SceneNode>& child : node->children_) pending.push_back(child.get());
+  }
+  return range;
 }
 
 Matrix3 SceneNode::GetObjTMAfterWSM(TimeValue time, Interval* valid) { return objectOffset_ * GetNodeTM(time, valid); }

@@ -7,6 +7,7 @@
 
 #include "maxsdk/lights_cameras.h"
 #include "maxsdk/material.h"
+#include "node_motion.h"
 
 namespace MaxHost {
 namespace {
@@ -31,19 +32,26 @@ const HostScene::Matrix kToYUp = [] {
   return m;
 }();
 
-// The model's matrices turn column vectors; the host's rows are the images of the axes.
-Matrix3 hostMatrix(const HostScene::Matrix& m) {
-  auto column = [&m](int j) {
-    return Point3(static_cast<float>(m.m[0][j]), static_cast<float>(m.m[1][j]), static_cast<float>(m.m[2][j]));
-  };
-  return Matrix3(column(0), column(1), column(2), column(3));
-}
-
 Point3 hostPoint(const HostScene::Vec3& p) { return Point3(p.x, -p.z, p.y); }
 
 Point3 colourOf(const HostScene::Color& colour) { return Point3(colour.r, colour.g, colour.b); }
 
-std::unique_ptr<StdMat> standardMaterial(const HostScene::Material& material) {
+// The map's coordinate generator of the material's UV keys; false after the error for a refused time.
+bool animateMap(const HostScene::Material& material, int frameRate, BitmapTex& map, std::string& error) {
+  auto generator = std::make_unique<KeyedUVGen>();
+  for (const HostScene::UvKey& key : material.uvAnimation) {
+    TimeValue ticks = 0;
+    if (!secondsToTicks(key.time, frameRate, ticks)) {
+      error = "material '" + material.name + "': a UV key time does not fit the host's 32-bit ticks";
+      return false;
+    }
+    generator->addKey({ticks, {key.offset.x, key.offset.y}, {key.scale.x, key.scale.y}, key.angle});
+  }
+  map.uvGen = std::move(generator);
+  return true;
+}
+
+std::unique_ptr<StdMat> standardMaterial(const HostScene::Material& material, int frameRate, std::string& error) {
   auto standard = std::make_unique<StdMat>();
   standard->name = material.name;
   standard->ambient = colourOf(material.ambient);
@@ -54,7 +62,11 @@ std::unique_ptr<StdMat> standardMaterial(const HostScene::Material& material) {
   standard->shininess = material.shininess;
   standard->opacity = material.opacity;
   standard->twoSided = material.twoSided;
-  if (!material.diffuseMap.empty()) standard->diffuseMap = std::make_unique<BitmapTex>(material.diffuseMap);
+  if (!material.diffuseMap.empty()) {
+    auto map = std::make_unique<BitmapTex>(material.diffuseMap);
+    if (!material.uvAnimation.empty() && !animateMap(material, frameRate, *map, error)) return nullptr;
+    standard->diffuseMap = std::move(map);
+  }
   if (!material.specularMap.empty()) standard->specularMap = std::make_unique<BitmapTex>(material.specularMap);
   return standard;
 }
@@ -94,13 +106,16 @@ std::shared_ptr<PolyMeshObject> meshObject(const HostScene::Scene& model, const 
 
 // The material of the mesh's nodes: none, one standard material, or a Multi/Sub-Object one named after the
 // mesh (or its first node) whose sub-materials are the mesh's materials in the order the faces first use them.
-std::shared_ptr<Mtl> meshMaterial(const HostScene::Scene& model, const HostScene::Mesh& mesh, SceneNode& node) {
+std::shared_ptr<Mtl> meshMaterial(const HostScene::Scene& model, const HostScene::Mesh& mesh, SceneNode& node,
+                                  int frameRate, std::string& error) {
   const std::vector<int> used = usedMaterials(model, mesh);
   if (used.empty()) return nullptr;
-  if (used.size() == 1) return standardMaterial(model.materials[static_cast<size_t>(used[0])]);
+  if (used.size() == 1) return standardMaterial(model.materials[static_cast<size_t>(used[0])], frameRate, error);
   auto multi = std::make_shared<MultiMtl>();
   multi->name = mesh.name.empty() ? node.GetName() : mesh.name;
-  for (int material : used) multi->subMaterials.push_back(standardMaterial(model.materials[static_cast<size_t>(material)]));
+  for (int material : used) {
+    multi->subMaterials.push_back(standardMaterial(model.materials[static_cast<size_t>(material)], frameRate, error));
+  }
   return multi;
 }
 
@@ -144,18 +159,22 @@ std::unique_ptr<Object> cameraObject(const HostScene::Camera& camera) {
 
 class Presenter {
  public:
-  explicit Presenter(const HostScene::Scene& model) : model_(model) {}
+  Presenter(const HostScene::Scene& model, int frameRate) : model_(model), frameRate_(frameRate) {}
 
-  void present(int index, SceneNode& parent, const Matrix3& parentWorld) {
+  void present(int index, SceneNode& parent, const Matrix3& parentWorld, const Placement& parentPlacement) {
+    if (!error_.empty()) return;
     const HostScene::Node& source = model_.nodes[static_cast<size_t>(index)];
     SceneNode& node = parent.addChild(source.name);
+    presented_.emplace_back(index, &node);
     const HostScene::Matrix world = kToZUp * HostScene::worldMatrix(model_, index);
     const HostScene::Matrix offset = HostScene::matrixOf(source.objectOffset);
     // A camera or light looks down the local -Z of its node with +Y up, as the model's object space does, so its
     // object space is the node's own; other objects keep their offset, carried into the host's frame.
     const bool looks = source.camera >= 0 || source.light >= 0;
-    const Matrix3 hostWorld = hostMatrix(looks ? world * offset : world * kToYUp);
+    const Placement placement{looks ? offset : kToYUp, !looks};
+    const Matrix3 hostWorld = hostMatrix(world * placement.after);
     node.setLocalTransform(hostWorld * Inverse(parentWorld));
+    motions_.push_back(nodeMotion(source, parentPlacement, placement, frameRate_, error_));
     if (!looks) node.setObjectOffset(hostMatrix(kToZUp * offset * kToYUp));
     node.setUserProperties(source.propertyText);
     if (source.camera >= 0) {
@@ -166,18 +185,48 @@ class Presenter {
       const HostScene::Mesh& mesh = model_.meshes[static_cast<size_t>(source.mesh)];
       auto found = meshes_.find(source.mesh);
       if (found == meshes_.end()) {
-        found = meshes_.emplace(source.mesh, Shared{meshObject(model_, mesh), meshMaterial(model_, mesh, node)}).first;
+        found = meshes_.emplace(source.mesh, Shared{meshObject(model_, mesh),
+                                                    meshMaterial(model_, mesh, node, frameRate_, error_)}).first;
       }
       node.setSharedObject(found->second.object);
       node.setSharedMaterial(found->second.material);
     } else {
       node.setObject(makeDummy());
     }
-    for (int child : source.children) present(child, node, hostWorld);
+    for (int child : source.children) present(child, node, hostWorld, placement);
+  }
+
+  // Every presented node with keys or a part in IK gets its controller; false, with the error, for a refused
+  // key time.
+  bool setControllers(std::string& error) {
+    error = error_;
+    if (!error.empty()) return false;
+    std::map<int, SceneNode*> nodes(presented_.begin(), presented_.end());
+    for (size_t i = 0; i < presented_.size(); ++i) {
+      const auto& [index, node] = presented_[i];
+      const HostScene::Node& source = model_.nodes[static_cast<size_t>(index)];
+      std::unique_ptr<TransformController> motion = std::move(motions_[i]);
+      if (!motion && source.ikRole != HostScene::IkRole::None) motion = restingMotion(node->localTransform());
+      if (source.ikRole == HostScene::IkRole::Handle) {
+        node->setTMController(std::make_unique<IKChainController>(std::move(motion)));
+      } else if (source.ikRole == HostScene::IkRole::Driven) {
+        const auto handle = nodes.find(source.ikHandle);
+        std::vector<INode*> chains;
+        if (handle != nodes.end()) chains.push_back(handle->second);
+        node->setTMController(std::make_unique<IKController>(std::move(motion), chains, std::vector<INode*>()));
+      } else if (motion) {
+        node->setTMController(std::move(motion));
+      }
+    }
+    return true;
   }
 
  private:
   const HostScene::Scene& model_;
+  int frameRate_;
+  std::string error_;
+  std::vector<std::pair<int, SceneNode*>> presented_;
+  std::vector<std::unique_ptr<TransformController>> motions_;
   // What the nodes of one mesh share.
   struct Shared {
     std::shared_ptr<PolyMeshObject> object;
@@ -208,12 +257,18 @@ void presentProperties(const HostScene::Scene& model, const PresentationOptions&
 
 }  // namespace
 
-std::unique_ptr<Scene> presentScene(const HostScene::Scene& model, const PresentationOptions& options) {
+std::unique_ptr<Scene> presentScene(const HostScene::Scene& model, const PresentationOptions& options,
+                                    std::string* error) {
   auto scene = std::make_unique<Scene>();
   scene->setFilePath(model.path);
   scene->setFrameRate(model.frameRate > 0 ? static_cast<int>(lround(model.frameRate)) : 30);
-  Presenter presenter(model);
-  for (int top : model.topLevel) presenter.present(top, scene->root(), Matrix3());
+  Presenter presenter(model, scene->frameRate());
+  for (int top : model.topLevel) presenter.present(top, scene->root(), Matrix3(), Placement{kToYUp, true});
+  std::string refused;
+  if (!presenter.setControllers(refused)) {
+    if (error) *error = refused;
+    return nullptr;
+  }
   presentProperties(model, options, *scene);
   if (!model.folder.empty()) scene->addMapDirectory(model.folder);
   for (const std::string& folder : model.textureFolders) scene->addMapDirectory(folder);

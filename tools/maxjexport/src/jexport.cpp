@@ -85,7 +85,8 @@ void JExport::objectCreated(const J::Object& object) { tagCreated(object); }
 void JExport::beginRun() {
   nodesDone = nodesTotal = 0;
   geomConfigMgr = new GeomConfigMgr;
-  animMgr = new AnimMgr;
+  animMgr = new AnimMgr(2, false);
+  ikRegistry = new IKRegistry;
   meshMgr = new MeshMgr(*this);
   userPropMgr = new UserPropMgr;
   textureCreator = JServerHelpers::TextureCreator::create();
@@ -100,6 +101,7 @@ void JExport::endRun() {
   creatorRelation = J::Concept();
   creatorValue = J::Concept();
   animMgr = nullptr;
+  ikRegistry = nullptr;
   meshMgr = nullptr;
   userPropMgr = nullptr;
   textureCreator = nullptr;
@@ -312,6 +314,7 @@ int JExport::run(const char* name, Interface* i, bool promptsSuppressed, HostCom
   if (!openOutput(baseFile, output)) return 0;
   host = i;
   nodesTotal = countSubtree(i->GetRootNode());
+  ikRegistry->registerTree(i->GetRootNode());
   owner_ = i->GetMAXHWnd();
   if (!validateScene(i->GetRootNode())) {
     reportCounts("!!There were %u error%s and %u warning%s were found in the scene. Please check the log files",

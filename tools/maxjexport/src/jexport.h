@@ -5,6 +5,8 @@
 // the database in the output's place.
 #pragma once
 
+#include "anim/anim_mgr.h"
+#include "anim/ik_registry.h"
 #include "geom_config.h"
 #include "jserver/concept.h"
 #include "jserver/database.h"
@@ -24,7 +26,6 @@
 #include "meshes/mesh_mgr.h"
 #include "user_props.h"
 #include "validation/validator.h"
-#include "walk/anim_mgr.h"
 
 class Object;
 class Point3;
@@ -126,6 +127,7 @@ class JExport : public SceneExport, public JServerHelpers::TextureCreatorListene
   Utils::Ref<GeomConfigMgr> geomConfigMgr;
   Utils::Ref<UserPropMgr> userPropMgr;
   Utils::Ref<AnimMgr> animMgr;
+  Utils::Ref<IKRegistry> ikRegistry;
   Utils::Ref<MeshMgr> meshMgr;
   uint32_t nodesDone = 0;
   uint32_t nodesTotal = 0;

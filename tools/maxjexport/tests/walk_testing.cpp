@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -79,15 +80,57 @@ std::string floats(const double* values, int count) {
   return text + "]";
 }
 
+// Appends the floats to the buffer as a view and an accessor of that type; the accessor's index.
+int addAccessor(const std::vector<float>& values, const char* type, int width, std::string& buffer,
+                std::string& bufferViews, std::string& accessors, int& viewCount) {
+  const size_t offset = buffer.size();
+  buffer.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(float));
+  bufferViews += std::string(viewCount ? "," : "") + "{\"buffer\":0,\"byteOffset\":" + std::to_string(offset) +
+                 ",\"byteLength\":" + std::to_string(values.size() * 4) + "}";
+  std::string bounds;
+  if (width == 1) {
+    const double low = *std::min_element(values.begin(), values.end());
+    const double high = *std::max_element(values.begin(), values.end());
+    bounds = ",\"min\":" + floats(&low, 1) + ",\"max\":" + floats(&high, 1);
+  }
+  accessors += std::string(viewCount ? "," : "") + "{\"bufferView\":" + std::to_string(viewCount) +
+               ",\"componentType\":5126,\"count\":" + std::to_string(values.size() / width) + ",\"type\":\"" + type +
+               "\"" + bounds + "}";
+  return viewCount++;
+}
+
+template <size_t N>
+void addChannel(size_t node, const char* path, const std::vector<std::pair<double, std::array<double, N>>>& keys,
+                std::string& buffer, std::string& bufferViews, std::string& accessors, int& viewCount,
+                std::string& samplers, std::string& channels, int& samplerCount) {
+  if (keys.empty()) return;
+  std::vector<float> times, values;
+  for (const auto& [time, value] : keys) {
+    times.push_back(static_cast<float>(time));
+    for (double v : value) values.push_back(static_cast<float>(v));
+  }
+  const int input = addAccessor(times, "SCALAR", 1, buffer, bufferViews, accessors, viewCount);
+  const int output = addAccessor(values, N == 3 ? "VEC3" : "VEC4", N, buffer, bufferViews, accessors, viewCount);
+  samplers += std::string(samplerCount ? "," : "") + "{\"input\":" + std::to_string(input) +
+              ",\"output\":" + std::to_string(output) + "}";
+  channels += std::string(samplerCount ? "," : "") + "{\"sampler\":" + std::to_string(samplerCount) +
+              ",\"target\":{\"node\":" + std::to_string(node) + ",\"path\":\"" + path + "\"}}";
+  ++samplerCount;
+}
+
 }  // namespace
 
 void writeScene(const std::string& path, const std::vector<NodeSpec>& nodes) {
-  std::string buffer, bufferViews, accessors, meshes, cameras, lights, list, top;
-  int meshCount = 0, cameraCount = 0, lightCount = 0, viewCount = 0;
+  std::string buffer, bufferViews, accessors, meshes, cameras, lights, list, top, samplers, channels;
+  int meshCount = 0, cameraCount = 0, lightCount = 0, viewCount = 0, samplerCount = 0;
+  std::vector<int> meshOfNode(nodes.size(), -1);
   for (size_t i = 0; i < nodes.size(); ++i) {
     const NodeSpec& node = nodes[i];
     std::string extra;
-    if (node.shape == Shape::Box || node.shape == Shape::NineVertexBox || node.shape == Shape::Square) {
+    if (node.meshOf >= 0) {
+      extra = ",\"mesh\":" + std::to_string(meshOfNode.at(static_cast<size_t>(node.meshOf)));
+      meshOfNode[i] = meshOfNode[static_cast<size_t>(node.meshOf)];
+    } else if (node.shape == Shape::Box || node.shape == Shape::NineVertexBox || node.shape == Shape::Square) {
       const Geometry g = node.shape == Shape::Box ? box() : node.shape == Shape::Square ? square() : nineVertexBox();
       const size_t positionsAt = buffer.size();
       buffer.append(reinterpret_cast<const char*>(g.positions.data()), g.positions.size() * sizeof(float));
@@ -110,6 +153,7 @@ void writeScene(const std::string& path, const std::vector<NodeSpec>& nodes) {
                    std::to_string(g.indices.size()) + ",\"type\":\"SCALAR\"}";
       meshes += std::string(meshCount ? "," : "") + "{\"primitives\":[{\"attributes\":{\"POSITION\":" +
                 std::to_string(viewCount) + "},\"indices\":" + std::to_string(viewCount + 1) + "}]}";
+      meshOfNode[i] = meshCount;
       extra = ",\"mesh\":" + std::to_string(meshCount++);
       viewCount += 2;
     } else if (node.shape == Shape::Camera || node.shape == Shape::OrthographicCamera) {
@@ -138,6 +182,11 @@ void writeScene(const std::string& path, const std::vector<NodeSpec>& nodes) {
     if (!children.empty()) list += ",\"children\":[" + children + "]";
     if (!node.properties.empty()) list += ",\"extras\":{\"UserProperties\":" + quoted(node.properties) + "}";
     list += "}";
+    addChannel(i, "translation", node.translationKeys, buffer, bufferViews, accessors, viewCount, samplers, channels,
+               samplerCount);
+    addChannel(i, "rotation", node.rotationKeys, buffer, bufferViews, accessors, viewCount, samplers, channels,
+               samplerCount);
+    addChannel(i, "scale", node.scaleKeys, buffer, bufferViews, accessors, viewCount, samplers, channels, samplerCount);
   }
   std::string json = "{\"asset\":{\"version\":\"2.0\"}";
   if (lightCount) {
@@ -145,10 +194,14 @@ void writeScene(const std::string& path, const std::vector<NodeSpec>& nodes) {
             lights + "]}}";
   }
   json += ",\"scene\":0,\"scenes\":[{\"nodes\":[" + top + "]}],\"nodes\":[" + list + "]";
-  if (meshCount) {
-    json += ",\"meshes\":[" + meshes + "],\"accessors\":[" + accessors + "],\"bufferViews\":[" + bufferViews +
+  if (meshCount) json += ",\"meshes\":[" + meshes + "]";
+  if (viewCount) {
+    json += ",\"accessors\":[" + accessors + "],\"bufferViews\":[" + bufferViews +
             "],\"buffers\":[{\"byteLength\":" + std::to_string(buffer.size()) +
             ",\"uri\":\"data:application/octet-stream;base64," + base64(buffer) + "\"}]";
+  }
+  if (samplerCount) {
+    json += ",\"animations\":[{\"name\":\"Take\",\"samplers\":[" + samplers + "],\"channels\":[" + channels + "]}]";
   }
   if (cameraCount) json += ",\"cameras\":[" + cameras + "]";
   json += "}";

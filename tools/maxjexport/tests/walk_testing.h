@@ -1,5 +1,6 @@
 // For the tests of the scene walk: glTF scenes of named nodes placed by translation, rotation and scale, each
-// empty or holding a box, a box of nine vertices, a square, a camera or a light, with property text; and a
+// empty or holding a box (or an earlier node's), a box of nine vertices, a square, a camera or a light, with
+// property text and keys; and a
 // batch export of such a scene by an export object of the test program, with the answers of a script, its
 // transcript and the lines of JExport.log.
 #pragma once
@@ -33,6 +34,24 @@ struct NodeSpec {
     scale = {x, y, z};
     return *this;
   }
+  // Keys of the file's animation at times in seconds.
+  NodeSpec& movedAt(double time, double x, double y, double z) {
+    translationKeys.push_back({time, {x, y, z}});
+    return *this;
+  }
+  NodeSpec& turnedAt(double time, double x, double y, double z, double w) {
+    rotationKeys.push_back({time, {x, y, z, w}});
+    return *this;
+  }
+  NodeSpec& scaledAt(double time, double x, double y, double z) {
+    scaleKeys.push_back({time, {x, y, z}});
+    return *this;
+  }
+  // The node holds the mesh of an earlier entry, as an instance of it.
+  NodeSpec& sharing(int entry) {
+    meshOf = entry;
+    return *this;
+  }
 
   std::string name;
   int parent;  // an earlier entry, or -1 for a top-level node
@@ -41,6 +60,9 @@ struct NodeSpec {
   std::array<double, 3> translation{0, 0, 0};
   std::array<double, 4> rotation{0, 0, 0, 1};  // x, y, z, w
   std::array<double, 3> scale{1, 1, 1};
+  std::vector<std::pair<double, std::array<double, 3>>> translationKeys, scaleKeys;
+  std::vector<std::pair<double, std::array<double, 4>>> rotationKeys;
+  int meshOf = -1;
 };
 
 // The box spans (-1, -1, -1) to (1, 1, 1); the square is (0, 0, 0) to (1, 1, 0) in the node's frame.

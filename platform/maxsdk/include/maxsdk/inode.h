@@ -1,9 +1,10 @@
 // A node of the host's scene: its name, its place in the hierarchy under the scene root, its transforms at a
-// time, the object it holds and its user-defined property text.
+// time and what drives them, the object it holds and its user-defined property text.
 #pragma once
 
 #include <string>
 
+#include "maxsdk/control.h"
 #include "maxsdk/export.h"
 #include "maxsdk/material.h"
 #include "maxsdk/matrix3.h"
@@ -32,4 +33,10 @@ class MAXSDK_API INode {
   virtual void GetUserPropBuffer(TSTR& buffer) = 0;
   // The node's material, or null.
   virtual Mtl* GetMtl() = 0;
+  // The controller of the node's transform, or null.
+  virtual Control* GetTMController() { return nullptr; }
+  // The node a camera or light looks at, or null.
+  virtual INode* GetTarget() { return nullptr; }
+  // The span of the node's animation: its transform controller's, and its children's with TIMERANGE_CHILDNODES.
+  virtual Interval GetTimeRange(DWORD /*flags*/) { return NEVER; }
 };

@@ -13,12 +13,23 @@
 
 #define BMTEX_CLASS_ID Class_ID(0x240, 0)
 
+// The texture-coordinate generator of a map: the transform of its coordinates at the time last updated to.
+class MAXSDK_API UVGen {
+ public:
+  virtual ~UVGen();
+  virtual void Update(TimeValue time, Interval& valid) = 0;
+  virtual void GetUVTransform(Matrix3& transform) = 0;
+  virtual Interval GetTimeRange(DWORD flags) = 0;
+  virtual BOOL IsAnimated() = 0;
+};
+
 class MAXSDK_API Texmap {
  public:
   virtual ~Texmap();
   virtual Class_ID ClassID() = 0;
   // Whether the map's coordinates change over time.
   virtual BOOL IsAnimated() { return FALSE; }
+  virtual UVGen* GetTheUVGen() { return nullptr; }
 };
 
 class MAXSDK_API BitmapTex : public Texmap {
@@ -26,8 +37,11 @@ class MAXSDK_API BitmapTex : public Texmap {
   explicit BitmapTex(std::string file) : mapName(std::move(file)) {}
   Class_ID ClassID() override { return BMTEX_CLASS_ID; }
   const char* GetMapName() { return mapName.c_str(); }
+  BOOL IsAnimated() override { return uvGen && uvGen->IsAnimated() ? TRUE : FALSE; }
+  UVGen* GetTheUVGen() override { return uvGen.get(); }
 
   std::string mapName;
+  std::unique_ptr<UVGen> uvGen;
 };
 
 class MAXSDK_API Mtl {

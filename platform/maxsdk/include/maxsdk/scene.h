@@ -70,10 +70,20 @@ class MAXSDK_API SceneNode : public INode {
   Object* GetObjectRef() override { return object_.get(); }
   void GetUserPropBuffer(TSTR& buffer) override { buffer = userProperties_; }
   Mtl* GetMtl() override { return material_.get(); }
+  // The controller set, or else a position-rotation-scale controller without keys resting at the local
+  // transform.
+  Control* GetTMController() override;
+  INode* GetTarget() override { return target_; }
+  Interval GetTimeRange(DWORD flags) override;
 
   // Building: the transform relative to the parent, the object's offset from the node, the object and the
   // property text.
   void setLocalTransform(const Matrix3& transform) { local_ = transform; }
+  const Matrix3& localTransform() const { return local_; }
+  // The controller of the transform: once set (null for none), the node's transform relative to its parent
+  // at a time is the controller's.
+  void setTMController(std::unique_ptr<Control> controller);
+  void setTarget(INode* target) { target_ = target; }
   void setObjectOffset(const Matrix3& offset) { objectOffset_ = offset; }
   void setObject(std::unique_ptr<Object> object);
   // An object that other nodes instance too.
@@ -90,10 +100,15 @@ class MAXSDK_API SceneNode : public INode {
   SceneNode* parent() const { return parent_; }
 
  private:
+  Matrix3 localAt(TimeValue time);
+
   std::string name_;
   SceneNode* parent_;
   std::vector<std::unique_ptr<SceneNode>> children_;
   Matrix3 local_;
+  std::unique_ptr<Control> controller_;
+  bool controllerSet_ = false;
+  INode* target_ = nullptr;
   Matrix3 objectOffset_;
   std::shared_ptr<Object> object_;
   ObjectState state_;

@@ -1,6 +1,6 @@
 // The host's scene made from the host-neutral model of a scene file, as 3ds Max would present it: "Scene
-// Root" over the top-level nodes; Z up and metres; 160 ticks a frame at the file's frame rate; empty nodes as
-// Dummy helpers; the property text as each node's user-property buffer; the file properties in the
+// Root" over the top-level nodes; Z up and metres; 160 ticks a frame at the file's frame rate, the nodes' keys
+// in their controllers; empty nodes as Dummy helpers; the property text as each node's user-property buffer; the file properties in the
 // user-defined set; the scene's folder and texture folders, then the caller's, as map directories.
 #pragma once
 
@@ -23,6 +23,9 @@ struct PresentationOptions {
   std::vector<std::string> mapDirectories;
 };
 
-MAXSDK_API std::unique_ptr<Scene> presentScene(const HostScene::Scene& model, const PresentationOptions& options);
+// Every node's keys drive its transform controller, with times in ticks at the scene's frame rate. Null, with
+// the error naming the node or material, when a key time does not fit the host's 32-bit ticks.
+MAXSDK_API std::unique_ptr<Scene> presentScene(const HostScene::Scene& model, const PresentationOptions& options,
+                                               std::string* error = nullptr);
 
 }  // namespace MaxHost

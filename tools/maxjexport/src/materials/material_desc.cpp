@@ -85,7 +85,7 @@ void applyShaderSuffixes(const char* name, J::Shader& shader) {
   }
 }
 
-void MaterialDesc::readMaterial(JExport& run, Mtl* material, const char*) {
+void MaterialDesc::readMaterial(JExport& run, Mtl* material, const char* shaderName) {
   copy(material->GetAmbient(0, FALSE), ambient);
   copy(material->GetDiffuse(0, FALSE), diffuse);
   copy(material->GetSpecular(0, FALSE), specular);
@@ -101,6 +101,7 @@ void MaterialDesc::readMaterial(JExport& run, Mtl* material, const char*) {
   }
   if (noTextures || material->NumSubTexmaps() < 1) return;
   diffuseTexture = bitmapTexture(run, material->GetSubTexmap(1));
+  if (diffuseTexture.valid()) exportTextureAnimation(material->GetSubTexmap(1), diffuseTexture, shaderName);
   specularTexture = bitmapTexture(run, material->GetSubTexmap(2));
 }
 

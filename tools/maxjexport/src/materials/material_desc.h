@@ -7,6 +7,7 @@
 
 class JExport;
 class Mtl;
+class Texmap;
 
 // The tags that start a shader's name for the mesh's colour use and depth writes.
 const char* shaderNameTags(bool oldNaming, bool ambientColours, bool diffuseColours, bool vertexAlpha, bool dwd,
@@ -22,6 +23,9 @@ struct MaterialDesc {
                          bool vertexAlpha, bool dwd);
   J::Shader createDefaultShader(JExport& run, const char* name, bool ambientColours, bool diffuseColours,
                                 bool vertexAlpha, bool dwd);
+  // An animated map's coordinate transform becomes the animation named after the shader, an asset of the
+  // texture.
+  void exportTextureAnimation(Texmap* map, const J::TextureEffect& texture, const char* shaderName);
 
   J::TextureEffect diffuseTexture;
   J::TextureEffect specularTexture;

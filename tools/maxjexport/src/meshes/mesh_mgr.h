@@ -7,8 +7,10 @@
 
 #include "jserver/group.h"
 #include "jserver/imesh.h"
+#include "jserver/lodholder.h"
 #include "jserver/mesh.h"
 #include "jserver/shader.h"
+#include "jutils/avl_tree.h"
 #include "jutils/object.h"
 #include "jutils/vector.h"
 #include "maxsdk/matrix3.h"
@@ -92,13 +94,25 @@ class MeshMgr : public Utils::Object {
   J::Shader defaultShader(bool ambientColours, bool diffuseColours, bool vertexAlpha, bool dwd);
   bool skyBoxLighting(INode* node);
 
+  // Level-of-detail groups of meshes (mesh_lod.cpp): the group node's engine group, or an empty object.
+  J::Object exportLodGroup(INode* node, const J::Group& parent);
+  J::LodHolder createLodHolder(INode* node);
+  // The holder recorded for a level mesh; the first recorded stays.
+  J::LodHolder lodHolderOfMesh(const J::Mesh& mesh);
+  void setLodHolderOfMesh(const J::Mesh& mesh, const J::LodHolder& holder);
+
  private:
+  struct ObjectOrder {
+    static bool less(const J::ObjectBase& a, const J::ObjectBase& b) { return a <= b && a != b; }
+  };
+
   J::Geom geomForNode(INode* node, const char* name, bool& reused, INode* reference, int kind);
   J::Object exportSkyBox(INode* node, const J::Group& parent, J::Mesh mesh);
 
   JExport& run_;
   Utils::Vector<ShaderCacheEntry> shaderCache_;
   std::map<::Object*, Utils::Vector<Utils::Ref<MeshInstance>>> instances_;
+  Utils::AVLTree<J::Mesh, J::LodHolder, ObjectOrder> lodHolders_;
 };
 
 // Adds one face: reversed corners, and the back side too when two-sided; `wedges` (six entries, or null)

@@ -8,6 +8,7 @@
 #include "jserver/group.h"
 #include "jserver/instance.h"
 #include "maxsdk/inode.h"
+#include "meshes/mesh_lod.h"
 #include "property_keys.h"
 #include "value_readers.h"
 #include "walk/node_kinds.h"
@@ -76,6 +77,7 @@ void checkLodHolderCentring(const J::LodHolder& holder) {
 Utils::String JExport::engineName(INode* node) {
   if (!node) return Utils::String();
   const char* name = node->GetName();
+  if (nodeKind(node) == kKindMesh) return meshLodNodeName(node);
   if (nodeKind(node) != kKindStartPos) return Utils::String(name);
   const Utils::String full(name);
   const unsigned prefix = beginsIgnoringCase(name, "SP_") ? 3 : 10;

@@ -10,6 +10,7 @@
 #include "jexport.h"
 #include "maxsdk/dialogs.h"
 #include "maxsdk/inode.h"
+#include "meshes/mesh_lod.h"
 #include "property_keys.h"
 #include "value_readers.h"
 #include "walk/node_kinds.h"
@@ -228,6 +229,10 @@ J::Object JExport::generalBuilder(INode* node, const J::Group& parent, bool& des
   if (node->EvalWorldState(0, TRUE).obj->SuperClassID() == GEOMOBJECT_CLASS_ID) {
     if (beginsIgnoringCase(node->GetName(), "SKYBOX_")) descend = false;
     return exportMeshNode(node, parent);
+  }
+  if (isMeshLodGroup(node)) {
+    descend = false;
+    return meshMgr->exportLodGroup(node, parent);
   }
   const J::Object group = exportGroup(node, parent);
   if (const Utils::Ref<HeartInfo> heart = animMgr->currentHeart()) heart->addGroup(J::Group::cast(group));
