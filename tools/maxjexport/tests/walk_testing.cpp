@@ -136,7 +136,10 @@ void writeScene(const std::string& path, const std::vector<NodeSpec>& nodes) {
             ",\"translation\":" + floats(node.translation.data(), 3) + ",\"rotation\":" +
             floats(node.rotation.data(), 4) + ",\"scale\":" + floats(node.scale.data(), 3);
     if (!children.empty()) list += ",\"children\":[" + children + "]";
-    if (!node.properties.empty()) list += ",\"extras\":{\"UserProperties\":" + quoted(node.properties) + "}";
+    std::string extras;
+    if (!node.properties.empty()) extras = "\"UserProperties\":" + quoted(node.properties);
+    if (!node.connector.empty()) extras += (extras.empty() ? "" : ",") + ("\"Connector\":" + node.connector);
+    if (!extras.empty()) list += ",\"extras\":{" + extras + "}";
     list += "}";
   }
   std::string json = "{\"asset\":{\"version\":\"2.0\"}";

@@ -1,7 +1,7 @@
 // For the tests of the scene walk: glTF scenes of named nodes placed by translation, rotation and scale, each
-// empty or holding a box, a box of nine vertices, a square, a camera or a light, with property text; and a
-// batch export of such a scene by an export object of the test program, with the answers of a script, its
-// transcript and the lines of JExport.log.
+// empty or holding a box, a box of nine vertices, a square, a camera or a light, with property text and a
+// connector description; and a batch export of such a scene by an export object of the test program, with the
+// answers of a script, its transcript and the lines of JExport.log.
 #pragma once
 
 #include <array>
@@ -29,6 +29,10 @@ struct NodeSpec {
     rotation = {x, y, z, w};
     return *this;
   }
+  NodeSpec& withConnector(std::string description) {
+    connector = std::move(description);
+    return *this;
+  }
   NodeSpec& scaled(double x, double y, double z) {
     scale = {x, y, z};
     return *this;
@@ -38,6 +42,7 @@ struct NodeSpec {
   int parent;  // an earlier entry, or -1 for a top-level node
   Shape shape;
   std::string properties;
+  std::string connector;  // the JSON object of the node's "Connector" extras member; none when empty
   std::array<double, 3> translation{0, 0, 0};
   std::array<double, 4> rotation{0, 0, 0, 1};  // x, y, z, w
   std::array<double, 3> scale{1, 1, 1};

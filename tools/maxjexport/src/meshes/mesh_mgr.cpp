@@ -396,3 +396,5 @@ J::Object MeshMgr::exportMeshNode(INode* node, const J::Group& parent) {
   }
   return group;
 }
+
+J::Object JExport::exportMeshNode(INode* node, const J::Group& parent) { return meshMgr->exportMeshNode(node, parent); }
