@@ -11,7 +11,7 @@
 
 #include "jimage/format.h"
 #include "jimage/pixmap.h"
-#include "jimage/source.h"
+#include "jkit_testing/png_reader.h"
 #include "jserver/application.h"
 #include "jserver/camera.h"
 #include "jserver/group.h"
@@ -55,38 +55,9 @@ class TickRecorder : public J::ApplicationListener {
   unsigned int closes = 0;
 };
 
-// A picture read back: rows from the top, one 0xAARRGGBB word a pixel.
-struct Picture {
-  unsigned int width = 0;
-  unsigned int height = 0;
-  std::vector<unsigned int> pixels;
-
-  unsigned int at(unsigned int x, unsigned int y) const { return pixels[y * width + x]; }
-};
-
-inline Picture readPng(const std::string& path) {
-  Picture picture;
-  const Utils::Ref<Image::Source> source(Image::Source::create(path.c_str()));
-  if (!source || !source->valid()) return picture;
-  const Utils::Ref<Image::Pixmap> read(new Image::Pixmap(source->width(), source->height(), source->format()));
-  if (!source->read(read.get(), source->height())) return picture;
-  const Utils::Ref<Image::Pixmap> bgra(
-      new Image::Pixmap(source->width(), source->height(), Image::Format::create(Image::Format::Bgra8888)));
-  read->copyTo(bgra.get());
-  picture.width = source->width();
-  picture.height = source->height();
-  const auto* bytes = static_cast<const unsigned char*>(bgra->data());
-  const unsigned int stride = bgra->stride();
-  // The pixmap's row 0 is the bottom row of the picture.
-  for (unsigned int y = 0; y < picture.height; ++y) {
-    const unsigned char* row = bytes + (picture.height - 1 - y) * stride;
-    for (unsigned int x = 0; x < picture.width; ++x) {
-      const unsigned char* p = row + x * 4;
-      picture.pixels.push_back(0xFF000000u | unsigned(p[2]) << 16 | unsigned(p[1]) << 8 | p[0]);
-    }
-  }
-  return picture;
-}
+// PNG files read back as pixels.
+using JkitTesting::Picture;
+using JkitTesting::readPng;
 
 // A texture whose top level, 2 x 2, is a bitmap of one colour; below it a level comes from reducing it.
 inline J::Texture plainTexture(const J::Database& database, const Maths::Color4b& colour) {

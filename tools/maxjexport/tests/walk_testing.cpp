@@ -18,21 +18,6 @@
 namespace WalkTesting {
 namespace {
 
-std::string base64(const std::string& bytes) {
-  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string text;
-  for (size_t i = 0; i < bytes.size(); i += 3) {
-    uint32_t word = static_cast<uint8_t>(bytes[i]) << 16;
-    if (i + 1 < bytes.size()) word |= static_cast<uint8_t>(bytes[i + 1]) << 8;
-    if (i + 2 < bytes.size()) word |= static_cast<uint8_t>(bytes[i + 2]);
-    text += kDigits[(word >> 18) & 63];
-    text += kDigits[(word >> 12) & 63];
-    text += i + 1 < bytes.size() ? kDigits[(word >> 6) & 63] : '=';
-    text += i + 2 < bytes.size() ? kDigits[word & 63] : '=';
-  }
-  return text;
-}
-
 std::string quoted(const std::string& text) {
   std::string out = "\"";
   for (const char c : text) {
@@ -80,6 +65,21 @@ std::string floats(const double* values, int count) {
 }
 
 }  // namespace
+
+std::string base64(const std::string& bytes) {
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    uint32_t word = static_cast<uint8_t>(bytes[i]) << 16;
+    if (i + 1 < bytes.size()) word |= static_cast<uint8_t>(bytes[i + 1]) << 8;
+    if (i + 2 < bytes.size()) word |= static_cast<uint8_t>(bytes[i + 2]);
+    text += kDigits[(word >> 18) & 63];
+    text += kDigits[(word >> 12) & 63];
+    text += i + 1 < bytes.size() ? kDigits[(word >> 6) & 63] : '=';
+    text += i + 2 < bytes.size() ? kDigits[word & 63] : '=';
+  }
+  return text;
+}
 
 void writeScene(const std::string& path, const std::vector<NodeSpec>& nodes) {
   std::string buffer, bufferViews, accessors, meshes, cameras, lights, list, top;

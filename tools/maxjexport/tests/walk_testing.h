@@ -48,6 +48,8 @@ struct NodeSpec {
   std::array<double, 3> scale{1, 1, 1};
 };
 
+std::string base64(const std::string& bytes);
+
 // The box spans (-1, -1, -1) to (1, 1, 1); the square is (0, 0, 0) to (1, 1, 0) in the node's frame.
 void writeScene(const std::string& path, const std::vector<NodeSpec>& nodes);
 
