@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "jkit_testing/png_reader.h"
-#include "jkit_testing/png_writer.h"
 #include "program_run.h"
 #include "props_testing.h"
 #include "walk_testing.h"
@@ -31,21 +30,6 @@ std::string withoutLibraryLines(const std::string& text) {
 template <class T>
 void append(std::string& bytes, const std::vector<T>& values) {
   bytes.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
-}
-
-// A 16 x 16 map whose top half is red and bottom half blue.
-void writeRedOverBlue(const std::string& path) {
-  std::vector<unsigned char> bgra;
-  for (int y = 0; y < 16; ++y) {
-    for (int x = 0; x < 16; ++x) {
-      if (y < 8) {
-        bgra.insert(bgra.end(), {0, 0, 255, 255});
-      } else {
-        bgra.insert(bgra.end(), {255, 0, 0, 255});
-      }
-    }
-  }
-  JkitTesting::writePng(path.c_str(), bgra, 16, 16);
 }
 
 // The cube from (-1, -1, -1) to (1, 1, 1), each face showing the whole map upright, its top edge towards +Y
@@ -171,7 +155,7 @@ class EndToEnd : public testing::Test {
 
 TEST_F(EndToEnd, ATexturedSceneIsListedAndShownRedOverBlue) {
   folder_.write("base.j", readFile(JEXPORT7_TEST_BASE));
-  writeRedOverBlue(path("redblue.png"));
+  WalkTesting::writeRedOverBlue(path("redblue.png"));
   folder_.write("scene.gltf", texturedScene("redblue.png"));
   const ProgramRun exported = run({JMAXHOST_PROGRAM, "--batch", "scene.gltf", "level.j"});
   ASSERT_EQ(exported.status, 0) << exported.err;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,11 +13,14 @@
 #include "jserver/database.h"
 #include "jserver/environment.h"
 #include "jserver/group.h"
+#include "jserver/imesh.h"
 #include "jserver/instance.h"
 #include "jserver/list.h"
 #include "jserver/mesh.h"
 #include "jserver/shader.h"
+#include "jserver/texture.h"
 #include "jserver/zone.h"
+#include "export_options.h"
 #include "level_export.h"
 #include "maxsdk/material.h"
 #include "walk_testing.h"
@@ -266,6 +270,77 @@ TEST_F(MeshTest, TheOldNamingJoinsWithUnderscoresAndKeepsColons) {
   run();
   EXPECT_EQ(shaderName(mesh("Tinted")), "vc__Wall");
   EXPECT_EQ(shaderName(mesh("Multi")), "Mu:lti_Brick");
+}
+
+TEST_F(MeshTest, AnInvisibleIntersectableNodeGetsAnIntersectionMesh) {
+  add("Wall", square(), standard("Glass", true)).setUserProperties("visible = no");
+  add("Seen", square(), standard("Glass"));
+  run();
+  const J::IntersectionMesh wall = J::IntersectionMesh::find("Wall", database_);
+  ASSERT_TRUE(wall.valid());
+  EXPECT_EQ(wall.triangleCount(), 4u) << "two-sided faces doubled";
+  EXPECT_TRUE(geomOf("Wall") == wall);
+  EXPECT_FALSE(mesh("Wall").valid());
+  EXPECT_FALSE(wall.visible());
+  EXPECT_TRUE(wall.intersectable());
+  EXPECT_TRUE(mesh("Seen").valid());
+  EXPECT_FALSE(J::IntersectionMesh::find("Seen", database_).valid());
+}
+
+std::unique_ptr<StdMat> mapped(const std::string& name, const std::string& map) {
+  std::unique_ptr<StdMat> material = standard(name);
+  material->diffuseMap = std::make_unique<BitmapTex>(map);
+  return material;
+}
+
+// Maps are looked for by their base name along the map directories, wherever the file named them.
+class MapTest : public MeshTest {
+ protected:
+  void SetUp() override {
+    MeshTest::SetUp();
+    std::filesystem::create_directories(file("maps"));
+    WalkTesting::writeRedOverBlue(file("maps/redblue.png"));
+    WalkTesting::writeRedOverBlue(file("maps/default.png"));
+    scene_->addMapDirectory(file("maps"));
+  }
+  void TearDown() override {
+    noTextures = false;  // the option stays from one run to the next
+    MeshTest::TearDown();
+  }
+  static std::string mapOf(const J::Shader& shader) {
+    const J::TextureEffect map = shader.diffuseMap();
+    return map.valid() ? std::string(map.name()) : "(none)";
+  }
+};
+
+TEST_F(MapTest, WindowsMapPathsAreFoundByTheirBaseName) {
+  add("Crate", square(), mapped("Crate", "C:\\art\\maps\\redblue.png"));
+  add("Slashed", square(), mapped("Slashed", "D:/other/REDBLUE.PNG"));
+  add("Lost", square(), mapped("Lost", "C:\\art\\maps\\missing.png"));
+  run();
+  EXPECT_EQ(mapOf(J::Shader::find("Crate", database_)), "REDBLUE");
+  EXPECT_TRUE(J::Shader::find("Slashed", database_).diffuseMap() == J::Shader::find("Crate", database_).diffuseMap());
+  EXPECT_EQ(mapOf(J::Shader::find("Lost", database_)), "(none)");
+  EXPECT_FALSE(loggedErrors());
+}
+
+TEST_F(MapTest, NoTexturesLeavesEveryShaderUntextured) {
+  add("Crate", square(), mapped("Crate", "C:\\art\\maps\\redblue.png"));
+  scene_->setTextProperty("NoTextures", "yes");
+  run();
+  EXPECT_EQ(mapOf(J::Shader::find("Crate", database_)), "(none)");
+  EXPECT_FALSE(J::Texture::find("REDBLUE", database_).valid());
+}
+
+TEST_F(MapTest, DefaultMissingMapGivesAMaplessMaterialTheDefaultTexture) {
+  add("Lit", square(), mapped("Lit", "default.png"));
+  add("Plain", square(), standard("Plain"));
+  scene_->setTextProperty("DefaultMissingMap", "yes");
+  run();
+  EXPECT_EQ(mapOf(J::Shader::find("Lit", database_)), "DEFAULT");
+  EXPECT_EQ(mapOf(J::Shader::find("Plain", database_)), "DEFAULT");
+  EXPECT_TRUE(logged("warning|exporter|Invalid diffuse map for shader 'Plain' using default"));
+  EXPECT_FALSE(logged("warning|exporter|Invalid diffuse map for shader 'Lit' using default"));
 }
 
 }  // namespace

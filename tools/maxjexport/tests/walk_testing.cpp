@@ -10,6 +10,7 @@
 
 #include "export_fixture.h"
 #include "hostscene/read.h"
+#include "jkit_testing/png_writer.h"
 #include "maxsdk/host_state.h"
 #include "maxsdk/prompter.h"
 #include "maxsdk/scene_presentation.h"
@@ -79,6 +80,21 @@ std::string base64(const std::string& bytes) {
     text += i + 2 < bytes.size() ? kDigits[word & 63] : '=';
   }
   return text;
+}
+
+// A 16 x 16 map whose top half is red and bottom half blue.
+void writeRedOverBlue(const std::string& path) {
+  std::vector<unsigned char> bgra;
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      if (y < 8) {
+        bgra.insert(bgra.end(), {0, 0, 255, 255});
+      } else {
+        bgra.insert(bgra.end(), {255, 0, 0, 255});
+      }
+    }
+  }
+  JkitTesting::writePng(path.c_str(), bgra, 16, 16);
 }
 
 void writeScene(const std::string& path, const std::vector<NodeSpec>& nodes) {

@@ -49,6 +49,8 @@ struct NodeSpec {
 };
 
 std::string base64(const std::string& bytes);
+// A 16 x 16 map whose top half is red and bottom half blue.
+void writeRedOverBlue(const std::string& path);
 
 // The box spans (-1, -1, -1) to (1, 1, 1); the square is (0, 0, 0) to (1, 1, 0) in the node's frame.
 void writeScene(const std::string& path, const std::vector<NodeSpec>& nodes);
