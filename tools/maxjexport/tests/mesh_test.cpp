@@ -343,4 +343,47 @@ TEST_F(MapTest, DefaultMissingMapGivesAMaplessMaterialTheDefaultTexture) {
   EXPECT_FALSE(logged("warning|exporter|Invalid diffuse map for shader 'Lit' using default"));
 }
 
+// A mesh of that many triangles apart from each other, in a block of 32 x 32 x 32 places.
+MeshShape disjointTriangles(unsigned int count) {
+  MeshShape shape;
+  for (unsigned int i = 0; i < count; ++i) {
+    const float x = static_cast<float>(i % 32) * 2, y = static_cast<float>(i / 32 % 32) * 2;
+    const float z = static_cast<float>(i / 1024) * 2;
+    const DWORD base = static_cast<DWORD>(shape.vertices.size());
+    shape.vertices.insert(shape.vertices.end(), {Point3(x, y, z), Point3(x + 1, y, z), Point3(x, y + 1, z)});
+    shape.faces.push_back({base, base + 1, base + 2});
+  }
+  return shape;
+}
+
+// A grid of that many squares a side, each two triangles over shared corners, rising in a slope along x and y
+// so that it has depth.
+MeshShape grid(unsigned int side) {
+  MeshShape shape;
+  for (unsigned int y = 0; y <= side; ++y) {
+    for (unsigned int x = 0; x <= side; ++x) shape.vertices.push_back(Point3(float(x), float(y), float(x + y)));
+  }
+  for (DWORD y = 0; y < side; ++y) {
+    for (DWORD x = 0; x < side; ++x) {
+      const DWORD corner = y * (side + 1) + x;
+      shape.faces.push_back({corner, corner + 1, corner + side + 2});
+      shape.faces.push_back({corner, corner + side + 2, corner + side + 1});
+    }
+  }
+  return shape;
+}
+
+TEST_F(MeshTest, AMeshStopsAtTheWedgeLimitAndAtTheEnginesTriangleCapacity) {
+  add("Scattered", disjointTriangles(22000), standard("Wall"));
+  add("Grid", grid(180), standard("Wall"));
+  run();
+  // 21844 triangles hold 65532 wedges, past the last count that lets a face in.
+  EXPECT_TRUE(logged("error|exporter|Cannot complete mesh 'Scattered' export - too many wedges"));
+  EXPECT_EQ(mesh("Scattered").triangleCount(), 21844u);
+  EXPECT_EQ(mesh("Scattered").wedgeCount(), 65532u);
+  // The engine holds 63000 triangles: the face it refuses ends the filling, the faces before it stay.
+  EXPECT_TRUE(logged("error|exporter|Cannot complete mesh 'Grid' export - too many triangles"));
+  EXPECT_EQ(mesh("Grid").triangleCount(), 63000u);
+}
+
 }  // namespace
