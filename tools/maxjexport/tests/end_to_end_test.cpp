@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -20,12 +19,10 @@ namespace {
 using MaxHostTesting::ProgramRun;
 using MaxHostTesting::readFile;
 using MaxHostTesting::runProgram;
+using MaxHostTesting::withoutLibraryLines;
 
 const char kModels[] = "/usr/share/assimp/models";
 
-std::string withoutLibraryLines(const std::string& text) {
-  return std::regex_replace(text, std::regex("(info\\|utils\\|)?Loaded library '[^']*'\n"), "");
-}
 
 template <class T>
 void append(std::string& bytes, const std::vector<T>& values) {

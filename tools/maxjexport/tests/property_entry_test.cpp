@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "jcom/factory_manager.h"
 #include "jgamedev/library.h"
@@ -48,6 +49,23 @@ ReadBack readProperty(const char* subject, const char* key) {
   return read;
 }
 
+struct Expected {
+  const char* subject;
+  const char* key;
+  ValueKind kind;
+  const char* value;
+};
+
+void expectProperties(const std::vector<Expected>& cases) {
+  for (const Expected& entry : cases) {
+    SCOPED_TRACE(std::string(entry.subject) + " " + entry.key);
+    const ReadBack read = readProperty(entry.subject, entry.key);
+    ASSERT_TRUE(read.found);
+    EXPECT_EQ(read.kind, entry.kind);
+    EXPECT_EQ(read.value, entry.value);
+  }
+}
+
 bool holds(const J::List& assets, const J::Object& object) {
   for (unsigned int i = 0; i < assets.size(); ++i) {
     if (assets.at(i) == object) return true;
@@ -76,23 +94,11 @@ TEST_F(PropertyEntryTest, PropertyLinesMakeTypedPropertiesFiledWithTheGroupAndTh
                         "property = nothing =\nproperty = Mask = 0x1F"),
                NodeSpec("Cam", 0, Shape::Camera, "property = zoom = 2.5"),
                NodeSpec("Omni", 0, Shape::PointLight)});
-  const struct {
-    const char* subject;
-    const char* key;
-    ValueKind kind;
-    const char* value;
-  } cases[] = {
+  expectProperties({
       {"Door", "health", ValueKind::kInteger, "10"}, {"Door", "speed", ValueKind::kFloat, "1.5"},
       {"Door", "label", ValueKind::kText, "big door"}, {"Door", "mask", ValueKind::kInteger, "31"},
       {"Cam", "zoom", ValueKind::kFloat, "2.5"},
-  };
-  for (const auto& entry : cases) {
-    SCOPED_TRACE(entry.key);
-    const ReadBack read = readProperty(entry.subject, entry.key);
-    ASSERT_TRUE(read.found);
-    EXPECT_EQ(read.kind, entry.kind);
-    EXPECT_EQ(read.value, entry.value);
-  }
+  });
   EXPECT_FALSE(readProperty("Door", "nothing").found) << "a name and an equals sign make no property";
   EXPECT_FALSE(readProperty("Door", "Health").found) << "keys are lower-cased";
 
@@ -115,25 +121,13 @@ TEST_F(PropertyEntryTest, ConnectorsCarryTheirClassAndParametersWithDefaultsForM
                    .withConnector("{\"Class\":\"lego\",\"RectType\":\"2x4\"}"),
                NodeSpec("Odd", 0).withConnector("{\"Class\":\"hinge\"}"), NodeSpec("Cam", 0, Shape::Camera),
                NodeSpec("Omni", 0, Shape::PointLight)});
-  const struct {
-    const char* subject;
-    const char* key;
-    ValueKind kind;
-    const char* value;
-  } cases[] = {
+  expectProperties({
       {"Joint", "connector", ValueKind::kText, "standard"}, {"Joint", "joint_length", ValueKind::kFloat, "2"},
       {"Joint", "key_length", ValueKind::kFloat, "1"},      {"Stud", "connector", ValueKind::kText, "lego"},
       {"Stud", "rect_length", ValueKind::kFloat, "3"},      {"Stud", "rect_width", ValueKind::kFloat, "0.5"},
       {"Stud", "rect_type", ValueKind::kText, "<Unknown>"}, {"Plate", "rect_length", ValueKind::kFloat, "1"},
       {"Plate", "rect_type", ValueKind::kText, "2x4"},      {"Plate", "colour", ValueKind::kText, "red"},
-  };
-  for (const auto& entry : cases) {
-    SCOPED_TRACE(std::string(entry.subject) + " " + entry.key);
-    const ReadBack read = readProperty(entry.subject, entry.key);
-    ASSERT_TRUE(read.found);
-    EXPECT_EQ(read.kind, entry.kind);
-    EXPECT_EQ(read.value, entry.value);
-  }
+  });
   // 90 degrees of elevation, in radians.
   EXPECT_NEAR(std::stof(readProperty("Joint", "key_elevation").value), 1.5707963f, 1e-5);
   EXPECT_FALSE(readProperty("Odd", "connector").found) << "another class is a plain group";
