@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "export_fixture.h"
 #include "jkit_testing/png_reader.h"
 #include "program_run.h"
 #include "props_testing.h"
@@ -126,17 +127,10 @@ class EndToEnd : public testing::Test {
     EXPECT_EQ(viewed.status, 0) << viewed.err;
     return JkitTesting::readPng(path("shot.png"));
   }
-  std::vector<std::string> exporterLines() const {
-    std::vector<std::string> lines;
-    std::istringstream text(readFile(path("JExport.log")));
-    for (std::string line; std::getline(text, line);) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (line.find("|exporter|") != std::string::npos) lines.push_back(line);
-    }
-    return lines;
-  }
   void expectNoErrorLogged() const {
-    for (const std::string& line : exporterLines()) EXPECT_NE(line.rfind("error|", 0), 0u) << line;
+    for (const std::string& line : ExportTesting::exporterLines(path("JExport.log"))) {
+      EXPECT_NE(line.rfind("error|", 0), 0u) << line;
+    }
   }
   // A package model exported into a zone of that name; true when the run succeeded.
   bool exportModel(const std::string& model, const std::string& zone, const std::string& output) {
