@@ -22,6 +22,7 @@ class ScratchFolder {
   ScratchFolder& operator=(const ScratchFolder&) = delete;
 
   bool made() const { return !dir_.empty(); }
+  const std::string& path() const { return dir_; }
 
   // A fresh path in the folder: an older file of that name is removed.
   std::string file(const std::string& name) const {

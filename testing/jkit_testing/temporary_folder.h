@@ -1,35 +1,41 @@
-// For the tests of every library: a folder of the test's own under TMPDIR (else /tmp), removed with everything
-// in it, read-only files included, when the object goes.
+// For the tests that write files: a folder of the test's own in the temporary folder ($TMPDIR, else /tmp),
+// removed with everything in it when the object goes.
 #pragma once
 
-#include <ftw.h>
-#include <stdio.h>
 #include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace JkitTesting {
 
 class TemporaryFolder {
  public:
-  TemporaryFolder() {
+  explicit TemporaryFolder(const char* prefix = "jkit-test") {
     const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/jkit-folder-XXXXXX";
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + prefix + "-XXXXXX";
     if (mkdtemp(pattern.data())) path_ = pattern;
   }
   ~TemporaryFolder() {
-    if (!path_.empty()) nftw(path_.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
   }
   TemporaryFolder(const TemporaryFolder&) = delete;
   TemporaryFolder& operator=(const TemporaryFolder&) = delete;
 
-  // Empty when the folder could not be made.
+  // Empty when no folder could be made.
   const std::string& path() const { return path_; }
   std::string file(const std::string& name) const { return path_ + "/" + name; }
+  // Writes the bytes to the file of that relative name, making its folders.
+  void write(const std::string& name, const std::string& bytes) const {
+    const std::filesystem::path target = file(name);
+    std::error_code ignored;
+    std::filesystem::create_directories(target.parent_path(), ignored);
+    std::ofstream(target, std::ios::binary) << bytes;
+  }
 
  private:
-  static int removeEntry(const char* entry, const struct stat*, int, struct FTW*) { return remove(entry); }
-
   std::string path_;
 };
 

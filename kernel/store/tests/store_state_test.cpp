@@ -233,8 +233,8 @@ TEST(SecondWriterChild, AWritableMountIsRefusedAndAReadOnlyOneSucceeds) {
 
 TEST_F(StoreStateTest, AFileMountedAlreadyIsRefusedUnderEverySpellingOfItsPath) {
   JtVolume* first = attach("a.j", kCreatable);
-  const std::string spellings[] = {file("a.j"), folder_.dir() + "/./a.j", folder_.dir() + "//a.j",
-                                   folder_.dir() + "\\a.j"};
+  const std::string spellings[] = {file("a.j"), folder_.path() + "/./a.j", folder_.path() + "//a.j",
+                                   folder_.path() + "\\a.j"};
   for (const std::string& spelling : spellings) {
     JtVolume* second = nullptr;
     EXPECT_EQ(state_.attachVol(spelling.c_str(), 4, 1, kCreatable, &second), 0x8004070Au) << spelling;

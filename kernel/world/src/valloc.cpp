@@ -87,6 +87,17 @@ bool markFreeSlots(const Utils::Vector<Entry>& table, uint32_t head, std::vector
   return true;
 }
 
+// The slots on the list from `head`, up to where it leaves the table or has taken as many steps as the table
+// has slots.
+template <class Entry>
+uint32_t freeListLength(const Utils::Vector<Entry>& table, uint32_t head) {
+  uint32_t steps = 0;
+  for (uint32_t slot = head; slot != 0 && slot < table.count() && steps < table.count(); slot = nextFree(table[slot])) {
+    ++steps;
+  }
+  return steps;
+}
+
 template <class Entry>
 bool onFreeList(const Utils::Vector<Entry>& table, uint32_t head, uint32_t index) {
   uint32_t steps = 0;
@@ -374,6 +385,16 @@ void JtVertexAllocator::deleteWedge(unsigned int index) {
 bool JtVertexAllocator::isVertexFree(unsigned int index) const { return onFreeList(vertices_, firstFreeVertex_, index); }
 
 bool JtVertexAllocator::isWedgeFree(unsigned int index) const { return onFreeList(wedges_, firstFreeWedge_, index); }
+
+unsigned int JtVertexAllocator::liveVertexCount() const {
+  const uint32_t free = freeListLength(vertices_, firstFreeVertex_);
+  return vertices_.count() > free ? vertices_.count() - 1 - free : 0;
+}
+
+unsigned int JtVertexAllocator::liveWedgeCount() const {
+  const uint32_t free = freeListLength(wedges_, firstFreeWedge_);
+  return wedges_.count() > free ? wedges_.count() - 1 - free : 0;
+}
 
 std::vector<uint8_t> JtVertexAllocator::freeVertexSlots() const {
   std::vector<uint8_t> free;

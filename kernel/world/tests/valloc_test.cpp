@@ -76,13 +76,17 @@ TEST(VertexAllocator, AFreedSlotIsReusedFirstAndAFreeWedgeCannotBeReferenced) {
   EXPECT_FALSE(vertices.findVertex(Vec3(2, 0, 0), found)) << "a freed vertex leaves the lookup";
   EXPECT_EQ(vertices.addVertex(Vec3(7, 0, 0)), b) << "last freed, first reused";
   EXPECT_FALSE(vertices.isVertexFree(b));
+  EXPECT_EQ(vertices.liveVertexCount(), 1u);
   EXPECT_EQ(vertices.addVertex(Vec3(8, 0, 0)), a);
   EXPECT_EQ(vertices.vertexCount(), 3u);
+  EXPECT_EQ(vertices.liveVertexCount(), 2u);
 
   StoreTest::LogCapture log;
   const unsigned int w = vertices.addWedge(wedgeOf(a, 0, Vec3(0, 0, 1), 0, 0));
   ASSERT_TRUE(vertices.refWedge(w));
+  EXPECT_EQ(vertices.liveWedgeCount(), 1u);
   vertices.deleteWedge(w);
+  EXPECT_EQ(vertices.liveWedgeCount(), 0u);
   EXPECT_TRUE(vertices.isWedgeFree(w));
   EXPECT_FALSE(vertices.refWedge(w));
   ASSERT_EQ(log.errors->lines.size(), 1u);

@@ -6,24 +6,11 @@
 #include <string>
 
 #include "hostscene/scene.h"
+#include "jkit_testing/temporary_folder.h"
 
 namespace HostSceneTesting {
 
-// A folder of the test's own, removed with everything in it when the object goes.
-class TemporaryFolder {
- public:
-  TemporaryFolder();
-  ~TemporaryFolder();
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-  void write(const std::string& name, const std::string& bytes) const;
-
- private:
-  std::string path_;
-};
+using JkitTesting::TemporaryFolder;
 
 std::string base64(const std::string& bytes);
 

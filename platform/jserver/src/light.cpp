@@ -33,10 +33,11 @@ unsigned int Light::setColor(const Maths::Vec3<float>& color) {
 
 float Light::radius() const { return valueOf(*this, &JtLight::storedRadius); }
 unsigned int Light::setRadius(float radius) { return store(*this, &JtLight::radius, radius); }
-float Light::intensityR() const { return valueOf(*this, &JtLight::falloff1); }
-unsigned int Light::setIntensityR(float intensity) { return store(*this, &JtLight::falloff1, intensity); }
-float Light::intensityO() const { return valueOf(*this, &JtLight::falloff2); }
-unsigned int Light::setIntensityO(float intensity) { return store(*this, &JtLight::falloff2, intensity); }
+// The world's attenuation runs from falloff1 at the light's origin to falloff2 at its radius.
+float Light::intensityR() const { return valueOf(*this, &JtLight::falloff2); }
+unsigned int Light::setIntensityR(float intensity) { return store(*this, &JtLight::falloff2, intensity); }
+float Light::intensityO() const { return valueOf(*this, &JtLight::falloff1); }
+unsigned int Light::setIntensityO(float intensity) { return store(*this, &JtLight::falloff1, intensity); }
 float Light::minAngle() const { return valueOf(*this, &JtLight::minAngle); }
 unsigned int Light::setMinAngle(float angle) { return store(*this, &JtLight::minAngle, angle); }
 float Light::maxAngle() const { return valueOf(*this, &JtLight::maxAngle); }

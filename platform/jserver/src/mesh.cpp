@@ -32,19 +32,14 @@ bool liveVertex(const JtMesh& mesh, unsigned int vertex) {
   return vertex != 0 && vertex < mesh.vertexCount() && !mesh.isVertexFree(vertex);
 }
 
-bool anyFree(const std::vector<uint8_t>& free) {
-  for (uint8_t slot : free) {
-    if (slot) return true;
-  }
-  return false;
-}
-
 // A new slot would go past the 16-bit indices: the table is full and none of its slots is free.
 bool verticesFull(const JtMesh& mesh) {
-  return mesh.vertexCount() >= kTableSlots && !anyFree(mesh.freeVertexSlots());
+  return mesh.vertexCount() >= kTableSlots && mesh.liveVertexCount() + 1 >= mesh.vertexCount();
 }
 
-bool wedgesFull(const JtMesh& mesh) { return mesh.wedgeCount() >= kTableSlots && !anyFree(mesh.freeWedgeSlots()); }
+bool wedgesFull(const JtMesh& mesh) {
+  return mesh.wedgeCount() >= kTableSlots && mesh.liveWedgeCount() + 1 >= mesh.wedgeCount();
+}
 
 bool surfaceListed(const JtMesh& mesh, const JtOIDRef<JtSurface>& surface) {
   for (unsigned int i = 0; i < mesh.surfaceCount(); ++i) {
@@ -169,12 +164,12 @@ unsigned int Mesh::triangleCount() const {
 
 unsigned int Mesh::vertexCount() const {
   const JtProtector<JtMesh> pin = meshOf(*this);
-  return pin.valid() ? static_cast<unsigned int>(liveSlots(pin->freeVertexSlots(), pin->vertexCount()).size()) : 0;
+  return pin.valid() ? pin->liveVertexCount() : 0;
 }
 
 unsigned int Mesh::wedgeCount() const {
   const JtProtector<JtMesh> pin = meshOf(*this);
-  return pin.valid() ? static_cast<unsigned int>(liveSlots(pin->freeWedgeSlots(), pin->wedgeCount()).size()) : 0;
+  return pin.valid() ? pin->liveWedgeCount() : 0;
 }
 
 unsigned int Mesh::addBox(const Maths::Box3f& box, const Shader& shader) {

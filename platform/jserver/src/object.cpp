@@ -29,6 +29,12 @@ JtOIDRef<JtConcept> namingConcept(const JtOIDRefBase& object) {
   return concept;
 }
 
+// What stands for an asset in the assets connection: a concept is itself, any other object its naming concept.
+JtOIDRef<JtConcept> assetConcept(const JtOIDRefBase& object) {
+  if (object.valid() && JtConcept::isConcept(object)) return JtOIDRef<JtConcept>(object);
+  return namingConcept(object);
+}
+
 // The store frees a destroyed object's record whoever refers to it: every handle of it lets go first.
 void forgetEveryRecordOf(ObjectBase::Impl& record) {
   Database::Impl* database = record.database;
@@ -170,8 +176,10 @@ List Object::assets() const {
   if (!concept.valid()) return found;
   JtKB& kb = JtKB::theKB();
   for (JtKBQuery query(kb, concept, kb.stdCon(JtKBScope::assetsCon)); query.valid(); query.next()) {
+    const JtOIDRef<JtConcept> value = query.current().ifConcept();
     JtOIDRefBase asset;
-    kb.queryObject(query.current().ifConcept(), asset);
+    kb.queryObject(value, asset);
+    if (!asset.valid()) asset = value;
     if (asset.valid()) found.add(Object(Impl::of(asset)));
   }
   return found;
@@ -182,7 +190,7 @@ unsigned int Object::adviseResidency(unsigned int, unsigned int, void*) { return
 unsigned int Object::addAsset(const Object& asset) {
   if (!valid() || !asset.valid()) return kFailure;
   const JtOIDRef<JtConcept> owner = namingConcept(impl()->reference);
-  const JtOIDRef<JtConcept> owned = namingConcept(asset.impl()->reference);
+  const JtOIDRef<JtConcept> owned = assetConcept(asset.impl()->reference);
   JtKB& kb = JtKB::theKB();
   const JtOIDRef<JtConcept>& assets = kb.stdCon(JtKBScope::assetsCon);
   if (!owner.valid() || !owned.valid() || !assets.valid()) return kFailure;

@@ -325,11 +325,11 @@ unsigned int litTexel(const JServerTest::LitBox& scene, const Maths::Color4b& te
   constexpr float kSceneAmbient = 0.6f;  // the render cache's, for a zone without an environment
   const float distance = std::sqrt(0.5f * 0.5f * 2 + 3.5f * 3.5f);
   const float facing = 3.5f / distance;
-  const float overRange = scene.lamp.intensityR();
-  const float constant = scene.lamp.intensityO();
+  const float atOrigin = scene.lamp.intensityO();
+  const float atRadius = scene.lamp.intensityR();
   const float radius = scene.lamp.radius();
-  const float quadratic = (overRange - constant) / (overRange * constant * radius * radius);
-  const float reach = 1.0f / (1.0f / overRange + quadratic * distance * distance);
+  const float quadratic = (atOrigin - atRadius) / (atOrigin * atRadius * radius * radius);
+  const float reach = 1.0f / (1.0f / atOrigin + quadratic * distance * distance);
   const Maths::Vec3<float> light = scene.lamp.color();
   const Maths::Vec4<float> ambient = scene.shader.ambientColor();
   const Maths::Vec4<float> diffuse = scene.shader.diffuseColor();

@@ -118,10 +118,13 @@ TEST_F(HandlesTest, RenameDestroyAndAssets) {
   EXPECT_NE(root.rename("child") & 0x80000000u, 0u);
 
   EXPECT_EQ(root.addAsset(child), 0u);
+  const J::Concept label = J::Concept::create("label", J::Concept(), database);
+  EXPECT_EQ(root.addAsset(label), 0u);
   J::List assets = root.assets();
-  ASSERT_EQ(assets.size(), 1u);
+  ASSERT_EQ(assets.size(), 2u);
   EXPECT_TRUE(assets.at(0) == child);
-  EXPECT_FALSE(assets.at(1).valid());
+  EXPECT_TRUE(assets.at(1) == label);
+  EXPECT_FALSE(assets.at(2).valid());
   EXPECT_EQ(root.diskSize(), 0u);
   EXPECT_EQ(database.save(), 0u);
   EXPECT_GT(root.diskSize(), 0u);

@@ -1,5 +1,6 @@
 // The objects of the host's scene: polygon meshes that convert to triangle objects, lights and cameras with
-// their states, and materials.
+// their states, connectors with their parameters, and materials.
+#include "maxsdk/connector.h"
 #include "maxsdk/lights_cameras.h"
 #include "maxsdk/material.h"
 #include "maxsdk/scene.h"
@@ -60,4 +61,21 @@ Texmap* StdMat::GetSubTexmap(int i) {
 
 Mtl* MultiMtl::GetSubMtl(int i) {
   return i >= 0 && i < NumSubMtls() ? subMaterials[static_cast<size_t>(i)].get() : nullptr;
+}
+
+const void* ConnectorObject::parameterValue(int which) {
+  if (which < 1 || which > 3) return nullptr;
+  if (which == 3 && classId_ == LEGO_CONNECTOR_CLASS_ID) return hasText_ ? text_.c_str() : nullptr;
+  return set_[which - 1] ? &floats_[which - 1] : nullptr;
+}
+
+void ConnectorObject::setFloat(int which, float value) {
+  if (which < 1 || which > 3) return;
+  floats_[which - 1] = value;
+  set_[which - 1] = true;
+}
+
+void ConnectorObject::setText(const std::string& text) {
+  text_ = text;
+  hasText_ = true;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "maxsdk/connector.h"
 #include "maxsdk/lights_cameras.h"
 #include "maxsdk/material.h"
 #include "node_motion.h"
@@ -157,6 +158,47 @@ std::unique_ptr<Object> cameraObject(const HostScene::Camera& camera) {
   return std::make_unique<CameraObject>(state);
 }
 
+const HostScene::Property* member(const std::vector<HostScene::Property>& members, const char* name) {
+  for (const HostScene::Property& property : members) {
+    if (property.name == name) return &property;
+  }
+  return nullptr;
+}
+
+// A connector described by the node's connector members: "Class" ("standard" or "lego") picks the helper, whose
+// parameters are the members named for them; a member that is missing or of another type leaves its parameter
+// unset. Any other class leaves the node an empty one.
+std::unique_ptr<Object> connectorObject(const std::vector<HostScene::Property>& members) {
+  struct Kind {
+    const char* name;
+    Class_ID classId;
+    const char* parameters[3];
+  };
+  static const Kind kKinds[] = {
+      {"standard", STANDARD_CONNECTOR_CLASS_ID, {"JointLength", "KeyLength", "KeyElevation"}},
+      {"lego", LEGO_CONNECTOR_CLASS_ID, {"RectLength", "RectWidth", "RectType"}},
+  };
+  const HostScene::Property* kindName = member(members, "Class");
+  for (const Kind& kind : kKinds) {
+    if (!kindName || kindName->type != HostScene::Property::Type::Text || kindName->text != kind.name) continue;
+    auto connector = std::make_unique<ConnectorObject>(kind.classId);
+    for (int which = 1; which <= 3; ++which) {
+      const HostScene::Property* value = member(members, kind.parameters[which - 1]);
+      if (!value) continue;
+      if (value->type == HostScene::Property::Type::Real) {
+        connector->setFloat(which, static_cast<float>(value->real));
+      } else if (value->type == HostScene::Property::Type::Integer) {
+        connector->setFloat(which, static_cast<float>(value->integer));
+      } else if (value->type == HostScene::Property::Type::Text && which == 3 &&
+                 kind.classId == LEGO_CONNECTOR_CLASS_ID) {
+        connector->setText(value->text);
+      }
+    }
+    return connector;
+  }
+  return makeDummy();
+}
+
 class Presenter {
  public:
   Presenter(const HostScene::Scene& model, int frameRate) : model_(model), frameRate_(frameRate) {}
@@ -190,6 +232,8 @@ class Presenter {
       }
       node.setSharedObject(found->second.object);
       node.setSharedMaterial(found->second.material);
+    } else if (source.hasConnector) {
+      node.setObject(connectorObject(source.connector));
     } else {
       node.setObject(makeDummy());
     }

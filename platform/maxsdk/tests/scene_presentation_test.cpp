@@ -1,12 +1,13 @@
 // The reader's scene model as the host presents it: Z up under "Scene Root", empty nodes as Dummy helpers,
 // cameras and lights looking down their local -Z with +Y up, meshes triangulated on conversion with their
-// materials as one standard or a Multi/Sub-Object material, lights by type, property text, typed file
+// materials as one standard or a Multi/Sub-Object material, lights by type, connectors, property text, typed file
 // properties under the caller's, map directories in order, and the zone the caller asks for.
 #include <gtest/gtest.h>
 
 #include <math.h>
 
 #include "hostscene/builder.h"
+#include "maxsdk/connector.h"
 #include "maxsdk/lights_cameras.h"
 #include "maxsdk/scene_presentation.h"
 #include "maxsdk/unicode.h"
@@ -220,6 +221,55 @@ TEST(ScenePresentation, FilePropertiesMapDirectoriesFrameRateAndZone) {
   EXPECT_STREQ(zone->GetName(), "ZONE_Main");
   ASSERT_EQ(zone->NumberOfChildren(), 2);
   expectNear(zone->GetChildNode(0)->GetNodeTM(0).GetTrans(), Point3(1, 0, 0));
+}
+
+HostScene::Property member(const char* name, double real) {
+  HostScene::Property property;
+  property.name = name;
+  property.type = HostScene::Property::Type::Real;
+  property.real = real;
+  return property;
+}
+
+HostScene::Property member(const char* name, const char* text) {
+  HostScene::Property property;
+  property.name = name;
+  property.text = text;
+  return property;
+}
+
+TEST(ScenePresentation, ConnectorDescriptionsBecomeConnectorHelpersAnsweringTheirQueries) {
+  HostScene::SceneBuilder builder;
+  const int joint = builder.addNode("Joint"), stud = builder.addNode("Stud"), odd = builder.addNode("Odd");
+  builder.node(joint).hasConnector = true;
+  builder.node(joint).connector = {member("Class", "standard"), member("JointLength", 2),
+                                   member("KeyElevation", 45)};
+  builder.node(stud).hasConnector = true;
+  builder.node(stud).connector = {member("Class", "lego"), member("RectWidth", 0.5), member("RectType", "2x4")};
+  builder.node(odd).hasConnector = true;
+  builder.node(odd).connector = {member("Class", "hinge")};
+  std::unique_ptr<HostScene::Scene> model = builder.take();
+  std::unique_ptr<MaxHost::Scene> scene = MaxHost::presentScene(*model, {});
+  INode* root = scene->GetRootNode();
+  auto connectorOf = [root](int index) {
+    return dynamic_cast<ConnectorObject*>(root->GetChildNode(index)->EvalWorldState(0).obj);
+  };
+  ConnectorObject* standard = connectorOf(0);
+  ASSERT_TRUE(standard);
+  EXPECT_EQ(standard->ClassID(), STANDARD_CONNECTOR_CLASS_ID);
+  EXPECT_EQ(standard->SuperClassID(), HELPER_CLASS_ID);
+  EXPECT_FLOAT_EQ(*static_cast<const float*>(standard->parameterValue(1)), 2.0f);
+  EXPECT_EQ(standard->parameterValue(2), nullptr) << "a missing member";
+  EXPECT_FLOAT_EQ(*static_cast<const float*>(standard->parameterValue(3)), 45.0f);
+  EXPECT_EQ(standard->parameterValue(4), nullptr);
+  ConnectorObject* brick = connectorOf(1);
+  ASSERT_TRUE(brick);
+  EXPECT_EQ(brick->ClassID(), LEGO_CONNECTOR_CLASS_ID);
+  EXPECT_EQ(brick->parameterValue(1), nullptr);
+  EXPECT_FLOAT_EQ(*static_cast<const float*>(brick->parameterValue(2)), 0.5f);
+  EXPECT_STREQ(static_cast<const char*>(brick->parameterValue(3)), "2x4");
+  EXPECT_EQ(connectorOf(2), nullptr);
+  EXPECT_EQ(root->GetChildNode(2)->EvalWorldState(0).obj->ClassID(), DUMMY_CLASS_ID) << "another class is empty";
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // the text of a file.
 #pragma once
 
-#include <ftw.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -14,34 +13,14 @@
 #include <vector>
 
 #include "jkit_testing/log_capture.h"
+#include "jkit_testing/temporary_folder.h"
 #include "jsys/print.h"
 #include "jutils/log.h"
 #include "jutils/result.h"
 
 namespace XmlTest {
 
-class TempFolder {
- public:
-  TempFolder() {
-    const char* base = getenv("TMPDIR");
-    path_ = std::string(base && *base ? base : "/tmp") + "/jserverhelpers-xml-XXXXXX";
-    if (!mkdtemp(path_.data())) path_.clear();
-  }
-  ~TempFolder() {
-    if (!path_.empty()) nftw(path_.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& path() const { return path_; }
-
- private:
-  static int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
-
-  std::string path_;
-};
-
+using TempFolder = JkitTesting::TemporaryFolder;
 using JkitTesting::LogCapture;
 using JkitTesting::RecordingLogger;
 

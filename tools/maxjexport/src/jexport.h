@@ -115,7 +115,9 @@ class JExport : public SceneExport, public JServerHelpers::TextureCreatorListene
   J::Object exportLight(INode* node, const J::Group& parent);
   J::Object exportConnector(INode* node, const J::Group& parent);
   J::Object exportMeshNode(INode* node, const J::Group& parent);
-  void applyPropertyEntries(INode* node, const J::Group& group, const J::Instance& instance);
+  // The node's "property" entries, attached to the group and to the node's instance or camera (`object`, which
+  // may be empty).
+  void applyPropertyEntries(INode* node, const J::Group& group, const J::Object& object);
   // The node's configured switches set on a geometry made for it.
   void applyGeomConfig(INode* node, const J::Geom& geometry);
   // False when intersection meshes are disabled for the run, else the node's configuration decides.

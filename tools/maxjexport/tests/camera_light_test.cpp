@@ -6,6 +6,7 @@
 
 #include "export_options.h"
 #include "jserver/camera.h"
+#include "jserver/group.h"
 #include "jserver/light.h"
 #include "level_export.h"
 #include "maxsdk/lights_cameras.h"
@@ -35,8 +36,8 @@ class CameraLightTest : public ExportTesting::LevelExportTest {
   void addCamera(const char* name, const CameraState& state) {
     add(name, std::make_shared<CameraObject>(state));
   }
-  void addLight(const char* name, const LightState& state, Class_ID id = OMNI_LIGHT_CLASS_ID) {
-    add(name, std::make_shared<LightObject>(id, state));
+  MaxHost::SceneNode& addLight(const char* name, const LightState& state, Class_ID id = OMNI_LIGHT_CLASS_ID) {
+    return add(name, std::make_shared<LightObject>(id, state));
   }
 };
 
@@ -76,7 +77,9 @@ TEST_F(CameraLightTest, TheIntensityAtTheRadiusAndTheSpotsCones) {
   spot.hotsize = 30.0f;
   spot.fallsize = 60.0f;
   addLight("Spot", spot, SPOT_LIGHT_CLASS_ID);
-  addLight("Sun", light(DIRECT_LGT, 1.0f, 0.0f, 10.0f), DIR_LIGHT_CLASS_ID);
+  addLight("Sun", light(DIRECT_LGT, 1.0f, 0.0f, 10.0f), DIR_LIGHT_CLASS_ID)
+      .addChild("UnderSun")
+      .setObject(MaxHost::makeDummy());
   run();
   EXPECT_FLOAT_EQ(J::Light::find("Weak", database_).intensityR(), 0.1f);
   EXPECT_TRUE(logged("warning|exporter|Setting Light 'Weak' intensity at radius to 0.1 (intensity at origin < 1.01)"));
@@ -88,7 +91,11 @@ TEST_F(CameraLightTest, TheIntensityAtTheRadiusAndTheSpotsCones) {
   const J::Light cone = J::Light::find("Spot", database_);
   EXPECT_NEAR(cone.minAngle(), 0.5235988f, 1e-5);
   EXPECT_NEAR(cone.maxAngle(), 1.0471976f, 1e-5);
+  // A directional light reaches the light builder, which refuses it and what lies below it.
   EXPECT_FALSE(J::Light::find("Sun", database_).valid());
+  EXPECT_FALSE(J::Group::find("Sun", database_).valid());
+  EXPECT_FALSE(J::Group::find("UnderSun", database_).valid());
+  EXPECT_TRUE(logged("warning|exporter|Not exporting light 'Sun' - not a spot or omni light"));
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -20,13 +19,10 @@ using MaxHostTesting::ProgramRun;
 using MaxHostTesting::exists;
 using MaxHostTesting::readFile;
 using MaxHostTesting::runProgram;
+using MaxHostTesting::withoutLibraryLines;
 
 const char kModels[] = "/usr/share/assimp/models/glTF2";
 
-// The lines that say where the loader found each library of the build are dropped.
-std::string withoutLibraryLines(const std::string& text) {
-  return std::regex_replace(text, std::regex("(info\\|utils\\|)?Loaded library '[^']*'\n"), "");
-}
 
 class HostProgram : public testing::Test {
  protected:

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,11 +13,14 @@
 #include "jserver/database.h"
 #include "jserver/environment.h"
 #include "jserver/group.h"
+#include "jserver/imesh.h"
 #include "jserver/instance.h"
 #include "jserver/list.h"
 #include "jserver/mesh.h"
 #include "jserver/shader.h"
+#include "jserver/texture.h"
 #include "jserver/zone.h"
+#include "export_options.h"
 #include "level_export.h"
 #include "maxsdk/material.h"
 #include "walk_testing.h"
@@ -266,6 +270,120 @@ TEST_F(MeshTest, TheOldNamingJoinsWithUnderscoresAndKeepsColons) {
   run();
   EXPECT_EQ(shaderName(mesh("Tinted")), "vc__Wall");
   EXPECT_EQ(shaderName(mesh("Multi")), "Mu:lti_Brick");
+}
+
+TEST_F(MeshTest, AnInvisibleIntersectableNodeGetsAnIntersectionMesh) {
+  add("Wall", square(), standard("Glass", true)).setUserProperties("visible = no");
+  add("Seen", square(), standard("Glass"));
+  run();
+  const J::IntersectionMesh wall = J::IntersectionMesh::find("Wall", database_);
+  ASSERT_TRUE(wall.valid());
+  EXPECT_EQ(wall.triangleCount(), 4u) << "two-sided faces doubled";
+  EXPECT_TRUE(geomOf("Wall") == wall);
+  EXPECT_FALSE(mesh("Wall").valid());
+  EXPECT_FALSE(wall.visible());
+  EXPECT_TRUE(wall.intersectable());
+  EXPECT_TRUE(mesh("Seen").valid());
+  EXPECT_FALSE(J::IntersectionMesh::find("Seen", database_).valid());
+}
+
+std::unique_ptr<StdMat> mapped(const std::string& name, const std::string& map) {
+  std::unique_ptr<StdMat> material = standard(name);
+  material->diffuseMap = std::make_unique<BitmapTex>(map);
+  return material;
+}
+
+// Maps are looked for by their base name along the map directories, wherever the file named them.
+class MapTest : public MeshTest {
+ protected:
+  void SetUp() override {
+    MeshTest::SetUp();
+    std::filesystem::create_directories(file("maps"));
+    WalkTesting::writeRedOverBlue(file("maps/redblue.png"));
+    WalkTesting::writeRedOverBlue(file("maps/default.png"));
+    scene_->addMapDirectory(file("maps"));
+  }
+  void TearDown() override {
+    noTextures = false;  // the option stays from one run to the next
+    MeshTest::TearDown();
+  }
+  static std::string mapOf(const J::Shader& shader) {
+    const J::TextureEffect map = shader.diffuseMap();
+    return map.valid() ? std::string(map.name()) : "(none)";
+  }
+};
+
+TEST_F(MapTest, WindowsMapPathsAreFoundByTheirBaseName) {
+  add("Crate", square(), mapped("Crate", "C:\\art\\maps\\redblue.png"));
+  add("Slashed", square(), mapped("Slashed", "D:/other/REDBLUE.PNG"));
+  add("Lost", square(), mapped("Lost", "C:\\art\\maps\\missing.png"));
+  run();
+  EXPECT_EQ(mapOf(J::Shader::find("Crate", database_)), "REDBLUE");
+  EXPECT_TRUE(J::Shader::find("Slashed", database_).diffuseMap() == J::Shader::find("Crate", database_).diffuseMap());
+  EXPECT_EQ(mapOf(J::Shader::find("Lost", database_)), "(none)");
+  EXPECT_FALSE(loggedErrors());
+}
+
+TEST_F(MapTest, NoTexturesLeavesEveryShaderUntextured) {
+  add("Crate", square(), mapped("Crate", "C:\\art\\maps\\redblue.png"));
+  scene_->setTextProperty("NoTextures", "yes");
+  run();
+  EXPECT_EQ(mapOf(J::Shader::find("Crate", database_)), "(none)");
+  EXPECT_FALSE(J::Texture::find("REDBLUE", database_).valid());
+}
+
+TEST_F(MapTest, DefaultMissingMapGivesAMaplessMaterialTheDefaultTexture) {
+  add("Lit", square(), mapped("Lit", "default.png"));
+  add("Plain", square(), standard("Plain"));
+  scene_->setTextProperty("DefaultMissingMap", "yes");
+  run();
+  EXPECT_EQ(mapOf(J::Shader::find("Lit", database_)), "DEFAULT");
+  EXPECT_EQ(mapOf(J::Shader::find("Plain", database_)), "DEFAULT");
+  EXPECT_TRUE(logged("warning|exporter|Invalid diffuse map for shader 'Plain' using default"));
+  EXPECT_FALSE(logged("warning|exporter|Invalid diffuse map for shader 'Lit' using default"));
+}
+
+// A mesh of that many triangles apart from each other, in a block of 32 x 32 x 32 places.
+MeshShape disjointTriangles(unsigned int count) {
+  MeshShape shape;
+  for (unsigned int i = 0; i < count; ++i) {
+    const float x = static_cast<float>(i % 32) * 2, y = static_cast<float>(i / 32 % 32) * 2;
+    const float z = static_cast<float>(i / 1024) * 2;
+    const DWORD base = static_cast<DWORD>(shape.vertices.size());
+    shape.vertices.insert(shape.vertices.end(), {Point3(x, y, z), Point3(x + 1, y, z), Point3(x, y + 1, z)});
+    shape.faces.push_back({base, base + 1, base + 2});
+  }
+  return shape;
+}
+
+// A grid of that many squares a side, each two triangles over shared corners, rising in a slope along x and y
+// so that it has depth.
+MeshShape grid(unsigned int side) {
+  MeshShape shape;
+  for (unsigned int y = 0; y <= side; ++y) {
+    for (unsigned int x = 0; x <= side; ++x) shape.vertices.push_back(Point3(float(x), float(y), float(x + y)));
+  }
+  for (DWORD y = 0; y < side; ++y) {
+    for (DWORD x = 0; x < side; ++x) {
+      const DWORD corner = y * (side + 1) + x;
+      shape.faces.push_back({corner, corner + 1, corner + side + 2});
+      shape.faces.push_back({corner, corner + side + 2, corner + side + 1});
+    }
+  }
+  return shape;
+}
+
+TEST_F(MeshTest, AMeshStopsAtTheWedgeLimitAndAtTheEnginesTriangleCapacity) {
+  add("Scattered", disjointTriangles(22000), standard("Wall"));
+  add("Grid", grid(180), standard("Wall"));
+  run();
+  // 21844 triangles hold 65532 wedges, past the last count that lets a face in.
+  EXPECT_TRUE(logged("error|exporter|Cannot complete mesh 'Scattered' export - too many wedges"));
+  EXPECT_EQ(mesh("Scattered").triangleCount(), 21844u);
+  EXPECT_EQ(mesh("Scattered").wedgeCount(), 65532u);
+  // The engine holds 63000 triangles: the face it refuses ends the filling, the faces before it stay.
+  EXPECT_TRUE(logged("error|exporter|Cannot complete mesh 'Grid' export - too many triangles"));
+  EXPECT_EQ(mesh("Grid").triangleCount(), 63000u);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // For the tests of the host program and its plug-ins: runs a program in a folder with an empty input and
-// gives its exit status and what it printed; reads whole files.
+// gives its exit status and what it printed; drops the lines of library loads; reads whole files.
 #pragma once
 
 #include <fcntl.h>
@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +28,11 @@ inline std::string readFile(const std::string& path) {
   std::ostringstream text;
   text << file.rdbuf();
   return text.str();
+}
+
+// The lines that say where the loader found each library of the build are dropped.
+inline std::string withoutLibraryLines(const std::string& text) {
+  return std::regex_replace(text, std::regex("(info\\|utils\\|)?Loaded library '[^']*'\n"), "");
 }
 
 inline bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <filesystem>
 #include <fstream>
 
 #include "hostscene/read.h"
@@ -42,22 +41,6 @@ INode* findNode(INode* node, const std::string& name) {
 }
 
 }  // namespace
-
-TemporaryFolder::TemporaryFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "jexport7-props-XXXXXX").string();
-  if (mkdtemp(pattern.data())) path_ = pattern;
-}
-
-TemporaryFolder::~TemporaryFolder() {
-  std::error_code ignored;
-  if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-}
-
-void TemporaryFolder::write(const std::string& name, const std::string& bytes) const {
-  const std::filesystem::path target = file(name);
-  std::filesystem::create_directories(target.parent_path());
-  std::ofstream(target, std::ios::binary) << bytes;
-}
 
 void writeGltf(const std::string& path, const std::vector<SceneNodeText>& nodes) {
   std::string top, list;

@@ -10,26 +10,13 @@
 #include <vector>
 
 #include "hostscene/scene.h"
+#include "jkit_testing/temporary_folder.h"
 #include "jutils/log.h"
 #include "maxsdk/scene.h"
 
 namespace PropsTesting {
 
-class TemporaryFolder {
- public:
-  TemporaryFolder();
-  ~TemporaryFolder();
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-  // Writes the bytes to the file of that relative name, making its folders.
-  void write(const std::string& name, const std::string& bytes) const;
-
- private:
-  std::string path_;
-};
+using JkitTesting::TemporaryFolder;
 
 struct SceneNodeText {
   std::string name;

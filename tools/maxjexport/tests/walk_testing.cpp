@@ -11,6 +11,7 @@
 
 #include "export_fixture.h"
 #include "hostscene/read.h"
+#include "jkit_testing/png_writer.h"
 #include "maxsdk/host_state.h"
 #include "maxsdk/prompter.h"
 #include "maxsdk/scene_presentation.h"
@@ -18,21 +19,6 @@
 
 namespace WalkTesting {
 namespace {
-
-std::string base64(const std::string& bytes) {
-  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string text;
-  for (size_t i = 0; i < bytes.size(); i += 3) {
-    uint32_t word = static_cast<uint8_t>(bytes[i]) << 16;
-    if (i + 1 < bytes.size()) word |= static_cast<uint8_t>(bytes[i + 1]) << 8;
-    if (i + 2 < bytes.size()) word |= static_cast<uint8_t>(bytes[i + 2]);
-    text += kDigits[(word >> 18) & 63];
-    text += kDigits[(word >> 12) & 63];
-    text += i + 1 < bytes.size() ? kDigits[(word >> 6) & 63] : '=';
-    text += i + 2 < bytes.size() ? kDigits[word & 63] : '=';
-  }
-  return text;
-}
 
 std::string quoted(const std::string& text) {
   std::string out = "\"";
@@ -120,6 +106,36 @@ void addChannel(size_t node, const char* path, const std::vector<std::pair<doubl
 
 }  // namespace
 
+std::string base64(const std::string& bytes) {
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    uint32_t word = static_cast<uint8_t>(bytes[i]) << 16;
+    if (i + 1 < bytes.size()) word |= static_cast<uint8_t>(bytes[i + 1]) << 8;
+    if (i + 2 < bytes.size()) word |= static_cast<uint8_t>(bytes[i + 2]);
+    text += kDigits[(word >> 18) & 63];
+    text += kDigits[(word >> 12) & 63];
+    text += i + 1 < bytes.size() ? kDigits[(word >> 6) & 63] : '=';
+    text += i + 2 < bytes.size() ? kDigits[word & 63] : '=';
+  }
+  return text;
+}
+
+// A 16 x 16 map whose top half is red and bottom half blue.
+void writeRedOverBlue(const std::string& path) {
+  std::vector<unsigned char> bgra;
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      if (y < 8) {
+        bgra.insert(bgra.end(), {0, 0, 255, 255});
+      } else {
+        bgra.insert(bgra.end(), {255, 0, 0, 255});
+      }
+    }
+  }
+  JkitTesting::writePng(path.c_str(), bgra, 16, 16);
+}
+
 void writeScene(const std::string& path, const std::vector<NodeSpec>& nodes) {
   std::string buffer, bufferViews, accessors, meshes, cameras, lights, list, top, samplers, channels;
   int meshCount = 0, cameraCount = 0, lightCount = 0, viewCount = 0, samplerCount = 0;
@@ -180,7 +196,10 @@ void writeScene(const std::string& path, const std::vector<NodeSpec>& nodes) {
             ",\"translation\":" + floats(node.translation.data(), 3) + ",\"rotation\":" +
             floats(node.rotation.data(), 4) + ",\"scale\":" + floats(node.scale.data(), 3);
     if (!children.empty()) list += ",\"children\":[" + children + "]";
-    if (!node.properties.empty()) list += ",\"extras\":{\"UserProperties\":" + quoted(node.properties) + "}";
+    std::string extras;
+    if (!node.properties.empty()) extras = "\"UserProperties\":" + quoted(node.properties);
+    if (!node.connector.empty()) extras += (extras.empty() ? "" : ",") + ("\"Connector\":" + node.connector);
+    if (!extras.empty()) list += ",\"extras\":{" + extras + "}";
     list += "}";
     addChannel(i, "translation", node.translationKeys, buffer, bufferViews, accessors, viewCount, samplers, channels,
                samplerCount);

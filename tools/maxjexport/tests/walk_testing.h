@@ -1,8 +1,7 @@
 // For the tests of the scene walk: glTF scenes of named nodes placed by translation, rotation and scale, each
 // empty or holding a box (or an earlier node's), a box of nine vertices, a square, a camera or a light, with
-// property text and keys; and a
-// batch export of such a scene by an export object of the test program, with the answers of a script, its
-// transcript and the lines of JExport.log.
+// property text, keys and a connector description; and a batch export of such a scene by an export object of
+// the test program, with the answers of a script, its transcript and the lines of JExport.log.
 #pragma once
 
 #include <array>
@@ -28,6 +27,10 @@ struct NodeSpec {
   }
   NodeSpec& turned(double x, double y, double z, double w) {
     rotation = {x, y, z, w};
+    return *this;
+  }
+  NodeSpec& withConnector(std::string description) {
+    connector = std::move(description);
     return *this;
   }
   NodeSpec& scaled(double x, double y, double z) {
@@ -57,6 +60,7 @@ struct NodeSpec {
   int parent;  // an earlier entry, or -1 for a top-level node
   Shape shape;
   std::string properties;
+  std::string connector;  // the JSON object of the node's "Connector" extras member; none when empty
   std::array<double, 3> translation{0, 0, 0};
   std::array<double, 4> rotation{0, 0, 0, 1};  // x, y, z, w
   std::array<double, 3> scale{1, 1, 1};
@@ -64,6 +68,10 @@ struct NodeSpec {
   std::vector<std::pair<double, std::array<double, 4>>> rotationKeys;
   int meshOf = -1;
 };
+
+std::string base64(const std::string& bytes);
+// A 16 x 16 map whose top half is red and bottom half blue.
+void writeRedOverBlue(const std::string& path);
 
 // The box spans (-1, -1, -1) to (1, 1, 1); the square is (0, 0, 0) to (1, 1, 0) in the node's frame.
 void writeScene(const std::string& path, const std::vector<NodeSpec>& nodes);

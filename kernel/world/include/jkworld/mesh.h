@@ -157,6 +157,8 @@ class JKWORLD_API JtMesh : public JtGeom {
   const JtOIDRef<JtSurface>& surface(unsigned int index) const { return surfaces_[index]; }
   unsigned int vertexCount() const { return vertices_.vertexCount(); }
   unsigned int wedgeCount() const { return vertices_.wedgeCount(); }
+  unsigned int liveVertexCount() const { return vertices_.liveVertexCount(); }
+  unsigned int liveWedgeCount() const { return vertices_.liveWedgeCount(); }
   Maths::Vec3<float> vertex(unsigned int index) const { return vertices_.vertex(index); }
   JtWedge wedge(unsigned int index) const { return vertices_.wedge(index); }
   const Maths::Vec3<float>& vertexRef(unsigned int index) const { return vertices_.vertexRef(index); }

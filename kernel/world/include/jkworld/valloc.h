@@ -60,6 +60,10 @@ class JKWORLD_API JtVertexAllocator {
   // Table lengths, slot 0 and free slots included.
   unsigned int vertexCount() const { return vertices_.count(); }
   unsigned int wedgeCount() const { return wedges_.count(); }
+  // The entries in use: the table's length without slot 0 and the free slots, found by a walk of the free
+  // list alone (as far as the list is sound).
+  unsigned int liveVertexCount() const;
+  unsigned int liveWedgeCount() const;
   // The box of every position added (never shrinks); empty for a new allocator.
   const Maths::Box3f& box() const { return box_; }
   // Trims the tables' storage to their lengths.

@@ -20,7 +20,7 @@ class JSERVER_API Light : public Geom {
   unsigned int setColor(const Maths::Vec3<float>& color);
   float radius() const;
   unsigned int setRadius(float radius);
-  // The intensity over the range and the constant one.
+  // The intensity at the radius and at the origin.
   float intensityR() const;
   unsigned int setIntensityR(float intensity);
   float intensityO() const;

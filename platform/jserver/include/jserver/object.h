@@ -55,7 +55,8 @@ class JSERVER_API Object : public ObjectBase {
   bool isPersistent() const;
   // The database that holds the object; invalid for a transient object.
   Database database() const;
-  // The objects filed under the standard assets connection of the object's concept.
+  // The objects filed under the standard assets connection of the object's concept; a concept that names no
+  // object is an asset of its own.
   List assets() const;
   unsigned int addAsset(const Object& asset);
   // Advice on keeping the object resident, for the editor's loading to follow; here 0 for a valid object, else

@@ -62,6 +62,34 @@ Mtl* subMaterialOf(Mtl* material, MtlID id) {
   return material->GetSubMtl(id);
 }
 
+// The engine geometry of that name: one that exists (`made` stays false), else a new one tagged with the run's
+// creator, else an invalid one after the error.
+template <class Kind>
+Kind findOrCreateGeom(JExport& run, const char* name, bool& made) {
+  made = false;
+  const Kind existing = Kind::find(name);
+  if (existing.valid()) return existing;
+  const Kind created = Kind::create(name, J::Database());
+  if (!created.valid()) {
+    EXPORTER_ERROR("Failed to create mesh %s", name);
+    return Kind();
+  }
+  run.tagCreated(created);
+  made = true;
+  return created;
+}
+
+// The node's group holding an instance of the geometry, the node's configured switches set on it.
+J::Object placeInGroup(JExport& run, INode* node, const J::Group& parent, J::Geom geom) {
+  run.applyGeomConfig(node, geom);
+  const J::Object group = run.exportGroup(node, parent);
+  if (group.valid()) {
+    run.createInstance(run.engineName(node), geom, J::Group::cast(group));
+    geom.adviseResidency(1, 1, nullptr);
+  }
+  return group;
+}
+
 bool isWhite(const Point3& c) { return c.x == 1.0f && c.y == 1.0f && c.z == 1.0f; }
 bool isBlack(const Point3& c) { return c.x == 0.0f && c.y == 0.0f && c.z == 0.0f; }
 
@@ -274,34 +302,23 @@ J::Geom MeshMgr::geomForNode(INode* node, const char* name, bool& reused, INode*
     reused = true;
     return instance->geom;
   }
+  bool made = false;
   if (kind == 0) {
-    J::Mesh existing = J::Mesh::find(name);
-    if (existing.valid()) return existing;
-    J::Mesh made = J::Mesh::create(name, J::Database());
-    if (!made.valid()) {
-      EXPORTER_ERROR("Failed to create mesh %s", name);
-      return J::Geom();
-    }
-    run_.tagCreated(made);
-    instance->geom = made;
+    const J::Mesh engineMesh = findOrCreateGeom<J::Mesh>(run_, name, made);
+    if (!made) return engineMesh;
+    instance->geom = engineMesh;
     mesh.buildNormals();
-    MeshIterators iterators{made.triangles(), made.wedges(), made.vertices()};
-    fillMesh(node, mesh, instance->ambientColours, instance->diffuseColours, instance->vertexAlpha, made, iterators,
-             normalTransform, pointTransform);
-    return made;
+    MeshIterators iterators{engineMesh.triangles(), engineMesh.wedges(), engineMesh.vertices()};
+    fillMesh(node, mesh, instance->ambientColours, instance->diffuseColours, instance->vertexAlpha, engineMesh,
+             iterators, normalTransform, pointTransform);
+    return engineMesh;
   }
-  J::IntersectionMesh existing = J::IntersectionMesh::find(name);
-  if (existing.valid()) return existing;
-  J::IntersectionMesh made = J::IntersectionMesh::create(name, J::Database());
-  if (!made.valid()) {
-    EXPORTER_ERROR("Failed to create mesh %s", name);
-    return J::Geom();
-  }
-  run_.tagCreated(made);
-  instance->geom = made;
-  J::FullTriangleIterator full = made.triangles();
-  fillIntersectionMesh(node, mesh, made, full, pointTransform);
-  return made;
+  const J::IntersectionMesh engineMesh = findOrCreateGeom<J::IntersectionMesh>(run_, name, made);
+  if (!made) return engineMesh;
+  instance->geom = engineMesh;
+  J::FullTriangleIterator full = engineMesh.triangles();
+  fillIntersectionMesh(node, mesh, engineMesh, full, pointTransform);
+  return engineMesh;
 }
 
 J::Mesh MeshMgr::meshForNode(INode* node, const char* name, bool& reused, INode* reference) {
@@ -359,23 +376,16 @@ J::Object MeshMgr::exportSkyBox(INode* node, const J::Group& parent, J::Mesh mes
 }
 
 J::Object MeshMgr::exportMeshNode(INode* node, const J::Group& parent) {
-  const Utils::String name = run_.engineName(node);
   bool reused = false;
   if (run_.wantsIntersectionMesh(node)) {
-    J::IntersectionMesh mesh = intersectionMeshForNode(node, node->GetName(), reused);
+    const J::IntersectionMesh mesh = intersectionMeshForNode(node, node->GetName(), reused);
     if (!mesh.valid()) {
       EXPORTER_WARNING("Couldn't convert node '%s' to intersection mesh - exporting as empty", node->GetName());
       return run_.exportGroup(node, parent);
     }
-    run_.applyGeomConfig(node, mesh);
-    const J::Object group = run_.exportGroup(node, parent);
-    if (group.valid()) {
-      run_.createInstance(name, mesh, J::Group::cast(group));
-      mesh.adviseResidency(1, 1, nullptr);
-    }
-    return group;
+    return placeInGroup(run_, node, parent, mesh);
   }
-  J::Mesh mesh = meshForNode(node, node->GetName(), reused);
+  const J::Mesh mesh = meshForNode(node, node->GetName(), reused);
   if (!mesh.valid()) {
     EXPORTER_WARNING("Couldn't convert node '%s' to mesh - exporting as empty", node->GetName());
     return run_.exportGroup(node, parent);
@@ -388,11 +398,7 @@ J::Object MeshMgr::exportMeshNode(INode* node, const J::Group& parent) {
     }
     return exportSkyBox(node, parent, mesh);
   }
-  run_.applyGeomConfig(node, mesh);
-  const J::Object group = run_.exportGroup(node, parent);
-  if (group.valid()) {
-    run_.createInstance(name, mesh, J::Group::cast(group));
-    mesh.adviseResidency(1, 1, nullptr);
-  }
-  return group;
+  return placeInGroup(run_, node, parent, mesh);
 }
+
+J::Object JExport::exportMeshNode(INode* node, const J::Group& parent) { return meshMgr->exportMeshNode(node, parent); }

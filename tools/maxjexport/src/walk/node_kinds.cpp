@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "jutils/avl_tree.h"
+#include "maxsdk/connector.h"
 #include "maxsdk/inode.h"
 #include "maxsdk/lights_cameras.h"
 #include "property_keys.h"
@@ -19,7 +20,7 @@ const char* const kKindNames[kNodeKindCount] = {
 const Class_ID kIgnoredGeometry(0x1020, 0);
 const Class_ID kBoneGeometry(0x28BF6E8D, 0x2ECCA840);
 const Class_ID kPointHelper(0x2013, 0);
-const Class_ID kConnectorHelpers[] = {Class_ID(0x514E5F3F, 0x2F4F1D9F), Class_ID(0x38D249C5, 0x7BE04564)};
+const Class_ID kConnectorHelpers[] = {STANDARD_CONNECTOR_CLASS_ID, LEGO_CONNECTOR_CLASS_ID};
 
 struct NamePrefix {
   const char* prefix;

@@ -35,6 +35,8 @@ bool readsTrue(UDPBuffer& properties, PropertyKey key) {
   return false;
 }
 
+bool isLight(INode* node) { return node->EvalWorldState(0, TRUE).obj->SuperClassID() == LIGHT_CLASS_ID; }
+
 }  // namespace
 
 uint32_t countSubtree(INode* node) {
@@ -219,7 +221,8 @@ J::Object JExport::exportNodeObject(INode* node, const J::Group& parent, bool& d
       if (const Utils::Ref<HeartInfo> heart = animMgr->currentHeart()) heart->addGroup(J::Group::cast(made));
       break;
     default:
-      made = generalBuilder(node, parent, descend);
+      // A light that is neither omni nor spot is refused by the light builder with its warning.
+      made = isLight(node) ? exportLight(node, parent) : generalBuilder(node, parent, descend);
   }
   if (!made.valid()) descend = false;
   return made;
