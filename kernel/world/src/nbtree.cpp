@@ -6,7 +6,14 @@
 #include "jkwheels/lump_allocator.h"
 #include "jkworld/body.h"
 
+struct JtNBTreeSortItem {
+  float v;
+  JtNBTreeNode* node;
+};
+
 namespace {
+
+using SortItem = JtNBTreeSortItem;
 
 const float kFar = 4000000.0f;
 
@@ -62,32 +69,38 @@ bool inside(const float key[6], const float low[6], const float high[6]) {
   return true;
 }
 
-// Sorts nodes[0, n) by one coordinate, top down: the first ceil(n/2) and the last floor(n/2) sorted apart,
-// then merged; on equal coordinates the later part goes first.
-void mergeSort(JtNBTreeNode** nodes, unsigned int n, unsigned int d, JtNBTreeNode** scratch) {
+// Sorts items[0, n) by their coordinate, top down: the first ceil(n/2) and the last floor(n/2) sorted apart,
+// then merged; on equal coordinates the later part goes first. `spare` holds n items.
+void mergeSort(SortItem* items, unsigned int n, SortItem* spare) {
   if (n < 2) return;
   const unsigned int front = (n + 1) / 2;
-  mergeSort(nodes, front, d, scratch);
-  mergeSort(nodes + front, n - front, d, scratch);
+  mergeSort(items, front, spare);
+  mergeSort(items + front, n - front, spare);
   unsigned int a = 0;
   unsigned int b = front;
   unsigned int out = 0;
-  while (a < front && b < n) {
-    scratch[out++] = nodes[a]->key.v[d] < nodes[b]->key.v[d] ? nodes[a++] : nodes[b++];
-  }
-  while (a < front) scratch[out++] = nodes[a++];
-  while (b < n) scratch[out++] = nodes[b++];
-  for (unsigned int i = 0; i < n; ++i) nodes[i] = scratch[i];
+  while (a < front && b < n) spare[out++] = items[a].v < items[b].v ? items[a++] : items[b++];
+  while (a < front) spare[out++] = items[a++];
+  while (b < n) spare[out++] = items[b++];
+  for (unsigned int i = 0; i < n; ++i) items[i] = spare[i];
+}
+
+// Sorts nodes[0, n) by one coordinate, each read once; the sorted coordinates are left in `keyed`, and
+// `keyed` holds 2n items.
+void sortNodes(JtNBTreeNode** nodes, unsigned int n, unsigned int d, SortItem* keyed) {
+  for (unsigned int i = 0; i < n; ++i) keyed[i] = SortItem{nodes[i]->key.v[d], nodes[i]};
+  mergeSort(keyed, n, keyed + n);
+  for (unsigned int i = 0; i < n; ++i) nodes[i] = keyed[i].node;
 }
 
 // The position of the root among sorted nodes; n when every coordinate is equal.
-unsigned int rootPosition(JtNBTreeNode* const* nodes, unsigned int n, unsigned int d) {
+unsigned int rootPosition(const SortItem* sorted, unsigned int n) {
   const unsigned int m = n / 2;
-  const float x = nodes[m]->key.v[d];
+  const float x = sorted[m].v;
   unsigned int first = m;
-  while (first > 0 && nodes[first - 1]->key.v[d] == x) --first;
+  while (first > 0 && sorted[first - 1].v == x) --first;
   unsigned int last = m;
-  while (last + 1 < n && nodes[last + 1]->key.v[d] == x) ++last;
+  while (last + 1 < n && sorted[last + 1].v == x) ++last;
   const bool lastCounts = last + 1 < n;
   const bool beforeExists = first > 0;
   if (!lastCounts && !beforeExists) return n;
@@ -269,13 +282,13 @@ void JtNBTree::rebuild() {
       live.push_back(node);
     }
   }
-  std::vector<JtNBTreeNode*> scratch(live.size());
+  std::vector<SortItem> scratch(2 * live.size());
   root_ = build(live.data(), static_cast<unsigned int>(live.size()), 0, scratch.data());
 }
 
 // Runs of nodes equal on every coordinate would nest one level per node, so the all-equal case continues in
 // a loop down the low links rather than by recursion.
-JtNBTreeNode* JtNBTree::build(JtNBTreeNode** nodes, unsigned int n, unsigned int d, JtNBTreeNode** scratch) {
+JtNBTreeNode* JtNBTree::build(JtNBTreeNode** nodes, unsigned int n, unsigned int d, SortItem* scratch) {
   JtNBTreeNode* top = nullptr;
   JtNBTreeNode** link = &top;
   for (;;) {
@@ -298,8 +311,8 @@ JtNBTreeNode* JtNBTree::build(JtNBTreeNode** nodes, unsigned int n, unsigned int
       *link = parent;
       return top;
     }
-    mergeSort(nodes, n, d, scratch);
-    const unsigned int r = rootPosition(nodes, n, d);
+    sortNodes(nodes, n, d, scratch);
+    const unsigned int r = rootPosition(scratch, n);
     if (r == n) {
       JtNBTreeNode* head = nodes[0];
       head->high = nullptr;

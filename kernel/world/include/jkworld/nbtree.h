@@ -12,6 +12,8 @@
 #include "jutils/vector.h"
 
 class JtBody;
+// A node with its coordinate on the dimension a rebuild sorts by.
+struct JtNBTreeSortItem;
 
 // A body's box as a point of the tree, and a pin on the body.
 struct JKWORLD_API JtBodyKey {
@@ -75,7 +77,7 @@ class JKWORLD_API JtNBTree {
  private:
   static JtNBTreeNode* newNode(const JtBodyKey& key);
   static void freeNode(JtNBTreeNode* node);
-  static JtNBTreeNode* build(JtNBTreeNode** nodes, unsigned int n, unsigned int dimension, JtNBTreeNode** scratch);
+  static JtNBTreeNode* build(JtNBTreeNode** nodes, unsigned int n, unsigned int dimension, JtNBTreeSortItem* scratch);
   bool extreme(unsigned int coordinate, bool greatest, float& out) const;
 
   JtNBTreeNode* root_;
