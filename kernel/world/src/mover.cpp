@@ -943,7 +943,12 @@ void JtMover::prefetchUpdate(unsigned int depth) const {
   if (depth == 0) {
     JtStorableBase::prefetch(dynamics_, sizeof(JtMoverDynamics));
     JtStorableBase::prefetch(bodies_, sizeof(JtMoverBodies));
-    if (worldMatrix_ != kNoMatrix) __builtin_prefetch(engine()->matrixAt(worldMatrix_), 1);
+    // A stored matrix may straddle two cache lines.
+    if (worldMatrix_ != kNoMatrix) {
+      const char* matrix = reinterpret_cast<const char*>(engine()->matrixAt(worldMatrix_));
+      __builtin_prefetch(matrix, 1);
+      __builtin_prefetch(matrix + 16 * sizeof(float) - 1, 1);
+    }
   } else if (bodies_ && depth == 1) {
     JtStorableBase::prefetch(bodies_->bodies.data(), bodies_->bodies.count() * sizeof(JtOIDRef<JtBody>));
   } else if (bodies_ && depth == 2) {
