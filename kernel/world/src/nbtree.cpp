@@ -188,6 +188,7 @@ bool JtNBTree::rangeQuery(const float low[6], const float high[6], Callback call
     const JtNBTreeNode* highChild = node->key.v[d] <= high[d] ? node->high : nullptr;
     const unsigned int next = nextDimension(d);
     if (lowChild && highChild) {
+      __builtin_prefetch(highChild);
       pending.push(highChild, next);
       at = PendingStack::Entry{lowChild, next};
     } else if (lowChild || highChild) {
@@ -197,6 +198,36 @@ bool JtNBTree::rangeQuery(const float low[6], const float high[6], Callback call
     }
   }
   return result;
+}
+
+// A walk of the tree is a depth-first walk, low side first, that passes over the subtrees the range cannot
+// reach: walking the subtrees either range reaches gives each range's keys in the order of its own walk.
+void JtNBTree::rangeQueryEither(const float lowA[6], const float highA[6], const float lowB[6], const float highB[6],
+                                EitherCallback callback, void* data) const {
+  PendingStack pending;
+  PendingStack::Entry at{root_, 0};
+  while (at.node) {
+    const JtNBTreeNode* node = at.node;
+    if (!node->deleted) {
+      const unsigned int within =
+          (inside(node->key.v, lowA, highA) ? 1u : 0u) | (inside(node->key.v, lowB, highB) ? 2u : 0u);
+      if (within != 0) callback(node->key, within, data);
+    }
+    const unsigned int d = at.dimension;
+    const float v = node->key.v[d];
+    const JtNBTreeNode* lowChild = v >= lowA[d] || v >= lowB[d] ? node->low : nullptr;
+    const JtNBTreeNode* highChild = v <= highA[d] || v <= highB[d] ? node->high : nullptr;
+    const unsigned int next = nextDimension(d);
+    if (lowChild && highChild) {
+      __builtin_prefetch(highChild);
+      pending.push(highChild, next);
+      at = PendingStack::Entry{lowChild, next};
+    } else if (lowChild || highChild) {
+      at = PendingStack::Entry{lowChild ? lowChild : highChild, next};
+    } else if (!pending.pop(at)) {
+      at.node = nullptr;
+    }
+  }
 }
 
 bool JtNBTree::extreme(unsigned int coordinate, bool greatest, float& out) const {
