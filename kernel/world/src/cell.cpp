@@ -28,8 +28,8 @@ constexpr std::size_t kUpdatedBytes = 3 * 64;
 void fetchAhead(const JtUpdateList& list) {
   for (unsigned int step = 0; step < kFetchSteps; ++step) {
     const JtUpdateEntry* entry = list.peek((kFetchSteps - step) * kFetchStride);
-    if (!entry) continue;
-    const JtStorableBase* object = *entry->object;
+    const JtStorableBase* object = entry ? *entry->object : nullptr;
+    if (!object) continue;
     if (step == 0) {
       JtStorableBase::prefetch(object, kUpdatedBytes);
     } else if (entry->mover) {

@@ -914,9 +914,10 @@ void JtMover::update(JFastMaths::MatrixHandle parentHandle, float elapsed, JtUpd
   setFlag(kMoved, false);
   if (hasVelocity()) position_ += dynamics_->velocity * elapsed;
   if (playback_) updatePlayback();
-  loadLocalMatrix();
-  engine()->storeMatrix(worldMatrix_);
-  if (parentHandle != kNoMatrix) engine()->multiplyMatrices(worldMatrix_, parentHandle, worldMatrix_);
+  JFastMaths::MathsManager* maths = engine();
+  maths->setMatrix(matrix());
+  maths->storeMatrix(worldMatrix_);
+  if (parentHandle != kNoMatrix) maths->multiplyMatrices(worldMatrix_, parentHandle, worldMatrix_);
   needsMatrixUpdate(false);
   if (needsCellUpdate()) updateCells();
   if (!bodies_ && !cellRoot() && !topLevel()) return;

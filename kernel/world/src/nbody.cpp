@@ -168,14 +168,8 @@ void JtNBody::gatherBoth(const Maths::Box3f& first, const Maths::Box3f& second, 
     Utils::Vector<JtBody*>& first;
     Utils::Vector<JtBody*>& second;
   } lists{self, inFirst, inSecond};
-  float lowA[6];
-  float highA[6];
-  float lowB[6];
-  float highB[6];
-  JtNBTree::overlapRange(first, lowA, highA);
-  JtNBTree::overlapRange(second, lowB, highB);
-  tree_.rangeQueryEither(
-      lowA, highA, lowB, highB,
+  tree_.overlapEither(
+      first, second,
       [](const JtBodyKey& key, unsigned int within, void* data) {
         Lists& out = *static_cast<Lists*>(data);
         JtBody* found = &*key.body;

@@ -69,6 +69,33 @@ bool inside(const float key[6], const float low[6], const float high[6]) {
   return true;
 }
 
+// The walk of the queries: depth first, low side first. Each node is handed to visit, which says whether the
+// walk goes on; below a node split on dimension d, the low subtree is entered when goesLow(node, d) and the high
+// one when goesHigh(node, d). False when visit stopped the walk.
+template <class Visit, class GoesLow, class GoesHigh>
+bool walkRange(const JtNBTreeNode* root, Visit visit, GoesLow goesLow, GoesHigh goesHigh) {
+  PendingStack pending;
+  PendingStack::Entry at{root, 0};
+  while (at.node) {
+    const JtNBTreeNode* node = at.node;
+    if (!visit(*node)) return false;
+    const unsigned int d = at.dimension;
+    const JtNBTreeNode* lowChild = goesLow(*node, d) ? node->low : nullptr;
+    const JtNBTreeNode* highChild = goesHigh(*node, d) ? node->high : nullptr;
+    const unsigned int next = nextDimension(d);
+    if (lowChild && highChild) {
+      __builtin_prefetch(highChild);
+      pending.push(highChild, next);
+      at = PendingStack::Entry{lowChild, next};
+    } else if (lowChild || highChild) {
+      at = PendingStack::Entry{lowChild ? lowChild : highChild, next};
+    } else if (!pending.pop(at)) {
+      at.node = nullptr;
+    }
+  }
+  return true;
+}
+
 // Sorts items[0, n) by their coordinate, top down: the first ceil(n/2) and the last floor(n/2) sorted apart,
 // then merged; on equal coordinates the later part goes first. `spare` holds n items.
 void mergeSort(SortItem* items, unsigned int n, SortItem* spare) {
@@ -79,7 +106,13 @@ void mergeSort(SortItem* items, unsigned int n, SortItem* spare) {
   unsigned int a = 0;
   unsigned int b = front;
   unsigned int out = 0;
-  while (a < front && b < n) spare[out++] = items[a].v < items[b].v ? items[a++] : items[b++];
+  // Without a branch on the comparison, which goes either way as often as not.
+  while (a < front && b < n) {
+    const unsigned int takeLater = items[a].v < items[b].v ? 0u : 1u;
+    spare[out++] = *(takeLater ? &items[b] : &items[a]);
+    b += takeLater;
+    a += 1u - takeLater;
+  }
   while (a < front) spare[out++] = items[a++];
   while (b < n) spare[out++] = items[b++];
   for (unsigned int i = 0; i < n; ++i) items[i] = spare[i];
@@ -174,87 +207,58 @@ bool JtNBTree::remove(const JtBodyKey& key) {
 }
 
 bool JtNBTree::rangeQuery(const float low[6], const float high[6], Callback callback, void* data) const {
-  bool result = true;
-  PendingStack pending;
-  PendingStack::Entry at{root_, 0};
-  while (at.node) {
-    const JtNBTreeNode* node = at.node;
-    if (!node->deleted && inside(node->key.v, low, high)) {
-      result = callback(node->key, data);
-      if (!result) return false;
-    }
-    const unsigned int d = at.dimension;
-    const JtNBTreeNode* lowChild = node->key.v[d] >= low[d] ? node->low : nullptr;
-    const JtNBTreeNode* highChild = node->key.v[d] <= high[d] ? node->high : nullptr;
-    const unsigned int next = nextDimension(d);
-    if (lowChild && highChild) {
-      __builtin_prefetch(highChild);
-      pending.push(highChild, next);
-      at = PendingStack::Entry{lowChild, next};
-    } else if (lowChild || highChild) {
-      at = PendingStack::Entry{lowChild ? lowChild : highChild, next};
-    } else if (!pending.pop(at)) {
-      at.node = nullptr;
-    }
-  }
-  return result;
+  return walkRange(
+      root_,
+      [&](const JtNBTreeNode& node) {
+        return node.deleted || !inside(node.key.v, low, high) || callback(node.key, data);
+      },
+      [&](const JtNBTreeNode& node, unsigned int d) { return node.key.v[d] >= low[d]; },
+      [&](const JtNBTreeNode& node, unsigned int d) { return node.key.v[d] <= high[d]; });
 }
 
-// A walk of the tree is a depth-first walk, low side first, that passes over the subtrees the range cannot
-// reach: walking the subtrees either range reaches gives each range's keys in the order of its own walk.
-void JtNBTree::rangeQueryEither(const float lowA[6], const float highA[6], const float lowB[6], const float highB[6],
-                                EitherCallback callback, void* data) const {
-  PendingStack pending;
-  PendingStack::Entry at{root_, 0};
-  while (at.node) {
-    const JtNBTreeNode* node = at.node;
-    if (!node->deleted) {
-      const unsigned int within =
-          (inside(node->key.v, lowA, highA) ? 1u : 0u) | (inside(node->key.v, lowB, highB) ? 2u : 0u);
-      if (within != 0) callback(node->key, within, data);
-    }
-    const unsigned int d = at.dimension;
-    const float v = node->key.v[d];
-    const JtNBTreeNode* lowChild = v >= lowA[d] || v >= lowB[d] ? node->low : nullptr;
-    const JtNBTreeNode* highChild = v <= highA[d] || v <= highB[d] ? node->high : nullptr;
-    const unsigned int next = nextDimension(d);
-    if (lowChild && highChild) {
-      __builtin_prefetch(highChild);
-      pending.push(highChild, next);
-      at = PendingStack::Entry{lowChild, next};
-    } else if (lowChild || highChild) {
-      at = PendingStack::Entry{lowChild ? lowChild : highChild, next};
-    } else if (!pending.pop(at)) {
-      at.node = nullptr;
-    }
-  }
+// Walking the subtrees either range reaches gives each range's keys in the order of its own walk.
+void JtNBTree::overlapEither(const Maths::Box3f& a, const Maths::Box3f& b, EitherCallback callback,
+                             void* data) const {
+  float lowA[6];
+  float highA[6];
+  float lowB[6];
+  float highB[6];
+  overlapRange(a, lowA, highA);
+  overlapRange(b, lowB, highB);
+  walkRange(
+      root_,
+      [&](const JtNBTreeNode& node) {
+        if (node.deleted) return true;
+        const unsigned int within =
+            (inside(node.key.v, lowA, highA) ? 1u : 0u) | (inside(node.key.v, lowB, highB) ? 2u : 0u);
+        if (within != 0) callback(node.key, within, data);
+        return true;
+      },
+      [&](const JtNBTreeNode& node, unsigned int d) {
+        return node.key.v[d] >= lowA[d] || node.key.v[d] >= lowB[d];
+      },
+      [&](const JtNBTreeNode& node, unsigned int d) {
+        return node.key.v[d] <= highA[d] || node.key.v[d] <= highB[d];
+      });
 }
 
+// Below a live node split on the coordinate, only one side can hold a more extreme value.
 bool JtNBTree::extreme(unsigned int coordinate, bool greatest, float& out) const {
   bool found = false;
-  PendingStack pending;
-  PendingStack::Entry at{root_, 0};
-  while (at.node) {
-    const JtNBTreeNode* node = at.node;
-    const bool live = !node->deleted;
-    if (live) {
-      const float value = node->key.v[coordinate];
-      if (!found || (greatest ? value > out : value < out)) out = value;
-      found = true;
-    }
-    const bool oneSide = live && at.dimension == coordinate;
-    const JtNBTreeNode* first = oneSide && greatest ? nullptr : node->low;
-    const JtNBTreeNode* second = oneSide && !greatest ? nullptr : node->high;
-    const unsigned int next = nextDimension(at.dimension);
-    if (first && second) {
-      pending.push(second, next);
-      at = PendingStack::Entry{first, next};
-    } else if (first || second) {
-      at = PendingStack::Entry{first ? first : second, next};
-    } else if (!pending.pop(at)) {
-      at.node = nullptr;
-    }
-  }
+  const auto settles = [coordinate](const JtNBTreeNode& node, unsigned int d) {
+    return !node.deleted && d == coordinate;
+  };
+  walkRange(
+      root_,
+      [&](const JtNBTreeNode& node) {
+        if (node.deleted) return true;
+        const float value = node.key.v[coordinate];
+        if (!found || (greatest ? value > out : value < out)) out = value;
+        found = true;
+        return true;
+      },
+      [&](const JtNBTreeNode& node, unsigned int d) { return !(greatest && settles(node, d)); },
+      [&](const JtNBTreeNode& node, unsigned int d) { return !(!greatest && settles(node, d)); });
   return found;
 }
 

@@ -62,14 +62,8 @@ Found queried(const JtNBTree& tree, const Maths::Box3f& box) { return sorted(wal
 // The keys overlapping either box, from one walk, split by box.
 std::pair<Found, Found> walkedEither(const JtNBTree& tree, const Maths::Box3f& a, const Maths::Box3f& b) {
   std::pair<Found, Found> found;
-  float lowA[6];
-  float highA[6];
-  float lowB[6];
-  float highB[6];
-  JtNBTree::overlapRange(a, lowA, highA);
-  JtNBTree::overlapRange(b, lowB, highB);
-  tree.rangeQueryEither(
-      lowA, highA, lowB, highB,
+  tree.overlapEither(
+      a, b,
       [](const JtBodyKey& key, unsigned int within, void* data) {
         auto& lists = *static_cast<std::pair<Found, Found>*>(data);
         if (within & 1) lists.first.emplace_back(&*key.body, key.box());

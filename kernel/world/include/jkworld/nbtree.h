@@ -59,12 +59,11 @@ class JKWORLD_API JtNBTree {
   // Every live key with low[i] <= key[i] <= high[i] on all six coordinates, until a callback says false;
   // the last callback's answer (true when none ran).
   bool rangeQuery(const float low[6], const float high[6], Callback callback, void* data) const;
-  // The live keys within either of two ranges, in one walk: each is handed to the callback with bit 0 of
-  // `within` set when it is in the first range and bit 1 when it is in the second. The keys of each range
-  // come in the order its own rangeQuery gives them.
+  // The live keys overlapping either of two boxes, in one walk: each is handed to the callback with bit 0 of
+  // `within` set when it overlaps the first box and bit 1 when it overlaps the second. The keys of each box
+  // come in the order a rangeQuery over its overlapRange gives them.
   using EitherCallback = void (*)(const JtBodyKey& key, unsigned int within, void* data);
-  void rangeQueryEither(const float lowA[6], const float highA[6], const float lowB[6], const float highB[6],
-                        EitherCallback callback, void* data) const;
+  void overlapEither(const Maths::Box3f& a, const Maths::Box3f& b, EitherCallback callback, void* data) const;
   // The least or greatest of one coordinate over the live keys; false when there is none.
   bool minimum(unsigned int coordinate, float& out) const;
   bool maximum(unsigned int coordinate, float& out) const;
