@@ -359,7 +359,7 @@ unsigned int JtBody::destroy() {
 
 void JtBody::update(JFastMaths::MatrixHandle handle, float, JtUpdateList* list, JtUpdateState& state) {
   if (!state.mover || state.mover->dead() || !mover_.valid()) return;
-  if (state.mover->dynamic()) list->add(handle, this);
+  if (state.mover->dynamic()) list->keep(handle, this);
   JtWorld::theWorld()->incBodiesUpdated();
   if (!box_.valid()) return;
   Maths::Box3f swept;

@@ -143,6 +143,36 @@ inline uint32_t pushNearestLast(const BoxTree::Node& node, unsigned int met, con
   return found[count - 1].reference;
 }
 
+// Walks the tree from its root, nearest box first: each leaf met (its index, without kLeaf) is handed to
+// visit, which says whether the walk goes on. Boxes the ray enters beyond its far limit are passed over; the
+// limit is read again after each leaf, which may narrow it. Each child met is handed to fetch first.
+template <class Visit, class Fetch>
+inline void walkNearestFirst(const std::vector<BoxTree::Node>& nodes, uint32_t root, BoxTreeRay& ray, Visit visit,
+                             Fetch fetch) {
+  if (root == BoxTree::kEmpty) return;
+  BoxTreePending stack[BoxTree::kStack];
+  unsigned int pending = 0;
+  uint32_t at = root;
+  float beyond = _mm_cvtss_f32(ray.to);
+  for (;;) {
+    if ((at & BoxTree::kLeaf) == 0) {
+      const BoxTree::Node& node = nodes[at];
+      __m128 entry;
+      const unsigned int met = boxesMet(node, ray, entry);
+      at = pushNearestLast(node, met, entry, stack, pending, fetch);
+      if (at != BoxTree::kEmpty) continue;
+    } else {
+      if (!visit(at & ~BoxTree::kLeaf)) return;
+      beyond = _mm_cvtss_f32(ray.to);
+    }
+    do {
+      if (pending == 0) return;
+      --pending;
+    } while (stack[pending].entry > beyond);
+    at = stack[pending].reference;
+  }
+}
+
 // Hands each leaf of a packed tree that a walk from its root can reach to visit; false when a path from the
 // root holds more than mostInner inner nodes, which a walk with that many pending entries may not finish.
 // Children come after their parent in a valid tree, so one pass in index order sees every path.

@@ -18,6 +18,26 @@ const Utils::Vector<JtProtector<JtPortalInstance>> kNoPortals;
 
 using BodyList = Utils::Vector<JtBody*>;
 
+// The fetches ahead of the updates, so that the memory of several objects is on its way at once: the entry
+// kFetchStride places on gets the deepest step, the entry kFetchSteps times as far has its object fetched.
+constexpr unsigned int kFetchSteps = 4;
+constexpr unsigned int kFetchStride = 4;
+// What the update reads of an object itself.
+constexpr std::size_t kUpdatedBytes = 3 * 64;
+
+void fetchAhead(const JtUpdateList& list) {
+  for (unsigned int step = 0; step < kFetchSteps; ++step) {
+    const JtUpdateEntry* entry = list.peek((kFetchSteps - step) * kFetchStride);
+    const JtStorableBase* object = entry ? *entry->object : nullptr;
+    if (!object) continue;
+    if (step == 0) {
+      JtStorableBase::prefetch(object, kUpdatedBytes);
+    } else if (entry->mover) {
+      static_cast<const JtMover*>(object)->prefetchUpdate(step - 1);
+    }
+  }
+}
+
 // A box carried through a portal instance into its neighbour's frame.
 Maths::Box3f carried(JtPortalInstance& instance, const Maths::Box3f& box) {
   if (!instance.transformValid() || instance.transform().isIdentity()) return box;
@@ -102,8 +122,9 @@ void JtCell::update(float elapsed) {
 void JtCell::drain(float elapsed) {
   JtUpdateState state(this);
   while (const JtUpdateEntry* entry = updateList_->front()) {
+    fetchAhead(*updateList_);
     JtStorableBase* object = *entry->object;
-    if (jtIsExactly<JtMover>(*object)) {
+    if (entry->mover) {
       static_cast<JtMover*>(object)->update(entry->parent, elapsed, updateList_, state);
     } else {
       static_cast<JtBody*>(object)->update(entry->parent, elapsed, updateList_, state);

@@ -329,47 +329,31 @@ class ClusterRayIndex {
     // or, through a scaling matrix, a distance in the cluster's space.
     const float length = ray.direction().modulus();
     const float lowest = tmin - 0.0001f * std::max(1.0f, largestScale_) / std::min(1.0f, length);
-    const auto farthest = [&] {
+    const auto narrowToHit = [&] {
       const float dist = hit.dist();
       walk.limits(lowest, dist < tmax ? std::min(std::max(dist, dist / length), tmax) : tmax);
-      return _mm_cvtss_f32(walk.to);
     };
-    float beyond = farthest();
+    narrowToHit();
     DeferredFill deferred;
-    BoxTreePending stack[BoxTree::kStack];
-    unsigned int pending = 0;
-    uint32_t at = root_;
     bool found = false;
-    for (;;) {
-      if ((at & BoxTree::kLeaf) == 0) {
-        const BoxTree::Node& node = nodes_[at];
-        __m128 entry;
-        const unsigned int met = boxesMet(node, walk, entry);
-        at = pushNearestLast(node, met, entry, stack, pending, [](uint32_t) {});
-        if (at != BoxTree::kEmpty) continue;
-      } else {
-        const BoxTree::Leaf& leaf = leaves_[at & ~BoxTree::kLeaf];
-        for (uint32_t i = leaf.first; i < leaf.first + leaf.count; ++i) {
-          const Entry& entry = entries_[i];
-          const JtClusterGeomItem& attachment = *cluster.geomMap().item(entry.slot);
-          if (attachment.capsMarker == 1 && (attachment.caps & JtGeomCaps::kIntersectable) == 0) continue;
-          if (!meets(cluster, attachment, entry.placement, ray, nearest, mask, hit, tmin, tmax, &deferred)) continue;
-          hit.index(entry.slot);
-          deferred.attachment = entry.slot;
-          found = true;
-          if (!nearest) break;
-          beyond = farthest();
-        }
+    const auto visit = [&](uint32_t at) {
+      const BoxTree::Leaf& leaf = leaves_[at];
+      for (uint32_t i = leaf.first; i < leaf.first + leaf.count; ++i) {
+        const Entry& entry = entries_[i];
+        const JtClusterGeomItem& attachment = *cluster.geomMap().item(entry.slot);
+        if (attachment.capsMarker == 1 && (attachment.caps & JtGeomCaps::kIntersectable) == 0) continue;
+        if (!meets(cluster, attachment, entry.placement, ray, nearest, mask, hit, tmin, tmax, &deferred)) continue;
+        hit.index(entry.slot);
+        deferred.attachment = entry.slot;
+        found = true;
+        if (!nearest) return false;
+        narrowToHit();
       }
-      do {
-        if (pending == 0 || (found && !nearest)) {
-          deferred.finish(mask, hit);
-          return found;
-        }
-        --pending;
-      } while (stack[pending].entry > beyond);
-      at = stack[pending].reference;
-    }
+      return true;
+    };
+    walkNearestFirst(nodes_, root_, walk, visit, [](uint32_t) {});
+    deferred.finish(mask, hit);
+    return found;
   }
 
  private:

@@ -147,49 +147,33 @@ bool MeshRayIndex::intersect(const Maths::Rayf& ray, bool nearest, float tmin, f
   BoxTreeRay walk(ray, margin);
   const float lowBound = tmin - 0.0001f;
   walk.limits(lowBound, cap);
-  float farthest = _mm_cvtss_f32(walk.to);
-  BoxTreePending stack[BoxTree::kStack];
-  unsigned int pending = 0;
-  uint32_t at = root_;
   bool found = false;
-  for (;;) {
-    if ((at & BoxTree::kLeaf) == 0) {
-      const BoxTree::Node& node = nodes_[at];
-      __m128 entry;
-      const unsigned int met = boxesMet(node, walk, entry);
-      at = pushNearestLast(node, met, entry, stack, pending, [this](uint32_t child) { prefetch(child); });
-      if (at != BoxTree::kEmpty) continue;
-    } else {
-      const Block& block = blocks_[at & ~BoxTree::kLeaf];
-      alignas(16) float t[4];
-      unsigned int hits = blockHits(block, ray, lowBound, cap, t);
-      if (hits) {
-        unsigned int best = static_cast<unsigned int>(__builtin_ctz(hits));
-        for (hits &= hits - 1; hits != 0; hits &= hits - 1) {
-          const unsigned int i = static_cast<unsigned int>(__builtin_ctz(hits));
-          if (t[i] <= t[best]) best = i;
-        }
-        answer.t = t[best];
-        answer.normal = Maths::Vec3<float>(block.normal[0][best], block.normal[1][best], block.normal[2][best]) *
-                        block.scale[best];
-        answer.slot = block.code[best] >> 16;
-        const Corners& corners = corners_[4 * (at & ~BoxTree::kLeaf) + best];
-        __builtin_prefetch(tables.triangles + answer.slot);
-        for (unsigned int corner = 0; corner < 3; ++corner) {
-          __builtin_prefetch(&tables.allocator.wedgeRef(corners.wedges[corner]));
-          __builtin_prefetch(&tables.allocator.vertexRef(corners.vertices[corner]));
-        }
-        found = true;
-        if (!nearest) return true;
-        cap = t[best];
-        walk.limits(lowBound, cap);
-        farthest = _mm_cvtss_f32(walk.to);
-      }
+  const auto visit = [&](uint32_t leaf) {
+    const Block& block = blocks_[leaf];
+    alignas(16) float t[4];
+    unsigned int hits = blockHits(block, ray, lowBound, cap, t);
+    if (!hits) return true;
+    unsigned int best = static_cast<unsigned int>(__builtin_ctz(hits));
+    for (hits &= hits - 1; hits != 0; hits &= hits - 1) {
+      const unsigned int i = static_cast<unsigned int>(__builtin_ctz(hits));
+      if (t[i] <= t[best]) best = i;
     }
-    do {
-      if (pending == 0) return found;
-      --pending;
-    } while (stack[pending].entry > farthest);
-    at = stack[pending].reference;
-  }
+    answer.t = t[best];
+    answer.normal =
+        Maths::Vec3<float>(block.normal[0][best], block.normal[1][best], block.normal[2][best]) * block.scale[best];
+    answer.slot = block.code[best] >> 16;
+    const Corners& corners = corners_[4 * leaf + best];
+    __builtin_prefetch(tables.triangles + answer.slot);
+    for (unsigned int corner = 0; corner < 3; ++corner) {
+      __builtin_prefetch(&tables.allocator.wedgeRef(corners.wedges[corner]));
+      __builtin_prefetch(&tables.allocator.vertexRef(corners.vertices[corner]));
+    }
+    found = true;
+    if (!nearest) return false;
+    cap = t[best];
+    walk.limits(lowBound, cap);
+    return true;
+  };
+  walkNearestFirst(nodes_, root_, walk, visit, [this](uint32_t child) { prefetch(child); });
+  return found;
 }

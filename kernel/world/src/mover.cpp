@@ -11,6 +11,7 @@
 #include "jkworld/world.h"
 #include "jutils/log.h"
 
+#include "held_object.h"
 #include "stream_values.h"
 
 namespace {
@@ -663,6 +664,12 @@ JtOIDRef<JtCell> JtMover::cell() {
   return cellAux();
 }
 
+const JtOIDRef<JtCell>& JtMover::knownCell(JtOIDRef<JtCell>& found) {
+  if (cell_.valid() && !needsCellUpdate()) return cell_;
+  found = cellAux();
+  return found;
+}
+
 JtOIDRef<JtCell> JtMover::cellAux() {
   if (cell_.valid()) {
     if (needsCellUpdate()) updateCells();
@@ -773,13 +780,14 @@ bool JtMover::remove(const JtOIDRef<JtBody>& body) {
 }
 
 Maths::Vec3<float> JtMover::bodiesCentre() {
-  engine()->loadMatrix(worldMatrix_);
+  JFastMaths::MathsManager* maths = engine();
+  maths->loadMatrix(worldMatrix_);
   Maths::Box3f around;
   for (unsigned int i = 0; i < bodyCount(); ++i) {
-    JtProtector<JtBody> pin(bodies_->bodies[i].demand());
-    if (!pin.valid()) continue;
+    const JtHeldObject<JtBody> body(bodies_->bodies[i]);
+    if (!body.valid()) continue;
     Maths::Vec3<float> centre;
-    engine()->transformPoint(pin->box().centre(), centre);
+    maths->transformPoint(body->box().centre(), centre);
     around.add(centre);
   }
   return around.valid() ? around.centre() : kZero;
@@ -902,13 +910,14 @@ void JtMover::update(JFastMaths::MatrixHandle parentHandle, float elapsed, JtUpd
                      JtUpdateState& state) {
   state.mover = this;
   if (dead()) return;
-  if (dynamic()) list->add(parentHandle, this);
+  if (dynamic()) list->keep(parentHandle, this);
   setFlag(kMoved, false);
   if (hasVelocity()) position_ += dynamics_->velocity * elapsed;
   if (playback_) updatePlayback();
-  loadLocalMatrix();
-  engine()->storeMatrix(worldMatrix_);
-  if (parentHandle != kNoMatrix) engine()->multiplyMatrices(worldMatrix_, parentHandle, worldMatrix_);
+  JFastMaths::MathsManager* maths = engine();
+  maths->setMatrix(matrix());
+  maths->storeMatrix(worldMatrix_);
+  if (parentHandle != kNoMatrix) maths->multiplyMatrices(worldMatrix_, parentHandle, worldMatrix_);
   needsMatrixUpdate(false);
   if (needsCellUpdate()) updateCells();
   if (!bodies_ && !cellRoot() && !topLevel()) return;
@@ -921,13 +930,31 @@ void JtMover::update(JFastMaths::MatrixHandle parentHandle, float elapsed, JtUpd
   } else {
     delta = world - lastPosition_;
     if (delta.modulusSquared() - kPortalTestDistanceSquared >= 0.0f) {
-      const JtOIDRef<JtCell> known = cell();
+      JtOIDRef<JtCell> found;
+      const JtOIDRef<JtCell>& known = knownCell(found);
       if (known.valid()) crossPortals(known, world);
       lastPosition_ = world;
     }
   }
   if (bodies_) passMotion(delta, elapsed, state);
   startUp(false);
+}
+
+void JtMover::prefetchUpdate(unsigned int depth) const {
+  if (depth == 0) {
+    JtStorableBase::prefetch(dynamics_, sizeof(JtMoverDynamics));
+    JtStorableBase::prefetch(bodies_, sizeof(JtMoverBodies));
+    // A stored matrix may straddle two cache lines.
+    if (worldMatrix_ != kNoMatrix) {
+      const char* matrix = reinterpret_cast<const char*>(engine()->matrixAt(worldMatrix_));
+      __builtin_prefetch(matrix, 1);
+      __builtin_prefetch(matrix + 16 * sizeof(float) - 1, 1);
+    }
+  } else if (bodies_ && depth == 1) {
+    JtStorableBase::prefetch(bodies_->bodies.data(), bodies_->bodies.count() * sizeof(JtOIDRef<JtBody>));
+  } else if (bodies_ && depth == 2) {
+    for (unsigned int i = 0; i < bodies_->bodies.count(); ++i) __builtin_prefetch(bodies_->bodies[i].info());
+  }
 }
 
 // The way gone since the last test, from the bodies' old centre to their new one or from the last position to
@@ -943,12 +970,16 @@ void JtMover::crossPortals(const JtOIDRef<JtCell>& known, const Maths::Vec3<floa
   Maths::Box3f way;
   way.add(to);
   way.add(from);
-  JtProtector<JtCell> pin(known.demand());
-  if (!pin.valid()) return;
-  // Crossing tests change no cell's portals (a transition is applied after every cell is updated).
-  const Utils::Vector<JtProtector<JtPortalInstance>>& portals = pin->portals();
+  const JtHeldObject<JtCell> here(known);
+  if (!here.valid()) return;
+  // Crossing tests change no cell's portals (a transition is applied after every cell is updated); the cell
+  // is pinned before the first of them.
+  JtProtector<JtCell> pin;
+  const Utils::Vector<JtProtector<JtPortalInstance>>& portals = here->portals();
   for (unsigned int i = 0; i < portals.count(); ++i) {
-    if (way.intersects(portals[i]->sweepBox())) testPortalTransition(*portals[i], to, from);
+    if (!way.intersects(portals[i]->sweepBox())) continue;
+    if (!pin.valid()) pin = JtProtector<JtCell>(here.get());
+    testPortalTransition(*portals[i], to, from);
   }
 }
 
@@ -1003,9 +1034,10 @@ void JtMover::passMotion(const Maths::Vec3<float>& delta, float elapsed, JtUpdat
   Maths::Vec3<float>& smoothed = bodies_->effectiveVelocity;
   smoothed = Maths::Vec3<float>((7.0f * smoothed.x + step.x) * 0.125f, (7.0f * smoothed.y + step.y) * 0.125f,
                                 (7.0f * smoothed.z + step.z) * 0.125f);
-  const JtOIDRef<JtCell> current = cell();
-  JtProtector<JtCell> pin(current.demand());
-  if (pin.valid() && state.cell != &*pin) state.cell = &*pin;
+  JtOIDRef<JtCell> found;
+  const JtOIDRef<JtCell>& current = knownCell(found);
+  const JtHeldObject<JtCell> here(current);
+  if (here.valid() && state.cell != here.get()) state.cell = here.get();
   state.velocity = smoothed;
   if (bodies_->cell != current) bodies_->cell = current;
 }

@@ -161,6 +161,25 @@ void JtNBody::gather(const Maths::Box3f& box, const JtBody* self, Utils::Vector<
   });
 }
 
+void JtNBody::gatherBoth(const Maths::Box3f& first, const Maths::Box3f& second, const JtBody* self,
+                         Utils::Vector<JtBody*>& inFirst, Utils::Vector<JtBody*>& inSecond) const {
+  struct Lists {
+    const JtBody* self;
+    Utils::Vector<JtBody*>& first;
+    Utils::Vector<JtBody*>& second;
+  } lists{self, inFirst, inSecond};
+  tree_.overlapEither(
+      first, second,
+      [](const JtBodyKey& key, unsigned int within, void* data) {
+        Lists& out = *static_cast<Lists*>(data);
+        JtBody* found = &*key.body;
+        if (found == out.self) return;
+        if (within & 1) out.first.add(found);
+        if (within & 2) out.second.add(found);
+      },
+      &lists);
+}
+
 bool JtNBody::update(JtBody* body, const Maths::Box3f* oldBox, const Maths::Box3f* newBox,
                      Utils::Vector<JtBody*>& leaving, Utils::Vector<JtBody*>& entering,
                      Utils::Vector<JtBody*>& staying) {
@@ -177,13 +196,14 @@ bool JtNBody::update(JtBody* body, const Maths::Box3f* oldBox, const Maths::Box3
   }
   Utils::Vector<JtBody*> before;
   Utils::Vector<JtBody*> after;
-  if (oldBox) gather(*oldBox, body, before);
-  if (newBox) gather(*newBox, body, after);
   if (oldBox && newBox) {
+    gatherBoth(*oldBox, *newBox, body, before, after);
     insertKey(body, *newBox);
     classify(body, before, after, leaving, entering, staying);
     return true;
   }
+  if (oldBox) gather(*oldBox, body, before);
+  if (newBox) gather(*newBox, body, after);
   for (unsigned int i = 0; i < before.count(); ++i) {
     removeBody(body, before[i]);
     appendPortal(before[i], leaving);

@@ -6,7 +6,14 @@
 #include "jkwheels/lump_allocator.h"
 #include "jkworld/body.h"
 
+struct JtNBTreeSortItem {
+  float v;
+  JtNBTreeNode* node;
+};
+
 namespace {
+
+using SortItem = JtNBTreeSortItem;
 
 const float kFar = 4000000.0f;
 
@@ -62,32 +69,71 @@ bool inside(const float key[6], const float low[6], const float high[6]) {
   return true;
 }
 
-// Sorts nodes[0, n) by one coordinate, top down: the first ceil(n/2) and the last floor(n/2) sorted apart,
-// then merged; on equal coordinates the later part goes first.
-void mergeSort(JtNBTreeNode** nodes, unsigned int n, unsigned int d, JtNBTreeNode** scratch) {
+// The walk of the queries: depth first, low side first. Each node is handed to visit, which says whether the
+// walk goes on; below a node split on dimension d, the low subtree is entered when goesLow(node, d) and the high
+// one when goesHigh(node, d). False when visit stopped the walk.
+template <class Visit, class GoesLow, class GoesHigh>
+bool walkRange(const JtNBTreeNode* root, Visit visit, GoesLow goesLow, GoesHigh goesHigh) {
+  PendingStack pending;
+  PendingStack::Entry at{root, 0};
+  while (at.node) {
+    const JtNBTreeNode* node = at.node;
+    if (!visit(*node)) return false;
+    const unsigned int d = at.dimension;
+    const JtNBTreeNode* lowChild = goesLow(*node, d) ? node->low : nullptr;
+    const JtNBTreeNode* highChild = goesHigh(*node, d) ? node->high : nullptr;
+    const unsigned int next = nextDimension(d);
+    if (lowChild && highChild) {
+      __builtin_prefetch(highChild);
+      pending.push(highChild, next);
+      at = PendingStack::Entry{lowChild, next};
+    } else if (lowChild || highChild) {
+      at = PendingStack::Entry{lowChild ? lowChild : highChild, next};
+    } else if (!pending.pop(at)) {
+      at.node = nullptr;
+    }
+  }
+  return true;
+}
+
+// Sorts items[0, n) by their coordinate, top down: the first ceil(n/2) and the last floor(n/2) sorted apart,
+// then merged; on equal coordinates the later part goes first. `spare` holds n items.
+void mergeSort(SortItem* items, unsigned int n, SortItem* spare) {
   if (n < 2) return;
   const unsigned int front = (n + 1) / 2;
-  mergeSort(nodes, front, d, scratch);
-  mergeSort(nodes + front, n - front, d, scratch);
+  mergeSort(items, front, spare);
+  mergeSort(items + front, n - front, spare);
   unsigned int a = 0;
   unsigned int b = front;
   unsigned int out = 0;
+  // Without a branch on the comparison, which goes either way as often as not.
   while (a < front && b < n) {
-    scratch[out++] = nodes[a]->key.v[d] < nodes[b]->key.v[d] ? nodes[a++] : nodes[b++];
+    const unsigned int takeLater = items[a].v < items[b].v ? 0u : 1u;
+    spare[out++] = *(takeLater ? &items[b] : &items[a]);
+    b += takeLater;
+    a += 1u - takeLater;
   }
-  while (a < front) scratch[out++] = nodes[a++];
-  while (b < n) scratch[out++] = nodes[b++];
-  for (unsigned int i = 0; i < n; ++i) nodes[i] = scratch[i];
+  while (a < front) spare[out++] = items[a++];
+  while (b < n) spare[out++] = items[b++];
+  for (unsigned int i = 0; i < n; ++i) items[i] = spare[i];
+}
+
+// Sorts nodes[0, n) by one coordinate, each read once; the sorted coordinates are left in `keyed`, and
+// `keyed` holds 2n items.
+void sortNodes(JtNBTreeNode** nodes, unsigned int n, unsigned int d, SortItem* keyed) {
+  for (unsigned int i = 0; i < n; ++i) keyed[i] = SortItem{nodes[i]->key.v[d], nodes[i]};
+  mergeSort(keyed, n, keyed + n);
+  for (unsigned int i = 0; i < n; ++i) nodes[i] = keyed[i].node;
 }
 
 // The position of the root among sorted nodes; n when every coordinate is equal.
-unsigned int rootPosition(JtNBTreeNode* const* nodes, unsigned int n, unsigned int d) {
+unsigned int rootPosition(const SortItem* sorted, unsigned int n) {
   const unsigned int m = n / 2;
-  const float x = nodes[m]->key.v[d];
+  const float x = sorted[m].v;
   unsigned int first = m;
-  while (first > 0 && nodes[first - 1]->key.v[d] == x) --first;
+  while (first > 0 && sorted[first - 1].v == x) --first;
   unsigned int last = m;
-  while (last + 1 < n && nodes[last + 1]->key.v[d] == x) ++last;
+  while (last + 1 < n && sorted[last + 1].v == x) ++last;
   const bool lastCounts = last + 1 < n;
   const bool beforeExists = first > 0;
   if (!lastCounts && !beforeExists) return n;
@@ -161,56 +207,58 @@ bool JtNBTree::remove(const JtBodyKey& key) {
 }
 
 bool JtNBTree::rangeQuery(const float low[6], const float high[6], Callback callback, void* data) const {
-  bool result = true;
-  PendingStack pending;
-  PendingStack::Entry at{root_, 0};
-  while (at.node) {
-    const JtNBTreeNode* node = at.node;
-    if (!node->deleted && inside(node->key.v, low, high)) {
-      result = callback(node->key, data);
-      if (!result) return false;
-    }
-    const unsigned int d = at.dimension;
-    const JtNBTreeNode* lowChild = node->key.v[d] >= low[d] ? node->low : nullptr;
-    const JtNBTreeNode* highChild = node->key.v[d] <= high[d] ? node->high : nullptr;
-    const unsigned int next = nextDimension(d);
-    if (lowChild && highChild) {
-      pending.push(highChild, next);
-      at = PendingStack::Entry{lowChild, next};
-    } else if (lowChild || highChild) {
-      at = PendingStack::Entry{lowChild ? lowChild : highChild, next};
-    } else if (!pending.pop(at)) {
-      at.node = nullptr;
-    }
-  }
-  return result;
+  return walkRange(
+      root_,
+      [&](const JtNBTreeNode& node) {
+        return node.deleted || !inside(node.key.v, low, high) || callback(node.key, data);
+      },
+      [&](const JtNBTreeNode& node, unsigned int d) { return node.key.v[d] >= low[d]; },
+      [&](const JtNBTreeNode& node, unsigned int d) { return node.key.v[d] <= high[d]; });
 }
 
+// Walking the subtrees either range reaches gives each range's keys in the order of its own walk.
+void JtNBTree::overlapEither(const Maths::Box3f& a, const Maths::Box3f& b, EitherCallback callback,
+                             void* data) const {
+  float lowA[6];
+  float highA[6];
+  float lowB[6];
+  float highB[6];
+  overlapRange(a, lowA, highA);
+  overlapRange(b, lowB, highB);
+  walkRange(
+      root_,
+      [&](const JtNBTreeNode& node) {
+        if (node.deleted) return true;
+        const unsigned int within =
+            (inside(node.key.v, lowA, highA) ? 1u : 0u) | (inside(node.key.v, lowB, highB) ? 2u : 0u);
+        if (within != 0) callback(node.key, within, data);
+        return true;
+      },
+      [&](const JtNBTreeNode& node, unsigned int d) {
+        return node.key.v[d] >= lowA[d] || node.key.v[d] >= lowB[d];
+      },
+      [&](const JtNBTreeNode& node, unsigned int d) {
+        return node.key.v[d] <= highA[d] || node.key.v[d] <= highB[d];
+      });
+}
+
+// Below a live node split on the coordinate, only one side can hold a more extreme value.
 bool JtNBTree::extreme(unsigned int coordinate, bool greatest, float& out) const {
   bool found = false;
-  PendingStack pending;
-  PendingStack::Entry at{root_, 0};
-  while (at.node) {
-    const JtNBTreeNode* node = at.node;
-    const bool live = !node->deleted;
-    if (live) {
-      const float value = node->key.v[coordinate];
-      if (!found || (greatest ? value > out : value < out)) out = value;
-      found = true;
-    }
-    const bool oneSide = live && at.dimension == coordinate;
-    const JtNBTreeNode* first = oneSide && greatest ? nullptr : node->low;
-    const JtNBTreeNode* second = oneSide && !greatest ? nullptr : node->high;
-    const unsigned int next = nextDimension(at.dimension);
-    if (first && second) {
-      pending.push(second, next);
-      at = PendingStack::Entry{first, next};
-    } else if (first || second) {
-      at = PendingStack::Entry{first ? first : second, next};
-    } else if (!pending.pop(at)) {
-      at.node = nullptr;
-    }
-  }
+  const auto settles = [coordinate](const JtNBTreeNode& node, unsigned int d) {
+    return !node.deleted && d == coordinate;
+  };
+  walkRange(
+      root_,
+      [&](const JtNBTreeNode& node) {
+        if (node.deleted) return true;
+        const float value = node.key.v[coordinate];
+        if (!found || (greatest ? value > out : value < out)) out = value;
+        found = true;
+        return true;
+      },
+      [&](const JtNBTreeNode& node, unsigned int d) { return !(greatest && settles(node, d)); },
+      [&](const JtNBTreeNode& node, unsigned int d) { return !(!greatest && settles(node, d)); });
   return found;
 }
 
@@ -269,13 +317,13 @@ void JtNBTree::rebuild() {
       live.push_back(node);
     }
   }
-  std::vector<JtNBTreeNode*> scratch(live.size());
+  std::vector<SortItem> scratch(2 * live.size());
   root_ = build(live.data(), static_cast<unsigned int>(live.size()), 0, scratch.data());
 }
 
 // Runs of nodes equal on every coordinate would nest one level per node, so the all-equal case continues in
 // a loop down the low links rather than by recursion.
-JtNBTreeNode* JtNBTree::build(JtNBTreeNode** nodes, unsigned int n, unsigned int d, JtNBTreeNode** scratch) {
+JtNBTreeNode* JtNBTree::build(JtNBTreeNode** nodes, unsigned int n, unsigned int d, SortItem* scratch) {
   JtNBTreeNode* top = nullptr;
   JtNBTreeNode** link = &top;
   for (;;) {
@@ -298,8 +346,8 @@ JtNBTreeNode* JtNBTree::build(JtNBTreeNode** nodes, unsigned int n, unsigned int
       *link = parent;
       return top;
     }
-    mergeSort(nodes, n, d, scratch);
-    const unsigned int r = rootPosition(nodes, n, d);
+    sortNodes(nodes, n, d, scratch);
+    const unsigned int r = rootPosition(scratch, n);
     if (r == n) {
       JtNBTreeNode* head = nodes[0];
       head->high = nullptr;

@@ -84,6 +84,16 @@ std::vector<JtMover*> childrenOf(const JtMover& mover) {
 
 class MoverTest : public ::testing::Test {
  protected:
+  // A child of the root carrying the body at the velocity, with the root's tree flattened into the list.
+  JtProtector<JtMover> movingCarrier(const JtProtector<JtBody>& body, const Vec& velocity, JtUpdateList& list) {
+    JtProtector<JtMover> carrier = childOf(root);
+    carrier->add(body->self());
+    carrier->velocity(kNone, velocity);
+    root->flatten(&list);
+    list.flattened(true);
+    return carrier;
+  }
+
   JtProtector<JtCell> cell{new JtCell(0u)};
   JtProtector<JtMover> root = rootOf(cell);
 };
@@ -404,14 +414,32 @@ TEST_F(MoverTest, DynamicMoversQueueThemselvesAgainAndIntegrateTheirVelocity) {
   EXPECT_TRUE(rider->dynamic());
 }
 
-TEST_F(MoverTest, TheEffectiveVelocityOfAMoverWithBodiesIsSmoothed) {
-  JtProtector<JtMover> carrier = childOf(root);
+// A mover and body that queue themselves again take over the pin of the entry being drained: frame after frame
+// each holds one pin of its entry, which emptying the list drops with the pins the flattening took.
+TEST_F(MoverTest, EntriesQueuedAgainCarryTheirPinFromFrameToFrame) {
   JtProtector<JtBody> body(new JtBody);
-  carrier->add(body->self());
-  carrier->velocity(kNone, Vec(8.0f, 0.0f, 0.0f));
   JtUpdateList list;
-  root->flatten(&list);
-  list.flattened(true);
+  JtProtector<JtMover> carrier = movingCarrier(body, Vec(1.0f, 0.0f, 0.0f), list);
+  body->mover(carrier->self());
+  drain(list, &*cell, 0.5f);
+  const unsigned int moverPins = carrier->refCount();
+  const unsigned int bodyPins = body->refCount();
+  for (int frame = 0; frame < 3; ++frame) {
+    drain(list, &*cell, 0.5f);
+    ASSERT_EQ(list.queued(1 - list.current()), 2u);
+    EXPECT_EQ(carrier->refCount(), moverPins);
+    EXPECT_EQ(body->refCount(), bodyPins);
+  }
+  expectNear(carrier->position(), Vec(2.0f, 0.0f, 0.0f));
+  list.empty();
+  EXPECT_EQ(carrier->refCount(), moverPins - 2);
+  EXPECT_EQ(body->refCount(), bodyPins - 1);
+}
+
+TEST_F(MoverTest, TheEffectiveVelocityOfAMoverWithBodiesIsSmoothed) {
+  JtProtector<JtBody> body(new JtBody);
+  JtUpdateList list;
+  JtProtector<JtMover> carrier = movingCarrier(body, Vec(8.0f, 0.0f, 0.0f), list);
   JtUpdateState state(nullptr);
   drain(list, &*cell, 1.0f, &state);
   EXPECT_EQ(state.mover, &*carrier);

@@ -1,6 +1,6 @@
-// The k-d tree of the body index against a brute-force model: range queries, extremes and counts through
-// random inserts, moves, removals and rebuilds; equal keys; trees deeper than the walk's room at hand; the
-// rebuild's choice of root.
+// The k-d tree of the body index against a brute-force model: range queries (one box, or two in one walk),
+// extremes and counts through random inserts, moves, removals and rebuilds; equal keys; trees deeper than the
+// walk's room at hand; the rebuild's choice of root.
 #include "jkworld/nbtree.h"
 
 #include <gtest/gtest.h>
@@ -39,19 +39,38 @@ std::vector<std::pair<JtBody*, Maths::Box3f>> sorted(std::vector<std::pair<JtBod
   return keys;
 }
 
-std::vector<std::pair<JtBody*, Maths::Box3f>> queried(const JtNBTree& tree, const Maths::Box3f& box) {
-  std::vector<std::pair<JtBody*, Maths::Box3f>> found;
+using Found = std::vector<std::pair<JtBody*, Maths::Box3f>>;
+
+// The keys overlapping the box in the order the walk meets them.
+Found walked(const JtNBTree& tree, const Maths::Box3f& box) {
+  Found found;
   float low[6];
   float high[6];
   JtNBTree::overlapRange(box, low, high);
   tree.rangeQuery(
       low, high,
       [](const JtBodyKey& key, void* data) {
-        static_cast<std::vector<std::pair<JtBody*, Maths::Box3f>>*>(data)->emplace_back(&*key.body, key.box());
+        static_cast<Found*>(data)->emplace_back(&*key.body, key.box());
         return true;
       },
       &found);
-  return sorted(found);
+  return found;
+}
+
+Found queried(const JtNBTree& tree, const Maths::Box3f& box) { return sorted(walked(tree, box)); }
+
+// The keys overlapping either box, from one walk, split by box.
+std::pair<Found, Found> walkedEither(const JtNBTree& tree, const Maths::Box3f& a, const Maths::Box3f& b) {
+  std::pair<Found, Found> found;
+  tree.overlapEither(
+      a, b,
+      [](const JtBodyKey& key, unsigned int within, void* data) {
+        auto& lists = *static_cast<std::pair<Found, Found>*>(data);
+        if (within & 1) lists.first.emplace_back(&*key.body, key.box());
+        if (within & 2) lists.second.emplace_back(&*key.body, key.box());
+      },
+      &found);
+  return found;
 }
 
 std::vector<std::pair<JtBody*, Maths::Box3f>> expected(const Keys& model, const Maths::Box3f& box) {
@@ -83,6 +102,13 @@ class NBTreeTest : public ::testing::Test {
     for (int q = 0; q < 20; ++q) {
       const Maths::Box3f box = randomBox();
       ASSERT_EQ(queried(tree, box), expected(model, box));
+      // A box and another near it, as a moving body's old and new keys, found in one walk in the order of two.
+      const Maths::Vec3<float> step(3.0f, -2.0f, 1.0f);
+      const Maths::Box3f shifted(box.min + step, box.max + step);
+      const Maths::Box3f other = q % 2 ? shifted : randomBox();
+      const std::pair<Found, Found> either = walkedEither(tree, box, other);
+      ASSERT_EQ(either.first, walked(tree, box));
+      ASSERT_EQ(either.second, walked(tree, other));
     }
     const Maths::Box3f everything(-1e6f, -1e6f, -1e6f, 1e6f, 1e6f, 1e6f);
     EXPECT_EQ(queried(tree, everything).size(), model.size());

@@ -84,43 +84,6 @@ bool clipPolygon(const Box3f& box, uint32_t faces, ClipPoint* current, ClipPoint
 
 }  // namespace
 
-bool Box3f::valid() const { return notBelow(max.x, min.x) && notBelow(max.y, min.y) && notBelow(max.z, min.z); }
-
-void Box3f::add(const Box3f& box) {
-  for (unsigned int i = 0; i < 3; ++i) {
-    setMin(min[i], box.min[i]);
-    setMax(max[i], box.max[i]);
-  }
-}
-
-void Box3f::add(const Vec3<float>& point) {
-  for (unsigned int i = 0; i < 3; ++i) {
-    setMin(min[i], point[i]);
-    setMax(max[i], point[i]);
-  }
-}
-
-bool Box3f::contains(const Box3f& box) const {
-  for (unsigned int i = 0; i < 3; ++i) {
-    if (!notBelow(box.min[i], min[i]) || !notBelow(max[i], box.max[i])) return false;
-  }
-  return true;
-}
-
-bool Box3f::contains(const Vec3<float>& point) const {
-  for (unsigned int i = 0; i < 3; ++i) {
-    if (!(min[i] <= point[i] && point[i] <= max[i])) return false;
-  }
-  return true;
-}
-
-bool Box3f::intersects(const Box3f& box) const {
-  for (unsigned int i = 0; i < 3; ++i) {
-    if (!notBelow(box.max[i], min[i]) || !notBelow(max[i], box.min[i])) return false;
-  }
-  return true;
-}
-
 bool Box3f::intersects(const Sphere3f& sphere) const {
   const float limit = sphere.radius * sphere.radius;
   float distance = 0.0f;

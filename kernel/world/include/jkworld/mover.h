@@ -209,6 +209,10 @@ class JKWORLD_API JtMover : public JtKnowable<JtMover> {
   void testDynamic();
   // The per-frame update, while the cell drains its update list.
   void update(JFastMaths::MatrixHandle parentHandle, float elapsed, JtUpdateList* list, JtUpdateState& state);
+  // Asks the processor to fetch what the update reaches through the mover, `depth` links away: 0 for its
+  // records and world matrix, 1 for its list of bodies, 2 for the bodies' records; each depth reads only what
+  // the one before it fetched.
+  void prefetchUpdate(unsigned int depth) const;
 
   // Takes a world matrix and binds the stored playback. Stored links that would make the walks over the tree
   // loop or leave it (to the mover itself, up its parent chain, a parent chain that comes back to it) are
@@ -234,6 +238,9 @@ class JKWORLD_API JtMover : public JtKnowable<JtMover> {
   class ChildWalk;
 
   bool hasFlag(uint16_t bits) const { return (flags_ & bits) != 0; }
+  // The cell as cell() finds it, without counting a reference when the mover keeps it; `found` holds it
+  // otherwise.
+  const JtOIDRef<JtCell>& knownCell(JtOIDRef<JtCell>& found);
   const char* storedLinksFault() const;
   bool inParentChain(const JtOIDRef<JtMover>& mover) const;
   void refuseStoredLinks(const char* fault);

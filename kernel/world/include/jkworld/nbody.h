@@ -96,6 +96,9 @@ class JKWORLD_API JtNBody {
   // The bodies of the live keys overlapping the box, but for another key of the body itself (a second way
   // in through portals), which is no body it overlaps.
   void gather(const Maths::Box3f& box, const JtBody* self, Utils::Vector<JtBody*>& out) const;
+  // The same for two boxes in one walk of the tree.
+  void gatherBoth(const Maths::Box3f& first, const Maths::Box3f& second, const JtBody* self,
+                  Utils::Vector<JtBody*>& inFirst, Utils::Vector<JtBody*>& inSecond) const;
   void classify(JtBody* body, Utils::Vector<JtBody*>& before, Utils::Vector<JtBody*>& after,
                 Utils::Vector<JtBody*>& leaving, Utils::Vector<JtBody*>& entering, Utils::Vector<JtBody*>& staying);
   void classifyBySet(JtBody* body, const Utils::Vector<JtBody*>& before, const Utils::Vector<JtBody*>& after,

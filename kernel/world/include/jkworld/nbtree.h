@@ -12,6 +12,8 @@
 #include "jutils/vector.h"
 
 class JtBody;
+// A node with its coordinate on the dimension a rebuild sorts by.
+struct JtNBTreeSortItem;
 
 // A body's box as a point of the tree, and a pin on the body.
 struct JKWORLD_API JtBodyKey {
@@ -57,6 +59,11 @@ class JKWORLD_API JtNBTree {
   // Every live key with low[i] <= key[i] <= high[i] on all six coordinates, until a callback says false;
   // the last callback's answer (true when none ran).
   bool rangeQuery(const float low[6], const float high[6], Callback callback, void* data) const;
+  // The live keys overlapping either of two boxes, in one walk: each is handed to the callback with bit 0 of
+  // `within` set when it overlaps the first box and bit 1 when it overlaps the second. The keys of each box
+  // come in the order a rangeQuery over its overlapRange gives them.
+  using EitherCallback = void (*)(const JtBodyKey& key, unsigned int within, void* data);
+  void overlapEither(const Maths::Box3f& a, const Maths::Box3f& b, EitherCallback callback, void* data) const;
   // The least or greatest of one coordinate over the live keys; false when there is none.
   bool minimum(unsigned int coordinate, float& out) const;
   bool maximum(unsigned int coordinate, float& out) const;
@@ -75,7 +82,7 @@ class JKWORLD_API JtNBTree {
  private:
   static JtNBTreeNode* newNode(const JtBodyKey& key);
   static void freeNode(JtNBTreeNode* node);
-  static JtNBTreeNode* build(JtNBTreeNode** nodes, unsigned int n, unsigned int dimension, JtNBTreeNode** scratch);
+  static JtNBTreeNode* build(JtNBTreeNode** nodes, unsigned int n, unsigned int dimension, JtNBTreeSortItem* scratch);
   bool extreme(unsigned int coordinate, bool greatest, float& out) const;
 
   JtNBTreeNode* root_;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "jkstore/oid_ref.h"
 #include "jkworld/export.h"
@@ -18,7 +19,8 @@ class JtMover;
 struct JKWORLD_API JtUpdateEntry {
   JtProtectorBase object;
   JFastMaths::MatrixHandle parent;
-  JtUpdateEntry* next;
+  // The object is a mover (else a body).
+  bool mover;
 };
 
 class JKWORLD_API JtUpdateList {
@@ -32,10 +34,22 @@ class JKWORLD_API JtUpdateList {
   // Queues the object for the next frame with its parent mover's matrix handle; while the list is being
   // flattened a mover is also pinned into the list's pins.
   void add(JFastMaths::MatrixHandle parent, JtStorableBase* object);
+  // The same for the object being updated from the first entry of the current queue: that entry's pin moves
+  // to the new one, so the object is not pinned again.
+  void keep(JFastMaths::MatrixHandle parent, JtStorableBase* object);
   // What was queued for the next frame becomes current.
   void swap() { current_ = static_cast<uint8_t>(1 - current_); }
-  // The first entry of the current queue; null when it is drained.
-  const JtUpdateEntry* front() const { return queues_[current_].head; }
+  // The first entry of the current queue; null when it is drained. Queueing on the current queue (only a
+  // swap in the middle of a drain does) may move the entries.
+  const JtUpdateEntry* front() const {
+    const Queue& queue = queues_[current_];
+    return queue.head < queue.entries.size() ? &queue.entries[queue.head] : nullptr;
+  }
+  // The entry `ahead` places after the first of the current queue; null past the end.
+  const JtUpdateEntry* peek(unsigned int ahead) const {
+    const Queue& queue = queues_[current_];
+    return queue.head + ahead < queue.entries.size() ? &queue.entries[queue.head + ahead] : nullptr;
+  }
   // Removes the first entry of the current queue and drops its pin.
   void pop();
   // Drains both queues, drops the pins and clears `flattened`, so that the tree is flattened again.
@@ -48,12 +62,14 @@ class JKWORLD_API JtUpdateList {
   const Utils::Vector<JtProtector<JtMover>>& pins() const { return pins_; }
 
  private:
+  // The entries in queue order; those before `head` were drained and hold no pin.
   struct Queue {
-    JtUpdateEntry* head = nullptr;
-    JtUpdateEntry** tail = &head;
+    std::vector<JtUpdateEntry> entries;
+    std::size_t head = 0;
   };
 
-  void drain(Queue& queue);
+  JtUpdateEntry& append(JFastMaths::MatrixHandle parent, bool mover);
+  static void drain(Queue& queue);
 
   Queue queues_[2];
   Utils::Vector<JtProtector<JtMover>> pins_;

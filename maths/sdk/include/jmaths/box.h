@@ -3,6 +3,7 @@
 #pragma once
 
 #include "jmaths/export.h"
+#include "jmaths/scalar.h"
 #include "jmaths/vec.h"
 
 namespace Maths {
@@ -77,5 +78,45 @@ public:
   Box3f transform(const Matrix4f& m) const;
   Box3f inverseTransform(const Matrix4f& m) const;
 };
+
+// The tests and growth of the per-frame paths, inline.
+inline bool Box3f::valid() const {
+  return notBelow(max.x, min.x) && notBelow(max.y, min.y) && notBelow(max.z, min.z);
+}
+
+inline void Box3f::add(const Box3f& box) {
+  for (unsigned int i = 0; i < 3; ++i) {
+    setMin(min[i], box.min[i]);
+    setMax(max[i], box.max[i]);
+  }
+}
+
+inline void Box3f::add(const Vec3<float>& point) {
+  for (unsigned int i = 0; i < 3; ++i) {
+    setMin(min[i], point[i]);
+    setMax(max[i], point[i]);
+  }
+}
+
+inline bool Box3f::contains(const Box3f& box) const {
+  for (unsigned int i = 0; i < 3; ++i) {
+    if (!notBelow(box.min[i], min[i]) || !notBelow(max[i], box.max[i])) return false;
+  }
+  return true;
+}
+
+inline bool Box3f::contains(const Vec3<float>& point) const {
+  for (unsigned int i = 0; i < 3; ++i) {
+    if (!(min[i] <= point[i] && point[i] <= max[i])) return false;
+  }
+  return true;
+}
+
+inline bool Box3f::intersects(const Box3f& box) const {
+  for (unsigned int i = 0; i < 3; ++i) {
+    if (!notBelow(box.max[i], min[i]) || !notBelow(max[i], box.min[i])) return false;
+  }
+  return true;
+}
 
 }  // namespace Maths
