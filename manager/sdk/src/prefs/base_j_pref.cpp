@@ -12,7 +12,8 @@ constexpr const char kBaseJKey[] = "JTools.BaseJFilename";
 
 class BaseJPrefsPage : public BuiltInPage {
  public:
-  BaseJPrefsPage() : BuiltInPage(form_ = new BaseJPrefWidgetImpl, "Base J File", "basejpref.html") {}
+  BaseJPrefsPage() : BaseJPrefsPage(new BaseJPrefWidgetImpl) {}
+  explicit BaseJPrefsPage(BaseJPrefWidgetImpl* form) : BuiltInPage(form, "Base J File", "basejpref.html"), form_(form) {}
   void apply() override { BaseJPref::instance().setBaseJPath(form_->edtBaseJPath_->text()); }
 
  private:

@@ -19,7 +19,8 @@ QString& builtInWebHelp() {
 
 class HelpPrefsPage : public BuiltInPage {
  public:
-  HelpPrefsPage() : BuiltInPage(form_ = new HelpPrefWidgetImpl, "Help", "helppref.html") {}
+  HelpPrefsPage() : HelpPrefsPage(new HelpPrefWidgetImpl) {}
+  explicit HelpPrefsPage(HelpPrefWidgetImpl* form) : BuiltInPage(form, "Help", "helppref.html"), form_(form) {}
   void apply() override {
     HelpPref::instance().setHelpPath(form_->edtHelpPath_->text());
     HelpPref::instance().setWebHelpPath(form_->edtWebHelpPath_->text());

@@ -16,7 +16,8 @@ constexpr const char kUndocked[] = "Undocked";
 
 class MonitorPrefPrefsPage : public BuiltInPage {
  public:
-  MonitorPrefPrefsPage() : BuiltInPage(form_ = new MonitorPrefWidgetImpl, "Multi-Monitor", "monitorpref.html") {}
+  MonitorPrefPrefsPage() : MonitorPrefPrefsPage(new MonitorPrefWidgetImpl) {}
+  explicit MonitorPrefPrefsPage(MonitorPrefWidgetImpl* form) : BuiltInPage(form, "Multi-Monitor", "monitorpref.html"), form_(form) {}
   void apply() override {
     MonitorPref& pref = MonitorPref::instance();
     pref.setDialogDisplay(static_cast<unsigned int>(std::max(0, form_->comboDisplay_->currentIndex())));

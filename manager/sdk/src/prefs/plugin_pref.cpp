@@ -12,7 +12,8 @@ namespace {
 
 class PluginPrefsPage : public BuiltInPage {
  public:
-  PluginPrefsPage() : BuiltInPage(form_ = new PluginPrefWidgetImpl, "Plugins", "pluginpref.html") {}
+  PluginPrefsPage() : PluginPrefsPage(new PluginPrefWidgetImpl) {}
+  explicit PluginPrefsPage(PluginPrefWidgetImpl* form) : BuiltInPage(form, "Plugins", "pluginpref.html"), form_(form) {}
   void apply() override { PluginPref::instance().setPluginPath(form_->path()); }
 
  private:

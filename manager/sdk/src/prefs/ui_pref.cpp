@@ -18,7 +18,8 @@ constexpr const char kDevMode[] = "DevMode";
 
 class UIPrefsPage : public BuiltInPage {
  public:
-  UIPrefsPage() : BuiltInPage(form_ = new UIPrefWidgetImpl, "User Interface", "uipref.html") {}
+  UIPrefsPage() : UIPrefsPage(new UIPrefWidgetImpl) {}
+  explicit UIPrefsPage(UIPrefWidgetImpl* form) : BuiltInPage(form, "User Interface", "uipref.html"), form_(form) {}
   void apply() override {
     UIPref& pref = UIPref::instance();
     pref.setKidsOnTop(form_->chkKidsOnTop_->isChecked());
