@@ -2,6 +2,7 @@
 // file manager and the project file, the dialog driven through its widgets, settings files, the export and
 // import of application preferences, and the built-in pages with their setter rule, bounds and forms.
 #include <QtCore/QMetaObject>
+#include <QtGui/QAction>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtTest/QSignalSpy>
@@ -28,6 +29,7 @@
 #include "prefs_store.h"
 #include "project_fakes.h"
 #include "settings_file_impl.h"
+#include "user_interface_manager_impl.h"
 
 namespace {
 
@@ -340,6 +342,24 @@ TEST_F(PrefsTest, ProjectPagesShowWhileAProjectIsOpenAndSetPageFindsAPathInItsBr
   EXPECT_EQ(roots(false, "A/B"), "Not Project-specific,Project-specific / A/B title");
   emit files_->closeStarted();
   EXPECT_EQ(roots(false, nullptr), "Not Project-specific / ");
+}
+
+TEST_F(PrefsTest, TheToolsMenuOpensTheDialogAndClosingTheMainWindowSaves) {
+  prefs();
+  JEditor::UIManagerImpl ui(&manager_);
+  ui.makeMainWindow();
+  QAction* entry = nullptr;
+  for (QAction* action : ui.mainWindow()->widget()->findChildren<QAction*>()) {
+    if (action->text() == "Preferences") entry = action;
+  }
+  ASSERT_TRUE(entry);
+  entry->trigger();
+  ASSERT_EQ(prompter_.questions().size(), 1u);
+  EXPECT_EQ(prompter_.questions()[0].caption + " / " + prompter_.questions()[0].text, "Preferences / PrefsDlg");
+  JIF_DeleteConfigValue("JEditor.Preferences.A/B.Size");
+  bool allowed = true;
+  emit ui.mainWindow()->closeRequested(&allowed);
+  EXPECT_EQ(storedNumber("JEditor.Preferences.A/B.Size"), 0);
 }
 
 TEST_F(PrefsTest, TheDialogRendersOffscreen) {
