@@ -66,6 +66,18 @@ HistoryManagerImpl::HistoryManagerImpl(int historySize, int menuHistorySize)
 
 HistoryManagerImpl::~HistoryManagerImpl() = default;
 
+void HistoryManagerImpl::trim() {
+  while (undoList_.size() > historySize_) undoList_.removeFirst();
+}
+
+void HistoryManagerImpl::setHistorySize(unsigned int size) {
+  historySize_ = static_cast<int>(size);
+  trim();
+  announce();
+}
+
+void HistoryManagerImpl::setMenuHistorySize(unsigned int size) { menuHistorySize_ = static_cast<int>(size); }
+
 void HistoryManagerImpl::add(const Utils::Ref<HistoryItem>& item) {
   if (busy_ || suspended_ || !item) return;
   if (!compounds_.isEmpty()) {
@@ -74,7 +86,7 @@ void HistoryManagerImpl::add(const Utils::Ref<HistoryItem>& item) {
   }
   undoList_.append(item);
   redoList_.clear();
-  while (undoList_.size() > historySize_) undoList_.removeFirst();
+  trim();
   announce();
 }
 

@@ -21,10 +21,6 @@ class JEMANAGER_API HistoryManagerImpl : public HistoryManager {
   Q_OBJECT
 
  public:
-  // The defaults of the user-interface preferences.
-  static constexpr int kDefaultHistorySize = 200;
-  static constexpr int kDefaultMenuHistorySize = 20;
-
   // No default constructor: the toolkit's type registry would make one with a placement new that the
   // counted objects' allocator does not offer.
   HistoryManagerImpl(int historySize, int menuHistorySize);
@@ -50,6 +46,11 @@ class JEMANAGER_API HistoryManagerImpl : public HistoryManager {
   void openCompound(const QString& undoText, const QString& redoText);
   void closeCompound();
 
+ public slots:
+  // The user-interface page's sizes; a smaller history drops the oldest steps at once.
+  void setHistorySize(unsigned int size);
+  void setMenuHistorySize(unsigned int size);
+
  private slots:
   void onUndoAvailable(bool available);
   void onRedoAvailable(bool available);
@@ -62,6 +63,8 @@ class JEMANAGER_API HistoryManagerImpl : public HistoryManager {
   // Moves the newest step of `from` to `to` and runs it there; the busy flag is set only while it runs.
   void step(QList<Utils::Ref<HistoryItem>>& from, QList<Utils::Ref<HistoryItem>>& to, bool undoing);
   void announce();
+  // Drops the oldest steps beyond the history size.
+  void trim();
   void fillPopup(QMenu* popup, const QList<Utils::Ref<HistoryItem>>& steps, bool undoing);
 
   QList<Utils::Ref<HistoryItem>> undoList_;

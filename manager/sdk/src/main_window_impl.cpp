@@ -3,6 +3,9 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QStatusBar>
 
+#include "jemanager/manager.h"
+#include "jemanager/prefs_manager.h"
+
 namespace JEditor {
 
 MainWindow::MainWindow() = default;
@@ -11,6 +14,9 @@ MainWindow::~MainWindow() = default;
 MainWindowImpl::MainWindowImpl(UIManagerImpl* owner, Manager* manager, int width, int height, const QString& caption)
     : widget_(new MainWindowWidget(owner, manager, width, height, caption)) {
   connect(widget_, &MainWindowWidget::closeRequested, this, &MainWindow::closeRequested);
+  if (Utils::Ref<PrefsManager> prefs = manager ? manager->prefsManager() : Utils::Ref<PrefsManager>()) {
+    connect(this, &MainWindow::closeRequested, prefs.get(), &PrefsManager::saveAppPrefs);
+  }
 }
 
 MainWindowImpl::~MainWindowImpl() { delete widget_; }

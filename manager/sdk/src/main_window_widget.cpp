@@ -22,6 +22,7 @@
 #include "jemanager/manager.h"
 #include "jemanager/mgr_utils.h"
 #include "jsys/config.h"
+#include "prefs/prefs_manager_impl.h"
 #include "project/file_manager_impl.h"
 #include "user_interface_manager_impl.h"
 
@@ -108,7 +109,8 @@ MainWindowWidget::MainWindowWidget(UIManagerImpl* owner, Manager* manager, int w
   statusBar()->addPermanentWidget(statistics_, 0);
 
   const Utils::Ref<FileManager> files = manager ? manager->fileManager() : Utils::Ref<FileManager>();
-  buildMenus(history.get(), dynamic_cast<FileManagerImpl*>(files.get()));
+  const Utils::Ref<PrefsManager> prefs = manager ? manager->prefsManager() : Utils::Ref<PrefsManager>();
+  buildMenus(history.get(), dynamic_cast<FileManagerImpl*>(files.get()), dynamic_cast<PrefsManagerImpl*>(prefs.get()));
   buildCentralArea();
 }
 
@@ -121,7 +123,7 @@ void MainWindowWidget::setCaption(const QString& text) {
 
 // The menus in their order on the menu bar; the file, view, log, preferences and help managers add their own
 // entries as they come.
-void MainWindowWidget::buildMenus(HistoryManager* history, FileManagerImpl* files) {
+void MainWindowWidget::buildMenus(HistoryManager* history, FileManagerImpl* files, PrefsManagerImpl* prefs) {
   const auto addMain = [this](int index, const char* title) {
     QMenu* popup = menuBar()->addMenu(QString::fromUtf8(title));
     menus_.insert(index, popup);
@@ -139,6 +141,7 @@ void MainWindowWidget::buildMenus(HistoryManager* history, FileManagerImpl* file
 
   QMenu* tools = addMain(MainWindow::kToolsMenu, "&Tools");
   anchors_.insert(MainWindow::kToolsMenu, tools->addSeparator());
+  if (prefs) prefs->addToolsMenuItems(tools);
 
   windowMenu_ = menuBar()->addMenu(QStringLiteral("&Window"));
   connect(windowMenu_, &QMenu::aboutToShow, this, &MainWindowWidget::onWindowsMenuAboutToShow);

@@ -15,6 +15,7 @@ class QToolBar;
 namespace JEditor {
 
 class FileManagerImpl;
+class PrefsManagerImpl;
 class HistoryManager;
 class Manager;
 class UIManagerImpl;
@@ -59,7 +60,7 @@ class MainWindowWidget : public QMainWindow {
  private:
   void restoreStoredGeometry();
   void writeGeometry();
-  void buildMenus(HistoryManager* history, FileManagerImpl* files);
+  void buildMenus(HistoryManager* history, FileManagerImpl* files, PrefsManagerImpl* prefs);
   void buildCentralArea();
   // Puts the action at the menu's anchor (before it), else at its end; its id, or -1 without a menu.
   int insertAction(int menuIndex, QAction* action);

@@ -12,6 +12,8 @@
 #include "jemanager/print_manager.h"
 #include "jemanager/user_interface_manager.h"
 #include "jserver/application.h"
+#include "jemanager/uipref.h"
+#include "prefs/prefs_manager_impl.h"
 #include "tick_handler.h"
 
 namespace JEditor {
@@ -39,9 +41,13 @@ void ManagerImpl::startUp(const QString& startFile, QWidget* splash) {
   splash_ = splash;
   pluginManager_ = new PluginManagerImpl;
   pluginManager_->load(*this);
-  historyManager_ =
-      new HistoryManagerImpl(HistoryManagerImpl::kDefaultHistorySize, HistoryManagerImpl::kDefaultMenuHistorySize);
+  const UIPref& ui = UIPref::instance();
+  auto* history = new HistoryManagerImpl(static_cast<int>(ui.historySize()), static_cast<int>(ui.menuHistorySize()));
+  historyManager_ = history;
   fileManager_ = new FileManagerImpl(*this, startFile);
+  QObject::connect(&ui, &UIPref::changedHistorySize, history, &HistoryManagerImpl::setHistorySize);
+  QObject::connect(&ui, &UIPref::changedMenuHistorySize, history, &HistoryManagerImpl::setMenuHistorySize);
+  prefsManager_ = new PrefsManagerImpl(*pluginManager_, fileManager_.get());
   uiManager_ = new UIManagerImpl(this);
   J::Application::app().addListener(this);
   pluginManager_->initialiseTools(0);
@@ -74,8 +80,7 @@ OsEventMunger* ManagerImpl::setScreenEventMunger(ScreenEventMunger* munger) {
   return application;
 }
 
-// The user sets it on the user-interface preference page; until the page exists it stays off.
-bool ManagerImpl::devMode() { return false; }
+bool ManagerImpl::devMode() { return UIPref::instance().devMode(); }
 
 void ManagerImpl::hideSplash() {
   if (!splash_) return;

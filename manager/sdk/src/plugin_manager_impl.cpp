@@ -6,6 +6,7 @@
 
 #include "jemanager/builder.h"
 #include "jemanager/manager.h"
+#include "jemanager/plugin_pref.h"
 #include "jemanager/prompter.h"
 #include "jemanager/service_keys.h"
 #include "jemanager/tool.h"
@@ -19,7 +20,6 @@ namespace JEditor {
 
 namespace {
 
-constexpr int32_t kPathTextSize = 2048;
 
 QString programFolder() {
   return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath();
@@ -102,13 +102,13 @@ void PluginManagerImpl::registerLinked() {
 }
 
 void PluginManagerImpl::loadPlugins(Manager& manager) {
-  char text[kPathTextSize];
-  const int read = JIF_GetConfigString(kPluginsPathKey, text, sizeof text);
-  if (read == -1) {
+  PluginPref& pref = PluginPref::instance();
+  pref.load();
+  if (!pref.pathConfigured()) {
     loadFolder(programFolder());
     return;
   }
-  const QString path = read == 0 ? QString::fromUtf8(text) : QString();
+  const QString path = pref.pluginPath();
   if (path.isEmpty()) {
     manager.hideSplash();
     Prompter::information(nullptr, QStringLiteral("No plugins path defined"),

@@ -5,6 +5,8 @@
 #include <QtWidgets/QDockWidget>
 
 #include "jemanager/mgr_utils.h"
+#include "jemanager/monitor_pref.h"
+#include "jemanager/uipref.h"
 
 namespace JEditor {
 
@@ -54,7 +56,7 @@ void UIManagerImpl::hideMainWindow(bool hide) {
 
 bool UIManagerImpl::mainWindowHidden() { return !mainWindow_ || mainWindow_->widget()->isHidden(); }
 
-QWidget* UIManagerImpl::dialogParent() { return mainWindow_ && kidsOnTop_ ? mainWindow_->widget() : nullptr; }
+QWidget* UIManagerImpl::dialogParent() { return mainWindow_ && UIPref::instance().kidsOnTop() ? mainWindow_->widget() : nullptr; }
 
 // The dialog monitor is the chosen one, or the primary one when that is no longer there. Placements cascade
 // from its corner and start again once they pass half its size.
@@ -63,8 +65,9 @@ void UIManagerImpl::placeOnDialogScreen(QWidget* widget) {
   const QScreen* holder = QGuiApplication::screenAt(widget->pos());
   if (!holder) return;
   const QList<QScreen*> screens = QGuiApplication::screens();
-  const QScreen* dialogScreen = dialogDisplay_ >= 0 && dialogDisplay_ < screens.size()
-                                    ? screens[dialogDisplay_]
+  const unsigned int display = MonitorPref::instance().dialogDisplay();
+  const QScreen* dialogScreen = display < static_cast<unsigned int>(screens.size())
+                                    ? screens[static_cast<int>(display)]
                                     : QGuiApplication::primaryScreen();
   if (!dialogScreen || holder == dialogScreen) return;
   QPoint offset = cascade_ == QPoint(-1, -1) ? kFirstOffset : cascade_ + kCascadeStep;
@@ -80,7 +83,7 @@ void UIManagerImpl::addDockWindow(QDockWidget* dockWindow) {
     pendingDocks_.append(dockWindow);
     return;
   }
-  if (!undocked_) return;
+  if (!MonitorPref::instance().undocked()) return;
   dockWindow->setFloating(true);
   placeOnDialogScreen(dockWindow);
 }

@@ -1,6 +1,6 @@
 // The user-interface manager: it makes and owns the main window, keeps the dock windows registered before the
-// event loop started and the cascade of dialogs placed on the dialog monitor. The KidsOnTop, DialogDisplay and
-// Undocked preferences keep their defaults (on, the first monitor, off).
+// event loop started and the cascade of dialogs placed on the dialog monitor. KidsOnTop, DialogDisplay and
+// Undocked come from the user-interface and monitor preference pages.
 #pragma once
 
 #include <QtCore/QList>
@@ -50,9 +50,6 @@ class JEMANAGER_API UIManagerImpl : public UIManager {
   Manager* manager_;
   QList<QPointer<QDockWidget>> pendingDocks_;
   QPoint cascade_{-1, -1};
-  bool kidsOnTop_ = true;
-  int dialogDisplay_ = 0;
-  bool undocked_ = false;
 };
 
 }  // namespace JEditor

@@ -3,15 +3,14 @@
 // Database with the busy count and the history's suspension, the orders of loading, writing and closing,
 // the extension map, the messages, the locate flow, a refused project file, a large project with entries of
 // absent plug-ins, and saves that cannot be written.
-#include <sys/resource.h>
 
 #include <QtCore/QMetaObject>
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QToolBar>
-#include <csignal>
 
+#include "jemanager/base_j_pref.h"
 #include "jemanager/file_exporter.h"
 #include "jemanager/project_content.h"
 #include "jsys/config.h"
@@ -35,7 +34,7 @@ class FileManagerTest : public ::testing::Test {
     journal().clear();
     ASSERT_TRUE(folder_.isValid());
     writeFile(path("base.j"), "base");
-    ASSERT_EQ(JIF_PutConfigString("JTools.BaseJFilename", path("base.j").toUtf8().constData()), 0);
+    JEditor::BaseJPref::instance().setBaseJPath(path("base.j"));
     manager_.plugins().registerBuilder(&dependent_);
     manager_.plugins().registerBuilder(&base_);
     manager_.plugins().registerBuilder(&data_);
@@ -307,7 +306,7 @@ TEST_F(FileManagerTest, EachMessageOfTheTableReachesThePrompter) {
     byName.openStartFile();
     EXPECT_EQ(lastMessage(), "Can't open file / " + expected);
   }
-  ASSERT_EQ(JIF_PutConfigString("JTools.BaseJFilename", ""), 0);
+  JEditor::BaseJPref::instance().setBaseJPath(QString());
   invoke("onNewActivated");
   EXPECT_EQ(lastMessage(),
             "Configuration required / You must configure the Base J Filename before a Project/J file can be opened.");
@@ -412,26 +411,6 @@ TEST_F(FileManagerTest, AThousandFilesWithBlocksAndEntriesOfAbsentPluginsReadBac
   EXPECT_EQ(back.prefs[0].name, "Core/Page");
 }
 
-// While it lives no file of the process may grow beyond a few bytes: writes fail as on a full disk.
-class FullDisk {
- public:
-  FullDisk() {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit tiny = saved_;
-    tiny.rlim_cur = 16;
-    setrlimit(RLIMIT_FSIZE, &tiny);
-  }
-  ~FullDisk() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, previous_);
-  }
-
- private:
-  rlimit saved_;
-  void (*previous_)(int);
-};
-
 TEST_F(FileManagerTest, AProjectFileThatCannotBeWrittenIsReportedKeptWholeAndStillChanged) {
   const QString project = writeProject("p.jep", {"y.tz"});
   openProject(project);
@@ -439,7 +418,7 @@ TEST_F(FileManagerTest, AProjectFileThatCannotBeWrittenIsReportedKeptWholeAndSti
   files().project()->setName(QStringLiteral("Renamed"));
   bool saved = true;
   {
-    FullDisk full;
+    ProjectTest::FullDisk full;
     saved = files().saveAll();
   }
   EXPECT_FALSE(saved);
@@ -451,7 +430,7 @@ TEST_F(FileManagerTest, AProjectFileThatCannotBeWrittenIsReportedKeptWholeAndSti
   prompter_.answerButton(0);
   bool ok = true;
   {
-    FullDisk full;
+    ProjectTest::FullDisk full;
     files().closeOpenFiles(&ok);
   }
   EXPECT_FALSE(ok) << "the close stops as a cancelled one";

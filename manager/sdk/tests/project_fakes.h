@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <string.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -218,6 +221,26 @@ class SignalRecorder {
 };
 
 // The application of one test, made before and gone after everything else of the test's fixture.
+// While it lives no file of the process may grow beyond a few bytes: writes fail as on a full disk.
+class FullDisk {
+ public:
+  FullDisk() {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = saved_;
+    tiny.rlim_cur = 16;
+    setrlimit(RLIMIT_FSIZE, &tiny);
+  }
+  ~FullDisk() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, previous_);
+  }
+
+ private:
+  rlimit saved_;
+  void (*previous_)(int);
+};
+
 inline std::unique_ptr<QApplication> makeApplication() {
   static int argc = 1;
   static char name[] = "jemanager_tests";

@@ -10,6 +10,7 @@
 #include <QtWidgets/QTextEdit>
 
 #include "file_copier_impl.h"
+#include "jemanager/base_j_pref.h"
 #include "jemanager/mgr_utils.h"
 #include "jsys/config.h"
 #include "jsys/file_test_hooks.h"
@@ -176,22 +177,22 @@ TEST_F(ProjectTools, TemporaryNamesOfTwoProcessesNeverCollide) {
 TEST_F(ProjectTools, TheBaseDatabaseFileIsCheckedWithItsMessages) {
   const auto message = [this] { return prompter_.questions().back().caption + " / " + prompter_.questions().back().text; };
   const QString hint = "\nUse Tools...Preferences...Paths...Base J File\nto configure.";
-  ASSERT_EQ(JIF_PutConfigString("JTools.BaseJFilename", ""), 0);
+  JEditor::BaseJPref::instance().setBaseJPath(QString());
   EXPECT_TRUE(FileCopier::baseJFile().isNull());
   EXPECT_EQ(message(),
             "Base J File unconfigured / Can't create blank J file, there is no\nbase template file configured. "
             "Use\nTools...Preferences...Paths...Base J File\nto configure.");
-  ASSERT_EQ(JIF_PutConfigString("JTools.BaseJFilename", path("absent.j").toUtf8().constData()), 0);
+  JEditor::BaseJPref::instance().setBaseJPath(path("absent.j"));
   EXPECT_TRUE(FileCopier::baseJFile().isNull());
   EXPECT_EQ(message(), "Can't find configured file / The configured base J file '" + path("absent.j") +
                            "' does not exist." + hint);
-  ASSERT_EQ(JIF_PutConfigString("JTools.BaseJFilename", folder_.path().toUtf8().constData()), 0);
+  JEditor::BaseJPref::instance().setBaseJPath(folder_.path());
   EXPECT_TRUE(FileCopier::baseJFile().isNull());
   EXPECT_EQ(message(), "Can't read configured file / The configured base J file '" + folder_.path() +
                            "' is not readable." + hint);
 
   writeFile(path("Base.J"), "base");
-  ASSERT_EQ(JIF_PutConfigString("JTools.BaseJFilename", path("base.j").toUtf8().constData()), 0);
+  JEditor::BaseJPref::instance().setBaseJPath(path("base.j"));
   EXPECT_EQ(FileCopier::baseJFile(), path("base.j")) << "found whatever the case of its name";
   EXPECT_TRUE(FileCopier::createBlankJFile(path("new.j")));
   EXPECT_EQ(readFile(path("new.j")), "base");

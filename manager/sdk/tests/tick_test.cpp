@@ -102,7 +102,7 @@ TEST_F(TickRelay, TheBusyCountHasNoChecksAndTheManagersNotMadeYetAreNull) {
   EXPECT_TRUE(manager->historyManager());
   EXPECT_TRUE(manager->fileManager());
   EXPECT_FALSE(manager->logManager());
-  EXPECT_FALSE(manager->prefsManager());
+  EXPECT_TRUE(manager->prefsManager());
   EXPECT_FALSE(manager->printManager());
   EXPECT_FALSE(manager->devMode());
   manager->hideSplash();

@@ -8,6 +8,7 @@
 
 #include "jemanager/export.h"
 #include "jemanager/file_handler.h"
+#include "jemanager/settings_file.h"
 #include "jutils/object.h"
 #include "jutils/vector.h"
 
@@ -48,6 +49,9 @@ class JEMANAGER_API FileManager : public QObject, public Utils::Object {
   // The settings file ("jes") to read or write: the name given, else the one the user chooses; an existing
   // file to write is overwritten only when the user agrees. Empty when there is none.
   virtual QString settingsFileName(bool forWrite, const QString& fileName) = 0;
+  // The settings file of that name, or of the one the user chooses as above, opened for reading or writing; an
+  // empty reference when there is no name.
+  virtual Utils::Ref<SettingsFile> openSettingsFile(bool forWrite, const QString& fileName) = 0;
   // The project view's "new file" and "add file" actions for the handler; an empty reference while no project
   // is open, the handler has no extension or the project view has no entry for it.
   virtual FileItem::REF createFileInProject(FileHandler* handler, QWidget* parent) = 0;

@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "jemanager/base_j_pref.h"
+#include "jemanager/manager.h"
 #include "jemanager/mgr_utils.h"
+#include "jemanager/prefs_manager.h"
 #include "jemanager/prompter.h"
 #include "jsys/environment.h"
 #include "jsys/file.h"
@@ -19,7 +22,6 @@ namespace JEditor {
 namespace {
 
 constexpr int32_t kBlockSize = 8192;
-constexpr const char kBaseFileKey[] = "JTools.BaseJFilename";
 constexpr const char kConfigureHint[] = "Use Tools...Preferences...Paths...Base J File\nto configure.";
 
 bool writableFolder(const char* path) {
@@ -95,12 +97,17 @@ QString FileCopier::tmpDir() {
 }
 
 QString FileCopier::baseJFile() {
-  const QString name = MgrUtils::readConfigString(kBaseFileKey);
+  QString name = BaseJPref::instance().baseJPath();
   if (name.isEmpty()) {
     tell("Base J File unconfigured",
          QStringLiteral("Can't create blank J file, there is no\nbase template file configured. "
                         "Use\nTools...Preferences...Paths...Base J File\nto configure."));
-    return QString();
+    Manager* manager = Manager::instance();
+    if (Utils::Ref<PrefsManager> prefs = manager ? manager->prefsManager() : Utils::Ref<PrefsManager>()) {
+      prefs->showPrefs(false, "Core/Paths/Base J File");
+      name = BaseJPref::instance().baseJPath();
+    }
+    if (name.isEmpty()) return QString();
   }
   if (!kitExists(name)) {
     tell("Can't find configured file",

@@ -19,12 +19,14 @@
 #include "jemanager/manager.h"
 #include "jemanager/mgr_utils.h"
 #include "jemanager/plugin_manager.h"
+#include "jemanager/prefs_manager.h"
 #include "jemanager/project_data_handler.h"
 #include "jemanager/prompter.h"
 #include "jemanager/service_keys.h"
 #include "jemanager/user_interface_manager.h"
 #include "kit_files.h"
 #include "log_category.h"
+#include "prefs/settings_file_impl.h"
 #include "project_dialogs.h"
 
 namespace JEditor {
@@ -208,6 +210,12 @@ QString FileManagerImpl::settingsFileName(bool forWrite, const QString& fileName
     if (!name.isEmpty()) MgrUtils::makeNameValid(name, QStringLiteral("jes"));
   }
   return name;
+}
+
+Utils::Ref<SettingsFile> FileManagerImpl::openSettingsFile(bool forWrite, const QString& fileName) {
+  const QString name = settingsFileName(forWrite, fileName);
+  if (name.isEmpty()) return {};
+  return Utils::Ref<SettingsFile>(new SettingsFileImpl(forWrite, name));
 }
 
 // The project view, which runs these actions, comes later; until then there is no entry to run them on.
@@ -429,7 +437,11 @@ void FileManagerImpl::loadProject(const ProjectContent& content) {
     }
     progress->setCurrentFileProgress(100);
   }
-  prefs_ = content.prefs;
+  if (Utils::Ref<PrefsManager> prefs = manager_.prefsManager()) {
+    for (const ProjectFileEntry& page : content.prefs) prefs->setPageData(page.name, page.data);
+  } else {
+    prefs_ = content.prefs;
+  }
   project_->setName(content.name);
   project_->setDescription(content.description);
   project_->setChanged(content.duplicatesDropped || relocated);
@@ -500,7 +512,11 @@ bool FileManagerImpl::writeProjectFile() {
   for (auto block = unknownData_.cbegin(); block != unknownData_.cend(); ++block) {
     content.data.push_back({-1, block.key(), block.value()});
   }
-  content.prefs = prefs_;
+  if (Utils::Ref<PrefsManager> prefs = manager_.prefsManager()) {
+    for (unsigned int i = 0; i < prefs->pageCount(); ++i) content.prefs.push_back({-1, prefs->pageName(i), prefs->pageData(i)});
+  } else {
+    content.prefs = prefs_;
+  }
   if (writeProjectContent(project_->fileName(), content) < 0) {
     tell("Can't save project", QStringLiteral("The project file '%1' could not be written.").arg(project_->fileName()));
     return false;

@@ -39,6 +39,7 @@ class JEMANAGER_API FileManagerImpl : public FileManager {
   Project* project() override { return project_.get(); }
   FileHandler* handlerForFile(const QString& fileName) override;
   QString settingsFileName(bool forWrite, const QString& fileName) override;
+  Utils::Ref<SettingsFile> openSettingsFile(bool forWrite, const QString& fileName) override;
   FileItem::REF createFileInProject(FileHandler* handler, QWidget* parent) override;
   FileItem::REF addFileToProject(FileHandler* handler, QWidget* parent) override;
   bool saveAll() override;
@@ -124,6 +125,7 @@ class JEMANAGER_API FileManagerImpl : public FileManager {
   QMap<QString, Utils::Ref<PropertyBag>> unsettled_;
   QStringList unsettledOrder_;
   QMap<QString, Utils::Ref<PropertyBag>> unknownData_;
+  // The project pages' blocks while no preferences manager takes them.
   std::vector<ProjectFileEntry> prefs_;
   QMap<QString, FileHandler*> extensions_;
   QByteArray tempFolder_;
