@@ -12,6 +12,7 @@
 #include "jemanager/print_manager.h"
 #include "jemanager/user_interface_manager.h"
 #include "jserver/application.h"
+#include "print_manager_impl.h"
 #include "tick_handler.h"
 
 namespace JEditor {
@@ -42,6 +43,7 @@ void ManagerImpl::startUp(const QString& startFile, QWidget* splash) {
   historyManager_ =
       new HistoryManagerImpl(HistoryManagerImpl::kDefaultHistorySize, HistoryManagerImpl::kDefaultMenuHistorySize);
   fileManager_ = new FileManagerImpl(*this, startFile);
+  printManager_ = new PrintManagerImpl(*this);
   uiManager_ = new UIManagerImpl(this);
   J::Application::app().addListener(this);
   pluginManager_->initialiseTools(0);
