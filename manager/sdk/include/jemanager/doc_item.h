@@ -59,6 +59,8 @@ class JEMANAGER_API DocItem : public FileItem {
   // Saves the pending changes; false (the user told) when the write failed and they are still pending.
   bool savePending();
   void discardChanges();
+  // One more than any generation given so far.
+  int newGeneration();
   QDateTime diskLastModified() const;
   void _setActiveView(DocView* view);
   // Asks the user; true for the first button.
@@ -68,6 +70,7 @@ class JEMANAGER_API DocItem : public FileItem {
   QString fileName_;
   DocView* activeView_ = nullptr;
   int generation_ = 0;
+  int lastGeneration_ = 0;
   QDateTime lastModified_;
   bool settingActive_ = false;
   bool changesPending_ = false;

@@ -111,14 +111,17 @@ bool DocItem::savePending() {
                           QStringLiteral("Couldn't save file %1.\nThe changes are still pending.").arg(fileName_));
     return false;
   }
-  ++generation_;
+  generation_ = newGeneration();
   activeView_->setGeneration(generation_);
   changesPending_ = false;
   lastModified_ = diskLastModified();
   return true;
 }
 
-void DocItem::close() { generation_ = 0; }
+// A generation no view has shown, where going back to 0 would leave the views read at 0 up to date.
+void DocItem::close() { generation_ = newGeneration(); }
+
+int DocItem::newGeneration() { return ++lastGeneration_; }
 
 void DocItem::saveAs(const QString& fileName) {
   if (activeView_) {
@@ -130,7 +133,7 @@ void DocItem::saveAs(const QString& fileName) {
     fileName_ = fileName;
     if (changesPending_) {
       changesPending_ = false;
-      ++generation_;
+      generation_ = newGeneration();
       activeView_->setGeneration(generation_);
     }
     lastModified_ = diskLastModified();
@@ -209,7 +212,7 @@ void DocItem::_setActiveView(DocView* view) {
                          QStringLiteral("Yes"), QStringLiteral("No"))) {
       return;
     }
-    ++generation_;
+    generation_ = newGeneration();
   }
   read();
 }
