@@ -156,6 +156,9 @@ TEST_F(TextWindowTest, FilesTheEditorCannotSaveUnchangedOpenReadOnly) {
     doc->save();
     EXPECT_EQ(DocTest::contents(path_), bytes);
   }
+}
+
+TEST_F(TextWindowTest, AFileThatCannotBeWrittenOpensReadOnly) {
   QFile::setPermissions(path_, QFileDevice::ReadOwner);
   if (QFileInfo(path_).isWritable()) GTEST_SKIP() << "this user writes to read-only files";
   std::unique_ptr<TextWindow> window(new TextWindow(doc_.get(), "window"));
