@@ -14,6 +14,7 @@
 #include "jserver/application.h"
 #include "jemanager/uipref.h"
 #include "prefs/prefs_manager_impl.h"
+#include "print_manager_impl.h"
 #include "tick_handler.h"
 
 namespace JEditor {
@@ -48,6 +49,7 @@ void ManagerImpl::startUp(const QString& startFile, QWidget* splash) {
   QObject::connect(&ui, &UIPref::changedHistorySize, history, &HistoryManagerImpl::setHistorySize);
   QObject::connect(&ui, &UIPref::changedMenuHistorySize, history, &HistoryManagerImpl::setMenuHistorySize);
   prefsManager_ = new PrefsManagerImpl(*pluginManager_, fileManager_.get());
+  printManager_ = new PrintManagerImpl(*this);
   uiManager_ = new UIManagerImpl(this);
   J::Application::app().addListener(this);
   pluginManager_->initialiseTools(0);

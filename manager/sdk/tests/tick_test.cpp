@@ -103,7 +103,7 @@ TEST_F(TickRelay, TheBusyCountHasNoChecksAndTheManagersNotMadeYetAreNull) {
   EXPECT_TRUE(manager->fileManager());
   EXPECT_FALSE(manager->logManager());
   EXPECT_TRUE(manager->prefsManager());
-  EXPECT_FALSE(manager->printManager());
+  EXPECT_TRUE(manager->printManager());
   EXPECT_FALSE(manager->devMode());
   manager->hideSplash();
   Manager::shutdown();
