@@ -15,6 +15,11 @@ class SilentProgress : public Prompter::Progress {
   bool wasCanceled() override { return false; }
 };
 
+class SilentForm : public Prompter::FormProgress {
+ public:
+  void shows(const QString&, const QString&) override {}
+};
+
 void logQuestion(Prompter::Kind kind, const QString& caption, const QString& text, const QString& answer) {
   JEMANAGER_INFO("Asked (%s) '%s': '%s'; answered '%s'", kindName(kind), caption.toUtf8().constData(),
                  text.toUtf8().constData(), answer.toUtf8().constData());
@@ -51,6 +56,14 @@ std::unique_ptr<Prompter::Progress> BatchPrompter::progress(const ProgressReques
 int BatchPrompter::runForm(QDialog& form) {
   logQuestion(Kind::Form, form.windowTitle(), form.objectName(), QStringLiteral("cancel"));
   return QDialog::Rejected;
+}
+
+}  // namespace JEditor
+
+namespace JEditor {
+
+std::unique_ptr<Prompter::FormProgress> BatchPrompter::showProgressForm(QDialog&) {
+  return std::make_unique<SilentForm>();
 }
 
 }  // namespace JEditor

@@ -18,9 +18,11 @@
 #include <vector>
 
 #include "history_manager_impl.h"
+#include "jemanager/file_manager.h"
 #include "jemanager/manager.h"
 #include "jemanager/mgr_utils.h"
 #include "jsys/config.h"
+#include "project/file_manager_impl.h"
 #include "user_interface_manager_impl.h"
 
 namespace JEditor {
@@ -105,7 +107,8 @@ MainWindowWidget::MainWindowWidget(UIManagerImpl* owner, Manager* manager, int w
       "changes/frame', FPS = 'Frames per second', Obj = 'Object cache usage'"));
   statusBar()->addPermanentWidget(statistics_, 0);
 
-  buildMenus(history.get());
+  const Utils::Ref<FileManager> files = manager ? manager->fileManager() : Utils::Ref<FileManager>();
+  buildMenus(history.get(), dynamic_cast<FileManagerImpl*>(files.get()));
   buildCentralArea();
 }
 
@@ -118,13 +121,14 @@ void MainWindowWidget::setCaption(const QString& text) {
 
 // The menus in their order on the menu bar; the file, view, log, preferences and help managers add their own
 // entries as they come.
-void MainWindowWidget::buildMenus(HistoryManager* history) {
+void MainWindowWidget::buildMenus(HistoryManager* history, FileManagerImpl* files) {
   const auto addMain = [this](int index, const char* title) {
     QMenu* popup = menuBar()->addMenu(QString::fromUtf8(title));
     menus_.insert(index, popup);
     return popup;
   };
   QMenu* file = addMain(MainWindow::kFileMenu, "&File");
+  if (files) files->addFileMenuItems(file, toolBar_, this);
   anchors_.insert(MainWindow::kFileMenu, file->addSeparator());
   file->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
 

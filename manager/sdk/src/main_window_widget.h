@@ -14,6 +14,7 @@ class QToolBar;
 
 namespace JEditor {
 
+class FileManagerImpl;
 class HistoryManager;
 class Manager;
 class UIManagerImpl;
@@ -58,7 +59,7 @@ class MainWindowWidget : public QMainWindow {
  private:
   void restoreStoredGeometry();
   void writeGeometry();
-  void buildMenus(HistoryManager* history);
+  void buildMenus(HistoryManager* history, FileManagerImpl* files);
   void buildCentralArea();
   // Puts the action at the menu's anchor (before it), else at its end; its id, or -1 without a menu.
   int insertAction(int menuIndex, QAction* action);

@@ -34,14 +34,14 @@ ManagerImpl::~ManagerImpl() {
 }
 
 // While the plug-ins load, the plug-in manager is the one sub-manager: the plug-ins' static objects and the
-// tools' constructors can use only it and the manager. The start file is opened by the file manager, which is
-// not made yet.
-void ManagerImpl::startUp(const QString&, QWidget* splash) {
+// tools' constructors can use only it and the manager. The start file opens once the main window shows.
+void ManagerImpl::startUp(const QString& startFile, QWidget* splash) {
   splash_ = splash;
   pluginManager_ = new PluginManagerImpl;
   pluginManager_->load(*this);
   historyManager_ =
       new HistoryManagerImpl(HistoryManagerImpl::kDefaultHistorySize, HistoryManagerImpl::kDefaultMenuHistorySize);
+  fileManager_ = new FileManagerImpl(*this, startFile);
   uiManager_ = new UIManagerImpl(this);
   J::Application::app().addListener(this);
   pluginManager_->initialiseTools(0);
@@ -50,13 +50,14 @@ void ManagerImpl::startUp(const QString&, QWidget* splash) {
   pluginManager_->initialiseTools(1);
   uiManager_->showMainWindow();
   hideSplash();
+  fileManager_->openStartFile();
 }
 
 Utils::Ref<PluginManager> ManagerImpl::pluginManager() { return Utils::Ref<PluginManager>(pluginManager_); }
 Utils::Ref<UIManager> ManagerImpl::uiManager() { return Utils::Ref<UIManager>(uiManager_); }
 Utils::Ref<HelpManager> ManagerImpl::helpManager() { return helpManager_; }
 Utils::Ref<HistoryManager> ManagerImpl::historyManager() { return historyManager_; }
-Utils::Ref<FileManager> ManagerImpl::fileManager() { return fileManager_; }
+Utils::Ref<FileManager> ManagerImpl::fileManager() { return Utils::Ref<FileManager>(fileManager_); }
 Utils::Ref<LogManager> ManagerImpl::logManager() { return logManager_; }
 Utils::Ref<PrefsManager> ManagerImpl::prefsManager() { return prefsManager_; }
 Utils::Ref<PrintManager> ManagerImpl::printManager() { return printManager_; }

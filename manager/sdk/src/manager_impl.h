@@ -8,6 +8,7 @@
 #include "jemanager/manager.h"
 #include "jserver/listeners.h"
 #include "plugin_manager_impl.h"
+#include "project/file_manager_impl.h"
 #include "user_interface_manager_impl.h"
 
 namespace JEditor {
@@ -49,7 +50,7 @@ class ManagerImpl : public Manager, public J::ApplicationListener {
   Utils::Ref<UIManagerImpl> uiManager_;
   Utils::Ref<HelpManager> helpManager_;
   Utils::Ref<HistoryManager> historyManager_;
-  Utils::Ref<FileManager> fileManager_;
+  Utils::Ref<FileManagerImpl> fileManager_;
   Utils::Ref<LogManager> logManager_;
   Utils::Ref<PrintManager> printManager_;
   Utils::Ref<PrefsManager> prefsManager_;

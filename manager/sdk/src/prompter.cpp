@@ -11,6 +11,7 @@ Prompter* theInstalled = nullptr;
 }  // namespace
 
 Prompter::Progress::~Progress() = default;
+Prompter::FormProgress::~FormProgress() = default;
 Prompter::~Prompter() = default;
 
 Prompter& Prompter::current() {

@@ -1,5 +1,6 @@
 #include "qt_prompter.h"
 
+#include <QtCore/QPointer>
 #include <QtPrintSupport/QPrintDialog>
 #include <QtWidgets/QColorDialog>
 #include <QtWidgets/QFileDialog>
@@ -36,6 +37,19 @@ class QtProgress : public Prompter::Progress {
 
  private:
   QProgressDialog dialog_;
+};
+
+// The form shows while it lives; it hides again when the caller is done.
+class ShownForm : public Prompter::FormProgress {
+ public:
+  explicit ShownForm(QDialog& form) : form_(&form) { form.show(); }
+  ~ShownForm() override {
+    if (form_) form_->hide();
+  }
+  void shows(const QString&, const QString&) override {}
+
+ private:
+  QPointer<QDialog> form_;
 };
 
 QStringList oneName(const QString& name) { return name.isEmpty() ? QStringList() : QStringList{name}; }
@@ -103,5 +117,9 @@ std::unique_ptr<Prompter::Progress> QtPrompter::progress(const ProgressRequest& 
 }
 
 int QtPrompter::runForm(QDialog& form) { return form.exec(); }
+
+std::unique_ptr<Prompter::FormProgress> QtPrompter::showProgressForm(QDialog& form) {
+  return std::make_unique<ShownForm>(form);
+}
 
 }  // namespace JEditor

@@ -13,6 +13,7 @@ class QtPrompter : public Prompter {
   bool print(QPrinter& printer, QWidget* parent) override;
   std::unique_ptr<Progress> progress(const ProgressRequest& request) override;
   int runForm(QDialog& form) override;
+  std::unique_ptr<FormProgress> showProgressForm(QDialog& form) override;
 };
 
 // The name of a kind of question, for the log and the tests' messages.

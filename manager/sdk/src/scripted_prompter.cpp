@@ -15,6 +15,18 @@ class ScriptedPrompter::RecordedProgress : public Progress {
   size_t question_;
 };
 
+class ScriptedPrompter::RecordedForm : public FormProgress {
+ public:
+  RecordedForm(ScriptedPrompter& prompter, size_t question) : prompter_(prompter), question_(question) {}
+  void shows(const QString& widget, const QString& value) override {
+    prompter_.questions_[question_].shown.append(widget + QStringLiteral(": ") + value);
+  }
+
+ private:
+  ScriptedPrompter& prompter_;
+  size_t question_;
+};
+
 ScriptedPrompter::ScriptedPrompter() : previous_(Prompter::install(this)) {}
 
 ScriptedPrompter::~ScriptedPrompter() { Prompter::install(previous_); }
@@ -85,6 +97,11 @@ int ScriptedPrompter::runForm(QDialog& form) {
   return next(answer) && answer.form ? answer.form(form) : QDialog::Rejected;
 }
 
+std::unique_ptr<Prompter::FormProgress> ScriptedPrompter::showProgressForm(QDialog& form) {
+  record(Kind::Progress, form.windowTitle(), form.objectName());
+  return std::make_unique<RecordedForm>(*this, questions_.size() - 1);
+}
+
 bool ScriptedPrompter::next(Answer& answer) {
   if (script_.empty()) return false;
   answer = script_.front();
@@ -93,7 +110,7 @@ bool ScriptedPrompter::next(Answer& answer) {
 }
 
 void ScriptedPrompter::record(Kind kind, const QString& caption, const QString& text, const QStringList& buttons) {
-  questions_.push_back(Question{kind, caption, text, buttons, {}});
+  questions_.push_back(Question{kind, caption, text, buttons, {}, {}});
 }
 
 }  // namespace JEditor

@@ -1,6 +1,7 @@
 // The editor's program: the run time takes its own options first, then the editor starts with the start file
 // given, runs until its main window closes and shuts down. With --screenshot it writes a picture of the main
-// window once the event loop has started and ends; questions then take their default answers.
+// window once the event loop has started and ends; with --save-all it saves the start file's project and
+// ends. Questions in both take their default answers.
 #include <stdio.h>
 #include <string.h>
 
@@ -14,6 +15,7 @@
 #include <memory>
 
 #include "jemanager/batch_prompter.h"
+#include "jemanager/file_manager.h"
 #include "jemanager/main_window.h"
 #include "jemanager/manager.h"
 #include "jemanager/user_interface_manager.h"
@@ -30,12 +32,15 @@ const char kUsage[] =
     "  --screenshot <file>  once the main window shows, write a PNG picture of it as the display shows it to\n"
     "                       the file and end (exit 1 when it cannot be written); questions take their\n"
     "                       default answers\n"
+    "  --save-all           once the start file is open, save the project and its files and end: exit 0\n"
+    "                       when every save succeeded, 1 otherwise; questions take their default answers\n"
     "  --help               print this text and end\n"
     "The run time's own options (-jheadless, -jstep <seconds>, ...) are taken first.\n";
 
 struct Options {
   QString startFile;
   QString screenshot;
+  bool saveAll = false;
   bool help = false;
 };
 
@@ -46,6 +51,8 @@ bool parse(int argc, char** argv, Options& options) {
     const char* argument = argv[index];
     if (strcmp(argument, "--help") == 0) {
       options.help = true;
+    } else if (strcmp(argument, "--save-all") == 0) {
+      options.saveAll = true;
     } else if (strcmp(argument, "--screenshot") == 0) {
       if (++index == argc) return false;
       options.screenshot = QString::fromLocal8Bit(argv[index]);
@@ -86,6 +93,17 @@ void takeScreenshot(const QString& file, bool& written) {
   QCoreApplication::quit();
 }
 
+// Saves the open project and its files, then closes the main window, which ends the event loop.
+void saveAll(bool& saved) {
+  JEditor::Manager* manager = JEditor::Manager::instance();
+  const Utils::Ref<JEditor::FileManager> files = manager ? manager->fileManager() : Utils::Ref<JEditor::FileManager>();
+  saved = files && files->saveAll();
+  if (!saved) fputs("jeditor: the project was not saved whole\n", stderr);
+  const Utils::Ref<JEditor::UIManager> ui = manager ? manager->uiManager() : Utils::Ref<JEditor::UIManager>();
+  if (JEditor::MainWindow* mainWindow = ui ? ui->mainWindow() : nullptr) mainWindow->widget()->close();
+  QCoreApplication::quit();
+}
+
 }  // namespace
 
 #ifdef JKIT_SANITIZE
@@ -111,18 +129,23 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::unique_ptr<JEditor::BatchPrompter> batch;
-  if (!options.screenshot.isEmpty()) {
+  const bool batchRun = !options.screenshot.isEmpty() || options.saveAll;
+  if (batchRun) {
     batch = std::make_unique<JEditor::BatchPrompter>();
     JEditor::Prompter::install(batch.get());
   }
   JEditor::Manager::initQt(argc, argv);
   JEditor::Manager::initialise(options.startFile, nullptr);
   bool written = false;
-  if (!options.screenshot.isEmpty()) {
+  bool saved = false;
+  if (options.saveAll) {
+    QTimer::singleShot(0, [&saved] { saveAll(saved); });
+  } else if (!options.screenshot.isEmpty()) {
     QTimer::singleShot(0, [&options, &written] { takeScreenshot(options.screenshot, written); });
   }
   JEditor::Manager::run();
   JEditor::Manager::shutdown();
   if (batch) JEditor::Prompter::install(nullptr);
+  if (options.saveAll) return saved ? 0 : 1;
   return options.screenshot.isEmpty() || written ? 0 : 1;
 }

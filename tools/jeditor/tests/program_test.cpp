@@ -1,6 +1,7 @@
-// The editor's program run as a program: its usage text, a bad option, and under a virtual X server a batch
-// run with a test plug-in that loads it, shows the main window, writes the picture of it that the display
-// shows and, as the window closes, stores its geometry.
+// The editor's program run as a program: its usage text, a bad option, under a virtual X server a batch run
+// with a test plug-in that loads it, shows the main window, writes the picture of it that the display shows
+// and, as the window closes, stores its geometry; and offscreen a batch Save All of a project of a test
+// plug-in's files, with every write possible and with the disk full.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <sys/wait.h>
@@ -10,7 +11,9 @@
 #include <QtGui/QPalette>
 #include <QtWidgets/QApplication>
 
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "jkit_testing/config_environment.h"
@@ -44,6 +47,8 @@ const char kUsage[] =
     "  --screenshot <file>  once the main window shows, write a PNG picture of it as the display shows it to\n"
     "                       the file and end (exit 1 when it cannot be written); questions take their\n"
     "                       default answers\n"
+    "  --save-all           once the start file is open, save the project and its files and end: exit 0\n"
+    "                       when every save succeeded, 1 otherwise; questions take their default answers\n"
     "  --help               print this text and end\n"
     "The run time's own options (-jheadless, -jstep <seconds>, ...) are taken first.\n";
 
@@ -121,6 +126,70 @@ TEST(Program, AScreenshotThatCannotBeWrittenEndsWithExitOne) {
   EXPECT_NE(editor.output.find("jeditor: cannot write the screenshot '" + folder() + "/missing/folder/shot.png'"),
             std::string::npos)
       << editor.output;
+}
+
+void writeText(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+std::string readText(const std::string& path) {
+  std::stringstream text;
+  text << std::ifstream(path).rdbuf();
+  return text.str();
+}
+
+// A project of the test plug-in's files, one with changes, one listed twice (so the project is changed once
+// loaded); its name.
+std::string writeBatchProject(const std::string& dir) {
+  writeText(dir + "/base.j", "base");
+  EXPECT_EQ(JIF_PutConfigString("JTools.BaseJFilename", (dir + "/base.j").c_str()), 0);
+  EXPECT_EQ(JIF_PutConfigString("JEditor.Manager.PluginsPath", FILE_PLUGINS), 0);
+  std::string files;
+  for (const char* name : {"Level", "level", "a-second-file-of-the-project", "a-third-file-of-the-project"}) {
+    writeText(dir + "/" + name + ".tst", "old");
+    files += "<File filename=\"" + dir + "/" + name + ".tst\">";
+    if (std::string(name) == "Level") {
+      files += "<Property><Attribute type=\"String\">dirty</Attribute><Value>yes</Value></Property>";
+    }
+    files += "</File>";
+  }
+  writeText(dir + "/batch.jep", "<?xml version=\"1.0\"?><JEditor><Project version=\"1.1\"><Name>Batch</Name>"
+                                "<Description>A project of test files</Description>" + files + "</Project></JEditor>");
+  return dir + "/batch.jep";
+}
+
+// The project file is written before the files are saved: it keeps the bag of the file with changes as it was.
+std::string expectedDocument(const std::string& dir) {
+  std::string document =
+      "<?xml version=\"1.0\"?>\n<JEditor>\n  <Project version=\"1.1\">\n    <Name>Batch</Name>\n"
+      "    <Description>A project of test files</Description>\n    <File filename=\"" + dir + "/Level.tst\">\n"
+      "      <Property>\n        <Attribute type=\"String\">dirty</Attribute>\n        <Value>yes</Value>\n"
+      "      </Property>\n    </File>\n";
+  for (const char* name : {"a-second-file-of-the-project", "a-third-file-of-the-project"}) {
+    document += "    <File filename=\"" + dir + "/" + name + ".tst\"/>\n";
+  }
+  return document + "  </Project>\n</JEditor>\n";
+}
+
+TEST(Program, ABatchSaveAllWritesTheProjectAndItsChangedFilesAndEndsWithExitZero) {
+  const std::string dir = folder() + "/batch";
+  std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str());
+  const std::string project = writeBatchProject(dir);
+  const Outcome editor = run(program() + " --save-all '" + project + "' 2>&1");
+  EXPECT_EQ(editor.status, 0) << editor.output;
+  EXPECT_EQ(readText(project), expectedDocument(dir));
+  EXPECT_EQ(readText(dir + "/Level.tst"), "saved");
+  EXPECT_EQ(readText(dir + "/a-second-file-of-the-project.tst"), "old");
+}
+
+TEST(Program, ABatchSaveAllOnAFullDiskEndsWithExitOneAndLeavesTheOldProjectFile) {
+  const std::string dir = folder() + "/full";
+  std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str());
+  const std::string project = writeBatchProject(dir);
+  const std::string before = readText(project);
+  const Outcome editor = run("sh -c \"trap '' XFSZ; ulimit -f 0; exec " + program() + " --save-all '" + project +
+                             "'\" 2>&1");
+  EXPECT_EQ(editor.status, 1) << editor.output;
+  EXPECT_NE(editor.output.find("jeditor: the project was not saved whole"), std::string::npos) << editor.output;
+  EXPECT_EQ(readText(project), before);
 }
 
 }  // namespace

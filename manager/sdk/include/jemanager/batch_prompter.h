@@ -14,6 +14,7 @@ class JEMANAGER_API BatchPrompter : public Prompter {
   bool print(QPrinter& printer, QWidget* parent) override;
   std::unique_ptr<Progress> progress(const ProgressRequest& request) override;
   int runForm(QDialog& form) override;
+  std::unique_ptr<FormProgress> showProgressForm(QDialog& form) override;
 };
 
 }  // namespace JEditor

@@ -84,6 +84,14 @@ class JEMANAGER_API Prompter {
     virtual bool wasCanceled() = 0;
   };
 
+  // A form that shows how work goes while the caller works on: the form reports each text and bar value it
+  // shows, by the widget's object name.
+  class JEMANAGER_API FormProgress {
+   public:
+    virtual ~FormProgress();
+    virtual void shows(const QString& widget, const QString& value) = 0;
+  };
+
   // The prompter in place: the one installed last, else the Qt prompter.
   static Prompter& current();
   // Puts the prompter in place (null puts the Qt prompter back); the caller keeps it and uninstalls it before
@@ -104,6 +112,8 @@ class JEMANAGER_API Prompter {
   virtual std::unique_ptr<Progress> progress(const ProgressRequest& request) = 0;
   // Runs the form modally; its result code (QDialog::Accepted or Rejected).
   virtual int runForm(QDialog& form) = 0;
+  // Shows the progress form, without blocking, until the result goes.
+  virtual std::unique_ptr<FormProgress> showProgressForm(QDialog& form) = 0;
 };
 
 }  // namespace JEditor

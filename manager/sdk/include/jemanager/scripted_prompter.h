@@ -23,6 +23,8 @@ class JEMANAGER_API ScriptedPrompter : public Prompter {
     QStringList buttons;
     // The values a progress dialog was set to.
     QList<int> values;
+    // What a progress form showed, in order: "widget: value".
+    QStringList shown;
   };
 
   ScriptedPrompter();
@@ -46,6 +48,7 @@ class JEMANAGER_API ScriptedPrompter : public Prompter {
   bool print(QPrinter& printer, QWidget* parent) override;
   std::unique_ptr<Progress> progress(const ProgressRequest& request) override;
   int runForm(QDialog& form) override;
+  std::unique_ptr<FormProgress> showProgressForm(QDialog& form) override;
 
  private:
   struct Answer {
@@ -56,6 +59,7 @@ class JEMANAGER_API ScriptedPrompter : public Prompter {
     std::function<int(QDialog&)> form;
   };
   class RecordedProgress;
+  class RecordedForm;
 
   // The next answer, or none left.
   bool next(Answer& answer);
