@@ -53,6 +53,14 @@ bool surfaceListed(const JtMesh& mesh, const JtOIDRef<JtSurface>& surface) {
   return false;
 }
 
+// Room for a marker of six four-cornered faces: its corners, triangles and shader.
+bool roomForMarker(const JtMesh& mesh, const JtOIDRef<JtSurface>& surface) {
+  constexpr unsigned int kCorners = 24, kTriangles = 12, kMostTriangles = 63000;
+  return mesh.vertexCount() + kCorners <= kTableSlots && mesh.wedgeCount() + kCorners <= kTableSlots &&
+         mesh.triangleCount() + kTriangles <= kMostTriangles &&
+         (mesh.surfaceCount() < kMostSurfaces || surfaceListed(mesh, surface));
+}
+
 }  // namespace
 
 MeshIterator::MeshIterator(const Mesh& mesh) : mesh_(mesh) {}
@@ -167,6 +175,29 @@ unsigned int Mesh::vertexCount() const {
 unsigned int Mesh::wedgeCount() const {
   const JtProtector<JtMesh> pin = meshOf(*this);
   return pin.valid() ? static_cast<unsigned int>(liveSlots(pin->freeWedgeSlots(), pin->wedgeCount()).size()) : 0;
+}
+
+unsigned int Mesh::addBox(const Maths::Box3f& box, const Shader& shader) {
+  const JtProtector<JtMesh> pin = meshOf(*this);
+  const JtOIDRef<JtSurface> surface = referenceOf<JtSurface>(shader, Shader::classType());
+  if (!pin.valid() || !roomForMarker(*pin, surface)) return kFailure;
+  pin->addBox(box, surface);
+  pin->modified(true);
+  return 0;
+}
+
+unsigned int Mesh::addRod(const Maths::Vec3<float>& from, const Maths::Vec3<float>& to, float radius,
+                          const Shader& shader) {
+  const JtProtector<JtMesh> pin = meshOf(*this);
+  const JtOIDRef<JtSurface> surface = referenceOf<JtSurface>(shader, Shader::classType());
+  const Maths::Vec3<float> along = to - from;
+  if (!pin.valid() || along.x * along.x + along.y * along.y + along.z * along.z == 0.0f ||
+      !roomForMarker(*pin, surface)) {
+    return kFailure;
+  }
+  pin->addRod(from, to, radius, surface);
+  pin->modified(true);
+  return 0;
 }
 
 Mesh Mesh::create(const char* name, const Database& database) {

@@ -1,6 +1,7 @@
 // Meshes through their iterators: positions and wedges shared within the tolerance, the engine's indices that
 // come back, refused adds, shaders of triangles, and the same mesh read by a fresh process.
 #include <gtest/gtest.h>
+#include <math.h>
 #include <stdlib.h>
 
 #include <string>
@@ -226,3 +227,64 @@ TEST(MeshChild, TheCubeReadsBackAsBuilt) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<Maths::Vec3<float>> cornersOf(const J::Mesh& mesh) {
+  std::vector<Maths::Vec3<float>> corners;
+  J::VertexIterator vertices = mesh.vertices();
+  for (J::WedgeIterator wedges = mesh.wedges(); wedges.valid(); wedges.next()) {
+    for (vertices.reset(); vertices.valid() && vertices.index() != wedges.vertex(); vertices.next()) {
+    }
+    corners.push_back(vertices.vertex());
+  }
+  return corners;
+}
+
+}  // namespace
+
+TEST_F(MeshTest, MarkerBoxesAndRodsAreTwelveTrianglesOfTheShaderOnTheirShape) {
+  const Maths::Box3f box(Maths::Vec3<float>(-0.01f, -0.01f, -0.01f), Maths::Vec3<float>(0.01f, 0.01f, 0.01f));
+  ASSERT_EQ(mesh_.addBox(box, red_), 0u);
+  EXPECT_EQ(mesh_.triangleCount(), 12u);
+  for (J::TriangleIterator t = mesh_.triangles(); t.valid(); t.next()) EXPECT_TRUE(t.shader() == red_);
+  for (const Maths::Vec3<float>& corner : cornersOf(mesh_)) {
+    for (const float coordinate : {corner.x, corner.y, corner.z}) EXPECT_FLOAT_EQ(std::fabs(coordinate), 0.01f);
+  }
+
+  J::Mesh rod = J::Mesh::create("rod", database_);
+  const Maths::Vec3<float> from(0.0f, 0.0f, 0.0f), to(0.0f, 0.0f, 2.0f);
+  ASSERT_EQ(rod.addRod(from, to, 0.003f, blue_), 0u);
+  EXPECT_EQ(rod.triangleCount(), 12u);
+  EXPECT_TRUE(rod.triangles().shader() == blue_);
+  // Every corner lies at an end, at the radius's distance from the line on both sideways axes.
+  for (const Maths::Vec3<float>& corner : cornersOf(rod)) {
+    EXPECT_TRUE(corner.z == 0.0f || corner.z == 2.0f) << corner.z;
+    EXPECT_NEAR(std::fabs(corner.x), 0.003f, 1e-6f);
+    EXPECT_NEAR(std::fabs(corner.y), 0.003f, 1e-6f);
+  }
+}
+
+TEST_F(MeshTest, MarkersThatCannotBeBuiltAreRefusedAndAddNothing) {
+  const Maths::Box3f box(Maths::Vec3<float>(0.0f, 0.0f, 0.0f), Maths::Vec3<float>(1.0f, 1.0f, 1.0f));
+  const Maths::Vec3<float> at(1.0f, 2.0f, 3.0f);
+  EXPECT_NE(J::Mesh().addBox(box, red_), 0u);
+  EXPECT_NE(J::Mesh().addRod(at, Maths::Vec3<float>(0.0f, 0.0f, 0.0f), 0.1f, red_), 0u);
+  EXPECT_NE(mesh_.addRod(at, at, 0.1f, red_), 0u) << "a rod without length has no direction";
+  // A mesh that holds 256 shaders takes a marker of one of them but not of a new one.
+  J::VertexIterator vertices = mesh_.vertices();
+  J::WedgeIterator wedges = mesh_.wedges();
+  unsigned int corner[3];
+  for (unsigned int i = 0; i < 3; ++i) {
+    corner[i] = wedges.add(vertices.add(Maths::Vec3<float>(float(i), float(i % 2), 5.0f)),
+                           Maths::Color4b(0xFFFFFFFFu), Maths::Vec3<float>(0, 1, 0), Maths::Vec2<float>(0, 0));
+  }
+  for (unsigned int i = 0; i < 256; ++i) {
+    const J::Shader shader = J::Shader::create(("m" + std::to_string(i)).c_str(), J::TextureEffect(), database_);
+    ASSERT_NE(mesh_.triangles().add(corner[0], corner[1], corner[2], shader), MeshIterator::kRefused);
+  }
+  EXPECT_NE(mesh_.addBox(box, red_), 0u);
+  EXPECT_EQ(mesh_.triangleCount(), 256u);
+  EXPECT_EQ(mesh_.addBox(box, J::Shader::find("m7", database_)), 0u);
+  EXPECT_EQ(mesh_.triangleCount(), 268u);
+}

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "jmaths/box.h"
 #include "jmaths/color.h"
 #include "jmaths/vec.h"
 #include "jserver/database.h"
@@ -29,6 +30,8 @@ class JSERVER_API MeshIterator {
   void reset() { position_ = 0; }
   // The engine's index of the current entry; kRefused past the end.
   unsigned int index() const { return valid() ? indices_[position_] : kRefused; }
+  // How many entries the iterator lists: those of the mesh when it was made and those its adds brought.
+  unsigned int count() const { return static_cast<unsigned int>(indices_.size()); }
 
  protected:
   MeshIterator() = default;
@@ -94,6 +97,13 @@ class JSERVER_API Mesh : public Geom {
   unsigned int triangleCount() const;
   unsigned int vertexCount() const;
   unsigned int wedgeCount() const;
+
+  // Markers built whole: a white box of six faces, or a rod of square section about the line between the
+  // points, each face with its own four corners and two triangles of the shader. 0, or a failure for an
+  // invalid mesh, a rod without length, or a mesh that cannot take the 24 corners, 12 triangles or the shader.
+  unsigned int addBox(const Maths::Box3f& box, const Shader& shader);
+  unsigned int addRod(const Maths::Vec3<float>& from, const Maths::Vec3<float>& to, float radius,
+                      const Shader& shader);
 };
 
 }  // namespace J
