@@ -52,7 +52,7 @@ class JSERVER_API Group : public Object {
   float rotation() const;
   unsigned int setRotation(float rotation);
   // Binds the group to three tracks of the playback from `firstTrack` on (position, orientation, scale); an
-  // invalid playback unbinds it. 0, or a failure for an invalid group or a handle of another kind.
+  // invalid playback unbinds it. 0, or a failure for an invalid group.
   unsigned int setPlayback(const Playback& playback, unsigned int firstTrack);
 };
 
