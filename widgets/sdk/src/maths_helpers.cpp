@@ -73,8 +73,9 @@ Maths::Vec3<float> MathsHelpers::quatToEulerYXZ(const Maths::Quat4f& rotation) {
   const Maths::Matrix3f m(rotation);
   const float s = std::clamp(m[2][1], -1.0f, 1.0f);
   const float x = std::asin(-s);
-  if (nearUpperLimit(x)) return {x, std::atan2(-m[1][0], m[0][0]), 0.0f};
-  if (nearLowerLimit(x)) return {x, -std::atan2(-m[1][0], m[0][0]), 0.0f};
+  // At the limits only y - z (up) or y + z (down) is known: it goes to y, and z is 0.
+  if (nearUpperLimit(x)) return {x, std::atan2(m[1][0], m[0][0]), 0.0f};
+  if (nearLowerLimit(x)) return {x, std::atan2(-m[1][0], m[0][0]), 0.0f};
   return {x, std::atan2(m[2][0], m[2][2]), std::atan2(m[0][1], m[1][1])};
 }
 
