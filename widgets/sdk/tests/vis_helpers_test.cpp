@@ -297,3 +297,37 @@ TEST_F(HeavyBoxTest, InstanceBoxesAndTheirCentres) {
 }
 
 }  // namespace
+
+namespace {
+
+class MarkerFileTest : public HelpersTest::DatabaseFixture {};
+
+unsigned int stored(unsigned int classType, const J::Database& database) {
+  unsigned int count = 0;
+  for (J::ObjectIterator it = J::ObjectIterator::create(classType, database); it.valid(); it.next()) ++count;
+  return count;
+}
+
+TEST_F(MarkerFileTest, TheSavedDatabaseHoldsNoMarker) {
+  const J::Zone hall = J::Zone::create("Hall", database_);
+  const J::Group shelf = J::Group::create("Shelf", hall.root(), database_);
+  const J::Mesh cube = HelpersTest::unitMesh("Cube", database_, J::Shader::create("Stone", J::TextureEffect(), database_));
+  const J::Instance seen = J::Instance::create("Seen", cube, shelf, database_);
+  J::Mesh markers = J::Mesh::create(nullptr, J::Database::transient());
+  VisHelpers::addCage(markers, VisHelpers::instanceBox(seen), 0.05f, VisHelpers::uniformShader(0xffffff00u));
+  VisHelpers::addTetrahedron(markers, VisHelpers::instanceBoxCentre(seen), 0.2f, VisHelpers::uniformShader(0xff0000ffu));
+  const J::Instance shown = J::Instance::create(nullptr, markers, shelf, J::Database::transient());
+  ASSERT_TRUE(shown.valid());
+  EXPECT_GT(markers.triangleCount(), 0u);
+  ASSERT_EQ(database_.save(), 0u);
+  database_ = J::Database();
+
+  const J::Database reopened = open("scene.j");
+  ASSERT_TRUE(reopened.valid());
+  EXPECT_EQ(stored(J::Mesh::classType(), reopened), 1u) << "the cube only";
+  EXPECT_EQ(stored(J::Shader::classType(), reopened), 1u) << "its shader only";
+  EXPECT_EQ(stored(J::Instance::classType(), reopened), 1u);
+  EXPECT_EQ(J::Group::find("Shelf", reopened).instances().size(), 1u);
+}
+
+}  // namespace
