@@ -85,7 +85,7 @@ Concept Concept::create(const char* label, const Concept& kind, const Database& 
   JtKB& kb = JtKB::theKB();
   JtProtector<JtKBScope> scope;
   if (database.valid()) {
-    if (!database.impl()->writable()) return Concept();
+    if (!database.impl()->writable() || database.impl()->transient()) return Concept();
     scope = kb.scopeForVolume(database.impl()->volume);
     if (!scope.valid()) return Concept();
   }
@@ -134,7 +134,9 @@ bool Concept::isa(const Concept& kind) const {
 }
 
 Concept Concept::relocate(const Database& database, bool move) {
-  if (!valid() || !database.valid() || !database.impl()->writable()) return Concept();
+  if (!valid() || !database.valid() || !database.impl()->writable() || database.impl()->transient()) {
+    return Concept();
+  }
   return Concept(ObjectBase::Impl::of(JtKB::theKB().relocateConcept(conceptOf(*this), database.impl()->volume, move)));
 }
 

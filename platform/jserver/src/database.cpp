@@ -105,13 +105,20 @@ Database::Impl* Database::Impl::firstWritable() {
   return nullptr;
 }
 
+Database::Impl* Database::Impl::transientRecord() {
+  static Impl record;
+  record.access = kReadModifyCreate;
+  return &record;
+}
+
 void Database::Impl::release() {
-  if (--handles > 0) return;
+  if (transient() || --handles > 0) return;
   unmount();
   delete this;
 }
 
 void Database::Impl::unmount() {
+  if (transient()) return;
   for (ObjectBase::Impl* object : objects) object->forget();
   objects.clear();
   if (writable()) volume->flush();
@@ -139,6 +146,8 @@ Database::~Database() {
 
 Database Database::open(const char* path, unsigned int access) { return Database(Impl::open(path, access)); }
 
+Database Database::transient() { return Database(Impl::transientRecord()); }
+
 Database Database::find(const ObjectBase& object) {
   Impl* record = object.valid() ? object.impl()->database : nullptr;
   if (record) record->acquire();
@@ -146,14 +155,14 @@ Database Database::find(const ObjectBase& object) {
 }
 
 unsigned int Database::save() {
-  if (!impl_ || !impl_->writable()) return kFailure;
+  if (!impl_ || !impl_->writable() || impl_->transient()) return kFailure;
   return impl_->volume->flush() == 0 ? 0 : kFailure;
 }
 
 unsigned int Database::access() const { return impl_ ? impl_->access : 0; }
 
 bool Database::mastered() const {
-  if (!impl_) return false;
+  if (!impl_ || impl_->transient()) return false;
   JtVolume* volume = impl_->volume;
   const JtOIDRefBase meta = JtStoreState::theStoreState().queryMetaObject("JtClump", &volume);
   if (!meta.valid()) return false;
@@ -164,6 +173,6 @@ bool Database::mastered() const {
   return false;
 }
 
-Text Database::name() const { return impl_ ? Text(impl_->volume->name()) : Text(); }
+Text Database::name() const { return impl_ && !impl_->transient() ? Text(impl_->volume->name()) : Text(); }
 
 }  // namespace J

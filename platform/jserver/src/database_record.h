@@ -17,11 +17,14 @@ struct Database::Impl {
   static Impl* ofVolume(JtVolume* volume);
   // The first database opened for writing, in the store's search order; null when there is none.
   static Impl* firstWritable();
+  // The record of the transient database: no volume, never unmounted.
+  static Impl* transientRecord();
 
   void acquire() { ++handles; }
   // The last handle saves a database opened for writing, unmounts it and frees the record.
   void release();
   bool writable() const { return access != kRead; }
+  bool transient() const { return volume == nullptr; }
 
   unsigned int handles = 1;
   unsigned int access = 0;

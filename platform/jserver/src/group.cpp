@@ -4,6 +4,8 @@
 
 #include "jkworld/cell.h"
 #include "jkworld/mover.h"
+#include "jkworld/playback.h"
+#include "jserver/playback.h"
 #include "jserver/zone.h"
 #include "kind_lookup.h"
 #include "world_handle.h"
@@ -135,6 +137,12 @@ float Group::rotation() const {
 
 unsigned int Group::setRotation(float rotation) {
   return writeTo<JtMover>(*this, [rotation](JtMover& mover) { return mover.rotation(rotation); });
+}
+
+unsigned int Group::setPlayback(const Playback& playback, unsigned int firstTrack) {
+  const JtOIDRef<JtPlayback> player = referenceAs<JtPlayback>(playback);
+  if (playback.valid() && !player.valid()) return kRefused;
+  return writeTo<JtMover>(*this, [&](JtMover& mover) { return mover.setPlayback(player, firstTrack); });
 }
 
 }  // namespace J

@@ -15,7 +15,7 @@ bool hasText(const char* text) { return text && *text; }
 Database::Impl* targetOf(const Database& database, bool& refused) {
   Database::Impl* target = database.valid() ? database.impl() : Database::Impl::firstWritable();
   refused = target && !target->writable();
-  return target;
+  return target && target->transient() ? nullptr : target;
 }
 
 ObjectBase::Impl* recordOfKind(const ObjectBase& object, unsigned int classType) {

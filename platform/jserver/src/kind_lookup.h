@@ -10,7 +10,7 @@
 
 namespace J {
 
-// Where a new object goes: null for memory only; `refused` when it may go nowhere.
+// Where a new object goes: null for memory only (the transient database); `refused` when it may go nowhere.
 Database::Impl* targetOf(const Database& database, bool& refused);
 // The object's record with one more count when it is of the kind or below it; null otherwise.
 ObjectBase::Impl* recordOfKind(const ObjectBase& object, unsigned int classType);

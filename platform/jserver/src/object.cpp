@@ -11,6 +11,7 @@
 #include "jkworld/mover.h"
 #include "jserver/database.h"
 #include "jserver/list.h"
+#include "kind_lookup.h"
 #include "kind_table.h"
 #include "object_record.h"
 
@@ -136,6 +137,12 @@ bool ObjectBase::operator<=(const ObjectBase& other) const {
   if (!other.valid()) return false;
   return impl_->reference.oid() <= other.impl_->reference.oid();
 }
+
+Object Object::find(const char* name, unsigned int classType, const Database& database) {
+  return Object(recordOfName(name, classType, database));
+}
+
+Object Object::find(const char* name, unsigned int classType) { return find(name, classType, Database()); }
 
 Text Object::name() const {
   if (!valid()) return Text();

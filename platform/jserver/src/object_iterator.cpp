@@ -48,7 +48,7 @@ ObjectIterator ObjectIterator::create(unsigned int classType, const Database& da
 
 ObjectIterator ObjectIterator::create(const Concept& concept, const Database& database) {
   ObjectIterator iterator;
-  if (concept.valid()) return iterator;
+  if (concept.valid() || (database.valid() && database.impl()->transient())) return iterator;
   JtVolume* only = database.valid() ? database.impl()->volume : nullptr;
   std::set<OIDInfo*> seen;
   for (const JtOIDRefBase& naming : storedConceptsByLabel()) {

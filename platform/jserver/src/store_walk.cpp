@@ -19,6 +19,7 @@ namespace {
 
 // The volumes of the database, or of every database of the run time.
 std::vector<JtVolume*> volumesOf(const Database& database) {
+  if (database.valid() && database.impl()->transient()) return {};
   if (database.valid()) return {database.impl()->volume};
   std::vector<JtVolume*> volumes;
   JtStoreState& state = JtStoreState::theStoreState();

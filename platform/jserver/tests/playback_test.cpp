@@ -200,3 +200,23 @@ TEST_F(PlaybackTest, AClusterInstanceBoundToAPlaybackMovesItsItems) {
 }
 
 }  // namespace
+
+TEST_F(PlaybackTest, AGroupBoundToAPlaybackReadsTracksFromItsFirstTrackOn) {
+  J::Animation animation = J::Animation::create("shifted", database_);
+  ASSERT_EQ(animation.open(), 0u);
+  animation.addKey(3, J::Animation::kLinear, 0.0f, Vec4(0.0f, 0.0f, 0.0f, 1.0f));
+  animation.addKey(3, J::Animation::kLinear, 2.0f, Vec4(4.0f, 2.0f, 0.0f, 1.0f));
+  animation.addKey(4, J::Animation::kLinear, 0.0f, Vec4(0.0f, 0.0f, 0.0f, 1.0f));
+  animation.addKey(5, J::Animation::kLinear, 0.0f, Vec4(1.0f, 1.0f, 1.0f, 1.0f));
+  ASSERT_EQ(animation.close(), 0u);
+  J::Playback playback = J::Playback::create();
+  ASSERT_EQ(door_.setPlayback(playback, 3), 0u);
+  ASSERT_EQ(playback.playAnimation(J::Playback::kPlayNow, animation, 1.0f, 0.0f, 0.0f, 2.0f), 0u);
+  step(1.0f);
+  expectAt(door_, 2.0f, "half way along tracks 3 to 5");
+
+  EXPECT_NE(J::Group().setPlayback(playback, 0) & 0x80000000u, 0u);
+  ASSERT_EQ(door_.setPlayback(J::Playback(), 0), 0u) << "unbinding";
+  step(0.5f);
+  expectAt(door_, 2.0f, "an unbound group stays");
+}

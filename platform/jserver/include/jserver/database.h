@@ -33,6 +33,10 @@ class JSERVER_API Database {
   static Database open(const char* path, unsigned int access);
   // The database that holds the object or the concept; invalid for a transient one.
   static Database find(const ObjectBase& object);
+  // The run time's own database, kept in memory and never saved, for what a program makes only to show: its
+  // objects are unnamed (a name is refused), answer `isPersistent` false and an invalid `Object::database`,
+  // and no find or iteration visits them. Saving it fails; it has no file and no zones of its own.
+  static Database transient();
 
   bool valid() const { return impl_ != nullptr; }
   // Writes the changes to the file: 0, or a failure (bit 0x80000000) for a read-only or invalid database.

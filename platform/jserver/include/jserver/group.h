@@ -14,6 +14,7 @@
 
 namespace J {
 
+class Playback;
 class Zone;
 
 class JSERVER_API Group : public Object {
@@ -50,6 +51,9 @@ class JSERVER_API Group : public Object {
   unsigned int setRotationAxis(const Maths::Vec3<float>& axis, const Group& frame = Group());
   float rotation() const;
   unsigned int setRotation(float rotation);
+  // Binds the group to three tracks of the playback from `firstTrack` on (position, orientation, scale); an
+  // invalid playback unbinds it. 0, or a failure for an invalid group.
+  unsigned int setPlayback(const Playback& playback, unsigned int firstTrack);
 };
 
 }  // namespace J

@@ -45,6 +45,11 @@ class JSERVER_API Object : public ObjectBase {
   Object() = default;
   explicit Object(Impl* impl) : ObjectBase(impl) {}
 
+  // The object of any kind that has the name and exactly that class type, in the database or in every mounted
+  // one; an invalid handle when there is none.
+  static Object find(const char* name, unsigned int classType, const Database& database);
+  static Object find(const char* name, unsigned int classType);
+
   // The object's name; empty for an unnamed or invalid object.
   Text name() const;
   // 0, or a failure (bit 0x80000000) for an invalid handle, an empty name or a name taken.
