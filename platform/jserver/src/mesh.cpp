@@ -195,29 +195,6 @@ unsigned int Mesh::addRod(const Maths::Vec3<float>& from, const Maths::Vec3<floa
   return 0;
 }
 
-unsigned int Mesh::addBox(const Maths::Box3f& box, const Shader& shader) {
-  const JtProtector<JtMesh> pin = meshOf(*this);
-  const JtOIDRef<JtSurface> surface = referenceOf<JtSurface>(shader, Shader::classType());
-  if (!pin.valid() || !roomForMarker(*pin, surface)) return kFailure;
-  pin->addBox(box, surface);
-  pin->modified(true);
-  return 0;
-}
-
-unsigned int Mesh::addRod(const Maths::Vec3<float>& from, const Maths::Vec3<float>& to, float radius,
-                          const Shader& shader) {
-  const JtProtector<JtMesh> pin = meshOf(*this);
-  const JtOIDRef<JtSurface> surface = referenceOf<JtSurface>(shader, Shader::classType());
-  const Maths::Vec3<float> along = to - from;
-  if (!pin.valid() || along.x * along.x + along.y * along.y + along.z * along.z == 0.0f ||
-      !roomForMarker(*pin, surface)) {
-    return kFailure;
-  }
-  pin->addRod(from, to, radius, surface);
-  pin->modified(true);
-  return 0;
-}
-
 Mesh Mesh::create(const char* name, const Database& database) {
   return Mesh(recordOfNew(new JtMesh, name, database));
 }
