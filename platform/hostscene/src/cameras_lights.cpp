@@ -34,8 +34,14 @@ int place(Conversion& conversion, const std::string& what, const std::string& na
     conversion.scene.warnings.push_back("The " + what + " '" + name + "' stands on no node");
     return -1;
   }
-  conversion.scene.nodes[node].objectOffset = conversion.frame.transform(conversion.fileOffsets[node] * frame);
+  conversion.scene.nodes[node].objectOffset = conversion.frame.ownFrame(conversion.fileOffsets[node] * frame);
   return node;
+}
+
+// The camera's own position on its node. assimp's glTF reader copies the node's translation into it, though a
+// glTF camera stands at its node's origin: the node already carries it.
+aiVector3D ownPosition(const Conversion& conversion, const aiCamera& camera) {
+  return conversion.format == FileFormat::Gltf ? aiVector3D(0, 0, 0) : camera.mPosition;
 }
 
 float horizontalAngle(const Conversion& conversion, const aiCamera& camera, unsigned int index) {
@@ -98,7 +104,8 @@ void convertCameras(Conversion& conversion) {
     camera.aspect = from.mAspect;
     camera.orthographic = from.mOrthographicWidth > 0.0f;
     conversion.scene.cameras.push_back(camera);
-    int node = place(conversion, "camera", camera.name, lookingFrame(from.mPosition, from.mLookAt, from.mUp));
+    aiMatrix4x4 frame = lookingFrame(ownPosition(conversion, from), from.mLookAt, from.mUp);
+    int node = place(conversion, "camera", camera.name, frame);
     if (node >= 0) conversion.scene.nodes[node].camera = static_cast<int>(i);
   }
 }

@@ -54,6 +54,12 @@ Transform FrameChange::transform(const aiMatrix4x4& fileTransform) const {
   return toTransform(transformMatrix(fileTransform));
 }
 
+Transform FrameChange::ownFrame(const aiMatrix4x4& fileTransform) const {
+  aiMatrix4x4 unit;
+  aiMatrix4x4::Scaling(aiVector3D(1.0f / scale_), unit);
+  return toTransform(toModel_ * fileTransform * unit);
+}
+
 Vec3 FrameChange::point(const aiVector3D& filePoint) const {
   aiVector3D p = toModel_ * filePoint;
   return {p.x, p.y, p.z};

@@ -19,6 +19,10 @@ class FrameChange {
 
   aiMatrix4x4 transformMatrix(const aiMatrix4x4& fileTransform) const;
   Transform transform(const aiMatrix4x4& fileTransform) const;
+  // From an object space laid out as the model's (metres, a camera looking down -Z with +Y up) into a file
+  // node's, given as the matrix from that object space to the file node's: the file's axes and unit change on
+  // the node's side only.
+  Transform ownFrame(const aiMatrix4x4& fileTransform) const;
   Vec3 point(const aiVector3D& filePoint) const;
   Vec3 normal(const aiVector3D& fileNormal) const;
   Rotation rotation(const aiQuaternion& fileRotation) const;

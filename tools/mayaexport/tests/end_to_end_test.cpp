@@ -86,9 +86,6 @@ void expectGroupsPlacedAlike(const std::string& maya, const std::string& max) {
   ASSERT_EQ(converted.size(), 3u);
   const auto exported = groupPositions(max, "ZONE_Level", nullptr, converted);
   for (const auto& [name, at] : converted) {
-    // The host scene reader gives a glTF camera its node's position a second time, as the object's offset,
-    // which the 3ds Max host adds: only the converter's camera stands where the file puts it.
-    if (name == "camera") continue;
     const auto namesake = exported.find(name);
     ASSERT_NE(namesake, exported.end()) << name;
     EXPECT_NEAR(at.x, namesake->second.x, 1e-5) << name;
