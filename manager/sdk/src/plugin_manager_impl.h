@@ -11,7 +11,7 @@ namespace JEditor {
 class Manager;
 
 // The builders given to PluginManager::addLinked, once: later additions are dropped.
-Utils::Vector<Builder*> takeLinkedBuilders();
+JEMANAGER_API Utils::Vector<Builder*> takeLinkedBuilders();
 
 class JEMANAGER_API PluginManagerImpl : public PluginManager {
  public:

@@ -1,10 +1,24 @@
 #include "jewidgets/rgb_pref.h"
 
+#include "jemanager/manager.h"
+#include "jemanager/plugin_manager.h"
+
 namespace JEditor {
 
 namespace {
 
 const char* const kDisplayStyle = "DisplayStyle";
+
+// Straight into the running registry; before there is one, onto the list start-up registers first.
+void registerWithPlugins(Builder* builder) {
+  Manager* manager = Manager::instance();
+  const Utils::Ref<PluginManager> plugins = manager ? manager->pluginManager() : Utils::Ref<PluginManager>();
+  if (plugins) {
+    plugins->registerBuilder(builder);
+  } else {
+    PluginManager::addLinked(builder);
+  }
+}
 
 RGBPref theRGBPref;
 
@@ -12,11 +26,16 @@ RGBPref theRGBPref;
 
 RGBPref& RGBPref::instance() { return theRGBPref; }
 
-RGBPref::RGBPref() { load(StyleRGB); }
+RGBPref::RGBPref() {
+  load(StyleRGB);
+  registerWithPlugins(this);
+}
 
 RGBPref::~RGBPref() = default;
 
-QString RGBPref::name() const { return QStringLiteral("Core/Widgets/RGBPicker"); }
+QString RGBPref::name() { return QStringLiteral("Core/Widgets/RGBPicker"); }
+
+Utils::Ref<PrefsPage> RGBPref::createPage() { return {}; }
 
 void RGBPref::setDisplayStyle(RGBDisplayStyle style) {
   if (style == style_) return;

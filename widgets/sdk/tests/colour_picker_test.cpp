@@ -1,6 +1,6 @@
 // The colour pickers driven by the mouse and keys: the two styles keeping the colour, the style menu for one
 // picker or all of them, the colour dialog through the prompter, disabling, and the process-wide style kept
-// in a property bag.
+// in a property bag and, through the preferences manager, in the configuration store.
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
@@ -9,8 +9,12 @@
 
 #include <cstdlib>
 
+#include "jemanager/service_keys.h"
 #include "jewidgets/rgb_pref.h"
 #include "jewidgets/rgba_picker.h"
+#include "plugin_manager_impl.h"
+#include "prefs_manager_impl.h"
+#include "prefs_store.h"
 #include "widget_test_support.h"
 
 namespace {
@@ -234,6 +238,52 @@ TEST_F(ColourPickerTest, TheStyleTravelsInAPropertyBag) {
   ASSERT_TRUE(RGBPref::instance().write()->getString("DisplayStyle", written));
   EXPECT_EQ(written, "RGB");
   EXPECT_EQ(changed.count(), 0);
+}
+
+// The builders the library registered when it loaded, as start-up takes them: once per process.
+const Utils::Vector<JEditor::Builder*>& linkedBuilders() {
+  static const Utils::Vector<JEditor::Builder*> linked = JEditor::takeLinkedBuilders();
+  return linked;
+}
+
+QString storedStyle(const Utils::Ref<JEditor::PropertyBag>& bag) {
+  QString text = QStringLiteral("<none>");
+  if (bag) bag->getString("DisplayStyle", text);
+  return text;
+}
+
+TEST_F(ColourPickerTest, TheStyleIsAnApplicationPageLoadedFromTheStoreAndSavedOnAnAllChange) {
+  RGBPref& pref = RGBPref::instance();
+  EXPECT_FALSE(pref.createPage()) << "a page builder without a page";
+  Utils::Ref<JEditor::PluginManagerImpl> plugins(new JEditor::PluginManagerImpl);
+  const Utils::Vector<JEditor::Builder*>& linked = linkedBuilders();
+  for (uint32_t i = 0; i < linked.count(); ++i) plugins->registerBuilder(linked[i]);
+  ASSERT_EQ(plugins->findBuilder(JEditor::TypeKey::kAppPrefsPage, "Core/Widgets/RGBPicker"),
+            static_cast<JEditor::Builder*>(&pref))
+      << "loaded before any manager: registered at start-up";
+
+  const QString prefix = JEditor::appPrefsPrefix(pref.name());
+  Utils::Ref<JEditor::PropertyBag> stored = JEditor::PropertyBag::create();
+  stored->setString("DisplayStyle", "HSV");
+  JEditor::writeBagToStore(prefix, stored);
+  Utils::Ref<JEditor::PrefsManagerImpl> prefs(new JEditor::PrefsManagerImpl(*plugins, nullptr));
+  EXPECT_EQ(pref.displayStyle(), StyleHSV);
+  EXPECT_EQ(picker_->style(), StyleHSV);
+
+  QSignalSpy changed(prefs.get(), &JEditor::PrefsManager::appPrefsChanged);
+  pickStyle(picker_, "acHSVStyle_");
+  pickStyle(picker_, "acRGBStyle_");
+  EXPECT_EQ(changed.count(), 0) << "one picker's own style is no preference";
+  EXPECT_EQ(storedStyle(JEditor::readBagFromStore(prefix)), "HSV");
+
+  pickStyle(picker_, "acRGBStyleGlobal_");
+  EXPECT_EQ(changed.count(), 1);
+  EXPECT_EQ(storedStyle(JEditor::readBagFromStore(prefix)), "RGB") << "saved at once";
+
+  pref.read(stored);
+  Utils::Ref<JEditor::PrefsManagerImpl> restarted(new JEditor::PrefsManagerImpl(*plugins, nullptr));
+  EXPECT_EQ(pref.displayStyle(), StyleRGB) << "the saved style comes back at the next start";
+  EXPECT_EQ(changed.count(), 1);
 }
 
 TEST(ColourSignals, AreQueuedAcrossTheEventLoop) {
