@@ -63,7 +63,7 @@ std::string texturedCubeBuffer(size_t& normalsAt, size_t& uvsAt, size_t& indices
   return bytes;
 }
 
-// The zone with the box "Crate" of material "Crate" at the origin, the camera "camera" 3 along +Z looking at
+// The zone with the box "Crate" of material "Crate" at the origin, the camera "camera" 6 along +Z looking at
 // it, and the lamp "Lamp" between them.
 std::string texturedScene(const std::string& map) {
   size_t normalsAt = 0, uvsAt = 0, indicesAt = 0;
@@ -75,7 +75,7 @@ std::string texturedScene(const std::string& map) {
          "\"extensions\":{\"KHR_lights_punctual\":{\"lights\":[{\"type\":\"point\",\"intensity\":3,\"range\":20}]}},"
          "\"scene\":0,\"scenes\":[{\"nodes\":[0],\"extras\":{\"DoBatchExport\":\"yes\",\"JBaseFilename\":\"base.j\"}}],"
          "\"nodes\":[{\"name\":\"ZONE_Level\",\"children\":[1,2,3]},{\"name\":\"Crate\",\"mesh\":0},"
-         "{\"name\":\"camera\",\"camera\":0,\"translation\":[0,0,3]},"
+         "{\"name\":\"camera\",\"camera\":0,\"translation\":[0,0,6]},"
          "{\"name\":\"Lamp\",\"translation\":[0,0,2.5],\"extensions\":{\"KHR_lights_punctual\":{\"light\":0}}}],"
          "\"cameras\":[{\"type\":\"perspective\",\"perspective\":{\"yfov\":0.8,\"znear\":0.1,\"zfar\":100,"
          "\"aspectRatio\":1}}],"
