@@ -29,10 +29,10 @@ TEST(FileNames, BatchLinesOutputNamesAndAbsolutePaths) {
                                                        {"\\\\server\\a.mb", "\\\\server\\a.mb"},
                                                        {"C:/a.mb", "C:/a.mb"},
                                                        {"c:\\a.mb", "c:\\a.mb"},
-                                                       {"C:a.mb", "/work/C:a.mb"},
-                                                       {"sub/a.mb", "/work/sub/a.mb"},
-                                                       {"\\single", "/work/\\single"}};
-  for (const auto& [name, absolute] : paths) EXPECT_EQ(makeAbsolutePath("/work", name), absolute) << name;
+                                                       {"C:a.mb", "/data/C:a.mb"},
+                                                       {"sub/a.mb", "/data/sub/a.mb"},
+                                                       {"\\single", "/data/\\single"}};
+  for (const auto& [name, absolute] : paths) EXPECT_EQ(makeAbsolutePath("/data", name), absolute) << name;
 }
 
 TEST_F(Batch, OutputsGoBesideTheirFilesAndMinusOIsTheFirstFilesOnly) {
