@@ -1,0 +1,7 @@
+#include "jemanager/help_manager.h"
+
+namespace JEditor {
+
+HelpManager::~HelpManager() = default;
+
+}  // namespace JEditor
