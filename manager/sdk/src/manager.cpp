@@ -8,6 +8,7 @@ namespace JEditor {
 namespace {
 
 ManagerImpl* theManager = nullptr;
+Manager* installedManager = nullptr;
 // Set once the first start-up has run; never cleared, so the editor starts once per process.
 bool startedOnce = false;
 
@@ -36,7 +37,13 @@ void Manager::shutdown() {
   theManager = nullptr;
 }
 
-Manager* Manager::instance() { return theManager; }
+Manager* Manager::instance() { return installedManager ? installedManager : theManager; }
+
+Manager* Manager::install(Manager* manager) {
+  Manager* before = installedManager;
+  installedManager = manager;
+  return before;
+}
 
 Manager::~Manager() = default;
 

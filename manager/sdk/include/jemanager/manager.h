@@ -37,6 +37,9 @@ class JEMANAGER_API Manager {
   // Destroys the manager and with it the application object.
   static void shutdown();
   static Manager* instance();
+  // Puts a manager of the caller's own in place of the one start-up made (tests use fakes); null puts the
+  // started one back. Gives the one put in place before, or null.
+  static Manager* install(Manager* manager);
 
   virtual ~Manager();
 
