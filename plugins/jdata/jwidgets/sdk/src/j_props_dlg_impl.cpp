@@ -97,6 +97,9 @@ void JPropsDlgImpl::objectDestroyed() { record_ = nullptr; }
 void JPropsDlgImpl::addTab(QWidget* page, const QString& label) {
   form_->tabs_->addTab(page, withoutAccelerators(label));
   if (!growTo(page)) return;
+  // Before the dialog shows, the tab widget's new minimum does not reach the layouts above it by itself.
+  form_->layout()->invalidate();
+  form_->updateGeometry();
   dialog_->layout()->invalidate();
   dialog_->layout()->activate();
   dialog_->resize(dialog_->sizeHint());
