@@ -1,9 +1,8 @@
 #include "jejwidgets/j_object_item_builder.h"
 
-#include "jemanager/manager.h"
-#include "jemanager/plugin_manager.h"
 #include "jemanager/service_keys.h"
 #include "jewidgets/markup.h"
+#include "registry.h"
 
 namespace JEditor {
 
@@ -13,10 +12,7 @@ JObjectItemBuilder::~JObjectItemBuilder() = default;
 QString JObjectItemBuilder::type() { return QString::fromUtf8(TypeKey::kObjectItem); }
 
 JObjectItemBuilder* JObjectItemBuilder::find(const QString& className) {
-  Manager* manager = Manager::instance();
-  Utils::Ref<PluginManager> plugins = manager ? manager->pluginManager() : Utils::Ref<PluginManager>();
-  if (!plugins) return nullptr;
-  return dynamic_cast<JObjectItemBuilder*>(plugins->findBuilder(QString::fromUtf8(TypeKey::kObjectItem), className));
+  return findBuilder<JObjectItemBuilder>(TypeKey::kObjectItem, className);
 }
 
 JObjectItemBuilder* JObjectItemBuilder::forObject(const J::Object& object) {

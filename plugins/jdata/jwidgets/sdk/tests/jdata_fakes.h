@@ -12,6 +12,7 @@
 #include "jejwidgets/j_object_item_builder.h"
 #include "jejwidgets/j_object_props_history.h"
 #include "jejwidgets/jdata.h"
+#include "jejwidgets/vis_manager.h"
 #include "jemanager/tool.h"
 #include "jserver/object.h"
 
@@ -94,6 +95,22 @@ class FakeJData : public JEditor::JData {
   FakeToolInfo info_{JEditor::JData::kToolKey};
   bool override_ = false;
   unsigned int colour_ = 0xff000000u;
+};
+
+// The visualiser manager "vesk/core/visualiser"; setScale announces a new scale.
+class FakeVisManager : public JEditor::VisManager {
+ public:
+  JEditor::ToolInfo* info() override { return &info_; }
+  void initialise(int) override {}
+  float sceneScale() override { return scale_; }
+  void setScale(float scale) {
+    scale_ = scale;
+    emit changedScale(scale);
+  }
+
+ private:
+  FakeToolInfo info_{JEditor::VisManager::kToolKey};
+  float scale_ = 1.0f;
 };
 
 class FakeJFileItem : public JEditor::JFileItem {
