@@ -2,8 +2,6 @@
 // registers the tree tool's builder, whose tool is reached by its key as the tree's face; and the editor's
 // program, run offscreen from the build, logs the plug-in's load and shows the "Tree" dock in its picture.
 #include <gtest/gtest.h>
-#include <stdio.h>
-#include <sys/wait.h>
 
 #include <QtGui/QImage>
 
@@ -11,6 +9,7 @@
 
 #include "core_test_support.h"
 #include "jemanager/service_keys.h"
+#include "jkit_testing/child_process.h"
 #include "jsys/config.h"
 
 namespace {
@@ -30,27 +29,11 @@ TEST_F(Plugin, LoadsFromItsFolderAndRegistersTheTreeToolsBuilder) {
   EXPECT_EQ(dynamic_cast<JEditor::ToolBuilder*>(tools[0])->info(), info);
 }
 
-struct Outcome {
-  std::string output;
-  int status = -1;
-};
-
-Outcome run(const std::string& command) {
-  Outcome result;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return result;
-  char buffer[4096];
-  for (size_t read; (read = fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.output.append(buffer, read);
-  const int status = pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
-
 TEST(Program, TheEditorLoadsThePluginAndShowsTheTreeDockAtTheLeft) {
   ASSERT_EQ(JIF_PutConfigString("JEditor.Manager.PluginsPath", JEPLUGCORE_FOLDER), 0);
   const std::string config = getenv("JIF_CONFIG_FILE");
   const std::string shot = config.substr(0, config.rfind('/')) + "/editor.png";
-  const Outcome editor = run(std::string(JEDITOR_PROGRAM) + " --screenshot '" + shot + "' 2>&1");
+  const JkitTesting::CommandOutcome editor = JkitTesting::runCommand(std::string(JEDITOR_PROGRAM) + " --screenshot '" + shot + "' 2>&1");
   ASSERT_EQ(editor.status, 0) << editor.output;
   EXPECT_NE(editor.output.find("Loaded library '" JEPLUGCORE_FOLDER "/libJEPlugCore.so'"), std::string::npos)
       << editor.output;
