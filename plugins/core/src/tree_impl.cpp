@@ -41,7 +41,7 @@ void TreeImpl::addToMainWindow() {
   MainWindow* mainWindow = ui ? ui->mainWindow() : nullptr;
   if (!mainWindow) return;
   mainWindow->insertMenuItem(MainWindow::kViewMenu, tr("Tree &Refresh"), this, SLOT(update()));
-  widget_ = new TreeWidget(this, mainWindow);
+  widget_ = new TreeWidget(mainWindow);
   ui->addDockWindow(widget_);
 }
 

@@ -28,6 +28,7 @@ TreeNodeImpl::~TreeNodeImpl() {
 // The first text refresh marks the new row for sorting among its siblings.
 void TreeNodeImpl::setUp() {
   TreeView::Batch batch(view_);
+  index_ = container()->childCount() - 1;
   item_->setNode(this);
   if (QPixmap* pixmap = item_->pixmap()) setIcon(0, QIcon(*pixmap));
   refreshTexts();
@@ -56,14 +57,20 @@ bool TreeNodeImpl::apply(TreeOp& op) {
 
 TreeNode* TreeNodeImpl::firstChild() { return childCount() > 0 ? TreeView::nodeOf(child(0)) : nullptr; }
 
-TreeNode* TreeNodeImpl::nextSibling() {
+QTreeWidgetItem* TreeNodeImpl::container() {
   QTreeWidgetItem* above = QTreeWidgetItem::parent();
-  QTreeWidgetItem* next = nullptr;
-  if (above) {
-    next = above->child(above->indexOfChild(this) + 1);
-  } else if (QTreeWidget* tree = treeWidget()) {
-    next = tree->topLevelItem(tree->indexOfTopLevelItem(this) + 1);
-  }
+  return above ? above : view_.invisibleRootItem();
+}
+
+int TreeNodeImpl::indexInParent() {
+  QTreeWidgetItem* siblings = container();
+  if (siblings->child(index_) != this) index_ = siblings->indexOfChild(this);
+  return index_;
+}
+
+TreeNode* TreeNodeImpl::nextSibling() {
+  const int index = indexInParent();
+  QTreeWidgetItem* next = index < 0 ? nullptr : container()->child(index + 1);
   return next ? TreeView::nodeOf(next) : nullptr;
 }
 

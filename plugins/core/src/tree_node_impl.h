@@ -38,12 +38,17 @@ class TreeNodeImpl : public QTreeWidgetItem, public TreeNode {
   void refreshTexts();
   bool expandable() const;
   void setExpandable(bool expandable);
+  // Where the node stands among its siblings, kept so that a walk from sibling to sibling need not search.
+  void rememberIndex(int index) { index_ = index; }
 
  private:
   void setUp();
+  QTreeWidgetItem* container();
+  int indexInParent();
 
   TreeView& view_;
   Utils::Ref<TreeItem> item_;
+  int index_ = 0;
 };
 
 }  // namespace JEditor

@@ -123,10 +123,15 @@ void TreeView::markUnsorted(TreeNodeImpl* parent) {
 
 void TreeView::forget(TreeNodeImpl* node) { unsorted_.remove(node); }
 
+void TreeView::sortChildrenOf(QTreeWidgetItem* parent) {
+  parent->sortChildren(0, Qt::AscendingOrder);
+  for (int index = 0; index < parent->childCount(); ++index) nodeOf(parent->child(index))->rememberIndex(index);
+}
+
 void TreeView::sortPending() {
-  if (rootsUnsorted_) invisibleRootItem()->sortChildren(0, Qt::AscendingOrder);
+  if (rootsUnsorted_) sortChildrenOf(invisibleRootItem());
   rootsUnsorted_ = false;
-  for (TreeNodeImpl* node : std::as_const(unsorted_)) node->sortChildren(0, Qt::AscendingOrder);
+  for (TreeNodeImpl* node : std::as_const(unsorted_)) sortChildrenOf(node);
   unsorted_.clear();
 }
 

@@ -68,6 +68,7 @@ class TreeView : public QTreeWidget {
   void onTreeMenuHidden();
   void applyOpenToSelection(bool open);
   TreeNodeImpl* selectedNode() const;
+  void sortChildrenOf(QTreeWidgetItem* parent);
   void sortPending();
 
   QPointer<QMenu> menu_;

@@ -23,7 +23,7 @@ Utils::Ref<HelpManager> helpManager() {
 
 }  // namespace
 
-TreeWidget::TreeWidget(TreeImpl* tool, MainWindow* mainWindow) : QDockWidget(nullptr), tool_(tool) {
+TreeWidget::TreeWidget(MainWindow* mainWindow) : QDockWidget(nullptr) {
   setObjectName(QStringLiteral("TreeWidget"));
   if (Utils::Ref<HelpManager> help = helpManager()) help->setContext(this, "treetool.html");
   connect(this, &QDockWidget::topLevelChanged, this,

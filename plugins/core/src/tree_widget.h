@@ -9,7 +9,6 @@ class QShortcut;
 namespace JEditor {
 
 class MainWindow;
-class TreeImpl;
 class TreeView;
 
 class TreeWidget : public QDockWidget {
@@ -18,7 +17,7 @@ class TreeWidget : public QDockWidget {
  public:
   enum Place { InDock, OutsideDock };
 
-  TreeWidget(TreeImpl* tool, MainWindow* mainWindow);
+  explicit TreeWidget(MainWindow* mainWindow);
   ~TreeWidget() override;
 
   TreeView* view() { return view_; }
@@ -27,7 +26,6 @@ class TreeWidget : public QDockWidget {
   void onPlaceChanged(TreeWidget::Place place);
 
  private:
-  TreeImpl* tool_;
   TreeView* view_;
   // Only while the window floats.
   QShortcut* helpKey_ = nullptr;
