@@ -50,7 +50,6 @@ class TreeView : public QTreeWidget {
   void forget(TreeNodeImpl* node);
   // Expands or collapses the row as the node's open handling decided.
   void setExpandedByNode(QTreeWidgetItem* item, bool expanded);
-  QMenu* treeMenu() { return menu_; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
