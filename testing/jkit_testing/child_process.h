@@ -1,8 +1,10 @@
 // For the tests that check what a fresh process sees: runs tests of this same test program, or of another one,
-// in a child process, with this process's environment and some variables more, and waits for it.
+// in a child process, with this process's environment and some variables more, and waits for it; and runs a
+// program through the shell with what it writes.
 #pragma once
 
 #include <spawn.h>
+#include <stdio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,6 +55,24 @@ inline int runTestsInChild(const std::string& filter, const std::vector<std::str
 // Starts the tests that `filter` selects of this same test program, as startTestsOfProgram does.
 inline pid_t startTestsInChild(const std::string& filter, const std::vector<std::string>& variables) {
   return startTestsOfProgram("/proc/self/exe", filter, variables);
+}
+
+struct CommandOutcome {
+  std::string output;
+  int status = -1;
+};
+
+// Runs the shell command and gives what it wrote on the streams it leaves to the pipe, and its exit status (-1
+// when it did not exit).
+inline CommandOutcome runCommand(const std::string& command) {
+  CommandOutcome result;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return result;
+  char buffer[4096];
+  for (size_t read; (read = fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.output.append(buffer, read);
+  const int status = pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
 }
 
 }  // namespace JkitTesting

@@ -3,8 +3,6 @@
 // and, as the window closes, stores its geometry; and offscreen a batch Save All of a project of a test
 // plug-in's files, with every write possible and with the disk full.
 #include <gtest/gtest.h>
-#include <stdio.h>
-#include <sys/wait.h>
 
 #include <QtGui/QColor>
 #include <QtGui/QImage>
@@ -16,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "jkit_testing/child_process.h"
 #include "jkit_testing/config_environment.h"
 #include "jsys/config.h"
 
@@ -23,22 +22,9 @@ namespace {
 
 ::testing::Environment* const kConfig = ::testing::AddGlobalTestEnvironment(new JkitTesting::ConfigEnvironment);
 
-struct Outcome {
-  std::string output;
-  int status = -1;
-};
+using Outcome = JkitTesting::CommandOutcome;
 
-// Runs the shell command and gives what it wrote on the streams it leaves to the pipe, and its exit status.
-Outcome run(const std::string& command) {
-  Outcome result;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return result;
-  char buffer[4096];
-  for (size_t read; (read = fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.output.append(buffer, read);
-  const int status = pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
+Outcome run(const std::string& command) { return JkitTesting::runCommand(command); }
 
 const char kUsage[] =
     "Usage: jeditor [options] [file]\n"

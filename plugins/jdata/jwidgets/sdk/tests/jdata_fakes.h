@@ -87,6 +87,8 @@ class FakeJData : public JEditor::JData {
   void setBackgroundColour(unsigned int colour) override { colour_ = colour; }
   unsigned int backgroundColour() override { return colour_; }
   void onObjectChanged(const J::Object& object) override { emit objectChanged(object); }
+  void locateGroup(const J::Group&) override {}
+  void locateInstance(const J::Instance&) override {}
 
   int tracked = 0;
   int finished = 0;

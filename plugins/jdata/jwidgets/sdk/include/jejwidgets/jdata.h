@@ -12,6 +12,7 @@
 #include "jemanager/tool.h"
 #include "jserver/database.h"
 #include "jserver/group.h"
+#include "jserver/instance.h"
 #include "jserver/object.h"
 #include "jserver/zone.h"
 #include "jutils/object.h"
@@ -77,6 +78,12 @@ class JEJWIDGETS_API JData : public QObject, public Tool {
  public slots:
   // The object changed: what depends on it is updated and objectChanged is emitted.
   virtual void onObjectChanged(const J::Object& object) = 0;
+
+ public:
+  // Shows the group's row in the tree: its ancestors open, the row scrolled to and selected.
+  virtual void locateGroup(const J::Group& group) = 0;
+  // Shows the instance's row in the tree in the same way, below its group's.
+  virtual void locateInstance(const J::Instance& instance) = 0;
 
  signals:
   // The tool created (true) or destroyed (false) the object.
