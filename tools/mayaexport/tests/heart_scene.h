@@ -54,6 +54,13 @@ class HeartTest : public BuilderTest {
   void writeParameters(const std::string& heart, const std::string& text) const {
     writeFile(path(heart + ".txt"), text);
   }
+  // The test's database as the test base again, for a second export of the same scene.
+  void freshDatabase() {
+    database_ = J::Database();
+    writeFile(path("out.j"), readFile(path("base.j")));
+    database_ = J::Database::open(path("out.j").c_str(), J::Database::kReadModifyCreate);
+    ASSERT_TRUE(database_.valid());
+  }
   // The export pass with its lines of the category "exporter".
   std::vector<std::string> exportHearts() { return exportLogged(builder_); }
 
