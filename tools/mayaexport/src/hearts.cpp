@@ -21,6 +21,30 @@ GameDev::HeartAnimationTarget* createTarget() {
   return Com::failed(result) ? nullptr : static_cast<GameDev::HeartAnimationTarget*>(made);
 }
 
+// The segment of the line's key and value, in the time unit, in the heart's animations and segment times.
+void addSegment(const MString& key, const MString& value, MTime::Unit unit, HeartRecord& heart) {
+  MString parts[2];
+  const int found = splitValueParts(value, parts);
+  if (found < 1) {
+    MAYA_WARNING("Ignoring Animation setting '%s', no separator found", key.asChar());
+    return;
+  }
+  if (found < 2) {
+    MAYA_WARNING("Ignoring Animation setting '%s', no end time found", key.asChar());
+    return;
+  }
+  const float frames[2] = {strtof(parts[0].asChar(), nullptr), strtof(parts[1].asChar(), nullptr)};
+  const MTime start(frames[0], unit), end(frames[1], unit);
+  const float startSeconds = static_cast<float>(start.as(MTime::kSeconds));
+  const float endSeconds = static_cast<float>(end.as(MTime::kSeconds));
+  heart.animation.addSegment(key.asChar(), startSeconds, endSeconds);
+  if (heart.heartAnimation.valid()) heart.heartAnimation.addSegment(key.asChar(), startSeconds, endSeconds);
+  heart.segmentTimes.emplace(start, frames[0]);
+  heart.segmentTimes.emplace(end, frames[1]);
+  MAYA_INFO("\tAnimation segment '%s' (key, time) start = %.3f, %.3f; end = %.3f, %.3f added", key.asChar(), frames[0],
+            startSeconds, frames[1], endSeconds);
+}
+
 }  // namespace
 
 HeartRecord::HeartRecord(const HeartRecord& other) { *this = other; }
@@ -152,16 +176,12 @@ bool JBuilder::readAnimationSegments(const MString& fileName, HeartRecord& heart
   }
   MAYA_INFO("Looking for animations in params file '%s'", paramFilePath.asChar());
   MTime::Unit unit = MTime::uiUnit();
-  char line[kParameterLineLength];
-  while (readParameterLine(file, line, sizeof line)) {
-    MString key, value;
-    if (!splitParameterLine(line, key, value, sizeof line, false) || value.length() == 0) continue;
+  eachParameterLine(file, false, [&](const MString& key, const MString& value) {
+    if (value.length() == 0) return true;
     if (keywordIs(kKeyHeartSeparate, key.asChar())) {
       if (parseBoolWord(value.asChar(), heart.separateHeartAnimation)) {
         MAYA_INFO("Setting separate heart animation to '%s'", heart.separateHeartAnimation ? "yes" : "no");
       }
-    } else if (!isSegmentName(key.asChar())) {
-      continue;
     } else if (key == "$rate") {
       if (value == "24" || value == "30") {
         unit = value == "24" ? MTime::kFilm : MTime::kNTSCFrame;
@@ -169,29 +189,11 @@ bool JBuilder::readAnimationSegments(const MString& fileName, HeartRecord& heart
       } else {
         MAYA_WARNING("Ignoring unrecognised Animation setting '%s' of '%s'", key.asChar(), value.asChar());
       }
-    } else {
-      MString parts[2];
-      const int found = splitValueParts(value, parts);
-      if (found < 1) {
-        MAYA_WARNING("Ignoring Animation setting '%s', no separator found", key.asChar());
-        continue;
-      }
-      if (found < 2) {
-        MAYA_WARNING("Ignoring Animation setting '%s', no end time found", key.asChar());
-        continue;
-      }
-      const float frames[2] = {strtof(parts[0].asChar(), nullptr), strtof(parts[1].asChar(), nullptr)};
-      const MTime start(frames[0], unit), end(frames[1], unit);
-      const float startSeconds = static_cast<float>(start.as(MTime::kSeconds));
-      const float endSeconds = static_cast<float>(end.as(MTime::kSeconds));
-      heart.animation.addSegment(key.asChar(), startSeconds, endSeconds);
-      if (heart.heartAnimation.valid()) heart.heartAnimation.addSegment(key.asChar(), startSeconds, endSeconds);
-      heart.segmentTimes.emplace(start, frames[0]);
-      heart.segmentTimes.emplace(end, frames[1]);
-      MAYA_INFO("\tAnimation segment '%s' (key, time) start = %.3f, %.3f; end = %.3f, %.3f added", key.asChar(),
-                frames[0], startSeconds, frames[1], endSeconds);
+    } else if (isSegmentName(key.asChar())) {
+      addSegment(key, value, unit, heart);
     }
-  }
+    return true;
+  });
   MAYA_INFO("Total Authored segment keys = %u", static_cast<unsigned int>(heart.segmentTimes.size()));
   int index = 0;
   for (const auto& [time, frame] : heart.segmentTimes) {
@@ -227,15 +229,14 @@ bool JBuilder::readSamplingSettings(const MString& fileName) {
   std::istringstream file;
   if (!openParameterFile(file, fileName)) return false;
   MAYA_INFO("Looking for Animation Sampling settings in '%s'", paramFilePath.asChar());
-  bool changed = false;
-  char line[kParameterLineLength];
-  while (readParameterLine(file, line, sizeof line)) {
-    MString key, value;
-    if (!splitParameterLine(line, key, value, sizeof line, false) || value.length() == 0) continue;
+  bool changed = false, refused = false;
+  eachParameterLine(file, false, [&](const MString& key, const MString& value) {
+    if (value.length() == 0) return true;
     const char* text = value.asChar();
     if (keywordIs(kKeyEpsQuality, key.asChar())) {
       const int quality = atoi(text);
-      if (quality < 1 || quality > 5) {
+      refused = quality < 1 || quality > 5;
+      if (refused) {
         MAYA_ERROR("Invalid 'epsquality' Setting '%d' must be between 1 and 5", quality);
         return false;
       }
@@ -249,11 +250,12 @@ bool JBuilder::readSamplingSettings(const MString& fileName) {
     } else if (keywordIs(kKeyEpsScale, key.asChar())) {
       settings->setScaleEps(strtof(text, nullptr));
     } else {
-      continue;
+      return true;
     }
     changed = true;
-  }
-  if (!changed) return false;
+    return true;
+  });
+  if (refused || !changed) return false;
   if (samplingStack->push(settings) != 0) {
     MAYA_ERROR("Problem Saving Animation Sampling settings");
     return false;

@@ -77,6 +77,22 @@ int splitValueParts(const MString& value, MString parts[2]);
 // Lines are read into a buffer of this length.
 constexpr size_t kParameterLineLength = 512;
 
+// The key and value of the line, the line cut to length - 1 characters: leading and trailing white space
+// skipped; no key in an empty line, a comment line ('#' first) or a line whose key is empty; the separator is
+// the first ':', else the first '=', else (when allowed) the first blank, and without one the whole line is
+// the key.
+bool splitParameterLine(char* line, MString& key, MString& value, size_t length, bool blankSeparates);
+
 // Reads the next line into the buffer: a longer line keeps its first length - 1 characters and the rest of it
 // is skipped. False at the end of the input.
 bool readParameterLine(std::istream& input, char* buffer, size_t length);
+
+// Calls `use` with the key and value of every line of the input that has a key, until it gives false.
+template <class Use>
+void eachParameterLine(std::istream& input, bool blankSeparates, Use use) {
+  char line[kParameterLineLength];
+  while (readParameterLine(input, line, sizeof line)) {
+    MString key, value;
+    if (splitParameterLine(line, key, value, sizeof line, blankSeparates) && !use(key, value)) return;
+  }
+}
