@@ -79,8 +79,9 @@ MTime keyTime(double seconds, MTime::Unit unit) {
 template <class T>
 size_t keySpan(const std::vector<HostScene::Key<T>>& keys, double seconds, float& share) {
   share = 0.0f;
-  size_t next = 0;
-  while (next < keys.size() && keys[next].time < seconds) ++next;
+  const auto later = std::lower_bound(keys.begin(), keys.end(), seconds,
+                                      [](const HostScene::Key<T>& key, double time) { return key.time < time; });
+  const size_t next = static_cast<size_t>(later - keys.begin());
   if (next == 0) return 0;
   if (next == keys.size()) return keys.size() - 1;
   share = static_cast<float>((seconds - keys[next - 1].time) / (keys[next].time - keys[next - 1].time));

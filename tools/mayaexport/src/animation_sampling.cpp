@@ -2,42 +2,16 @@
 
 #include <algorithm>
 
-#include "hostcommon/one_pass_thinning.h"
 #include "jbuilder.h"
 #include "maya_log.h"
 #include "mayaapi/MAnimControl.h"
+#include "sample_reduction.h"
 
 namespace {
 
 constexpr unsigned int kFailure = 0x80000000u;
 
 double seconds(const MTime& time) { return time.as(MTime::kSeconds); }
-
-bool sameWithin(const Maths::Vec3<float>& a, const Maths::Vec3<float>& b, float tolerance) {
-  return fabsf(a.x - b.x) <= tolerance && fabsf(a.y - b.y) <= tolerance && fabsf(a.z - b.z) <= tolerance;
-}
-
-Maths::Vec3<float> between(const Maths::Vec3<float>& a, const Maths::Vec3<float>& b, float share) {
-  return a + (b - a) * share;
-}
-
-// Drops every sample that interpolating its neighbours reproduces, the first and the last kept.
-template <class Value, class Reproduces>
-void reduceSamples(std::vector<MTime>& times, std::vector<Value>& values, Reproduces reproduces) {
-  const size_t kept = HostCommon::thinInOnePass(
-      times.size(),
-      [&](size_t first, size_t middle, size_t last) {
-        const double before = seconds(times[first]);
-        const float share = static_cast<float>((seconds(times[middle]) - before) / (seconds(times[last]) - before));
-        return reproduces(values[first], values[last], share, values[middle]);
-      },
-      [&](size_t from, size_t to) {
-        times[to] = times[from];
-        values[to] = values[from];
-      });
-  times.resize(kept);
-  values.resize(kept);
-}
 
 void countSamples(const char* message, size_t samples, unsigned int& total) {
   if (samples == 0) return;
@@ -192,11 +166,7 @@ void JBuilder::addPositionKeys(SampledTransform& sampled, J::Animation& animatio
                                const JServerHelpers::AnimEps& tolerances, const std::map<MTime, float>& segmentTimes,
                                MatrixCache& cache) {
   countSamples("\tFound %u raw position samples", sampled.positions.size(), positionSamples);
-  const float tolerance = tolerances.positionEps();
-  reduceSamples(sampled.positionTimes, sampled.positions, [tolerance](const auto& a, const auto& b, float share,
-                                                                      const auto& middle) {
-    return sameWithin(between(a, b, share), middle, tolerance);
-  });
+  reduceSamples(sampled.positionTimes, sampled.positions, tolerances.positionEps());
   addTrackKeys(
       animation, track, sampled.positionTimes, [&sampled](size_t s) { return point(sampled.positions[s]); },
       segmentTimes, [&](const MTime& time) { return point(transformPosition(matrixAt(sampled.path, time, cache))); },
@@ -207,11 +177,7 @@ void JBuilder::addRotationKeys(SampledTransform& sampled, J::Animation& animatio
                                const JServerHelpers::AnimEps& tolerances, const std::map<MTime, float>& segmentTimes,
                                MatrixCache& cache) {
   countSamples("\tFound %u raw rotation samples", sampled.rotations.size(), rotationSamples);
-  const float tolerance = tolerances.rotationEps();
-  reduceSamples(sampled.rotationTimes, sampled.rotations, [tolerance](const auto& a, const auto& b, float share,
-                                                                      const auto& middle) {
-    return Maths::interpolate(share, a, b).equal(middle, tolerance);
-  });
+  reduceSamples(sampled.rotationTimes, sampled.rotations, tolerances.rotationEps());
   std::vector<Maths::Quat4f>& rotations = sampled.rotations;
   // Each sample in the hemisphere of the one before it, so that the keys between them turn the short way.
   const auto keyOf = [&](size_t s) {
@@ -232,11 +198,7 @@ void JBuilder::addScaleKeys(SampledTransform& sampled, J::Animation& animation, 
                             const JServerHelpers::AnimEps& tolerances, const std::map<MTime, float>& segmentTimes,
                             MatrixCache& cache) {
   countSamples("\tFound %u raw scale samples", sampled.scales.size(), scaleSamples);
-  const float tolerance = tolerances.scaleEps();
-  reduceSamples(sampled.scaleTimes, sampled.scales, [tolerance](const auto& a, const auto& b, float share,
-                                                                const auto& middle) {
-    return sameWithin(between(a, b, share), middle, tolerance);
-  });
+  reduceSamples(sampled.scaleTimes, sampled.scales, tolerances.scaleEps());
   addTrackKeys(
       animation, track, sampled.scaleTimes, [&sampled](size_t s) { return uniform(sampled.scales[s]); }, segmentTimes,
       [&](const MTime& time) { return uniform(transformScale(matrixAt(sampled.path, time, cache))); }, scaleKeys);

@@ -8,6 +8,7 @@
 
 #include "heart_scene.h"
 #include "jserverhelpers/anim_eps.h"
+#include "literal_sample_reduction.h"
 
 namespace {
 
@@ -185,6 +186,57 @@ TEST_F(HeartTest, SegmentsTakeTheFramesInTheRateOfTheirLineAndEnterEachTimeOnce)
   EXPECT_EQ(linesWith(said, "info|exporter|\tAnimation segment 'walk' (key, time) start = 10.000, 0.417; end = "
                             "20.000, 0.833 added"),
             1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A frame-sampled motion: steady runs that change speed and turn now and then, as keyed motion sampled every
+// frame gives.
+void wanderingTrack(size_t count, std::vector<MTime>& times, std::vector<Maths::Vec3<float>>& positions,
+                    std::vector<Maths::Quat4f>& rotations) {
+  float x = 0, y = 0, dx = 0.01f, dy = 0, angle = 0, turn = 0.01f;
+  for (size_t i = 0; i < count; ++i) {
+    if (i % 37 == 0 || i % 53 == 0) {
+      dx = static_cast<float>(static_cast<int>(i * 7919 % 31) - 15) * 0.002f;
+      dy = static_cast<float>(static_cast<int>(i * 104729 % 29) - 14) * 0.002f;
+      turn = static_cast<float>(static_cast<int>(i % 11) - 5) * 0.004f;
+    }
+    x += dx;
+    y += dy;
+    angle += turn;
+    times.push_back(MTime(static_cast<double>(i), MTime::kFilm));
+    positions.push_back(Maths::Vec3<float>(x, y, 0));
+    rotations.push_back(Maths::Quat4f(0, sinf(angle / 2), 0, cosf(angle / 2)));
+  }
+}
+
+TEST(SampleReduction, OnePassKeepsWhatRemovalByShiftingKeeps) {
+  for (const size_t count : {0, 1, 2, 3, 500, 3001}) {
+    SCOPED_TRACE(count);
+    std::vector<MTime> times;
+    std::vector<Maths::Vec3<float>> positions;
+    std::vector<Maths::Quat4f> rotations;
+    wanderingTrack(count, times, positions, rotations);
+    std::vector<MTime> onePassTimes = times, shiftedTimes = times, turnTimes = times, shiftedTurnTimes = times;
+    std::vector<Maths::Vec3<float>> onePass = positions, shifted = positions;
+    std::vector<Maths::Quat4f> turns = rotations, shiftedTurns = rotations;
+    reduceSamples(onePassTimes, onePass, 1e-5f);
+    reduceByShifting(shiftedTimes, shifted, 1e-5f);
+    reduceSamples(turnTimes, turns, 5e-7f);
+    reduceByShifting(shiftedTurnTimes, shiftedTurns, 5e-7f);
+    EXPECT_TRUE(onePassTimes == shiftedTimes);
+    EXPECT_TRUE(turnTimes == shiftedTurnTimes);
+    ASSERT_EQ(onePass.size(), shifted.size());
+    for (size_t i = 0; i < onePass.size(); ++i) EXPECT_TRUE(onePass[i].x == shifted[i].x && onePass[i].y == shifted[i].y);
+    if (count > 3) {
+      EXPECT_LT(onePassTimes.size(), count / 4) << "most samples lie on straight runs";
+    }
+    if (count >= 2) {
+      EXPECT_TRUE(onePassTimes.back() == times.back());
+    }
+  }
 }
 
 }  // namespace
