@@ -44,6 +44,18 @@ void addTrackKeys(J::Animation& animation, unsigned int track, const std::vector
   }
 }
 
+// The keys of a track of vectors (positions or scales): its samples reduced, then a key made by `keyOf` of each
+// sample and of the transform's vector at each segment time (`vectorAt`).
+template <class VectorAt, class KeyOf>
+void addVectorKeys(std::vector<MTime>& times, std::vector<Maths::Vec3<float>>& values, float tolerance,
+                   J::Animation& animation, unsigned int track, const std::map<MTime, float>& segmentTimes,
+                   VectorAt vectorAt, KeyOf keyOf, unsigned int& keys) {
+  reduceSamples(times, values, tolerance);
+  addTrackKeys(
+      animation, track, times, [&](size_t s) { return keyOf(values[s]); }, segmentTimes,
+      [&](const MTime& time) { return keyOf(vectorAt(time)); }, keys);
+}
+
 }  // namespace
 
 void expandToFrames(std::vector<MTime>& times) {
@@ -166,11 +178,9 @@ void JBuilder::addPositionKeys(SampledTransform& sampled, J::Animation& animatio
                                const JServerHelpers::AnimEps& tolerances, const std::map<MTime, float>& segmentTimes,
                                MatrixCache& cache) {
   countSamples("\tFound %u raw position samples", sampled.positions.size(), positionSamples);
-  reduceSamples(sampled.positionTimes, sampled.positions, tolerances.positionEps());
-  addTrackKeys(
-      animation, track, sampled.positionTimes, [&sampled](size_t s) { return point(sampled.positions[s]); },
-      segmentTimes, [&](const MTime& time) { return point(transformPosition(matrixAt(sampled.path, time, cache))); },
-      positionKeys);
+  const auto positionAt = [&](const MTime& time) { return transformPosition(matrixAt(sampled.path, time, cache)); };
+  addVectorKeys(sampled.positionTimes, sampled.positions, tolerances.positionEps(), animation, track, segmentTimes,
+                positionAt, point, positionKeys);
 }
 
 void JBuilder::addRotationKeys(SampledTransform& sampled, J::Animation& animation, unsigned int track,
@@ -198,8 +208,7 @@ void JBuilder::addScaleKeys(SampledTransform& sampled, J::Animation& animation, 
                             const JServerHelpers::AnimEps& tolerances, const std::map<MTime, float>& segmentTimes,
                             MatrixCache& cache) {
   countSamples("\tFound %u raw scale samples", sampled.scales.size(), scaleSamples);
-  reduceSamples(sampled.scaleTimes, sampled.scales, tolerances.scaleEps());
-  addTrackKeys(
-      animation, track, sampled.scaleTimes, [&sampled](size_t s) { return uniform(sampled.scales[s]); }, segmentTimes,
-      [&](const MTime& time) { return uniform(transformScale(matrixAt(sampled.path, time, cache))); }, scaleKeys);
+  const auto scaleAt = [&](const MTime& time) { return transformScale(matrixAt(sampled.path, time, cache)); };
+  addVectorKeys(sampled.scaleTimes, sampled.scales, tolerances.scaleEps(), animation, track, segmentTimes, scaleAt,
+                uniform, scaleKeys);
 }

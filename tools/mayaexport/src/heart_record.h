@@ -47,16 +47,25 @@ struct SampledTransform {
 // Replaces the times by every frame (one unit of the first time's unit) from the first time to the last.
 void expandToFrames(std::vector<MTime>& times);
 
+// A counted hold on a heart's animation target: a copy holds it too, and the last hold releases it.
+class TargetHold {
+ public:
+  TargetHold() = default;
+  TargetHold(const TargetHold& other);
+  TargetHold& operator=(const TargetHold& other);
+  ~TargetHold();
+
+  // Holds the target given (already counted for this hold) in place of the one before.
+  void reset(GameDev::HeartAnimationTarget* made);
+  GameDev::HeartAnimationTarget* get() const { return target_; }
+  operator GameDev::HeartAnimationTarget*() const { return target_; }
+  GameDev::HeartAnimationTarget* operator->() const { return target_; }
+
+ private:
+  GameDev::HeartAnimationTarget* target_ = nullptr;
+};
+
 struct HeartRecord {
-  HeartRecord() = default;
-  // A copy holds the target too.
-  HeartRecord(const HeartRecord& other);
-  HeartRecord& operator=(const HeartRecord& other);
-  ~HeartRecord();
-
-  // Holds the target in place of the one before, which is released.
-  void setTarget(GameDev::HeartAnimationTarget* made);
-
   J::Group group;
   J::Animation animation;
   J::AnimationBundle bundle;
@@ -67,7 +76,7 @@ struct HeartRecord {
   Utils::Ref<JServerHelpers::ClusterConverter> converter;
   J::Cluster cluster;
   std::vector<J::Group> groups;
-  GameDev::HeartAnimationTarget* target = nullptr;
+  TargetHold target;
   // The index in `transforms` of the heart's own transform; -1 for none or without a separate animation.
   int ownRecord = -1;
   bool separateHeartAnimation = true;

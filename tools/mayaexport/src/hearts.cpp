@@ -47,33 +47,21 @@ void addSegment(const MString& key, const MString& value, MTime::Unit unit, Hear
 
 }  // namespace
 
-HeartRecord::HeartRecord(const HeartRecord& other) { *this = other; }
+TargetHold::TargetHold(const TargetHold& other) : target_(other.target_) {
+  if (target_) target_->addRef();
+}
 
-HeartRecord& HeartRecord::operator=(const HeartRecord& other) {
-  if (this == &other) return *this;
-  if (other.target) other.target->addRef();
-  setTarget(other.target);
-  group = other.group;
-  animation = other.animation;
-  bundle = other.bundle;
-  path = other.path;
-  segmentTimes = other.segmentTimes;
-  transforms = other.transforms;
-  converter = other.converter;
-  cluster = other.cluster;
-  groups = other.groups;
-  ownRecord = other.ownRecord;
-  separateHeartAnimation = other.separateHeartAnimation;
-  heartAnimation = other.heartAnimation;
-  markups = other.markups;
+TargetHold& TargetHold::operator=(const TargetHold& other) {
+  if (other.target_) other.target_->addRef();
+  reset(other.target_);
   return *this;
 }
 
-HeartRecord::~HeartRecord() { setTarget(nullptr); }
+TargetHold::~TargetHold() { reset(nullptr); }
 
-void HeartRecord::setTarget(GameDev::HeartAnimationTarget* made) {
-  if (target) target->release();
-  target = made;
+void TargetHold::reset(GameDev::HeartAnimationTarget* made) {
+  if (target_) target_->release();
+  target_ = made;
 }
 
 MString JBuilder::parameterFileName(const HeartRecord& heart) const {
@@ -106,19 +94,12 @@ unsigned int JBuilder::addSampledTransform(const J::Group& group, const MString&
   sampled.group = group;
   sampled.path = path;
   sampled.relative = relative;
-  for (MDagPath level = path; level.length() > 0; level.pop()) {
-    if (!level.node().hasFn(MFn::kTransform)) continue;
-    MPlugArray fed;
-    MFnDependencyNode(level.node()).findPlug("message").connectedTo(fed, false, true);
-    for (unsigned int p = 0; p < fed.length(); ++p) {
-      const MObject handle = fed[p].node();
-      if (!handle.hasFn(MFn::kIkHandle) || !isInIkChain(MFnIkHandle(handle), path)) continue;
-      collectTranslateKeyTimes(MFnDependencyNode(handle), sampled.rotateKeyTimes);
-      collectRotateKeyTimes(MFnDependencyNode(handle), sampled.rotateKeyTimes);
-      for (MDagPath above = level; above.length() > 0; above.pop()) {
-        collectTranslateKeyTimes(MFnDependencyNode(above.node()), sampled.rotateKeyTimes);
-        collectRotateKeyTimes(MFnDependencyNode(above.node()), sampled.rotateKeyTimes);
-      }
+  for (const IkDriver& driver : ikDrivers(path)) {
+    collectTranslateKeyTimes(MFnDependencyNode(driver.handle), sampled.rotateKeyTimes);
+    collectRotateKeyTimes(MFnDependencyNode(driver.handle), sampled.rotateKeyTimes);
+    for (MDagPath above = driver.level; above.length() > 0; above.pop()) {
+      collectTranslateKeyTimes(MFnDependencyNode(above.node()), sampled.rotateKeyTimes);
+      collectRotateKeyTimes(MFnDependencyNode(above.node()), sampled.rotateKeyTimes);
     }
   }
   const MFnDependencyNode transform(path.transform());
@@ -139,7 +120,7 @@ unsigned int JBuilder::exportHeartAnimation(const MString& fileName, HeartRecord
     if (made & kFailure) return made;
     addHeartAsset(heart, heart.bundle);
   }
-  heart.setTarget(createTarget());
+  heart.target.reset(createTarget());
   if (heart.target) {
     heart.target->attach(heart.cluster.valid() ? J::Object(heart.cluster) : J::Object(heart.bundle));
   }

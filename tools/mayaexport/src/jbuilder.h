@@ -243,6 +243,13 @@ class JBuilder : public JServerHelpers::TextureCreatorListener {
   // Whether a translate or rotate channel of the path's transform is driven, or an IK handle moves it.
   bool isAnimated(const MDagPath& path) const;
   bool isIkControlled(const MDagPath& path) const;
+  // An IK handle whose chain holds a path, and the transform on the path (the path up to it) that feeds the
+  // handle's "message".
+  struct IkDriver {
+    MDagPath level;
+    MObject handle;
+  };
+  std::vector<IkDriver> ikDrivers(const MDagPath& path) const;
   bool isInIkChain(const MFnIkHandle& handle, const MDagPath& path) const;
   // The key times of the animation curves that drive the translate or rotate channels.
   void collectTranslateKeyTimes(const MFnDependencyNode& transform, std::vector<MTime>& times) const;

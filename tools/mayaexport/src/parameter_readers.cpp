@@ -11,7 +11,7 @@
 
 namespace {
 
-// The export flags in the order in which they are applied, with their keywords and bits.
+// The export flags' keywords and bits.
 struct FlagEntry {
   ParameterKeyword keyword;
   uint32_t bit;
@@ -27,14 +27,18 @@ J::Group firstChildGroup(const J::Group& group) {
   return children.size() ? J::Group::cast(children.at(0)) : J::Group();
 }
 
+// The setters of the flags that the mask holds, in the order visible, lightable, intersectable, collidee,
+// collider.
 template <class Handle>
 void applyFlags(uint32_t mask, uint32_t value, Handle& handle) {
-  unsigned int (Handle::*const setters[])(bool) = {&Handle::setVisible, &Handle::setLightable,
-                                                   &Handle::setIntersectable, &Handle::setCollidee,
-                                                   &Handle::setCollider};
-  for (size_t f = 0; f < sizeof kFlags / sizeof kFlags[0]; ++f) {
-    if (mask & kFlags[f].bit) (handle.*setters[f])((value & kFlags[f].bit) != 0);
-  }
+  const auto apply = [mask, value](uint32_t bit, auto set) {
+    if (mask & bit) set((value & bit) != 0);
+  };
+  apply(ExportInfo::kVisible, [&handle](bool on) { handle.setVisible(on); });
+  apply(ExportInfo::kLightable, [&handle](bool on) { handle.setLightable(on); });
+  apply(ExportInfo::kIntersectable, [&handle](bool on) { handle.setIntersectable(on); });
+  apply(ExportInfo::kCollidee, [&handle](bool on) { handle.setCollidee(on); });
+  apply(ExportInfo::kCollider, [&handle](bool on) { handle.setCollider(on); });
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include "jserver/animation.h"
 #include "jserver/database.h"
 #include "jserver/group.h"
-#include "jserver/object_iterator.h"
 #include "jserver/playback.h"
 #include "maya_fixture.h"
 
@@ -36,11 +35,6 @@ TEST_F(MayaTest, APackageModelsAnimationReadsBackWithItsKeysInSecondsAndJviewLis
   {
     const J::Database database = J::Database::open(path("pkg.j").c_str(), J::Database::kRead);
     ASSERT_TRUE(database.valid());
-    std::vector<std::string> animations;
-    for (J::ObjectIterator it = J::ObjectIterator::create(J::Animation::classType(), database); it.valid(); it.next()) {
-      animations.push_back(static_cast<const char*>(it.current().name()));
-    }
-    EXPECT_EQ(animations, std::vector<std::string>{"Armature_Bone"});
     // The bone is the heart: sampled at its 40 key times, its positions keep the three that are no straight
     // run, its rotations every one.
     const J::Animation animation = J::Animation::find("Armature_Bone", database);
@@ -65,7 +59,7 @@ TEST_F(MayaTest, APackageModelsAnimationReadsBackWithItsKeysInSecondsAndJviewLis
     EXPECT_STREQ(group.name(), "Armature_Bone");
     EXPECT_EQ(firstTrack, 0u);
   }
-  // m lists the animations.
+  // m lists the animations: the heart's is the only one.
   const ProgramRun viewed = MaxHostTesting::runProgram(
       {"/usr/bin/env", "ALSOFT_DRIVERS=null", JVIEW_PROGRAM, "-z", "tempZone", "-jheadless", "-jstep", "0.25",
        "-jticks", "4", "-jkeys", "2+0x6D,2-0x6D", "pkg.j"},

@@ -164,6 +164,26 @@ TEST_F(ParameterFiles, FoundBesideTheSceneThenInTheCurrentFolderThenByTheScenesN
   ASSERT_EQ(chdir(previous), 0);
 }
 
+TEST_F(ParameterFiles, ExportFlagsSetWhatTheirMaskHoldsAndLeaveTheRest) {
+  ASSERT_TRUE(builder_.setUpCreatorConcepts());
+  J::Instance cube;
+  ASSERT_EQ(builder_.createCubeInstance("cube", J::Group::create("holder", J::Database()), cube), 0u);
+  const bool intersectable = cube.intersectable();
+  ExportInfo info;
+  for (const char* flag : {"visible", "lightable"}) builder_.setExportFlag(info, flag, false);
+  builder_.setExportFlag(info, "collider", true);
+  builder_.applyExportInfo(info.mask, info.value, cube);
+  EXPECT_FALSE(cube.visible());
+  EXPECT_FALSE(cube.lightable());
+  EXPECT_TRUE(cube.collider());
+  EXPECT_EQ(cube.intersectable(), intersectable) << "not in the mask";
+  J::Geom geom = cube.geom();
+  builder_.setExportFlag(info, "visible", true);
+  builder_.applyExportInfo(info.mask, info.value, geom);
+  EXPECT_TRUE(geom.visible());
+  EXPECT_TRUE(geom.collider());
+}
+
 TEST_F(ParameterFiles, LodInfoIsTakenByNameElseFromTheFirstEntryWithAnErrorElseZero) {
   writeFile(path("scenes/house.txt"), "# ranges\nlodinfo: house 10 0.5\nlodinfo tree 20 1.5 7\nlodinfo shed 10\n"
                                       "LODINFO=barn 30 2\nwalk: 1-2\n");
