@@ -85,6 +85,7 @@ size_t samplesOf(const std::vector<SampledTransform>& transforms) {
 
 template <bool kLiteral>
 void sampleAndReduce(benchmark::State& state) {
+  level();
   size_t samples = 0, kept = 0;
   for (auto _ : state) {
     std::vector<SampledTransform> transforms = level().transforms();
