@@ -14,6 +14,7 @@ namespace {
 
 using MayaExportTesting::HeartTest;
 using MayaExportTesting::linesWith;
+using MayaExportTesting::moving;
 using MayaExportTesting::node;
 
 // The times of the track's keys, in seconds, and their values.
@@ -237,6 +238,38 @@ TEST(SampleReduction, OnePassKeepsWhatRemovalByShiftingKeeps) {
       EXPECT_TRUE(onePassTimes.back() == times.back());
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HeartTest, WithoutTolerancesNothingIsSampledAndAGroupOutsideTheHeartsClusterGetsNoKeys) {
+  open({moving(node("horse")), moving(node("tail", 0)), moving(node("rider"))});
+  ASSERT_TRUE(exportScene(builder_));
+  ASSERT_EQ(builder_.hearts.size(), 2u);
+  // A heart of the horse's cluster, sampled afresh, with the rider of the other heart among its transforms.
+  HeartRecord heart;
+  heart.group = J::Group::find("horse");
+  heart.animation = J::Animation::create("clustered", J::Database());
+  heart.groups = {heart.group};
+  builder_.createHeartCluster(heart);
+  ASSERT_TRUE(heart.converter);
+  for (const char* name : {"horse", "rider"}) {
+    builder_.addSampledTransform(J::Group::find(name), name, MayaExportTesting::pathTo(name), 0, heart.transforms);
+  }
+  MayaExportTesting::AllLines lines;
+  EXPECT_EQ(builder_.sampleHeartAnimation(heart), 0u);
+  EXPECT_EQ(linesWith(lines.exporter(),
+                      "info|exporter|Not exporting animation on group 'rider'  as it is not in cluster  'horse'"),
+            1u);
+  const int horse = heart.converter->transformIndex(J::Group::find("horse"));
+  ASSERT_GE(horse, 0);
+  EXPECT_EQ(heart.animation.trackSize(3u * static_cast<unsigned int>(horse)), 2u) << "by its transform index";
+
+  builder_.samplingStack = nullptr;
+  EXPECT_EQ(builder_.sampleHeartAnimation(heart), 0x80000000u);
+  EXPECT_EQ(linesWith(lines.exporter(), "error|exporter|Problem with Animation Sampling settings"), 1u);
 }
 
 }  // namespace
