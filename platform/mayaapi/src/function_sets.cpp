@@ -11,7 +11,7 @@ void setStatus(MStatus* status, MStatus value) {
   if (status) *status = value;
 }
 
-// The curve's keys: times in seconds and values, by logical index in time order.
+// The curve's keys: times (each a value and its unit) and values, by logical index in time order.
 MayaHost::Attribute& keyArray(MayaHost::NodeRecord* curve, const char* name) {
   if (!curve->attribute(name)) {
     MayaHost::Attribute keys;
@@ -45,8 +45,9 @@ MTime MFnAnimCurve::time(unsigned int index, MStatus* status) const {
     return MTime(0.0, MTime::kSeconds);
   }
   setStatus(status, MStatus::kSuccess);
-  const double seconds = keyArray(object_.record(), "keyTime").elements[index].number;
-  return MTime(MTime(seconds, MTime::kSeconds).as(MTime::uiUnit()), MTime::uiUnit());
+  const MTime stored(keyArray(object_.record(), "keyTime").elements[index].number,
+                     static_cast<MTime::Unit>(keyArray(object_.record(), "keyTimeUnit").elements[index].number));
+  return stored.unit() == MTime::uiUnit() ? stored : MTime(stored.as(MTime::uiUnit()), MTime::uiUnit());
 }
 
 double MFnAnimCurve::value(unsigned int index, MStatus* status) const {
@@ -60,18 +61,23 @@ double MFnAnimCurve::value(unsigned int index, MStatus* status) const {
 
 MStatus MFnAnimCurve::addKey(const MTime& at, double keyValue) {
   if (object_.isNull()) return MStatus::kInvalidParameter;
-  std::vector<std::pair<double, double>> keys;
-  for (unsigned int i = 0; i < numKeys(); ++i) keys.emplace_back(time(i).as(MTime::kSeconds), value(i));
-  const double seconds = at.as(MTime::kSeconds);
-  const auto place = std::lower_bound(keys.begin(), keys.end(), std::make_pair(seconds, -1e300));
-  if (place != keys.end() && place->first == seconds) place->second = keyValue;
-  else keys.insert(place, {seconds, keyValue});
+  std::vector<std::pair<MTime, double>> keys;
+  for (unsigned int i = 0; i < numKeys(); ++i) keys.emplace_back(time(i), value(i));
+  const auto place = std::lower_bound(keys.begin(), keys.end(), at,
+                                      [](const std::pair<MTime, double>& key, const MTime& t) { return key.first < t; });
+  if (place != keys.end() && place->first == at) place->second = keyValue;
+  else keys.insert(place, {at, keyValue});
+  // Every array made before any is held: making one moves the others.
+  for (const char* array : {"keyTime", "keyTimeUnit", "keyValue"}) keyArray(object_.record(), array);
   MayaHost::Attribute& times = keyArray(object_.record(), "keyTime");
+  MayaHost::Attribute& units = keyArray(object_.record(), "keyTimeUnit");
   MayaHost::Attribute& values = keyArray(object_.record(), "keyValue");
   times.elements.clear();
+  units.elements.clear();
   values.elements.clear();
   for (unsigned int i = 0; i < keys.size(); ++i) {
-    times.elements[i].number = keys[i].first;
+    times.elements[i].number = keys[i].first.value();
+    units.elements[i].number = keys[i].first.unit();
     values.elements[i].number = keys[i].second;
   }
   return MStatus::kSuccess;

@@ -90,6 +90,7 @@ void resetGraph() {
   scene.polygons.clear();
   scene.world.children.clear();
   scene.nodes.clear();
+  scene.keyed.clear();
   scene.model.reset();
   scene.file.clear();
   scene.folder.clear();

@@ -59,6 +59,14 @@ struct SetMembers {
   std::unique_ptr<NodeRecord> component;
 };
 
+// A transform that the model's keys move, its node in the model, and which of its channels the keys drive.
+struct KeyedTransform {
+  NodeRecord* transform = nullptr;
+  const HostScene::Node* node = nullptr;
+  bool moved = false;
+  bool turned = false;
+};
+
 struct Graph {
   Graph();
 
@@ -69,6 +77,7 @@ struct Graph {
   std::map<const NodeRecord*, std::shared_ptr<const HostScene::Mesh>> polygons;
   std::vector<SetMembers> setMembers;
   std::unique_ptr<HostScene::Scene> model;
+  std::vector<KeyedTransform> keyed;
   std::string file;
   std::string folder;
   MTime::Unit uiUnit = MTime::kFilm;
@@ -89,6 +98,10 @@ bool kindKnown(MFn::Type type);
 
 // Every path of the node, each from its top-level node down; the world's is empty.
 std::vector<std::vector<NodeRecord*>> pathsOf(NodeRecord* node);
+
+// Places every keyed transform as its keys give it at the time: positions between keys linearly, rotations on
+// the sphere, the first and last keys held outside them.
+void evaluateKeyedTransforms(double seconds);
 
 // The polygons of the mesh node; null when it has none.
 const HostScene::Mesh* meshPolygons(const NodeRecord* mesh);

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "graph.h"
+#include "jmaths/quat4f.h"
+#include "mayaapi/MFnAnimCurve.h"
 #include "mayaapi/MFnDependencyNode.h"
 #include "mayaapi/scene_graph.h"
 
@@ -42,15 +44,23 @@ void set(const MObject& node, const char* attribute, double value) {
   MFnDependencyNode(node).findPlug(attribute).setValue(value);
 }
 
-void placeTransform(const MObject& transform, const HostScene::Transform& local) {
-  set(transform, "translateX", local.position.x * kCentimetresPerMetre);
-  set(transform, "translateY", local.position.y * kCentimetresPerMetre);
-  set(transform, "translateZ", local.position.z * kCentimetresPerMetre);
+void placePosition(const MObject& transform, const HostScene::Vec3& position) {
+  set(transform, "translateX", position.x * kCentimetresPerMetre);
+  set(transform, "translateY", position.y * kCentimetresPerMetre);
+  set(transform, "translateZ", position.z * kCentimetresPerMetre);
+}
+
+void placeRotation(const MObject& transform, const HostScene::Rotation& rotation) {
   double angles[3];
-  eulerAngles(local.rotation, angles);
+  eulerAngles(rotation, angles);
   set(transform, "rotateX", angles[0]);
   set(transform, "rotateY", angles[1]);
   set(transform, "rotateZ", angles[2]);
+}
+
+void placeTransform(const MObject& transform, const HostScene::Transform& local) {
+  placePosition(transform, local.position);
+  placeRotation(transform, local.rotation);
   set(transform, "scaleX", local.scale.x);
   set(transform, "scaleY", local.scale.y);
   set(transform, "scaleZ", local.scale.z);
@@ -58,9 +68,104 @@ void placeTransform(const MObject& transform, const HostScene::Transform& local)
 
 MTime::Unit uiUnitFor(double framesPerSecond) { return framesPerSecond == 30.0 ? MTime::kNTSCFrame : MTime::kFilm; }
 
+// A file's key time in frames of the unit; a whole frame within rounding is made exact.
+MTime keyTime(double seconds, MTime::Unit unit) {
+  const double frames = MTime(seconds, MTime::kSeconds).as(unit);
+  const double whole = std::round(frames);
+  return MTime(std::fabs(frames - whole) < 1e-4 ? whole : frames, unit);
+}
+
+// Where the time lies among the keys: the key before it (or the first) and the share of the way to the next.
+template <class T>
+size_t keySpan(const std::vector<HostScene::Key<T>>& keys, double seconds, float& share) {
+  share = 0.0f;
+  const auto later = std::lower_bound(keys.begin(), keys.end(), seconds,
+                                      [](const HostScene::Key<T>& key, double time) { return key.time < time; });
+  const size_t next = static_cast<size_t>(later - keys.begin());
+  if (next == 0) return 0;
+  if (next == keys.size()) return keys.size() - 1;
+  share = static_cast<float>((seconds - keys[next - 1].time) / (keys[next].time - keys[next - 1].time));
+  return next - 1;
+}
+
+HostScene::Vec3 positionAt(const std::vector<HostScene::Key<HostScene::Vec3>>& keys, double seconds) {
+  float share = 0.0f;
+  const size_t at = keySpan(keys, seconds, share);
+  if (share == 0.0f) return keys[at].value;
+  return keys[at].value + (keys[at + 1].value - keys[at].value) * share;
+}
+
+HostScene::Rotation rotationAt(const std::vector<HostScene::Key<HostScene::Rotation>>& keys, double seconds) {
+  float share = 0.0f;
+  const size_t at = keySpan(keys, seconds, share);
+  if (share == 0.0f) return keys[at].value;
+  return Maths::sInterpolate(share, keys[at].value, keys[at + 1].value);
+}
+
 }  // namespace
 
 namespace MayaHost {
+namespace {
+
+// Curves on the three channels that carry the keys' values, in the time unit of the scene.
+template <class T, class Values>
+void addCurves(const MObject& transform, const std::string& nodeName, const char* channel,
+               const std::vector<HostScene::Key<T>>& keys, MTime::Unit unit, Values values) {
+  const char* const axes[] = {"X", "Y", "Z"};
+  std::vector<MFnAnimCurve> curves;
+  for (int axis = 0; axis < 3; ++axis) {
+    const std::string plug = std::string(channel) + axes[axis];
+    const MObject curve = createNode(MFn::kAnimCurve, nodeName + "_" + plug);
+    connect(MPlug(curve, "output"), MPlug(transform, plug));
+    curves.emplace_back(curve);
+  }
+  for (const HostScene::Key<T>& key : keys) {
+    double value[3];
+    values(key.value, value);
+    for (int axis = 0; axis < 3; ++axis) curves[static_cast<size_t>(axis)].addKey(keyTime(key.time, unit), value[axis]);
+  }
+}
+
+// Whether the track moves the node: a lone key at the rest placement is what the reader gives a channel that
+// the file leaves unkeyed.
+template <class T, class Same>
+bool moves(const HostScene::Track<T>& track, const T& rest, Same same) {
+  return track.keys.size() > 1 || (track.keys.size() == 1 && !same(track.keys[0].value, rest));
+}
+
+// The node's position and rotation keys as the curves of its channels, and the node kept for evaluation.
+void presentKeys(const HostScene::Node& node, const MObject& transform, MTime::Unit unit) {
+  const bool moved = moves(node.positionKeys, node.local.position,
+                           [](const HostScene::Vec3& a, const HostScene::Vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; });
+  const bool turned = moves(node.rotationKeys, node.local.rotation, [](const HostScene::Rotation& a,
+                                                                       const HostScene::Rotation& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+  });
+  if (!moved && !turned) return;
+  if (moved) {
+    addCurves(transform, node.name, "translate", node.positionKeys.keys, unit,
+              [](const HostScene::Vec3& position, double value[3]) {
+                value[0] = position.x * kCentimetresPerMetre;
+                value[1] = position.y * kCentimetresPerMetre;
+                value[2] = position.z * kCentimetresPerMetre;
+              });
+  }
+  if (turned) {
+    addCurves(transform, node.name, "rotate", node.rotationKeys.keys, unit,
+              [](const HostScene::Rotation& rotation, double value[3]) { eulerAngles(rotation, value); });
+  }
+  graph().keyed.push_back(KeyedTransform{transform.record(), &node, moved, turned});
+}
+
+}  // namespace
+
+void evaluateKeyedTransforms(double seconds) {
+  for (const KeyedTransform& keyed : graph().keyed) {
+    const MObject transform(keyed.transform);
+    if (keyed.moved) placePosition(transform, positionAt(keyed.node->positionKeys.keys, seconds));
+    if (keyed.turned) placeRotation(transform, rotationAt(keyed.node->rotationKeys.keys, seconds));
+  }
+}
 
 std::string shapeName(const std::string& transformName) {
   size_t digits = transformName.size();
@@ -76,6 +181,7 @@ struct Presented {
   std::vector<MObject> meshShapes;
   std::vector<MObject> shadingSets;  // per material
   std::vector<bool> bones;           // per node: a bone of some skin
+  MTime::Unit unit = MTime::kFilm;
 };
 
 void setColour(const MObject& node, const std::string& name, const HostScene::Color& colour) {
@@ -165,6 +271,7 @@ void presentNode(const HostScene::Scene& model, int index, const MObject& parent
   const bool bone = presented.bones[static_cast<size_t>(index)];
   const MObject transform = createNode(bone ? MFn::kJoint : MFn::kTransform, node.name, parent);
   placeTransform(transform, node.local);
+  presentKeys(node, transform, presented.unit);
   if (node.hidden) set(transform, "visibility", 0.0);
   if (node.mesh >= 0) {
     MObject& shape = presented.meshShapes[static_cast<size_t>(node.mesh)];
@@ -197,8 +304,9 @@ void presentScene(std::unique_ptr<HostScene::Scene> model) {
   for (size_t material = 0; material < model->materials.size(); ++material) {
     presented.shadingSets.push_back(presentMaterial(model->materials[material], material));
   }
+  presented.unit = uiUnitFor(model->frameRate);
   for (const int top : model->topLevel) presentNode(*model, top, MObject(), presented);
-  scene.uiUnit = uiUnitFor(model->frameRate);
+  scene.uiUnit = presented.unit;
   scene.current = MTime(0.0, scene.uiUnit);
   scene.model = std::move(model);
 }

@@ -62,6 +62,7 @@ double MAngle::as(Unit unit) const {
 }
 
 double MTime::as(Unit unit) const {
+  if (unit == unit_) return value_;
   const double target = secondsPer(unit);
   return target == 0.0 ? 0.0 : value_ * secondsPer(unit_) / target;
 }
@@ -79,5 +80,6 @@ MTime MAnimControl::currentTime() { return MayaHost::graph().current; }
 MStatus MAnimControl::setCurrentTime(const MTime& time) {
   if (time.unit() == MTime::kInvalid) return MStatus::kInvalidParameter;
   MayaHost::graph().current = time;
+  MayaHost::evaluateKeyedTransforms(time.as(MTime::kSeconds));
   return MStatus::kSuccess;
 }

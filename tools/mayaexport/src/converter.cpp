@@ -114,16 +114,6 @@ std::optional<int> wholeNumber(const char* text) {
   return static_cast<int>(value);
 }
 
-std::optional<std::string> readWholeFile(const char* path) {
-  JIF_FileHandle* file = JIF_Open(path, 0);
-  if (file == JIF_INVALID_FILE) return std::nullopt;
-  std::string text;
-  char buffer[65536];
-  for (int32_t got; (got = JIF_Read(file, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(got));
-  JIF_Close(file);
-  return text;
-}
-
 class CommandLine {
  public:
   CommandLine(int argc, char** argv, RunOptions& options) : argc_(argc), argv_(argv), options_(options) {}

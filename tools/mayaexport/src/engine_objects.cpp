@@ -56,6 +56,10 @@ unsigned int JBuilder::createFresh(const char* name, J::Mesh& mesh) {
   return replaceNamed(*this, name, mesh, [name] { return J::Mesh::create(name, J::Database()); });
 }
 
+unsigned int JBuilder::createFresh(const char* name, J::AnimationBundle& bundle) {
+  return replaceNamed(*this, name, bundle, [name] { return J::AnimationBundle::create(name, J::Database()); });
+}
+
 unsigned int JBuilder::createFresh(const char* name, J::LodHolder& holder) {
   return replaceNamed(*this, name, holder, [name] { return J::LodHolder::create(name, J::Database()); });
 }

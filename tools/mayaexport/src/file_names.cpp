@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "jsys/file.h"
+
 std::vector<std::string> batchFileNames(const std::string& text) {
   std::vector<std::string> names;
   size_t start = 0;
@@ -30,4 +32,14 @@ MString defaultOutputName(const MString& mayaFile) {
   const size_t dot = text.rfind('.');
   const bool inLastComponent = dot != std::string::npos && (separator == std::string::npos || dot > separator);
   return MString(inLastComponent ? text.substr(0, dot) : text) + ".j";
+}
+
+std::optional<std::string> readWholeFile(const char* path) {
+  JIF_FileHandle* file = JIF_Open(path, 0);
+  if (file == JIF_INVALID_FILE) return std::nullopt;
+  std::string text;
+  char buffer[65536];
+  for (int32_t got; (got = JIF_Read(file, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(got));
+  JIF_Close(file);
+  return text;
 }

@@ -44,13 +44,9 @@ void JBuilder::setMayaFile(const MString& name) {
   }
 }
 
-void JBuilder::setAnimationQuality(int quality, bool sampling) {
-  animationQuality = quality;
-  frameSampling = sampling;
-}
-
 // The walk of the export pass over every path of the DAG, with its progress shown: the zone, the nodes by
-// their handlers, the deferred levels of detail and skins, and the empty groups removed.
+// their handlers, the hearts' parameters, the deferred levels of detail and skins, the hearts' animations, and
+// the empty groups removed.
 MStatus JBuilder::exportScene() {
   exportedInstances.clear();
   if (!setUpCreatorConcepts()) return MStatus::kFailure;
@@ -59,10 +55,12 @@ MStatus JBuilder::exportScene() {
   const MTime before = MAnimControl::currentTime();
   MAnimControl::setCurrentTime(MTime(0.0, MTime::kFilm));
   exportNodes(zone);
+  readHeartParameters();
   const unsigned int deferred = exportDeferredLodMeshes();
   if ((deferred & kFailure) || (exportDeferredSkins() & kFailure)) {
     MAYA_ERROR("Failed to export deferred meshes/skins");
   }
+  finishHearts();
   const Utils::Ref<JServerHelpers::GraphCleaner> cleaner = JServerHelpers::GraphCleaner::create(zone.root());
   if (cleaner) cleaner->clean();
   MAnimControl::setCurrentTime(before);
@@ -93,6 +91,7 @@ void JBuilder::exportNodes(const J::Zone& zone) {
     walk.getPath(path);
     if (!isVisible(path)) continue;
     MAYA_INFO("Exporting '%s'", path.fullPathName().asChar());
+    if (path.length() == 1) currentHeart = -1;
     if (exportNode(zone, path) & kFailure) {
       MAYA_ERROR("Failed to export %s", MFnDependencyNode(path.node()).name().asChar());
     }
@@ -139,7 +138,7 @@ unsigned int JBuilder::exportTransform(const J::Zone& zone, const MDagPath& path
                               : J::Group::find(MFnDependencyNode(above.transform()).name().asChar());
   const unsigned int made = createGroup(name.asChar(), parent, path, group);
   if ((made & kFailure) || !(kind == kLodNone || holderLevel)) return made;
-  return collectHeartAnimation(path, group);
+  return collectAnimation(group, path, name);
 }
 
 unsigned int JBuilder::exportJoint(const J::Zone& zone, const MDagPath& path, const MObject& node, J::Group& group) {
@@ -162,7 +161,5 @@ unsigned int JBuilder::exportJoint(const J::Zone& zone, const MDagPath& path, co
 
 // The later steps: they make nothing yet.
 unsigned int JBuilder::buildCollideRegion(const MDagPath&, const MObject&, J::Instance&) { return 0; }
-void JBuilder::applyLodInfo(const MString&, J::LodHolder&) {}
 unsigned int JBuilder::exportDeferredSkins() { return 0; }
-unsigned int JBuilder::collectHeartAnimation(const MDagPath&, const J::Group&) { return 0; }
 unsigned int JBuilder::exportConnectorNode(const MDagPath&, const MObject&) { return 0; }

@@ -1,10 +1,12 @@
 // The scene builder: the settings of one export, and the export pass over the open Maya scene that makes the
-// zone, groups, meshes, shaders, textures, cameras and lights; with the builder's conversions of Maya
-// transforms into engine positions, rotations, scales and matrices, and its questions about the scene's nodes
-// and names.
+// zone, groups, meshes, shaders, textures, cameras and lights, and the hearts' animations; with the builder's
+// conversions of Maya transforms into engine positions, rotations, scales and matrices, its questions about
+// the scene's nodes and names, and its readers of the hearts' parameter files.
 #pragma once
 
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,8 @@
 #include "jserver/shader.h"
 #include "jserver/texture.h"
 #include "jserver/zone.h"
+#include "heart_record.h"
+#include "jserverhelpers/anim_eps.h"
 #include "jserverhelpers/cluster_converter.h"
 #include "jserverhelpers/texture_creator.h"
 #include "mayaapi/MFnCamera.h"
@@ -74,15 +78,9 @@ class JBuilder : public JServerHelpers::TextureCreatorListener {
     int level = -1;
   };
 
-  // An animated hierarchy: its group, and the cluster its skins' joints are converted into. The animation,
-  // sampling and skin fields come with the hearts and skins.
-  struct HeartRecord {
-    J::Group group;
-    MDagPath path;
-    Utils::Ref<JServerHelpers::ClusterConverter> converter;
-    J::Cluster cluster;
-    std::vector<J::Group> groups;
-  };
+  using HeartRecord = ::HeartRecord;
+  // A transform's matrices at the times it was evaluated at, for one transform's keys.
+  using MatrixCache = std::map<MTime, MTransformationMatrix>;
   // A skinned mesh whose skin is built after the walk.
   struct DeferredSkin {
     MDagPath path;
@@ -100,7 +98,9 @@ class JBuilder : public JServerHelpers::TextureCreatorListener {
 
   // Keeps the name and splits it into the scene's folder (with its separator) and base name.
   void setMayaFile(const MString& name);
-  void setAnimationQuality(int quality, bool frameSampling);
+  // Pushes the tolerances of the quality (0 to 4) and the frame-sampling flag onto the sampling stack: 0, or
+  // a failure with the error "Problem setting Animation Quality".
+  unsigned int setAnimationQuality(int quality, bool frameSampling);
   // Each folder, made absolute against the working directory, becomes a folder of the texture creator.
   void setTextureDirectories(const MStringArray& directories);
 
@@ -118,6 +118,7 @@ class JBuilder : public JServerHelpers::TextureCreatorListener {
   unsigned int createFresh(const char* name, J::Mesh& mesh);
   unsigned int createFresh(const char* name, J::LodHolder& holder);
   unsigned int createFresh(const char* name, J::Animation& animation);
+  unsigned int createFresh(const char* name, J::AnimationBundle& bundle);
   unsigned int createFresh(const char* name, J::Light& light);
   unsigned int createFresh(const char* name, const Maths::Box3f& box, J::Region& region);
   unsigned int createFresh(const char* name, const J::Group& parent, J::Camera& camera);
@@ -150,12 +151,56 @@ class JBuilder : public JServerHelpers::TextureCreatorListener {
                         const Maths::Matrix4f& normal);
   unsigned int exportDeferredLodMeshes();
 
-  // Steps that the parameter files, collide regions, connectors, hearts and skins fill; here they make nothing.
+  // Steps that the collide regions, connectors and skins fill; here they make nothing.
   unsigned int buildCollideRegion(const MDagPath& path, const MObject& node, J::Instance& region);
-  void applyLodInfo(const MString& holderName, J::LodHolder& holder);
   unsigned int exportDeferredSkins();
-  unsigned int collectHeartAnimation(const MDagPath& path, const J::Group& group);
   unsigned int exportConnectorNode(const MDagPath& path, const MObject& node);
+
+  // Parameter files: found beside the scene, in the current folder, or named after the scene; the path that
+  // opened stays in paramFilePath.
+  bool openParameterFile(std::istringstream& stream, const MString& name);
+  // The key and value of the line, the line cut to length - 1 characters; false for a line without key.
+  bool splitParameterLine(char* line, MString& key, MString& value, size_t length, bool blankSeparates) const;
+  // Whether the key is none of the reserved words of the keyword table.
+  bool isSegmentName(const char* key) const;
+  // False for a keyword that is no export flag.
+  bool setExportFlag(ExportInfo& info, const char* keyword, bool on) const;
+  void applyExportInfo(uint32_t mask, uint32_t value, J::Geom& geom) const;
+  void applyExportInfo(uint32_t mask, uint32_t value, J::Instance& instance) const;
+  // Appends the file's "lodinfo" lines to lodInfos: whether it read one.
+  bool readLodInfo(const MString& fileName);
+  // The holder's range and transition time from the entry of its base name, else the first entry (an error),
+  // else zero (an error).
+  void applyLodInfo(const MString& holderName, J::LodHolder& holder);
+  void readMarkups(const MString& fileName, HeartRecord& heart);
+  // The markups given to the heart's animation target, once the target exists.
+  void createMarkups(HeartRecord& heart);
+
+  // Hearts: the walk opens them and adds their animated transforms; after it, each heart's animation, bundle,
+  // target, separate animation, segments and keys.
+  unsigned int collectAnimation(const J::Group& group, const MDagPath& path, const MString& name);
+  unsigned int addSampledTransform(const J::Group& group, const MString& name, const MDagPath& path, int relative,
+                                   std::vector<SampledTransform>& transforms);
+  unsigned int exportHeartAnimation(const MString& fileName, HeartRecord& heart);
+  bool readAnimationSegments(const MString& fileName, HeartRecord& heart);
+  // Pushes the tolerances that the file's sampling keys change: whether it pushed a set.
+  bool readSamplingSettings(const MString& fileName);
+  // The parameter file of the heart: its group's name and ".txt".
+  MString parameterFileName(const HeartRecord& heart) const;
+
+  // Sampling: every transform of the heart sampled at its key times (or every frame between them) and its
+  // samples reduced to keys within the tolerances; 0, or 0x80000000 without tolerances.
+  unsigned int sampleHeartAnimation(HeartRecord& heart);
+  void gatherRawSamples(const JServerHelpers::AnimEps& tolerances, std::vector<SampledTransform>& transforms);
+  void addPositionKeys(SampledTransform& sampled, J::Animation& animation, unsigned int track,
+                       const JServerHelpers::AnimEps& tolerances, const std::map<MTime, float>& segmentTimes,
+                       MatrixCache& cache);
+  void addRotationKeys(SampledTransform& sampled, J::Animation& animation, unsigned int track,
+                       const JServerHelpers::AnimEps& tolerances, const std::map<MTime, float>& segmentTimes,
+                       MatrixCache& cache);
+  void addScaleKeys(SampledTransform& sampled, J::Animation& animation, unsigned int track,
+                    const JServerHelpers::AnimEps& tolerances, const std::map<MTime, float>& segmentTimes,
+                    MatrixCache& cache);
 
   // Materials, textures, cameras and lights.
   J::TextureEffect textureForFile(const MString& file, bool useDefault);
@@ -198,6 +243,13 @@ class JBuilder : public JServerHelpers::TextureCreatorListener {
   // Whether a translate or rotate channel of the path's transform is driven, or an IK handle moves it.
   bool isAnimated(const MDagPath& path) const;
   bool isIkControlled(const MDagPath& path) const;
+  // An IK handle whose chain holds a path, and the transform on the path (the path up to it) that feeds the
+  // handle's "message".
+  struct IkDriver {
+    MDagPath level;
+    MObject handle;
+  };
+  std::vector<IkDriver> ikDrivers(const MDagPath& path) const;
   bool isInIkChain(const MFnIkHandle& handle, const MDagPath& path) const;
   // The key times of the animation curves that drive the translate or rotate channels.
   void collectTranslateKeyTimes(const MFnDependencyNode& transform, std::vector<MTime>& times) const;
@@ -224,6 +276,13 @@ class JBuilder : public JServerHelpers::TextureCreatorListener {
   int animationQuality = 2;
   bool frameSampling = false;
   MStringArray textureDirectories;
+  std::vector<HeartRecord> hearts;
+  int currentHeart = -1;
+  MString paramFilePath;
+  std::vector<LodInfo> lodInfos;
+  Utils::Ref<JServerHelpers::AnimEpsStack> samplingStack;
+  unsigned int positionSamples = 0, rotationSamples = 0, scaleSamples = 0;
+  unsigned int positionKeys = 0, rotationKeys = 0, scaleKeys = 0;
   // Shows the walk's progress when set; the caller's.
   HostCommon::ProgressBar* progressBar = nullptr;
   std::vector<ExportedInstance> exportedInstances;
@@ -236,6 +295,12 @@ class JBuilder : public JServerHelpers::TextureCreatorListener {
  private:
   // Walks the DAG, handing each visible node to its handler.
   void exportNodes(const J::Zone& zone);
+  // Each heart's level-of-detail information and markups, read before the deferred objects.
+  void readHeartParameters();
+  // Each heart's animation and cluster instance, after the deferred objects.
+  void finishHearts();
+  // The transform's local matrix at the time, evaluated once for the cache.
+  const MTransformationMatrix& matrixAt(const MDagPath& path, const MTime& time, MatrixCache& cache);
   unsigned int exportNode(const J::Zone& zone, const MDagPath& path);
   J::Zone createOrFindZone();
   // The shader "nip" of the bone markers, found or made.

@@ -130,17 +130,20 @@ bool JBuilder::isAnimated(const MDagPath& path) const {
   return anyDriven(transform, kTranslateChannels) || anyDriven(transform, kRotateChannels) || isIkControlled(path);
 }
 
-bool JBuilder::isIkControlled(const MDagPath& path) const {
+bool JBuilder::isIkControlled(const MDagPath& path) const { return !ikDrivers(path).empty(); }
+
+std::vector<JBuilder::IkDriver> JBuilder::ikDrivers(const MDagPath& path) const {
+  std::vector<IkDriver> drivers;
   for (MDagPath at = path; at.length() > 0; at.pop()) {
     if (!at.node().hasFn(MFn::kTransform)) continue;
     MPlugArray destinations;
     MFnDependencyNode(at.node()).findPlug("message").connectedTo(destinations, false, true);
     for (unsigned int i = 0; i < destinations.length(); ++i) {
       const MObject handle = destinations[i].node();
-      if (handle.hasFn(MFn::kIkHandle) && isInIkChain(MFnIkHandle(handle), path)) return true;
+      if (handle.hasFn(MFn::kIkHandle) && isInIkChain(MFnIkHandle(handle), path)) drivers.push_back({at, handle});
     }
   }
-  return false;
+  return drivers;
 }
 
 bool JBuilder::isInIkChain(const MFnIkHandle& handle, const MDagPath& path) const {

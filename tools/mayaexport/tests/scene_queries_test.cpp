@@ -3,6 +3,9 @@
 // times, and the name rules of level-of-detail shapes, collide boxes and hearts.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <tuple>
+
 #include "hostscene/builder.h"
 #include "jbuilder.h"
 #include "mayaapi/MFileIO.h"
@@ -31,6 +34,20 @@ class SceneQueries : public testing::Test {
   }
   static void drive(const MPlug& source, const MObject& node, const char* plug) {
     ASSERT_TRUE(MayaHost::connect(source, MFnDependencyNode(node).findPlug(plug)));
+  }
+  // A chain of joints hip, knee, ankle and toe with the effector below the knee, driven by the ankle, and the
+  // handle that runs from the hip to the effector: the joints and the handle.
+  static std::array<MObject, 5> ikChain() {
+    const MObject hip = MayaHost::createNode(MFn::kJoint, "hip");
+    const MObject knee = MayaHost::createNode(MFn::kJoint, "knee", hip);
+    const MObject ankle = MayaHost::createNode(MFn::kJoint, "ankle", knee);
+    const MObject toe = MayaHost::createNode(MFn::kJoint, "toe", ankle);
+    const MObject effector = MayaHost::createNode(MFn::kIkEffector, "effector1", knee);
+    const MObject handle = MayaHost::createNode(MFn::kIkHandle, "ikHandle1");
+    drive(MFnDependencyNode(ankle).findPlug("translateX"), effector, "translateX");
+    drive(MFnDependencyNode(hip).findPlug("message"), handle, "startJoint");
+    drive(MFnDependencyNode(effector).findPlug("message"), handle, "endEffector");
+    return {hip, knee, ankle, toe, handle};
   }
 
   JBuilder builder;
@@ -100,20 +117,10 @@ TEST_F(SceneQueries, TheSkinClusterIsFoundThroughTheMeshsHistory) {
   EXPECT_TRUE(builder.findSkinCluster(other).object().isNull()) << "a kind the walk does not follow";
 }
 
-// A chain of joints hip, knee, ankle and toe with the effector below the knee, driven by the ankle, and the
-// handle that runs from the hip to the effector.
 TEST_F(SceneQueries, AnIkHandleControlsTheJointsOfItsChainFromTheStartToTheEnd) {
-  const MObject hip = MayaHost::createNode(MFn::kJoint, "hip");
-  const MObject knee = MayaHost::createNode(MFn::kJoint, "knee", hip);
-  const MObject ankle = MayaHost::createNode(MFn::kJoint, "ankle", knee);
-  const MObject toe = MayaHost::createNode(MFn::kJoint, "toe", ankle);
-  const MObject effector = MayaHost::createNode(MFn::kIkEffector, "effector1", knee);
-  const MObject handle = MayaHost::createNode(MFn::kIkHandle, "ikHandle1");
+  const auto [hip, knee, ankle, toe, handle] = ikChain();
   const MObject apart = MayaHost::createNode(MFn::kJoint, "apart");
   const MObject lonely = MayaHost::createNode(MFn::kIkHandle, "unconnected");
-  drive(MFnDependencyNode(ankle).findPlug("translateX"), effector, "translateX");
-  drive(MFnDependencyNode(hip).findPlug("message"), handle, "startJoint");
-  drive(MFnDependencyNode(effector).findPlug("message"), handle, "endEffector");
   const MFnIkHandle ik(handle);
   const std::pair<MObject, bool> joints[] = {{hip, true}, {knee, true}, {ankle, true}, {toe, false}, {apart, false}};
   for (const auto& [joint, inChain] : joints) {
@@ -123,6 +130,31 @@ TEST_F(SceneQueries, AnIkHandleControlsTheJointsOfItsChainFromTheStartToTheEnd) 
     EXPECT_EQ(builder.isAnimated(path), inChain) << path.fullPathName().text();
   }
   EXPECT_FALSE(builder.isInIkChain(MFnIkHandle(lonely), pathTo(knee))) << "a handle without its chain";
+}
+
+// The chain with keys: the handle moved at frames 4 and 8, the hip turned at 2, the knee moved at 6.
+TEST_F(SceneQueries, AJointOfAnIkChainRotatesAtTheHandlesKeysAndThoseOfTheJointThatStartsTheChain) {
+  const auto [hip, knee, ankle, toe, handle] = ikChain();
+  const std::tuple<MObject, const char*, std::vector<double>> keyed[] = {
+      {handle, "translateX", {4, 8}}, {hip, "rotateY", {2}}, {knee, "translateZ", {6}}};
+  for (const auto& [node, channel, frames] : keyed) {
+    const MObject curve = MayaHost::createNode(MFn::kAnimCurve, std::string("curve_") + channel);
+    for (const double frame : frames) MFnAnimCurve(curve).addKey(MTime(frame, MTime::kFilm), frame);
+    drive(MFnDependencyNode(curve).findPlug("output"), node, channel);
+  }
+  auto frames = [](const std::vector<MTime>& times) {
+    std::vector<double> values;
+    for (const MTime& time : times) values.push_back(time.as(MTime::kFilm));
+    return values;
+  };
+  std::vector<SampledTransform> transforms;
+  builder.addSampledTransform(J::Group(), "knee", pathTo(knee), 0, transforms);
+  builder.addSampledTransform(J::Group(), "toe", pathTo(toe), 0, transforms);
+  ASSERT_EQ(transforms.size(), 2u);
+  EXPECT_EQ(frames(transforms[0].rotateKeyTimes), (std::vector<double>{2, 4, 8}));
+  EXPECT_EQ(frames(transforms[0].translateKeyTimes), (std::vector<double>{6}));
+  EXPECT_TRUE(transforms[1].rotateKeyTimes.empty()) << "the toe is past the chain's end";
+  EXPECT_TRUE(transforms[0].scaleKeyTimes.empty()) << "scale channels are not read";
 }
 
 TEST_F(SceneQueries, TheKeyTimesOfTheCurvesThatDriveTheChannels) {

@@ -4,6 +4,7 @@
 
 #include <stdint.h>
 
+#include "hostcommon/one_pass_thinning.h"
 #include "jmaths/quat4f.h"
 #include "jmaths/vec.h"
 #include "jutils/vector.h"
@@ -33,18 +34,15 @@ bool reproduced(const PositionKey& first, const PositionKey& middle, const Posit
 bool reproduced(const RotationKey& first, const RotationKey& middle, const RotationKey& last, float tolerance);
 
 // From k = 0: while keys k, k + 1 and k + 2 exist, key k + 1 goes when its neighbours reproduce it (and k is
-// tested again with its new neighbour), else k moves on. The kept keys are compacted as the pass goes: each
-// key is tested once against the last kept key and the key after it, so the thinning is linear in the keys.
+// tested again with its new neighbour), else k moves on; in one pass over the track.
 template <class Key>
 void reduceKeys(Utils::Vector<Key>& keys, float tolerance) {
-  const uint32_t count = keys.count();
-  if (count < 3) return;
-  uint32_t kept = 1;  // keys[0, kept) are final; keys[kept] is the middle candidate
-  Key middle = keys[1];
-  for (uint32_t next = 2; next < count; ++next) {
-    if (!reproduced(keys[kept - 1], middle, keys[next], tolerance)) keys[kept++] = middle;
-    middle = keys[next];
-  }
-  keys[kept++] = middle;
-  keys.sizeTo(kept);
+  const size_t kept = HostCommon::thinInOnePass(
+      keys.count(),
+      [&keys, tolerance](size_t first, size_t middle, size_t last) {
+        return reproduced(keys[static_cast<uint32_t>(first)], keys[static_cast<uint32_t>(middle)],
+                          keys[static_cast<uint32_t>(last)], tolerance);
+      },
+      [&keys](size_t from, size_t to) { keys[static_cast<uint32_t>(to)] = keys[static_cast<uint32_t>(from)]; });
+  keys.sizeTo(static_cast<uint32_t>(kept));
 }
