@@ -282,7 +282,8 @@ class WindowsDialogTest : public ::testing::Test {
 
 TEST_F(WindowsDialogTest, TheButtonsFollowTheSelectionAndCloseWindowsClosesEverySelectedOne) {
   QStringList listed;
-  for (int row = 0; row < dialog_->listWindows_->count(); ++row) listed.append(dialog_->listWindows_->item(row)->text());
+  const QListWidget& list = *dialog_->listWindows_;
+  for (int row = 0; row < list.count(); ++row) listed.append(list.item(row)->text());
   EXPECT_EQ(listed, (QStringList{"A", "B", "C"}));
   EXPECT_FALSE(dialog_->btnActivate_->isEnabled());
   EXPECT_FALSE(dialog_->btnCloseWindows_->isEnabled());

@@ -60,7 +60,7 @@ class ViewHandler : public ProjectTest::FakeHandler {
   }
   void removeItem(const FileItem::REF& item) override {
     journal().append(QStringLiteral("remove ") + QFileInfo(item->fileName()).fileName());
-    items.erase(std::find_if(items.begin(), items.end(), [&](const Ref<FakeItem>& kept) { return kept.get() == item.get(); }));
+    items.erase(find(item));
   }
   bool canCreate() override { return creates; }
   bool isOrdered() override { return ordered; }
@@ -81,8 +81,11 @@ class ViewHandler : public ProjectTest::FakeHandler {
     items.push_back(Ref<FakeItem>(item));
     return FileItem::REF(item);
   }
+  std::vector<Ref<FakeItem>>::iterator find(const FileItem::REF& item) {
+    return std::find_if(items.begin(), items.end(), [&](const Ref<FakeItem>& kept) { return kept.get() == item.get(); });
+  }
   void move(const FileItem::REF& item, int step) {
-    const auto found = std::find_if(items.begin(), items.end(), [&](const Ref<FakeItem>& kept) { return kept.get() == item.get(); });
+    const auto found = find(item);
     std::iter_swap(found, found + step);
   }
 
@@ -159,7 +162,7 @@ class ProjectViewTest : public ::testing::Test {
 
 TEST_F(ProjectViewTest, TheTreeIsEmptyWithoutAProjectAndShowsEveryTypeWithOne) {
   EXPECT_EQ(view().topLevelItemCount(), 0);
-  EXPECT_EQ(entry(viewMenu_, "&Project") != nullptr, true);
+  EXPECT_TRUE(entry(viewMenu_, "&Project"));
   openProject({"b.map", "a.mp", "notes.txt"});
   EXPECT_EQ(tree(), (QStringList{"+Project Level", "  +Maps files", "    " + path("a.mp"), "    " + path("b.map"),
                                  "  +Sounds files", "  +Unknown/missing files", "    notes.txt"}));
@@ -292,8 +295,9 @@ TEST_F(ProjectViewTest, SaveAsShowsItsProgressAndMarksTheProjectChanged) {
   EXPECT_EQ(journal(), QStringList{"saveAs " + path("copy.map")});
   const ScriptedPrompter::Question& progress = prompter_.questions().back();
   EXPECT_EQ(progress.kind, JEditor::Prompter::Kind::Progress);
-  EXPECT_TRUE(progress.shown.contains("lblCurrFilename_: " + path("copy.map"))) << progress.shown.join("; ").toStdString();
-  EXPECT_TRUE(progress.shown.contains("progCurrent_: 60")) << progress.shown.join("; ").toStdString();
+  const std::string shown = progress.shown.join("; ").toStdString();
+  EXPECT_TRUE(progress.shown.contains("lblCurrFilename_: " + path("copy.map"))) << shown;
+  EXPECT_TRUE(progress.shown.contains("progCurrent_: 60")) << shown;
   EXPECT_TRUE(progress.shown.contains("progCurrent_: 100"));
   EXPECT_TRUE(files_->project()->changed());
 }

@@ -48,7 +48,8 @@ QIcon drawIcon(ProjectView::Icon kind) {
 
 }  // namespace
 
-bool ProjectView::ask(QWidget* parent, const QString& caption, const QString& text, int defaultButton, int escapeButton) {
+bool ProjectView::ask(QWidget* parent, const QString& caption, const QString& text, int defaultButton,
+                      int escapeButton) {
   Prompter::Message message;
   message.kind = Prompter::Kind::Question;
   message.parent = parent;
