@@ -98,8 +98,7 @@ class ProjectViewTest : public ::testing::Test {
   void SetUp() override {
     journal().clear();
     ASSERT_TRUE(folder_.isValid());
-    writeFile(path("base.j"), "base");
-    JEditor::BaseJPref::instance().setBaseJPath(path("base.j"));
+    ProjectTest::useBaseJ(folder_);
     sounds_.creates = true;
     maps_.ordered = true;
     manager_.plugins().registerBuilder(&maps_);

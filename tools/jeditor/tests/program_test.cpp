@@ -131,6 +131,10 @@ TEST(Program, AScreenshotThatCannotBeWrittenEndsWithExitOne) {
 
 void writeText(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
+void makeEmptyFolder(const std::string& dir) {
+  std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str());
+}
+
 std::string readText(const std::string& path) {
   std::stringstream text;
   text << std::ifstream(path).rdbuf();
@@ -172,7 +176,7 @@ std::string expectedDocument(const std::string& dir) {
 
 TEST(Program, ABatchSaveAllWritesTheProjectAndItsChangedFilesAndEndsWithExitZero) {
   const std::string dir = folder() + "/batch";
-  std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str());
+  makeEmptyFolder(dir);
   const std::string project = writeBatchProject(dir);
   const Outcome editor = run(program() + " --save-all '" + project + "' 2>&1");
   EXPECT_EQ(editor.status, 0) << editor.output;
@@ -183,7 +187,7 @@ TEST(Program, ABatchSaveAllWritesTheProjectAndItsChangedFilesAndEndsWithExitZero
 
 TEST(Program, ABatchSaveAllOnAFullDiskEndsWithExitOneAndLeavesTheOldProjectFile) {
   const std::string dir = folder() + "/full";
-  std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str());
+  makeEmptyFolder(dir);
   const std::string project = writeBatchProject(dir);
   const std::string before = readText(project);
   const Outcome editor = run("sh -c \"trap '' XFSZ; ulimit -f 0; exec " + program() + " --save-all '" + project +
@@ -223,7 +227,7 @@ int differing(const QImage& image, const QRect& area) {
 
 TEST(Program, UnderXTheProjectAndLogDocksShowAProjectOfTestFilesAndItsSaveKeepsWhatWasNotSettled) {
   const std::string dir = folder() + "/docks";
-  std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str());
+  makeEmptyFolder(dir);
   const std::string project = writeProjectWithUnknowns(dir);
   const Outcome saved = run(program() + " --save-all '" + project + "' 2>&1");
   ASSERT_EQ(saved.status, 0) << saved.output;

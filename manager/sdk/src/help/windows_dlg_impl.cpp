@@ -3,6 +3,8 @@
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 
+#include "editor_icon.h"
+
 namespace JEditor {
 
 WindowsDlgImpl::WindowsDlgImpl(QMdiArea* workspace) : QDialog(nullptr) {
@@ -10,6 +12,7 @@ WindowsDlgImpl::WindowsDlgImpl(QMdiArea* workspace) : QDialog(nullptr) {
   setObjectName(QStringLiteral("WindowsDlg"));
   setModal(true);
   setAttribute(Qt::WA_DeleteOnClose);
+  setWindowIcon(QIcon(editorIconImage()));
   resize(minimumSizeHint().expandedTo(QSize(448, 266)));
   connect(btnOK_, &QPushButton::clicked, this, &QDialog::close);
   connect(btnActivate_, &QPushButton::clicked, this, &WindowsDlgImpl::onActivate);

@@ -205,18 +205,15 @@ void FileNode::onSaveAs() {
   tree->refresh();
 }
 
-void FileNode::onMoveUp() {
-  const FileItem::REF item = item_;
-  ProjectView* tree = view();
-  item->handler()->moveUp(item);
-  if (Project* project = files_.project()) project->setChanged(true);
-  tree->refresh();
-}
+void FileNode::onMoveUp() { move(&FileHandler::moveUp); }
 
-void FileNode::onMoveDown() {
+void FileNode::onMoveDown() { move(&FileHandler::moveDown); }
+
+// The view's refresh replaces this node: the item and the view are held in locals.
+void FileNode::move(void (FileHandler::*step)(const FileItem::REF&)) {
   const FileItem::REF item = item_;
   ProjectView* tree = view();
-  item->handler()->moveDown(item);
+  (item->handler()->*step)(item);
   if (Project* project = files_.project()) project->setChanged(true);
   tree->refresh();
 }

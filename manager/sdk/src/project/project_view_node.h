@@ -104,6 +104,8 @@ class JEMANAGER_API FileNode : public ProjectViewNode {
   void onMoveDown();
 
  private:
+  void move(void (FileHandler::*step)(const FileItem::REF&));
+
   FileItem::REF item_;
 };
 
