@@ -59,6 +59,7 @@ void JEditorLogger::drain() {
     view = view_;
   }
   if (!view) return;
+  const LogDisplayView::Batch batch(*view);
   for (const Line& line : lines) view->addLine(line.colour, line.text);
 }
 

@@ -95,6 +95,10 @@ void LogDisplayView::setButtonImages() {
   btnPause_->setIcon(buttonImage(btnPause_->isChecked() ? drawResume : drawPause));
 }
 
+LogDisplayView::Batch::Batch(LogDisplayView& view) : cursor_(view.txtEdtLog_->document()) { cursor_.beginEditBlock(); }
+
+LogDisplayView::Batch::~Batch() { cursor_.endEditBlock(); }
+
 void LogDisplayView::addLine(const QColor& colour, const QString& text) {
   const int limit = logSize();
   if (btnPause_->isChecked()) {

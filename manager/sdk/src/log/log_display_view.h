@@ -6,6 +6,7 @@
 
 #include <QtCore/QList>
 #include <QtGui/QColor>
+#include <QtGui/QTextCursor>
 #include <QtWidgets/QWidget>
 
 #include "jemanager/export.h"
@@ -22,6 +23,18 @@ class JEMANAGER_API LogDisplayView : public QWidget, public Ui::LogDisplay {
  public:
   explicit LogDisplayView(QWidget* parent);
   ~LogDisplayView() override;
+
+  // Groups the lines added while it lives into one change of the text, laid out once at its end.
+  class Batch {
+   public:
+    explicit Batch(LogDisplayView& view);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    QTextCursor cursor_;
+  };
 
   // On the GUI thread; the logger's queue calls it.
   void addLine(const QColor& colour, const QString& text);
