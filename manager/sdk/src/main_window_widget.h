@@ -7,6 +7,7 @@
 #include <QtCore/QMap>
 #include <QtWidgets/QMainWindow>
 
+#include "jemanager/export.h"
 #include "jutils/object.h"
 
 class QLabel;
@@ -26,7 +27,7 @@ class HistoryManager;
 class Manager;
 class UIManagerImpl;
 
-class MainWindowWidget : public QMainWindow {
+class JEMANAGER_API MainWindowWidget : public QMainWindow {
   Q_OBJECT
 
  public:
