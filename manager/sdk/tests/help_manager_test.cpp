@@ -1,7 +1,8 @@
 // The help manager offscreen: F1 in a bound dialog and outside every binding, rebinding, unbinding and
 // destroyed widgets, the address asked for with a local and with a web base, the box of a failing opener, the
-// contents tree of a help folder (skipped "_" folders, blanks for "_", a folder link that loops) and the web
-// entry; the about box's tool rows and the windows dialog's buttons, Activate and Close Window(s).
+// contents tree of a help folder (skipped "_" folders, blanks for "_", a folder link that loops), the web
+// entry and the main window's Help menu in web mode; the about box's tool rows and the windows dialog's buttons,
+// Activate and Close Window(s).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -26,6 +27,8 @@
 #include "jemanager/help_pref.h"
 #include "jemanager/scripted_prompter.h"
 #include "jemanager/tool.h"
+#include "jemanager/main_window.h"
+#include "main_window_widget.h"
 #include "plugin_manager_impl.h"
 #include "project_fakes.h"
 #include "windows_dlg_impl.h"
@@ -191,6 +194,25 @@ TEST_F(HelpTest, TheWebModeMenuHasTheWebEntry) {
   EXPECT_EQ(entries(menu), (QStringList{"Context-sensitive help", "Help on the Web"}));
   menu.actions()[1]->trigger();
   EXPECT_EQ(lastOpened(), QUrl("https://help.example.org/jeditor/contents.html"));
+}
+
+class HelpedManager : public ProjectTest::FakeManager {
+ public:
+  explicit HelpedManager(const Utils::Ref<HelpManagerImpl>& help) : help_(help) {}
+  Utils::Ref<JEditor::HelpManager> helpManager() override { return Utils::Ref<JEditor::HelpManager>(help_.get()); }
+
+ private:
+  Utils::Ref<HelpManagerImpl> help_;
+};
+
+TEST_F(HelpTest, InWebModeTheMainWindowsHelpMenuHasTheWebEntryASeparatorAndAbout) {
+  useWebBase(QStringLiteral("https://help.example.org/jeditor"));
+  HelpedManager manager(help_);
+  JEditor::MainWindowWidget window(nullptr, &manager, 1000, 700, QString());
+  ASSERT_TRUE(window.menu(JEditor::MainWindow::kHelpMenu));
+  EXPECT_EQ(entries(*window.menu(JEditor::MainWindow::kHelpMenu)),
+            (QStringList{"Context-sensitive help", "Help on the Web", "-", "&About..."}));
+  EXPECT_EQ(help_->context(&window), "mainwindow.html");
 }
 
 class Info : public JEditor::ToolInfo {
