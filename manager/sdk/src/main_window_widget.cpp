@@ -1,7 +1,7 @@
 #include "main_window_widget.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QCloseEvent>
-#include <QtGui/QPainter>
 #include <QtGui/QRegion>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
@@ -17,11 +17,21 @@
 #include <QtWidgets/QVBoxLayout>
 #include <vector>
 
+#include "editor_icon.h"
+#include "help/help_manager_impl.h"
+#include "help/help_about_impl.h"
+#include "help/windows_dlg_impl.h"
 #include "history_manager_impl.h"
 #include "jemanager/file_manager.h"
+#include "jemanager/help_manager.h"
+#include "jemanager/log_manager.h"
+#include "jemanager/prefs_manager.h"
 #include "jemanager/manager.h"
 #include "jemanager/mgr_utils.h"
+#include "jemanager/plugin_manager.h"
+#include "jemanager/prompter.h"
 #include "jsys/config.h"
+#include "log/log_manager_impl.h"
 #include "prefs/prefs_manager_impl.h"
 #include "project/file_manager_impl.h"
 #include "user_interface_manager_impl.h"
@@ -71,17 +81,11 @@ qint64 visibleArea(const QRect& rect) {
   return visible;
 }
 
-QIcon editorIcon() {
-  QPixmap pixmap(32, 32);
-  pixmap.fill(QColor(32, 64, 128));
-  QPainter painter(&pixmap);
-  painter.setPen(Qt::white);
-  QFont font = painter.font();
-  font.setBold(true);
-  font.setPixelSize(24);
-  painter.setFont(font);
-  painter.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("J"));
-  return QIcon(pixmap);
+// Runs a dialog that deletes itself when it closes; one the prompter left open goes too.
+void runDeletedOnClose(QDialog* dialog) {
+  const QPointer<QDialog> running(dialog);
+  Prompter::current().runForm(*dialog);
+  delete running.data();
 }
 
 }  // namespace
@@ -92,10 +96,8 @@ MainWindowWidget::MainWindowWidget(UIManagerImpl* owner, Manager* manager, int w
   setObjectName(QStringLiteral("JEditorMainWindow"));
   resize(width, height);
   setCaption(caption.isNull() ? QStringLiteral("JEditor") : caption);
-  setWindowIcon(editorIcon());
+  setWindowIcon(QIcon(editorIconImage()));
   restoreStoredGeometry();
-
-  const Utils::Ref<HistoryManager> history = manager ? manager->historyManager() : Utils::Ref<HistoryManager>();
 
   toolBar_ = new QToolBar(QStringLiteral("Main"), this);
   toolBar_->setObjectName(QStringLiteral("JEditorMainWindowToolbar"));
@@ -108,10 +110,14 @@ MainWindowWidget::MainWindowWidget(UIManagerImpl* owner, Manager* manager, int w
       "changes/frame', FPS = 'Frames per second', Obj = 'Object cache usage'"));
   statusBar()->addPermanentWidget(statistics_, 0);
 
-  const Utils::Ref<FileManager> files = manager ? manager->fileManager() : Utils::Ref<FileManager>();
-  const Utils::Ref<PrefsManager> prefs = manager ? manager->prefsManager() : Utils::Ref<PrefsManager>();
-  buildMenus(history.get(), dynamic_cast<FileManagerImpl*>(files.get()), dynamic_cast<PrefsManagerImpl*>(prefs.get()));
+  plugins_ = manager ? manager->pluginManager().get() : nullptr;
+  if (manager) {
+    buildMenus(SubManagers(*manager));
+  } else {
+    buildMenus(SubManagers());
+  }
   buildCentralArea();
+  if (manager && manager->helpManager()) manager->helpManager()->setContext(this, "mainwindow.html");
 }
 
 MainWindowWidget::~MainWindowWidget() = default;
@@ -121,9 +127,21 @@ void MainWindowWidget::setCaption(const QString& text) {
   setWindowIconText(text);
 }
 
-// The menus in their order on the menu bar; the file, view, log, preferences and help managers add their own
-// entries as they come.
-void MainWindowWidget::buildMenus(HistoryManager* history, FileManagerImpl* files, PrefsManagerImpl* prefs) {
+MainWindowWidget::SubManagers::SubManagers(Manager& manager)
+    : history(manager.historyManager()),
+      files(manager.fileManager()),
+      prefs(manager.prefsManager()),
+      help(manager.helpManager()),
+      log(manager.logManager()) {}
+
+// The menus in their order on the menu bar; the file, log, preferences and help managers add their own entries
+// as they come.
+void MainWindowWidget::buildMenus(const SubManagers& managers) {
+  HistoryManager* history = managers.history.get();
+  auto* files = dynamic_cast<FileManagerImpl*>(managers.files.get());
+  auto* prefs = dynamic_cast<PrefsManagerImpl*>(managers.prefs.get());
+  auto* help = dynamic_cast<HelpManagerImpl*>(managers.help.get());
+  auto* log = dynamic_cast<LogManagerImpl*>(managers.log.get());
   const auto addMain = [this](int index, const char* title) {
     QMenu* popup = menuBar()->addMenu(QString::fromUtf8(title));
     menus_.insert(index, popup);
@@ -137,7 +155,9 @@ void MainWindowWidget::buildMenus(HistoryManager* history, FileManagerImpl* file
   QMenu* edit = addMain(MainWindow::kEditMenu, "&Edit");
   if (auto* historyImpl = dynamic_cast<HistoryManagerImpl*>(history)) historyImpl->installUI(edit, toolBar_, this);
 
-  addMain(MainWindow::kViewMenu, "&View");
+  QMenu* view = addMain(MainWindow::kViewMenu, "&View");
+  if (files) files->addProjectDock(view, toolBar_, this);
+  if (log) log->addViewMenuItems(view, this);
 
   QMenu* tools = addMain(MainWindow::kToolsMenu, "&Tools");
   anchors_.insert(MainWindow::kToolsMenu, tools->addSeparator());
@@ -146,9 +166,10 @@ void MainWindowWidget::buildMenus(HistoryManager* history, FileManagerImpl* file
   windowMenu_ = menuBar()->addMenu(QStringLiteral("&Window"));
   connect(windowMenu_, &QMenu::aboutToShow, this, &MainWindowWidget::onWindowsMenuAboutToShow);
 
-  QMenu* help = addMain(MainWindow::kHelpMenu, "&Help");
-  anchors_.insert(MainWindow::kHelpMenu, help->addSeparator());
-  help->addAction(style()->standardIcon(QStyle::SP_MessageBoxInformation), QStringLiteral("&About..."), this,
+  QMenu* helpMenu = addMain(MainWindow::kHelpMenu, "&Help");
+  if (help) help->addHelpMenuItems(helpMenu);
+  anchors_.insert(MainWindow::kHelpMenu, helpMenu->addSeparator());
+  helpMenu->addAction(style()->standardIcon(QStyle::SP_MessageBoxInformation), QStringLiteral("&About..."), this,
                   &MainWindowWidget::onHelpAbout);
 }
 
@@ -304,9 +325,8 @@ void MainWindowWidget::onWindowSelect(int index) {
   windows[index]->setFocus();
 }
 
-// The windows dialog and the about box belong to the help manager, which runs them once it exists.
-void MainWindowWidget::onWindowWindows() {}
+void MainWindowWidget::onWindowWindows() { runDeletedOnClose(new WindowsDlgImpl(workspace_)); }
 
-void MainWindowWidget::onHelpAbout() {}
+void MainWindowWidget::onHelpAbout() { runDeletedOnClose(new HelpAboutImpl(plugins_)); }
 
 }  // namespace JEditor

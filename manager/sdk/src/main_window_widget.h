@@ -7,6 +7,9 @@
 #include <QtCore/QMap>
 #include <QtWidgets/QMainWindow>
 
+#include "jemanager/export.h"
+#include "jutils/object.h"
+
 class QLabel;
 class QMdiArea;
 class QMenu;
@@ -14,13 +17,17 @@ class QToolBar;
 
 namespace JEditor {
 
-class FileManagerImpl;
+class FileManager;
+class HelpManager;
+class LogManager;
+class PluginManager;
+class PrefsManager;
 class PrefsManagerImpl;
 class HistoryManager;
 class Manager;
 class UIManagerImpl;
 
-class MainWindowWidget : public QMainWindow {
+class JEMANAGER_API MainWindowWidget : public QMainWindow {
   Q_OBJECT
 
  public:
@@ -60,12 +67,24 @@ class MainWindowWidget : public QMainWindow {
  private:
   void restoreStoredGeometry();
   void writeGeometry();
-  void buildMenus(HistoryManager* history, FileManagerImpl* files, PrefsManagerImpl* prefs);
+  // The sub-managers that add to the menus, held while they do; a bare window has none.
+  struct SubManagers {
+    SubManagers() = default;
+    explicit SubManagers(Manager& manager);
+    Utils::Ref<HistoryManager> history;
+    Utils::Ref<FileManager> files;
+    Utils::Ref<PrefsManager> prefs;
+    Utils::Ref<HelpManager> help;
+    Utils::Ref<LogManager> log;
+  };
+
+  void buildMenus(const SubManagers& managers);
   void buildCentralArea();
   // Puts the action at the menu's anchor (before it), else at its end; its id, or -1 without a menu.
   int insertAction(int menuIndex, QAction* action);
 
   UIManagerImpl* owner_;
+  PluginManager* plugins_ = nullptr;
   QMap<int, QMenu*> menus_;
   QMap<int, QAction*> anchors_;
   QMenu* windowMenu_ = nullptr;

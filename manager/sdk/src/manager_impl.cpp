@@ -2,10 +2,14 @@
 
 #include <QtGui/QGuiApplication>
 
+#include "help/help_manager_impl.h"
 #include "history_manager_impl.h"
+#include "log/log_manager_impl.h"
 #include "je_qt_app.h"
+#include "jemanager/debug_window.h"
 #include "jemanager/file_manager.h"
 #include "jemanager/help_manager.h"
+#include "jemanager/help_pref.h"
 #include "jemanager/history_manager.h"
 #include "jemanager/log_manager.h"
 #include "jemanager/prefs_manager.h"
@@ -42,10 +46,12 @@ void ManagerImpl::startUp(const QString& startFile, QWidget* splash) {
   splash_ = splash;
   pluginManager_ = new PluginManagerImpl;
   pluginManager_->load(*this);
+  helpManager_ = new HelpManagerImpl(HelpPref::instance());
   const UIPref& ui = UIPref::instance();
   auto* history = new HistoryManagerImpl(static_cast<int>(ui.historySize()), static_cast<int>(ui.menuHistorySize()));
   historyManager_ = history;
   fileManager_ = new FileManagerImpl(*this, startFile);
+  logManager_ = new LogManagerImpl(*this);
   QObject::connect(&ui, &UIPref::changedHistorySize, history, &HistoryManagerImpl::setHistorySize);
   QObject::connect(&ui, &UIPref::changedMenuHistorySize, history, &HistoryManagerImpl::setMenuHistorySize);
   prefsManager_ = new PrefsManagerImpl(*pluginManager_, fileManager_.get());
@@ -90,10 +96,11 @@ void ManagerImpl::hideSplash() {
   QGuiApplication::sync();
 }
 
-void ManagerImpl::onTick(double) {
+void ManagerImpl::onTick(double time) {
   if (JeQtApp* application = JeQtApp::instance()) {
     QCoreApplication::postEvent(application->tickHandler(), new QEvent(QEvent::User));
   }
+  DebugWindow::onTick(time);
 }
 
 }  // namespace JEditor

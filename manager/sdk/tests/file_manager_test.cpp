@@ -33,8 +33,7 @@ class FileManagerTest : public ::testing::Test {
   void SetUp() override {
     journal().clear();
     ASSERT_TRUE(folder_.isValid());
-    writeFile(path("base.j"), "base");
-    JEditor::BaseJPref::instance().setBaseJPath(path("base.j"));
+    ProjectTest::useBaseJ(folder_);
     manager_.plugins().registerBuilder(&dependent_);
     manager_.plugins().registerBuilder(&base_);
     manager_.plugins().registerBuilder(&data_);

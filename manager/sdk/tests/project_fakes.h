@@ -21,6 +21,7 @@
 
 #include "file_manager_impl.h"
 #include "history_manager_impl.h"
+#include "jemanager/base_j_pref.h"
 #include "jemanager/help_manager.h"
 #include "jemanager/log_manager.h"
 #include "jemanager/manager.h"
@@ -252,6 +253,12 @@ inline void writeFile(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(bytes);
+}
+
+// The base J file that a project's open asks for, made in the test's folder.
+inline void useBaseJ(const QTemporaryDir& folder) {
+  writeFile(folder.filePath(QStringLiteral("base.j")), "base");
+  JEditor::BaseJPref::instance().setBaseJPath(folder.filePath(QStringLiteral("base.j")));
 }
 
 inline QByteArray readFile(const QString& path) {

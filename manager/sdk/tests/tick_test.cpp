@@ -88,7 +88,7 @@ TEST_F(TickRelay, EachEngineTickPostsOneEventThatRefreshesTheModifiersAndTurnsTh
   J::Application::app().shutdown();
 }
 
-TEST_F(TickRelay, TheBusyCountHasNoChecksAndTheManagersNotMadeYetAreNull) {
+TEST_F(TickRelay, TheBusyCountHasNoChecksAndEverySubManagerIsMade) {
   Manager::initQt(argumentCount, arguments);
   Manager* manager = Manager::initialise(QString(), nullptr);
   ASSERT_NE(manager, nullptr);
@@ -98,10 +98,10 @@ TEST_F(TickRelay, TheBusyCountHasNoChecksAndTheManagersNotMadeYetAreNull) {
   manager->beginBusy();
   EXPECT_EQ(manager->busy(), 1);
   EXPECT_TRUE(manager->uiManager());
-  EXPECT_FALSE(manager->helpManager());
+  EXPECT_TRUE(manager->helpManager());
   EXPECT_TRUE(manager->historyManager());
   EXPECT_TRUE(manager->fileManager());
-  EXPECT_FALSE(manager->logManager());
+  EXPECT_TRUE(manager->logManager());
   EXPECT_TRUE(manager->prefsManager());
   EXPECT_TRUE(manager->printManager());
   EXPECT_FALSE(manager->devMode());

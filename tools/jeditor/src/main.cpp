@@ -1,7 +1,7 @@
 // The editor's program: the run time takes its own options first, then the editor starts with the start file
 // given, runs until its main window closes and shuts down. With --screenshot it writes a picture of the main
 // window once the event loop has started and ends; with --save-all it saves the start file's project and
-// ends. Questions in both take their default answers.
+// ends. Questions in both take their default answers. With --show-log the message log shows from the start.
 #include <stdio.h>
 #include <string.h>
 
@@ -10,6 +10,7 @@
 #include <QtGui/QPixmap>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
+#include <QtWidgets/QDockWidget>
 #include <QtWidgets/QMainWindow>
 
 #include <memory>
@@ -34,6 +35,7 @@ const char kUsage[] =
     "                       default answers\n"
     "  --save-all           once the start file is open, save the project and its files and end: exit 0\n"
     "                       when every save succeeded, 1 otherwise; questions take their default answers\n"
+    "  --show-log           show the message log at start\n"
     "  --help               print this text and end\n"
     "The run time's own options (-jheadless, -jstep <seconds>, ...) are taken first.\n";
 
@@ -41,6 +43,7 @@ struct Options {
   QString startFile;
   QString screenshot;
   bool saveAll = false;
+  bool showLog = false;
   bool help = false;
 };
 
@@ -51,6 +54,8 @@ bool parse(int argc, char** argv, Options& options) {
     const char* argument = argv[index];
     if (strcmp(argument, "--help") == 0) {
       options.help = true;
+    } else if (strcmp(argument, "--show-log") == 0) {
+      options.showLog = true;
     } else if (strcmp(argument, "--save-all") == 0) {
       options.saveAll = true;
     } else if (strcmp(argument, "--screenshot") == 0) {
@@ -104,6 +109,15 @@ void saveAll(bool& saved) {
   QCoreApplication::quit();
 }
 
+// The log's dock window is the main window's, made hidden with it.
+void showLog() {
+  JEditor::Manager* manager = JEditor::Manager::instance();
+  const Utils::Ref<JEditor::UIManager> ui = manager ? manager->uiManager() : Utils::Ref<JEditor::UIManager>();
+  JEditor::MainWindow* mainWindow = ui ? ui->mainWindow() : nullptr;
+  if (!mainWindow) return;
+  if (auto* log = mainWindow->widget()->findChild<QDockWidget*>(QStringLiteral("LogDisplayWidget"))) log->show();
+}
+
 }  // namespace
 
 #ifdef JKIT_SANITIZE
@@ -136,6 +150,7 @@ int main(int argc, char** argv) {
   }
   JEditor::Manager::initQt(argc, argv);
   JEditor::Manager::initialise(options.startFile, nullptr);
+  if (options.showLog) showLog();
   bool written = false;
   bool saved = false;
   if (options.saveAll) {

@@ -35,6 +35,7 @@ const char kUsage[] =
     "                       default answers\n"
     "  --save-all           once the start file is open, save the project and its files and end: exit 0\n"
     "                       when every save succeeded, 1 otherwise; questions take their default answers\n"
+    "  --show-log           show the message log at start\n"
     "  --help               print this text and end\n"
     "The run time's own options (-jheadless, -jstep <seconds>, ...) are taken first.\n";
 
@@ -95,7 +96,7 @@ TEST(Program, UnderXABatchRunLoadsThePluginWritesTheWindowsPictureAndStoresItsGe
   QApplication application(argc, argv);
   const QRgb dark = application.palette().color(QPalette::Dark).rgb();
   EXPECT_EQ(image.pixel(500, 350), dark) << "the document area shows the palette's dark colour";
-  EXPECT_EQ(image.pixel(100, 600), dark);
+  EXPECT_EQ(image.pixel(650, 600), dark);
 
   char width[16];
   char maximised[16];
@@ -115,6 +116,10 @@ TEST(Program, AScreenshotThatCannotBeWrittenEndsWithExitOne) {
 }
 
 void writeText(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+void makeEmptyFolder(const std::string& dir) {
+  std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str());
+}
 
 std::string readText(const std::string& path) {
   std::stringstream text;
@@ -157,7 +162,7 @@ std::string expectedDocument(const std::string& dir) {
 
 TEST(Program, ABatchSaveAllWritesTheProjectAndItsChangedFilesAndEndsWithExitZero) {
   const std::string dir = folder() + "/batch";
-  std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str());
+  makeEmptyFolder(dir);
   const std::string project = writeBatchProject(dir);
   const Outcome editor = run(program() + " --save-all '" + project + "' 2>&1");
   EXPECT_EQ(editor.status, 0) << editor.output;
@@ -168,7 +173,7 @@ TEST(Program, ABatchSaveAllWritesTheProjectAndItsChangedFilesAndEndsWithExitZero
 
 TEST(Program, ABatchSaveAllOnAFullDiskEndsWithExitOneAndLeavesTheOldProjectFile) {
   const std::string dir = folder() + "/full";
-  std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str());
+  makeEmptyFolder(dir);
   const std::string project = writeBatchProject(dir);
   const std::string before = readText(project);
   const Outcome editor = run("sh -c \"trap '' XFSZ; ulimit -f 0; exec " + program() + " --save-all '" + project +
@@ -176,6 +181,56 @@ TEST(Program, ABatchSaveAllOnAFullDiskEndsWithExitOneAndLeavesTheOldProjectFile)
   EXPECT_EQ(editor.status, 1) << editor.output;
   EXPECT_NE(editor.output.find("jeditor: the project was not saved whole"), std::string::npos) << editor.output;
   EXPECT_EQ(readText(project), before);
+}
+
+// A project of two test files with a data block of a plug-in that is absent and an entry of a file that no
+// plug-in handles; its name.
+std::string writeProjectWithUnknowns(const std::string& dir) {
+  writeText(dir + "/base.j", "base");
+  EXPECT_EQ(JIF_PutConfigString("JTools.BaseJFilename", (dir + "/base.j").c_str()), 0);
+  EXPECT_EQ(JIF_PutConfigString("JEditor.Manager.PluginsPath", FILE_PLUGINS), 0);
+  writeText(dir + "/Level.tst", "old");
+  writeText(dir + "/Props.tst", "old");
+  writeText(dir + "/notes.unknown", "notes");
+  writeText(dir + "/shown.jep",
+            "<?xml version=\"1.0\"?><JEditor><Project version=\"1.1\"><Name>Shown</Name>"
+            "<File filename=\"" + dir + "/Level.tst\"/><File filename=\"" + dir + "/Props.tst\"/>"
+            "<File filename=\"" + dir + "/notes.unknown\"/>"
+            "<Data type=\"vesk/absent/block\"><Property><Attribute type=\"String\">kept</Attribute>"
+            "<Value>as given</Value></Property></Data></Project></JEditor>");
+  return dir + "/shown.jep";
+}
+
+// How many pixels of the rectangle differ from the colour of its first pixel.
+int differing(const QImage& image, const QRect& area) {
+  const QRgb background = image.pixel(area.topLeft());
+  int count = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) count += image.pixel(x, y) != background;
+  }
+  return count;
+}
+
+TEST(Program, UnderXTheProjectAndLogDocksShowAProjectOfTestFilesAndItsSaveKeepsWhatWasNotSettled) {
+  const std::string dir = folder() + "/docks";
+  makeEmptyFolder(dir);
+  const std::string project = writeProjectWithUnknowns(dir);
+  const Outcome saved = run(program() + " --save-all '" + project + "' 2>&1");
+  ASSERT_EQ(saved.status, 0) << saved.output;
+  const std::string document = readText(project);
+  EXPECT_NE(document.find("<File filename=\"" + dir + "/notes.unknown\"/>"), std::string::npos) << document;
+  EXPECT_NE(document.find("<Data type=\"vesk/absent/block\">"), std::string::npos) << document;
+  EXPECT_NE(document.find("<Value>as given</Value>"), std::string::npos) << document;
+
+  const std::string shot = dir + "/docks.png";
+  const Outcome editor = runUnderX("--show-log --screenshot '" + shot + "' '" + project + "'");
+  ASSERT_EQ(editor.status, 0) << editor.output;
+  QImage image(QString::fromStdString(shot));
+  ASSERT_FALSE(image.isNull());
+  ASSERT_EQ(image.size(), QSize(1000, 700));
+  // The project dock lies at the left, under the tool bar; the log dock along the bottom, under the document area.
+  EXPECT_GT(differing(image, QRect(20, 90, 240, 120)), 200) << "the project tree shows its lines";
+  EXPECT_GT(differing(image, QRect(12, 626, 880, 40)), 200) << "the log shows its lines";
 }
 
 }  // namespace

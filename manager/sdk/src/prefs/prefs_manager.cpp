@@ -1,6 +1,8 @@
 #include <QtWidgets/QMenu>
 
 #include "jemanager/file_manager.h"
+#include "jemanager/help_manager.h"
+#include "jemanager/manager.h"
 #include "jemanager/plugin_manager.h"
 #include "jemanager/prompter.h"
 #include "jemanager/service_keys.h"
@@ -80,6 +82,12 @@ void PrefsManagerImpl::showPrefs() { showPrefs(false, nullptr); }
 void PrefsManagerImpl::showPrefs(bool projSpecific, const char* pageID) {
   auto* dialog = new PrefsDlgImpl(nullptr);
   dialog_ = dialog;
+  connect(dialog, &PrefsDlgImpl::displayHelp, dialog, [](const QString& helpFile) {
+    Manager* manager = Manager::instance();
+    if (const Utils::Ref<HelpManager> help = manager ? manager->helpManager() : Utils::Ref<HelpManager>()) {
+      help->displayHelp(helpFile.toUtf8().constData());
+    }
+  });
   for (PrefsPageBuilder* builder : pageBuilders(TypeKey::kAppPrefsPage)) {
     dialog->addPage(QStringLiteral("Not Project-specific"), *builder, false);
   }

@@ -14,6 +14,7 @@
 
 #include "jemanager/file_copier.h"
 #include "jemanager/file_exporter.h"
+#include "jemanager/help_manager.h"
 #include "jemanager/history_manager.h"
 #include "jemanager/main_window.h"
 #include "jemanager/manager.h"
@@ -28,6 +29,8 @@
 #include "log_category.h"
 #include "prefs/settings_file_impl.h"
 #include "project_dialogs.h"
+#include "project_view.h"
+#include "project_widget.h"
 
 namespace JEditor {
 
@@ -218,9 +221,33 @@ Utils::Ref<SettingsFile> FileManagerImpl::openSettingsFile(bool forWrite, const 
   return Utils::Ref<SettingsFile>(new SettingsFileImpl(forWrite, name));
 }
 
-// The project view, which runs these actions, comes later; until then there is no entry to run them on.
-FileItem::REF FileManagerImpl::createFileInProject(FileHandler*, QWidget*) { return FileItem::REF(); }
-FileItem::REF FileManagerImpl::addFileToProject(FileHandler*, QWidget*) { return FileItem::REF(); }
+// Without a project the view has no branch of the handler to run them on.
+FileItem::REF FileManagerImpl::createFileInProject(FileHandler* handler, QWidget* parent) {
+  ProjectView* view = projectView();
+  return view && project_ ? view->createFile(handler, parent) : FileItem::REF();
+}
+
+FileItem::REF FileManagerImpl::addFileToProject(FileHandler* handler, QWidget* parent) {
+  ProjectView* view = projectView();
+  return view && project_ ? view->addFiles(handler, false, parent) : FileItem::REF();
+}
+
+void FileManagerImpl::addProjectDock(QMenu* viewMenu, QToolBar*, QMainWindow* mainWindow) {
+  projectWidget_ = new ProjectWidget(*this, mainWindow, manager_.helpManager().get());
+  if (const Utils::Ref<UIManager> ui = manager_.uiManager()) ui->addDockWindow(projectWidget_);
+  viewMenu->addAction(QStringLiteral("&Project"), this, &FileManagerImpl::onShowProject);
+  refreshProjectView();
+}
+
+ProjectView* FileManagerImpl::projectView() const { return projectWidget_ ? projectWidget_->view() : nullptr; }
+
+void FileManagerImpl::refreshProjectView() {
+  if (ProjectView* view = projectView()) view->refresh();
+}
+
+void FileManagerImpl::onShowProject() {
+  if (projectWidget_) projectWidget_->show();
+}
 
 // The names lie in a folder of this process's own (made once, mode 0700), so that no other process can take
 // or foresee them.
@@ -312,6 +339,7 @@ void FileManagerImpl::addFileMenuItems(QMenu* fileMenu, QToolBar* toolBar, QMain
 
 void FileManagerImpl::updateActionsAndCaption() {
   const bool open = project_.get() != nullptr;
+  refreshProjectView();
   for (QAction* action : {newAction_.data(), openAction_.data(), openDatabaseAction_.data()}) {
     if (action) action->setEnabled(true);
   }
@@ -695,7 +723,9 @@ void FileManagerImpl::reload() {
 }
 
 void FileManagerImpl::setProjectChanged() {
-  if (project_) project_->setChanged(true);
+  if (!project_) return;
+  project_->setChanged(true);
+  refreshProjectView();
 }
 
 void FileManagerImpl::removeUnsettledFile(const QString& fileName) {

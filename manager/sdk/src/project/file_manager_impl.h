@@ -23,6 +23,8 @@ namespace JEditor {
 
 class Manager;
 class ProjectProgressDlgImpl;
+class ProjectView;
+class ProjectWidget;
 
 // The start-up name as the system takes it: //c/dir/file and /cygdrive/c/dir/file become c:/dir/file.
 JEMANAGER_API QString rewriteStartName(const QString& name);
@@ -46,9 +48,14 @@ class JEMANAGER_API FileManagerImpl : public FileManager {
   QString tempFileName() override;
 
   void addFileMenuItems(QMenu* fileMenu, QToolBar* toolBar, QMainWindow* mainWindow);
+  // Makes the project dock in the main window and adds "&Project" to the View menu.
+  void addProjectDock(QMenu* viewMenu, QToolBar* toolBar, QMainWindow* mainWindow);
   void openStartFile();
 
   // For the project view.
+  ProjectView* projectView() const;
+  // The registered file handlers, in registry order.
+  std::vector<FileHandler*> handlers();
   const QStringList& unsettledFiles() const { return unsettledOrder_; }
   void removeUnsettledFile(const QString& fileName);
   void announceFilesAdded(const Utils::Vector<FileItem*>& items);
@@ -72,14 +79,15 @@ class JEMANAGER_API FileManagerImpl : public FileManager {
   void onRecentOpened(const QString& fileName, bool* ok);
   void onExportStarted();
   void onExportCompleted();
+  void onShowProject();
 
  private:
   enum class Outcome { Done, Cancelled, Failed };
   struct Entry;
   class Bracket;
 
-  std::vector<FileHandler*> handlers();
   std::vector<FileHandler*> dependencyOrder();
+  void refreshProjectView();
   void buildExtensionMap();
 
   void openProject(const QString& fileName, bool isNew, bool noProperties, const ProjectContent* read = nullptr);
@@ -116,6 +124,7 @@ class JEMANAGER_API FileManagerImpl : public FileManager {
   QPointer<QAction> closeAction_;
   QPointer<RecentList> recent_;
   QPointer<QMainWindow> mainWindow_;
+  QPointer<ProjectWidget> projectWidget_;
   QPointer<QAction> exportEntry_;
   bool haveExporters_ = false;
   QPointer<QAction> importEntry_;

@@ -1,5 +1,5 @@
 // libJEPlugTestFiles: a file handler of ".tst" files whose items, listed with "dirty" in their bag, have changes
-// that saving writes into the file ("saved").
+// that saving writes into the file ("saved"); each file loaded is logged as a warning.
 #include <QtCore/QFile>
 
 #include <vector>
@@ -7,6 +7,7 @@
 #include "jemanager/file_handler.h"
 #include "jemanager/manager.h"
 #include "jemanager/plugin_manager.h"
+#include "jutils/log.h"
 
 namespace {
 
@@ -58,6 +59,8 @@ class TextHandler : public JEditor::FileHandler {
   QString extension(unsigned int) override { return QStringLiteral("tst"); }
   JEditor::FileItem::REF addReadOnlyFile(const QString& fileName) override { return loadItem(fileName, {}); }
   JEditor::FileItem::REF loadItem(const QString& fileName, const Utils::Ref<JEditor::PropertyBag>& data) override {
+    Utils::Log::theLog()->print(Utils::MessageClass::Warning, "JEPlugTestFiles", -2, __FILE__, __LINE__,
+                                "Loading test file '%s'", fileName.toUtf8().constData());
     items_.push_back(JEditor::FileItem::REF(new TextItem(this, fileName, data)));
     return items_.back();
   }
