@@ -207,10 +207,25 @@ void Scene::SetCancel(BOOL cancel) {
   else clearCancel();
 }
 
-int Scene::GetMapDirCount(int kind) { return kind == 0 ? static_cast<int>(mapDirectories_.size()) : 0; }
+int Scene::GetMapDirCount(int kind) {
+  ++hostCalls().mapDirectoriesWithKind;
+  return kind == 0 ? static_cast<int>(mapDirectories_.size()) : 0;
+}
 
 const char* Scene::GetMapDir(int i, int kind) {
-  if (kind != 0 || i < 0 || i >= GetMapDirCount()) return nullptr;
+  ++hostCalls().mapDirectoriesWithKind;
+  if (kind != 0 || i < 0 || i >= static_cast<int>(mapDirectories_.size())) return nullptr;
+  return mapDirectories_[static_cast<size_t>(i)].c_str();
+}
+
+int Scene::GetMapDirCount() {
+  ++hostCalls().mapDirectoriesWithoutKind;
+  return static_cast<int>(mapDirectories_.size());
+}
+
+const char* Scene::GetMapDir(int i) {
+  ++hostCalls().mapDirectoriesWithoutKind;
+  if (i < 0 || i >= static_cast<int>(mapDirectories_.size())) return nullptr;
   return mapDirectories_[static_cast<size_t>(i)].c_str();
 }
 

@@ -11,6 +11,9 @@
 #include "meshes/mesh_lod.h"
 #include "property_keys.h"
 #include "value_readers.h"
+#if JEXPORT_SKINS
+#include "skins/skin_mgr.h"
+#endif
 #include "walk/node_kinds.h"
 
 J::Concept findOrCreateConcept(const char* name) {
@@ -78,6 +81,9 @@ Utils::String JExport::engineName(INode* node) {
   if (!node) return Utils::String();
   const char* name = node->GetName();
   if (nodeKind(node) == kKindMesh) return meshLodNodeName(node);
+#if JEXPORT_SKINS
+  if (nodeKind(node) == kKindSkin) return skinLodNodeName(node);
+#endif
   if (nodeKind(node) != kKindStartPos) return Utils::String(name);
   const Utils::String full(name);
   const unsigned prefix = beginsIgnoringCase(name, "SP_") ? 3 : 10;

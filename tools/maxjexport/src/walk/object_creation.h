@@ -12,6 +12,19 @@ J::Concept findOrCreateConcept(const char* name);
 // The object as a triangle object at time 0, or null; `mustDelete` is set when the conversion made a new
 // object, which the caller deletes with DeleteMe.
 TriObject* toTriObject(Object* object, bool& mustDelete);
+// Deletes a triangle object that conversion made as a copy of the evaluated object.
+class TriJanitor {
+ public:
+  explicit TriJanitor(TriObject* made) : made_(made) {}
+  ~TriJanitor() {
+    if (made_) made_->DeleteMe();
+  }
+  TriJanitor(const TriJanitor&) = delete;
+  TriJanitor& operator=(const TriJanitor&) = delete;
+
+ private:
+  TriObject* made_;
+};
 // The normal at the face's corner that is render vertex `vertex`; the mesh's normals are built.
 Point3 vertexNormal(Mesh& mesh, int face, int vertex);
 // Warns about levels whose box misses the origin or whose centre lies off it by a tenth of the range.
