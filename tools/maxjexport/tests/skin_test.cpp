@@ -250,6 +250,48 @@ TEST_F(SkinTest, ASkinInItsHeartsClusterWeighsItsWedgesByTheBonesTransforms) {
   EXPECT_TRUE(matching(lines, "error|").empty()) << matching(lines, "error|")[0];
 }
 
+TEST_F(SkinTest, AnEmptyBoneSlotKeepsTheLaterBonesOnTheirJoints) {
+  Rig rig;
+  const int hip = rig.addNode("Hip", rig.heart(), at(0, 0.5f, 0));
+  const int knee = rig.addNode("Knee", hip, at(0, 1, 0));
+  rig.addSkinned("Body", rig.heart(), kQuad, kQuadTriangles, {hip, -1, knee},
+                 {{{0, 1.0f}}, {{2, 1.0f}}, {{1, 1.0f}}, {{0, 0.5f}, {2, 0.5f}}});
+  const std::vector<std::string> lines = exportRig(rig);
+  EXPECT_EQ(matching(lines, "# joints"), std::vector<std::string>{"info|exporter|# joints = 3"});
+  const J::Cluster cluster = J::Cluster::find("HEART_Rig", database_);
+  ASSERT_TRUE(cluster.valid());
+  const unsigned int hipJoint = static_cast<unsigned int>(transformAtDistance(cluster, 0.5f));
+  const unsigned int kneeJoint = static_cast<unsigned int>(transformAtDistance(cluster, 1.0f));
+  const std::map<int, WedgeWeights> expected = {
+      {0, {{hipJoint, 1.0f}}}, {100, {{kneeJoint, 1.0f}}}, {224, {}}, {200, {{hipJoint, 0.5f}, {kneeJoint, 0.5f}}}};
+  EXPECT_EQ(weightsByDistance(J::Skin::find("Body", database_)), expected) << "the empty slot's weight is passed over";
+}
+
+// A Skin modifier that gives no skin interface.
+class SilentSkin : public Modifier {
+ public:
+  Class_ID ClassID() override { return SKIN_CLASSID; }
+};
+
+TEST_F(SkinTest, ASkinModifierWithoutItsInterfaceFailsTheValidation) {
+  Rig rig;
+  const int hip = rig.addNode("Hip", rig.heart());
+  rig.addNode("Mannequin", rig.heart());
+  rig.addSkinned("Body", rig.heart(), kQuad, kQuadTriangles, {hip}, {{{0, 1}}, {{0, 1}}, {{0, 1}}, {{0, 1}}});
+  MaxHost::Scene& scene = present(rig.take());
+  auto* heart = static_cast<MaxHost::SceneNode*>(scene.GetRootNode()->GetChildNode(0)->GetChildNode(0));
+  auto* mannequin = static_cast<MaxHost::SceneNode*>(heart->GetChildNode(1));
+  auto* body = static_cast<MaxHost::SceneNode*>(heart->GetChildNode(2));
+  ASSERT_STREQ(mannequin->GetName(), "Mannequin");
+  // Over the body's mesh and its own Skin modifier.
+  auto derived = std::make_shared<MaxHost::DerivedObject>(body->sharedObject());
+  derived->addModifier(std::make_shared<SilentSkin>());
+  mannequin->setSharedObject(derived);
+  const WalkTesting::Export run = exportScene();
+  EXPECT_EQ(run.result, 0);
+  EXPECT_EQ(matching(run.log, "error|"), std::vector<std::string>{"error|exporter|Problem validating Skin 'Mannequin'"});
+}
+
 struct WeightsCase {
   const char* bodyText;
   const char* heartText;

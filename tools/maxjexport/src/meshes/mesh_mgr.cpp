@@ -279,23 +279,11 @@ J::Geom MeshMgr::geomForNode(INode* node, const char* name, bool& reused, INode*
     normalTransform = pointTransform;
     normalTransform.NoTrans();
   }
-  ::Object* evaluated = node->EvalWorldState(0, TRUE).obj;
-  if (!evaluated) {
-    EXPORTER_ERROR("Can't EvalWorldState for node '%s'", node->GetName());
-    return J::Geom();
-  }
-  bool mustDelete = false;
-  TriObject* triangles = toTriObject(evaluated, mustDelete);
-  TriJanitor janitor(mustDelete ? triangles : nullptr);
-  if (!triangles) {
-    EXPORTER_WARNING("Unable to convert GeomObject to tri object for node '%s'", node->GetName());
-    return J::Geom();
-  }
-  Mesh& mesh = triangles->GetMesh();
-  if (mesh.getNumFaces() == 0) {
-    EXPORTER_WARNING("Not exporting Max mesh with 0 faces '%s'", node->GetName());
-    return J::Geom();
-  }
+  ::Object* evaluated = nullptr;
+  MadeTriObject converted;
+  Mesh* evaluatedTriangles = evaluatedMesh(node, "mesh", evaluated, converted);
+  if (!evaluatedTriangles) return J::Geom();
+  Mesh& mesh = *evaluatedTriangles;
   const Utils::Ref<MeshInstance> instance = findInstance(node, evaluated, mesh, pointTransform, kind);
   if (instance->geom.valid()) {
     reused = true;

@@ -193,23 +193,11 @@ J::Skin SkinMgr::skinForNode(INode* node, const char* name, HeartInfo& heart,
   Utils::Vector<int32_t> joints;
   if (!jointsOf(node, name, heart, joints)) return J::Skin();
   if (!levelOneJoints.count()) levelOneJoints = joints;
-  ::Object* evaluated = node->EvalWorldState(0, TRUE).obj;
-  if (!evaluated) {
-    EXPORTER_ERROR("Can't EvalWorldState for node '%s'", node->GetName());
-    return J::Skin();
-  }
-  bool mustDelete = false;
-  TriObject* triangles = toTriObject(evaluated, mustDelete);
-  TriJanitor janitor(mustDelete ? triangles : nullptr);
-  if (!triangles) {
-    EXPORTER_WARNING("Unable to convert GeomObject to tri object for node '%s'", node->GetName());
-    return J::Skin();
-  }
-  Mesh& mesh = triangles->GetMesh();
-  if (mesh.getNumFaces() == 0) {
-    EXPORTER_WARNING("Not exporting Max skin with 0 faces '%s'", node->GetName());
-    return J::Skin();
-  }
+  ::Object* evaluated = nullptr;
+  MadeTriObject converted;
+  Mesh* evaluatedTriangles = evaluatedMesh(node, "skin", evaluated, converted);
+  if (!evaluatedTriangles) return J::Skin();
+  Mesh& mesh = *evaluatedTriangles;
   const J::Skin existing = J::Skin::find(name);
   if (existing.valid()) return existing;
   J::Skin skin = J::Skin::create(name, J::Database());

@@ -73,7 +73,7 @@ bool JExport::validateScene(INode* root) {
       }
       if (kind == kKindLight || kind == kKindSpotlight) ++counts.lights;
 #if JEXPORT_SKINS
-      if (kind == kKindSkin && !skinMgr->registerSkin(node)) result = false;
+      if (kind == kKindSkin && skinMgr && !skinMgr->registerSkin(node)) result = false;
 #endif
       validators.file(kind, validator->registryName(), validator);
       if (!insertSorted(names, validator->jName)) {

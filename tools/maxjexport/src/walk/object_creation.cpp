@@ -36,6 +36,27 @@ TriObject* toTriObject(Object* object, bool& mustDelete) {
   return triangles;
 }
 
+Mesh* evaluatedMesh(INode* node, const char* what, Object*& evaluated, MadeTriObject& made) {
+  evaluated = node->EvalWorldState(0, TRUE).obj;
+  if (!evaluated) {
+    EXPORTER_ERROR("Can't EvalWorldState for node '%s'", node->GetName());
+    return nullptr;
+  }
+  bool mustDelete = false;
+  TriObject* triangles = toTriObject(evaluated, mustDelete);
+  if (mustDelete) made.reset(triangles);
+  if (!triangles) {
+    EXPORTER_WARNING("Unable to convert GeomObject to tri object for node '%s'", node->GetName());
+    return nullptr;
+  }
+  Mesh& mesh = triangles->GetMesh();
+  if (mesh.getNumFaces() == 0) {
+    EXPORTER_WARNING("Not exporting Max %s with 0 faces '%s'", what, node->GetName());
+    return nullptr;
+  }
+  return &mesh;
+}
+
 Point3 vertexNormal(Mesh& mesh, int face, int vertex) {
   RVertex* render = mesh.getRVertPtr(vertex);
   if (render->rFlags & SPECIFIED_NORMAL) return render->rn.getNormal();

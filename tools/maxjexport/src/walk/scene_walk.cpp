@@ -221,10 +221,11 @@ J::Object JExport::exportNodeObject(INode* node, const J::Group& parent, bool& d
     case kKindSkin:
       break;
     case kKindBone:
-      made = skinMgr->isBone(node) ? skinMgr->exportBone(node, parent) : exportHeartGroup(node, parent);
+      made = skinMgr && skinMgr->isBone(node) ? skinMgr->exportBone(node, parent) : exportHeartGroup(node, parent);
       break;
     case kKindMesh:
-      made = skinMgr->isBone(node) ? skinMgr->exportBone(node, parent) : generalBuilder(node, parent, descend);
+      made = skinMgr && skinMgr->isBone(node) ? skinMgr->exportBone(node, parent)
+                                               : generalBuilder(node, parent, descend);
       break;
 #endif
     default:
@@ -262,7 +263,7 @@ J::Object JExport::exportHeartGroup(INode* node, const J::Group& parent) {
 void JExport::finishHeart(const Utils::Ref<HeartInfo>& heart) {
   heart->readMarkups();
 #if JEXPORT_SKINS
-  skinMgr->exportHeartSkins(heart);
+  if (skinMgr) skinMgr->exportHeartSkins(heart);
 #endif
   exportDefaultBox(heart->node, heart->group);
   if (!heart->converter && readsTrue(*userPropMgr->buffer(heart->node), kKeyMakeCluster)) heart->makeCluster();
