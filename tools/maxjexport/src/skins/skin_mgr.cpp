@@ -25,12 +25,6 @@ void addCorner(WedgeMap& wedges, uint32_t wedge, uint32_t vertex) {
   wedges.find(wedge)->add(vertex);
 }
 
-template <class List, class T>
-bool holds(const List& list, const T& item) {
-  uint32_t at = 0;
-  return list.locate(item, at);
-}
-
 }  // namespace
 
 bool SkinMgr::registerSkin(INode* node) {
@@ -117,7 +111,8 @@ void SkinMgr::exportSkins(const Utils::Vector<INode*>& nodes, HeartInfo& heart) 
     INode* node = nodes[i];
     INode* parent = node->GetParentNode();
     if (parseSkinLodName(node) && parent && nodeKind(parent) == kKindPlaceholder) {
-      if (!holds(groups, parent)) groups.add(parent);
+      uint32_t listed = 0;
+      if (!groups.locate(parent, listed)) groups.add(parent);
     } else {
       plain.add(node);
     }

@@ -43,8 +43,6 @@ class SkinMgr : public Utils::Object {
   void fillSkin(INode* node, INode* heartNode, Mesh& mesh, ISkinContextData* points, bool ambientColours,
                 bool diffuseColours, bool vertexAlpha, const J::Skin& skin, const Utils::Vector<int32_t>& joints);
 
-  const Utils::Vector<INode*>& pendingSkins() const { return pendingSkins_; }
-
  private:
   // The transform index in the heart's cluster of each bone slot (-1 for an empty slot); false after the error.
   bool jointsOf(INode* node, const char* name, HeartInfo& heart, Utils::Vector<int32_t>& joints);
