@@ -42,14 +42,7 @@ class ClassComboTest : public PrereqFixture {
   }
   static QComboBox& box(ClassCombo& combo) { return *combo.findChild<QComboBox*>("combo_"); }
   static QPushButton& button(ClassCombo& combo, const char* name) { return *combo.findChild<QPushButton*>(name); }
-  // What the user's pick of the entry does.
-  static void pick(ClassCombo& combo, const QString& text) {
-    QComboBox& entries = box(combo);
-    const int index = entries.findText(text);
-    ASSERT_GE(index, 0) << text.toStdString();
-    entries.setCurrentIndex(index);
-    emit entries.activated(index);
-  }
+  static void pick(ClassCombo& combo, const QString& text) { PrereqFixture::pick(box(combo), text); }
   J::Group group(const char* name) const { return J::Group::find(name, database_); }
 
   std::vector<J::Group> groups_;

@@ -270,6 +270,14 @@ class PrereqFixture : public ::testing::Test {
     return item;
   }
 
+  // What the user's pick of the entry with the text does: Qt announces the index, then the text.
+  static void pick(QComboBox& combo, const QString& text) {
+    const int index = combo.findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    combo.setCurrentIndex(index);
+    emit combo.activated(index);
+    emit combo.textActivated(text);
+  }
   static QStringList entries(const QComboBox& combo) {
     QStringList texts;
     for (int i = 0; i < combo.count(); ++i) texts.append(combo.itemText(i));
