@@ -6,6 +6,8 @@
 
 #include <QtWidgets/QDialog>
 
+#include <memory>
+
 #include "placement.h"
 #include "ui_group_inst_pr_dlg.h"
 
@@ -16,11 +18,11 @@ class GroupInstPRDlgImpl : public QDialog, public Ui::GroupInstPRDlg {
   explicit GroupInstPRDlgImpl(QWidget* parent = nullptr, const char* name = nullptr, Qt::WindowFlags flags = {});
   ~GroupInstPRDlgImpl() override;
 
-  void setPick(const J::RayInfo& pick) { placement_.setPick(pick); }
-  void setCameraGroup(const J::Group& cameraGroup) { placement_.setCameraGroup(cameraGroup); }
+  void setPick(const J::RayInfo& pick) { placement_->setPick(pick); }
+  void setCameraGroup(const J::Group& cameraGroup) { placement_->setCameraGroup(cameraGroup); }
   void prepare();
-  Maths::Vec3<float> position() const { return placement_.position(); }
-  J::Zone zone() const { return placement_.zone(); }
+  Maths::Vec3<float> position() const { return placement_->position(); }
+  J::Zone zone() const { return placement_->zone(); }
 
  public slots:
   void accept() override;
@@ -28,5 +30,5 @@ class GroupInstPRDlgImpl : public QDialog, public Ui::GroupInstPRDlg {
   void onGroupLostFocus();
 
  private:
-  JEditor::Placement placement_;
+  std::unique_ptr<JEditor::Placement> placement_;
 };

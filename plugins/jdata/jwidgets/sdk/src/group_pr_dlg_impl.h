@@ -4,6 +4,8 @@
 
 #include <QtWidgets/QDialog>
 
+#include <memory>
+
 #include "placement.h"
 #include "ui_group_pr_dlg.h"
 
@@ -14,16 +16,16 @@ class GroupPRDlgImpl : public QDialog, public Ui::GroupPRDlg {
   explicit GroupPRDlgImpl(QWidget* parent = nullptr, const char* name = nullptr, Qt::WindowFlags flags = {});
   ~GroupPRDlgImpl() override;
 
-  void setPick(const J::RayInfo& pick) { placement_.setPick(pick); }
-  void setCameraGroup(const J::Group& cameraGroup) { placement_.setCameraGroup(cameraGroup); }
+  void setPick(const J::RayInfo& pick) { placement_->setPick(pick); }
+  void setCameraGroup(const J::Group& cameraGroup) { placement_->setCameraGroup(cameraGroup); }
   void prepare();
-  Maths::Vec3<float> position() const { return placement_.position(); }
-  J::Zone zone() const { return placement_.zone(); }
+  Maths::Vec3<float> position() const { return placement_->position(); }
+  J::Zone zone() const { return placement_->zone(); }
 
  public slots:
   void accept() override;
   void onRBClicked(int id);
 
  private:
-  JEditor::Placement placement_;
+  std::unique_ptr<JEditor::Placement> placement_;
 };
