@@ -94,6 +94,8 @@ TEST_F(PlacementTest, ThePositionAndTheZoneFollowTheRuleChecked) {
       {"rbDistFromCamera_", {1, 0, 0}, "", {1, 0, 0}, false},
       {"rbDistFromCamera_", {1, 0, 0}, "1e999", {1, 0, 0}, false},
       {"rbDistFromCamera_", {1, 0, 0}, "1e39", {1, 0, 0}, false},
+      {"rbDistFromCamera_", {1, 0, 0}, "inf", {1, 0, 0}, false},
+      {"rbDistFromCamera_", {1, 0, 0}, "nan", {1, 0, 0}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.button) + " " + (c.distance ? c.distance : "-"));
