@@ -7,7 +7,7 @@
 
 #include "jejwidgets/class_combo.h"
 #include "jserver/zone.h"
-#include "prereq_fakes.h"
+#include "prereq_fixture.h"
 
 namespace PrereqTest {
 namespace {

@@ -13,7 +13,7 @@
 #include "jserver/light.h"
 #include "jserver/mesh.h"
 #include "jserver/zone.h"
-#include "prereq_fakes.h"
+#include "prereq_fixture.h"
 
 namespace PrereqTest {
 namespace {

@@ -1,18 +1,10 @@
-// Fakes of the tests of the class combo and the prerequisite dialogs: a manager that counts its busy marks over
-// a registry the test fills, the scene-data tool, its file handler with file items the test describes, and
-// object-item builders with and without the optional interfaces. The fixture puts them in place over a real
-// database in a folder of the test's own, with a scripted prompter.
+// Fakes of the editor around the library's widgets: a manager that counts its busy marks over a registry the
+// caller fills, the scene-data tool, its file handler with file items the caller describes, and object-item
+// builders with and without the optional interfaces. The tests and the benchmark share them.
 #pragma once
-
-#include <gtest/gtest.h>
-
-#include <QtCore/QTemporaryDir>
-#include <QtWidgets/QComboBox>
-#include <QtWidgets/QDialog>
 
 #include <functional>
 #include <map>
-#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -29,13 +21,10 @@
 #include "jemanager/plugin_manager.h"
 #include "jemanager/prefs_manager.h"
 #include "jemanager/print_manager.h"
-#include "jemanager/scripted_prompter.h"
 #include "jemanager/service_keys.h"
 #include "jemanager/user_interface_manager.h"
 #include "jserver/database.h"
 #include "jserver/group.h"
-
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace PrereqTest {
 
@@ -240,61 +229,6 @@ class FakeBuilder : public JEditor::JObjectItemBuilder {
 class FullBuilder : public FakeBuilder, public JEditor::JOIBCreateObject, public JEditor::JOIBProperties {
  public:
   using FakeBuilder::FakeBuilder;
-};
-
-// The fake editor around a database of the test's own, with a scripted prompter.
-class PrereqFixture : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(folder_.isValid());
-    database_ = openDatabase("scene.j");
-    ASSERT_TRUE(database_.valid());
-    manager_.plugins().addTool(JEditor::JData::kToolKey, tool_.get());
-  }
-
-  J::Database openDatabase(const char* name) {
-    return J::Database::open(path(name).toUtf8().constData(), J::Database::kReadModifyCreate);
-  }
-  QString path(const char* name) const { return folder_.filePath(QString::fromUtf8(name)); }
-
-  void registerBuilder(JEditor::Builder& builder) { manager_.plugins().registerBuilder(&builder); }
-  // The scene-data file handler, registered, with a file item per file the test adds.
-  FakeFileHandler& handler() {
-    manager_.plugins().registerBuilder(&handler_);
-    return handler_;
-  }
-  Ref<FakeFileItem> addFile(const char* name, const J::Database& database, JEditor::JFileItem::Kind kind,
-                            bool readOnly) {
-    Ref<FakeFileItem> item(new FakeFileItem(path(name), database, kind, readOnly));
-    handler().items.push_back(Ref<JEditor::JFileItem>(item.get()));
-    return item;
-  }
-
-  // What the user's pick of the entry with the text does: Qt announces the index, then the text.
-  static void pick(QComboBox& combo, const QString& text) {
-    const int index = combo.findText(text);
-    ASSERT_GE(index, 0) << text.toStdString();
-    combo.setCurrentIndex(index);
-    emit combo.activated(index);
-    emit combo.textActivated(text);
-  }
-  static QStringList entries(const QComboBox& combo) {
-    QStringList texts;
-    for (int i = 0; i < combo.count(); ++i) texts.append(combo.itemText(i));
-    return texts;
-  }
-  QStringList questions() const {
-    QStringList texts;
-    for (const auto& question : prompter_.questions()) texts.append(question.caption + " | " + question.text);
-    return texts;
-  }
-
-  QTemporaryDir folder_;
-  FakeManager manager_;
-  Ref<FakeJData> tool_{new FakeJData};
-  FakeFileHandler handler_;
-  JEditor::ScriptedPrompter prompter_;
-  J::Database database_;
 };
 
 }  // namespace PrereqTest
