@@ -22,6 +22,7 @@ using JEditor::JData;
 namespace {
 
 const char kUnnamed[] = "<unnamed>";
+const char kInternalPrefix[] = "__";
 const char kInvalidChoice[] = "Invalid choice";
 const int kButtonSide = 22;
 
@@ -106,11 +107,14 @@ void ClassCombo::populateCombo(const J::Object& leftOut) {
   for (J::ObjectIterator objects = J::ObjectIterator::create(classType_); objects.valid(); objects.next()) {
     const J::Object object = objects.current();
     if (leftOut.valid() && object == leftOut) continue;
-    if (tool && tool->isInternal(object)) continue;
-    if (filter_ && !filter_->accept(object)) continue;
     QString name = nameOf(object);
     // An unnamed object has no entry of its own: "<unnamed>" stands for all of them.
-    if (!name.isEmpty()) names.append(std::move(name));
+    if (name.isEmpty()) continue;
+    // Only a name that begins with two underscores can be internal: the tool is asked about those alone, so
+    // that a refill reads each object's name once.
+    if (name.startsWith(QLatin1String(kInternalPrefix)) && tool && tool->isInternal(object)) continue;
+    if (filter_ && !filter_->accept(object)) continue;
+    names.append(std::move(name));
   }
   names.sort();
   QStringList entries;
