@@ -7,14 +7,25 @@
 
 namespace JEditor {
 
-bool GetGroupPreRequisites(const J::RayInfo& pick, const J::Group& cameraGroup, Maths::Vec3<float>& position,
-                           QString& name, J::Database& database, J::Zone& zone) {
-  GroupPRDlgImpl dialog(mainWindowWidget(), "GroupPRDlgImpl");
+namespace {
+
+// Names the group by the group class's builder, prepares the dialog for the pick and the camera and runs it:
+// true on OK.
+template <class Dialog>
+bool runPlacement(Dialog& dialog, const J::RayInfo& pick, const J::Group& cameraGroup) {
   dialog.groupName_->setBuilder(objectItemBuilderOfClass(J::Group::classType()));
   dialog.setPick(pick);
   dialog.setCameraGroup(cameraGroup);
   dialog.prepare();
-  if (Prompter::current().runForm(dialog) != QDialog::Accepted) return false;
+  return Prompter::current().runForm(dialog) == QDialog::Accepted;
+}
+
+}  // namespace
+
+bool GetGroupPreRequisites(const J::RayInfo& pick, const J::Group& cameraGroup, Maths::Vec3<float>& position,
+                           QString& name, J::Database& database, J::Zone& zone) {
+  GroupPRDlgImpl dialog(mainWindowWidget(), "GroupPRDlgImpl");
+  if (!runPlacement(dialog, pick, cameraGroup)) return false;
   position = dialog.position();
   database = dialog.database_->database();
   name = dialog.groupName_->text();
@@ -27,13 +38,9 @@ bool GetGroupInstPreRequisites(JObjectItemBuilder* builder, const Utils::Vector<
                                QString& groupName, QString& instanceName, J::Geom& geom, J::Database& database,
                                J::Zone& zone) {
   GroupInstPRDlgImpl dialog(mainWindowWidget(), "GroupInstPRDlgImpl");
-  dialog.groupName_->setBuilder(objectItemBuilderOfClass(J::Group::classType()));
   dialog.instName_->setBuilder(builder);
   for (uint32_t i = 0; i < geomBuilders.count(); ++i) dialog.instGeom_->addGeomBuilder(geomBuilders[i]);
-  dialog.setPick(pick);
-  dialog.setCameraGroup(cameraGroup);
-  dialog.prepare();
-  if (Prompter::current().runForm(dialog) != QDialog::Accepted) return false;
+  if (!runPlacement(dialog, pick, cameraGroup)) return false;
   position = dialog.position();
   geom = dialog.instGeom_->geom();
   database = dialog.database_->database();

@@ -1,15 +1,12 @@
 #include "object_pr_dlg_impl.h"
 
-#include "jewidgets/dlg_helpers.h"
-#include "small_icons.h"
+#include "pr_dialog.h"
 
 ObjectPRDlgImpl::ObjectPRDlgImpl(QWidget* parent, const char* name, Qt::WindowFlags flags)
     : QDialog(parent, flags) {
   setupUi(this);
   if (name) setObjectName(QString::fromUtf8(name));
-  setModal(true);
-  JEditor::DlgHelpers::addHelp(this, btnHelp_, "J_Data/objectpr.html");
-  setWindowIcon(QIcon(JEditor::newObjectDialogIcon()));
+  JEditor::setUpPreRequisitesDialog(*this, btnHelp_, "J_Data/objectpr.html");
 }
 
 ObjectPRDlgImpl::~ObjectPRDlgImpl() { JEditor::DlgHelpers::removeHelp(this); }

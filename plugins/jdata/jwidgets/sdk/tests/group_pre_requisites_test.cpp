@@ -35,12 +35,6 @@ QComboBox& geomEntries(QDialog& dialog) {
   return *dialog.findChild<ClassCombo*>("comboGeom_")->findChild<QComboBox*>("combo_");
 }
 
-int pressOK(QDialog& dialog) {
-  dialog.setResult(QDialog::Rejected);
-  dialog.accept();
-  return dialog.result();
-}
-
 void expectNear(const Vec3& actual, const Vec3& expected) {
   EXPECT_NEAR(actual.x, expected.x, 1e-4f);
   EXPECT_NEAR(actual.y, expected.y, 1e-4f);
@@ -68,8 +62,6 @@ class PlacementTest : public PrereqFixture {
     camera_.setOrientation(Maths::Quat4f(Vec3(0.0f, 0.0f, -1.0f), Vec3(0.0f, 1.0f, 0.0f)), near_.root());
   }
 
-  FakeBuilder groupBuilder_{"JtMover", "Group", J::Group::classType()};
-  FakeBuilder meshBuilder_{"JtMesh", "Mesh", J::Mesh::classType()};
   FakeBuilder instanceBuilder_{"JtBody", "Instance", J::Instance::classType()};
   J::Zone near_;
   J::Zone far_;
@@ -285,30 +277,26 @@ TEST_F(PlacementTest, OkWritesEveryOutArgumentAfterEachCheckInTurnAndCancelWrite
   EXPECT_EQ(results, std::vector<int>({QDialog::Rejected, QDialog::Rejected, QDialog::Rejected,
                                        QDialog::Rejected, QDialog::Accepted}));
   EXPECT_EQ(questions().mid(1), QStringList({kEmptyName, kDuplicateGroup, kEmptyName, kNoGeom}));
-  expectNear(position, Vec3(1, 2, 3));
-  EXPECT_TRUE(geom == brick_);
-  EXPECT_TRUE(database == database_);
-  EXPECT_EQ(groupName, "Tree");
-  EXPECT_EQ(instanceName, "Trunk");
-  EXPECT_TRUE(zone == near_);
+  const auto expectWritten = [&] {
+    expectNear(position, Vec3(1, 2, 3));
+    EXPECT_TRUE(geom == brick_);
+    EXPECT_TRUE(database == database_);
+    EXPECT_EQ(groupName, "Tree");
+    EXPECT_EQ(instanceName, "Trunk");
+    EXPECT_TRUE(zone == near_);
+  };
+  expectWritten();
 
-  prompter_.answerForm([](QDialog& form) {
-    nameEdit(form, "groupName_").setText("Other");
-    return int(QDialog::Rejected);
-  });
+  for (int i = 0; i < 2; ++i) {
+    prompter_.answerForm([](QDialog& form) {
+      nameEdit(form, "groupName_").setText("Other");
+      return int(QDialog::Rejected);
+    });
+  }
   EXPECT_FALSE(JEditor::GetGroupInstPreRequisites(&instanceBuilder_, geometries, pick_, camera_, position,
                                                   groupName, instanceName, geom, database, zone));
-  prompter_.answerForm([](QDialog& form) {
-    nameEdit(form, "groupName_").setText("Other");
-    return int(QDialog::Rejected);
-  });
   EXPECT_FALSE(JEditor::GetGroupPreRequisites(pick_, camera_, position, groupName, database, zone));
-  expectNear(position, Vec3(1, 2, 3));
-  EXPECT_TRUE(geom == brick_);
-  EXPECT_TRUE(database == database_);
-  EXPECT_EQ(groupName, "Tree");
-  EXPECT_EQ(instanceName, "Trunk");
-  EXPECT_TRUE(zone == near_);
+  expectWritten();
 }
 
 }  // namespace

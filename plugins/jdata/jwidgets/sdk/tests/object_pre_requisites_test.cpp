@@ -30,13 +30,6 @@ QComboBox& geomTypeCombo(QWidget& widget) { return *widget.findChild<QComboBox*>
 ClassCombo& geomCombo(QWidget& widget) { return *widget.findChild<ClassCombo*>("comboGeom_"); }
 QComboBox& geomEntries(QWidget& widget) { return *geomCombo(widget).findChild<QComboBox*>("combo_"); }
 
-// Presses OK: the result code the dialog ends with, Rejected while it stays open.
-int pressOK(QDialog& dialog) {
-  dialog.setResult(QDialog::Rejected);
-  dialog.accept();
-  return dialog.result();
-}
-
 class PreRequisitesTest : public PrereqFixture {
  protected:
   void SetUp() override {
@@ -48,8 +41,6 @@ class PreRequisitesTest : public PrereqFixture {
     brick_ = J::Mesh::create("brick", database_);
   }
 
-  FakeBuilder groupBuilder_{"JtMover", "Group", J::Group::classType()};
-  FakeBuilder meshBuilder_{"JtMesh", "Mesh", J::Mesh::classType()};
   FakeBuilder lightBuilder_{"JtLight", "Light", J::Light::classType()};
   J::Group door_;
   J::Light lamp_;

@@ -12,6 +12,7 @@
 
 #include "editor_fakes.h"
 #include "jemanager/scripted_prompter.h"
+#include "jserver/mesh.h"
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
@@ -55,6 +56,12 @@ class PrereqFixture : public ::testing::Test {
     emit combo.activated(index);
     emit combo.textActivated(text);
   }
+  // Presses OK: the result code the dialog ends with, Rejected while it stays open.
+  static int pressOK(QDialog& dialog) {
+    dialog.setResult(QDialog::Rejected);
+    dialog.accept();
+    return dialog.result();
+  }
   static QStringList entries(const QComboBox& combo) {
     QStringList texts;
     for (int i = 0; i < combo.count(); ++i) texts.append(combo.itemText(i));
@@ -67,6 +74,8 @@ class PrereqFixture : public ::testing::Test {
   }
 
   QTemporaryDir folder_;
+  FakeBuilder groupBuilder_{"JtMover", "Group", J::Group::classType()};
+  FakeBuilder meshBuilder_{"JtMesh", "Mesh", J::Mesh::classType()};
   FakeManager manager_;
   Ref<FakeJData> tool_{new FakeJData};
   FakeFileHandler handler_;
