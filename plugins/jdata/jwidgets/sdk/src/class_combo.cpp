@@ -96,6 +96,8 @@ void ClassCombo::init() {
   if (Utils::Ref<JData> tool = JData::find()) {
     connect(tool.get(), &JData::objectLifetime, this, &ClassCombo::onObjectLifetime);
   }
+  // Without a class yet there is nothing to show or create.
+  setButtonStates();
 }
 
 void ClassCombo::populateCombo(const J::Object& leftOut) {

@@ -53,6 +53,8 @@ class ClassComboTest : public PrereqFixture {
 
 TEST_F(ClassComboTest, ClassTypeZeroListsNothingNotEvenTheNullEntry) {
   ClassCombo combo;
+  EXPECT_FALSE(button(combo, "btnProps_").isEnabled());
+  EXPECT_FALSE(button(combo, "btnNew_").isEnabled());
   combo.setClassType(0);
   EXPECT_EQ(box(combo).count(), 0);
   combo.setSelection(group("a"));
