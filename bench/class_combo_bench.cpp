@@ -2,10 +2,8 @@
 // refill on the scene-data tool's announcement, against the same ten refills done plainly (an iteration of the
 // class's objects for their names, one sort, one insertion into a plain combo box) in the same run.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <QtCore/QStringList>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QVBoxLayout>
 
@@ -19,7 +17,8 @@
 #include "jejwidgets/class_combo.h"
 #include "jserver/mesh.h"
 #include "jserver/object_iterator.h"
-#include "own_configuration.h"
+#include "offscreen_main.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -114,17 +113,10 @@ BENCHMARK(BM_PlainRefillOfTheSameNames)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  OwnConfiguration configuration;
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  {
+  return offscreenMain(argc, argv, [] {
     Scene scene;
     theScene = &scene;
     benchmark::RunSpecifiedBenchmarks();
     theScene = nullptr;
-  }
-  benchmark::Shutdown();
-  return 0;
+  });
 }
