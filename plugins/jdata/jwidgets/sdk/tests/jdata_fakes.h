@@ -122,7 +122,7 @@ class FakeJData : public JEditor::JData {
   std::vector<unsigned int> suggestedFor;
   QString suggestion = QStringLiteral("Suggested");
   float createDistance = 12.5f;
-  // "group <name>" or "instance <name>" a locate.
+  // A line a locate: "group <name>" or "instance <name>".
   QStringList located;
 
  private:
