@@ -2,17 +2,13 @@
 // the same lines appended to a bare QPlainTextEdit in the same run. Lines go in batches smaller than LogSize and
 // are drained into the window after each batch, as the event loop does.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QPlainTextEdit>
-
-#include <memory>
 
 #include "jemanager/uipref.h"
 #include "jutils/log.h"
 #include "log/log_display_view.h"
-#include "own_configuration.h"
+#include "offscreen_main.h"
 
 namespace {
 
@@ -55,12 +51,5 @@ BENCHMARK(BM_BarePlainTextEdit);
 }  // namespace
 
 int main(int argc, char** argv) {
-  OwnConfiguration configuration;
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  auto application = std::make_unique<QApplication>(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return offscreenMain(argc, argv, [] { benchmark::RunSpecifiedBenchmarks(); });
 }

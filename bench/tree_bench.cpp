@@ -1,9 +1,7 @@
 // The tree tool's view against a plain tree widget filled with the same rows in one call: opening a node of
 // 10^4 children (populated unsorted, sorted once) and an update of every node of trees of 10^4 and 10^5 nodes.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QTreeWidget>
 
 #include <algorithm>
@@ -12,7 +10,7 @@
 
 #include "jemanager/tree_item.h"
 #include "jeplugcore/tree.h"
-#include "own_configuration.h"
+#include "offscreen_main.h"
 #include "tree_node_impl.h"
 #include "tree_view.h"
 #include "update_op.h"
@@ -124,12 +122,5 @@ BENCHMARK(BM_TreeUpdate)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
 }  // namespace
 
 int main(int argc, char** argv) {
-  OwnConfiguration configuration;
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return offscreenMain(argc, argv, [] { benchmark::RunSpecifiedBenchmarks(); });
 }

@@ -14,79 +14,19 @@
 #include <QtWidgets/QPushButton>
 
 #include "core_test_support.h"
-#include "jejwidgets/j_object_item_builder.h"
-#include "jejwidgets/j_object_props_history.h"
-#include "jejwidgets/jdata.h"
-#include "jemanager/tool.h"
+#include "jdata_fakes.h"
 #include "jserver/database.h"
 #include "jserver/group.h"
 #include "jserver/instance.h"
 
 namespace {
 
-class FakeInfo : public JEditor::ToolInfo {
- public:
-  QString id() override { return QString::fromUtf8(JEditor::JData::kToolKey); }
-  unsigned int version() override { return 1; }
-  QString comment() override { return {}; }
-  QString company() override { return {}; }
-  QString copyright() override { return {}; }
-};
-
-// The scene-data tool as far as the find uses it: it records what it was asked to locate.
-class FakeJData : public JEditor::JData {
- public:
-  JEditor::ToolInfo* info() override { return &info_; }
-  void initialise(int) override {}
-  QWidget* showProperties(unsigned int, const J::Object&, QWidget*, bool) override { return nullptr; }
-  QWidget* showProperties(const QString&, const J::Object&, QWidget*, bool) override { return nullptr; }
-  Utils::Ref<JEditor::JObjectPropsHistory> trackPropertyChanges(const J::Object&) override { return {}; }
-  J::Object createObject(unsigned int, const J::Object&, QWidget*, bool) override { return {}; }
-  J::Object createObject(const QString&, const J::Object&, const J::Object&, QWidget*, bool) override {
-    return {};
-  }
-  void objectCreated(const J::Object&) override {}
-  J::Database database(const J::Object&) override { return {}; }
-  QString suggestName(unsigned int) override { return {}; }
-  float defaultCreateDistance() override { return 0.0f; }
-  bool isInternal(const J::Object&) override { return false; }
-  J::Group creationRoot(const J::Zone&) override { return {}; }
-  void setBackgroundOverride(bool) override {}
-  bool backgroundOverride() override { return false; }
-  void setBackgroundColour(unsigned int) override {}
-  unsigned int backgroundColour() override { return 0; }
-  void onObjectChanged(const J::Object&) override {}
-  void locateGroup(const J::Group& group) override {
-    located.append(QStringLiteral("group ") + QString::fromUtf8(static_cast<const char*>(group.name())));
-  }
-  void locateInstance(const J::Instance& instance) override {
-    located.append(QStringLiteral("instance ") + QString::fromUtf8(static_cast<const char*>(instance.name())));
-  }
-
-  QStringList located;
-
- private:
-  FakeInfo info_;
-};
-
-class FakeObjectBuilder : public JEditor::JObjectItemBuilder {
- public:
-  FakeObjectBuilder(const char* className, const char* label, unsigned int classType)
-      : className_(className), label_(label), classType_(classType) {}
-  QString name() override { return QString::fromUtf8(className_); }
-  QString label() override { return QString::fromUtf8(label_); }
-  unsigned int classType() override { return classType_; }
-
- private:
-  const char* className_;
-  const char* label_;
-  unsigned int classType_;
-};
-
 class Find : public CoreTest::Editor {
  protected:
   void SetUp() override {
-    for (FakeObjectBuilder* builder : {&instances_, &groups_, &cameras_}) JEditor::PluginManager::addLinked(builder);
+    for (JDataTest::PlainBuilder* builder : {&instances_, &groups_, &cameras_}) {
+      JEditor::PluginManager::addLinked(builder);
+    }
     Editor::SetUp();
     if (IsSkipped()) return;
     front_.frontPlugins().fakeToolKey = QString::fromUtf8(JEditor::JData::kToolKey);
@@ -111,10 +51,10 @@ class Find : public CoreTest::Editor {
     button_->click();
   }
 
-  FakeObjectBuilder instances_{"JtInstance", "Instance", J::Instance::classType()};
-  FakeObjectBuilder groups_{"JtMover", "Group", J::Group::classType()};
-  FakeObjectBuilder cameras_{"JtCameraInstance", "Camera", 0x7fff};
-  Utils::Ref<FakeJData> data_ = new FakeJData;
+  JDataTest::PlainBuilder instances_{"JtInstance", "Instance", J::Instance::classType()};
+  JDataTest::PlainBuilder groups_{"JtMover", "Group", J::Group::classType()};
+  JDataTest::PlainBuilder cameras_{"JtCameraInstance", "Camera", 0x7fff};
+  Utils::Ref<JDataTest::FakeJData> data_ = new JDataTest::FakeJData;
   QTemporaryDir folder_;
   J::Database database_;
   QWidget* bar_ = nullptr;

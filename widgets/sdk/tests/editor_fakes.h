@@ -1,6 +1,7 @@
 // A manager of the tests' own, put in place of the started one while it lives: a help manager that records the
-// pages bound and the help asked for, a registry the test fills with builders and tools, a real history and
-// the busy count.
+// pages bound and the help asked for, a registry the test fills with builders and tools, a real history, the
+// busy count and the number of busy marks begun. The tests of the libraries over these widgets and their
+// benchmarks share it.
 #pragma once
 
 #include <QtCore/QHash>
@@ -86,7 +87,10 @@ class FakeManager : public JEditor::Manager {
   FakeManager(const FakeManager&) = delete;
   FakeManager& operator=(const FakeManager&) = delete;
 
-  void beginBusy() override { ++busy_; }
+  void beginBusy() override {
+    ++busy_;
+    ++busyMarks;
+  }
   void endBusy() override { --busy_; }
   int busy() override { return busy_; }
   Utils::Ref<JEditor::PluginManager> pluginManager() override { return plugins_; }
@@ -105,6 +109,7 @@ class FakeManager : public JEditor::Manager {
   FakeHelpManager& help() { return *help_; }
   FakePluginManager& plugins() { return *plugins_; }
   JEditor::HistoryManager& history() { return *history_; }
+  int busyMarks = 0;
 
  private:
   JEditor::Manager* previous_;

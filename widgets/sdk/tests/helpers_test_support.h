@@ -1,5 +1,6 @@
 // What the engine-helper tests share: a database file of the test's own in a temporary folder, opened for
-// writing through the run time, and a small mesh whose box is the unit cube.
+// writing through the run time, with the paths of other files there, and a small mesh whose box is the unit
+// cube.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,9 +21,9 @@ class DatabaseFixture : public ::testing::Test {
   }
 
   J::Database open(const char* name) {
-    return J::Database::open(folder_.filePath(QString::fromUtf8(name)).toUtf8().constData(),
-                             J::Database::kReadModifyCreate);
+    return J::Database::open(path(name).toUtf8().constData(), J::Database::kReadModifyCreate);
   }
+  QString path(const char* name) const { return folder_.filePath(QString::fromUtf8(name)); }
 
   QTemporaryDir folder_;
   J::Database database_;

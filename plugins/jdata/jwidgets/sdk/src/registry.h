@@ -1,4 +1,6 @@
-// How the library reaches the scene-data plug-in's services: through the running editor's registry, by key.
+// How the library reaches the running editor: the scene-data plug-in's services through its registry, by key;
+// the object-item builder that serves an engine class; the main window's widget that new-object dialogs open
+// over. Each is null when the editor lacks it.
 #pragma once
 
 #include <QtCore/QString>
@@ -6,7 +8,11 @@
 #include "jemanager/manager.h"
 #include "jemanager/plugin_manager.h"
 
+class QWidget;
+
 namespace JEditor {
+
+class JObjectItemBuilder;
 
 // The registry of the running editor; none before start-up.
 inline Utils::Ref<PluginManager> theRegistry() {
@@ -28,5 +34,9 @@ T* findBuilder(const char* type, const QString& name) {
   Utils::Ref<PluginManager> registry = theRegistry();
   return registry ? dynamic_cast<T*>(registry->findBuilder(QString::fromUtf8(type), name)) : nullptr;
 }
+
+// The first object-item builder whose class type is the one given.
+JObjectItemBuilder* objectItemBuilderOfClass(unsigned int classType);
+QWidget* mainWindowWidget();
 
 }  // namespace JEditor

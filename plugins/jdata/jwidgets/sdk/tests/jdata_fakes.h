@@ -1,10 +1,12 @@
-// Fakes of the scene-data interfaces for the tests of the libraries that use them: a scene-data tool that
-// tracks property changes by the object's name, a file handler over items the test makes, and object-item
-// builders with and without each optional interface. The test registers them with its fake manager.
+// Fakes of the scene-data interfaces for the tests of the libraries that use them and their benchmarks: a
+// scene-data tool that tracks property changes by the object's name and records what it was asked to show,
+// create, suggest and locate, a file handler over items the test makes, and object-item builders with and
+// without each optional interface. The test registers them with its fake manager.
 #pragma once
 
 #include <QtCore/QStringList>
 
+#include <functional>
 #include <vector>
 
 #include "jejwidgets/j_file_handler.h"
@@ -14,9 +16,13 @@
 #include "jejwidgets/jdata.h"
 #include "jejwidgets/vis_manager.h"
 #include "jemanager/tool.h"
+#include "jserver/group.h"
+#include "jserver/instance.h"
 #include "jserver/object.h"
 
 namespace JDataTest {
+
+inline QString nameOf(const J::Object& object) { return QString::fromUtf8(static_cast<const char*>(object.name())); }
 
 class FakeToolInfo : public JEditor::ToolInfo {
  public:
@@ -48,50 +54,76 @@ class FakePropsRecord : public JEditor::JObjectPropsHistory {
   void redo() override { object_.rename(after_.toUtf8().constData()); }
 
  private:
-  static QString nameOf(const J::Object& object) {
-    return QString::fromUtf8(static_cast<const char*>(object.name()));
-  }
-
   J::Object object_;
   QString before_;
   QString after_;
   int& finishes_;
 };
 
+// What the tool was asked to show or create: the class, the object (the context of a creation), the parent
+// dialog and the modal flag.
+struct ToolCall {
+  unsigned int classType;
+  J::Object object;
+  QWidget* parent;
+  bool modal;
+};
+
 // The scene-data tool "vesk/core/jdata": it tracks the changes of valid, stored objects and counts the records
-// it made and the ones finished; the rest answers plainly.
+// it made and the ones finished; it records the properties shown, the creations asked for (each made by
+// `creator` and announced), the classes it suggested a name for and the objects it located; the rest answers
+// plainly.
 class FakeJData : public JEditor::JData {
  public:
   JEditor::ToolInfo* info() override { return &info_; }
   void initialise(int) override {}
 
-  QWidget* showProperties(unsigned int, const J::Object&, QWidget*, bool) override { return nullptr; }
+  QWidget* showProperties(unsigned int classType, const J::Object& object, QWidget* parent, bool modal) override {
+    shown.push_back({classType, object, parent, modal});
+    return nullptr;
+  }
   QWidget* showProperties(const QString&, const J::Object&, QWidget*, bool) override { return nullptr; }
   Utils::Ref<JEditor::JObjectPropsHistory> trackPropertyChanges(const J::Object& object) override {
     if (!object.valid() || !object.isPersistent()) return {};
     ++tracked;
     return Utils::Ref<JEditor::JObjectPropsHistory>(new FakePropsRecord(object, finished));
   }
-  J::Object createObject(unsigned int, const J::Object&, QWidget*, bool) override { return {}; }
+  J::Object createObject(unsigned int classType, const J::Object& context, QWidget* parent, bool modal) override {
+    created.push_back({classType, context, parent, modal});
+    const J::Object made = creator ? creator() : J::Object();
+    if (made.valid()) objectCreated(made);
+    return made;
+  }
   J::Object createObject(const QString&, const J::Object&, const J::Object&, QWidget*, bool) override { return {}; }
   void objectCreated(const J::Object& object) override { emit objectLifetime(object, true); }
   J::Database database(const J::Object& object) override { return object.database(); }
-  QString suggestName(unsigned int) override { return QStringLiteral("Object01"); }
-  float defaultCreateDistance() override { return 10.0f; }
-  bool isInternal(const J::Object& object) override {
-    return object.valid() && QString::fromUtf8(static_cast<const char*>(object.name())).startsWith("__");
+  QString suggestName(unsigned int classType) override {
+    suggestedFor.push_back(classType);
+    return suggestion;
   }
+  float defaultCreateDistance() override { return createDistance; }
+  bool isInternal(const J::Object& object) override { return object.valid() && nameOf(object).startsWith("__"); }
   J::Group creationRoot(const J::Zone&) override { return {}; }
   void setBackgroundOverride(bool on) override { override_ = on; }
   bool backgroundOverride() override { return override_; }
   void setBackgroundColour(unsigned int colour) override { colour_ = colour; }
   unsigned int backgroundColour() override { return colour_; }
   void onObjectChanged(const J::Object& object) override { emit objectChanged(object); }
-  void locateGroup(const J::Group&) override {}
-  void locateInstance(const J::Instance&) override {}
+  void locateGroup(const J::Group& group) override { located.append(QStringLiteral("group ") + nameOf(group)); }
+  void locateInstance(const J::Instance& instance) override {
+    located.append(QStringLiteral("instance ") + nameOf(instance));
+  }
 
   int tracked = 0;
   int finished = 0;
+  std::vector<ToolCall> shown;
+  std::vector<ToolCall> created;
+  std::function<J::Object()> creator;
+  std::vector<unsigned int> suggestedFor;
+  QString suggestion = QStringLiteral("Suggested");
+  float createDistance = 12.5f;
+  // A line a locate: "group <name>" or "instance <name>".
+  QStringList located;
 
  private:
   FakeToolInfo info_{JEditor::JData::kToolKey};
@@ -115,15 +147,16 @@ class FakeVisManager : public JEditor::VisManager {
   float scale_ = 1.0f;
 };
 
+// A file of the handler: its display name is the last part of its path.
 class FakeJFileItem : public JEditor::JFileItem {
  public:
-  FakeJFileItem(JEditor::FileHandler* handler, const QString& fileName, const J::Database& database, int kind,
+  FakeJFileItem(JEditor::FileHandler* handler, const QString& fileName, const J::Database& database, Kind kind,
                 bool readOnly)
       : handler_(handler), fileName_(fileName), database_(database), kind_(kind), readOnly_(readOnly) {}
 
   QString handlerName() override { return handler_->name(); }
-  QString sortText() override { return fileName_; }
-  QString displayName() override { return fileName_; }
+  QString sortText() override { return displayName(); }
+  QString displayName() override { return fileName_.section(QLatin1Char('/'), -1); }
   QString fileName() override { return fileName_; }
   bool shouldSave() override { return false; }
   Utils::Ref<JEditor::PropertyBag> projectData() override { return JEditor::PropertyBag::create(); }
@@ -146,16 +179,17 @@ class FakeJFileItem : public JEditor::JFileItem {
   JEditor::FileHandler* handler_;
   QString fileName_;
   J::Database database_;
-  int kind_;
+  Kind kind_;
   bool readOnly_;
 };
 
-// The scene-data file handler over the items the test adds, in that order.
+// The scene-data file handler over the items the test adds, in that order; closeAll drops them.
 class FakeJFileHandler : public JEditor::JFileHandler {
  public:
   QString name() override { return QString::fromUtf8(kHandlerName); }
 
-  Utils::Ref<FakeJFileItem> addItem(const QString& fileName, const J::Database& database, int kind, bool readOnly) {
+  Utils::Ref<FakeJFileItem> addItem(const QString& fileName, const J::Database& database,
+                                    JEditor::JFileItem::Kind kind, bool readOnly) {
     Utils::Ref<FakeJFileItem> item(new FakeJFileItem(this, fileName, database, kind, readOnly));
     items_.push_back(item);
     return item;
@@ -223,10 +257,19 @@ class PropertiesBuilder : public PlainBuilder, public JEditor::JOIBProperties {
   using PlainBuilder::PlainBuilder;
 };
 
+// A builder whose class creates objects and has a properties dialog.
+class FullBuilder : public PlainBuilder,
+                    public JEditor::JOIBCreateObject,
+                    public JEditor::JOIBProperties {
+ public:
+  using PlainBuilder::PlainBuilder;
+};
+
 // Its script is the lines given, whatever the object.
 class ScriptBuilder : public PlainBuilder, public JEditor::JOIBMaxScript {
  public:
-  ScriptBuilder(const QString& className, const QStringList& lines) : PlainBuilder(className, className, 0), lines_(lines) {}
+  ScriptBuilder(const QString& className, const QStringList& lines)
+      : PlainBuilder(className, className, 0), lines_(lines) {}
   QStringList maxScript(const J::Object&) override { return lines_; }
 
  private:

@@ -1,5 +1,6 @@
-// What the dialog tests share: a database of the test's own, the fake manager in place with the fake
-// scene-data tool registered, the scripted prompter, and objects that came from the 3ds Max exporter.
+// What the tests of the library share: a database of the test's own, the fake manager in place with the fake
+// scene-data tool registered, and the scripted prompter; for the dialog tests, a zone and objects that came
+// from the 3ds Max exporter.
 #pragma once
 
 #include <QtWidgets/QApplication>
@@ -16,11 +17,22 @@
 
 namespace JDataTest {
 
-class DialogFixture : public HelpersTest::DatabaseFixture {
+class SceneDataFixture : public HelpersTest::DatabaseFixture {
  protected:
   void SetUp() override {
     HelpersTest::DatabaseFixture::SetUp();
     manager_.plugins().addTool(QString::fromUtf8(JEditor::JData::kToolKey), data_);
+  }
+
+  WidgetsTest::FakeManager manager_;
+  Utils::Ref<FakeJData> data_{new FakeJData};
+  JEditor::ScriptedPrompter prompter_;
+};
+
+class DialogFixture : public SceneDataFixture {
+ protected:
+  void SetUp() override {
+    SceneDataFixture::SetUp();
     hall_ = J::Zone::create("Hall", database_);
     ASSERT_TRUE(hall_.valid());
   }
@@ -37,9 +49,6 @@ class DialogFixture : public HelpersTest::DatabaseFixture {
     J::Concept(object).let(markup.creatorRelation(), max);
   }
 
-  WidgetsTest::FakeManager manager_;
-  Utils::Ref<FakeJData> data_{new FakeJData};
-  JEditor::ScriptedPrompter prompter_;
   J::Zone hall_;
 };
 

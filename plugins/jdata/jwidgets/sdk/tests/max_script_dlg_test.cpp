@@ -47,7 +47,6 @@ class MaxScriptDlgTest : public JDataTest::DialogFixture {
     if (existingFileAnswer != -2) prompter_.answerButton(existingFileAnswer);
     button(dialog, "btnSave_")->click();
   }
-  QString path(const char* name) const { return folder_.filePath(QString::fromUtf8(name)); }
   QStringList captions() const {
     QStringList texts;
     for (const auto& question : prompter_.questions()) texts.append(question.caption);

@@ -1,0 +1,3 @@
+#include "jejwidgets/class_combo_filter.h"
+
+ClassComboFilter::~ClassComboFilter() = default;
