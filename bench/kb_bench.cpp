@@ -8,7 +8,8 @@
 // figure the median of three runs; the unmount of a volume whose named objects are all still in memory, at
 // 10^4, 10^5 and 10^6, each run in a process of its own, as the first such volume of the process and as the
 // fourth; and the floor of the lookups by name, the reads and checks of the index nodes they loaded.
-// Counters: names, lookups or unmounted objects per second; the lookups' CPU milliseconds.
+// Counters: names, lookups or unmounted objects per second; the CPU milliseconds of the lookups and of the
+// unmounts.
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -138,59 +139,88 @@ void BM_KBNameObjects(benchmark::State& state) {
 }
 BENCHMARK(BM_KBNameObjects)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The seconds of the unmount of a volume whose `count` named objects were just made and flushed, after
+// Wall and CPU seconds; negative when not measured.
+struct Times {
+  double wall = -1;
+  double cpu = -1;
+};
+
+double cpuSeconds() {
+  timespec now;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The wall and CPU seconds from its making to `stop`.
+class Stopwatch {
+ public:
+  Times stop() const {
+    Times times;
+    times.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_).count();
+    times.cpu = cpuSeconds() - cpu_;
+    return times;
+  }
+
+ private:
+  std::chrono::steady_clock::time_point wall_ = std::chrono::steady_clock::now();
+  double cpu_ = cpuSeconds();
+};
+
+// The times of the unmount of a volume whose `count` named objects were just made and flushed, after
 // `cycles - 1` volumes like it were made and unmounted in the process; negative when naming fails. Every
 // object, name, label and index node is still in memory. The arena files the blocks given back into its free
 // tree at its next search, which is timed with the unmount.
-double timeUnmountOfNamedObjects(int count, int cycles) {
+Times timeUnmountOfNamedObjects(int count, int cycles) {
   ScratchFolder scratch("kb-bench");
-  double seconds = 0;
+  Times times;
   for (int cycle = 0; cycle < cycles; ++cycle) {
     std::vector<OID> oids;
     oids.reserve(count);
     JtVolume* volume = mount(scratch.file("named.j"));
-    if (!volume || !nameInto(volume, count, oids)) return -1;
-    const auto started = std::chrono::steady_clock::now();
+    if (!volume || !nameInto(volume, count, oids)) return Times();
+    const Stopwatch stopwatch;
     unmount(volume);
     Utils::processRelease(Utils::processAllocate(kArenaSearch, 16));
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    times = stopwatch.stop();
   }
-  return seconds;
+  return times;
 }
 
 // Runs the timing in a child forked from the benchmark's process, so that every repetition starts from the
-// same arena, whatever the runs before it left there; negative when the child fails.
-double timeInChild(int count, int cycles) {
+// same arena, whatever the runs before it left there; negative times when the child fails.
+Times timeInChild(int count, int cycles) {
   int channel[2];
-  if (pipe(channel) != 0) return -1;
+  if (pipe(channel) != 0) return Times();
   const pid_t child = fork();
   if (child == 0) {
     close(channel[0]);
-    const double seconds = timeUnmountOfNamedObjects(count, cycles);
-    const bool sent = write(channel[1], &seconds, sizeof seconds) == static_cast<ssize_t>(sizeof seconds);
+    const Times times = timeUnmountOfNamedObjects(count, cycles);
+    const bool sent = write(channel[1], &times, sizeof times) == static_cast<ssize_t>(sizeof times);
     _exit(sent ? 0 : 1);
   }
   close(channel[1]);
-  double seconds = -1;
-  if (child < 0 || read(channel[0], &seconds, sizeof seconds) != static_cast<ssize_t>(sizeof seconds)) seconds = -1;
+  Times times;
+  if (child < 0 || read(channel[0], &times, sizeof times) != static_cast<ssize_t>(sizeof times)) times = Times();
   close(channel[0]);
   int status = 0;
   if (child > 0 && (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)) {
-    seconds = -1;
+    times = Times();
   }
-  return seconds;
+  return times;
 }
 
 void unmountNamedObjects(benchmark::State& state, int cycles) {
   const int count = static_cast<int>(state.range(0));
+  Times times;
   for (auto _ : state) {
-    const double seconds = timeInChild(count, cycles);
-    if (seconds < 0) {
+    times = timeInChild(count, cycles);
+    if (times.wall < 0) {
       state.SkipWithError("naming failed");
       break;
     }
-    state.SetIterationTime(seconds);
+    state.SetIterationTime(times.wall);
   }
+  state.counters["cpu_ms"] = times.cpu * 1000;
   state.SetItemsProcessed(state.iterations() * count);
 }
 
@@ -217,40 +247,14 @@ const char* const kStoreNames[] = {"kit", "sqlite", "lmdb", "lmdb-touched"};
 constexpr const char* kLookupMode = "--lookups-in-fresh-process";
 constexpr std::size_t kKeySize = 12;
 
-struct LookupTimes {
-  double wall = -1;
-  double cpu = -1;
-};
-
-double cpuSeconds() {
-  timespec now;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-// The wall and CPU seconds from its making to `stop`.
-class LookupClock {
- public:
-  LookupTimes stop() const {
-    LookupTimes times;
-    times.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_).count();
-    times.cpu = cpuSeconds() - cpu_;
-    return times;
-  }
-
- private:
-  std::chrono::steady_clock::time_point wall_ = std::chrono::steady_clock::now();
-  double cpu_ = cpuSeconds();
-};
-
 // Each of these opens the store's file at `path` untimed, then times the lookups of `names` in it into
 // `times`; true when the i-th lookup found the key `expected[i]`.
 bool kitLookups(const std::string& path, const std::vector<std::string>& names,
-                const std::vector<std::string>& expected, LookupTimes& times) {
+                const std::vector<std::string>& expected, Times& times) {
   JtVolume* volume = mount(path);
   if (!volume || JtKB::theKB().addScope(volume) != 0) return false;
   bool ok = true;
-  const LookupClock clock;
+  const Stopwatch clock;
   for (std::size_t i = 0; ok && i < names.size(); ++i) {
     JtOIDRef<BenchThing> found;
     BenchThing::findByName(names[i].c_str(), found);
@@ -262,10 +266,10 @@ bool kitLookups(const std::string& path, const std::vector<std::string>& names,
 }
 
 bool sqliteLookups(const std::string& path, const std::vector<std::string>& names,
-                   const std::vector<std::string>& expected, LookupTimes& times) {
+                   const std::vector<std::string>& expected, Times& times) {
   SqliteDatabase db(path);
   sqlite3_stmt* select = db.prepare("SELECT oid FROM names WHERE name = ?");
-  const LookupClock clock;
+  const Stopwatch clock;
   bool ok = select != nullptr && db.exec("BEGIN");
   for (std::size_t i = 0; ok && i < names.size(); ++i) {
     sqlite3_bind_text(select, 1, names[i].c_str(), static_cast<int>(names[i].size()), SQLITE_STATIC);
@@ -282,11 +286,11 @@ bool sqliteLookups(const std::string& path, const std::vector<std::string>& name
 
 // Touching the map first takes the page faults of the file's first reads out of the timed lookups.
 bool lmdbLookups(const std::string& path, bool touchMap, std::vector<std::string>& names,
-                 const std::vector<std::string>& expected, LookupTimes& times) {
+                 const std::vector<std::string>& expected, Times& times) {
   LmdbDatabase database(path, LmdbDatabase::kReadOnly);
   if (touchMap && !database.touchMap()) return false;
   bool ok = database.ok();
-  const LookupClock clock;
+  const Stopwatch clock;
   for (std::size_t i = 0; ok && i < names.size(); ++i) {
     MDB_val oidValue = {0, nullptr};
     ok = database.get(names[i], oidValue) &&
@@ -313,7 +317,7 @@ int runLookups(char** argv) {
     names.push_back(nameOf(picks[i]));
     expected.push_back(keys.substr(i * kKeySize, kKeySize));
   }
-  LookupTimes times;
+  Times times;
   bool ok = false;
   if (store == kStoreNames[kKit]) ok = kitLookups(path, names, expected, times);
   if (store == kStoreNames[kSqlite]) ok = sqliteLookups(path, names, expected, times);
@@ -326,7 +330,7 @@ int runLookups(char** argv) {
 // Runs the lookups of the random picks of `count` names against the store's file in a fresh process, which
 // checks them against the keys in the file at `expectedPath`; false when the process fails or a lookup missed.
 bool lookupsInFreshProcess(Store store, const std::string& path, int count, const std::string& expectedPath,
-                           LookupTimes& times) {
+                           Times& times) {
   int channel[2];
   if (pipe(channel) != 0) return false;
   const std::string countText = std::to_string(count);
@@ -364,7 +368,7 @@ void findByNameInFreshProcess(benchmark::State& state, Store store, const Scratc
     std::ofstream expected(expectedPath, std::ios::binary);
     for (int pick : randomPicks(kLookups, count, 11)) expected << keys[pick];
   }
-  LookupTimes times;
+  Times times;
   for (auto _ : state) {
     if (!lookupsInFreshProcess(store, path, count, expectedPath, times)) {
       state.SkipWithError("lookup failed");
