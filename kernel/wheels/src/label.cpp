@@ -1,12 +1,9 @@
-// Text ownership of labels: every label holds its own copy of its text, `space` bytes long. The text of a
-// label copied in memory comes from the block pools; the store hands back the text of a label it loads as
-// a plain block (operator new), which the pools' release gives back to the heap.
+// Text ownership of labels: every label holds its own heap copy of its text. The text is a plain block
+// (operator new/delete), the form in which the store hands back the text of a label it loads.
 #include "jkwheels/label.h"
 
 #include <cstring>
 #include <new>
-
-#include "jkwheels/block_pools.h"
 
 Label::Label(const char* source) {
   init();
@@ -25,7 +22,7 @@ Label& Label::operator=(const char* source) {
   uint32_t size = 0;
   if (source != nullptr) {
     size = static_cast<uint32_t>(std::strlen(source)) + 1;
-    copy = static_cast<char*>(JtBlockPools::allocate(size));
+    copy = static_cast<char*>(::operator new(size));
     std::memcpy(copy, source, size);
   }
   purge();
@@ -46,6 +43,6 @@ void Label::init() {
 }
 
 void Label::purge() {
-  JtBlockPools::release(text_, space_);
+  ::operator delete(text_);
   init();
 }

@@ -147,12 +147,8 @@ bool LumpAllocator::ownsObject(const void* object) const {
   return true;
 }
 
-void LumpAllocator::free(void* object) { release(object); }
-
-bool LumpAllocator::release(void* object) {
-  if (!ownsObject(object)) return false;
-  pushFree(object);
-  return true;
+void LumpAllocator::free(void* object) {
+  if (ownsObject(object)) pushFree(object);
 }
 
 bool LumpAllocator::pushFree(void* object) {

@@ -10,7 +10,6 @@
 #include "jkkb/kb_index_trees.h"
 #include "jkstore/oid.h"
 #include "jkstore/oid_ref.h"
-#include "jkwheels/block_pools.h"
 #include "jkwheels/label.h"
 #include "jutils/kernel_string.h"
 
@@ -25,9 +24,6 @@ class JKKB_API JtConcept : public BTree<OID2, OID, 1> {
   // The OID spaces of concepts.
   static constexpr unsigned int kLocalSpace = 13;
   static constexpr unsigned int kForeignSpace = 14;
-
-  // Every named object has a concept of its own.
-  JT_POOLED_BLOCKS
 
   // Empty label, flags 0, an empty tree of order 1000, a freshly generated OID.
   JtConcept();

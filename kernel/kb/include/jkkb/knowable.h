@@ -9,7 +9,6 @@
 #include "jkstore/class_registrar.h"
 #include "jkstore/oid_ref.h"
 #include "jkstore/storable.h"
-#include "jkwheels/block_pools.h"
 #include "jutils/kernel_string.h"
 
 template <class T>
@@ -20,9 +19,6 @@ class JtKnowable : public JtStorable<T> {
   JtKnowable(const JtKnowable& other) = default;
   JtKnowable& operator=(const JtKnowable& other) = default;
   ~JtKnowable() override = default;
-
-  // Named objects are made and released by the million.
-  JT_POOLED_BLOCKS
 
   // The object's name; empty when it has none.
   String name() { return JtKB::theKB().queryObjectName(JtStorableBase::self()); }

@@ -21,7 +21,6 @@
 #include "jkstore/persistent_vector.h"
 #include "jkstore/storable.h"
 #include "jutils/kernel_string.h"
-#include "jkwheels/block_pools.h"
 #include "jutils/vector.h"
 
 // How a tree orders and accounts its keys and values. The default orders by the type's own == and <=
@@ -189,9 +188,6 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   // Flag bit 0: the store manager may swap the node out.
   static constexpr unsigned int kSwappable = 1;
   static constexpr unsigned int kBrand = 349;
-
-  // Nodes are made and released by the million.
-  JT_POOLED_BLOCKS
 
   // A new node with its own record; order 0.
   BTreeNode() : order_(0), flags_(0) {}

@@ -7,7 +7,6 @@
 #include "jkstore/class_registrar.h"
 #include "jkstore/export.h"
 #include "jkstore/streamable.h"
-#include "jkwheels/block_pools.h"
 #include "jkwheels/countable.h"
 #include "jutils/kernel_string.h"
 
@@ -39,9 +38,6 @@ class JKSTORE_API IndexKey : public JtStreamable, public Countable {
 class JKSTORE_API IndexKeyString : public IndexKey {
  public:
   static constexpr int kKind = 1;
-
-  // Every name in a knowledge base is a text key.
-  JT_POOLED_BLOCKS
 
   IndexKeyString() : IndexKey(kKind) {}
   explicit IndexKeyString(const String& text) : IndexKey(kKind), text_(text) {}

@@ -39,8 +39,6 @@ class JKWHEELS_API LumpAllocator : public Utils::Allocator {
   void* allocObj();
   // Pointers that lie in no lump are ignored.
   void free(void* object) override;
-  // As free, telling whether a lump held the object.
-  bool release(void* object);
   std::size_t size(const void* object) override;
   // The sum of the sizes of all lumps.
   std::size_t allocatedMemory() override;
