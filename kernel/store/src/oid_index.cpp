@@ -180,19 +180,23 @@ OIDIndex::~OIDIndex() {
     if (vol()->hasUnsavedChanges()) vol()->flush();
   }
   JtStoreManager& manager = JtStoreManager::theStoreManager();
-  std::vector<OIDInfo*> released;
-  visitRecordsFetchingAhead(impl_->tree, FetchAhead::RecordsAndObjects, [this, &manager, &released](OIDInfo* record) {
+  // The load sizes are summed as each record is left, the sum wrapping as the manager's count does.
+  uint32_t releasedLoadSize = 0;
+  const auto leave = [this, &manager, &releasedLoadSize](OIDInfo* record) {
     if (!record || record->mIndex() != this) return;
-    if (manager.releaseFromWorkingSet(record)) released.push_back(record);
+    const bool released = manager.releaseFromWorkingSet(record);
     record->unintern(false, false);
-    if (!record->resident()) return;
-    if (record->isGeneric()) {
-      record->kill();
-    } else {
-      record->object()->volumeDetached();
+    if (record->resident()) {
+      if (record->isGeneric()) {
+        record->kill();
+      } else {
+        record->object()->volumeDetached();
+      }
     }
-  });
-  manager.settleReleased(released.data(), static_cast<unsigned int>(released.size()));
+    if (released) releasedLoadSize += record->instanceLoadSize();
+  };
+  visitRecordsFetchingAhead(impl_->tree, FetchAhead::RecordsAndObjects, leave);
+  manager.settleReleased(releasedLoadSize);
   impl_->masterRoot = String();
   impl_->classNameRoot = String();
   impl_->classNameIndex.invalidate();

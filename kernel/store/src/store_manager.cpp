@@ -88,12 +88,8 @@ bool JtStoreManager::releaseFromWorkingSet(OIDInfo* record) {
   return true;
 }
 
-void JtStoreManager::settleReleased(OIDInfo* const* records, unsigned int count) {
-  if (workingSet_.isEmpty()) {
-    memoryAllocated_ = 0;
-    return;
-  }
-  for (unsigned int i = 0; i < count; ++i) memoryAllocated_ -= records[i]->instanceLoadSize();
+void JtStoreManager::settleReleased(uint32_t releasedLoadSize) {
+  memoryAllocated_ = workingSet_.isEmpty() ? 0 : memoryAllocated_ - releasedLoadSize;
 }
 
 void JtStoreManager::forget(OIDInfo* record) {

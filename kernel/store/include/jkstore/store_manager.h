@@ -51,9 +51,9 @@ class JKSTORE_API JtStoreManager {
   bool inWorkingSet(const OIDInfo* record) const;
   // The teardown of a whole volume releases its records together: each leaves the list (true when it was
   // in it), and the memory they account for is settled once at the end. Once the set is empty nothing is
-  // left to account for; otherwise the load size of each record released is taken off.
+  // left to account for; otherwise the sum of the load sizes of the records released is taken off.
   bool releaseFromWorkingSet(OIDInfo* record);
-  void settleReleased(OIDInfo* const* records, unsigned int count);
+  void settleReleased(uint32_t releasedLoadSize);
 
  private:
   void forget(OIDInfo* record);
