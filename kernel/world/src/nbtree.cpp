@@ -206,6 +206,62 @@ bool JtNBTree::remove(const JtBodyKey& key) {
   return true;
 }
 
+// A node may take new coordinates where it stands when every ancestor sends them the same way as the old ones
+// and its subtrees stay on their sides of the new value of its own coordinate.
+JtNBTree::Move JtNBTree::move(const JtBodyKey& from, const float to[6]) {
+  JtNBTreeNode* node = root_;
+  unsigned int d = 0;
+  bool sameDescent = true;
+  while (node) {
+    if (!node->deleted && from.matches(node->key)) break;
+    const bool low = from.v[d] <= node->key.v[d];
+    sameDescent = sameDescent && (to[d] <= node->key.v[d]) == low;
+    node = low ? node->low : node->high;
+    d = nextDimension(d);
+  }
+  if (!node) return Move::kMissing;
+  if (sameDescent && (to[d] == node->key.v[d] || splitHolds(*node, d, to[d]))) {
+    for (unsigned int i = 0; i < JtBodyKey::kDimensions; ++i) node->key.v[i] = to[i];
+    return Move::kInPlace;
+  }
+  node->deleted = 1;
+  node->key.body.invalidate();
+  return Move::kRemoved;
+}
+
+// The low subtree's greatest and the high subtree's least value of the coordinate, looked for among a few
+// nodes only: a larger subtree is taken not to hold.
+bool JtNBTree::splitHolds(const JtNBTreeNode& node, unsigned int dimension, float value) {
+  constexpr unsigned int kMostVisited = 24;
+  struct Pending {
+    const JtNBTreeNode* node;
+    unsigned int dimension;
+    bool low;
+  };
+  Pending stack[kMostVisited];
+  unsigned int count = 0;
+  unsigned int visited = 0;
+  const unsigned int below = nextDimension(dimension);
+  if (node.low) stack[count++] = Pending{node.low, below, true};
+  if (node.high) stack[count++] = Pending{node.high, below, false};
+  while (count != 0) {
+    const Pending at = stack[--count];
+    if (++visited > kMostVisited) return false;
+    const float v = at.node->key.v[dimension];
+    if (at.low ? v > value : v <= value) return false;
+    // Below a node split on the coordinate, one side lies between it and the value already.
+    const bool same = at.dimension == dimension;
+    const JtNBTreeNode* children[2] = {same && at.low ? nullptr : at.node->low,
+                                       same && !at.low ? nullptr : at.node->high};
+    for (const JtNBTreeNode* child : children) {
+      if (!child) continue;
+      if (count == kMostVisited) return false;
+      stack[count++] = Pending{child, nextDimension(at.dimension), at.low};
+    }
+  }
+  return true;
+}
+
 bool JtNBTree::rangeQuery(const float low[6], const float high[6], Callback callback, void* data) const {
   return walkRange(
       root_,

@@ -56,6 +56,12 @@ class JKWORLD_API JtNBTree {
   JtNBTreeNode* find(const JtBodyKey& key) const;
   // Marks the found node deleted and drops its pin; false when no live key matches.
   bool remove(const JtBodyKey& key);
+  // What `move` did: no live key matched; the key took the new coordinates where it stands; or, where the
+  // new coordinates would not be reached along the same descent, it was removed and the new key is the
+  // caller's to insert.
+  enum class Move { kMissing, kInPlace, kRemoved };
+  // Gives the found node the coordinates of `to`, in place when the tree stays ordered around it.
+  Move move(const JtBodyKey& from, const float to[6]);
   // Every live key with low[i] <= key[i] <= high[i] on all six coordinates, until a callback says false;
   // the last callback's answer (true when none ran).
   bool rangeQuery(const float low[6], const float high[6], Callback callback, void* data) const;
@@ -84,6 +90,8 @@ class JKWORLD_API JtNBTree {
   static void freeNode(JtNBTreeNode* node);
   static JtNBTreeNode* build(JtNBTreeNode** nodes, unsigned int n, unsigned int dimension, JtNBTreeSortItem* scratch);
   bool extreme(unsigned int coordinate, bool greatest, float& out) const;
+  // Whether the node's subtrees stay on their sides of `value` on the node's coordinate.
+  static bool splitHolds(const JtNBTreeNode& node, unsigned int dimension, float value);
 
   JtNBTreeNode* root_;
 };
