@@ -36,6 +36,10 @@ struct JKWORLD_API JtNBTreeNode {
   // Keys whose coordinate on this node's dimension is less than or equal to this node's.
   JtNBTreeNode* low;
   JtNBTreeNode* high;
+  // The least of each minimum and the greatest of each maximum over the node's subtree, deleted keys and the
+  // node's own included (an infinity for a coordinate that is no number): a range query passes over a
+  // subtree that cannot hold a key within it. Removals leave it as it is, rebuilds make it tight again.
+  float reach[JtBodyKey::kDimensions];
 };
 
 class JKWORLD_API JtNBTree {
@@ -87,6 +91,10 @@ class JKWORLD_API JtNBTree {
 
  private:
   static JtNBTreeNode* newNode(const JtBodyKey& key);
+  // Takes the coordinates into the node's reach.
+  static void widen(JtNBTreeNode& node, const float v[JtBodyKey::kDimensions]);
+  // Makes every node's reach that of its subtree as it stands.
+  void tightenReaches();
   static void freeNode(JtNBTreeNode* node);
   static JtNBTreeNode* build(JtNBTreeNode** nodes, unsigned int n, unsigned int dimension, JtNBTreeSortItem* scratch);
   bool extreme(unsigned int coordinate, bool greatest, float& out) const;
