@@ -67,16 +67,19 @@ unsigned int putDynamics(DStream& stream, const JtMoverDynamics* dynamics) {
   return stream.put(dynamics->rotation);
 }
 
-unsigned int getDynamics(DStream& stream, JtMoverDynamics*& dynamics) {
-  unsigned char present = 0;
-  unsigned int result = stream.get(present);
-  if (result != 0 || present == 0) return result;
+// `present` is set once the whole record is read into `dynamics`.
+unsigned int getDynamics(DStream& stream, JtMoverDynamics& dynamics, bool& present) {
+  unsigned char stored = 0;
+  unsigned int result = stream.get(stored);
+  if (result != 0 || stored == 0) return result;
   JtMoverDynamics read;
   result = JtWorldStream::get(stream, read.velocity);
   if (result == 0) result = JtWorldStream::get(stream, read.rotationAxis);
   if (result == 0) result = stream.get(read.rotation);
-  if (result == 0) dynamics = new JtMoverDynamics(read);
-  return result;
+  if (result != 0) return result;
+  dynamics = read;
+  present = true;
+  return 0;
 }
 
 unsigned int putBodies(DStream& stream, const JtMoverBodies* bodies) {
@@ -87,16 +90,17 @@ unsigned int putBodies(DStream& stream, const JtMoverBodies* bodies) {
 }
 
 // Each body takes a reference of at least a tag byte; a count the stream cannot hold is refused first.
-unsigned int getBodies(DStream& stream, JtMoverBodies*& bodies) {
+// `present` is set once a count of bodies is read, whether or not all of them are.
+unsigned int getBodies(DStream& stream, JtMoverBodies& bodies, bool& present) {
   unsigned int count = 0;
   unsigned int result = stream.get(count);
   if (result == 0) result = stream.checkCount(count, 1);
   if (result != 0 || count == 0) return result;
-  bodies = new JtMoverBodies;
+  present = true;
   for (unsigned int i = 0; result == 0 && i < count; ++i) {
     JtOIDRef<JtBody> body;
     result = stream.get(body);
-    if (result == 0) bodies->bodies.add(body);
+    if (result == 0) bodies.bodies.add(body);
   }
   return result;
 }
@@ -260,10 +264,8 @@ void JtMover::freeOwned() {
 
 void JtMover::freeRecords() {
   detachPlayback();
-  delete dynamics_;
-  dynamics_ = nullptr;
-  delete bodies_;
-  bodies_ = nullptr;
+  dropDynamics();
+  dropBodies();
   delete playback_;
   playback_ = nullptr;
 }
@@ -285,8 +287,12 @@ unsigned int JtMover::pack(DStream& stream) const {
 unsigned int JtMover::unpack(DStream& stream) {
   freeRecords();
   unsigned int result = stream.get(flags_);
-  if (result == 0) result = getDynamics(stream, dynamics_);
-  if (result == 0) result = getBodies(stream, bodies_);
+  bool present = false;
+  if (result == 0) result = getDynamics(stream, dynamicsStore_, present);
+  if (present) dynamics_ = &dynamicsStore_;
+  present = false;
+  if (result == 0) result = getBodies(stream, bodiesStore_, present);
+  if (present) bodies_ = &bodiesStore_;
   if (result == 0) result = stream.get(cell_);
   if (result == 0) result = stream.get(parent_);
   if (result == 0) result = stream.get(firstChild_);
@@ -500,18 +506,33 @@ void JtMover::setLocalOrientation(const Maths::Quat4f& value) {
 
 JtMoverDynamics* JtMover::dynamics() {
   if (!dynamics_) {
-    dynamics_ = new JtMoverDynamics;
+    dynamicsStore_ = JtMoverDynamics();
+    dynamics_ = &dynamicsStore_;
     markDynamic(true, false);
   }
   return dynamics_;
+}
+
+void JtMover::dropDynamics() { dynamics_ = nullptr; }
+
+JtMoverBodies* JtMover::takeBodies() {
+  if (!bodies_) bodies_ = &bodiesStore_;
+  return bodies_;
+}
+
+void JtMover::dropBodies() {
+  bodiesStore_.bodies.purge();
+  bodiesStore_.cell.invalidate();
+  bodiesStore_.centre = kZero;
+  bodiesStore_.effectiveVelocity = kZero;
+  bodies_ = nullptr;
 }
 
 unsigned int JtMover::velocity(const JtOIDRef<JtMover>& relativeTo, const Maths::Vec3<float>& value) {
   dynamics();
   const Maths::Vec3<float> own = expressHere(relativeTo, value);
   if (nearZero(own)) {
-    delete dynamics_;
-    dynamics_ = nullptr;
+    dropDynamics();
     testDynamic();
   } else {
     dynamics_->velocity = own;
@@ -754,7 +775,7 @@ void JtMover::emptyCellUpdateList() {
 }
 
 bool JtMover::add(const JtOIDRef<JtBody>& body) {
-  if (!bodies_) bodies_ = new JtMoverBodies;
+  takeBodies();
   uint32_t at = 0;
   if (bodies_->bodies.locate(body, at)) return false;
   bodies_->bodies.add(body);
@@ -772,8 +793,7 @@ bool JtMover::remove(const JtOIDRef<JtBody>& body) {
   modified(true);
   emptyCellUpdateList();
   if (bodies_->bodies.count() == 0) {
-    delete bodies_;
-    bodies_ = nullptr;
+    dropBodies();
     if (!cellRoot() && !topLevel()) cell_.invalidate();
   }
   return true;
@@ -970,8 +990,6 @@ void JtMover::update(JFastMaths::MatrixHandle parentHandle, float elapsed, JtUpd
 }
 
 void JtMover::prefetchUpdate() const {
-  JtStorableBase::prefetch(dynamics_, sizeof(JtMoverDynamics));
-  JtStorableBase::prefetch(bodies_, sizeof(JtMoverBodies));
   if (worldMatrix_ != kNoMatrix) __builtin_prefetch(engine()->matrixAt(worldMatrix_), 1);
 }
 
@@ -1071,10 +1089,7 @@ void JtMover::loaded() {
     for (uint32_t i = bodies_->bodies.count(); i-- > 0;) {
       if (!bodies_->bodies[i].valid()) bodies_->bodies.removeAtOrdered(i);
     }
-    if (bodies_->bodies.count() == 0) {
-      delete bodies_;
-      bodies_ = nullptr;
-    }
+    if (bodies_->bodies.count() == 0) dropBodies();
   }
   if (!storesCell()) cell_.invalidate();
   setFlag(kMoved, false);
