@@ -51,7 +51,8 @@ struct JKWORLD_API JtTransformPlayback {
 };
 
 class JKWORLD_API JtMover : public JtKnowable<JtMover> {
-  JT_WORLD_PACKED_MEMBERS(JtMover, 235)
+  // Counted for its size less the records it keeps (which were counted for nothing when they were apart).
+  JT_WORLD_PACKED_MEMBERS_OWN_SIZE(JtMover, 235)
 
  public:
   // Bits of the flags word.
@@ -298,6 +299,9 @@ class JKWORLD_API JtMover : public JtKnowable<JtMover> {
   Maths::Vec3<float> lastPosition_;
   // The records `dynamics_` and `bodies_` point to while the mover has them: kept in the mover, so that the
   // frame finds them in the lines it reads already.
-  JtMoverDynamics dynamicsStore_;
-  JtMoverBodies bodiesStore_;
+  struct KeptRecords {
+    JtMoverDynamics dynamics;
+    JtMoverBodies bodies;
+  };
+  KeptRecords kept_;
 };
