@@ -288,11 +288,11 @@ unsigned int JtMover::unpack(DStream& stream) {
   freeRecords();
   unsigned int result = stream.get(flags_);
   bool present = false;
-  if (result == 0) result = getDynamics(stream, kept_.dynamics, present);
-  if (present) dynamics_ = &kept_.dynamics;
+  if (result == 0) result = getDynamics(stream, dynamicsStore_, present);
+  if (present) dynamics_ = &dynamicsStore_;
   present = false;
-  if (result == 0) result = getBodies(stream, kept_.bodies, present);
-  if (present) bodies_ = &kept_.bodies;
+  if (result == 0) result = getBodies(stream, bodiesStore_, present);
+  if (present) bodies_ = &bodiesStore_;
   if (result == 0) result = stream.get(cell_);
   if (result == 0) result = stream.get(parent_);
   if (result == 0) result = stream.get(firstChild_);
@@ -504,17 +504,10 @@ void JtMover::setLocalOrientation(const Maths::Quat4f& value) {
   pushToPlayback();
 }
 
-// The kept records come last and are aligned as the mover is: the mover less them is the size it had when they
-// were apart.
-unsigned int JtMover::loadSize() const {
-  static_assert(alignof(KeptRecords) == alignof(JtMover), "the kept records pad the mover as it was padded");
-  return static_cast<unsigned int>(sizeof(JtMover) - sizeof(KeptRecords));
-}
-
 JtMoverDynamics* JtMover::dynamics() {
   if (!dynamics_) {
-    kept_.dynamics = JtMoverDynamics();
-    dynamics_ = &kept_.dynamics;
+    dynamicsStore_ = JtMoverDynamics();
+    dynamics_ = &dynamicsStore_;
     markDynamic(true, false);
   }
   return dynamics_;
@@ -523,15 +516,15 @@ JtMoverDynamics* JtMover::dynamics() {
 void JtMover::dropDynamics() { dynamics_ = nullptr; }
 
 JtMoverBodies* JtMover::takeBodies() {
-  if (!bodies_) bodies_ = &kept_.bodies;
+  if (!bodies_) bodies_ = &bodiesStore_;
   return bodies_;
 }
 
 void JtMover::dropBodies() {
-  kept_.bodies.bodies.purge();
-  kept_.bodies.cell.invalidate();
-  kept_.bodies.centre = kZero;
-  kept_.bodies.effectiveVelocity = kZero;
+  bodiesStore_.bodies.purge();
+  bodiesStore_.cell.invalidate();
+  bodiesStore_.centre = kZero;
+  bodiesStore_.effectiveVelocity = kZero;
   bodies_ = nullptr;
 }
 

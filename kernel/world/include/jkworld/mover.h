@@ -51,8 +51,7 @@ struct JKWORLD_API JtTransformPlayback {
 };
 
 class JKWORLD_API JtMover : public JtKnowable<JtMover> {
-  // Counted for its size less the records it keeps (which were counted for nothing when they were apart).
-  JT_WORLD_PACKED_MEMBERS_OWN_SIZE(JtMover, 235)
+  JT_WORLD_PACKED_MEMBERS(JtMover, 235)
 
  public:
   // Bits of the flags word.
@@ -299,9 +298,6 @@ class JKWORLD_API JtMover : public JtKnowable<JtMover> {
   Maths::Vec3<float> lastPosition_;
   // The records `dynamics_` and `bodies_` point to while the mover has them: kept in the mover, so that the
   // frame finds them in the lines it reads already.
-  struct KeptRecords {
-    JtMoverDynamics dynamics;
-    JtMoverBodies bodies;
-  };
-  KeptRecords kept_;
+  JtMoverDynamics dynamicsStore_;
+  JtMoverBodies bodiesStore_;
 };

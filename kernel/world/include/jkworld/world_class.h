@@ -72,9 +72,8 @@ struct JtKnowableDescription {
 
 // Inside the body of a registered world class that packs itself, because the layout walker cannot describe
 // one of its stored members: its brand, its class name and its registrar with a builder (defined by the
-// start-up unit as well), whose meta reference is the class's well-known one. A resident object is counted
-// for the class's size; the OWN_SIZE form leaves loadSize() to the class.
-#define JT_WORLD_PACKED_COMMON_MEMBERS(T, brandValue)                           \
+// start-up unit as well), whose meta reference is the class's well-known one.
+#define JT_WORLD_PACKED_MEMBERS(T, brandValue)                                  \
   JT_WORLD_REGISTRAR_MEMBERS                                                    \
   JT_WORLD_NAME_MEMBERS(T, brandValue)                                          \
   static const JtOIDRefBase& classKnownMeta() { return reg_.ref(); }            \
@@ -82,15 +81,8 @@ struct JtKnowableDescription {
   const JtOIDRefBase& knownMeta() const override { return classKnownMeta(); }   \
   unsigned int pack(DStream& stream) const override;                            \
   unsigned int unpack(DStream& stream) override;                                \
+  unsigned int loadSize() const override { return sizeof(T); }                  \
   using JtStorableBase::loadSize;
-
-#define JT_WORLD_PACKED_MEMBERS(T, brandValue)   \
-  JT_WORLD_PACKED_COMMON_MEMBERS(T, brandValue)  \
-  unsigned int loadSize() const override { return sizeof(T); }
-
-#define JT_WORLD_PACKED_MEMBERS_OWN_SIZE(T, brandValue) \
-  JT_WORLD_PACKED_COMMON_MEMBERS(T, brandValue)         \
-  unsigned int loadSize() const override;
 
 // In one source file: the description of a registered world class (its parents, then its own stored fields,
 // none or more) and its registrar's work: the blank prototype's image of the class's size and no builder,
