@@ -19,13 +19,16 @@ const Utils::Vector<JtProtector<JtPortalInstance>> kNoPortals;
 using BodyList = Utils::Vector<JtBody*>;
 
 // The fetches ahead of the updates, so that the memory of several objects is on its way at once: the entry
-// kObjectAhead places on has its object fetched, with the records a mover keeps, and a mover kRecordsAhead
-// places on its matrix (what a body's update reads is in the body and its mover's matrix).
+// kObjectAhead places on has its object fetched, and a mover kRecordsAhead places on its records and matrix
+// (what a body's update reads is in the body and its mover's matrix).
 constexpr unsigned int kObjectAhead = 16;
 constexpr unsigned int kRecordsAhead = 8;
+// What the update reads of an object itself.
+constexpr std::size_t kUpdatedBytes = 3 * 64;
+
 void fetchAhead(const JtUpdateList& list) {
   const JtUpdateEntry* next = list.peek(kObjectAhead);
-  if (next && *next->object) JtStorableBase::prefetch(*next->object, next->mover ? sizeof(JtMover) : sizeof(JtBody));
+  if (next && *next->object) JtStorableBase::prefetch(*next->object, kUpdatedBytes);
   const JtUpdateEntry* mover = list.peek(kRecordsAhead);
   if (mover && mover->mover && *mover->object) static_cast<const JtMover*>(*mover->object)->prefetchUpdate();
 }

@@ -67,19 +67,16 @@ unsigned int putDynamics(DStream& stream, const JtMoverDynamics* dynamics) {
   return stream.put(dynamics->rotation);
 }
 
-// `present` is set once the whole record is read into `dynamics`.
-unsigned int getDynamics(DStream& stream, JtMoverDynamics& dynamics, bool& present) {
-  unsigned char stored = 0;
-  unsigned int result = stream.get(stored);
-  if (result != 0 || stored == 0) return result;
+unsigned int getDynamics(DStream& stream, JtMoverDynamics*& dynamics) {
+  unsigned char present = 0;
+  unsigned int result = stream.get(present);
+  if (result != 0 || present == 0) return result;
   JtMoverDynamics read;
   result = JtWorldStream::get(stream, read.velocity);
   if (result == 0) result = JtWorldStream::get(stream, read.rotationAxis);
   if (result == 0) result = stream.get(read.rotation);
-  if (result != 0) return result;
-  dynamics = read;
-  present = true;
-  return 0;
+  if (result == 0) dynamics = new JtMoverDynamics(read);
+  return result;
 }
 
 unsigned int putBodies(DStream& stream, const JtMoverBodies* bodies) {
@@ -90,17 +87,16 @@ unsigned int putBodies(DStream& stream, const JtMoverBodies* bodies) {
 }
 
 // Each body takes a reference of at least a tag byte; a count the stream cannot hold is refused first.
-// `present` is set once a count of bodies is read, whether or not all of them are.
-unsigned int getBodies(DStream& stream, JtMoverBodies& bodies, bool& present) {
+unsigned int getBodies(DStream& stream, JtMoverBodies*& bodies) {
   unsigned int count = 0;
   unsigned int result = stream.get(count);
   if (result == 0) result = stream.checkCount(count, 1);
   if (result != 0 || count == 0) return result;
-  present = true;
+  bodies = new JtMoverBodies;
   for (unsigned int i = 0; result == 0 && i < count; ++i) {
     JtOIDRef<JtBody> body;
     result = stream.get(body);
-    if (result == 0) bodies.bodies.add(body);
+    if (result == 0) bodies->bodies.add(body);
   }
   return result;
 }
@@ -264,8 +260,10 @@ void JtMover::freeOwned() {
 
 void JtMover::freeRecords() {
   detachPlayback();
-  dropDynamics();
-  dropBodies();
+  delete dynamics_;
+  dynamics_ = nullptr;
+  delete bodies_;
+  bodies_ = nullptr;
   delete playback_;
   playback_ = nullptr;
 }
@@ -287,12 +285,8 @@ unsigned int JtMover::pack(DStream& stream) const {
 unsigned int JtMover::unpack(DStream& stream) {
   freeRecords();
   unsigned int result = stream.get(flags_);
-  bool present = false;
-  if (result == 0) result = getDynamics(stream, dynamicsStore_, present);
-  if (present) dynamics_ = &dynamicsStore_;
-  present = false;
-  if (result == 0) result = getBodies(stream, bodiesStore_, present);
-  if (present) bodies_ = &bodiesStore_;
+  if (result == 0) result = getDynamics(stream, dynamics_);
+  if (result == 0) result = getBodies(stream, bodies_);
   if (result == 0) result = stream.get(cell_);
   if (result == 0) result = stream.get(parent_);
   if (result == 0) result = stream.get(firstChild_);
@@ -506,33 +500,18 @@ void JtMover::setLocalOrientation(const Maths::Quat4f& value) {
 
 JtMoverDynamics* JtMover::dynamics() {
   if (!dynamics_) {
-    dynamicsStore_ = JtMoverDynamics();
-    dynamics_ = &dynamicsStore_;
+    dynamics_ = new JtMoverDynamics;
     markDynamic(true, false);
   }
   return dynamics_;
-}
-
-void JtMover::dropDynamics() { dynamics_ = nullptr; }
-
-JtMoverBodies* JtMover::takeBodies() {
-  if (!bodies_) bodies_ = &bodiesStore_;
-  return bodies_;
-}
-
-void JtMover::dropBodies() {
-  bodiesStore_.bodies.purge();
-  bodiesStore_.cell.invalidate();
-  bodiesStore_.centre = kZero;
-  bodiesStore_.effectiveVelocity = kZero;
-  bodies_ = nullptr;
 }
 
 unsigned int JtMover::velocity(const JtOIDRef<JtMover>& relativeTo, const Maths::Vec3<float>& value) {
   dynamics();
   const Maths::Vec3<float> own = expressHere(relativeTo, value);
   if (nearZero(own)) {
-    dropDynamics();
+    delete dynamics_;
+    dynamics_ = nullptr;
     testDynamic();
   } else {
     dynamics_->velocity = own;
@@ -775,7 +754,7 @@ void JtMover::emptyCellUpdateList() {
 }
 
 bool JtMover::add(const JtOIDRef<JtBody>& body) {
-  takeBodies();
+  if (!bodies_) bodies_ = new JtMoverBodies;
   uint32_t at = 0;
   if (bodies_->bodies.locate(body, at)) return false;
   bodies_->bodies.add(body);
@@ -793,7 +772,8 @@ bool JtMover::remove(const JtOIDRef<JtBody>& body) {
   modified(true);
   emptyCellUpdateList();
   if (bodies_->bodies.count() == 0) {
-    dropBodies();
+    delete bodies_;
+    bodies_ = nullptr;
     if (!cellRoot() && !topLevel()) cell_.invalidate();
   }
   return true;
@@ -990,6 +970,8 @@ void JtMover::update(JFastMaths::MatrixHandle parentHandle, float elapsed, JtUpd
 }
 
 void JtMover::prefetchUpdate() const {
+  JtStorableBase::prefetch(dynamics_, sizeof(JtMoverDynamics));
+  JtStorableBase::prefetch(bodies_, sizeof(JtMoverBodies));
   if (worldMatrix_ != kNoMatrix) __builtin_prefetch(engine()->matrixAt(worldMatrix_), 1);
 }
 
@@ -1089,7 +1071,10 @@ void JtMover::loaded() {
     for (uint32_t i = bodies_->bodies.count(); i-- > 0;) {
       if (!bodies_->bodies[i].valid()) bodies_->bodies.removeAtOrdered(i);
     }
-    if (bodies_->bodies.count() == 0) dropBodies();
+    if (bodies_->bodies.count() == 0) {
+      delete bodies_;
+      bodies_ = nullptr;
+    }
   }
   if (!storesCell()) cell_.invalidate();
   setFlag(kMoved, false);

@@ -209,7 +209,7 @@ class JKWORLD_API JtMover : public JtKnowable<JtMover> {
   void testDynamic();
   // The per-frame update, while the cell drains its update list.
   void update(JFastMaths::MatrixHandle parentHandle, float elapsed, JtUpdateList* list, JtUpdateState& state);
-  // Asks the processor to fetch the world matrix; the records the update reads are kept in the mover, and the
+  // Asks the processor to fetch the records and the world matrix the update reaches through the mover; the
   // bodies it reads are the entries that follow it in the list.
   void prefetchUpdate() const;
 
@@ -253,9 +253,6 @@ class JKWORLD_API JtMover : public JtKnowable<JtMover> {
   Maths::Vec3<float> expressIn(const JtOIDRef<JtMover>& relativeTo, const Maths::Vec3<float>& own);
   Maths::Vec3<float> expressHere(const JtOIDRef<JtMover>& relativeTo, const Maths::Vec3<float>& given);
   JtMoverDynamics* dynamics();
-  void dropDynamics();
-  JtMoverBodies* takeBodies();
-  void dropBodies();
   void setLocalPosition(const Maths::Vec3<float>& value);
   void setLocalOrientation(const Maths::Quat4f& value);
   void pushToPlayback();
@@ -296,8 +293,4 @@ class JKWORLD_API JtMover : public JtKnowable<JtMover> {
   Maths::Vec3<float> scale_;
   JtTransformPlayback* playback_;
   Maths::Vec3<float> lastPosition_;
-  // The records `dynamics_` and `bodies_` point to while the mover has them: kept in the mover, so that the
-  // frame finds them in the lines it reads already.
-  JtMoverDynamics dynamicsStore_;
-  JtMoverBodies bodiesStore_;
 };
