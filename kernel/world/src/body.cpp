@@ -1,5 +1,6 @@
 #include "jkworld/body.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "jkflow/msg_sender.h"
@@ -28,6 +29,28 @@ const float kSweepMargin = 0.05f;
 const float kSweepJitter = 0.1f;
 
 JFastMaths::MathsManager* engine() { return JFastMaths::MathsManager::theMathsManager(); }
+
+// Whether the box, transformed as points by the stored matrix (rows x, y, z, then the translation), lies
+// strictly inside the sweep box by more than any rounding of the eight corners can take it: the centre and
+// half extent are carried instead, and the margin is a share of the magnitudes summed. False leaves the
+// question to the corners.
+bool surelyInside(const Maths::Box3f& sweep, const Maths::Box3f& box, const float* m) {
+  constexpr float kRounding = 1e-5f;
+  constexpr float kLeast = 1e-30f;
+  const Maths::Vec3<float> centre = box.centre();
+  const Maths::Vec3<float> half = box.dimensions() * 0.5f;
+  for (unsigned int k = 0; k < 3; ++k) {
+    const float cx = centre.x * m[k];
+    const float cy = centre.y * m[4 + k];
+    const float cz = centre.z * m[8 + k];
+    const float middle = cx + cy + cz + m[12 + k];
+    const float reach = half.x * std::fabs(m[k]) + half.y * std::fabs(m[4 + k]) + half.z * std::fabs(m[8 + k]);
+    const float margin =
+        kRounding * (std::fabs(cx) + std::fabs(cy) + std::fabs(cz) + std::fabs(m[12 + k]) + reach) + kLeast;
+    if (!(sweep.min[k] < middle - reach - margin && middle + reach + margin < sweep.max[k])) return false;
+  }
+  return true;
+}
 
 // The state of the sweep generator, shared by every body of the process.
 uint32_t sweepState = 0;
@@ -362,10 +385,13 @@ void JtBody::update(JFastMaths::MatrixHandle handle, float, JtUpdateList* list, 
   if (state.mover->dynamic()) list->keep(handle, this);
   JtWorld::theWorld()->incBodiesUpdated();
   if (!box_.valid()) return;
+  JFastMaths::MathsManager* maths = engine();
+  const bool sweepValid = sweepBox_.valid();
+  if (sweepValid && surelyInside(sweepBox_, box_, maths->matrixAt(handle))) return;
   Maths::Box3f swept;
-  engine()->loadMatrix(handle);
-  engine()->transformBox(box_, swept);
-  if (sweepBox_.valid() && sweepBox_.contains(swept)) return;
+  maths->loadMatrix(handle);
+  maths->transformBox(box_, swept);
+  if (sweepValid && sweepBox_.contains(swept)) return;
   JtWorld::theWorld()->incBodiesSwept();
   if (!isZero(state.velocity)) {
     const Maths::Vec3<float> reach = state.velocity * (1.0f + kSweepJitter * nextSweepDraw());

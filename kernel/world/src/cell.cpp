@@ -19,23 +19,18 @@ const Utils::Vector<JtProtector<JtPortalInstance>> kNoPortals;
 using BodyList = Utils::Vector<JtBody*>;
 
 // The fetches ahead of the updates, so that the memory of several objects is on its way at once: the entry
-// kFetchStride places on gets the deepest step, the entry kFetchSteps times as far has its object fetched.
-constexpr unsigned int kFetchSteps = 4;
-constexpr unsigned int kFetchStride = 4;
+// kObjectAhead places on has its object fetched, and a mover kRecordsAhead places on its records and matrix
+// (what a body's update reads is in the body and its mover's matrix).
+constexpr unsigned int kObjectAhead = 16;
+constexpr unsigned int kRecordsAhead = 8;
 // What the update reads of an object itself.
 constexpr std::size_t kUpdatedBytes = 3 * 64;
 
 void fetchAhead(const JtUpdateList& list) {
-  for (unsigned int step = 0; step < kFetchSteps; ++step) {
-    const JtUpdateEntry* entry = list.peek((kFetchSteps - step) * kFetchStride);
-    const JtStorableBase* object = entry ? *entry->object : nullptr;
-    if (!object) continue;
-    if (step == 0) {
-      JtStorableBase::prefetch(object, kUpdatedBytes);
-    } else if (entry->mover) {
-      static_cast<const JtMover*>(object)->prefetchUpdate(step - 1);
-    }
-  }
+  const JtUpdateEntry* next = list.peek(kObjectAhead);
+  if (next && *next->object) JtStorableBase::prefetch(*next->object, kUpdatedBytes);
+  const JtUpdateEntry* mover = list.peek(kRecordsAhead);
+  if (mover && mover->mover && *mover->object) static_cast<const JtMover*>(*mover->object)->prefetchUpdate();
 }
 
 // A box carried through a portal instance into its neighbour's frame.

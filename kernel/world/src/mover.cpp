@@ -779,18 +779,47 @@ bool JtMover::remove(const JtOIDRef<JtBody>& body) {
   return true;
 }
 
-Maths::Vec3<float> JtMover::bodiesCentre() {
+Maths::Vec3<float> JtMover::bodiesCentre(const JtUpdateList* list) {
+  JtBody* listed[kListedBodiesMost];
+  const unsigned int count = listedBodies(list, listed);
   JFastMaths::MathsManager* maths = engine();
   maths->loadMatrix(worldMatrix_);
   Maths::Box3f around;
-  for (unsigned int i = 0; i < bodyCount(); ++i) {
-    const JtHeldObject<JtBody> body(bodies_->bodies[i]);
-    if (!body.valid()) continue;
+  const auto take = [maths, &around](const JtBody& body) {
     Maths::Vec3<float> centre;
-    maths->transformPoint(body->box().centre(), centre);
+    maths->transformPoint(body.box().centre(), centre);
     around.add(centre);
+  };
+  if (count != 0) {
+    for (unsigned int i = 0; i < count; ++i) take(*listed[i]);
+  } else {
+    for (unsigned int i = 0; i < bodyCount(); ++i) {
+      const JtHeldObject<JtBody> body(bodies_->bodies[i]);
+      if (body.valid()) take(*body);
+    }
   }
   return around.valid() ? around.centre() : kZero;
+}
+
+// The bodies flattened with the mover follow its entry in the list being drained; they are taken from there
+// when there are as many of them as the mover carries, each its own and none twice. The box of their centres
+// does not depend on their order. 0 otherwise.
+unsigned int JtMover::listedBodies(const JtUpdateList* list, JtBody** out) const {
+  const unsigned int count = bodyCount();
+  if (!list || count == 0 || count > kListedBodiesMost) return 0;
+  const OIDInfo* me = JtStorableBase::self().info();
+  for (unsigned int i = 0; i < count; ++i) {
+    const JtUpdateEntry* entry = list->peek(i + 1);
+    JtStorableBase* object = entry && !entry->mover ? *entry->object : nullptr;
+    if (!object) return 0;
+    JtBody* body = static_cast<JtBody*>(object);
+    if (body->mover().info() != me) return 0;
+    for (unsigned int j = 0; j < i; ++j) {
+      if (out[j] == body) return 0;
+    }
+    out[i] = body;
+  }
+  return count;
 }
 
 // Playback ------------------------------------------------------------------------------------------------
@@ -932,7 +961,7 @@ void JtMover::update(JFastMaths::MatrixHandle parentHandle, float elapsed, JtUpd
     if (delta.modulusSquared() - kPortalTestDistanceSquared >= 0.0f) {
       JtOIDRef<JtCell> found;
       const JtOIDRef<JtCell>& known = knownCell(found);
-      if (known.valid()) crossPortals(known, world);
+      if (known.valid()) crossPortals(known, world, list);
       lastPosition_ = world;
     }
   }
@@ -940,31 +969,21 @@ void JtMover::update(JFastMaths::MatrixHandle parentHandle, float elapsed, JtUpd
   startUp(false);
 }
 
-void JtMover::prefetchUpdate(unsigned int depth) const {
-  if (depth == 0) {
-    JtStorableBase::prefetch(dynamics_, sizeof(JtMoverDynamics));
-    JtStorableBase::prefetch(bodies_, sizeof(JtMoverBodies));
-    // A stored matrix may straddle two cache lines.
-    if (worldMatrix_ != kNoMatrix) {
-      const char* matrix = reinterpret_cast<const char*>(engine()->matrixAt(worldMatrix_));
-      __builtin_prefetch(matrix, 1);
-      __builtin_prefetch(matrix + 16 * sizeof(float) - 1, 1);
-    }
-  } else if (bodies_ && depth == 1) {
-    JtStorableBase::prefetch(bodies_->bodies.data(), bodies_->bodies.count() * sizeof(JtOIDRef<JtBody>));
-  } else if (bodies_ && depth == 2) {
-    for (unsigned int i = 0; i < bodies_->bodies.count(); ++i) __builtin_prefetch(bodies_->bodies[i].info());
-  }
+void JtMover::prefetchUpdate() const {
+  JtStorableBase::prefetch(dynamics_, sizeof(JtMoverDynamics));
+  JtStorableBase::prefetch(bodies_, sizeof(JtMoverBodies));
+  if (worldMatrix_ != kNoMatrix) __builtin_prefetch(engine()->matrixAt(worldMatrix_), 1);
 }
 
 // The way gone since the last test, from the bodies' old centre to their new one or from the last position to
 // the world position, against each portal of the cell whose sweep box it meets.
-void JtMover::crossPortals(const JtOIDRef<JtCell>& known, const Maths::Vec3<float>& world) {
+void JtMover::crossPortals(const JtOIDRef<JtCell>& known, const Maths::Vec3<float>& world,
+                           const JtUpdateList* list) {
   Maths::Vec3<float> from = lastPosition_;
   Maths::Vec3<float> to = world;
   if (bodies_) {
     from = bodies_->centre;
-    to = bodiesCentre();
+    to = bodiesCentre(list);
     bodies_->centre = to;
   }
   Maths::Box3f way;

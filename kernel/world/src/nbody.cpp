@@ -189,18 +189,28 @@ bool JtNBody::update(JtBody* body, const Maths::Box3f* oldBox, const Maths::Box3
     return false;
   }
   if (newBox && tree_.find(JtBodyKey(*newBox, body))) return false;
+  Utils::Vector<JtBody*> before;
+  Utils::Vector<JtBody*> after;
+  if (oldBox && newBox) {
+    const JtBodyKey moved(*newBox, nullptr);
+    const JtNBTree::Move how = tree_.move(JtBodyKey(*oldBox, body), moved.v);
+    if (how == JtNBTree::Move::kMissing) return false;
+    // The body's key, where it stays, is no body it overlaps; its place in the lists is taken anew either way.
+    unlistBody(body);
+    gatherBoth(*oldBox, *newBox, body, before, after);
+    if (how == JtNBTree::Move::kInPlace) {
+      listBody(body);
+    } else {
+      changed();
+      insertKey(body, *newBox);
+    }
+    classify(body, before, after, leaving, entering, staying);
+    return true;
+  }
   if (oldBox) {
     if (!tree_.remove(JtBodyKey(*oldBox, body))) return false;
     unlistBody(body);
     changed();
-  }
-  Utils::Vector<JtBody*> before;
-  Utils::Vector<JtBody*> after;
-  if (oldBox && newBox) {
-    gatherBoth(*oldBox, *newBox, body, before, after);
-    insertKey(body, *newBox);
-    classify(body, before, after, leaving, entering, staying);
-    return true;
   }
   if (oldBox) gather(*oldBox, body, before);
   if (newBox) gather(*newBox, body, after);

@@ -1,5 +1,7 @@
 #include "jkworld/nbtree.h"
 
+#include <algorithm>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -67,6 +69,24 @@ bool inside(const float key[6], const float low[6], const float high[6]) {
     if (key[i] < low[i] || key[i] > high[i]) return false;
   }
   return true;
+}
+
+// Whether a subtree's reach leaves room for a key within the range: its least minima not above the range's
+// high ends and its greatest maxima not below its low ends (the other ends of an overlap range are infinite).
+// A range that is no number passes over nothing.
+bool mayHold(const JtNBTreeNode* node, const float low[6], const float high[6]) {
+  for (unsigned int i = 0; i < 3; ++i) {
+    if (node->reach[i] > high[i] || node->reach[i + 3] < low[i + 3]) return false;
+  }
+  return true;
+}
+
+void lowerTo(float& bound, float v) {
+  if (!(v >= bound)) bound = v == v ? v : -std::numeric_limits<float>::infinity();
+}
+
+void raiseTo(float& bound, float v) {
+  if (!(v <= bound)) bound = v == v ? v : std::numeric_limits<float>::infinity();
 }
 
 // The walk of the queries: depth first, low side first. Each node is handed to visit, which says whether the
@@ -168,7 +188,39 @@ void JtNBTree::overlapRange(const Maths::Box3f& box, float low[6], float high[6]
 JtNBTreeNode* JtNBTree::newNode(const JtBodyKey& key) {
   void* slot = nodeLumps().allocObj();
   if (!slot) throw std::bad_alloc();
-  return new (slot) JtNBTreeNode{0, key, nullptr, nullptr};
+  const float inf = std::numeric_limits<float>::infinity();
+  JtNBTreeNode* node = new (slot) JtNBTreeNode{0, key, nullptr, nullptr, {inf, inf, inf, -inf, -inf, -inf}};
+  widen(*node, key.v);
+  return node;
+}
+
+void JtNBTree::widen(JtNBTreeNode& node, const float v[JtBodyKey::kDimensions]) {
+  for (unsigned int i = 0; i < 3; ++i) {
+    lowerTo(node.reach[i], v[i]);
+    raiseTo(node.reach[i + 3], v[i + 3]);
+  }
+}
+
+void JtNBTree::tightenReaches() {
+  // Each node is met twice: first to push its children, then, marked, to take their reaches into its own.
+  std::vector<std::pair<JtNBTreeNode*, bool>> stack;
+  if (root_) stack.emplace_back(root_, false);
+  while (!stack.empty()) {
+    auto [node, expanded] = stack.back();
+    stack.pop_back();
+    if (expanded) {
+      const float inf = std::numeric_limits<float>::infinity();
+      const float none[JtBodyKey::kDimensions] = {inf, inf, inf, -inf, -inf, -inf};
+      std::copy(none, none + JtBodyKey::kDimensions, node->reach);
+      widen(*node, node->key.v);
+      if (node->low) widen(*node, node->low->reach);
+      if (node->high) widen(*node, node->high->reach);
+      continue;
+    }
+    stack.emplace_back(node, true);
+    if (node->high) stack.emplace_back(node->high, false);
+    if (node->low) stack.emplace_back(node->low, false);
+  }
 }
 
 void JtNBTree::freeNode(JtNBTreeNode* node) {
@@ -181,6 +233,7 @@ void JtNBTree::insert(const JtBodyKey& key) {
   unsigned int d = 0;
   while (*link) {
     JtNBTreeNode* node = *link;
+    widen(*node, key.v);
     link = key.v[d] <= node->key.v[d] ? &node->low : &node->high;
     d = nextDimension(d);
   }
@@ -206,14 +259,81 @@ bool JtNBTree::remove(const JtBodyKey& key) {
   return true;
 }
 
+// A node may take new coordinates where it stands when every ancestor sends them the same way as the old ones
+// and its subtrees stay on their sides of the new value of its own coordinate.
+JtNBTree::Move JtNBTree::move(const JtBodyKey& from, const float to[6]) {
+  JtNBTreeNode* node = root_;
+  unsigned int d = 0;
+  bool sameDescent = true;
+  while (node) {
+    if (!node->deleted && from.matches(node->key)) break;
+    const bool low = from.v[d] <= node->key.v[d];
+    sameDescent = sameDescent && (to[d] <= node->key.v[d]) == low;
+    node = low ? node->low : node->high;
+    d = nextDimension(d);
+  }
+  if (!node) return Move::kMissing;
+  if (sameDescent && (to[d] == node->key.v[d] || splitHolds(*node, d, to[d]))) {
+    unsigned int e = 0;
+    for (JtNBTreeNode* up = root_; up != node; e = nextDimension(e)) {
+      widen(*up, to);
+      up = from.v[e] <= up->key.v[e] ? up->low : up->high;
+    }
+    widen(*node, to);
+    for (unsigned int i = 0; i < JtBodyKey::kDimensions; ++i) node->key.v[i] = to[i];
+    return Move::kInPlace;
+  }
+  node->deleted = 1;
+  node->key.body.invalidate();
+  return Move::kRemoved;
+}
+
+// The low subtree's greatest and the high subtree's least value of the coordinate, looked for among a few
+// nodes only: a larger subtree is taken not to hold.
+bool JtNBTree::splitHolds(const JtNBTreeNode& node, unsigned int dimension, float value) {
+  constexpr unsigned int kMostVisited = 24;
+  struct Pending {
+    const JtNBTreeNode* node;
+    unsigned int dimension;
+    bool low;
+  };
+  Pending stack[kMostVisited];
+  unsigned int count = 0;
+  unsigned int visited = 0;
+  const unsigned int below = nextDimension(dimension);
+  if (node.low) stack[count++] = Pending{node.low, below, true};
+  if (node.high) stack[count++] = Pending{node.high, below, false};
+  while (count != 0) {
+    const Pending at = stack[--count];
+    if (++visited > kMostVisited) return false;
+    const float v = at.node->key.v[dimension];
+    if (at.low ? v > value : v <= value) return false;
+    // Below a node split on the coordinate, one side lies between it and the value already.
+    const bool same = at.dimension == dimension;
+    const JtNBTreeNode* children[2] = {same && at.low ? nullptr : at.node->low,
+                                       same && !at.low ? nullptr : at.node->high};
+    for (const JtNBTreeNode* child : children) {
+      if (!child) continue;
+      if (count == kMostVisited) return false;
+      stack[count++] = Pending{child, nextDimension(at.dimension), at.low};
+    }
+  }
+  return true;
+}
+
 bool JtNBTree::rangeQuery(const float low[6], const float high[6], Callback callback, void* data) const {
+  if (!root_ || !mayHold(root_, low, high)) return true;
   return walkRange(
       root_,
       [&](const JtNBTreeNode& node) {
         return node.deleted || !inside(node.key.v, low, high) || callback(node.key, data);
       },
-      [&](const JtNBTreeNode& node, unsigned int d) { return node.key.v[d] >= low[d]; },
-      [&](const JtNBTreeNode& node, unsigned int d) { return node.key.v[d] <= high[d]; });
+      [&](const JtNBTreeNode& node, unsigned int d) {
+        return node.key.v[d] >= low[d] && node.low && mayHold(node.low, low, high);
+      },
+      [&](const JtNBTreeNode& node, unsigned int d) {
+        return node.key.v[d] <= high[d] && node.high && mayHold(node.high, low, high);
+      });
 }
 
 // Walking the subtrees either range reaches gives each range's keys in the order of its own walk.
@@ -225,6 +345,10 @@ void JtNBTree::overlapEither(const Maths::Box3f& a, const Maths::Box3f& b, Eithe
   float highB[6];
   overlapRange(a, lowA, highA);
   overlapRange(b, lowB, highB);
+  const auto eitherHolds = [&](const JtNBTreeNode* node) {
+    return node && (mayHold(node, lowA, highA) || mayHold(node, lowB, highB));
+  };
+  if (!eitherHolds(root_)) return;
   walkRange(
       root_,
       [&](const JtNBTreeNode& node) {
@@ -235,10 +359,10 @@ void JtNBTree::overlapEither(const Maths::Box3f& a, const Maths::Box3f& b, Eithe
         return true;
       },
       [&](const JtNBTreeNode& node, unsigned int d) {
-        return node.key.v[d] >= lowA[d] || node.key.v[d] >= lowB[d];
+        return (node.key.v[d] >= lowA[d] || node.key.v[d] >= lowB[d]) && eitherHolds(node.low);
       },
       [&](const JtNBTreeNode& node, unsigned int d) {
-        return node.key.v[d] <= highA[d] || node.key.v[d] <= highB[d];
+        return (node.key.v[d] <= highA[d] || node.key.v[d] <= highB[d]) && eitherHolds(node.high);
       });
 }
 
@@ -319,6 +443,7 @@ void JtNBTree::rebuild() {
   }
   std::vector<SortItem> scratch(2 * live.size());
   root_ = build(live.data(), static_cast<unsigned int>(live.size()), 0, scratch.data());
+  tightenReaches();
 }
 
 // Runs of nodes equal on every coordinate would nest one level per node, so the all-equal case continues in

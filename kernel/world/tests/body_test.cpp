@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -257,6 +258,43 @@ TEST_F(BodyTest, AMovingBodysSweepBoxReachesAlongItsVelocityAndGrowsOnEverySide)
     expectBox(body->sweepBox(), expected);
   }
   EXPECT_EQ(JtMsgSender::theSender().waiting(), 1u);
+}
+
+// A body stepped towards the edge of its sweep box, turned and scaled, a few units in the last place at a
+// time: it is swept again exactly when its corners, as the maths engine transforms them, leave the box.
+TEST_F(BodyTest, ABodyIsSweptAgainExactlyWhenItsCornersLeaveItsSweepBox) {
+  JtProtector<JtMover> carrier = newChild(root);
+  JtProtector<JtBody> body = cubeOn(carrier);
+  carrier->velocity(kNone, Vec(8.0f, 0.0f, 0.0f));
+  flattenCell(*cell, *root);
+  frame(1.0f);
+  frame(1.0f);
+  EXPECT_EQ(carrier->velocity(kNone, Vec(0.0f, 0.0f, 0.0f)), 0u);
+  EXPECT_EQ(carrier->rotationAxis(kNone, Vec(0.0f, 0.0f, 1.0f)), 0u);
+  EXPECT_EQ(carrier->scale(0.75f), 0u);
+  JtWorld& world = *JtWorld::theWorld();
+  JFastMaths::MathsManager* maths = JFastMaths::MathsManager::theMathsManager();
+  float x = carrier->position().x;
+  unsigned int sweeps = 0;
+  for (unsigned int step = 0; step < 400; ++step) {
+    const Maths::Box3f sweep = body->sweepBox();
+    x = step < 200 ? x + 0.01f : std::nextafter(x, 100.0f);
+    carrier->position(kNone, Vec(x, 0.0f, 0.0f));
+    Maths::Quat4f turned;
+    turned.setRotation(Vec(0.0f, 0.0f, 1.0f), 0.001f * static_cast<float>(step));
+    carrier->orientation(kNone, turned);
+    flattenCell(*cell, *root);
+    const unsigned int before = world.bodiesSweptCount();
+    frame(0.0f);
+    Maths::Box3f corners;
+    maths->loadMatrix(carrier->worldMatrixValue());
+    maths->transformBox(body->box(), corners);
+    const bool swept = world.bodiesSweptCount() != before;
+    ASSERT_EQ(swept, !sweep.contains(corners)) << step;
+    sweeps += swept ? 1 : 0;
+  }
+  EXPECT_GT(sweeps, 0u);
+  EXPECT_LT(sweeps, 400u);
 }
 
 TEST_F(BodyTest, RemovingFromTheTreesPostsAScopeMessageThatReplacesAWaitingOne) {

@@ -235,10 +235,14 @@ TEST_F(NBodyTest, AnUnforcedCloseRebuildsOnlyPastTwoHundredChanges) {
   JtBody* body = withCaps(0);
   Maths::Box3f box = cubeAt(0, 0, 0);
   ASSERT_TRUE(add(body, box));
-  for (unsigned int i = 1; i < 200; i += 2) {
-    const Maths::Box3f next = cubeAt(static_cast<float>(i), 0, 0);
-    ASSERT_TRUE(move(body, &box, &next));
-    box = next;
+  // A key that takes its new box where it stands leaves the tree as balanced as it was.
+  const Maths::Box3f next = cubeAt(1, 0, 0);
+  ASSERT_TRUE(move(body, &box, &next));
+  box = next;
+  ASSERT_EQ(index.changes(), 1u);
+  for (unsigned int i = 0; i < 100; ++i) {
+    ASSERT_TRUE(remove(body, box));
+    ASSERT_TRUE(add(body, box));
   }
   ASSERT_EQ(index.changes(), 201u);
   ASSERT_TRUE(remove(body, box));

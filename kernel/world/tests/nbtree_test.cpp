@@ -1,6 +1,6 @@
 // The k-d tree of the body index against a brute-force model: range queries (one box, or two in one walk),
-// extremes and counts through random inserts, moves, removals and rebuilds; equal keys; trees deeper than the
-// walk's room at hand; the rebuild's choice of root.
+// extremes and counts through random inserts, moves (in place or not), removals and rebuilds; equal keys;
+// trees deeper than the walk's room at hand; the rebuild's choice of root.
 #include "jkworld/nbtree.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +167,50 @@ TEST_F(NBTreeTest, AgreesWithABruteForceModelThroughMovesRemovalsAndRebuilds) {
       expectAgrees(tree, model);
     }
   }
+}
+
+// Keys moved a little mostly keep their nodes; the others are removed for the caller to insert again. Either
+// way every query agrees with the model, before and after rebuilds.
+TEST_F(NBTreeTest, MovedKeysStayInPlaceWhereTheTreeStaysOrdered) {
+  JtNBTree tree;
+  Keys model;
+  for (unsigned int i = 0; i < 300; ++i) {
+    const Maths::Box3f box = randomBox();
+    tree.insert(JtBodyKey(box, body(i)));
+    model.emplace(body(i), box);
+  }
+  tree.rebuild();
+  std::uniform_int_distribution<unsigned int> pick(0, 299);
+  std::uniform_real_distribution<float> nudge(-0.75f, 0.75f);
+  unsigned int inPlace = 0;
+  unsigned int removed = 0;
+  for (int round = 0; round < 6; ++round) {
+    for (int step = 0; step < 200; ++step) {
+      JtBody* moved = body(pick(random));
+      const auto at = model.find(moved);
+      const Maths::Vec3<float> by(nudge(random), nudge(random), nudge(random));
+      const Maths::Box3f box = step % 10 == 0 ? randomBox() : Maths::Box3f(at->second.min + by, at->second.max + by);
+      const JtBodyKey to(box, nullptr);
+      const JtNBTree::Move how = tree.move(JtBodyKey(at->second, moved), to.v);
+      ASSERT_NE(how, JtNBTree::Move::kMissing);
+      if (how == JtNBTree::Move::kRemoved) {
+        ++removed;
+        tree.insert(JtBodyKey(box, moved));
+      } else {
+        ++inPlace;
+      }
+      at->second = box;
+    }
+    expectAgrees(tree, model);
+    if (round % 2 == 1) {
+      tree.rebuild();
+      expectAgrees(tree, model);
+    }
+  }
+  EXPECT_GT(inPlace, removed);
+  EXPECT_GT(removed, 0u);
+  const JtBodyKey nowhere(Maths::Box3f(500.0f, 500.0f, 500.0f, 501.0f, 501.0f, 501.0f), body(0));
+  EXPECT_EQ(tree.move(nowhere, nowhere.v), JtNBTree::Move::kMissing);
 }
 
 TEST_F(NBTreeTest, EqualKeysOfTwoBodiesAreBothKeptAndFoundApart) {

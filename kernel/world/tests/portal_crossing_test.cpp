@@ -1,6 +1,7 @@
 // Movers passing portals: a top-level mover takes the neighbour's cell and the portal's transform and is
 // recorded for re-parenting, small steps add up before a portal is tested, a mover with bodies files them in
-// its new cell, and a child finds its cell along the ray from its parent through a portal.
+// its new cell and passes where their centre passes, and a child finds its cell along the ray from its parent
+// through a portal.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -122,6 +123,30 @@ TEST_F(PortalCrossingTest, AMoverWithBodiesFilesThemInItsNewCellWithoutARecord) 
   EXPECT_EQ(transitionsOf(*holder), before);
   step(*holder, Vec(6.5f, 0, 0));
   EXPECT_TRUE(body->hostCell() == b->self());
+}
+
+// The way tested runs between the centres of the bodies' boxes, not the mover's origin: the origin stays short
+// of the door while the bodies' centre passes it, for one body, a few and more than the update looks for
+// among the entries after the mover's.
+TEST_F(PortalCrossingTest, TheCentreOfTheBodiesCarriesAMoverThroughWhateverTheirNumber) {
+  for (const unsigned int count : {1u, 3u, 6u}) {
+    SCOPED_TRACE(count);
+    JtProtector<JtMover> carrier = moverUnder(rootA, Vec(0, 0, 0));
+    JtProtector<JtMover> holder = moverUnder(carrier, Vec(3.3f, 0, 0));
+    std::vector<JtProtector<JtBody>> bodies;
+    for (unsigned int i = 0; i < count; ++i) {
+      bodies.emplace_back(new JtBody(holder->self(), cube->self()));
+      const float offset = count == 1 ? 1.5f : 1.0f + static_cast<float>(i) / static_cast<float>(count - 1);
+      EXPECT_EQ(bodies.back()->box(Maths::Box3f(offset - 0.1f, -0.1f, -0.1f, offset + 0.1f, 0.1f, 0.1f), false), 0u);
+    }
+    step(*holder, Vec(3.3f, 0, 0));
+    step(*holder, Vec(3.4f, 0, 0));
+    EXPECT_TRUE(holder->cell() == a->self());
+    step(*holder, Vec(3.7f, 0, 0));
+    EXPECT_TRUE(holder->cell() == b->self());
+    EXPECT_LT(worldPosition(*holder).x, 5.0f);
+    EXPECT_EQ(carrier->parent(kNone, false, false), 0u);
+  }
 }
 
 TEST_F(PortalCrossingTest, AChildFindsItsCellAlongTheRayFromItsParentThroughAPortal) {

@@ -73,9 +73,11 @@ void multiplyBlocks(const float* a, const float* b, float* c) {
   for (unsigned int i = 0; i < 4; ++i) _mm_store_ps(c + 4 * i, productRow(_mm_load_ps(a + 4 * i), bRows));
 }
 
+// Pages start on a cache line, so that each stored matrix fills one line.
 void* allocatePage(std::vector<float*>& pages, std::vector<void*>& allocations) {
-  void* raw = ::operator new(MatrixPool::kPageBytes + 35);
-  float* page = reinterpret_cast<float*>((reinterpret_cast<uintptr_t>(raw) + 31) & ~uintptr_t{31});
+  constexpr uintptr_t kLine = 64;
+  void* raw = ::operator new(MatrixPool::kPageBytes + kLine + sizeof(uint32_t));
+  float* page = reinterpret_cast<float*>((reinterpret_cast<uintptr_t>(raw) + kLine - 1) & ~(kLine - 1));
   allocations.push_back(raw);
   pages.push_back(page);
   return page;

@@ -209,10 +209,9 @@ class JKWORLD_API JtMover : public JtKnowable<JtMover> {
   void testDynamic();
   // The per-frame update, while the cell drains its update list.
   void update(JFastMaths::MatrixHandle parentHandle, float elapsed, JtUpdateList* list, JtUpdateState& state);
-  // Asks the processor to fetch what the update reaches through the mover, `depth` links away: 0 for its
-  // records and world matrix, 1 for its list of bodies, 2 for the bodies' records; each depth reads only what
-  // the one before it fetched.
-  void prefetchUpdate(unsigned int depth) const;
+  // Asks the processor to fetch the records and the world matrix the update reaches through the mover; the
+  // bodies it reads are the entries that follow it in the list.
+  void prefetchUpdate() const;
 
   // Takes a world matrix and binds the stored playback. Stored links that would make the walks over the tree
   // loop or leave it (to the mover itself, up its parent chain, a parent chain that comes back to it) are
@@ -264,9 +263,12 @@ class JKWORLD_API JtMover : public JtKnowable<JtMover> {
   JtOIDRef<JtCell> cellAlong(const JtOIDRef<JtCell>& start, Maths::Vec3<float> from,
                              const Maths::Vec3<float>& direction, float remaining);
   void emptyCellUpdateList();
-  Maths::Vec3<float> bodiesCentre();
+  // The most bodies looked for among the entries after the mover's in its update list.
+  static constexpr unsigned int kListedBodiesMost = 4;
+  Maths::Vec3<float> bodiesCentre(const JtUpdateList* list);
+  unsigned int listedBodies(const JtUpdateList* list, JtBody** out) const;
   Maths::Vec3<float> firstBodyCentre();
-  void crossPortals(const JtOIDRef<JtCell>& known, const Maths::Vec3<float>& world);
+  void crossPortals(const JtOIDRef<JtCell>& known, const Maths::Vec3<float>& world, const JtUpdateList* list);
   void passMotion(const Maths::Vec3<float>& delta, float elapsed, JtUpdateState& state);
   void flattenAux(JFastMaths::MatrixHandle handle, JtUpdateList* list);
   void flattenBodies(JtUpdateList* list);

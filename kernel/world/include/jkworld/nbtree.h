@@ -36,6 +36,10 @@ struct JKWORLD_API JtNBTreeNode {
   // Keys whose coordinate on this node's dimension is less than or equal to this node's.
   JtNBTreeNode* low;
   JtNBTreeNode* high;
+  // The least of each minimum and the greatest of each maximum over the node's subtree, deleted keys and the
+  // node's own included (an infinity for a coordinate that is no number): a range query passes over a
+  // subtree that cannot hold a key within it. Removals leave it as it is, rebuilds make it tight again.
+  float reach[JtBodyKey::kDimensions];
 };
 
 class JKWORLD_API JtNBTree {
@@ -56,6 +60,12 @@ class JKWORLD_API JtNBTree {
   JtNBTreeNode* find(const JtBodyKey& key) const;
   // Marks the found node deleted and drops its pin; false when no live key matches.
   bool remove(const JtBodyKey& key);
+  // What `move` did: no live key matched; the key took the new coordinates where it stands; or, where the
+  // new coordinates would not be reached along the same descent, it was removed and the new key is the
+  // caller's to insert.
+  enum class Move { kMissing, kInPlace, kRemoved };
+  // Gives the found node the coordinates of `to`, in place when the tree stays ordered around it.
+  Move move(const JtBodyKey& from, const float to[6]);
   // Every live key with low[i] <= key[i] <= high[i] on all six coordinates, until a callback says false;
   // the last callback's answer (true when none ran).
   bool rangeQuery(const float low[6], const float high[6], Callback callback, void* data) const;
@@ -81,9 +91,15 @@ class JKWORLD_API JtNBTree {
 
  private:
   static JtNBTreeNode* newNode(const JtBodyKey& key);
+  // Takes the coordinates into the node's reach.
+  static void widen(JtNBTreeNode& node, const float v[JtBodyKey::kDimensions]);
+  // Makes every node's reach that of its subtree as it stands.
+  void tightenReaches();
   static void freeNode(JtNBTreeNode* node);
   static JtNBTreeNode* build(JtNBTreeNode** nodes, unsigned int n, unsigned int dimension, JtNBTreeSortItem* scratch);
   bool extreme(unsigned int coordinate, bool greatest, float& out) const;
+  // Whether the node's subtrees stay on their sides of `value` on the node's coordinate.
+  static bool splitHolds(const JtNBTreeNode& node, unsigned int dimension, float value);
 
   JtNBTreeNode* root_;
 };
