@@ -127,6 +127,12 @@ void Application::shutdown() {
   if (impl_->runBegun && !impl_->inTick) impl_->endRun();
 }
 
+void Application::stop() { shutdown(); }
+
+void Application::setHeadless(bool headless) { impl_->options.headless = headless; }
+
+bool Application::headless() const { return impl_->options.headless; }
+
 void Application::activateBackgroundLoader(bool on) { backgroundLoader_ = on; }
 
 void Application::activateBackgroundSwapper(bool on) { JtStoreManager::theStoreManager().swappingOn(on); }
@@ -163,6 +169,23 @@ float Application::targetFPS() const { return impl_->targetFPS; }
 
 unsigned int Application::preloadScope(unsigned int& remaining, unsigned int mipLevel) {
   return JtWorld::theWorld()->preloadScope(&remaining, mipLevel);
+}
+
+unsigned int Application::objectCacheSize() const { return JtStoreManager::theStoreManager().lowWatermark(); }
+
+unsigned int Application::objectCacheFree() const {
+  const JtStoreManager& store = JtStoreManager::theStoreManager();
+  return store.memoryAllocated() < store.lowWatermark() ? store.lowWatermark() - store.memoryAllocated() : 0;
+}
+
+unsigned int Application::objectCacheOverflow() const {
+  const JtStoreManager& store = JtStoreManager::theStoreManager();
+  return store.memoryAllocated() > store.lowWatermark() ? store.memoryAllocated() - store.lowWatermark() : 0;
+}
+
+unsigned int Application::setObjectCacheSize(unsigned int bytes) {
+  JtStoreManager::theStoreManager().lowWatermark(bytes);
+  return 0;
 }
 
 unsigned int Application::add(const BoundsReactor& reactor) {
