@@ -121,11 +121,14 @@ void ScreenWidget::setFullScreen(bool on) {
     showMaximized();
     showFullScreen();
   } else {
+    // The workspace's frame shows the window, normal: maximising it as well makes Qt's workspace swing between
+    // the frame's two layouts for good.
     setParent(nullptr, Qt::WindowFlags());
+    // The workspace's frame follows its window's state: full screen must not come along.
+    setWindowState(Qt::WindowNoState);
     putInWorkspace();
-    showNormal();
-    if (parentWidget()) parentWidget()->showMaximized();
-    showMaximized();
+    QWidget* shown = parentWidget() ? parentWidget() : this;
+    shown->showNormal();
   }
   fullScreen_ = on;
 }

@@ -1,6 +1,7 @@
 // The screen window and its view offscreen over the demo's sample scene: the camera's picture painted from the
 // headless screen, the bands of a locked aspect, the tick and its skips, the keys and the mouse, the layer
 // sets and the captions, the statistics, and the deferred resize.
+#include <QtCore/QRegularExpression>
 #include <QtGui/QKeyEvent>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -259,9 +260,12 @@ TEST_F(SampleScreen, TheStatisticsTextAndAnEmptyCacheAtNoPercent) {
   J::Application& app = J::Application::app();
   const unsigned int size = app.objectCacheSize();
   const QString text = view()->statisticsText();
-  EXPECT_TRUE(text.startsWith(QStringLiteral("Shdr:"))) << text.toStdString();
-  EXPECT_TRUE(text.contains(QStringLiteral(", Tri:")) && text.contains(QStringLiteral(", FPS:0(0), Obj: ")))
-      << text.toStdString();
+  const QRegularExpression shape(QStringLiteral("^Shdr:(\\d+)\\((\\d+)\\), Tri:(\\d+)\\((\\d+)\\), Mat:\\d+\\(\\d+\\), "
+                                                "FPS:\\d+\\(\\d+\\), Obj: \\d+%\\(\\d+%\\)$"));
+  const QRegularExpressionMatch match = shape.match(text);
+  ASSERT_TRUE(match.hasMatch()) << text.toStdString();
+  EXPECT_GT(match.captured(3).toUInt(), 0u) << "the crate's triangles in the last tick";
+  EXPECT_GE(match.captured(4).toUInt(), match.captured(3).toUInt()) << "the peak";
   app.setObjectCacheSize(0);
   JEditor::JAppPref::instance().changedObjectCacheSize(0);
   turn(2);
