@@ -230,8 +230,8 @@ unsigned int Screen::readCounter(unsigned int counter) const {
       const double seconds = JIF_ZeroBasedTime() - impl_->framesSince;
       return seconds > 0.0 ? static_cast<unsigned int>(renderer.frameCount() / seconds + 0.5) : 0;
     }
-    case kShaders:
-    case kMaterials: return renderer.modelCount();
+    case kShaders: return renderer.modelCount() - impl_->shadersSince;
+    case kMaterials: return renderer.modelCount() - impl_->materialsSince;
     default: return 0;
   }
 }
@@ -245,8 +245,8 @@ void Screen::resetCounter(unsigned int counter) {
       renderer.resetFrameCount();
       impl_->framesSince = JIF_ZeroBasedTime();
       break;
-    case kShaders:
-    case kMaterials: renderer.resetModelCount(); break;
+    case kShaders: impl_->shadersSince = renderer.modelCount(); break;
+    case kMaterials: impl_->materialsSince = renderer.modelCount(); break;
     default: break;
   }
 }

@@ -93,6 +93,9 @@ struct Screen::Impl : std::enable_shared_from_this<Screen::Impl> {
   unsigned int frameHeight = 0;
   // When the frame count was last reset, for the frames per second.
   double framesSince = 0.0;
+  // The renderer's model count when the shader and the material counters were last reset.
+  unsigned int shadersSince = 0;
+  unsigned int materialsSince = 0;
 };
 
 }  // namespace J

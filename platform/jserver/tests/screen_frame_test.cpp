@@ -84,7 +84,8 @@ TEST_F(HeadlessFrame, CountersReadTheRenderersStatisticsUntilTheirReset) {
   screen_.resetCounter(0);
   screen_.resetCounter(2);
   EXPECT_EQ(screen_.readCounter(0), 0u);
-  EXPECT_EQ(screen_.readCounter(3), 0u) << "shaders and materials are counted together";
+  EXPECT_EQ(screen_.readCounter(2), 0u);
+  EXPECT_EQ(screen_.readCounter(3), 2u) << "each counter has its own reset";
   ticks(1);
   EXPECT_EQ(screen_.readCounter(0), 12u);
   screen_.resetCounter(1);

@@ -46,6 +46,8 @@ class SdlWindow final : public WindowDevice {
   void* context_;
   bool fullScreen_;
   bool foreign_ = false;
+  int32_t foreignWidth_ = 0;
+  int32_t foreignHeight_ = 0;
 };
 
 }  // namespace OSWin32

@@ -60,7 +60,7 @@ class JSERVER_API Screen {
   unsigned int setPhysicalExtent(const Maths::Vec2<float>& extent);
 
   // The renderer's statistics since their last reset: 0 triangles drawn, 1 frames per second, 2 shaders and
-  // 3 materials drawn through (the renderer counts one of each per model drawn). 0 for another number.
+  // 3 materials drawn through (one of each per model drawn), each reset on its own. 0 for another number.
   unsigned int readCounter(unsigned int counter) const;
   void resetCounter(unsigned int counter);
   // A screen in a headless surface keeps its last frame: `width` x `height` pixels of 4 bytes (blue, green,
