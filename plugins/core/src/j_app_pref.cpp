@@ -10,10 +10,10 @@ namespace JEditor {
 namespace {
 
 constexpr unsigned int kMegabyte = 1u << 20;
-// The ranges of the page's fields: the cache in MB stays below 4 GB.
-constexpr unsigned int kMostFPS = 1000;
-constexpr unsigned int kMostScopeRadius = 100;
-constexpr unsigned int kMostCacheSize = 4095;
+// The ranges of the page's fields; a target of 0 frames a second runs unpaced.
+constexpr unsigned int kMostFPS = 199;
+constexpr unsigned int kMostScopeRadius = 99;
+constexpr unsigned int kMostCacheSize = 512;
 
 }  // namespace
 
@@ -29,7 +29,7 @@ QString JAppPref::name() { return QStringLiteral("Core/Application"); }
 
 void JAppPref::read(const Utils::Ref<PropertyBag>& bag) {
   loading_ = true;
-  setTargetFPS(storedUInt(bag, "TargetFPS", kDefaultTargetFPS, 1, kMostFPS));
+  setTargetFPS(storedUInt(bag, "TargetFPS", kDefaultTargetFPS, 0, kMostFPS));
   setScopeRadius(storedUInt(bag, "ScopeRadius", kDefaultScopeRadius, 0, kMostScopeRadius));
   setObjectCacheSize(storedUInt(bag, "ObjectCacheSize", kDefaultObjectCacheSize, 0, kMostCacheSize));
   setPreloadScenes(storedBool(bag, "PreloadScenes", true));

@@ -8,8 +8,9 @@ namespace JEditor {
 
 namespace {
 
-constexpr unsigned int kMostExtent = 65535;
-constexpr unsigned int kMostBorderWidth = 50;
+// The ranges of the page's fields.
+constexpr unsigned int kMostExtent = 2400;
+constexpr unsigned int kMostBorderWidth = 30;
 constexpr unsigned int kMostColour = 0xFFFFFFFFu;
 
 bool depthAllowed(unsigned int depth) { return depth == 16 || depth == 32; }

@@ -69,3 +69,5 @@ class ScreenAppPref : public AppPrefsPageBuilder {
 };
 
 }  // namespace JEditor
+
+Q_DECLARE_METATYPE(JEditor::ScreenFocusColor)
