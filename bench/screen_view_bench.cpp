@@ -8,6 +8,7 @@
 
 #include <QtWidgets/QApplication>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -27,9 +28,14 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 
-std::string sampleDatabase() {
+ScratchFolder& scratch() {
   static ScratchFolder folder("jkit-bench-screen");
+  return folder;
+}
+
+std::string sampleDatabase() {
   static const std::string path = [] {
+    ScratchFolder& folder = scratch();
     const std::string made = folder.file("sample.j");
     const std::string command = "cd '" + folder.path() + "' && '" JDS_PROGRAM "' newfile sample.j -c 'importXML \"" +
                                 std::string(SAMPLE_SCENE) + "\"' > /dev/null 2>&1";
@@ -67,22 +73,26 @@ void BM_ScreenView(benchmark::State& state) {
   window.reset();
 }
 
-// Seconds of a headless viewer run of that many ticks.
-double viewerSeconds(const std::string& path, int ticks) {
-  const std::string command = std::string("'") + JVIEW_PROGRAM + "' -jheadless -jstep 0.25 -jticks " +
+// Seconds of a headless viewer run of that many ticks, in the database's folder (the viewer reads a name
+// that starts with one slash as an option).
+double viewerSeconds(int ticks) {
+  const std::string command = "cd '" + scratch().path() + "' && '" + JVIEW_PROGRAM + "' -jheadless -jstep 0.25 -jticks " +
                               std::to_string(ticks) + " -g " + std::to_string(kWidth) + " " + std::to_string(kHeight) +
-                              " '" + path + "' > /dev/null 2>&1";
+                              " sample.j > /dev/null 2>&1";
   const auto start = std::chrono::steady_clock::now();
   if (system(command.c_str()) != 0) return -1.0;
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void BM_ViewerHeadlessLoop(benchmark::State& state) {
-  const std::string path = sampleDatabase();
+  if (sampleDatabase().empty()) {
+    state.SkipWithError("no sample database");
+    return;
+  }
   const int shortRun = 20, longRun = 20 + static_cast<int>(state.range(0));
   for (auto _ : state) {
-    const double longer = viewerSeconds(path, longRun);
-    const double shorter = viewerSeconds(path, shortRun);
+    const double longer = viewerSeconds(longRun);
+    const double shorter = viewerSeconds(shortRun);
     if (longer < 0.0 || shorter < 0.0) {
       state.SkipWithError("the viewer failed");
       return;
@@ -94,7 +104,7 @@ void BM_ViewerHeadlessLoop(benchmark::State& state) {
                          benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_ScreenView)->MinTime(3.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScreenView)->MinTime(3.0)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ViewerHeadlessLoop)->Arg(400)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <exception>
 
+#include "busy_bracket.h"
 #include "camera_layer_set.h"
 #include "j_app_pref.h"
 #include "jdraw/window_info.h"
@@ -42,18 +43,6 @@ struct TickDepth {
   ~TickDepth() { --ticksRunning; }
   TickDepth(const TickDepth&) = delete;
   TickDepth& operator=(const TickDepth&) = delete;
-};
-
-// Engine access from the user interface waits for no tick: the manager's busy count brackets it.
-struct Busy {
-  Busy() {
-    if (Manager* manager = Manager::instance()) manager->beginBusy();
-  }
-  ~Busy() {
-    if (Manager* manager = Manager::instance()) manager->endBusy();
-  }
-  Busy(const Busy&) = delete;
-  Busy& operator=(const Busy&) = delete;
 };
 
 MainWindow* mainWindow() {
@@ -169,7 +158,7 @@ J::Screen ScreenView::screen() const { return hasScreen() ? J::Screen(*screen_) 
 HJeCameraLayer ScreenView::cameraLayer() const { return cameraSet_ ? cameraSet_->cameraLayer() : HJeCameraLayer(); }
 
 J::Camera ScreenView::camera() const {
-  const Busy busy;
+  const BusyBracket busy;
   const HJeCameraLayer layer = cameraLayer();
   return layer && layer->valid() ? layer->camera() : J::Camera();
 }
@@ -388,7 +377,7 @@ void ScreenView::resizeEvent(QResizeEvent* event) {
 
 void ScreenView::applySize(const QSize& size) {
   {
-    const Busy busy;
+    const BusyBracket busy;
     if (hasScreen()) {
       screen_->setPhysicalExtent(Maths::Vec2<float>(static_cast<float>(size.width()), static_cast<float>(size.height())));
     }
@@ -410,7 +399,7 @@ void ScreenView::computeScale() {
 }
 
 void ScreenView::layout() {
-  const Busy busy;
+  const BusyBracket busy;
   const float w = static_cast<float>(width());
   const float h = static_cast<float>(height());
   const HJeCameraLayer layer = cameraLayer();
@@ -548,7 +537,7 @@ void ScreenView::setCursor(const QCursor& cursor) {
 void ScreenView::setCamera(const J::Camera& camera) {
   bool madeLayer = false;
   {
-    const Busy busy;
+    const BusyBracket busy;
     if (camera.valid() && cameraSet_) {
       cameraSet_->cameraLayer()->setCamera(camera);
       activateLayerSet(cameraSet_.get());
@@ -574,7 +563,7 @@ void ScreenView::setCamera(const QString& name) {
   if (!hasScreen()) return;
   J::Camera found;
   {
-    const Busy busy;
+    const BusyBracket busy;
     found = J::Camera::find(name.toUtf8().constData());
   }
   setCamera(found);

@@ -8,6 +8,7 @@
 #include <QtWidgets/QSizeGrip>
 #include <QtWidgets/QVBoxLayout>
 
+#include "busy_bracket.h"
 #include "jemanager/main_window.h"
 #include "jemanager/manager.h"
 #include "jemanager/user_interface_manager.h"
@@ -27,17 +28,6 @@ QMdiArea* workspace() {
   MainWindow* main = ui ? ui->mainWindow() : nullptr;
   return main ? main->workspace() : nullptr;
 }
-
-struct Busy {
-  Busy() {
-    if (Manager* manager = Manager::instance()) manager->beginBusy();
-  }
-  ~Busy() {
-    if (Manager* manager = Manager::instance()) manager->endBusy();
-  }
-  Busy(const Busy&) = delete;
-  Busy& operator=(const Busy&) = delete;
-};
 
 }  // namespace
 
@@ -79,7 +69,7 @@ void ScreenWidget::setCaption(const QString& text) {
 }
 
 void ScreenWidget::createView() {
-  const Busy busy;
+  const BusyBracket busy;
   J::Camera kept;
   if (view_) {
     emit destroyingView();

@@ -318,3 +318,24 @@ TEST_F(SampleScreen, TheMouseReachesThePointerStateInScreenUnits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SampleScreen, AViewWhoseScreenCannotBeMadeRunsNoTimers) {
+  ASSERT_NO_FATAL_FAILURE(showSample(160, 120));
+  // The run time has one screen at a time: a second window's view gets none.
+  CoreTest::FakeScreenTool otherTool;
+  JEditor::ScreenWidget other(&otherTool);
+  ASSERT_NE(other.view(), nullptr);
+  EXPECT_FALSE(other.view()->screen().valid());
+  EXPECT_FALSE(other.view()->timersRunning());
+  EXPECT_EQ(other.view()->renderInterval(), -1);
+  ASSERT_FALSE(prompter_.questions().empty());
+  EXPECT_EQ(prompter_.questions().back().caption, QStringLiteral("Couldn't create J screen"));
+  other.view()->setCamera(QStringLiteral("camera"));
+  EXPECT_FALSE(other.view()->cameraLayer());
+  EXPECT_EQ(other.view()->statisticsText(), QStringLiteral("Shdr:0(0), Tri:0(0), Mat:0(0), FPS:0(0), Obj: 0%(0%)"));
+  EXPECT_TRUE(view()->timersRunning()) << "the first view runs on";
+}
+
+}  // namespace
