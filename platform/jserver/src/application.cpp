@@ -32,6 +32,10 @@ namespace {
 // The longest tick that follows the clock: a stall (a debugger, a slow load) does not throw the world on.
 constexpr double kLongestStep = 0.25;
 
+// The calls of preloadScope without progress after which the preload fails.
+constexpr unsigned int kPreloadStallBound = 20;
+constexpr unsigned int kNoPreload = 0xFFFFFFFFu;
+
 // The modifier bits of the window's key events (SDL's): either Shift, and Caps Lock.
 constexpr unsigned int kShiftKeys = 0x0003;
 constexpr unsigned int kCapsLock = 0x2000;
@@ -127,6 +131,12 @@ void Application::shutdown() {
   if (impl_->runBegun && !impl_->inTick) impl_->endRun();
 }
 
+void Application::stop() { shutdown(); }
+
+void Application::setHeadless(bool headless) { impl_->options.headless = headless; }
+
+bool Application::headless() const { return impl_->options.headless; }
+
 void Application::activateBackgroundLoader(bool on) { backgroundLoader_ = on; }
 
 void Application::activateBackgroundSwapper(bool on) { JtStoreManager::theStoreManager().swappingOn(on); }
@@ -161,8 +171,36 @@ unsigned int Application::setTargetFPS(float framesPerSecond) {
 
 float Application::targetFPS() const { return impl_->targetFPS; }
 
+// A scope whose count stops going down (an element that cannot be read) fails the preload, so that the
+// caller's wait ends.
 unsigned int Application::preloadScope(unsigned int& remaining, unsigned int mipLevel) {
-  return JtWorld::theWorld()->preloadScope(&remaining, mipLevel);
+  const unsigned int result = JtWorld::theWorld()->preloadScope(&remaining, mipLevel);
+  if (result != 0 || remaining == 0 || remaining < impl_->preloadLowest) {
+    impl_->preloadLowest = remaining == 0 ? kNoPreload : remaining;
+    impl_->preloadStalls = 0;
+    return result;
+  }
+  if (++impl_->preloadStalls < kPreloadStallBound) return 0;
+  impl_->preloadLowest = kNoPreload;
+  impl_->preloadStalls = 0;
+  return kRefused;
+}
+
+unsigned int Application::objectCacheSize() const { return JtStoreManager::theStoreManager().lowWatermark(); }
+
+unsigned int Application::objectCacheFree() const {
+  const JtStoreManager& store = JtStoreManager::theStoreManager();
+  return store.memoryAllocated() < store.lowWatermark() ? store.lowWatermark() - store.memoryAllocated() : 0;
+}
+
+unsigned int Application::objectCacheOverflow() const {
+  const JtStoreManager& store = JtStoreManager::theStoreManager();
+  return store.memoryAllocated() > store.lowWatermark() ? store.memoryAllocated() - store.lowWatermark() : 0;
+}
+
+unsigned int Application::setObjectCacheSize(unsigned int bytes) {
+  JtStoreManager::theStoreManager().lowWatermark(bytes);
+  return 0;
 }
 
 unsigned int Application::add(const BoundsReactor& reactor) {

@@ -48,6 +48,9 @@ class Application::Impl : public JtMsgListener {
   bool runBegun = false;
   // While a tick runs: a shutdown then ends the run after it.
   bool inTick = false;
+  // The least count a preload reached, and the calls since it went down.
+  unsigned int preloadLowest = 0xFFFFFFFFu;
+  unsigned int preloadStalls = 0;
 
  private:
   void drawFrame(Screen::Impl& drawn, const std::string& screenshot) const;

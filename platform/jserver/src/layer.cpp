@@ -86,6 +86,20 @@ Maths::Vec2<float> Layer::screenToLayer(const Maths::Vec2<float>& point) const {
   return impl_ ? impl_->toLayer(point) : point;
 }
 
+unsigned int Layer::setExtent(const Maths::Vec2<float>& extent) {
+  auto* placed = dynamic_cast<PlacedLayerImpl*>(impl_.get());
+  if (!placed) return kLayerRefused;
+  placed->extent = extent;
+  return 0;
+}
+
+unsigned int Layer::setCenter(const Maths::Vec2<float>& centre) {
+  auto* placed = dynamic_cast<PlacedLayerImpl*>(impl_.get());
+  if (!placed) return kLayerRefused;
+  placed->centre = centre;
+  return 0;
+}
+
 unsigned int Layer::destroy() {
   if (!impl_ || impl_->destroyed) return kLayerRefused;
   impl_->destroyed = true;

@@ -9,6 +9,7 @@
 #include "jkworld/world.h"
 #include "jserver/application.h"
 #include "jserver/listeners.h"
+#include "jsys/coop.h"
 #include "application_impl.h"
 #include "screen_impl.h"
 #include "screenshot.h"
@@ -19,6 +20,9 @@ namespace J {
 namespace {
 
 const char kDefaultInputDriver[] = "Win32";
+
+// The renderer's statistics, by the numbers of readCounter.
+enum Counter : unsigned int { kTriangles = 0, kFramesPerSecond = 1, kShaders = 2, kMaterials = 3 };
 
 const char* nameOrNull(const Text& text) { return text.size() ? static_cast<const char*>(text) : nullptr; }
 
@@ -113,6 +117,10 @@ bool Screen::Impl::drawFrame(const std::string& screenshot) {
   renderer->flush();
   const bool written =
       screenshot.empty() || writeScreenshot(screenshot.c_str(), wholePixels(size.x), wholePixels(size.y));
+  if (keepsFrames && readFrame(wholePixels(size.x), wholePixels(size.y), frame)) {
+    frameWidth = wholePixels(size.x);
+    frameHeight = wholePixels(size.y);
+  }
   renderer->swap();
   cache->finish();
   return written;
@@ -153,7 +161,8 @@ Screen Screen::create(const char* name, const Text& displayDriver, const Text& i
 Screen Screen::create(Draw::WindowInfo* window, const char* osDriver, const char* displayDriver,
                       const Maths::Vec2<float>& physicalExtent, const Maths::Vec2<float>& virtualExtent,
                       unsigned int depth) {
-  if (window) *window = Draw::WindowInfo();
+  // Only the native window that the caller names goes on to the driver.
+  if (window) *window = Draw::WindowInfo{window->window, nullptr};
   const auto given = [](const char* text) { return text && *text ? text : nullptr; };
   return open(window, "", given(displayDriver), given(osDriver), physicalExtent, virtualExtent, depth, false);
 }
@@ -172,6 +181,8 @@ Screen Screen::open(Draw::WindowInfo* window, const char* name, const char* disp
     return Screen();
   }
   std::shared_ptr<Impl> impl = std::make_shared<Impl>(renderer, virtualExtent);
+  impl->keepsFrames = window && window->window == 0;
+  impl->framesSince = JIF_ZeroBasedTime();
   impl->inputs.push_back(renderer->openInputDevice(inputDriver ? inputDriver : kDefaultInputDriver, nullptr));
   if (!application.options.keys.empty()) {
     ScriptInput::theScriptInput().load(application.options.keys);
@@ -208,6 +219,43 @@ Maths::Vec2<float> Screen::virtualExtent() const { return impl_ ? impl_->virtual
 unsigned int Screen::setPhysicalExtent(const Maths::Vec2<float>& extent) {
   if (!impl_ || extent.x < 1.0f || extent.y < 1.0f) return kLayerRefused;
   return impl_->renderer->windowBuffer()->resize(wholePixels(extent.x), wholePixels(extent.y));
+}
+
+unsigned int Screen::readCounter(unsigned int counter) const {
+  if (!impl_) return 0;
+  Draw::Renderer& renderer = *impl_->renderer;
+  switch (counter) {
+    case kTriangles: return renderer.primitiveCount();
+    case kFramesPerSecond: {
+      const double seconds = JIF_ZeroBasedTime() - impl_->framesSince;
+      return seconds > 0.0 ? static_cast<unsigned int>(renderer.frameCount() / seconds + 0.5) : 0;
+    }
+    case kShaders: return renderer.modelCount() - impl_->shadersSince;
+    case kMaterials: return renderer.modelCount() - impl_->materialsSince;
+    default: return 0;
+  }
+}
+
+void Screen::resetCounter(unsigned int counter) {
+  if (!impl_) return;
+  Draw::Renderer& renderer = *impl_->renderer;
+  switch (counter) {
+    case kTriangles: renderer.resetPrimitiveCount(); break;
+    case kFramesPerSecond:
+      renderer.resetFrameCount();
+      impl_->framesSince = JIF_ZeroBasedTime();
+      break;
+    case kShaders: impl_->shadersSince = renderer.modelCount(); break;
+    case kMaterials: impl_->materialsSince = renderer.modelCount(); break;
+    default: break;
+  }
+}
+
+const unsigned char* Screen::lastFrame(unsigned int& width, unsigned int& height) const {
+  const bool kept = impl_ && impl_->frameWidth != 0;
+  width = kept ? impl_->frameWidth : 0;
+  height = kept ? impl_->frameHeight : 0;
+  return kept ? impl_->frame.data() : nullptr;
 }
 
 }  // namespace J

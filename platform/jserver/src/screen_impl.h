@@ -86,6 +86,16 @@ struct Screen::Impl : std::enable_shared_from_this<Screen::Impl> {
   // The keys pressed and not yet released: a second press of a held key is a repeat.
   std::vector<unsigned int> heldKeys;
   unsigned int clearColour = 0xFF000000u;
+  // A headless screen keeps each frame's pixels (rows from the top) for its owner to show.
+  bool keepsFrames = false;
+  std::vector<unsigned char> frame;
+  unsigned int frameWidth = 0;
+  unsigned int frameHeight = 0;
+  // When the frame count was last reset, for the frames per second.
+  double framesSince = 0.0;
+  // The renderer's model count when the shader and the material counters were last reset.
+  unsigned int shadersSince = 0;
+  unsigned int materialsSince = 0;
 };
 
 }  // namespace J

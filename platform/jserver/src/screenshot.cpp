@@ -24,16 +24,22 @@ void turnRowsOver(std::vector<unsigned char>& pixels, size_t rowBytes, unsigned 
 
 }  // namespace
 
-bool writeScreenshot(const char* fileName, unsigned int width, unsigned int height) {
+// The drawing framebuffer keeps its rows from the top, as the window shows them.
+bool readFrame(unsigned int width, unsigned int height, std::vector<unsigned char>& pixels) {
   if (width == 0 || height == 0) return false;
-  // The drawing framebuffer keeps its rows from the top, as the window shows them; a pixmap keeps the
-  // bottom row of the picture first.
-  std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
+  pixels.resize(static_cast<size_t>(width) * height * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_BGRA, GL_UNSIGNED_BYTE,
                pixels.data());
   if (glGetError() != GL_NO_ERROR) return false;
   for (size_t alpha = 3; alpha < pixels.size(); alpha += 4) pixels[alpha] = 0xFF;
+  return true;
+}
+
+bool writeScreenshot(const char* fileName, unsigned int width, unsigned int height) {
+  // A pixmap keeps the bottom row of the picture first.
+  std::vector<unsigned char> pixels;
+  if (!readFrame(width, height, pixels)) return false;
   turnRowsOver(pixels, static_cast<size_t>(width) * 4, height);
   const Utils::Ref<Image::Pixmap> pixmap(new Image::Pixmap(width, height, width * 4, pixels.data(),
                                                            Image::Format::create(Image::Format::Bgra8888)));

@@ -21,9 +21,15 @@ class Win32OSDriver final : public J::OSDriver {
  public:
   Win32OSDriver() : J::OSDriver("Win32") { J::DriverManager::add("OS", this); }
 
-  // The caller's window record, when given, gets the native window and the device.
+  // A window record that names a native window has the screen drawn into it while a display server is
+  // reachable; the record, when given, gets the native window and the device.
   Utils::Ref<Draw::OSWindow> open(Draw::WindowInfo* window, const char* name, int32_t x, int32_t y,
                                   unsigned int width, unsigned int height, bool fullScreen) override {
+    if (window && window->window != 0 && !headlessAsked() && SdlWindow::videoAvailable()) {
+      auto* drawnInto = new SdlWindow(window->window);
+      describe(window, drawnInto, drawnInto->nativeWindow());
+      return Utils::Ref<Draw::OSWindow>(drawnInto);
+    }
     if (!headlessAsked() && SdlWindow::videoAvailable()) {
       auto* shown = new SdlWindow(name, x, y, width, height, fullScreen);
       describe(window, shown, shown->nativeWindow());

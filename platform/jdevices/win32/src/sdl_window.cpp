@@ -54,9 +54,26 @@ SdlWindow::SdlWindow(const char* name, int32_t x, int32_t y, unsigned int width,
   openWindows()[SDL_GetWindowID(window_)] = this;
 }
 
+SdlWindow::SdlWindow(unsigned long foreignWindow)
+    : window_(nullptr), context_(nullptr), fullScreen_(false), foreign_(true) {
+  SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
+  // SDL makes no EGL surface for a window it did not create: a foreign window takes its context from GLX.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  window_ = SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<uintptr_t>(foreignWindow)));
+  if (!window_) {
+    logSdlFailure(__LINE__, "can't use the given window");
+    return;
+  }
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) logSdlFailure(__LINE__, "can't create GL context in the given window");
+}
+
 SdlWindow::~SdlWindow() {
   if (window_) openWindows().erase(SDL_GetWindowID(window_));
   if (context_) SDL_GL_DeleteContext(context_);
+  // A foreign window is its owner's: SDL lets go of it without destroying it.
   if (window_) SDL_DestroyWindow(window_);
 }
 
@@ -72,11 +89,18 @@ unsigned long SdlWindow::nativeWindow() const {
 
 void SdlWindow::setFullScreen(bool fullScreen) {
   fullScreen_ = fullScreen;
-  if (window_) SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (window_ && !foreign_) SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
+// A foreign window's size is its owner's to change: SDL hears nothing of it, so the size the screen is
+// given is the one drawn to.
 void SdlWindow::resize(unsigned int width, unsigned int height) {
-  if (window_) SDL_SetWindowSize(window_, static_cast<int>(width), static_cast<int>(height));
+  if (foreign_) {
+    foreignWidth_ = static_cast<int32_t>(width);
+    foreignHeight_ = static_cast<int32_t>(height);
+  } else if (window_) {
+    SDL_SetWindowSize(window_, static_cast<int>(width), static_cast<int>(height));
+  }
 }
 
 bool SdlWindow::makeCurrent() {
@@ -90,6 +114,11 @@ void SdlWindow::swapBuffers() {
 }
 
 void SdlWindow::clientSize(int32_t& width, int32_t& height) const {
+  if (foreign_ && foreignWidth_ > 0) {
+    width = foreignWidth_;
+    height = foreignHeight_;
+    return;
+  }
   int w = 0, h = 0;
   if (window_) SDL_GL_GetDrawableSize(window_, &w, &h);
   width = w;

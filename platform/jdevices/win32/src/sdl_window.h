@@ -1,5 +1,5 @@
-// A window on the display through SDL2, with its OpenGL compatibility context. SDL's events are read for
-// every window at once and handed to the window they name.
+// A window on the display through SDL2, with its OpenGL compatibility context: one of its own, or a foreign
+// one that it draws into. SDL's events are read for every window at once and handed to the window they name.
 #pragma once
 
 #include "window_device.h"
@@ -12,6 +12,9 @@ namespace OSWin32 {
 class SdlWindow final : public WindowDevice {
  public:
   SdlWindow(const char* name, int32_t x, int32_t y, unsigned int width, unsigned int height, bool fullScreen);
+  // Draws into a window of another program or toolkit, named by its X11 id, which keeps the window's input
+  // to itself: no event of it is read here.
+  explicit SdlWindow(unsigned long foreignWindow);
   ~SdlWindow() override;
 
   // True when SDL's video can be started (a display server is reachable).
@@ -22,6 +25,7 @@ class SdlWindow final : public WindowDevice {
   bool isOpen() override { return context_ != nullptr; }
   void setFullScreen(bool fullScreen) override;
   bool isActive() override { return fullScreen_; }
+  bool foreign() const { return foreign_; }
   void resize(unsigned int width, unsigned int height) override;
   bool isHeadless() override { return false; }
 
@@ -41,6 +45,9 @@ class SdlWindow final : public WindowDevice {
   SDL_Window* window_;
   void* context_;
   bool fullScreen_;
+  bool foreign_ = false;
+  int32_t foreignWidth_ = 0;
+  int32_t foreignHeight_ = 0;
 };
 
 }  // namespace OSWin32

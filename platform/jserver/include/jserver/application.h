@@ -45,6 +45,12 @@ class JSERVER_API Application {
   // Ends the run. Called from a tick listener, the run ends once that tick is over; called between two
   // calls of `tick`, at once.
   void shutdown();
+  // Ends the run of a program with its own loop, as `shutdown` between two ticks: the application is no
+  // longer running, and the next `tick` starts a new run.
+  void stop();
+  // Headless screens from now on, as -jheadless asks, whatever display the environment names.
+  void setHeadless(bool headless);
+  bool headless() const;
   // One turn of the loop of `start(true)`, which never waits to keep the pace: before the next frame is due
   // it returns false at once, without a frame; with a fixed step every call is a frame. The first call, and
   // the first after a run ended, starts a run and marks the application running. True when a frame ran.
@@ -70,6 +76,12 @@ class JSERVER_API Application {
   // Called again and again while a caller waits for the scopes to load: the count of what is still to load
   // goes to `remaining`, 0 once all is in memory.
   unsigned int preloadScope(unsigned int& remaining, unsigned int mipLevel);
+  // The object cache, the store's working set in bytes: its size (past which the swapper writes objects
+  // out), what is free below it and how far the objects in memory go past it.
+  unsigned int objectCacheSize() const;
+  unsigned int objectCacheFree() const;
+  unsigned int objectCacheOverflow() const;
+  unsigned int setObjectCacheSize(unsigned int bytes);
   // The reactor's instance is watched from the next tick on; a reactor added twice counts once.
   unsigned int add(const BoundsReactor& reactor);
   unsigned int remove(const BoundsReactor& reactor);

@@ -40,6 +40,10 @@ class JSERVER_API Layer {
   // A point of the virtual extent in the layer's coordinates: from the layer's bottom left corner for layers
   // placed in a rectangle, the virtual extent's own for the others.
   Maths::Vec2<float> screenToLayer(const Maths::Vec2<float>& point) const;
+  // The rectangle of a layer placed in one (camera and image layers): its size and its bottom left corner in
+  // the virtual extent. Refused by the other layers.
+  unsigned int setExtent(const Maths::Vec2<float>& extent);
+  unsigned int setCenter(const Maths::Vec2<float>& centre);
   // Takes the layer off its screen for good; the handles that are left draw nothing.
   unsigned int destroy();
 

@@ -35,9 +35,11 @@ class JSERVER_API Screen {
   static Screen create(const char* name, const Text& displayDriver, const Text& inputDriver,
                        const Maths::Vec2<float>& physicalExtent, const Maths::Vec2<float>& virtualExtent,
                        unsigned int depth, bool fullScreen);
-  // The same in a window of the OS driver `osDriver` (null or empty: "Win32"), which also gives its input,
-  // never full screen. The window's record is emptied, then filled by the OS driver as the window opens:
-  // its native handle (an X11 window id, 0 for a headless surface) and its device.
+  // The same in a window of the OS driver `osDriver` (null or empty: "Win32"), never full screen. A record
+  // that names a native window on entry (an X11 window id) has the screen draw into that window, whose
+  // input stays its owner's; otherwise the OS driver opens a window of its own, which also gives the input.
+  // The record is then filled by the OS driver: the native handle (the window drawn into, 0 for a headless
+  // surface) and its device. A headless screen keeps its last frame (`lastFrame`).
   static Screen create(Draw::WindowInfo* window, const char* osDriver, const char* displayDriver,
                        const Maths::Vec2<float>& physicalExtent, const Maths::Vec2<float>& virtualExtent,
                        unsigned int depth);
@@ -56,6 +58,14 @@ class JSERVER_API Screen {
   Maths::Vec2<float> virtualExtent() const;
   // Resizes the window; the layers keep their places in the virtual extent.
   unsigned int setPhysicalExtent(const Maths::Vec2<float>& extent);
+
+  // The renderer's statistics since their last reset: 0 triangles drawn, 1 frames per second, 2 shaders and
+  // 3 materials drawn through (one of each per model drawn), each reset on its own. 0 for another number.
+  unsigned int readCounter(unsigned int counter) const;
+  void resetCounter(unsigned int counter);
+  // A screen in a headless surface keeps its last frame: `width` x `height` pixels of 4 bytes (blue, green,
+  // red, alpha), rows from the top. Null, with (0, 0), before the first frame or for a screen in a window.
+  const unsigned char* lastFrame(unsigned int& width, unsigned int& height) const;
 
   Impl* impl() const { return impl_.get(); }
 

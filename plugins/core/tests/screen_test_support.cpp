@@ -1,0 +1,56 @@
+#include "screen_test_support.h"
+
+#include <QtWidgets/QApplication>
+
+#include "jkit_testing/child_process.h"
+#include "jserver/application.h"
+#include "jserver/camera.h"
+
+namespace CoreTest {
+
+void SampleScreen::SetUp() {
+  ASSERT_NO_FATAL_FAILURE(Editor::SetUp());
+  if (IsSkipped()) return;
+  const std::string command = "cd '" + folder_.path() + "' && '" + JDS_PROGRAM + "' newfile sample.j -c 'importXML \"" +
+                              SAMPLE_SCENE + "\"' 2>&1";
+  const JkitTesting::CommandOutcome imported = JkitTesting::runCommand(command);
+  ASSERT_EQ(imported.status, 0) << imported.output;
+  database_ = J::Database::open(folder_.file("sample.j").c_str(), J::Database::kRead);
+  ASSERT_TRUE(database_.valid());
+  // Every tick a frame: the tests count ticks, never time.
+  char program[] = "jeplugcore_tests", step[] = "-jstep", seconds[] = "0.25";
+  char* arguments[] = {program, step, seconds, nullptr};
+  int count = 3;
+  ASSERT_EQ(J::Application::app().init(count, arguments), 0u);
+  window_ = std::make_unique<JEditor::ScreenWidget>(&tool_);
+  tool_.window = window_.get();
+  window_->show();
+}
+
+void SampleScreen::TearDown() {
+  window_.reset();
+  scope_ = J::Scope();
+  database_ = J::Database();
+  Editor::TearDown();
+}
+
+void SampleScreen::showSample(int width, int height) {
+  view()->resize(width, height);
+  view()->setCamera(QStringLiteral("camera"));
+  const J::Camera camera = view()->camera();
+  ASSERT_TRUE(camera.valid());
+  scope_ = J::Scope::create(camera.group(), 2);
+  turn(12);
+}
+
+void SampleScreen::turn(int count) {
+  for (int i = 0; i < count; ++i) QApplication::processEvents();
+}
+
+QImage SampleScreen::painted() const { return view()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+void SampleScreen::keep(const QImage& picture, const char* name) {
+  picture.save(QString::fromUtf8(name) + QStringLiteral(".png"));
+}
+
+}  // namespace CoreTest
