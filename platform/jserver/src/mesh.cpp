@@ -1,9 +1,12 @@
 #include "jserver/mesh.h"
 
+#include "jserver/skin.h"
+
 #include "jkworld/mesh.h"
 #include "jkworld/surface.h"
 #include "kernel_object.h"
 #include "kind_lookup.h"
+#include "mesh_access.h"
 
 namespace J {
 
@@ -13,8 +16,6 @@ namespace {
 constexpr unsigned int kTableSlots = 0x10000;
 constexpr unsigned int kMostSurfaces = 256;
 
-JtProtector<JtMesh> meshOf(const ObjectBase& mesh) { return kernelObject<JtMesh>(mesh, Mesh::classType()); }
-
 // Slots 1 up that are not free (slot 0 of each table is the allocator's null entry).
 std::vector<unsigned int> liveSlots(const std::vector<uint8_t>& free, unsigned int count) {
   std::vector<unsigned int> slots;
@@ -22,10 +23,6 @@ std::vector<unsigned int> liveSlots(const std::vector<uint8_t>& free, unsigned i
     if (!free[slot]) slots.push_back(slot);
   }
   return slots;
-}
-
-bool liveWedge(const JtMesh& mesh, unsigned int wedge) {
-  return wedge != 0 && wedge < mesh.wedgeCount() && !mesh.isWedgeFree(wedge);
 }
 
 bool liveVertex(const JtMesh& mesh, unsigned int vertex) {
@@ -58,7 +55,16 @@ bool roomForMarker(const JtMesh& mesh, const JtOIDRef<JtSurface>& surface) {
 
 }  // namespace
 
-MeshIterator::MeshIterator(const Mesh& mesh) : mesh_(mesh) {}
+bool liveWedge(const JtMesh& mesh, unsigned int wedge) {
+  return wedge != 0 && wedge < mesh.wedgeCount() && !mesh.isWedgeFree(wedge);
+}
+
+JtProtector<JtMesh> meshOf(const ObjectBase& mesh) {
+  if (mesh.impl() && isKindOf(mesh.type(), Skin::classType())) return kernelObject<JtMesh>(mesh, Skin::classType());
+  return kernelObject<JtMesh>(mesh, Mesh::classType());
+}
+
+MeshIterator::MeshIterator(const ObjectBase& mesh) : mesh_(mesh) {}
 
 void MeshIterator::list(unsigned int index) {
   if (index >= listed_.size()) listed_.resize(index + 1, 0);
@@ -67,7 +73,11 @@ void MeshIterator::list(unsigned int index) {
   indices_.push_back(index);
 }
 
-VertexIterator::VertexIterator(const Mesh& mesh) : MeshIterator(mesh) {
+VertexIterator::VertexIterator(const Mesh& mesh) : MeshIterator(mesh) { listHeld(); }
+
+VertexIterator::VertexIterator(const Skin& skin) : MeshIterator(skin) { listHeld(); }
+
+void VertexIterator::listHeld() {
   const JtProtector<JtMesh> pin = meshOf(mesh_);
   if (!pin.valid()) return;
   for (unsigned int slot : liveSlots(pin->freeVertexSlots(), pin->vertexCount())) list(slot);
@@ -86,7 +96,11 @@ unsigned int VertexIterator::add(const Maths::Vec3<float>& position) {
   return index;
 }
 
-WedgeIterator::WedgeIterator(const Mesh& mesh) : MeshIterator(mesh) {
+WedgeIterator::WedgeIterator(const Mesh& mesh) : MeshIterator(mesh) { listHeld(); }
+
+WedgeIterator::WedgeIterator(const Skin& skin) : MeshIterator(skin) { listHeld(); }
+
+void WedgeIterator::listHeld() {
   const JtProtector<JtMesh> pin = meshOf(mesh_);
   if (!pin.valid()) return;
   for (unsigned int slot : liveSlots(pin->freeWedgeSlots(), pin->wedgeCount())) list(slot);
@@ -123,7 +137,11 @@ unsigned int WedgeIterator::add(unsigned int vertex, const Maths::Color4b& color
   return index;
 }
 
-TriangleIterator::TriangleIterator(const Mesh& mesh) : MeshIterator(mesh) {
+TriangleIterator::TriangleIterator(const Mesh& mesh) : MeshIterator(mesh) { listHeld(); }
+
+TriangleIterator::TriangleIterator(const Skin& skin) : MeshIterator(skin) { listHeld(); }
+
+void TriangleIterator::listHeld() {
   const JtProtector<JtMesh> pin = meshOf(mesh_);
   const unsigned int count = pin.valid() ? pin->triangleCount() : 0;
   for (unsigned int position = 0; position < count; ++position) list(position);
@@ -157,20 +175,25 @@ unsigned int TriangleIterator::add(unsigned int wedge0, unsigned int wedge1, uns
   return position;
 }
 
-unsigned int Mesh::triangleCount() const {
-  const JtProtector<JtMesh> pin = meshOf(*this);
-  return pin.valid() ? pin->triangleCount() : 0;
+unsigned int heldCount(const ObjectBase& mesh, Held entries) {
+  const JtProtector<JtMesh> pin = meshOf(mesh);
+  if (!pin.valid()) return 0;
+  switch (entries) {
+    case Held::kTriangles:
+      return pin->triangleCount();
+    case Held::kVertices:
+      return pin->liveVertexCount();
+    case Held::kWedges:
+      return pin->liveWedgeCount();
+  }
+  return 0;
 }
 
-unsigned int Mesh::vertexCount() const {
-  const JtProtector<JtMesh> pin = meshOf(*this);
-  return pin.valid() ? pin->liveVertexCount() : 0;
-}
+unsigned int Mesh::triangleCount() const { return heldCount(*this, Held::kTriangles); }
 
-unsigned int Mesh::wedgeCount() const {
-  const JtProtector<JtMesh> pin = meshOf(*this);
-  return pin.valid() ? pin->liveWedgeCount() : 0;
-}
+unsigned int Mesh::vertexCount() const { return heldCount(*this, Held::kVertices); }
+
+unsigned int Mesh::wedgeCount() const { return heldCount(*this, Held::kWedges); }
 
 unsigned int Mesh::addBox(const Maths::Box3f& box, const Shader& shader) {
   const JtProtector<JtMesh> pin = meshOf(*this);

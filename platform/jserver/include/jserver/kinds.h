@@ -27,6 +27,7 @@
 #include "jserver/region.h"
 #include "jserver/scope.h"
 #include "jserver/simple_sound.h"
+#include "jserver/skin.h"
 #include "jserver/sound.h"
 #include "jserver/sound_instance.h"
 #include "jserver/zone.h"
@@ -34,7 +35,6 @@
 namespace J {
 
 J_KIND(Transition, Geom)
-J_KIND(Skin, Geom)
 J_KIND(TransitionInstance, Instance)
 
 }  // namespace J

@@ -19,6 +19,7 @@
 namespace J {
 
 class Mesh;
+class Skin;
 
 // What the three iterators share: the mesh, the position among its entries and the entries' indices.
 class JSERVER_API MeshIterator {
@@ -35,7 +36,8 @@ class JSERVER_API MeshIterator {
 
  protected:
   MeshIterator() = default;
-  explicit MeshIterator(const Mesh& mesh);
+  // Over a mesh or a skin.
+  explicit MeshIterator(const ObjectBase& mesh);
   // Appends the index unless it is listed already (an equal entry was shared).
   void list(unsigned int index);
 
@@ -50,16 +52,22 @@ class JSERVER_API VertexIterator : public MeshIterator {
  public:
   VertexIterator() = default;
   explicit VertexIterator(const Mesh& mesh);
+  explicit VertexIterator(const Skin& skin);
 
   Maths::Vec3<float> vertex() const;
   // The index of the position, shared with an equal one; kRefused when the mesh holds 65536 vertices.
   unsigned int add(const Maths::Vec3<float>& position);
+
+ private:
+  // Lists the entries the mesh or skin holds.
+  void listHeld();
 };
 
 class JSERVER_API WedgeIterator : public MeshIterator {
  public:
   WedgeIterator() = default;
   explicit WedgeIterator(const Mesh& mesh);
+  explicit WedgeIterator(const Skin& skin);
 
   unsigned int vertex() const;
   Maths::Color4b color() const;
@@ -69,6 +77,10 @@ class JSERVER_API WedgeIterator : public MeshIterator {
   // the mesh does not hold, or when the mesh holds 65536 wedges.
   unsigned int add(unsigned int vertex, const Maths::Color4b& color, const Maths::Vec3<float>& normal,
                    const Maths::Vec2<float>& texco);
+
+ private:
+  // Lists the entries the mesh or skin holds.
+  void listHeld();
 };
 
 // Triangles in drawing order; a triangle's index is its place in that order.
@@ -76,6 +88,7 @@ class JSERVER_API TriangleIterator : public MeshIterator {
  public:
   TriangleIterator() = default;
   explicit TriangleIterator(const Mesh& mesh);
+  explicit TriangleIterator(const Skin& skin);
 
   // The wedge of corner 0, 1 or 2.
   unsigned int wedge(unsigned int corner) const;
@@ -83,6 +96,10 @@ class JSERVER_API TriangleIterator : public MeshIterator {
   // The new triangle's index; kRefused for wedges that the mesh does not hold, two equal wedges, a 257th
   // shader or a full mesh (63000 triangles).
   unsigned int add(unsigned int wedge0, unsigned int wedge1, unsigned int wedge2, const Shader& shader);
+
+ private:
+  // Lists the entries the mesh or skin holds.
+  void listHeld();
 };
 
 class JSERVER_API Mesh : public Geom {
