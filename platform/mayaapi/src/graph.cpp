@@ -83,6 +83,15 @@ Graph& graph() {
   return theGraph;
 }
 
+MObject attributeObject(const std::string& name) {
+  std::unique_ptr<NodeRecord>& made = graph().attributeObjects[name];
+  if (!made) {
+    made = std::make_unique<NodeRecord>();
+    made->name = name;
+  }
+  return MObject(made.get());
+}
+
 void resetGraph() {
   Graph& scene = graph();
   scene.connections.clear();

@@ -46,7 +46,14 @@ void addStandardAttributes(NodeRecord& node) {
     add("endEffector", 0.0);
   }
   if (node.type == MFn::kAnimCurve) add("output", 0.0);
-  if (node.type == MFn::kSkinClusterFilter) add("outputGeometry", 0.0);
+  if (node.type == MFn::kSkinClusterFilter) {
+    add("outputGeometry", 0.0);
+    add("matrix", 0.0);
+    add("weightList", 0.0);
+    node.attribute("matrix")->array = true;
+    node.attribute("weightList")->array = true;
+  }
+  if (MayaHost::derivesFrom(node.type, MFn::kTransform)) add("worldMatrix", 0.0);
   auto addColour = [&add](const char* name, double value) {
     add(name, 0.0);
     for (const char* part : {"R", "G", "B"}) add((std::string(name) + part).c_str(), value);
@@ -144,6 +151,15 @@ MPlug MFnDependencyNode::findPlug(const MString& attribute, MStatus* status) con
 bool MFnDependencyNode::hasAttribute(const MString& attribute, MStatus* status) const {
   setStatus(status, object_.isNull() ? MStatus::kInvalidParameter : MStatus::kSuccess);
   return !object_.isNull() && object_.record()->attribute(attribute.text()) != nullptr;
+}
+
+MObject MFnDependencyNode::attribute(const MString& name, MStatus* status) const {
+  if (object_.isNull() || name.length() == 0) {
+    setStatus(status, MStatus::kInvalidParameter);
+    return MObject();
+  }
+  setStatus(status, MStatus::kSuccess);
+  return MayaHost::attributeObject(name.text());
 }
 
 MFnDagNode::MFnDagNode(const MObject& object, MStatus* status) {

@@ -60,6 +60,10 @@ unsigned int JBuilder::createFresh(const char* name, J::AnimationBundle& bundle)
   return replaceNamed(*this, name, bundle, [name] { return J::AnimationBundle::create(name, J::Database()); });
 }
 
+unsigned int JBuilder::createFresh(const char* name, J::Skin& skin) {
+  return replaceNamed(*this, name, skin, [name] { return J::Skin::create(name, J::Database()); });
+}
+
 unsigned int JBuilder::createFresh(const char* name, J::LodHolder& holder) {
   return replaceNamed(*this, name, holder, [name] { return J::LodHolder::create(name, J::Database()); });
 }

@@ -159,7 +159,5 @@ unsigned int JBuilder::exportJoint(const J::Zone& zone, const MDagPath& path, co
   return made;
 }
 
-// The later steps: they make nothing yet.
-unsigned int JBuilder::buildCollideRegion(const MDagPath&, const MObject&, J::Instance&) { return 0; }
-unsigned int JBuilder::exportDeferredSkins() { return 0; }
+// The later step: it makes nothing yet.
 unsigned int JBuilder::exportConnectorNode(const MDagPath&, const MObject&) { return 0; }

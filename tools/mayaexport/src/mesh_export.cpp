@@ -5,17 +5,15 @@
 #include "jbuilder.h"
 #include "jmaths/scalar.h"
 #include "maya_log.h"
+#include "mesh_limits.h"
 #include "mayaapi/MObjectArray.h"
 
 namespace {
 
 constexpr unsigned int kFailure = 0x80000000u;
-constexpr unsigned int kMostWedges = 65532;
-constexpr unsigned int kMostVertices = 65532;
-constexpr unsigned int kMostTriangles = 65534;
-const char kTooManyWedges[] = "Cannot complete skin '%s' export - too many wedges";
-const char kTooManyVertices[] = "Cannot complete skin '%s' export - too many vertices";
-const char kTooManyTriangles[] = "Cannot complete skin '%s' export - too many triangles";
+using MeshLimits::kTooManyTriangles;
+using MeshLimits::kTooManyVertices;
+using MeshLimits::kTooManyWedges;
 
 bool failed(unsigned int result) { return (result & kFailure) != 0; }
 
@@ -40,10 +38,7 @@ struct MeshFill {
 
 // The limit that the next triangle would pass, or null.
 const char* limitPassed(const MeshFill& fill) {
-  if (fill.wedges.count() > kMostWedges) return kTooManyWedges;
-  if (fill.vertices.count() > kMostVertices) return kTooManyVertices;
-  if (fill.triangleCount > kMostTriangles) return kTooManyTriangles;
-  return nullptr;
+  return MeshLimits::limitPassed(fill.wedges.count(), fill.vertices.count(), fill.triangleCount);
 }
 
 }  // namespace
@@ -56,7 +51,7 @@ unsigned int JBuilder::exportMeshNode(const MDagPath& path, const MFnMesh& mesh,
       return 0;
     }
     MAYA_INFO("Deferring skin '%s' for export later", name.asChar());
-    if (!deferredSkins.emplace(name.text(), DeferredSkin{path, node}).second) {
+    if (!deferredSkins.emplace(name.text(), DeferredSkin{path, node, MString(), -1, J::Skin(), nullptr}).second) {
       MAYA_ERROR("Unable to stack deferred skin '%s' duplicate found", name.asChar());
       return kFailure;
     }

@@ -49,3 +49,15 @@ class MAYAAPI_API MDagPath {
  private:
   std::vector<MObject> nodes_;
 };
+
+// Paths in order.
+class MAYAAPI_API MDagPathArray {
+ public:
+  unsigned int length() const { return static_cast<unsigned int>(paths_.size()); }
+  void append(const MDagPath& path) { paths_.push_back(path); }
+  void clear() { paths_.clear(); }
+  const MDagPath& operator[](unsigned int index) const { return paths_.at(index); }
+
+ private:
+  std::vector<MDagPath> paths_;
+};

@@ -22,6 +22,8 @@ class MAYAAPI_API MFnDependencyNode {
   // The plug of the attribute, a null plug (kInvalidParameter) when the node has none of that name.
   MPlug findPlug(const MString& attribute, MStatus* status = nullptr) const;
   bool hasAttribute(const MString& attribute, MStatus* status = nullptr) const;
+  // The attribute of that name as an object, for the children of compound array elements (MPlug::child).
+  MObject attribute(const MString& name, MStatus* status = nullptr) const;
 
  protected:
   MObject object_;

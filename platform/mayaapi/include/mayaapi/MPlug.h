@@ -47,6 +47,9 @@ class MAYAAPI_API MPlug {
   MPlug elementByPhysicalIndex(unsigned int physicalIndex, MStatus* status = nullptr) const;
   unsigned int logicalIndex(MStatus* status = nullptr) const;
   MPlug array(MStatus* status = nullptr) const;
+  // The child attribute's plug of an element of a compound array ("weightList[2].weights"); a null plug
+  // (kInvalidParameter) when the element has no such child.
+  MPlug child(const MObject& attribute, MStatus* status = nullptr) const;
 
   // The plugs connected to this one: as its sources (asDst) and as its destinations (asSrc).
   bool connectedTo(MPlugArray& plugs, bool asDst, bool asSrc, MStatus* status = nullptr) const;

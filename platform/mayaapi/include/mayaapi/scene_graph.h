@@ -36,6 +36,12 @@ MAYAAPI_API MStatus addAttribute(const MObject& node, const std::string& name, b
 // Connects an output plug to an input plug; an input has one source at the most.
 MAYAAPI_API MStatus connect(const MPlug& source, const MPlug& destination);
 
+// Skin clusters: the joint's "worldMatrix" drives the cluster's "matrix" element of the logical index, which
+// makes the joint an influence; a weight is the element of the logical index of the influence's matrix in
+// "weightList[vertex].weights", the vertex's element and its "weights" made when first set.
+MAYAAPI_API MStatus addInfluence(const MObject& cluster, const MObject& joint, unsigned int logicalIndex);
+MAYAAPI_API MStatus setSkinWeight(const MObject& cluster, unsigned int vertex, unsigned int logicalIndex,
+                                  double weight);
 // Gives the mesh node its polygons: the points in metres as the model holds them, shown in centimetres.
 MAYAAPI_API MStatus setMeshPolygons(const MObject& mesh, std::shared_ptr<const HostScene::Mesh> polygons);
 // Puts polygons of the mesh (by index) into the set, for every instance of the mesh.
