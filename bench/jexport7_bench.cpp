@@ -201,6 +201,8 @@ class TimedHost : public Interface {
   void SetCancel(BOOL cancel) override { scene_.SetCancel(cancel); }
   int GetMapDirCount(int kind) override { return scene_.GetMapDirCount(kind); }
   const char* GetMapDir(int i, int kind) override { return scene_.GetMapDir(i, kind); }
+  int GetMapDirCount() override { return scene_.GetMapDirCount(); }
+  const char* GetMapDir(int i) override { return scene_.GetMapDir(i); }
   int GetNumProperties(int propertySet) override { return scene_.GetNumProperties(propertySet); }
   int FindProperty(int propertySet, const PROPSPEC* name) override { return scene_.FindProperty(propertySet, name); }
   const PROPVARIANT* GetPropertyVariant(int propertySet, int index) override {

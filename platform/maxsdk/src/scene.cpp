@@ -4,6 +4,7 @@
 
 #include "maxsdk/controllers.h"
 #include "maxsdk/host_state.h"
+#include "maxsdk/modifiers.h"
 #include "maxsdk/prompter.h"
 #include "maxsdk/window.h"
 #include "node_motion.h"
@@ -96,8 +97,14 @@ Interval SceneNode::GetTimeRange(DWORD flags) {
 
 Matrix3 SceneNode::GetObjTMAfterWSM(TimeValue time, Interval* valid) { return objectOffset_ * GetNodeTM(time, valid); }
 
+// The modifiers change nothing of the base object that a plug-in reads, so the pipeline's result is the base
+// object itself.
 const ObjectState& SceneNode::EvalWorldState(TimeValue, BOOL) {
-  state_ = ObjectState(object_.get());
+  Object* evaluated = object_.get();
+  while (evaluated && evaluated->SuperClassID() == GEN_DERIVOB_CLASS_ID) {
+    evaluated = static_cast<IDerivedObject*>(evaluated)->GetObjRef();
+  }
+  state_ = ObjectState(evaluated);
   return state_;
 }
 
@@ -200,10 +207,25 @@ void Scene::SetCancel(BOOL cancel) {
   else clearCancel();
 }
 
-int Scene::GetMapDirCount(int kind) { return kind == 0 ? static_cast<int>(mapDirectories_.size()) : 0; }
+int Scene::GetMapDirCount(int kind) {
+  ++hostCalls().mapDirectoriesWithKind;
+  return kind == 0 ? static_cast<int>(mapDirectories_.size()) : 0;
+}
 
 const char* Scene::GetMapDir(int i, int kind) {
-  if (kind != 0 || i < 0 || i >= GetMapDirCount()) return nullptr;
+  ++hostCalls().mapDirectoriesWithKind;
+  if (kind != 0 || i < 0 || i >= static_cast<int>(mapDirectories_.size())) return nullptr;
+  return mapDirectories_[static_cast<size_t>(i)].c_str();
+}
+
+int Scene::GetMapDirCount() {
+  ++hostCalls().mapDirectoriesWithoutKind;
+  return static_cast<int>(mapDirectories_.size());
+}
+
+const char* Scene::GetMapDir(int i) {
+  ++hostCalls().mapDirectoriesWithoutKind;
+  if (i < 0 || i >= static_cast<int>(mapDirectories_.size())) return nullptr;
   return mapDirectories_[static_cast<size_t>(i)].c_str();
 }
 

@@ -8,6 +8,7 @@
 #include "maxsdk/connector.h"
 #include "maxsdk/lights_cameras.h"
 #include "maxsdk/material.h"
+#include "maxsdk/skin_modifier.h"
 #include "node_motion.h"
 
 namespace MaxHost {
@@ -24,6 +25,9 @@ const HostScene::Matrix kToZUp = [] {
   m.m[2][2] = 0;
   return m;
 }();
+// The class of a Bone object, which the joints of a skin hold.
+const Class_ID kBoneClass(0x28BF6E8D, 0x2ECCA840);
+
 const HostScene::Matrix kToYUp = [] {
   HostScene::Matrix m;
   m.m[1][1] = 0;
@@ -232,12 +236,39 @@ class Presenter {
       }
       node.setSharedObject(found->second.object);
       node.setSharedMaterial(found->second.material);
+      if (mesh.skin >= 0) skinned_.emplace_back(&node, mesh.skin);
     } else if (source.hasConnector) {
       node.setObject(connectorObject(source.connector));
     } else {
       node.setObject(makeDummy());
     }
     for (int child : source.children) present(child, node, hostWorld, placement);
+  }
+
+  // Every skinned node's object becomes a derived object with a Skin modifier over its mesh, whose slots are the
+  // skin's bones and whose points are the mesh's vertices; the bones that hold nothing else become Bone objects.
+  void setSkins() {
+    std::map<int, SceneNode*> nodes(presented_.begin(), presented_.end());
+    for (const auto& [node, skinIndex] : skinned_) {
+      const HostScene::Skin& skin = model_.skins[static_cast<size_t>(skinIndex)];
+      auto modifier = std::make_shared<SkinModifier>();
+      for (int bone : skin.bones) {
+        const auto found = nodes.find(bone);
+        modifier->addBone(found == nodes.end() ? nullptr : found->second);
+        if (found != nodes.end() && holdsNothing(model_.nodes[static_cast<size_t>(bone)])) {
+          found->second->setObject(std::make_unique<PlainObject>(GEOMOBJECT_CLASS_ID, kBoneClass));
+        }
+      }
+      std::vector<std::vector<BoneAssignment>> points;
+      for (const std::vector<HostScene::Weight>& weights : skin.weights) {
+        std::vector<BoneAssignment>& point = points.emplace_back();
+        for (const HostScene::Weight& weight : weights) point.push_back({weight.bone, weight.weight});
+      }
+      modifier->setPoints(node, std::move(points));
+      auto derived = std::make_shared<DerivedObject>(node->sharedObject());
+      derived->addModifier(std::move(modifier));
+      node->setSharedObject(std::move(derived));
+    }
   }
 
   // Every presented node with keys or a part in IK gets its controller; false, with the error, for a refused
@@ -277,6 +308,12 @@ class Presenter {
     std::shared_ptr<Mtl> material;
   };
   std::map<int, Shared> meshes_;
+  // The nodes of skinned meshes, with their skin.
+  std::vector<std::pair<SceneNode*, int>> skinned_;
+
+  static bool holdsNothing(const HostScene::Node& node) {
+    return node.mesh < 0 && node.camera < 0 && node.light < 0 && !node.hasConnector;
+  }
 };
 
 void presentProperties(const HostScene::Scene& model, const PresentationOptions& options, Scene& scene) {
@@ -309,6 +346,7 @@ std::unique_ptr<Scene> presentScene(const HostScene::Scene& model, const Present
   Presenter presenter(model, scene->frameRate());
   for (int top : model.topLevel) presenter.present(top, scene->root(), Matrix3(), Placement{kToYUp, true});
   std::string refused;
+  presenter.setSkins();
   if (!presenter.setControllers(refused)) {
     if (error) *error = refused;
     return nullptr;

@@ -2,6 +2,7 @@
 #include "maxsdk/class_desc.h"
 #include "maxsdk/inode.h"
 #include "maxsdk/interface.h"
+#include "maxsdk/modifiers.h"
 #include "maxsdk/object.h"
 #include "maxsdk/scene_export.h"
 
@@ -9,5 +10,8 @@ ClassDesc::~ClassDesc() { interfaces_.clear(); }
 Object::~Object() = default;
 INode::~INode() = default;
 Interface::~Interface() = default;
+Modifier::~Modifier() = default;
+ISkinContextData::~ISkinContextData() = default;
+ISkin::~ISkin() = default;
 ExpInterface::~ExpInterface() = default;
 SceneExport::~SceneExport() = default;

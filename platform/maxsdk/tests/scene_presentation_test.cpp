@@ -1,7 +1,8 @@
 // The reader's scene model as the host presents it: Z up under "Scene Root", empty nodes as Dummy helpers,
 // cameras and lights looking down their local -Z with +Y up, meshes triangulated on conversion with their
 // materials as one standard or a Multi/Sub-Object material, lights by type, connectors, property text, typed file
-// properties under the caller's, map directories in order, and the zone the caller asks for.
+// properties under the caller's, map directories in order, the zone the caller asks for, and skins as Skin
+// modifiers over their meshes with Bone objects for their joints.
 #include <gtest/gtest.h>
 
 #include <math.h>
@@ -9,6 +10,7 @@
 #include "hostscene/builder.h"
 #include "maxsdk/connector.h"
 #include "maxsdk/lights_cameras.h"
+#include "maxsdk/modifiers.h"
 #include "maxsdk/scene_presentation.h"
 #include "maxsdk/unicode.h"
 
@@ -270,6 +272,68 @@ TEST(ScenePresentation, ConnectorDescriptionsBecomeConnectorHelpersAnsweringThei
   EXPECT_STREQ(static_cast<const char*>(brick->parameterValue(3)), "2x4");
   EXPECT_EQ(connectorOf(2), nullptr);
   EXPECT_EQ(root->GetChildNode(2)->EvalWorldState(0).obj->ClassID(), DUMMY_CLASS_ID) << "another class is empty";
+}
+
+}  // namespace
+
+namespace {
+
+Modifier* firstModifier(INode* node) {
+  Object* reference = node->GetObjectRef();
+  if (!reference || reference->SuperClassID() != GEN_DERIVOB_CLASS_ID) return nullptr;
+  return static_cast<IDerivedObject*>(reference)->GetModifier(0);
+}
+
+TEST(ScenePresentation, ASkinnedMeshGetsASkinModifierAndItsJointsBecomeBones) {
+  HostScene::SceneBuilder builder;
+  const int body = builder.addNode("Body");
+  const int hip = builder.addNode("Hip", body);
+  const int knee = builder.addNode("Knee", hip, at(0, 1, 0));
+  HostScene::Mesh mesh;
+  mesh.positions = {{0, 0, 0}, {1, 0, 0}, {0, 2, 0}};
+  HostScene::Face face;
+  face.corners = {0, 1, 2};
+  mesh.faces = {face};
+  const int meshIndex = builder.addMesh(mesh);
+  builder.useMesh(body, meshIndex);
+  HostScene::Skin skin;
+  skin.bones = {hip, -1, knee};
+  skin.meshToBone.resize(3);
+  skin.weights = {{{0, 1.0f}}, {{0, 0.25f}, {2, 0.75f}}, {}};
+  builder.addSkin(meshIndex, skin);
+  std::unique_ptr<HostScene::Scene> model = builder.take();
+  std::unique_ptr<MaxHost::Scene> scene = MaxHost::presentScene(*model, {});
+  INode* bodyNode = scene->GetRootNode()->GetChildNode(0);
+  INode* hipNode = bodyNode->GetChildNode(0);
+  INode* kneeNode = hipNode->GetChildNode(0);
+
+  EXPECT_EQ(bodyNode->GetObjectRef()->SuperClassID(), GEN_DERIVOB_CLASS_ID);
+  EXPECT_EQ(bodyNode->EvalWorldState(0).obj->SuperClassID(), GEOMOBJECT_CLASS_ID) << "the mesh under the modifier";
+  Modifier* modifier = firstModifier(bodyNode);
+  ASSERT_TRUE(modifier);
+  EXPECT_EQ(modifier->ClassID(), Class_ID(9815843, 87654));
+  EXPECT_EQ(modifier->GetInterface(0x10001), nullptr);
+  ISkin* skinInterface = static_cast<ISkin*>(modifier->GetInterface(I_SKIN));
+  ASSERT_TRUE(skinInterface);
+  ASSERT_EQ(skinInterface->GetNumBones(), 3);
+  EXPECT_EQ(skinInterface->GetBone(0), hipNode);
+  EXPECT_EQ(skinInterface->GetBone(1), nullptr) << "an empty slot keeps its place";
+  EXPECT_EQ(skinInterface->GetBone(2), kneeNode);
+  EXPECT_EQ(skinInterface->GetContextInterface(hipNode), nullptr);
+  ISkinContextData* points = skinInterface->GetContextInterface(bodyNode);
+  ASSERT_TRUE(points);
+  ASSERT_EQ(points->GetNumPoints(), 3);
+  EXPECT_EQ(points->GetNumAssignedBones(0), 1);
+  ASSERT_EQ(points->GetNumAssignedBones(1), 2);
+  EXPECT_EQ(points->GetAssignedBone(1, 1), 2);
+  EXPECT_FLOAT_EQ(points->GetBoneWeight(1, 1), 0.75f);
+  EXPECT_EQ(points->GetNumAssignedBones(2), 0);
+  EXPECT_EQ(points->GetAssignedBone(1, 2), -1);
+  EXPECT_EQ(points->GetNumAssignedBones(3), 0);
+  for (INode* bone : {hipNode, kneeNode}) {
+    EXPECT_EQ(bone->EvalWorldState(0).obj->SuperClassID(), GEOMOBJECT_CLASS_ID);
+    EXPECT_EQ(bone->EvalWorldState(0).obj->ClassID(), Class_ID(0x28BF6E8D, 0x2ECCA840));
+  }
 }
 
 }  // namespace

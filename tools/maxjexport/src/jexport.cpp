@@ -86,11 +86,16 @@ void JExport::beginRun() {
   nodesDone = nodesTotal = 0;
   geomConfigMgr = new GeomConfigMgr;
   animMgr = new AnimMgr(2, false);
-  ikRegistry = new IKRegistry;
   meshMgr = new MeshMgr(*this);
   userPropMgr = new UserPropMgr;
   textureCreator = JServerHelpers::TextureCreator::create();
   textureCreator->addListener(this);
+#if JEXPORT_IK_CHAINS
+  ikRegistry = new IKRegistry;
+#endif
+#if JEXPORT_SKINS
+  skinMgr = new SkinMgr(*this);
+#endif
   portalNodes_.clear();
   clearKindCache();
 }
@@ -101,10 +106,15 @@ void JExport::endRun() {
   creatorRelation = J::Concept();
   creatorValue = J::Concept();
   animMgr = nullptr;
-  ikRegistry = nullptr;
   meshMgr = nullptr;
   userPropMgr = nullptr;
   textureCreator = nullptr;
+#if JEXPORT_IK_CHAINS
+  ikRegistry = nullptr;
+#endif
+#if JEXPORT_SKINS
+  skinMgr = nullptr;
+#endif
 }
 
 void JExport::logFilePath(Utils::String& path) const {
@@ -314,7 +324,9 @@ int JExport::run(const char* name, Interface* i, bool promptsSuppressed, HostCom
   if (!openOutput(baseFile, output)) return 0;
   host = i;
   nodesTotal = countSubtree(i->GetRootNode());
+#if JEXPORT_IK_CHAINS
   ikRegistry->registerTree(i->GetRootNode());
+#endif
   owner_ = i->GetMAXHWnd();
   if (!validateScene(i->GetRootNode())) {
     reportCounts("!!There were %u error%s and %u warning%s were found in the scene. Please check the log files",
@@ -328,6 +340,9 @@ int JExport::run(const char* name, Interface* i, bool promptsSuppressed, HostCom
   i->ProgressStart("Burning database...", TRUE, noWork, nullptr);
   createDesignAttributes();
   const bool walked = exportNode(nullptr, J::Group());
+#if JEXPORT_SKINS
+  if (walked) skinMgr->reportPending();
+#endif
   endRun();
   if (!walked) {
     MessageBoxA(owner_, "J MAX Exporter safely terminating after failed export.", kErrorCaption, MB_OK);

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "anim/anim_mgr.h"
-#include "anim/ik_registry.h"
 #include "geom_config.h"
+#include "host_release.h"
 #include "jserver/concept.h"
 #include "jserver/database.h"
 #include "jserver/environment.h"
@@ -26,6 +26,12 @@
 #include "meshes/mesh_mgr.h"
 #include "user_props.h"
 #include "validation/validator.h"
+#if JEXPORT_IK_CHAINS
+#include "anim/ik_registry.h"
+#endif
+#if JEXPORT_SKINS
+#include "skins/skin_mgr.h"
+#endif
 
 class Object;
 class Point3;
@@ -75,6 +81,8 @@ class JExport : public SceneExport, public JServerHelpers::TextureCreatorListene
   J::Object exportNodeObject(INode* node, const J::Group& parent, bool& descend);
   // The builders' general rule: meshes, level-of-detail groups and plain groups.
   J::Object generalBuilder(INode* node, const J::Group& parent, bool& descend);
+  // A plain group, added to the current heart's groups.
+  J::Object exportHeartGroup(INode* node, const J::Group& parent);
   void finishHeart(const Utils::Ref<HeartInfo>& heart);
 
   // The check of the whole scene before anything is written; true when it may be exported.
@@ -129,7 +137,12 @@ class JExport : public SceneExport, public JServerHelpers::TextureCreatorListene
   Utils::Ref<GeomConfigMgr> geomConfigMgr;
   Utils::Ref<UserPropMgr> userPropMgr;
   Utils::Ref<AnimMgr> animMgr;
+#if JEXPORT_IK_CHAINS
   Utils::Ref<IKRegistry> ikRegistry;
+#endif
+#if JEXPORT_SKINS
+  Utils::Ref<SkinMgr> skinMgr;
+#endif
   Utils::Ref<MeshMgr> meshMgr;
   uint32_t nodesDone = 0;
   uint32_t nodesTotal = 0;

@@ -3,6 +3,7 @@
 #include "plugin_entry.h"
 
 #include "class_desc.h"
+#include "host_release.h"
 #include "maxsdk/max_types.h"
 #include "maxsdk/resources.h"
 #include "resource_ids.h"
@@ -57,6 +58,7 @@ __attribute__((visibility("default"))) int LibNumberClasses() { return 1; }
 
 __attribute__((visibility("default"))) ClassDesc* LibClassDesc(int i) { return i == 0 ? &classDesc : nullptr; }
 
-__attribute__((visibility("default"))) unsigned long LibVersion() { return MAX_LIBRARY_VERSION_WORD(7000, 13, 0); }
+__attribute__((visibility("default"))) unsigned long LibVersion() { return MAX_LIBRARY_VERSION_WORD(JEXPORT_HOST_RELEASE, JEXPORT_SDK_INTERFACE, 0);
+}
 
 }  // extern "C"

@@ -59,6 +59,7 @@ TEST_F(InteractiveRun, TheOpenFileDialogAsksForTheBaseFileEvenWithPromptsSuppres
 // A host that fails with an exception when the run asks for its map directories.
 class ThrowingScene : public ExportTesting::LevelScene {
  public:
+  using ExportTesting::LevelScene::GetMapDirCount;
   int GetMapDirCount(int) override { throw std::runtime_error("no map directories"); }
 };
 

@@ -1,5 +1,5 @@
 // A package model with animation exported by jmaxhost into a zone: its animations, their tracks and key
-// counts read back through the engine, and jview listing the animation and playing it in a headless run; and a
+// counts, and its skin in the cluster of the bone's heart, read back through the engine, and jview listing the animation and playing it in a headless run; and a
 // scene whose key time the host's ticks cannot hold, which jmaxhost refuses.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -12,10 +12,13 @@
 #include "hostscene/read.h"
 #include "hostscene/scene.h"
 #include "jserver/animation.h"
+#include "jserver/cluster.h"
+#include "jserver/cluster_instance.h"
 #include "jserver/database.h"
 #include "jserver/group.h"
 #include "jserver/object_iterator.h"
 #include "jserver/playback.h"
+#include "jserver/skin.h"
 #include "program_run.h"
 #include "walk_testing.h"
 
@@ -73,21 +76,31 @@ TEST_F(PackageAnimation, AnExportedModelsAnimationReadsBackAndJviewListsAndPlays
     for (J::ObjectIterator it = J::ObjectIterator::create(J::Animation::classType(), database); it.valid(); it.next()) {
       animations.push_back(static_cast<const char*>(it.current().name()));
     }
-    EXPECT_EQ(animations, std::vector<std::string>{"Armature_Bone"});
-    const J::Animation animation = J::Animation::find("Armature_Bone", database);
+    // The bone is the skin's, and its own heart: the heart's cluster holds the skin, and the heart's motion is an
+    // animation of its own.
+    EXPECT_EQ(animations, (std::vector<std::string>{"Armature_Bone", "Armature_Bone_heartAnim"}));
+    const J::Animation animation = J::Animation::find("Armature_Bone_heartAnim", database);
     std::vector<Track> tracks;
     for (unsigned int t = 0; t < animation.trackCount(); ++t) tracks.push_back({t, animation.trackSize(t)});
     EXPECT_EQ(tracks, (std::vector<Track>{{0, 3}, {1, 41}}));
     EXPECT_TRUE(animation.quaternionTrack(1));
     EXPECT_FLOAT_EQ(animation.startTime(), 0.0f);
     EXPECT_NEAR(animation.endTime(), bone.rotationKeys.keys.back().time, 1.0 / (24 * 160));
-    const J::AnimationBundle bundle = J::AnimationBundle::find("Armature_Bone", database);
-    ASSERT_EQ(bundle.entryCount(), 1u);
-    J::Group group;
-    unsigned int firstTrack = 9;
-    bundle.getEntry(0, group, firstTrack);
-    EXPECT_STREQ(group.name(), "Armature_Bone");
-    EXPECT_EQ(firstTrack, 0u);
+    EXPECT_FALSE(J::AnimationBundle::find("Armature_Bone", database).valid());
+    const J::Cluster cluster = J::Cluster::find("Armature_Bone", database);
+    ASSERT_TRUE(cluster.valid());
+    const J::List geoms = cluster.transforms().geoms();
+    ASSERT_EQ(geoms.size(), 1u);
+    const J::Skin skin = J::Skin::cast(geoms.at(0));
+    ASSERT_TRUE(skin.valid());
+    EXPECT_STREQ(skin.name(), "Cube");
+    EXPECT_EQ(skin.wedgeCount(), 24u);
+    for (J::WedgeIterator w = skin.wedges(); w.valid(); w.next()) {
+      EXPECT_EQ(skin.joint(w.index(), 0), 0u) << "the heart's own transform";
+      EXPECT_FLOAT_EQ(skin.weight(w.index(), 0), 1.0f);
+      EXPECT_EQ(skin.weight(w.index(), 1), 0.0f);
+    }
+    EXPECT_TRUE(J::ClusterInstance::find("Armature_Bone", database).valid());
   }
   // m lists it; c, 0 and return choose it, and it plays for the ticks left.
   const ProgramRun viewed =

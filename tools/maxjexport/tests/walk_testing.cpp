@@ -245,7 +245,11 @@ MaxHost::Scene& WalkTest::open(const std::vector<NodeSpec>& nodes, const std::st
   writeScene(file("level.gltf"), nodes);
   HostScene::Reading reading = HostScene::read(file("level.gltf"));
   EXPECT_TRUE(reading.scene) << reading.error;
-  model_ = reading.scene ? std::move(reading.scene) : std::make_unique<HostScene::Scene>();
+  return present(reading.scene ? std::move(reading.scene) : std::make_unique<HostScene::Scene>(), zone);
+}
+
+MaxHost::Scene& WalkTest::present(std::unique_ptr<HostScene::Scene> model, const std::string& zone) {
+  model_ = std::move(model);
   MaxHost::PresentationOptions options;
   options.zone = zone;
   options.properties.emplace_back("DoBatchExport", "yes");

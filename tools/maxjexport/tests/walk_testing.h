@@ -90,6 +90,8 @@ class WalkTest : public ::testing::Test {
   std::string file(const std::string& name) const { return folder_.file(name); }
   // Writes the nodes as "level.gltf" and reads it back as the host presents it.
   MaxHost::Scene& open(const std::vector<NodeSpec>& nodes, const std::string& zone = "");
+  // The model, built in code, as the host presents it for a batch export.
+  MaxHost::Scene& present(std::unique_ptr<HostScene::Scene> model, const std::string& zone = "");
   // A batch export of the open scene into "out.j" beside the base database "class.j", with the answers.
   Export exportScene(const std::vector<std::string>& answers = {});
   // The lines of the log from the one after "Doing Batch export...".

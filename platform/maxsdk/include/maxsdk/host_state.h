@@ -1,5 +1,5 @@
 // What the host keeps for the plug-in between calls: the counts of the control initialisations that plug-ins
-// ask for, and the user's cancel request of the progress bar, which a signal handler may set.
+// ask for and of the forms of their map-directory queries, and the user's cancel request of the progress bar, which a signal handler may set.
 #pragma once
 
 #include "maxsdk/export.h"
@@ -9,6 +9,9 @@ namespace MaxHost {
 struct HostCalls {
   int customControls = 0;
   int commonControls = 0;
+  // The map-directory queries asked with a kind, and without (as the SDKs before release 6 ask).
+  int mapDirectoriesWithKind = 0;
+  int mapDirectoriesWithoutKind = 0;
 };
 
 MAXSDK_API HostCalls& hostCalls();

@@ -27,9 +27,12 @@ class MAXSDK_API Interface {
   virtual BOOL GetCancel() = 0;
   virtual void SetCancel(BOOL cancel) = 0;
 
-  // The folders searched for texture maps, in order. `kind` is 0 for the folders of the scene's own maps.
-  virtual int GetMapDirCount(int kind = 0) = 0;
-  virtual const char* GetMapDir(int i, int kind = 0) = 0;
+  // The folders searched for texture maps, in order. `kind` is 0 for the folders of the scene's own maps; the
+  // SDKs before release 6 ask without a kind, for those same folders.
+  virtual int GetMapDirCount(int kind) = 0;
+  virtual const char* GetMapDir(int i, int kind) = 0;
+  virtual int GetMapDirCount() = 0;
+  virtual const char* GetMapDir(int i) = 0;
 
   // The file properties of a set (PROPSET_USERDEFINED holds the user's own): the index of the property named
   // by `name`, or -1; the value at an index, or null.

@@ -148,8 +148,11 @@ class MAXSDK_API Scene : public Interface {
   void ProgressEnd() override;
   BOOL GetCancel() override;
   void SetCancel(BOOL cancel) override;
-  int GetMapDirCount(int kind = 0) override;
-  const char* GetMapDir(int i, int kind = 0) override;
+  // The host counts the calls of each form (MaxHost::hostCalls).
+  int GetMapDirCount(int kind) override;
+  const char* GetMapDir(int i, int kind) override;
+  int GetMapDirCount() override;
+  const char* GetMapDir(int i) override;
   int GetNumProperties(int propertySet) override;
   int FindProperty(int propertySet, const PROPSPEC* name) override;
   const PROPVARIANT* GetPropertyVariant(int propertySet, int index) override;

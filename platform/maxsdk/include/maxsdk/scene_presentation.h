@@ -1,7 +1,8 @@
 // The host's scene made from the host-neutral model of a scene file, as 3ds Max would present it: "Scene
 // Root" over the top-level nodes; Z up and metres; 160 ticks a frame at the file's frame rate, the nodes' keys
 // in their controllers; empty nodes as Dummy helpers, and nodes with a connector description as connector
-// helpers; the property text as each node's user-property buffer; the file properties in the user-defined set;
+// helpers; a skinned mesh's nodes as derived objects with a Skin modifier over the mesh, the skin's bones that
+// hold nothing else as Bone objects; the property text as each node's user-property buffer; the file properties in the user-defined set;
 // the scene's folder and texture folders, then the caller's, as map directories.
 #pragma once
 

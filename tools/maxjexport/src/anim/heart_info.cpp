@@ -11,15 +11,10 @@
 #include "property_keys.h"
 #include "value_readers.h"
 
-namespace {
-
-// The first child of the group, as a group: the "_controlpoint" group that reading the markups made.
 J::Group firstChildGroup(const J::Group& group) {
   const J::List children = group.children();
   return children.size() ? J::Group::cast(children.at(0)) : J::Group();
 }
-
-}  // namespace
 
 HeartInfo::HeartInfo(INode* heartNode, const J::Group& heartGroup)
     : node(heartNode), name(static_cast<const char*>(heartGroup.name())), group(heartGroup) {

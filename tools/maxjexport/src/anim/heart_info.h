@@ -31,6 +31,10 @@ struct MarkupRecord {
   }
 };
 
+// The first child of the group, as a group: for a control point, the "_controlpoint" group that reading the
+// markups made.
+J::Group firstChildGroup(const J::Group& group);
+
 class HeartInfo : public Utils::Object {
  public:
   // Reads the heart node's bone display settings.

@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "anim/ik_registry.h"
 #include "exporter_log.h"
 #include "jexport.h"
 #include "maxsdk/control.h"
@@ -169,7 +168,11 @@ bool PendingAnim::sampleKeys(INode* node) {
 
 void PendingAnim::sampleFrames(INode* node) {
   Interval range;
+#if JEXPORT_IK_CHAINS
   if (!theExporter->ikRegistry || !theExporter->ikRegistry->rangeFor(node, range)) range = node->GetTimeRange(kRangeFlags);
+#else
+  range = node->GetTimeRange(kRangeFlags);
+#endif
   if (INode* target = node->GetTarget()) widen(range, target->GetTimeRange(kRangeFlags));
   Control* transform = node->GetTMController();
   if (!isFinite(range.Start()) || !isFinite(range.End())) {

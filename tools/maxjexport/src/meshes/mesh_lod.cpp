@@ -15,25 +15,65 @@ namespace {
 
 const char kDetailPrefix[] = "mesh_lod";
 
-Utils::String levelName(int level, const char* groupName) {
-  Utils::String name(kDetailPrefix);
+Utils::String levelName(int level, const char* groupName) { return lodLevelName(kDetailPrefix, level, groupName); }
+
+}  // namespace
+
+bool parseLodName(INode* node, const char* prefix, int* level, Utils::String* rest) {
+  const char* name = node ? node->GetName() : nullptr;
+  const size_t length = strlen(prefix);
+  if (!name || strlen(name) < length + 2 || strncmp(name, prefix, length) != 0) return false;
+  const char digit = name[length];
+  if (digit < '1' || digit > '9') return false;
+  if (level) *level = digit - '0';
+  if (rest) *rest = Utils::String(name + length + 1);
+  return true;
+}
+
+bool parseMeshLodName(INode* node, int* level, Utils::String* rest) {
+  return parseLodName(node, kDetailPrefix, level, rest);
+}
+
+Utils::String lodLevelName(const char* prefix, int level, const char* groupName) {
+  Utils::String name(prefix);
   name += level;
   name += "_";
   name += groupName;
   return name;
 }
 
-}  // namespace
-
-bool parseMeshLodName(INode* node, int* level, Utils::String* rest) {
-  const char* name = node ? node->GetName() : nullptr;
-  const size_t prefix = sizeof kDetailPrefix - 1;
-  if (!name || strlen(name) < prefix + 2 || strncmp(name, kDetailPrefix, prefix) != 0) return false;
-  const char digit = name[prefix];
-  if (digit < '1' || digit > '9') return false;
-  if (level) *level = digit - '0';
-  if (rest) *rest = Utils::String(name + prefix + 1);
+bool collectLodLevels(INode* group, const char* prefix, std::vector<INode*>& levels) {
+  const char* groupName = group->GetName();
+  levels.clear();
+  for (int i = 0; i < group->NumberOfChildren(); ++i) {
+    INode* child = group->GetChildNode(i);
+    int level = 0;
+    if (!parseLodName(child, prefix, &level, nullptr)) {
+      EXPORTER_WARNING("Not exporting node '%s' under lod group node '%s' - it is not a lod detail node",
+                       child ? child->GetName() : "", groupName);
+      continue;
+    }
+    if (levels.size() < static_cast<size_t>(level)) levels.resize(static_cast<size_t>(level), nullptr);
+    levels[static_cast<size_t>(level - 1)] = child;
+  }
+  for (size_t n = 0; n < levels.size(); ++n) {
+    if (levels[n]) continue;
+    EXPORTER_ERROR("For lod group node '%s', detail level %d is missing", groupName, static_cast<int>(n + 1));
+    return false;
+  }
   return true;
+}
+
+J::LodHolder findOrCreateLodHolder(JExport& run, const Utils::String& name, INode* node) {
+  J::LodHolder holder = J::LodHolder::find(name);
+  if (holder.valid()) {
+    EXPORTER_ERROR("LodHolder '%s' already exists. Can't create.", static_cast<const char*>(name));
+    return holder;
+  }
+  holder = J::LodHolder::create(name, J::Database());
+  run.tagCreated(holder);
+  if (holder.valid()) run.applyLodInfo(node, holder);
+  return holder;
 }
 
 bool isMeshLodGroup(INode* node) {
@@ -44,12 +84,14 @@ bool isMeshLodGroup(INode* node) {
   return false;
 }
 
-Utils::String meshLodNodeName(INode* node) {
+Utils::String lodNodeName(INode* node, const char* prefix) {
   int level = 0;
   INode* parent = node->GetParentNode();
-  if (!parent || !parseMeshLodName(node, &level)) return Utils::String(node->GetName());
-  return levelName(level + 1, parent->GetName());
+  if (!parent || !parseLodName(node, prefix, &level, nullptr)) return Utils::String(node->GetName());
+  return lodLevelName(prefix, level + 1, parent->GetName());
 }
+
+Utils::String meshLodNodeName(INode* node) { return lodNodeName(node, kDetailPrefix); }
 
 J::LodHolder MeshMgr::lodHolderOfMesh(const J::Mesh& mesh) {
   const J::LodHolder* holder = lodHolders_.find(mesh);
@@ -61,37 +103,13 @@ void MeshMgr::setLodHolderOfMesh(const J::Mesh& mesh, const J::LodHolder& holder
 }
 
 J::LodHolder MeshMgr::createLodHolder(INode* node) {
-  const Utils::String name = Utils::String("meshLOD_") + node->GetName();
-  J::LodHolder holder = J::LodHolder::find(name);
-  if (holder.valid()) {
-    EXPORTER_ERROR("LodHolder '%s' already exists. Can't create.", static_cast<const char*>(name));
-    return holder;
-  }
-  holder = J::LodHolder::create(name, J::Database());
-  run_.tagCreated(holder);
-  if (holder.valid()) run_.applyLodInfo(node, holder);
-  return holder;
+  return findOrCreateLodHolder(run_, Utils::String("meshLOD_") + node->GetName(), node);
 }
 
 J::Object MeshMgr::exportLodGroup(INode* node, const J::Group& parent) {
   const char* groupName = node->GetName();
   std::vector<INode*> levels;
-  for (int i = 0; i < node->NumberOfChildren(); ++i) {
-    INode* child = node->GetChildNode(i);
-    int level = 0;
-    if (!parseMeshLodName(child, &level)) {
-      EXPORTER_WARNING("Not exporting node '%s' under lod group node '%s' - it is not a lod detail node",
-                       child ? child->GetName() : "", groupName);
-      continue;
-    }
-    if (levels.size() < static_cast<size_t>(level)) levels.resize(static_cast<size_t>(level), nullptr);
-    levels[static_cast<size_t>(level - 1)] = child;
-  }
-  for (size_t n = 0; n < levels.size(); ++n) {
-    if (levels[n]) continue;
-    EXPORTER_ERROR("For lod group node '%s', detail level %d is missing", groupName, static_cast<int>(n + 1));
-    return J::Object();
-  }
+  if (!collectLodLevels(node, kDetailPrefix, levels)) return J::Object();
   const J::Object group = run_.exportGroup(node, parent);
   std::vector<J::Mesh> meshes;
   bool allReused = true;

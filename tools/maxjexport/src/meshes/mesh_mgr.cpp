@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "exporter_log.h"
+#include "host_release.h"
 #include "jexport.h"
 #include "jmaths/box.h"
 #include "maxsdk/inode.h"
@@ -21,20 +22,6 @@ constexpr float kSameEpsilon = 0.001f;
 // What the engine holds in one mesh, with slot 0 of each table kept.
 constexpr unsigned int kEngineMostVertices = 65535;
 constexpr unsigned int kEngineMostWedges = 65535;
-
-// Deletes a triangle object that conversion made as a copy of the evaluated object.
-class TriJanitor {
- public:
-  explicit TriJanitor(TriObject* made) : made_(made) {}
-  ~TriJanitor() {
-    if (made_) made_->DeleteMe();
-  }
-  TriJanitor(const TriJanitor&) = delete;
-  TriJanitor& operator=(const TriJanitor&) = delete;
-
- private:
-  TriObject* made_;
-};
 
 bool samePoint(const Maths::Vec3<float>& a, const Maths::Vec3<float>& b) {
   return fabsf(a.x - b.x) <= kSameEpsilon && fabsf(a.y - b.y) <= kSameEpsilon && fabsf(a.z - b.z) <= kSameEpsilon;
@@ -137,7 +124,7 @@ void MeshMgr::analyseVertexColours(INode* node, Mesh& mesh, MeshInstance& instan
   const bool hasColours = mesh.getNumVertCol() != 0;
   Point3* alphas = mesh.mapVerts(-2);
   TVFace* alphaFaces = mesh.mapFaces(-2);
-  const bool examineAlpha = hasColours && alphas && alphaFaces;
+  const bool examineAlpha = JEXPORT_VERTEX_ALPHA && hasColours && alphas && alphaFaces;
   Mtl* material = node->GetMtl();
   if (instance.kind == 0) instance.faceMaterials.resizeFor(50);
   bool allBlack = true, allWhite = true, alphaAllOne = true;
@@ -231,44 +218,56 @@ FaceResult addFaceTriangles(JExport& run, Mesh& mesh, int face, unsigned int* we
   return FaceResult::Added;
 }
 
-void MeshMgr::fillMesh(INode* node, Mesh& mesh, bool ambientColours, bool diffuseColours, bool vertexAlpha,
-                       const J::Mesh& engineMesh, MeshIterators& iterators, const Matrix3& normalTransform,
-                       const Matrix3& pointTransform) {
+void MeshMgr::fillFaces(INode* node, Mesh& mesh, const FaceColours& colours, const FillTarget& target,
+                        MeshIterators& iterators, const Matrix3& normalTransform, const Matrix3& pointTransform,
+                        const FaceAdded& added) {
+  const char* what = target.kind;
   const char* name = node->GetName();
-  const bool dwd = isSkyBoxNode(node);
   unsigned int degenerateCount = 0;
   for (int i = 0; i < mesh.getNumFaces(); ++i) {
     const MtlID id = mesh.faces[static_cast<size_t>(i)].getMatID();
-    if (engineMesh.triangleCount() > kMostTriangles) {
-      EXPORTER_ERROR("Cannot complete mesh '%s' export - too many triangles", name);
+    if (target.triangles() > kMostTriangles) {
+      EXPORTER_ERROR("Cannot complete %s '%s' export - too many triangles", what, name);
       break;
     }
-    if (engineMesh.wedgeCount() > kMostWedges) {
-      EXPORTER_ERROR("Cannot complete mesh '%s' export - too many wedges", name);
+    if (target.wedges() > kMostWedges) {
+      EXPORTER_ERROR("Cannot complete %s '%s' export - too many wedges", what, name);
       break;
     }
-    if (engineMesh.vertexCount() > kMostVertices) {
-      EXPORTER_ERROR("Cannot complete mesh '%s' export - too many vertices", name);
+    if (target.vertices() > kMostVertices) {
+      EXPORTER_ERROR("Cannot complete %s '%s' export - too many vertices", what, name);
       break;
     }
     bool twoSided = false;
-    const J::Shader shader = shaderForFace(node, id, ambientColours, diffuseColours, vertexAlpha, dwd, i == 0, twoSided);
-    const unsigned int verticesBefore = engineMesh.vertexCount(), wedgesBefore = engineMesh.wedgeCount();
-    const FaceResult result = addFaceTriangles(run_, mesh, i, nullptr, twoSided, ambientColours, diffuseColours,
-                                               vertexAlpha, shader, iterators, normalTransform, pointTransform);
+    const J::Shader shader = shaderForFace(node, id, colours.ambient, colours.diffuse, colours.alpha, colours.dwd,
+                                           i == 0, twoSided);
+    const unsigned int verticesBefore = target.vertices(), wedgesBefore = target.wedges();
+    unsigned int wedges[6] = {};
+    const FaceResult result = addFaceTriangles(run_, mesh, i, wedges, twoSided, colours.ambient, colours.diffuse,
+                                               colours.alpha, shader, iterators, normalTransform, pointTransform);
     if (result == FaceResult::Degenerate) ++degenerateCount;
+    if (result == FaceResult::Added && added) added(i, wedges, twoSided);
     if (result != FaceResult::Refused) continue;
     // The engine holds fewer entries than the limits above: the count that did not grow names what is full.
-    if (engineMesh.vertexCount() == verticesBefore && verticesBefore >= kEngineMostVertices) {
-      EXPORTER_ERROR("Cannot complete mesh '%s' export - too many vertices", name);
-    } else if (engineMesh.wedgeCount() == wedgesBefore && wedgesBefore >= kEngineMostWedges) {
-      EXPORTER_ERROR("Cannot complete mesh '%s' export - too many wedges", name);
+    if (target.vertices() == verticesBefore && verticesBefore >= kEngineMostVertices) {
+      EXPORTER_ERROR("Cannot complete %s '%s' export - too many vertices", what, name);
+    } else if (target.wedges() == wedgesBefore && wedgesBefore >= kEngineMostWedges) {
+      EXPORTER_ERROR("Cannot complete %s '%s' export - too many wedges", what, name);
     } else {
-      EXPORTER_ERROR("Cannot complete mesh '%s' export - too many triangles", name);
+      EXPORTER_ERROR("Cannot complete %s '%s' export - too many triangles", what, name);
     }
     break;
   }
   if (degenerateCount) EXPORTER_INFO("%u degenerate triangles in '%s'", degenerateCount, name);
+}
+
+void MeshMgr::fillMesh(INode* node, Mesh& mesh, bool ambientColours, bool diffuseColours, bool vertexAlpha,
+                       const J::Mesh& engineMesh, MeshIterators& iterators, const Matrix3& normalTransform,
+                       const Matrix3& pointTransform) {
+  const FaceColours colours{ambientColours, diffuseColours, vertexAlpha, isSkyBoxNode(node)};
+  const FillTarget target{"mesh", [&] { return engineMesh.triangleCount(); }, [&] { return engineMesh.wedgeCount(); },
+                          [&] { return engineMesh.vertexCount(); }};
+  fillFaces(node, mesh, colours, target, iterators, normalTransform, pointTransform, FaceAdded());
 }
 
 J::Geom MeshMgr::geomForNode(INode* node, const char* name, bool& reused, INode* reference, int kind) {
@@ -280,23 +279,11 @@ J::Geom MeshMgr::geomForNode(INode* node, const char* name, bool& reused, INode*
     normalTransform = pointTransform;
     normalTransform.NoTrans();
   }
-  ::Object* evaluated = node->EvalWorldState(0, TRUE).obj;
-  if (!evaluated) {
-    EXPORTER_ERROR("Can't EvalWorldState for node '%s'", node->GetName());
-    return J::Geom();
-  }
-  bool mustDelete = false;
-  TriObject* triangles = toTriObject(evaluated, mustDelete);
-  TriJanitor janitor(mustDelete ? triangles : nullptr);
-  if (!triangles) {
-    EXPORTER_WARNING("Unable to convert GeomObject to tri object for node '%s'", node->GetName());
-    return J::Geom();
-  }
-  Mesh& mesh = triangles->GetMesh();
-  if (mesh.getNumFaces() == 0) {
-    EXPORTER_WARNING("Not exporting Max mesh with 0 faces '%s'", node->GetName());
-    return J::Geom();
-  }
+  ::Object* evaluated = nullptr;
+  MadeTriObject converted;
+  Mesh* evaluatedTriangles = evaluatedMesh(node, "mesh", evaluated, converted);
+  if (!evaluatedTriangles) return J::Geom();
+  Mesh& mesh = *evaluatedTriangles;
   const Utils::Ref<MeshInstance> instance = findInstance(node, evaluated, mesh, pointTransform, kind);
   if (instance->geom.valid()) {
     reused = true;

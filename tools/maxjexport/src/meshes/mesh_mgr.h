@@ -3,6 +3,7 @@
 // use, resolves the shader of every face through a per-mesh cache, and exports sky boxes.
 #pragma once
 
+#include <functional>
 #include <map>
 
 #include "jserver/group.h"
@@ -66,6 +67,20 @@ struct MeshIterators {
   J::VertexIterator vertices;
 };
 
+// The vertex-colour use of a fill's faces, and whether their shaders skip the depth write.
+struct FaceColours {
+  bool ambient = false, diffuse = false, alpha = false, dwd = false;
+};
+
+// The engine geometry a fill adds faces to: its word in messages and its counts.
+struct FillTarget {
+  const char* kind;
+  std::function<unsigned int()> triangles, wedges, vertices;
+};
+
+// Told the wedges of each face added: three, and three more for the back of a two-sided face.
+using FaceAdded = std::function<void(int face, const unsigned int* wedges, bool twoSided)>;
+
 // What adding one face did.
 enum class FaceResult { Added, Degenerate, Refused };
 
@@ -87,6 +102,10 @@ class MeshMgr : public Utils::Object {
   void fillMesh(INode* node, Mesh& mesh, bool ambientColours, bool diffuseColours, bool vertexAlpha,
                 const J::Mesh& engineMesh, MeshIterators& iterators, const Matrix3& normalTransform,
                 const Matrix3& pointTransform);
+  // Adds the faces in order, within the limits and their messages, until the engine refuses one.
+  void fillFaces(INode* node, Mesh& mesh, const FaceColours& colours, const FillTarget& target,
+                 MeshIterators& iterators, const Matrix3& normalTransform, const Matrix3& pointTransform,
+                 const FaceAdded& added);
   void fillIntersectionMesh(INode* node, Mesh& mesh, const J::IntersectionMesh& engineMesh,
                             J::FullTriangleIterator& triangles, const Matrix3& pointTransform);
   J::Shader shaderForFace(INode* node, uint16_t materialId, bool ambientColours, bool diffuseColours,

@@ -72,6 +72,9 @@ bool JExport::validateScene(INode* root) {
         }
       }
       if (kind == kKindLight || kind == kKindSpotlight) ++counts.lights;
+#if JEXPORT_SKINS
+      if (kind == kKindSkin && skinMgr && !skinMgr->registerSkin(node)) result = false;
+#endif
       validators.file(kind, validator->registryName(), validator);
       if (!insertSorted(names, validator->jName)) {
         EXPORTER_ERROR("Non-unique name '%s'(max='%s', J='%s') found.", node->GetName(),

@@ -7,7 +7,11 @@
 #include "maxsdk/connector.h"
 #include "maxsdk/inode.h"
 #include "maxsdk/lights_cameras.h"
+#include "host_release.h"
 #include "property_keys.h"
+#if JEXPORT_SKINS
+#include "skins/skin_lookup.h"
+#endif
 
 const char kSceneRootName[] = "Scene Root";
 
@@ -18,7 +22,9 @@ const char* const kKindNames[kNodeKindCount] = {
     "undefined object", "fx", "ignore", "placeholder", "link", "mesh", "skin", "connector", "collidebox", "bone"};
 
 const Class_ID kIgnoredGeometry(0x1020, 0);
+#if JEXPORT_SKINS
 const Class_ID kBoneGeometry(0x28BF6E8D, 0x2ECCA840);
+#endif
 const Class_ID kPointHelper(0x2013, 0);
 const Class_ID kConnectorHelpers[] = {STANDARD_CONNECTOR_CLASS_ID, LEGO_CONNECTOR_CLASS_ID};
 
@@ -56,10 +62,15 @@ int kindOfName(const char* name) {
   return -1;
 }
 
-int kindOfGeometry(Object* object) {
+int kindOfGeometry(INode* node, Object* object) {
   const Class_ID id = object->ClassID();
   if (id == kIgnoredGeometry) return kKindIgnore;
+#if JEXPORT_SKINS
   if (id == kBoneGeometry) return kKindBone;
+  if (hasSkinModifier(node)) return kKindSkin;
+#else
+  (void)node;
+#endif
   return kKindMesh;
 }
 
@@ -99,8 +110,7 @@ int classifyNode(INode* node) {
   if (superClass == LIGHT_CLASS_ID) return kindOfLight(object);
   const int named = kindOfName(node->GetName());
   if (named >= 0) return named;
-  // A Skin modifier makes a skin; the host's scenes carry no modifiers.
-  if (superClass == GEOMOBJECT_CLASS_ID) return kindOfGeometry(object);
+  if (superClass == GEOMOBJECT_CLASS_ID) return kindOfGeometry(node, object);
   if (superClass == HELPER_CLASS_ID) return kindOfHelper(object);
   if (superClass == SHAPE_CLASS_ID) return kKindIgnore;
   return kKindUndefined;

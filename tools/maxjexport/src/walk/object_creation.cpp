@@ -11,6 +11,9 @@
 #include "meshes/mesh_lod.h"
 #include "property_keys.h"
 #include "value_readers.h"
+#if JEXPORT_SKINS
+#include "skins/skin_mgr.h"
+#endif
 #include "walk/node_kinds.h"
 
 J::Concept findOrCreateConcept(const char* name) {
@@ -31,6 +34,27 @@ TriObject* toTriObject(Object* object, bool& mustDelete) {
     mustDelete = false;
   }
   return triangles;
+}
+
+Mesh* evaluatedMesh(INode* node, const char* what, Object*& evaluated, MadeTriObject& made) {
+  evaluated = node->EvalWorldState(0, TRUE).obj;
+  if (!evaluated) {
+    EXPORTER_ERROR("Can't EvalWorldState for node '%s'", node->GetName());
+    return nullptr;
+  }
+  bool mustDelete = false;
+  TriObject* triangles = toTriObject(evaluated, mustDelete);
+  if (mustDelete) made.reset(triangles);
+  if (!triangles) {
+    EXPORTER_WARNING("Unable to convert GeomObject to tri object for node '%s'", node->GetName());
+    return nullptr;
+  }
+  Mesh& mesh = triangles->GetMesh();
+  if (mesh.getNumFaces() == 0) {
+    EXPORTER_WARNING("Not exporting Max %s with 0 faces '%s'", what, node->GetName());
+    return nullptr;
+  }
+  return &mesh;
 }
 
 Point3 vertexNormal(Mesh& mesh, int face, int vertex) {
@@ -78,6 +102,9 @@ Utils::String JExport::engineName(INode* node) {
   if (!node) return Utils::String();
   const char* name = node->GetName();
   if (nodeKind(node) == kKindMesh) return meshLodNodeName(node);
+#if JEXPORT_SKINS
+  if (nodeKind(node) == kKindSkin) return skinLodNodeName(node);
+#endif
   if (nodeKind(node) != kKindStartPos) return Utils::String(name);
   const Utils::String full(name);
   const unsigned prefix = beginsIgnoringCase(name, "SP_") ? 3 : 10;

@@ -12,6 +12,9 @@
 #include "maxsdk/inode.h"
 #include "meshes/mesh_lod.h"
 #include "property_keys.h"
+#if JEXPORT_SKINS
+#include "skins/skin_mgr.h"
+#endif
 #include "value_readers.h"
 #include "walk/node_kinds.h"
 
@@ -214,12 +217,17 @@ J::Object JExport::exportNodeObject(INode* node, const J::Group& parent, bool& d
     case kKindText:
       EXPORTER_INFO("Ignoring text node '%s'", static_cast<const char*>(engineName(node)));
       break;
+#if JEXPORT_SKINS
     case kKindSkin:
       break;
     case kKindBone:
-      made = exportGroup(node, parent);
-      if (const Utils::Ref<HeartInfo> heart = animMgr->currentHeart()) heart->addGroup(J::Group::cast(made));
+      made = skinMgr && skinMgr->isBone(node) ? skinMgr->exportBone(node, parent) : exportHeartGroup(node, parent);
       break;
+    case kKindMesh:
+      made = skinMgr && skinMgr->isBone(node) ? skinMgr->exportBone(node, parent)
+                                               : generalBuilder(node, parent, descend);
+      break;
+#endif
     default:
       // A light that is neither omni nor spot is refused by the light builder with its warning.
       made = isLight(node) ? exportLight(node, parent) : generalBuilder(node, parent, descend);
@@ -237,6 +245,16 @@ J::Object JExport::generalBuilder(INode* node, const J::Group& parent, bool& des
     descend = false;
     return meshMgr->exportLodGroup(node, parent);
   }
+#if JEXPORT_SKINS
+  if (isSkinLodGroup(node)) {
+    descend = false;
+    return J::Object();
+  }
+#endif
+  return exportHeartGroup(node, parent);
+}
+
+J::Object JExport::exportHeartGroup(INode* node, const J::Group& parent) {
   const J::Object group = exportGroup(node, parent);
   if (const Utils::Ref<HeartInfo> heart = animMgr->currentHeart()) heart->addGroup(J::Group::cast(group));
   return group;
@@ -244,6 +262,9 @@ J::Object JExport::generalBuilder(INode* node, const J::Group& parent, bool& des
 
 void JExport::finishHeart(const Utils::Ref<HeartInfo>& heart) {
   heart->readMarkups();
+#if JEXPORT_SKINS
+  if (skinMgr) skinMgr->exportHeartSkins(heart);
+#endif
   exportDefaultBox(heart->node, heart->group);
   if (!heart->converter && readsTrue(*userPropMgr->buffer(heart->node), kKeyMakeCluster)) heart->makeCluster();
   animMgr->finishNode(heart->node);
