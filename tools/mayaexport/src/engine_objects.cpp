@@ -172,6 +172,11 @@ void JBuilder::addHeartAsset(const HeartRecord& heart, const J::Object& asset) {
   owner.addAsset(asset);
 }
 
+J::Group firstChildGroup(const J::Group& group) {
+  const J::List children = group.children();
+  return children.size() ? J::Group::cast(children.at(0)) : J::Group();
+}
+
 void JBuilder::createHeartCluster(HeartRecord& heart) {
   heart.converter = JServerHelpers::ClusterConverter::create(heart.group);
   if (!heart.converter) return;

@@ -54,6 +54,9 @@ namespace HostCommon {
 class ProgressBar;
 }
 
+// The group's first child group (a control point's group), invalid when it has none.
+J::Group firstChildGroup(const J::Group& group);
+
 // The log level of the category "exporter" when the program started, up to which transform dumps print.
 int transformDumpThreshold();
 void readTransformDumpThreshold();

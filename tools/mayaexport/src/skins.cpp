@@ -16,11 +16,6 @@ bool failed(unsigned int result) { return (result & kFailure) != 0; }
 
 MString nameOf(const MObject& node) { return MFnDependencyNode(node).name(); }
 
-J::Group firstChildGroup(const J::Group& group) {
-  const J::List children = group.children();
-  return children.size() ? J::Group::cast(children.at(0)) : J::Group();
-}
-
 // Whether the heart's first markup of the joint's group makes it a control point.
 bool isControlPoint(const HeartRecord& heart, const MString& joint) {
   const auto markup = std::find_if(heart.markups.begin(), heart.markups.end(), [&joint](const MarkupEntry& entry) {
