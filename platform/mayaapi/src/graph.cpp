@@ -42,7 +42,7 @@ const KindEntry kKinds[] = {
     {MFn::kPolyTriangulate, MFn::kPolyModifier, "polyTriangulate"},
     {MFn::kPolyNormal, MFn::kPolyModifier, "polyNormal"},
     {MFn::kPolyMesh, MFn::kDependencyNode, "polyMesh"},
-    {MFn::kPluginDependNode, MFn::kDependencyNode, "pluginDependNode"},
+    {MFn::kPluginDependNode, MFn::kDagNode, "pluginDependNode"},
     {MFn::kPlugin, MFn::kBase, "plugin"},
 };
 

@@ -10,6 +10,7 @@
 #include "hostscene/scene.h"
 #include "mayaapi/MFn.h"
 #include "mayaapi/MObject.h"
+#include "mayaapi/MPxNode.h"
 #include "mayaapi/MTime.h"
 
 namespace MayaHost {
@@ -34,6 +35,9 @@ struct NodeRecord {
   std::vector<Attribute> attributes;
   std::vector<NodeRecord*> parents;
   std::vector<NodeRecord*> children;
+  // A plug-in node's registered type id and its plug-in part.
+  unsigned int typeId = 0;
+  std::unique_ptr<MPxNode> userNode;
 
   Attribute* attribute(const std::string& attributeName);
 };

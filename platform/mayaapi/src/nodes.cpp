@@ -162,6 +162,16 @@ MObject MFnDependencyNode::attribute(const MString& name, MStatus* status) const
   return MayaHost::attributeObject(name.text());
 }
 
+MTypeId MFnDependencyNode::typeId(MStatus* status) const {
+  setStatus(status, object_.isNull() ? MStatus::kInvalidParameter : MStatus::kSuccess);
+  return MTypeId(object_.isNull() ? 0 : object_.record()->typeId);
+}
+
+MPxNode* MFnDependencyNode::userNode(MStatus* status) const {
+  setStatus(status, object_.isNull() ? MStatus::kInvalidParameter : MStatus::kSuccess);
+  return object_.isNull() ? nullptr : object_.record()->userNode.get();
+}
+
 MFnDagNode::MFnDagNode(const MObject& object, MStatus* status) {
   const MStatus set = object.hasFn(MFn::kDagNode) ? setObject(object) : MStatus(MStatus::kInvalidParameter);
   setStatus(status, set);
@@ -245,6 +255,13 @@ MStatus addParent(const MObject& child, const MObject& parent) {
   }
   node->parents.push_back(parent.record());
   parent.record()->children.push_back(node);
+  return MStatus::kSuccess;
+}
+
+MStatus makePluginNode(const MObject& node, unsigned int typeId, MPxNode::Type kind) {
+  if (!node.hasFn(MFn::kPluginDependNode)) return MStatus::kInvalidParameter;
+  node.record()->typeId = typeId;
+  node.record()->userNode = std::make_unique<MPxNode>(kind);
   return MStatus::kSuccess;
 }
 

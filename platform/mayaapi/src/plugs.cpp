@@ -86,6 +86,20 @@ MStatus MPlug::getValue(MString& value) const {
   return MStatus::kSuccess;
 }
 
+MStatus MPlug::getValue(MDistance& value) const {
+  double number = 0.0;
+  const MStatus status = getValue(number);
+  if (status) value = MDistance(number, MDistance::kCentimeters);
+  return status;
+}
+
+MStatus MPlug::getValue(MAngle& value) const {
+  double number = 0.0;
+  const MStatus status = getValue(number);
+  if (status) value = MAngle(number, MAngle::kRadians);
+  return status;
+}
+
 bool MPlug::asBool(MStatus* status) const {
   bool value = false;
   setStatus(status, getValue(value));

@@ -14,12 +14,17 @@ namespace {
 constexpr double kCentimetresPerMetre = 100.0;
 constexpr double kMillimetresPerInch = 25.4;
 constexpr double kFocalLength = 35.0;
+// The type that the connector plug-in registers its locator with.
+constexpr unsigned int kConnectorTypeId = 414775;
+constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
 }  // namespace
 }  // namespace MayaHost
 
 namespace {
 
 using MayaHost::kCentimetresPerMetre;
+using MayaHost::kConnectorTypeId;
+using MayaHost::kRadiansPerDegree;
 
 // The rotations about x, then y, then z (radians) that turn as the unit quaternion does.
 void eulerAngles(const HostScene::Rotation& q, double angles[3]) {
@@ -260,6 +265,27 @@ void presentLight(const HostScene::Light& light, const std::string& nodeName, co
   set(shape, "intensity", light.intensity);
 }
 
+// The connector's locator below the transform: the plug-in's type, with a plug for each member the file gives,
+// its lengths from metres into centimetres, its elevation from degrees into radians and its class as "Type".
+void presentConnector(const HostScene::Node& node, const MObject& transform) {
+  const MObject locator = createNode(MFn::kPluginDependNode, node.name + "Connector", transform);
+  makePluginNode(locator, kConnectorTypeId, MPxNode::kLocatorNode);
+  for (const HostScene::Property& member : node.connector) {
+    const double number = member.type == HostScene::Property::Type::Integer ? static_cast<double>(member.integer)
+                                                                             : member.real;
+    if (member.name == "JointLength" || member.name == "KeyLength") {
+      addAttribute(locator, member.name);
+      set(locator, member.name.c_str(), number * kCentimetresPerMetre);
+    } else if (member.name == "KeyElevation") {
+      addAttribute(locator, member.name);
+      set(locator, member.name.c_str(), number * kRadiansPerDegree);
+    } else if (member.name == "Class") {
+      addAttribute(locator, "Type");
+      MFnDependencyNode(locator).findPlug("Type").setValue(MString(member.text));
+    }
+  }
+}
+
 // A skin cluster feeding the skinned mesh's "inMesh"; its joints and weights come once every node is there.
 MObject presentSkin(const MObject& shape, const std::string& nodeName) {
   const MObject cluster = createNode(MFn::kSkinClusterFilter, nodeName + "_skinCluster");
@@ -307,6 +333,7 @@ void presentNode(const HostScene::Scene& model, int index, const MObject& parent
     }
   }
   if (node.camera >= 0) presentCamera(model.cameras[static_cast<size_t>(node.camera)], node.name, transform);
+  if (node.hasConnector) presentConnector(node, transform);
   if (node.light >= 0) presentLight(model.lights[static_cast<size_t>(node.light)], node.name, transform);
   for (const int child : node.children) presentNode(model, child, transform, presented);
 }

@@ -158,6 +158,3 @@ unsigned int JBuilder::exportJoint(const J::Zone& zone, const MDagPath& path, co
   createCubeInstance(jointName.asChar(), group, cube);
   return made;
 }
-
-// The later step: it makes nothing yet.
-unsigned int JBuilder::exportConnectorNode(const MDagPath&, const MObject&) { return 0; }

@@ -57,6 +57,11 @@ class ProgressBar;
 // The group's first child group (a control point's group), invalid when it has none.
 J::Group firstChildGroup(const J::Group& group);
 
+// The property of the two names (concepts found or made) with the value, found or made through jgamedev.
+class JBuilder;
+void setFloatProperty(JBuilder& builder, const char* propertyName, const char* objectName, float value);
+void setStringProperty(JBuilder& builder, const char* propertyName, const char* objectName, const char* value);
+
 // The log level of the category "exporter" when the program started, up to which transform dumps print.
 int transformDumpThreshold();
 void readTransformDumpThreshold();
@@ -177,7 +182,8 @@ class JBuilder : public JServerHelpers::TextureCreatorListener {
   void setSkinLevel(DeferredSkin& record) const;
   unsigned int createFresh(const char* name, J::Skin& skin);
 
-  // Steps that the connectors fill; here they make nothing.
+  // A connector locator of the connector plug-in written as the properties of its transform's name: 0 for a
+  // node written or of another plug-in type, 0x80000000 when it cannot be read.
   unsigned int exportConnectorNode(const MDagPath& path, const MObject& node);
 
   // Parameter files: found beside the scene, in the current folder, or named after the scene; the path that

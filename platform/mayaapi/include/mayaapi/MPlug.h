@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "mayaapi/MAngle.h"
+#include "mayaapi/MDistance.h"
 #include "mayaapi/MObject.h"
 #include "mayaapi/MStatus.h"
 #include "mayaapi/MString.h"
@@ -30,6 +32,9 @@ class MAYAAPI_API MPlug {
   MStatus getValue(int& value) const;
   MStatus getValue(double& value) const;
   MStatus getValue(MString& value) const;
+  // A distance held in centimetres, an angle in radians.
+  MStatus getValue(MDistance& value) const;
+  MStatus getValue(MAngle& value) const;
   bool asBool(MStatus* status = nullptr) const;
   int asInt(MStatus* status = nullptr) const;
   double asDouble(MStatus* status = nullptr) const;

@@ -9,6 +9,7 @@
 
 #include "mayaapi/MObject.h"
 #include "mayaapi/MPlug.h"
+#include "mayaapi/MPxNode.h"
 #include "mayaapi/MStatus.h"
 #include "mayaapi/export.h"
 
@@ -31,6 +32,8 @@ namespace MayaHost {
 MAYAAPI_API MObject createNode(MFn::Type type, const std::string& name, const MObject& parent = MObject());
 // Makes the DAG node a child of one more parent: an instance.
 MAYAAPI_API MStatus addParent(const MObject& child, const MObject& parent);
+// Gives a plug-in node (a locator shape here) its registered type id and its plug-in part of the kind.
+MAYAAPI_API MStatus makePluginNode(const MObject& node, unsigned int typeId, MPxNode::Type kind);
 // Adds an attribute (a number, 0) or an array attribute without elements; fails when the node has it.
 MAYAAPI_API MStatus addAttribute(const MObject& node, const std::string& name, bool array = false);
 // Connects an output plug to an input plug; an input has one source at the most.
