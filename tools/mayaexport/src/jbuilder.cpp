@@ -1,6 +1,7 @@
 #include "jbuilder.h"
 
 #include "hostcommon/progress_bar.h"
+#include "maya_build.h"
 #include "maya_log.h"
 #include "jserverhelpers/graph_cleaner.h"
 #include "mayaapi/MAnimControl.h"
@@ -17,7 +18,8 @@ int transformDumpThreshold() { return dumpThreshold; }
 
 void readTransformDumpThreshold() { dumpThreshold = Utils::Log::theLog()->level(exporterCategory()); }
 
-JBuilder::JBuilder() : textureCreator(JServerHelpers::TextureCreator::create()) {
+JBuilder::JBuilder()
+    : weightsByLogicalIndex(mayaBuild().weightsByLogicalIndex), textureCreator(JServerHelpers::TextureCreator::create()) {
   setAnimationQuality(2, false);
   textureCreator->addListener(this);
 }

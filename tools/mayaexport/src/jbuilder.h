@@ -303,6 +303,8 @@ class JBuilder : public JServerHelpers::TextureCreatorListener {
   bool exportLights = true;
   bool noTextures = false;
   int jointsPerSkin = -1;
+  // The build's: skin weights as a dense table by logical index, without the matrix map.
+  bool weightsByLogicalIndex = false;
   int animationQuality = 2;
   bool frameSampling = false;
   MStringArray textureDirectories;

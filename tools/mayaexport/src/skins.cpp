@@ -2,7 +2,6 @@
 #include <map>
 
 #include "jbuilder.h"
-#include "maya_api.h"
 #include "maya_log.h"
 #include "mesh_limits.h"
 #include "mayaapi/MObjectArray.h"
@@ -31,7 +30,6 @@ void addToCluster(const HeartRecord& heart, const J::Geom& geom) {
   transforms.add(geom);
 }
 
-#if MAYA_API >= 400
 // For the logical index of every "matrix" element up to the last, its physical index; -1 in the gaps.
 std::vector<int> matrixMap(const MPlug& matrix) {
   std::vector<int> map;
@@ -44,7 +42,7 @@ std::vector<int> matrixMap(const MPlug& matrix) {
 }
 
 // The weights by their physical elements, each placed in the column of its influence's matrix element.
-void readWeights(const MFnSkinCluster& cluster, const MString& skinPath, WeightTable& table) {
+void readWeightsByMatrixMap(const MFnSkinCluster& cluster, const MString& skinPath, WeightTable& table) {
   const MPlug matrix = cluster.findPlug("matrix");
   MAYA_INFO("numMatrices %u in skin cluster", matrix.numElements());
   const std::vector<int> map = matrixMap(matrix);
@@ -78,9 +76,8 @@ void readWeights(const MFnSkinCluster& cluster, const MString& skinPath, WeightT
     }
   }
 }
-#else
 // The weights as a dense table: row i and column j are the logical elements i and j.
-void readWeights(const MFnSkinCluster& cluster, const MString& skinPath, WeightTable& table) {
+void readWeightsByLogicalIndex(const MFnSkinCluster& cluster, const MString& skinPath, WeightTable& table) {
   const MPlug weightList = cluster.findPlug("weightList");
   const MObject weights = cluster.attribute("weights");
   for (unsigned int i = 0; i < weightList.numElements(); ++i) {
@@ -95,8 +92,6 @@ void readWeights(const MFnSkinCluster& cluster, const MString& skinPath, WeightT
     }
   }
 }
-#endif
-
 }  // namespace
 
 std::vector<float>& WeightTable::row(unsigned int vertex) {
@@ -220,7 +215,11 @@ unsigned int JBuilder::exportSkin(DeferredSkin& record) {
 
   WeightTable table;
   table.columns = influences.length();
-  readWeights(cluster, skinPath, table);
+  if (weightsByLogicalIndex) {
+    readWeightsByLogicalIndex(cluster, skinPath, table);
+  } else {
+    readWeightsByMatrixMap(cluster, skinPath, table);
+  }
   MAYA_INFO("Exporting weights with a joint limit of %d", jointsPerVertex);
   const unsigned int perVertex = static_cast<unsigned int>(std::max(jointsPerVertex, 0));
   JointUse use(perVertex, table.columns);

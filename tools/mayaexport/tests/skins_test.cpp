@@ -186,6 +186,41 @@ TEST_F(SkinTest, ASkinOfNoHeartIsAnError) {
   EXPECT_FALSE(J::Skin::find("heroheart_body").valid());
 }
 
+TEST_F(SkinTest, TheOlderBuildsReadTheWeightsDenseByLogicalIndexAndTheMasterThroughTheMatrixMap) {
+  rig(0, {});
+  for (const unsigned int logical : {0u, 5u}) {
+    joints_.push_back(MayaHost::createNode(MFn::kJoint, "k" + std::to_string(logical), heart_));
+    MayaHost::addInfluence(cluster_, joints_.back(), logical);
+  }
+  // Logical 1 is no influence's; logical 5 is the second influence's.
+  for (const auto& [logical, weight] : std::map<unsigned int, float>{{0, 0.25f}, {1, 0.5f}, {5, 0.25f}}) {
+    MayaHost::setSkinWeight(cluster_, 0, logical, weight);
+  }
+  const struct {
+    bool byLogicalIndex;
+    std::map<unsigned int, float> weights;
+    const char* line;
+  } cases[] = {
+      {true, {{transformOf(0), 1.0f / 3.0f}, {transformOf(1), 2.0f / 3.0f}},
+       "error|exporter|Bad weight joint 2 for vertex 0, skin |heroheart|heroheart_body|heroheart_bodyShape"},
+      {false, {{transformOf(0), 0.5f}, {transformOf(1), 0.5f}},
+       "info|exporter|Joint 1 in weights list that isn't a skin cluster dependent"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.byLogicalIndex);
+    freshDatabase();
+    JBuilder builder;
+    builder.setMayaFile(path("scene.mb").c_str());
+    builder.weightsByLogicalIndex = c.byLogicalIndex;
+    const std::vector<std::string> said = exportLogged(builder);
+    EXPECT_EQ(linesWith(said, c.line), 1u);
+    EXPECT_EQ(linesWith(said, "numMatrices 2 in skin cluster"), c.byLogicalIndex ? 0u : 1u);
+    const Weights weights = weightsByCorner(J::Skin::find("heroheart_body"));
+    ASSERT_EQ(weights[0].size(), 2u);
+    for (const auto& [joint, weight] : c.weights) EXPECT_FLOAT_EQ(weights[0].at(joint), weight) << joint;
+  }
+}
+
 const char kSkinnedModel[] = "/usr/share/assimp/models/glTF2/simple_skin/simple_skin.gltf";
 
 TEST_F(HeartTest, ThePackagesSkinnedModelAsItStandsIsWarnedOf) {
