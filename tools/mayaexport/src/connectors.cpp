@@ -21,22 +21,19 @@ GameDev::PropertyValues* propertyValues() {
   return static_cast<GameDev::PropertyValues*>(made);
 }
 
-GameDev::Property* findProperty(const J::Concept& object, const J::Concept& property) {
+// The property of the two concepts (one reference, the caller's): found, or made when `make` is set; null
+// when there is none.
+GameDev::Property* lookUpProperty(const J::Concept& object, const J::Concept& property, bool make) {
   GameDev::PropertyValues* values = propertyValues();
   if (!values) return nullptr;
   GameDev::Property* found = nullptr;
-  values->findProperty(object, property, &found);
+  if (make) {
+    values->createProperty(object, property, &found);
+  } else {
+    values->findProperty(object, property, &found);
+  }
   values->release();
   return found;
-}
-
-GameDev::Property* createProperty(const J::Concept& object, const J::Concept& property) {
-  GameDev::PropertyValues* values = propertyValues();
-  if (!values) return nullptr;
-  GameDev::Property* made = nullptr;
-  values->createProperty(object, property, &made);
-  values->release();
-  return made;
 }
 
 // Finds or makes the property of the two names and lets `set` give it its value, with the lines that say
@@ -48,7 +45,7 @@ void setProperty(JBuilder& builder, const char* propertyName, const char* object
   const J::Concept property = builder.findOrCreateConcept(propertyName);
   const std::string found = std::string("Found property ") + format;
   const std::string creating = std::string("Creating property ") + format;
-  if (GameDev::Property* existing = findProperty(object, property)) {
+  if (GameDev::Property* existing = lookUpProperty(object, property, false)) {
     MAYA_INFO(found.c_str(), objectName, propertyName, shown);
     set(*existing);
     existing->release();
@@ -56,11 +53,11 @@ void setProperty(JBuilder& builder, const char* propertyName, const char* object
     return;
   }
   MAYA_INFO(creating.c_str(), objectName, propertyName, shown);
-  if (GameDev::Property* made = createProperty(object, property)) {
+  if (GameDev::Property* made = lookUpProperty(object, property, true)) {
     set(*made);
     made->release();
   }
-  GameDev::Property* again = findProperty(object, property);
+  GameDev::Property* again = lookUpProperty(object, property, false);
   MAYA_INFO("Creating property END (valid=%s)", again ? "true" : "false");
   if (again) again->release();
 }

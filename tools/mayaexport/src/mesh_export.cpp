@@ -4,6 +4,7 @@
 
 #include "jbuilder.h"
 #include "jmaths/scalar.h"
+#include "lod_levels.h"
 #include "maya_log.h"
 #include "mesh_limits.h"
 #include "mayaapi/MObjectArray.h"
@@ -195,16 +196,10 @@ unsigned int JBuilder::addWedge(J::VertexIterator& vertices, J::WedgeIterator& w
 
 unsigned int JBuilder::exportDeferredLodMeshes() {
   std::map<std::string, std::vector<const DeferredLodMesh*>> holders;
-  for (const auto& [name, record] : deferredLodMeshes) {
-    std::vector<const DeferredLodMesh*>& levels = holders[record.holder.text()];
-    if (levels.size() < static_cast<size_t>(record.level) + 1) levels.resize(static_cast<size_t>(record.level) + 1);
-    levels[static_cast<size_t>(record.level)] = &record;
-  }
+  for (const auto& [name, record] : deferredLodMeshes) placeLevel(holders, record);
   for (const auto& [holderName, levels] : holders) {
-    const auto missing = std::find(levels.begin(), levels.end(), nullptr);
-    if (missing != levels.end()) {
-      MAYA_ERROR("Mesh LodHolder '%s' is missing level %u", holderName.c_str(),
-                 static_cast<unsigned>(missing - levels.begin()) + 1);
+    if (const unsigned int missing = missingLevel(levels)) {
+      MAYA_ERROR("Mesh LodHolder '%s' is missing level %u", holderName.c_str(), missing);
       continue;
     }
     const J::Group group = J::Group::find(holderName.c_str());

@@ -2,6 +2,7 @@
 #include <map>
 
 #include "jbuilder.h"
+#include "lod_levels.h"
 #include "maya_log.h"
 #include "mesh_limits.h"
 #include "mayaapi/MObjectArray.h"
@@ -160,15 +161,11 @@ unsigned int JBuilder::exportDeferredSkins() {
       addToCluster(heart, record.skin);
       continue;
     }
-    std::vector<const DeferredSkin*>& levels = holders[record.holder.text()];
-    if (levels.size() <= static_cast<size_t>(record.level)) levels.resize(static_cast<size_t>(record.level) + 1);
-    levels[static_cast<size_t>(record.level)] = &record;
+    placeLevel(holders, record);
   }
   for (const auto& [holderName, levels] : holders) {
-    const auto missing = std::find(levels.begin(), levels.end(), nullptr);
-    if (missing != levels.end()) {
-      MAYA_ERROR("Skin LodHolder '%s' is missing level %u", holderName.c_str(),
-                 static_cast<unsigned>(missing - levels.begin()) + 1);
+    if (const unsigned int missing = missingLevel(levels)) {
+      MAYA_ERROR("Skin LodHolder '%s' is missing level %u", holderName.c_str(), missing);
       continue;
     }
     J::LodHolder holder;
