@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "mayaapi/MArray.h"
 #include "mayaapi/MMatrix.h"
 #include "mayaapi/MObject.h"
 #include "mayaapi/MStatus.h"
@@ -51,13 +52,4 @@ class MAYAAPI_API MDagPath {
 };
 
 // Paths in order.
-class MAYAAPI_API MDagPathArray {
- public:
-  unsigned int length() const { return static_cast<unsigned int>(paths_.size()); }
-  void append(const MDagPath& path) { paths_.push_back(path); }
-  void clear() { paths_.clear(); }
-  const MDagPath& operator[](unsigned int index) const { return paths_.at(index); }
-
- private:
-  std::vector<MDagPath> paths_;
-};
+class MDagPathArray : public MArray<MDagPath> {};

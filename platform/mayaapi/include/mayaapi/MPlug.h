@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mayaapi/MAngle.h"
+#include "mayaapi/MArray.h"
 #include "mayaapi/MDistance.h"
 #include "mayaapi/MObject.h"
 #include "mayaapi/MStatus.h"
@@ -70,13 +71,4 @@ class MAYAAPI_API MPlug {
   int logicalIndex_ = -1;
 };
 
-class MAYAAPI_API MPlugArray {
- public:
-  unsigned int length() const { return static_cast<unsigned int>(plugs_.size()); }
-  void append(const MPlug& plug) { plugs_.push_back(plug); }
-  void clear() { plugs_.clear(); }
-  const MPlug& operator[](unsigned int index) const { return plugs_.at(index); }
-
- private:
-  std::vector<MPlug> plugs_;
-};
+class MPlugArray : public MArray<MPlug> {};
