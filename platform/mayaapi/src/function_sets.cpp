@@ -95,3 +95,18 @@ MFnSkinCluster::MFnSkinCluster(const MObject& object, MStatus* status) {
   setStatus(status, object.apiType() == MFn::kSkinClusterFilter ? setObject(object)
                                                                  : MStatus(MStatus::kInvalidParameter));
 }
+
+unsigned int MFnSkinCluster::influenceObjects(MDagPathArray& paths, MStatus* status) const {
+  paths.clear();
+  const MPlug matrix = findPlug("matrix");
+  for (unsigned int p = 0; p < matrix.numElements(); ++p) {
+    MPlugArray sources;
+    MDagPath path;
+    if (matrix.elementByPhysicalIndex(p).connectedTo(sources, true, false) &&
+        MDagPath::getAPathTo(sources[0].node(), path)) {
+      paths.append(path);
+    }
+  }
+  setStatus(status, object().isNull() ? MStatus::kInvalidParameter : MStatus::kSuccess);
+  return paths.length();
+}

@@ -42,7 +42,7 @@ const KindEntry kKinds[] = {
     {MFn::kPolyTriangulate, MFn::kPolyModifier, "polyTriangulate"},
     {MFn::kPolyNormal, MFn::kPolyModifier, "polyNormal"},
     {MFn::kPolyMesh, MFn::kDependencyNode, "polyMesh"},
-    {MFn::kPluginDependNode, MFn::kDependencyNode, "pluginDependNode"},
+    {MFn::kPluginDependNode, MFn::kDagNode, "pluginDependNode"},
     {MFn::kPlugin, MFn::kBase, "plugin"},
 };
 
@@ -81,6 +81,15 @@ Graph::Graph() {
 Graph& graph() {
   static Graph theGraph;
   return theGraph;
+}
+
+MObject attributeObject(const std::string& name) {
+  std::unique_ptr<NodeRecord>& made = graph().attributeObjects[name];
+  if (!made) {
+    made = std::make_unique<NodeRecord>();
+    made->name = name;
+  }
+  return MObject(made.get());
 }
 
 void resetGraph() {

@@ -9,6 +9,8 @@
 
 #include "hostscene/scene.h"
 #include "mayaapi/MFn.h"
+#include "mayaapi/MObject.h"
+#include "mayaapi/MPxNode.h"
 #include "mayaapi/MTime.h"
 
 namespace MayaHost {
@@ -33,6 +35,9 @@ struct NodeRecord {
   std::vector<Attribute> attributes;
   std::vector<NodeRecord*> parents;
   std::vector<NodeRecord*> children;
+  // A plug-in node's registered type id and its plug-in part.
+  unsigned int typeId = 0;
+  std::unique_ptr<MPxNode> userNode;
 
   Attribute* attribute(const std::string& attributeName);
 };
@@ -78,6 +83,8 @@ struct Graph {
   std::vector<SetMembers> setMembers;
   std::unique_ptr<HostScene::Scene> model;
   std::vector<KeyedTransform> keyed;
+  // The objects that stand for attributes by name, each made once.
+  std::map<std::string, std::unique_ptr<NodeRecord>> attributeObjects;
   std::string file;
   std::string folder;
   MTime::Unit uiUnit = MTime::kFilm;
@@ -103,6 +110,8 @@ std::vector<std::vector<NodeRecord*>> pathsOf(NodeRecord* node);
 // the sphere, the first and last keys held outside them.
 void evaluateKeyedTransforms(double seconds);
 
+// The object of the attribute name, made at its first use.
+MObject attributeObject(const std::string& name);
 // The polygons of the mesh node; null when it has none.
 const HostScene::Mesh* meshPolygons(const NodeRecord* mesh);
 

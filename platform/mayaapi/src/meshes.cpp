@@ -186,3 +186,9 @@ MStatus addSetMembers(const MObject& set, const MObject& mesh, const std::vector
 }
 
 }  // namespace MayaHost
+
+int MItMeshPolygon::vertexIndex(int index, MStatus* status) const {
+  const bool ok = vertexOk(index);
+  if (status) *status = ok ? MStatus::kSuccess : MStatus::kInvalidParameter;
+  return ok ? static_cast<int>(corner(index)) : -1;
+}

@@ -46,7 +46,14 @@ void addStandardAttributes(NodeRecord& node) {
     add("endEffector", 0.0);
   }
   if (node.type == MFn::kAnimCurve) add("output", 0.0);
-  if (node.type == MFn::kSkinClusterFilter) add("outputGeometry", 0.0);
+  if (node.type == MFn::kSkinClusterFilter) {
+    add("outputGeometry", 0.0);
+    add("matrix", 0.0);
+    add("weightList", 0.0);
+    node.attribute("matrix")->array = true;
+    node.attribute("weightList")->array = true;
+  }
+  if (MayaHost::derivesFrom(node.type, MFn::kTransform)) add("worldMatrix", 0.0);
   auto addColour = [&add](const char* name, double value) {
     add(name, 0.0);
     for (const char* part : {"R", "G", "B"}) add((std::string(name) + part).c_str(), value);
@@ -146,6 +153,25 @@ bool MFnDependencyNode::hasAttribute(const MString& attribute, MStatus* status) 
   return !object_.isNull() && object_.record()->attribute(attribute.text()) != nullptr;
 }
 
+MObject MFnDependencyNode::attribute(const MString& name, MStatus* status) const {
+  if (object_.isNull() || name.length() == 0) {
+    setStatus(status, MStatus::kInvalidParameter);
+    return MObject();
+  }
+  setStatus(status, MStatus::kSuccess);
+  return MayaHost::attributeObject(name.text());
+}
+
+MTypeId MFnDependencyNode::typeId(MStatus* status) const {
+  setStatus(status, object_.isNull() ? MStatus::kInvalidParameter : MStatus::kSuccess);
+  return MTypeId(object_.isNull() ? 0 : object_.record()->typeId);
+}
+
+MPxNode* MFnDependencyNode::userNode(MStatus* status) const {
+  setStatus(status, object_.isNull() ? MStatus::kInvalidParameter : MStatus::kSuccess);
+  return object_.isNull() ? nullptr : object_.record()->userNode.get();
+}
+
 MFnDagNode::MFnDagNode(const MObject& object, MStatus* status) {
   const MStatus set = object.hasFn(MFn::kDagNode) ? setObject(object) : MStatus(MStatus::kInvalidParameter);
   setStatus(status, set);
@@ -229,6 +255,13 @@ MStatus addParent(const MObject& child, const MObject& parent) {
   }
   node->parents.push_back(parent.record());
   parent.record()->children.push_back(node);
+  return MStatus::kSuccess;
+}
+
+MStatus makePluginNode(const MObject& node, unsigned int typeId, MPxNode::Type kind) {
+  if (!node.hasFn(MFn::kPluginDependNode)) return MStatus::kInvalidParameter;
+  node.record()->typeId = typeId;
+  node.record()->userNode = std::make_unique<MPxNode>(kind);
   return MStatus::kSuccess;
 }
 

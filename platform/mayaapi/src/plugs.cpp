@@ -86,6 +86,20 @@ MStatus MPlug::getValue(MString& value) const {
   return MStatus::kSuccess;
 }
 
+MStatus MPlug::getValue(MDistance& value) const {
+  double number = 0.0;
+  const MStatus status = getValue(number);
+  if (status) value = MDistance(number, MDistance::kCentimeters);
+  return status;
+}
+
+MStatus MPlug::getValue(MAngle& value) const {
+  double number = 0.0;
+  const MStatus status = getValue(number);
+  if (status) value = MAngle(number, MAngle::kRadians);
+  return status;
+}
+
 bool MPlug::asBool(MStatus* status) const {
   bool value = false;
   setStatus(status, getValue(value));
@@ -174,6 +188,16 @@ MPlug MPlug::array(MStatus* status) const {
   return isElement() ? MPlug(node_, attribute_) : MPlug();
 }
 
+MPlug MPlug::child(const MObject& attribute, MStatus* status) const {
+  const std::string name = attribute.isNull() ? std::string() : partialName().text() + "." + attribute.record()->name;
+  if (!isElement() || attribute.isNull() || !attributeOf(node_, name)) {
+    setStatus(status, MStatus::kInvalidParameter);
+    return MPlug();
+  }
+  setStatus(status, MStatus::kSuccess);
+  return MPlug(node_, name);
+}
+
 bool MPlug::connectedTo(MPlugArray& plugs, bool asDst, bool asSrc, MStatus* status) const {
   plugs.clear();
   if (isNull()) {
@@ -200,6 +224,20 @@ bool MPlug::isConnected(MStatus* status) const {
 }
 
 namespace MayaHost {
+
+MStatus addInfluence(const MObject& cluster, const MObject& joint, unsigned int logicalIndex) {
+  MPlug element = MPlug(cluster, "matrix").elementByLogicalIndex(logicalIndex);
+  const MStatus made = element.setValue(0.0);
+  return made ? connect(MPlug(joint, "worldMatrix"), element) : made;
+}
+
+MStatus setSkinWeight(const MObject& cluster, unsigned int vertex, unsigned int logicalIndex, double weight) {
+  MPlug row = MPlug(cluster, "weightList").elementByLogicalIndex(vertex);
+  if (!row.setValue(0.0)) return MStatus::kInvalidParameter;
+  const std::string weights = row.partialName().text() + ".weights";
+  if (!attributeOf(cluster, weights)) addAttribute(cluster, weights, true);
+  return MPlug(cluster, weights).elementByLogicalIndex(logicalIndex).setValue(weight);
+}
 
 MStatus connect(const MPlug& source, const MPlug& destination) {
   if (source.isNull() || destination.isNull() || source.isArray() || destination.isArray() ||

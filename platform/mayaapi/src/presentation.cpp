@@ -14,12 +14,17 @@ namespace {
 constexpr double kCentimetresPerMetre = 100.0;
 constexpr double kMillimetresPerInch = 25.4;
 constexpr double kFocalLength = 35.0;
+// The type that the connector plug-in registers its locator with.
+constexpr unsigned int kConnectorTypeId = 414775;
+constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
 }  // namespace
 }  // namespace MayaHost
 
 namespace {
 
 using MayaHost::kCentimetresPerMetre;
+using MayaHost::kConnectorTypeId;
+using MayaHost::kRadiansPerDegree;
 
 // The rotations about x, then y, then z (radians) that turn as the unit quaternion does.
 void eulerAngles(const HostScene::Rotation& q, double angles[3]) {
@@ -181,6 +186,8 @@ struct Presented {
   std::vector<MObject> meshShapes;
   std::vector<MObject> shadingSets;  // per material
   std::vector<bool> bones;           // per node: a bone of some skin
+  std::vector<MObject> transforms;   // per node
+  std::vector<std::pair<MObject, int>> clusters;  // each skin cluster with its skin's index
   MTime::Unit unit = MTime::kFilm;
 };
 
@@ -258,10 +265,50 @@ void presentLight(const HostScene::Light& light, const std::string& nodeName, co
   set(shape, "intensity", light.intensity);
 }
 
-// A skin cluster feeding the skinned mesh's "inMesh".
-void presentSkin(const MObject& shape, const std::string& nodeName) {
+// The connector's locator below the transform: the plug-in's type, with a plug for each member the file gives,
+// its lengths from metres into centimetres, its elevation from degrees into radians and its class as "Type".
+void presentConnector(const HostScene::Node& node, const MObject& transform) {
+  const MObject locator = createNode(MFn::kPluginDependNode, node.name + "Connector", transform);
+  makePluginNode(locator, kConnectorTypeId, MPxNode::kLocatorNode);
+  for (const HostScene::Property& member : node.connector) {
+    const double number = member.type == HostScene::Property::Type::Integer ? static_cast<double>(member.integer)
+                                                                             : member.real;
+    if (member.name == "JointLength" || member.name == "KeyLength") {
+      addAttribute(locator, member.name);
+      set(locator, member.name.c_str(), number * kCentimetresPerMetre);
+    } else if (member.name == "KeyElevation") {
+      addAttribute(locator, member.name);
+      set(locator, member.name.c_str(), number * kRadiansPerDegree);
+    } else if (member.name == "Class") {
+      addAttribute(locator, "Type");
+      MFnDependencyNode(locator).findPlug("Type").setValue(MString(member.text));
+    }
+  }
+}
+
+// A skin cluster feeding the skinned mesh's "inMesh"; its joints and weights come once every node is there.
+MObject presentSkin(const MObject& shape, const std::string& nodeName) {
   const MObject cluster = createNode(MFn::kSkinClusterFilter, nodeName + "_skinCluster");
   connect(MPlug(cluster, "outputGeometry"), MPlug(shape, "inMesh"));
+  return cluster;
+}
+
+// The skin's bones as influences at their slots, empty slots left as gaps; a weight element only where a
+// vertex's weight is not 0.
+void bindSkin(const MObject& cluster, const HostScene::Skin& skin, const std::vector<MObject>& transforms) {
+  for (size_t slot = 0; slot < skin.bones.size(); ++slot) {
+    const int bone = skin.bones[slot];
+    if (bone >= 0 && static_cast<size_t>(bone) < transforms.size()) {
+      addInfluence(cluster, transforms[static_cast<size_t>(bone)], static_cast<unsigned int>(slot));
+    }
+  }
+  for (size_t vertex = 0; vertex < skin.weights.size(); ++vertex) {
+    for (const HostScene::Weight& weight : skin.weights[vertex]) {
+      if (weight.weight != 0.0f) {
+        setSkinWeight(cluster, static_cast<unsigned int>(vertex), static_cast<unsigned int>(weight.bone), weight.weight);
+      }
+    }
+  }
 }
 
 // The node's transform (a joint for a skin's bone) below the parent, its shape, then its children in file
@@ -270,6 +317,7 @@ void presentNode(const HostScene::Scene& model, int index, const MObject& parent
   const HostScene::Node& node = model.nodes[static_cast<size_t>(index)];
   const bool bone = presented.bones[static_cast<size_t>(index)];
   const MObject transform = createNode(bone ? MFn::kJoint : MFn::kTransform, node.name, parent);
+  presented.transforms[static_cast<size_t>(index)] = transform;
   placeTransform(transform, node.local);
   presentKeys(node, transform, presented.unit);
   if (node.hidden) set(transform, "visibility", 0.0);
@@ -278,12 +326,14 @@ void presentNode(const HostScene::Scene& model, int index, const MObject& parent
     if (shape.isNull()) {
       shape = createNode(MFn::kMesh, shapeName(node.name), transform);
       presentMesh(model, node, shape, presented);
-      if (model.meshes[static_cast<size_t>(node.mesh)].skin >= 0) presentSkin(shape, node.name);
+      const int skin = model.meshes[static_cast<size_t>(node.mesh)].skin;
+      if (skin >= 0) presented.clusters.emplace_back(presentSkin(shape, node.name), skin);
     } else {
       addParent(shape, transform);
     }
   }
   if (node.camera >= 0) presentCamera(model.cameras[static_cast<size_t>(node.camera)], node.name, transform);
+  if (node.hasConnector) presentConnector(node, transform);
   if (node.light >= 0) presentLight(model.lights[static_cast<size_t>(node.light)], node.name, transform);
   for (const int child : node.children) presentNode(model, child, transform, presented);
 }
@@ -305,7 +355,11 @@ void presentScene(std::unique_ptr<HostScene::Scene> model) {
     presented.shadingSets.push_back(presentMaterial(model->materials[material], material));
   }
   presented.unit = uiUnitFor(model->frameRate);
+  presented.transforms.resize(model->nodes.size());
   for (const int top : model->topLevel) presentNode(*model, top, MObject(), presented);
+  for (const auto& [cluster, skin] : presented.clusters) {
+    bindSkin(cluster, model->skins[static_cast<size_t>(skin)], presented.transforms);
+  }
   scene.uiUnit = presented.unit;
   scene.current = MTime(0.0, scene.uiUnit);
   scene.model = std::move(model);

@@ -1,4 +1,5 @@
 #include "converter.h"
+#include "maya_build.h"
 
 #include <errno.h>
 #include <stdio.h>
@@ -337,7 +338,7 @@ bool convertFile(const RunOptions& options, const std::string& name, bool first,
   MAYA_INFO("Exporting to J file '%s'", output.asChar());
   translator.progressBar(bar);
   bool failed = !translator.exportFile(options.workingDirectory, mayaFile, output, MString(),
-                                       MPxFileTranslator::kSaveAccessMode);
+                                       static_cast<MPxFileTranslator::FileAccessMode>(mayaBuild().exportAccessMode));
   if (!failed) {
     MAYA_INFO("Completed J file export for '%s'", output.asChar());
     failed = errorCount() > 0;

@@ -60,6 +60,10 @@ unsigned int JBuilder::createFresh(const char* name, J::AnimationBundle& bundle)
   return replaceNamed(*this, name, bundle, [name] { return J::AnimationBundle::create(name, J::Database()); });
 }
 
+unsigned int JBuilder::createFresh(const char* name, J::Skin& skin) {
+  return replaceNamed(*this, name, skin, [name] { return J::Skin::create(name, J::Database()); });
+}
+
 unsigned int JBuilder::createFresh(const char* name, J::LodHolder& holder) {
   return replaceNamed(*this, name, holder, [name] { return J::LodHolder::create(name, J::Database()); });
 }
@@ -166,6 +170,11 @@ unsigned int JBuilder::createClusterInstance(const HeartRecord& heart, J::Cluste
 void JBuilder::addHeartAsset(const HeartRecord& heart, const J::Object& asset) {
   J::Object owner = heart.cluster.valid() ? J::Object(heart.cluster) : J::Object(heart.group);
   owner.addAsset(asset);
+}
+
+J::Group firstChildGroup(const J::Group& group) {
+  const J::List children = group.children();
+  return children.size() ? J::Group::cast(children.at(0)) : J::Group();
 }
 
 void JBuilder::createHeartCluster(HeartRecord& heart) {

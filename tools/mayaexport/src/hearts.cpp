@@ -252,10 +252,14 @@ void JBuilder::readHeartParameters() {
 
 void JBuilder::finishHearts() {
   for (HeartRecord& heart : hearts) {
-    exportHeartAnimation(parameterFileName(heart), heart);
-    if (!heart.converter) continue;
+    const MString fileName = parameterFileName(heart);
+    exportHeartAnimation(fileName, heart);
+    readGeometrySettings(fileName);
+    if (buildDefaultCollideBoxes) buildDefaultCollideBox(heart);
     J::ClusterInstance instance;
-    createClusterInstance(heart, instance);
+    if (heart.converter) createClusterInstance(heart, instance);
+    applyGeometrySettings(heart);
+    if (!heart.converter) continue;
     heart.converter->removeConverted();
     heart.converter = nullptr;
   }

@@ -1,6 +1,7 @@
 #include "jbuilder.h"
 
 #include "hostcommon/progress_bar.h"
+#include "maya_build.h"
 #include "maya_log.h"
 #include "jserverhelpers/graph_cleaner.h"
 #include "mayaapi/MAnimControl.h"
@@ -17,7 +18,8 @@ int transformDumpThreshold() { return dumpThreshold; }
 
 void readTransformDumpThreshold() { dumpThreshold = Utils::Log::theLog()->level(exporterCategory()); }
 
-JBuilder::JBuilder() : textureCreator(JServerHelpers::TextureCreator::create()) {
+JBuilder::JBuilder()
+    : weightsByLogicalIndex(mayaBuild().weightsByLogicalIndex), textureCreator(JServerHelpers::TextureCreator::create()) {
   setAnimationQuality(2, false);
   textureCreator->addListener(this);
 }
@@ -158,8 +160,3 @@ unsigned int JBuilder::exportJoint(const J::Zone& zone, const MDagPath& path, co
   createCubeInstance(jointName.asChar(), group, cube);
   return made;
 }
-
-// The later steps: they make nothing yet.
-unsigned int JBuilder::buildCollideRegion(const MDagPath&, const MObject&, J::Instance&) { return 0; }
-unsigned int JBuilder::exportDeferredSkins() { return 0; }
-unsigned int JBuilder::exportConnectorNode(const MDagPath&, const MObject&) { return 0; }

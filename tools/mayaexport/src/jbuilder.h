@@ -27,6 +27,7 @@
 #include "jserver/mesh.h"
 #include "jserver/region.h"
 #include "jserver/shader.h"
+#include "jserver/skin.h"
 #include "jserver/texture.h"
 #include "jserver/zone.h"
 #include "heart_record.h"
@@ -52,6 +53,14 @@
 namespace HostCommon {
 class ProgressBar;
 }
+
+// The group's first child group (a control point's group), invalid when it has none.
+J::Group firstChildGroup(const J::Group& group);
+
+// The property of the two names (concepts found or made) with the value, found or made through jgamedev.
+class JBuilder;
+void setFloatProperty(JBuilder& builder, const char* propertyName, const char* objectName, float value);
+void setStringProperty(JBuilder& builder, const char* propertyName, const char* objectName, const char* value);
 
 // The log level of the category "exporter" when the program started, up to which transform dumps print.
 int transformDumpThreshold();
@@ -81,10 +90,15 @@ class JBuilder : public JServerHelpers::TextureCreatorListener {
   using HeartRecord = ::HeartRecord;
   // A transform's matrices at the times it was evaluated at, for one transform's keys.
   using MatrixCache = std::map<MTime, MTransformationMatrix>;
-  // A skinned mesh whose skin is built after the walk.
+  // A skinned mesh whose skin is built after the walk, once its heart is known: the skin, and its holder and
+  // level when it is a level of detail (level -1 otherwise).
   struct DeferredSkin {
     MDagPath path;
     MObject mesh;
+    MString holder;
+    int level = -1;
+    J::Skin skin;
+    HeartRecord* heart = nullptr;
   };
 
   // The settings' defaults; a texture creator that tells the builder of each texture it makes.
@@ -151,9 +165,25 @@ class JBuilder : public JServerHelpers::TextureCreatorListener {
                         const Maths::Matrix4f& normal);
   unsigned int exportDeferredLodMeshes();
 
-  // Steps that the collide regions, connectors and skins fill; here they make nothing.
+  // Collide regions: a collide-box mesh as a region with the box of its points, instanced in its transform's
+  // group; a heart's default region around its visible geometry; the flags of a heart's "exportinfo" blocks,
+  // applied to every instance and geometry the pass made.
   unsigned int buildCollideRegion(const MDagPath& path, const MObject& node, J::Instance& region);
+  unsigned int buildDefaultCollideBox(const HeartRecord& heart);
+  void readGeometrySettings(const MString& fileName);
+  void applyGeometrySettings(const HeartRecord& heart);
+
+  // Skins: each deferred skin matched to its heart, built in the heart's cluster with its weights reduced to
+  // the most important joints of each vertex; levels of a skin holder gathered into the holder.
   unsigned int exportDeferredSkins();
+  unsigned int exportSkin(DeferredSkin& record);
+  int heartIndexFor(const MString& name) const;
+  void collectInfluenceGroups(const DeferredSkin& record);
+  void setSkinLevel(DeferredSkin& record) const;
+  unsigned int createFresh(const char* name, J::Skin& skin);
+
+  // A connector locator of the connector plug-in written as the properties of its transform's name: 0 for a
+  // node written or of another plug-in type, 0x80000000 when it cannot be read.
   unsigned int exportConnectorNode(const MDagPath& path, const MObject& node);
 
   // Parameter files: found beside the scene, in the current folder, or named after the scene; the path that
@@ -273,6 +303,8 @@ class JBuilder : public JServerHelpers::TextureCreatorListener {
   bool exportLights = true;
   bool noTextures = false;
   int jointsPerSkin = -1;
+  // The build's: skin weights as a dense table by logical index, without the matrix map.
+  bool weightsByLogicalIndex = false;
   int animationQuality = 2;
   bool frameSampling = false;
   MStringArray textureDirectories;
@@ -280,6 +312,9 @@ class JBuilder : public JServerHelpers::TextureCreatorListener {
   int currentHeart = -1;
   MString paramFilePath;
   std::vector<LodInfo> lodInfos;
+  bool buildDefaultCollideBoxes = true;
+  // The flags of each object's first "exportinfo" block of the last parameter file read.
+  std::map<std::string, ExportInfo> exportInfos;
   Utils::Ref<JServerHelpers::AnimEpsStack> samplingStack;
   unsigned int positionSamples = 0, rotationSamples = 0, scaleSamples = 0;
   unsigned int positionKeys = 0, rotationKeys = 0, scaleKeys = 0;
@@ -297,7 +332,8 @@ class JBuilder : public JServerHelpers::TextureCreatorListener {
   void exportNodes(const J::Zone& zone);
   // Each heart's level-of-detail information and markups, read before the deferred objects.
   void readHeartParameters();
-  // Each heart's animation and cluster instance, after the deferred objects.
+  // Each heart's animation, geometry settings, default collide box and cluster instance, after the deferred
+  // objects.
   void finishHearts();
   // The transform's local matrix at the time, evaluated once for the cache.
   const MTransformationMatrix& matrixAt(const MDagPath& path, const MTime& time, MatrixCache& cache);

@@ -4,18 +4,17 @@
 
 #include "jbuilder.h"
 #include "jmaths/scalar.h"
+#include "lod_levels.h"
 #include "maya_log.h"
+#include "mesh_limits.h"
 #include "mayaapi/MObjectArray.h"
 
 namespace {
 
 constexpr unsigned int kFailure = 0x80000000u;
-constexpr unsigned int kMostWedges = 65532;
-constexpr unsigned int kMostVertices = 65532;
-constexpr unsigned int kMostTriangles = 65534;
-const char kTooManyWedges[] = "Cannot complete skin '%s' export - too many wedges";
-const char kTooManyVertices[] = "Cannot complete skin '%s' export - too many vertices";
-const char kTooManyTriangles[] = "Cannot complete skin '%s' export - too many triangles";
+using MeshLimits::kTooManyTriangles;
+using MeshLimits::kTooManyVertices;
+using MeshLimits::kTooManyWedges;
 
 bool failed(unsigned int result) { return (result & kFailure) != 0; }
 
@@ -40,10 +39,7 @@ struct MeshFill {
 
 // The limit that the next triangle would pass, or null.
 const char* limitPassed(const MeshFill& fill) {
-  if (fill.wedges.count() > kMostWedges) return kTooManyWedges;
-  if (fill.vertices.count() > kMostVertices) return kTooManyVertices;
-  if (fill.triangleCount > kMostTriangles) return kTooManyTriangles;
-  return nullptr;
+  return MeshLimits::limitPassed(fill.wedges.count(), fill.vertices.count(), fill.triangleCount);
 }
 
 }  // namespace
@@ -56,7 +52,7 @@ unsigned int JBuilder::exportMeshNode(const MDagPath& path, const MFnMesh& mesh,
       return 0;
     }
     MAYA_INFO("Deferring skin '%s' for export later", name.asChar());
-    if (!deferredSkins.emplace(name.text(), DeferredSkin{path, node}).second) {
+    if (!deferredSkins.emplace(name.text(), DeferredSkin{path, node, MString(), -1, J::Skin(), nullptr}).second) {
       MAYA_ERROR("Unable to stack deferred skin '%s' duplicate found", name.asChar());
       return kFailure;
     }
@@ -200,16 +196,10 @@ unsigned int JBuilder::addWedge(J::VertexIterator& vertices, J::WedgeIterator& w
 
 unsigned int JBuilder::exportDeferredLodMeshes() {
   std::map<std::string, std::vector<const DeferredLodMesh*>> holders;
-  for (const auto& [name, record] : deferredLodMeshes) {
-    std::vector<const DeferredLodMesh*>& levels = holders[record.holder.text()];
-    if (levels.size() < static_cast<size_t>(record.level) + 1) levels.resize(static_cast<size_t>(record.level) + 1);
-    levels[static_cast<size_t>(record.level)] = &record;
-  }
+  for (const auto& [name, record] : deferredLodMeshes) placeLevel(holders, record);
   for (const auto& [holderName, levels] : holders) {
-    const auto missing = std::find(levels.begin(), levels.end(), nullptr);
-    if (missing != levels.end()) {
-      MAYA_ERROR("Mesh LodHolder '%s' is missing level %u", holderName.c_str(),
-                 static_cast<unsigned>(missing - levels.begin()) + 1);
+    if (const unsigned int missing = missingLevel(levels)) {
+      MAYA_ERROR("Mesh LodHolder '%s' is missing level %u", holderName.c_str(), missing);
       continue;
     }
     const J::Group group = J::Group::find(holderName.c_str());

@@ -22,11 +22,6 @@ const FlagEntry kFlags[] = {{kKeyVisible, ExportInfo::kVisible},
                             {kKeyCollidee, ExportInfo::kCollidee},
                             {kKeyCollider, ExportInfo::kCollider}};
 
-J::Group firstChildGroup(const J::Group& group) {
-  const J::List children = group.children();
-  return children.size() ? J::Group::cast(children.at(0)) : J::Group();
-}
-
 // The setters of the flags that the mask holds, in the order visible, lightable, intersectable, collidee,
 // collider.
 template <class Handle>

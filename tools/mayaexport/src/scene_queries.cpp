@@ -208,3 +208,29 @@ bool JBuilder::isHeartName(const MString& name, bool& relative) const {
   }
   return false;
 }
+
+int JBuilder::heartIndexFor(const MString& name) const {
+  int at = 0;
+  if (!findHeartText(name, at)) return -1;
+  const std::string heartName = name.text().substr(0, static_cast<size_t>(at) + 5);
+  for (size_t h = 0; h < hearts.size(); ++h) {
+    const J::Text groupName = hearts[h].group.name();
+    if (static_cast<const char*>(groupName) && heartName == static_cast<const char*>(groupName)) {
+      return static_cast<int>(h);
+    }
+  }
+  return -1;
+}
+
+void JBuilder::collectInfluenceGroups(const DeferredSkin& record) {
+  MDagPathArray influences;
+  findSkinCluster(record.mesh).influenceObjects(influences);
+  for (unsigned int i = 0; i < influences.length(); ++i) {
+    const J::Group group = J::Group::find(MFnDependencyNode(influences[i].node()).name().asChar());
+    if (group.valid()) record.heart->groups.push_back(group);
+  }
+}
+
+void JBuilder::setSkinLevel(DeferredSkin& record) const {
+  if (!isLodShape(MFnDependencyNode(record.mesh).name(), kLodSkin, record.holder, record.level)) record.level = -1;
+}

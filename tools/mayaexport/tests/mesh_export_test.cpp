@@ -146,7 +146,9 @@ TEST_F(MeshExport, SkinnedMeshesAreWarnedOfUnlessNamedAfterAHeartWhichIsDeferred
   EXPECT_EQ(builder.deferredSkins.count("heartBodyShape"), 1u);
   EXPECT_FALSE(J::Mesh::find("body").valid());
   EXPECT_FALSE(J::Mesh::find("heartBody").valid());
-  EXPECT_EQ(linesWith(said, "error|"), 0u);
+  // No heart's group is named "heart".
+  EXPECT_EQ(linesWith(said, "error|"), 1u);
+  EXPECT_EQ(linesWith(said, "error|exporter|Heart not found for deferred skin 'heartBodyShape'"), 1u);
 }
 
 TEST_F(MeshExport, LevelShapesAreDeferredAndBuiltIntoTheirHolderAndAMissingLevelIsRefused) {

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "mayaapi/MArray.h"
 #include "mayaapi/MMatrix.h"
 #include "mayaapi/MObject.h"
 #include "mayaapi/MStatus.h"
@@ -49,3 +50,6 @@ class MAYAAPI_API MDagPath {
  private:
   std::vector<MObject> nodes_;
 };
+
+// Paths in order.
+class MDagPathArray : public MArray<MDagPath> {};

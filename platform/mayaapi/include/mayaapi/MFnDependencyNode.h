@@ -4,7 +4,9 @@
 #include "mayaapi/MObject.h"
 #include "mayaapi/MPlug.h"
 #include "mayaapi/MStatus.h"
+#include "mayaapi/MPxNode.h"
 #include "mayaapi/MString.h"
+#include "mayaapi/MTypeId.h"
 #include "mayaapi/export.h"
 
 class MAYAAPI_API MFnDependencyNode {
@@ -22,6 +24,11 @@ class MAYAAPI_API MFnDependencyNode {
   // The plug of the attribute, a null plug (kInvalidParameter) when the node has none of that name.
   MPlug findPlug(const MString& attribute, MStatus* status = nullptr) const;
   bool hasAttribute(const MString& attribute, MStatus* status = nullptr) const;
+  // The attribute of that name as an object, for the children of compound array elements (MPlug::child).
+  MObject attribute(const MString& name, MStatus* status = nullptr) const;
+  // A plug-in node's registered type id and its plug-in part; id 0 and null for the built-in kinds.
+  MTypeId typeId(MStatus* status = nullptr) const;
+  MPxNode* userNode(MStatus* status = nullptr) const;
 
  protected:
   MObject object_;

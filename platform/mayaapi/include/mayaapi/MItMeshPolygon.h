@@ -34,6 +34,8 @@ class MAYAAPI_API MItMeshPolygon {
   MPoint point(int index, MSpace::Space space = MSpace::kObject, MStatus* status = nullptr) const;
   MStatus getNormal(int index, MVector& normal, MSpace::Space space = MSpace::kObject) const;
   MStatus getUV(int index, float2& uv, const MString* uvSet = nullptr) const;
+  // The mesh's index of the polygon's vertex of that local index.
+  int vertexIndex(int index, MStatus* status = nullptr) const;
 
  private:
   bool vertexOk(int index) const;

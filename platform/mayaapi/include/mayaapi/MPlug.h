@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "mayaapi/MAngle.h"
+#include "mayaapi/MArray.h"
+#include "mayaapi/MDistance.h"
 #include "mayaapi/MObject.h"
 #include "mayaapi/MStatus.h"
 #include "mayaapi/MString.h"
@@ -30,6 +33,9 @@ class MAYAAPI_API MPlug {
   MStatus getValue(int& value) const;
   MStatus getValue(double& value) const;
   MStatus getValue(MString& value) const;
+  // A distance held in centimetres, an angle in radians.
+  MStatus getValue(MDistance& value) const;
+  MStatus getValue(MAngle& value) const;
   bool asBool(MStatus* status = nullptr) const;
   int asInt(MStatus* status = nullptr) const;
   double asDouble(MStatus* status = nullptr) const;
@@ -47,6 +53,9 @@ class MAYAAPI_API MPlug {
   MPlug elementByPhysicalIndex(unsigned int physicalIndex, MStatus* status = nullptr) const;
   unsigned int logicalIndex(MStatus* status = nullptr) const;
   MPlug array(MStatus* status = nullptr) const;
+  // The child attribute's plug of an element of a compound array ("weightList[2].weights"); a null plug
+  // (kInvalidParameter) when the element has no such child.
+  MPlug child(const MObject& attribute, MStatus* status = nullptr) const;
 
   // The plugs connected to this one: as its sources (asDst) and as its destinations (asSrc).
   bool connectedTo(MPlugArray& plugs, bool asDst, bool asSrc, MStatus* status = nullptr) const;
@@ -62,13 +71,4 @@ class MAYAAPI_API MPlug {
   int logicalIndex_ = -1;
 };
 
-class MAYAAPI_API MPlugArray {
- public:
-  unsigned int length() const { return static_cast<unsigned int>(plugs_.size()); }
-  void append(const MPlug& plug) { plugs_.push_back(plug); }
-  void clear() { plugs_.clear(); }
-  const MPlug& operator[](unsigned int index) const { return plugs_.at(index); }
-
- private:
-  std::vector<MPlug> plugs_;
-};
+class MPlugArray : public MArray<MPlug> {};

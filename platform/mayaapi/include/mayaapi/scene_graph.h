@@ -9,6 +9,7 @@
 
 #include "mayaapi/MObject.h"
 #include "mayaapi/MPlug.h"
+#include "mayaapi/MPxNode.h"
 #include "mayaapi/MStatus.h"
 #include "mayaapi/export.h"
 
@@ -31,11 +32,19 @@ namespace MayaHost {
 MAYAAPI_API MObject createNode(MFn::Type type, const std::string& name, const MObject& parent = MObject());
 // Makes the DAG node a child of one more parent: an instance.
 MAYAAPI_API MStatus addParent(const MObject& child, const MObject& parent);
+// Gives a plug-in node (a locator shape here) its registered type id and its plug-in part of the kind.
+MAYAAPI_API MStatus makePluginNode(const MObject& node, unsigned int typeId, MPxNode::Type kind);
 // Adds an attribute (a number, 0) or an array attribute without elements; fails when the node has it.
 MAYAAPI_API MStatus addAttribute(const MObject& node, const std::string& name, bool array = false);
 // Connects an output plug to an input plug; an input has one source at the most.
 MAYAAPI_API MStatus connect(const MPlug& source, const MPlug& destination);
 
+// Skin clusters: the joint's "worldMatrix" drives the cluster's "matrix" element of the logical index, which
+// makes the joint an influence; a weight is the element of the logical index of the influence's matrix in
+// "weightList[vertex].weights", the vertex's element and its "weights" made when first set.
+MAYAAPI_API MStatus addInfluence(const MObject& cluster, const MObject& joint, unsigned int logicalIndex);
+MAYAAPI_API MStatus setSkinWeight(const MObject& cluster, unsigned int vertex, unsigned int logicalIndex,
+                                  double weight);
 // Gives the mesh node its polygons: the points in metres as the model holds them, shown in centimetres.
 MAYAAPI_API MStatus setMeshPolygons(const MObject& mesh, std::shared_ptr<const HostScene::Mesh> polygons);
 // Puts polygons of the mesh (by index) into the set, for every instance of the mesh.
