@@ -197,6 +197,18 @@ void ScreenView::onVisibilityChanged() {
   renderTimer_->setInterval(hidden ? kHiddenInterval : 0);
 }
 
+// F1 and F11 are the view's own keys while it has the focus, ahead of the main window's shortcuts on them.
+bool ScreenView::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_F1 || key == Qt::Key_F11) {
+      event->accept();
+      return true;
+    }
+  }
+  return QWidget::event(event);
+}
+
 bool ScreenView::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::WindowStateChange:

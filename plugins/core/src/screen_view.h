@@ -86,6 +86,7 @@ class ScreenView : public QWidget, public PointerListener, public J::Application
   void onSfcColorChanged(ScreenFocusColor which);
 
  protected:
+  bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
