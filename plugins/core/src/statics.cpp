@@ -1,9 +1,9 @@
 // The plug-in's static objects, made in this order as the library loads and destroyed in the reverse order.
-#include "j_app_pref.h"
+#include "prefs/j_app_pref.h"
 #include "log_category.h"
-#include "screen_app_pref.h"
-#include "tree_builder.h"
-#include "tree_info.h"
+#include "prefs/screen_app_pref.h"
+#include "tree/tree_builder.h"
+#include "tree/tree_info.h"
 
 namespace JEditor {
 

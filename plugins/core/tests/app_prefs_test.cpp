@@ -5,11 +5,11 @@
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QApplication>
 
-#include "core_forms.h"
-#include "j_app_pref.h"
+#include "forms/core_forms.h"
+#include "prefs/j_app_pref.h"
 #include "jemanager/property_bag.h"
 #include "jserver/application.h"
-#include "screen_app_pref.h"
+#include "prefs/screen_app_pref.h"
 
 namespace {
 

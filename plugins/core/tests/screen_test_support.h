@@ -12,8 +12,8 @@
 #include "jkit_testing/temporary_folder.h"
 #include "jserver/database.h"
 #include "jserver/scope.h"
-#include "screen_view.h"
-#include "screen_widget.h"
+#include "screen/screen_view.h"
+#include "screen/screen_widget.h"
 
 namespace CoreTest {
 

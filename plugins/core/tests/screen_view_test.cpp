@@ -12,8 +12,8 @@
 #include <cmath>
 #include <limits>
 
-#include "camera_layer_set.h"
-#include "j_app_pref.h"
+#include "screen/camera_layer_set.h"
+#include "prefs/j_app_pref.h"
 #include "jkit_testing/log_capture.h"
 #include "jserver/application.h"
 #include "screen_test_support.h"

@@ -1,4 +1,4 @@
-#include "tree_view.h"
+#include "tree/tree_view.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -9,8 +9,8 @@
 
 #include "jemanager/main_window.h"
 #include "jemanager/tree_item.h"
-#include "open_op.h"
-#include "tree_node_impl.h"
+#include "tree/open_op.h"
+#include "tree/tree_node_impl.h"
 
 namespace JEditor {
 

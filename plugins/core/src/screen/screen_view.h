@@ -14,7 +14,7 @@
 #include "jemanager/je_screen.h"
 #include "jemanager/listener_list.h"
 #include "jserver/listeners.h"
-#include "screen_app_pref.h"
+#include "prefs/screen_app_pref.h"
 
 class QTimer;
 

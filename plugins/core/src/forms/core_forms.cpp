@@ -1,4 +1,4 @@
-#include "core_forms.h"
+#include "forms/core_forms.h"
 
 namespace JEditor {
 

@@ -1,4 +1,4 @@
-#include "camera_layer_set.h"
+#include "screen/camera_layer_set.h"
 
 namespace JEditor {
 

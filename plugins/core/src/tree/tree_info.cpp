@@ -1,4 +1,4 @@
-#include "tree_info.h"
+#include "tree/tree_info.h"
 
 #include "jeplugcore/tree.h"
 

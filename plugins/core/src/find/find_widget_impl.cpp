@@ -1,10 +1,10 @@
-#include "find_widget_impl.h"
+#include "find/find_widget_impl.h"
 
 #include <QtWidgets/QStyle>
 
 #include "jemanager/help_manager.h"
 #include "jemanager/manager.h"
-#include "object_find.h"
+#include "find/object_find.h"
 
 namespace JEditor {
 

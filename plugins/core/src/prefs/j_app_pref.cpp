@@ -1,9 +1,9 @@
-#include "j_app_pref.h"
+#include "prefs/j_app_pref.h"
 
 #include "jemanager/manager.h"
 #include "jemanager/plugin_manager.h"
 #include "jserver/application.h"
-#include "pref_values.h"
+#include "prefs/pref_values.h"
 
 namespace JEditor {
 

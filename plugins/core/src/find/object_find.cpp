@@ -1,4 +1,4 @@
-#include "object_find.h"
+#include "find/object_find.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtWidgets/QComboBox>
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "find_options_dlg_impl.h"
+#include "find/find_options_dlg_impl.h"
 #include "jejwidgets/j_object_item_builder.h"
 #include "jejwidgets/jdata.h"
 #include "jemanager/manager.h"

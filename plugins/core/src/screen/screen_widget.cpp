@@ -1,4 +1,4 @@
-#include "screen_widget.h"
+#include "screen/screen_widget.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
@@ -8,13 +8,13 @@
 #include <QtWidgets/QSizeGrip>
 #include <QtWidgets/QVBoxLayout>
 
-#include "busy_bracket.h"
+#include "screen/busy_bracket.h"
 #include "jemanager/main_window.h"
 #include "jemanager/manager.h"
 #include "jemanager/user_interface_manager.h"
 #include "jeplugcore/layer_set.h"
-#include "screen_app_pref.h"
-#include "screen_view.h"
+#include "prefs/screen_app_pref.h"
+#include "screen/screen_view.h"
 
 namespace JEditor {
 

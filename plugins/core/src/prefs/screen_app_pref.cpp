@@ -1,8 +1,8 @@
-#include "screen_app_pref.h"
+#include "prefs/screen_app_pref.h"
 
 #include "jemanager/manager.h"
 #include "jemanager/plugin_manager.h"
-#include "pref_values.h"
+#include "prefs/pref_values.h"
 
 namespace JEditor {
 

@@ -1,8 +1,8 @@
-#include "update_op.h"
+#include "tree/update_op.h"
 
 #include "jeplugcore/tree.h"
-#include "tree_node_impl.h"
-#include "tree_view.h"
+#include "tree/tree_node_impl.h"
+#include "tree/tree_view.h"
 
 namespace JEditor {
 

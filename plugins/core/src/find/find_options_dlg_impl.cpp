@@ -1,8 +1,8 @@
-#include "find_options_dlg_impl.h"
+#include "find/find_options_dlg_impl.h"
 
 #include "jemanager/help_manager.h"
 #include "jemanager/manager.h"
-#include "object_find.h"
+#include "find/object_find.h"
 
 namespace JEditor {
 

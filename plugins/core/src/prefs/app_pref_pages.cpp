@@ -1,8 +1,8 @@
 // The pages of the application and the screen preferences: each shows the preference object's values on its
 // form and hands the form's values back on apply.
-#include "core_forms.h"
-#include "j_app_pref.h"
-#include "screen_app_pref.h"
+#include "forms/core_forms.h"
+#include "prefs/j_app_pref.h"
+#include "prefs/screen_app_pref.h"
 
 namespace JEditor {
 

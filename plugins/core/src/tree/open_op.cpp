@@ -1,7 +1,7 @@
-#include "open_op.h"
+#include "tree/open_op.h"
 
-#include "tree_node_impl.h"
-#include "tree_view.h"
+#include "tree/tree_node_impl.h"
+#include "tree/tree_view.h"
 
 namespace JEditor {
 

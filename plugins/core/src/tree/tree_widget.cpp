@@ -1,14 +1,14 @@
-#include "tree_widget.h"
+#include "tree/tree_widget.h"
 
 #include <QtGui/QShortcut>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QVBoxLayout>
 
-#include "find_widget_impl.h"
+#include "find/find_widget_impl.h"
 #include "jemanager/help_manager.h"
 #include "jemanager/main_window.h"
 #include "jemanager/manager.h"
-#include "tree_view.h"
+#include "tree/tree_view.h"
 
 namespace JEditor {
 

@@ -1,4 +1,4 @@
-#include "tree_impl.h"
+#include "tree/tree_impl.h"
 
 #include "jemanager/builder.h"
 #include "jemanager/file_manager.h"
@@ -9,10 +9,10 @@
 #include "jemanager/tree_item.h"
 #include "jemanager/user_interface_manager.h"
 #include "log_category.h"
-#include "tree_node_impl.h"
-#include "tree_view.h"
-#include "tree_widget.h"
-#include "update_op.h"
+#include "tree/tree_node_impl.h"
+#include "tree/tree_view.h"
+#include "tree/tree_widget.h"
+#include "tree/update_op.h"
 
 namespace JEditor {
 

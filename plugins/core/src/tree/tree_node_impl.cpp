@@ -1,12 +1,12 @@
-#include "tree_node_impl.h"
+#include "tree/tree_node_impl.h"
 
 #include <QtGui/QIcon>
 #include <QtGui/QPixmap>
 
 #include "jeplugcore/tree.h"
 #include "jeplugcore/tree_op.h"
-#include "tree_view.h"
-#include "update_op.h"
+#include "tree/tree_view.h"
+#include "tree/update_op.h"
 
 namespace JEditor {
 

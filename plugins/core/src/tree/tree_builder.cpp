@@ -1,10 +1,10 @@
-#include "tree_builder.h"
+#include "tree/tree_builder.h"
 
 #include "jemanager/manager.h"
 #include "jemanager/plugin_manager.h"
 #include "jeplugcore/tree.h"
-#include "tree_impl.h"
-#include "tree_info.h"
+#include "tree/tree_impl.h"
+#include "tree/tree_info.h"
 
 namespace JEditor {
 

@@ -1,4 +1,4 @@
-#include "screen_view.h"
+#include "screen/screen_view.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
@@ -9,9 +9,9 @@
 #include <cmath>
 #include <exception>
 
-#include "busy_bracket.h"
-#include "camera_layer_set.h"
-#include "j_app_pref.h"
+#include "screen/busy_bracket.h"
+#include "screen/camera_layer_set.h"
+#include "prefs/j_app_pref.h"
 #include "jdraw/window_info.h"
 #include "jemanager/help_manager.h"
 #include "jemanager/main_window.h"
@@ -22,7 +22,7 @@
 #include "jeplugcore/screen.h"
 #include "jserver/application.h"
 #include "log_category.h"
-#include "screen_widget.h"
+#include "screen/screen_widget.h"
 
 namespace JEditor {
 
