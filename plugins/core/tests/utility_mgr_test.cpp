@@ -8,6 +8,7 @@
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QToolBar>
 
+#include <memory>
 #include <vector>
 
 #include "core_test_support.h"
@@ -31,18 +32,18 @@ class FakeUtility : public Kind {
 
  protected:
   // Pixmaps wait for the application.
-  static QPixmap* filled(QPixmap& pixmap, Qt::GlobalColor colour) {
-    if (pixmap.isNull()) {
-      pixmap = QPixmap(16, 16);
-      pixmap.fill(colour);
+  static QPixmap* filled(std::unique_ptr<QPixmap>& pixmap, Qt::GlobalColor colour) {
+    if (!pixmap) {
+      pixmap = std::make_unique<QPixmap>(16, 16);
+      pixmap->fill(colour);
     }
-    return &pixmap;
+    return pixmap.get();
   }
 
  private:
   QString name_;
   bool enabled_;
-  QPixmap off_;
+  std::unique_ptr<QPixmap> off_;
 };
 
 class FakeToggle : public FakeUtility<JEditor::ToggleUtilityBuilder> {
@@ -54,7 +55,7 @@ class FakeToggle : public FakeUtility<JEditor::ToggleUtilityBuilder> {
   std::vector<bool> states;
 
  private:
-  QPixmap on_;
+  std::unique_ptr<QPixmap> on_;
 };
 
 class FakeClick : public FakeUtility<JEditor::ClickUtilityBuilder> {
