@@ -8,10 +8,10 @@
 #include <cmath>
 
 #include "core_test_support.h"
+#include "core_tool.h"
 #include "gridsnap/grid_snap_app_pref.h"
 #include "gridsnap/grid_snap_forms.h"
 #include "gridsnap/grid_snap_impl.h"
-#include "gridsnap/grid_snap_info.h"
 #include "gridsnap/grid_snap_proj_pref.h"
 #include "jemanager/prefs_manager.h"
 #include "jemanager/property_bag.h"
@@ -35,8 +35,9 @@ struct SnapCase {
 
 class GridSnapTool : public ::testing::Test {
  protected:
-  GridSnapTool() : tool_(JEditor::gridSnapInfo(), app_, proj_) {}
+  GridSnapTool() : tool_(info_, app_, proj_) {}
 
+  JEditor::CoreToolInfo info_{GridSnap::kToolKey, 1040000, "snaps"};
   GridSnapAppPref app_;
   GridSnapProjPref proj_;
   JEditor::GridSnapImpl tool_;

@@ -102,6 +102,7 @@ class Utilities : public CoreTest::Editor {
 
 TEST_F(Utilities, TheBarAndTheMenuHoldOneEntryPerBuilderInNameOrder) {
   ASSERT_NE(manager(), nullptr);
+  EXPECT_EQ(manager()->info()->id(), QStringLiteral("vesk/core/utilitymgr"));
   ASSERT_NE(toolBar(), nullptr);
   ASSERT_NE(menu(), nullptr);
   EXPECT_EQ(mainWindow()->toolBarArea(toolBar()), Qt::TopToolBarArea);

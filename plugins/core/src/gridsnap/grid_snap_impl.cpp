@@ -29,6 +29,10 @@ float roundToMultiple(float value, float step) { return std::round(value / step)
 
 }  // namespace
 
+Utils::Ref<Tool> GridSnapImpl::create(ToolInfo& info) {
+  return Utils::Ref<Tool>(new GridSnapImpl(info, GridSnapAppPref::instance(), GridSnapProjPref::instance()));
+}
+
 GridSnapImpl::GridSnapImpl(ToolInfo& info, const GridSnapAppPref& appPrefs, const GridSnapProjPref& projPrefs)
     : info_(info), appPrefs_(appPrefs), projPrefs_(projPrefs) {}
 

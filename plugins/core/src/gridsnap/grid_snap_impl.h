@@ -13,7 +13,10 @@ class GridSnapImpl : public GridSnap {
   Q_OBJECT
 
  public:
-  // The tool answers with the plug-in's static information and snaps by the two preference objects.
+  // The tool of the plug-in, snapping by the plug-in's two preference objects.
+  static Utils::Ref<Tool> create(ToolInfo& info);
+
+  // The tool answers with the information given and snaps by the two preference objects.
   GridSnapImpl(ToolInfo& info, const GridSnapAppPref& appPrefs, const GridSnapProjPref& projPrefs);
 
   ToolInfo* info() override;

@@ -30,6 +30,8 @@ QIcon iconOf(QPixmap* off, QPixmap* on) {
 
 }  // namespace
 
+Utils::Ref<Tool> UtilityMgrImpl::create(ToolInfo& info) { return Utils::Ref<Tool>(new UtilityMgrImpl(info)); }
+
 UtilityMgrImpl::UtilityMgrImpl(ToolInfo& info) : info_(info) {}
 
 UtilityMgrImpl::~UtilityMgrImpl() = default;

@@ -20,7 +20,9 @@ class UtilityMgrImpl : public UtilityMgr {
   Q_OBJECT
 
  public:
-  // The tool answers with the plug-in's static information.
+  static Utils::Ref<Tool> create(ToolInfo& info);
+
+  // The tool answers with the information given.
   explicit UtilityMgrImpl(ToolInfo& info);
   ~UtilityMgrImpl() override;
 
