@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QtTest/QSignalSpy>
+#include <QtWidgets/QDialog>
 
 #include <cmath>
 
@@ -343,6 +344,22 @@ TEST_F(GridSnapInTheEditor, TheToolSnapsByTheProjectsSpacingAndTheUsersMoveSnap)
   EXPECT_EQ(target.x, 0.7f);
   EXPECT_EQ(target.y, 1.5f);
   EXPECT_EQ(target.z, 2.0f);
+}
+
+TEST_F(GridSnapInTheEditor, ThePreferencesDialogShowsTheApplicationPageAndItsPresetsApply) {
+  prompter_.answerForm([](QDialog& dialog) {
+    QWidget* page = dialog.findChild<QWidget*>(QStringLiteral("GridSnapAppPrefWidget"));
+    EXPECT_NE(page, nullptr);
+    if (!page) return int(QDialog::Rejected);
+    EXPECT_EQ(page->findChild<QLineEdit*>(QStringLiteral("edtSnapAngle_"))->text(), QStringLiteral("15"));
+    page->findChild<QPushButton*>(QStringLiteral("btnHighAngle_"))->click();
+    page->findChild<QCheckBox*>(QStringLiteral("chkRotateSnap_"))->setChecked(true);
+    return int(QDialog::Accepted);
+  });
+  front_.prefsManager()->showPrefs(false, "Core/Grid and Snap");
+  auto* snap = dynamic_cast<GridSnap*>(front_.pluginManager()->tool(QString::fromUtf8(GridSnap::kToolKey)).get());
+  ASSERT_NE(snap, nullptr);
+  EXPECT_NEAR(snap->snapAngle(0.3f), 22.5f * kDegree, 1e-5f);
 }
 
 }  // namespace
