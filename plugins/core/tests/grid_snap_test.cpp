@@ -129,6 +129,9 @@ TEST_F(GridSnapPages, TheFormsAreNamedAfterTheirClassesAndShowTheirTexts) {
   EXPECT_EQ(proj.objectName(), QStringLiteral("GridSnapProjPrefWidget"));
   EXPECT_EQ(app.objectName(), QStringLiteral("GridSnapAppPrefWidget"));
   EXPECT_EQ(JEditor::GridSnapAppPrefWidget(nullptr, "Page").objectName(), QStringLiteral("Page"));
+  EXPECT_GE(proj.width(), 198) << "at least the design size";
+  EXPECT_GE(app.width(), 372);
+  EXPECT_GE(app.height(), 229);
   EXPECT_EQ(proj.TextLabel6->text(), QStringLiteral("Grid Spacing:"));
   EXPECT_EQ(proj.btnLowPreset_->toolTip(), QStringLiteral("Lower preset grid spacing"));
   EXPECT_EQ(proj.btnHighPreset_->toolTip(), QStringLiteral("Higher preset grid spacing"));
