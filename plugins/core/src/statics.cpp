@@ -1,9 +1,14 @@
 // The plug-in's static objects, made in this order as the library loads and destroyed in the reverse order.
+#include "core_tool.h"
+#include "gridsnap/grid_snap_app_pref.h"
+#include "gridsnap/grid_snap_impl.h"
+#include "gridsnap/grid_snap_proj_pref.h"
 #include "prefs/j_app_pref.h"
 #include "log_category.h"
 #include "prefs/screen_app_pref.h"
 #include "tree/tree_builder.h"
 #include "tree/tree_info.h"
+#include "utility/utility_mgr_impl.h"
 
 namespace JEditor {
 
@@ -14,6 +19,13 @@ TreeBuilder theTreeBuilder;
 const int theLogCategory = Utils::Log::theLog()->getCategory("JECore");
 JAppPref theJAppPref;
 ScreenAppPref theScreenAppPref;
+// The grid-snap tool with its two pages, and the utility manager.
+CoreToolInfo theGridSnapInfo(GridSnap::kToolKey, 1040000, "Grid and snap settings for moving and turning objects");
+GridSnapAppPref theGridSnapAppPref;
+GridSnapProjPref theGridSnapProjPref;
+CoreToolBuilder theGridSnapBuilder(theGridSnapInfo, &GridSnapImpl::create);
+CoreToolInfo theUtilityMgrInfo(UtilityMgr::kToolKey, 1040000, "Tool bar and menu of the utilities");
+CoreToolBuilder theUtilityMgrBuilder(theUtilityMgrInfo, &UtilityMgrImpl::create);
 
 }  // namespace
 
@@ -24,5 +36,9 @@ int jecoreLogCategory() { return theLogCategory; }
 JAppPref& JAppPref::instance() { return theJAppPref; }
 
 ScreenAppPref& ScreenAppPref::instance() { return theScreenAppPref; }
+
+GridSnapAppPref& GridSnapAppPref::instance() { return theGridSnapAppPref; }
+
+GridSnapProjPref& GridSnapProjPref::instance() { return theGridSnapProjPref; }
 
 }  // namespace JEditor

@@ -125,4 +125,26 @@ void Editor::addRoots(const std::vector<std::pair<const char*, Utils::Ref<Counti
   }
 }
 
+QApplication* FormTest::made_ = nullptr;
+
+void FormTest::SetUpTestSuite() {
+  if (!qApp) made_ = new QApplication(argumentCount, arguments);
+}
+
+void FormTest::TearDownTestSuite() {
+  delete made_;
+  made_ = nullptr;
+}
+
+QStringList FormTest::tabOrder(QWidget* first, int count) {
+  QStringList names;
+  for (QWidget* at = first; names.size() < count; at = at->nextInFocusChain()) {
+    // The spin boxes' own line edits are theirs, not the form's.
+    if ((at->focusPolicy() & Qt::TabFocus) && !at->objectName().startsWith(QLatin1String("qt_"))) {
+      names.append(at->objectName());
+    }
+  }
+  return names;
+}
+
 }  // namespace CoreTest

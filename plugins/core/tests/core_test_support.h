@@ -1,11 +1,12 @@
 // What the core plug-in's tests share: the editor started once a process over the plug-in's folder, with a
 // manager in front of it whose help manager is a fake and whose registry can answer a fake scene-data tool;
 // tree items that count the calls the tree makes and add the children a test gives them; root builders of any
-// name; the tree's widgets found by their names.
+// name; the tree's widgets found by their names; an application for the tests of forms and pages.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
@@ -207,6 +208,19 @@ class Editor : public ::testing::Test {
   JEditor::ScriptedPrompter prompter_;
   std::vector<std::string> made_;
   std::vector<std::unique_ptr<FakeRootBuilder>> builders_;
+};
+
+// The tests of forms and pages, with an application made for the suite when none runs yet.
+class FormTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+  // The widgets in the order Tab walks them from the first.
+  static QStringList tabOrder(QWidget* first, int count);
+  static void languageChange(QObject* form) { QMetaObject::invokeMethod(form, "languageChange"); }
+
+ private:
+  static QApplication* made_;
 };
 
 }  // namespace CoreTest

@@ -2,6 +2,8 @@
 // range or not one of yes/no/true/false/1/0 reads as the default.
 #pragma once
 
+#include <cmath>
+
 #include "jemanager/property_bag.h"
 
 namespace JEditor {
@@ -13,6 +15,15 @@ inline unsigned int storedUInt(const Utils::Ref<PropertyBag>& bag, const char* k
   bool ok = false;
   const unsigned int value = text.trimmed().toUInt(&ok, 0);
   return ok && value >= least && value <= most ? value : fallback;
+}
+
+// A length or an angle: greater than 0 and at most `most`.
+inline float storedPositiveFloat(const Utils::Ref<PropertyBag>& bag, const char* key, float fallback, float most) {
+  QString text;
+  if (!bag || !bag->getString(key, text)) return fallback;
+  bool ok = false;
+  const float value = text.trimmed().toFloat(&ok);
+  return ok && std::isfinite(value) && value > 0.0f && value <= most ? value : fallback;
 }
 
 inline bool storedBool(const Utils::Ref<PropertyBag>& bag, const char* key, bool fallback) {
