@@ -1,4 +1,10 @@
 // The plug-in's static objects, made in this order as the library loads and destroyed in the reverse order.
+#include "audio/audio_builder.h"
+#include "audio/audio_driver.h"
+#include "audio/audio_info.h"
+#include "audio/audio_mgr_pref.h"
+#include "audio/dx8_pref.h"
+#include "audio/mike_pref.h"
 #include "prefs/j_app_pref.h"
 #include "log_category.h"
 #include "prefs/screen_app_pref.h"
@@ -14,6 +20,14 @@ TreeBuilder theTreeBuilder;
 const int theLogCategory = Utils::Log::theLog()->getCategory("JECore");
 JAppPref theJAppPref;
 ScreenAppPref theScreenAppPref;
+// The audio manager, its pages and its drivers; the DX8 driver files its page.
+AudioInfo theAudioInfo;
+AudioBuilder theAudioBuilder;
+AudioMgrPref theAudioMgrPref;
+MikePref theMikePref;
+DX8Pref theDX8Pref;
+NullAudioDriver theNullAudioDriver;
+DX8AudioDriver theDX8AudioDriver(theDX8Pref);
 
 }  // namespace
 
@@ -24,5 +38,13 @@ int jecoreLogCategory() { return theLogCategory; }
 JAppPref& JAppPref::instance() { return theJAppPref; }
 
 ScreenAppPref& ScreenAppPref::instance() { return theScreenAppPref; }
+
+AudioInfo& audioInfo() { return theAudioInfo; }
+
+AudioMgrPref& AudioMgrPref::instance() { return theAudioMgrPref; }
+
+MikePref& MikePref::instance() { return theMikePref; }
+
+DX8Pref& DX8Pref::instance() { return theDX8Pref; }
 
 }  // namespace JEditor

@@ -21,12 +21,12 @@ TEST_F(Plugin, LoadsFromItsFolderAndRegistersTheTreeToolsBuilder) {
   const Utils::Vector<JEditor::Builder*> tools = plugins.builders(QString::fromUtf8(JEditor::TypeKey::kTool));
   QStringList names;
   for (unsigned int index = 0; index < tools.count(); ++index) names.append(tools[index]->name());
-  EXPECT_EQ(names, QStringList{"vesk/core/tree"});
+  EXPECT_EQ(names, (QStringList{"vesk/core/audio", "vesk/core/tree"}));
   JEditor::ToolInfo* info = tree()->info();
   EXPECT_EQ(info->id(), "vesk/core/tree");
   EXPECT_EQ(info->version(), 1030000u);
   EXPECT_EQ(info->comment(), "Hierarchical data display");
-  EXPECT_EQ(dynamic_cast<JEditor::ToolBuilder*>(tools[0])->info(), info);
+  EXPECT_EQ(dynamic_cast<JEditor::ToolBuilder*>(tools[1])->info(), info);
 }
 
 TEST(Program, TheEditorLoadsThePluginAndShowsTheTreeDockAtTheLeft) {
