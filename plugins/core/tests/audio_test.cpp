@@ -295,14 +295,15 @@ class AudioEditor : public CoreTest::Editor {
     voice_->setLooping(true);
     ASSERT_EQ(voice_->play(), Com::kOk);
   }
-  // The loudness of the next tenth of a second.
+  // The loudness of a tenth of a second, once the output has settled on its levels over another.
   double heard() {
     device_->update();
-    std::vector<float> frames(2 * kRate / 10);
     EXPECT_FALSE(DSound::liveDevices().empty());
     if (DSound::liveDevices().empty()) return -1.0;
-    EXPECT_EQ(DSound::renderLoopback(DSound::liveDevices().back(), frames.data(), kRate / 10), DS_OK);
-    return SoundDriverTesting::rms(frames, 0, 0, kRate / 10);
+    constexpr uint32_t kTenth = kRate / 10;
+    std::vector<float> frames(4 * kTenth);
+    EXPECT_EQ(DSound::renderLoopback(DSound::liveDevices().back(), frames.data(), 2 * kTenth), DS_OK);
+    return SoundDriverTesting::rms(frames, 0, kTenth, kTenth);
   }
 
   AudioData::ComponentRef<Audio::Device2> device_;

@@ -3,6 +3,8 @@
 
 #include <QtCore/QObject>
 
+#include <cstddef>
+
 #include "jemanager/tool.h"
 #include "jserver/camera.h"
 
@@ -13,6 +15,10 @@ class FakeCameraSelect : public QObject, public JEditor::Tool {
 
  public:
   static constexpr const char kToolKey[] = "vesk/core/cameraselect";
+
+  // Qt's meta-types make the objects of a class they know in place.
+  using Utils::Object::operator new;
+  static void* operator new(std::size_t, void* at) { return at; }
 
   JEditor::ToolInfo* info() override { return nullptr; }
   void initialise(int) override {}
