@@ -5,6 +5,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QApplication>
 
+#include "core_test_support.h"
 #include "forms/core_forms.h"
 #include "prefs/j_app_pref.h"
 #include "jemanager/property_bag.h"
@@ -16,35 +17,7 @@ namespace {
 using JEditor::JAppPref;
 using JEditor::ScreenAppPref;
 
-class Forms : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    static int count = 1;
-    static char name[] = "jeplugcore_tests";
-    static char* arguments[] = {name, nullptr};
-    if (!qApp) made_ = new QApplication(count, arguments);
-  }
-  static void TearDownTestSuite() {
-    delete made_;
-    made_ = nullptr;
-  }
-  // The widgets in the order Tab walks them from the first.
-  static QStringList tabOrder(QWidget* first, int count) {
-    QStringList names;
-    for (QWidget* at = first; names.size() < count; at = at->nextInFocusChain()) {
-      // The spin boxes' own line edits are theirs, not the form's.
-      if ((at->focusPolicy() & Qt::TabFocus) && !at->objectName().startsWith(QLatin1String("qt_"))) {
-        names.append(at->objectName());
-      }
-    }
-    return names;
-  }
-  static void languageChange(QObject* form) { QMetaObject::invokeMethod(form, "languageChange"); }
-
-  static QApplication* made_;
-};
-
-QApplication* Forms::made_ = nullptr;
+using Forms = CoreTest::FormsTest;
 
 TEST_F(Forms, EachFormIsNamedAfterItsClassWithoutAName) {
   JEditor::CameraSelectDlg dialog;

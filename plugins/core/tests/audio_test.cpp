@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QTemporaryDir>
-#include <QtWidgets/QApplication>
 
 #include <memory>
 
@@ -38,31 +37,7 @@ AudioData::ComponentRef<Interface> makeAudio(const Com::UUID& classId) {
   return made;
 }
 
-class AudioForms : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    static int count = 1;
-    static char name[] = "jeplugcore_tests";
-    static char* arguments[] = {name, nullptr};
-    if (!qApp) made_ = new QApplication(count, arguments);
-  }
-  static void TearDownTestSuite() {
-    delete made_;
-    made_ = nullptr;
-  }
-  // The widgets in the order Tab walks them from the first.
-  static QStringList tabOrder(QWidget* first, int count) {
-    QStringList names;
-    for (QWidget* at = first; names.size() < count; at = at->nextInFocusChain()) {
-      if (at->focusPolicy() & Qt::TabFocus) names.append(at->objectName());
-    }
-    return names;
-  }
-
-  static QApplication* made_;
-};
-
-QApplication* AudioForms::made_ = nullptr;
+using AudioForms = CoreTest::FormsTest;
 
 TEST_F(AudioForms, EachFormHasItsNameTextsAndTabOrder) {
   JEditor::AudioMgrPrefWidget audio;
@@ -101,7 +76,7 @@ TEST_F(AudioForms, EachFormHasItsNameTextsAndTabOrder) {
 
   // languageChange sets the texts again.
   audio.lblCacheSize_->clear();
-  QMetaObject::invokeMethod(&audio, "languageChange");
+  languageChange(&audio);
   EXPECT_EQ(audio.lblCacheSize_->text(), QStringLiteral("Cache Size:"));
 }
 

@@ -125,4 +125,29 @@ void Editor::addRoots(const std::vector<std::pair<const char*, Utils::Ref<Counti
   }
 }
 
+QApplication* FormsTest::made_ = nullptr;
+
+void FormsTest::SetUpTestSuite() {
+  static int count = 1;
+  static char name[] = "jeplugcore_tests";
+  static char* arguments[] = {name, nullptr};
+  if (!qApp) made_ = new QApplication(count, arguments);
+}
+
+void FormsTest::TearDownTestSuite() {
+  delete made_;
+  made_ = nullptr;
+}
+
+QStringList FormsTest::tabOrder(QWidget* first, int count) {
+  QStringList names;
+  for (QWidget* at = first; names.size() < count; at = at->nextInFocusChain()) {
+    // The spin boxes' own line edits are theirs, not the form's.
+    if ((at->focusPolicy() & Qt::TabFocus) && !at->objectName().startsWith(QLatin1String("qt_"))) {
+      names.append(at->objectName());
+    }
+  }
+  return names;
+}
+
 }  // namespace CoreTest

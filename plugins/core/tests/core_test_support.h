@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
@@ -182,6 +183,19 @@ class FakeRootBuilder : public JEditor::RootBuilder {
   const char* name_;
   Utils::Ref<CountingItem> item_;
   std::vector<std::string>& journal_;
+};
+
+// Form tests: a toolkit application made for the suite when there is none.
+class FormsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+  // The widgets in the order Tab walks them from the first.
+  static QStringList tabOrder(QWidget* first, int count);
+  static void languageChange(QObject* form) { QMetaObject::invokeMethod(form, "languageChange"); }
+
+ private:
+  static QApplication* made_;
 };
 
 // The editor started over the plug-in's folder, with the front manager in place and a scripted prompter.
