@@ -19,6 +19,7 @@
 #include "jaudio/device.h"
 #include "jemanager/service_keys.h"
 #include "jewidgets/j_helpers.h"
+#include "jkit_testing/log_capture.h"
 #include "jserver/database.h"
 #include "jserver/group.h"
 #include "sound_driver_testing.h"
@@ -334,6 +335,13 @@ TEST_F(AudioEditor, TheNullDriverLeavesNoOutput) {
   EXPECT_FALSE(audio()->speakerSet().valid());
   EXPECT_FALSE(J::SpeakerSet::current().valid());
   EXPECT_NE(audio()->speakerSet().setMasterVolume(-3.0f), 0u);
+  // A stored driver that is not there leaves audio off, and says so.
+  {
+    JkitTesting::LogCapture log;
+    ASSERT_TRUE(QMetaObject::invokeMethod(page, "setDriver", Q_ARG(QString, "vesk/core/audiodriver/gone")));
+    EXPECT_FALSE(audio()->speakerSet().valid());
+    EXPECT_TRUE(log.warningMentions("There is no audio driver 'vesk/core/audiodriver/gone' - audio is off"));
+  }
   ASSERT_TRUE(QMetaObject::invokeMethod(page, "setDriver", Q_ARG(QString, "vesk/core/audiodriver/dx8")));
   EXPECT_TRUE(audio()->speakerSet().valid());
 }
