@@ -1,6 +1,7 @@
 #include "jserver/speaker_set.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "jaudio/device.h"
 #include "jaudio/sound_memory.h"
