@@ -32,6 +32,8 @@ class DeviceImpl : public Com::ComObject<Device2> {
     return checked;
   }
   void update() override { output_->update(); }
+  float masterLevel() override { return output_->masterLevel(); }
+  void setMasterLevel(float level) override { output_->setMasterLevel(level); }
 
  private:
   static BufferImpl* implOf(Buffer2* buffer) { return static_cast<BufferImpl*>(buffer); }

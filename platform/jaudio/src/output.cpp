@@ -61,6 +61,12 @@ void Output::open() {
     return;
   }
   device_ = device;
+  device_->setMasterVolume(masterLevel_);
+}
+
+void Output::setMasterLevel(float level) {
+  masterLevel_ = level;
+  if (device_) device_->setMasterVolume(level);
 }
 
 void Output::leave(VoiceCore* voice) { voices_.erase(std::remove(voices_.begin(), voices_.end(), voice), voices_.end()); }

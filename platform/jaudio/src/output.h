@@ -40,6 +40,8 @@ class Output : public Utils::Object {
   void releaseLingering();
   void setListener(ListenerImpl* listener);
   void update();
+  float masterLevel() const { return masterLevel_; }
+  void setMasterLevel(float level);
 
  private:
   static constexpr float kSilence = -100.0f;
@@ -52,6 +54,7 @@ class Output : public Utils::Object {
   std::vector<VoiceCore*> voices_;
   std::vector<std::pair<Com::Unknown*, VoiceCore*>> lingering_;
   ListenerImpl* listener_;
+  float masterLevel_ = 0.0f;
 };
 
 }  // namespace Audio

@@ -289,6 +289,22 @@ TEST_F(JAudioTest, ASimpleSoundRendersItsSamplesAtItsLevel) {
   EXPECT_EQ(voice->state(), Audio::kStopped);
 }
 
+TEST_F(JAudioTest, TheMasterLevelAddsToEveryVoiceOfEveryDevice) {
+  std::vector<int16_t> samples = tone(kRate / 4, 500, 0.5);
+  Audio::SimpleSound2* voice = simple(loaded(samples));
+  voice->setVolume(-6.0f);
+  ComponentRef<Audio::Device2> other = make<Audio::Device2>(Audio::kDeviceClassId, Audio::kLibraryName);
+  EXPECT_FLOAT_EQ(device_->masterLevel(), 0.0f);
+  other->setMasterLevel(-14.0f);
+  EXPECT_FLOAT_EQ(device_->masterLevel(), -14.0f);
+  ASSERT_EQ(voice->play(), Com::kOk);
+  const std::vector<float> heard = render(5);
+  const float gain = static_cast<float>(std::pow(10.0, -20.0 / 20));
+  for (size_t frame = 0; frame < 5 * kFrameFrames; ++frame) {
+    ASSERT_NEAR(heard[2 * frame], samples[frame] / 32768.0f * gain, 2e-4) << frame;
+  }
+}
+
 TEST_F(JAudioTest, A3DSoundFourUnitsAwayRendersLikeTheDriversOwnVoiceThere) {
   const std::vector<int16_t> samples = tone(kRate, 1000, 0.5);
   Audio::Sound3D2* voice = positional(loaded(samples, Audio::kThreeDimensional));

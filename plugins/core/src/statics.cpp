@@ -1,10 +1,16 @@
 // The plug-in's static objects, made in this order as the library loads and destroyed in the reverse order.
+#include "audio/audio_builder.h"
+#include "audio/audio_driver.h"
+#include "audio/audio_info.h"
+#include "audio/audio_mgr_pref.h"
+#include "audio/dx8_pref.h"
+#include "audio/mike_pref.h"
 #include "core_tool.h"
 #include "gridsnap/grid_snap_app_pref.h"
 #include "gridsnap/grid_snap_impl.h"
 #include "gridsnap/grid_snap_proj_pref.h"
-#include "prefs/j_app_pref.h"
 #include "log_category.h"
+#include "prefs/j_app_pref.h"
 #include "prefs/screen_app_pref.h"
 #include "tree/tree_builder.h"
 #include "tree/tree_info.h"
@@ -26,6 +32,14 @@ GridSnapProjPref theGridSnapProjPref;
 CoreToolBuilder theGridSnapBuilder(theGridSnapInfo, &GridSnapImpl::create);
 CoreToolInfo theUtilityMgrInfo(UtilityMgr::kToolKey, 1040000, "Tool bar and menu of the utilities");
 CoreToolBuilder theUtilityMgrBuilder(theUtilityMgrInfo, &UtilityMgrImpl::create);
+// The audio manager, its pages and its drivers; the DX8 driver files its page.
+AudioInfo theAudioInfo;
+AudioBuilder theAudioBuilder;
+AudioMgrPref theAudioMgrPref;
+MikePref theMikePref;
+DX8Pref theDX8Pref;
+NullAudioDriver theNullAudioDriver;
+DX8AudioDriver theDX8AudioDriver(theDX8Pref);
 
 }  // namespace
 
@@ -40,5 +54,12 @@ ScreenAppPref& ScreenAppPref::instance() { return theScreenAppPref; }
 GridSnapAppPref& GridSnapAppPref::instance() { return theGridSnapAppPref; }
 
 GridSnapProjPref& GridSnapProjPref::instance() { return theGridSnapProjPref; }
+AudioInfo& audioInfo() { return theAudioInfo; }
+
+AudioMgrPref& AudioMgrPref::instance() { return theAudioMgrPref; }
+
+MikePref& MikePref::instance() { return theMikePref; }
+
+DX8Pref& DX8Pref::instance() { return theDX8Pref; }
 
 }  // namespace JEditor

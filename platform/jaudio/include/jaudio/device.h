@@ -1,7 +1,7 @@
 // The audio device of the world: it plays simple and 3-D sounds of the sound memory's buffers through the
 // "Sound" driver "DX8" of jdevices (the system's default device, or the sound layer's test device), hears
-// them from its listener, and is stepped once a frame by the program that drives the game. When no sound
-// device opens it is silent: not ready, and it makes no voices. Made through jcom from the library "jaudio".
+// them from its listener, and is stepped once a frame by the program that drives the game. A master level
+// scales all it plays. When no sound device opens it is silent: not ready, and it makes no voices. Made through jcom from the library "jaudio".
 #pragma once
 
 #include "jaudio/context.h"
@@ -33,6 +33,10 @@ class Device2 : public Com::Unknown {
   // Once a frame: hands what the voices and the listener were asked since the last update to the sound
   // device, which then mixes on.
   virtual void update() = 0;
+  // The level added to every voice's, one for all the devices alive in the process (0, full, at first); kept
+  // while no sound device is open.
+  virtual float masterLevel() = 0;
+  virtual void setMasterLevel(float level) = 0;
 };
 
 }  // namespace Audio
