@@ -40,6 +40,8 @@ class SampleScreen : public Editor {
   void SetUp() override;
   void TearDown() override;
 
+  // Runs on the imported database before it is opened.
+  virtual void prepareDatabase(const std::string& path) { (void)path; }
   JEditor::ScreenView* view() const { return window_->view(); }
   // Shows the camera of the sample with the scope round it, at a view of that size, ticked until its crate
   // is in.
