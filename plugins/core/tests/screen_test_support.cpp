@@ -1,6 +1,7 @@
 #include "screen_test_support.h"
 
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMdiSubWindow>
 
 #include "jkit_testing/child_process.h"
 #include "jserver/application.h"
@@ -22,9 +23,20 @@ void SampleScreen::SetUp() {
   char* arguments[] = {program, step, seconds, nullptr};
   int count = 3;
   ASSERT_EQ(J::Application::app().init(count, arguments), 0u);
+  closeToolWindow();
   window_ = std::make_unique<JEditor::ScreenWidget>(&tool_);
   tool_.window = window_.get();
   window_->show();
+}
+
+// The process has one engine screen: the screen tool's window gives it up to the fixture's.
+void SampleScreen::closeToolWindow() {
+  const Utils::Ref<JEditor::Tool> found = front_.pluginManager()->tool(QString::fromUtf8(JEditor::Screen::kToolKey));
+  auto* screen = dynamic_cast<JEditor::Screen*>(found.get());
+  QWidget* window = screen ? screen->widget() : nullptr;
+  if (!window) return;
+  auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+  delete (frame ? static_cast<QWidget*>(frame) : window);
 }
 
 void SampleScreen::TearDown() {

@@ -1,5 +1,6 @@
 // What the screen tests share: the editor started with the demo's sample scene imported by the data shell into
-// a temporary database, a screen window owned by a fake screen tool, and the view's painted pixels.
+// a temporary database, a screen window owned by a fake screen tool in place of the screen tool's own, and the
+// view's painted pixels.
 #pragma once
 
 #include <QtGui/QImage>
@@ -76,6 +77,7 @@ class SampleScreen : public Editor {
   QImage painted() const;
   // Writes the picture into the build's folder for a person to look at.
   static void keep(const QImage& picture, const char* name);
+  void closeToolWindow();
 
   JkitTesting::TemporaryFolder folder_;
   J::Database database_;
