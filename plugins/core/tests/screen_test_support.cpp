@@ -9,7 +9,7 @@
 
 namespace CoreTest {
 
-void SampleScreen::SetUp() {
+void SampleScene::SetUp() {
   ASSERT_NO_FATAL_FAILURE(Editor::SetUp());
   if (IsSkipped()) return;
   const std::string command = "cd '" + folder_.path() + "' && '" + JDS_PROGRAM + "' newfile sample.j -c 'importXML \"" +
@@ -23,14 +23,24 @@ void SampleScreen::SetUp() {
   char* arguments[] = {program, step, seconds, nullptr};
   int count = 3;
   ASSERT_EQ(J::Application::app().init(count, arguments), 0u);
+}
+
+void SampleScene::TearDown() {
+  scope_ = J::Scope();
+  database_ = J::Database();
+  Editor::TearDown();
+}
+
+void SampleScreen::SetUp() {
+  ASSERT_NO_FATAL_FAILURE(SampleScene::SetUp());
+  if (IsSkipped()) return;
   closeToolWindow();
   window_ = std::make_unique<JEditor::ScreenWidget>(&tool_);
   tool_.window = window_.get();
   window_->show();
 }
 
-// The process has one engine screen: the screen tool's window gives it up to the fixture's.
-void SampleScreen::closeToolWindow() {
+void SampleScene::closeToolWindow() {
   const Utils::Ref<JEditor::Tool> found = front_.pluginManager()->tool(QString::fromUtf8(JEditor::Screen::kToolKey));
   auto* screen = dynamic_cast<JEditor::Screen*>(found.get());
   QWidget* window = screen ? screen->widget() : nullptr;
@@ -41,9 +51,7 @@ void SampleScreen::closeToolWindow() {
 
 void SampleScreen::TearDown() {
   window_.reset();
-  scope_ = J::Scope();
-  database_ = J::Database();
-  Editor::TearDown();
+  SampleScene::TearDown();
 }
 
 void SampleScreen::showSample(int width, int height) {
@@ -55,7 +63,7 @@ void SampleScreen::showSample(int width, int height) {
   turn(12);
 }
 
-void SampleScreen::turn(int count) {
+void SampleScene::turn(int count) {
   for (int i = 0; i < count; ++i) QApplication::processEvents();
 }
 
