@@ -19,6 +19,9 @@ class CameraLight {
   static float sceneScale();
 
   bool exists() const { return instance_.valid(); }
+  const J::Light& light() const { return light_; }
+  // The group that holds the light's instance, under the camera's group.
+  const J::Group& group() const { return group_; }
   // Into the camera's group; nothing when the camera has none.
   void add(const J::Camera& camera);
   void remove();

@@ -164,6 +164,10 @@ void CameraSelectImpl::addStatusLabel() {
   window->statusBar()->addPermanentWidget(cameraName_, 0);
 }
 
+QToolBar* CameraSelectImpl::toolBar() const { return toolBar_; }
+
+QLabel* CameraSelectImpl::statusLabel() const { return cameraName_; }
+
 void CameraSelectImpl::onViewCameraSelect() {
   if (toolBar_) toolBar_->show();
 }
@@ -200,7 +204,7 @@ void CameraSelectImpl::updateControls() {
   }
   properties_->setEnabled(active_.valid());
   acCamLight_->setEnabled(active_.valid());
-  playPath_->setEnabled(haveReference && active_.valid() && hasPath(nameOf(reference_)));
+  playPath_->setEnabled(haveReference && active_.valid() && path(nameOf(reference_)));
   duplicate_->setEnabled(active_.valid() && canDuplicate());
 }
 

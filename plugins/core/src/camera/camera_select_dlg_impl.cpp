@@ -23,7 +23,8 @@ std::multimap<QString, Kind> listed() {
   for (J::ObjectIterator objects = J::ObjectIterator::create(Kind::classType(), J::Database()); objects.valid();
        objects.next()) {
     const Kind object = Kind::cast(objects.current());
-    if (object.isPersistent() && !(data && data->isInternal(object))) found.emplace(nameOf(object), object);
+    const QString name = nameOf(object);
+    if (!name.isEmpty() && object.isPersistent() && !(data && data->isInternal(object))) found.emplace(name, object);
   }
   return found;
 }

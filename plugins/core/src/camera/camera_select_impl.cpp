@@ -192,9 +192,10 @@ void CameraSelectImpl::setZone(const J::Zone& zone, bool history) {
   reference_ = J::Camera();
   active_ = J::Camera();
   if (zone.valid()) {
+    // The box is taken before the new camera stands at the zone's origin, where it would count.
+    const Maths::Box3f box = VisHelpers::heavyBox(zone);
     J::Group group = J::Group::create(nullptr, zone.root(), J::Database());
     J::Camera camera = J::Camera::create(nullptr, group, J::Database());
-    const Maths::Box3f box = VisHelpers::heavyBox(zone);
     const float depth = box.max.z - box.min.z;
     camera.setFarClip(depth > 0.0f ? kFarClipPerDepth * depth : kFarClipWithoutDepth);
     group.setPosition((box.min + box.max) * 0.5f, zone.root());
@@ -273,7 +274,8 @@ QStringList CameraSelectImpl::namesOf(unsigned int classType) const {
   for (J::ObjectIterator objects = J::ObjectIterator::create(classType, J::Database()); objects.valid();
        objects.next()) {
     const J::Object object = objects.current();
-    if (object.isPersistent() && !(data && data->isInternal(object))) names.append(nameOf(object));
+    const QString name = nameOf(object);
+    if (!name.isEmpty() && object.isPersistent() && !(data && data->isInternal(object))) names.append(name);
   }
   names.sort();
   return names;
@@ -305,7 +307,10 @@ void CameraSelectImpl::rebuildPaths() {
   }
 }
 
-bool CameraSelectImpl::hasPath(const QString& cameraName) const { return paths_.count(cameraName) != 0; }
+const CameraPath* CameraSelectImpl::path(const QString& cameraName) const {
+  const auto found = paths_.find(cameraName);
+  return found == paths_.end() ? nullptr : found->second.get();
+}
 
 void CameraSelectImpl::onFileOpenCompleted() {
   refreshLists();

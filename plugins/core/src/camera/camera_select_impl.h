@@ -51,10 +51,14 @@ class CameraSelectImpl : public CameraSelect {
   void attachCamera(const J::Group& parent) override;
   void step(bool next, bool inZone) override;
 
-  // The stepping order as the lists were last refreshed.
+  // What the tool keeps, for the editor's checks of it.
   const CameraOrder& cameraOrder() const { return order_; }
-  // Whether the reference camera has a camera path.
-  bool hasPath(const QString& cameraName) const;
+  const J::Scope& scope() const { return scope_; }
+  const CameraLight& light() const { return light_; }
+  // The path recorded for the camera of that name; null when it has none.
+  const CameraPath* path(const QString& cameraName) const;
+  QToolBar* toolBar() const;
+  QLabel* statusLabel() const;
 
  public slots:
   void setCamera(const J::Camera& camera, bool lock, bool history) override;
