@@ -126,7 +126,8 @@ TEST_F(CameraSelect, AZoneCameraSitsAtTheHeavyBoxCentreWithItsFarClipFromTheDept
   EXPECT_FALSE(references.at(0).at(0).value<J::Camera>().valid());
   const Maths::Box3f box = JEditor::VisHelpers::heavyBox(hall_);
   ASSERT_FLOAT_EQ(box.max.z - box.min.z, 10.0f);
-  expectNear(zonePosition(camera), Vec3(4.0f, 1.0f, 1.0f), "the heavy box's centre");
+  // The block and the two cameras of the hall.
+  expectNear(zonePosition(camera), Vec3(3.5f, 1.0f, 1.0f), "the heavy box's centre");
   EXPECT_FLOAT_EQ(camera.farClip(), 200.0f) << "20 times the depth of 10";
   EXPECT_EQ(tool_->lastZone(), hall_);
 
@@ -211,7 +212,7 @@ TEST_F(CameraSelect, CameraAndZoneChangesUndoAndRedoThroughTheHistory) {
   tool_->activeCamera().group().setPosition(Vec3(50.0f, 0.0f, 0.0f), hall_.root());
   tool_->setCamera(stairs_, true, true);
   history().undo();
-  expectNear(zonePosition(tool_->activeCamera()), Vec3(4.0f, 1.0f, 1.0f), "the recorded zone's centre");
+  expectNear(zonePosition(tool_->activeCamera()), Vec3(3.5f, 1.0f, 1.0f), "the recorded zone's centre");
 }
 
 TEST_F(CameraSelect, ASnapshotWhoseObjectIsGoneDoesNothing) {

@@ -31,8 +31,15 @@ class CameraJData : public JDataTest::FakeJData {
 
   J::Object createObject(const QString& className, const J::Object& reference, const J::Object& templateObject,
                          QWidget*, bool) override;
+  QWidget* showProperties(const QString& className, const J::Object& object, QWidget*, bool) override {
+    shownAs.append(className);
+    shownObjects.push_back(object);
+    return nullptr;
+  }
 
   std::vector<Creation> creations;
+  QStringList shownAs;
+  std::vector<J::Object> shownObjects;
   // Whether the creations are refused.
   bool refuse = false;
 };

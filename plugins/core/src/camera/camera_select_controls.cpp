@@ -166,6 +166,10 @@ void CameraSelectImpl::addStatusLabel() {
 
 QToolBar* CameraSelectImpl::toolBar() const { return toolBar_; }
 
+QMenu* CameraSelectImpl::zonesPopup() const { return zonesPopup_; }
+
+QMenu* CameraSelectImpl::camerasPopup() const { return camerasPopup_; }
+
 QLabel* CameraSelectImpl::statusLabel() const { return cameraName_; }
 
 void CameraSelectImpl::onViewCameraSelect() {

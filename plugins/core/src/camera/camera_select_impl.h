@@ -58,6 +58,8 @@ class CameraSelectImpl : public CameraSelect {
   // The path recorded for the camera of that name; null when it has none.
   const CameraPath* path(const QString& cameraName) const;
   QToolBar* toolBar() const;
+  QMenu* zonesPopup() const;
+  QMenu* camerasPopup() const;
   QLabel* statusLabel() const;
 
  public slots:
