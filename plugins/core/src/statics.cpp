@@ -15,6 +15,8 @@
 #include "log_category.h"
 #include "prefs/j_app_pref.h"
 #include "prefs/screen_app_pref.h"
+#include "screen/screen_builder.h"
+#include "screen/screen_data_handler.h"
 #include "tree/tree_builder.h"
 #include "tree/tree_info.h"
 #include "utility/utility_mgr_impl.h"
@@ -25,14 +27,17 @@ namespace {
 
 TreeInfo theTreeInfo;
 TreeBuilder theTreeBuilder;
-const int theLogCategory = Utils::Log::theLog()->getCategory("JECore");
-JAppPref theJAppPref;
-ScreenAppPref theScreenAppPref;
+ScreenBuilder theScreenBuilder;
+ScreenInfo theScreenInfo;
+ScreenDataHandler theScreenDataHandler;
 // The camera selection, its camera light's page and its project data.
 CameraSelectBuilder theCameraSelectBuilder;
 CameraSelectInfo theCameraSelectInfo;
 CamLightPref theCamLightPref;
 CamSelDataHandler theCamSelDataHandler;
+const int theLogCategory = Utils::Log::theLog()->getCategory("JECore");
+JAppPref theJAppPref;
+ScreenAppPref theScreenAppPref;
 // The grid-snap tool with its two pages, and the utility manager.
 CoreToolInfo theGridSnapInfo(GridSnap::kToolKey, 1040000, "Grid and snap settings for moving and turning objects");
 GridSnapAppPref theGridSnapAppPref;
@@ -52,6 +57,8 @@ DX8AudioDriver theDX8AudioDriver(theDX8Pref);
 }  // namespace
 
 TreeInfo& treeInfo() { return theTreeInfo; }
+
+ScreenInfo& screenInfo() { return theScreenInfo; }
 
 int jecoreLogCategory() { return theLogCategory; }
 
