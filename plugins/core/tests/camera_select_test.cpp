@@ -2,13 +2,19 @@
 // temporary copy, zone cameras, attaching, the scope, undo and redo, and the choice kept with the project.
 #include <gtest/gtest.h>
 
+#include <QtCore/QFile>
 #include <QtTest/QSignalSpy>
 
 #include "camera/cam_sel_data_handler.h"
 #include "camera/camera_change_data.h"
 #include "camera/camera_order.h"
 #include "camera_test_support.h"
+#include "jemanager/base_j_pref.h"
+#include "jemanager/file_manager.h"
 #include "jemanager/history_manager.h"
+#include "jemanager/project_content.h"
+#include "jemanager/project_data_handler.h"
+#include "jemanager/service_keys.h"
 #include "jemanager/property_bag.h"
 #include "jserver/instance.h"
 #include "jserver/scope.h"
@@ -364,6 +370,54 @@ TEST_F(CameraSelect, ABlockWhosePlaceDoesNotParseIsRefusedAndTheNextReads) {
     handler().read(block);
     EXPECT_TRUE(handler().haveCamera()) << "a good block reads after a bad one";
   }
+}
+
+// A block of another plug-in, read with the project.
+class OtherDataHandler : public JEditor::ProjectDataHandler {
+ public:
+  QString name() override { return QStringLiteral("vesk/test/other"); }
+  void read(const Utils::Ref<JEditor::PropertyBag>& data) override { data->getString("k", value); }
+  Utils::Ref<JEditor::PropertyBag> write() override { return JEditor::PropertyBag::create(); }
+  void clear() override {}
+
+  QString value;
+};
+
+TEST_F(CameraSelect, AProjectFilesMalformedBlockIsRefusedAndTheRestOfTheProjectReads) {
+  OtherDataHandler other;
+  front_.pluginManager()->registerBuilder(&other);
+  JEditor::ProjectContent content;
+  content.name = QStringLiteral("Cameras");
+  Utils::Ref<JEditor::PropertyBag> cameras = JEditor::PropertyBag::create();
+  cameras->setString("HaveCamera", "yes");
+  cameras->setString("ZoneCamera", "yes");
+  cameras->setString("Name", "hall");
+  cameras->setString("LocZone", "hall");
+  for (const char* key : {"LocPosX", "LocPosY", "LocPosZ", "LocOriX", "LocOriY", "LocOriZ", "LocOriW"}) {
+    cameras->setString(key, "0");
+  }
+  content.data.push_back({-1, QString::fromUtf8(CamSelDataHandler::kBlockName), cameras});
+  Utils::Ref<JEditor::PropertyBag> kept = JEditor::PropertyBag::create();
+  kept->setString("k", "kept");
+  content.data.push_back({-1, QStringLiteral("vesk/test/other"), kept});
+  const QString project = QString::fromStdString(folder_.file("cameras.jep"));
+  ASSERT_GT(JEditor::writeProjectContent(project, content), 0);
+  const QString base = QString::fromStdString(folder_.file("base.j"));
+  QFile(base).open(QIODevice::WriteOnly);
+  JEditor::BaseJPref::instance().setBaseJPath(base);
+
+  JkitTesting::LogCapture log;
+  prompter_.answerNames({project});
+  ASSERT_TRUE(QMetaObject::invokeMethod(front_.fileManager().get(), "onOpenActivated"));
+  ASSERT_NE(front_.fileManager()->project(), nullptr);
+  EXPECT_TRUE(log.errorMentions("The stored camera 'hall' has no valid place")) << "an orientation of zero length";
+  EXPECT_EQ(other.value, "kept");
+  auto* stored = dynamic_cast<JEditor::ProjectDataHandler*>(front_.pluginManager()->findBuilder(
+      QString::fromUtf8(JEditor::TypeKey::kProjectDataHandler), QString::fromUtf8(CamSelDataHandler::kBlockName)));
+  ASSERT_NE(stored, nullptr);
+  bool haveCamera = true;
+  EXPECT_TRUE(stored->write()->getBool("HaveCamera", haveCamera));
+  EXPECT_FALSE(haveCamera) << "no camera is stored";
 }
 
 }  // namespace
