@@ -10,6 +10,7 @@
 #include "camera/cam_sel_data_handler.h"
 #include "camera/camera_change_data.h"
 #include "camera/camera_change_history_impl.h"
+#include "camera/object_name.h"
 #include "jejwidgets/jdata.h"
 #include "jemanager/file_manager.h"
 #include "jemanager/history_manager.h"
@@ -30,8 +31,6 @@ namespace {
 constexpr int kZoneTimerMilliseconds = 1000;
 constexpr float kFarClipPerDepth = 20.0f;
 constexpr float kFarClipWithoutDepth = 200.0f;
-
-QString nameOf(const J::Object& object) { return QString::fromUtf8(static_cast<const char*>(object.name())); }
 
 QByteArray bytesOf(const QString& text) { return text.toUtf8(); }
 
