@@ -5,6 +5,9 @@
 #include "audio/audio_mgr_pref.h"
 #include "audio/dx8_pref.h"
 #include "audio/mike_pref.h"
+#include "camera/cam_light_pref.h"
+#include "camera/cam_sel_data_handler.h"
+#include "camera/camera_select_builder.h"
 #include "core_tool.h"
 #include "gridsnap/grid_snap_app_pref.h"
 #include "gridsnap/grid_snap_impl.h"
@@ -27,6 +30,11 @@ TreeBuilder theTreeBuilder;
 ScreenBuilder theScreenBuilder;
 ScreenInfo theScreenInfo;
 ScreenDataHandler theScreenDataHandler;
+// The camera selection, its camera light's page and its project data.
+CameraSelectBuilder theCameraSelectBuilder;
+CameraSelectInfo theCameraSelectInfo;
+CamLightPref theCamLightPref;
+CamSelDataHandler theCamSelDataHandler;
 const int theLogCategory = Utils::Log::theLog()->getCategory("JECore");
 JAppPref theJAppPref;
 ScreenAppPref theScreenAppPref;
@@ -57,6 +65,12 @@ int jecoreLogCategory() { return theLogCategory; }
 JAppPref& JAppPref::instance() { return theJAppPref; }
 
 ScreenAppPref& ScreenAppPref::instance() { return theScreenAppPref; }
+
+CameraSelectInfo& cameraSelectInfo() { return theCameraSelectInfo; }
+
+CamLightPref& CamLightPref::instance() { return theCamLightPref; }
+
+CamSelDataHandler& CamSelDataHandler::instance() { return theCamSelDataHandler; }
 
 GridSnapAppPref& GridSnapAppPref::instance() { return theGridSnapAppPref; }
 
