@@ -10,17 +10,11 @@
 
 namespace JEditor {
 
-namespace {
-
-JDataImpl::SceneWizard theSceneWizard = nullptr;
-
-}  // namespace
-
 Utils::Ref<Tool> JDataImpl::create(ToolInfo& info) { return Utils::Ref<Tool>(new JDataImpl(info)); }
 
 JDataImpl::SceneWizard JDataImpl::setSceneWizard(SceneWizard wizard) {
-  const SceneWizard previous = theSceneWizard;
-  theSceneWizard = wizard;
+  const SceneWizard previous = sceneWizard_;
+  sceneWizard_ = wizard;
   return previous;
 }
 
@@ -45,7 +39,7 @@ void JDataImpl::initialise(int stage) {
 }
 
 void JDataImpl::onFileOpenCompleted(const QString&) {
-  if (theSceneWizard && needsNewScene(JFileHandler::find())) theSceneWizard();
+  if (sceneWizard_ && needsNewScene(JFileHandler::find())) sceneWizard_();
 }
 
 QWidget* JDataImpl::showProperties(unsigned int, const J::Object&, QWidget*, bool) { return nullptr; }
