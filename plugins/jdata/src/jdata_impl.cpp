@@ -69,6 +69,17 @@ bool JDataImpl::backgroundOverride() { return backgroundOverride_; }
 void JDataImpl::setBackgroundColour(unsigned int colour) { backgroundColour_ = colour; }
 unsigned int JDataImpl::backgroundColour() { return backgroundColour_; }
 void JDataImpl::onObjectChanged(const J::Object& object) { emit objectChanged(object); }
+void JDataImpl::markChanged(const J::Object& object) {
+  JFileHandler* files = JFileHandler::find();
+  if (files && object.valid() && object.isPersistent()) files->markDatabaseChanged(database(object));
+}
+
+bool JDataImpl::isReadOnly(const J::Object& object) {
+  JFileHandler* files = JFileHandler::find();
+  const Utils::Ref<JFileItem> item = files ? files->itemForDatabase(database(object)) : Utils::Ref<JFileItem>();
+  return item && item->readOnly();
+}
+
 void JDataImpl::locateGroup(const J::Group&) {}
 void JDataImpl::locateInstance(const J::Instance&) {}
 

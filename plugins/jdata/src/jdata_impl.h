@@ -50,6 +50,9 @@ class JDataImpl : public JData {
   void setBackgroundColour(unsigned int colour) override;
   unsigned int backgroundColour() override;
   void onObjectChanged(const J::Object& object) override;
+  // By the file items of the object's database.
+  void markChanged(const J::Object& object) override;
+  bool isReadOnly(const J::Object& object) override;
   void locateGroup(const J::Group& group) override;
   void locateInstance(const J::Instance& instance) override;
 
