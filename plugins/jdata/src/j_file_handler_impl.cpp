@@ -23,7 +23,7 @@ void refuse(const QString& text) { reportFailure("Can't open J File", text); }
 }  // namespace
 
 JFileHandlerImpl::JFileHandlerImpl() = default;
-JFileHandlerImpl::~JFileHandlerImpl() { closeAll(); }
+JFileHandlerImpl::~JFileHandlerImpl() = default;
 
 bool JFileHandlerImpl::isOpen(const QString& fileName, const FileItem* except) const {
   return std::any_of(items_.begin(), items_.end(), [&](const Utils::Ref<JFileItemImpl>& item) {

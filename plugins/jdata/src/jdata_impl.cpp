@@ -1,5 +1,6 @@
 #include "jdata_impl.h"
 
+#include "j_file_handler_impl.h"
 #include "jejwidgets/j_file_handler.h"
 #include "jejwidgets/j_object_props_history.h"
 #include "jemanager/file_manager.h"
@@ -27,7 +28,9 @@ bool JDataImpl::needsNewScene(JFileHandler* files) {
 }
 
 JDataImpl::JDataImpl(ToolInfo& info) : info_(info) {}
-JDataImpl::~JDataImpl() = default;
+// The files close while the engine still runs: the plug-in's statics go only at the exit of the process,
+// after the engine's own state.
+JDataImpl::~JDataImpl() { JFileHandlerImpl::instance().closeAll(); }
 
 ToolInfo* JDataImpl::info() { return &info_; }
 

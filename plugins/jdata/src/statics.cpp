@@ -29,4 +29,6 @@ int jejdataLogCategory() { return theLogCategory; }
 
 UnknownBuilder& UnknownBuilder::instance() { return theUnknownBuilder; }
 
+JFileHandlerImpl& JFileHandlerImpl::instance() { return theFileHandler.handler; }
+
 }  // namespace JEditor

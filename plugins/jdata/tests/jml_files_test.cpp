@@ -65,4 +65,49 @@ TEST_F(JmlFiles, TheImportOverwritesNothingAndIsFalseWhenItLoggedAWarning) {
   EXPECT_FALSE(readable);
 }
 
+// Which existing objects an import may update: only with overwrite, only in a database open for writing;
+// one that lives in another database than the target is told of, and both files become changed.
+TEST_F(JmlFiles, TheUnpackerFilterUpdatesAnExistingObjectOnlyWhereItMayBeWritten) {
+  const QString sample = sampleDatabase();
+  const JEditor::FileItem::REF target = handler().addFile(path("target.j"));
+  const JEditor::FileItem::REF writable = handler().addFile(path("writable.j"));
+  const JEditor::FileItem::REF readOnly = handler().addReadOnlyFile(sample);
+  ASSERT_TRUE(target && writable && readOnly);
+  const auto databaseOf = [](const JEditor::FileItem::REF& item) {
+    return dynamic_cast<JEditor::JFileItem*>(item.get())->database();
+  };
+  const J::Zone own = J::Zone::create("own", databaseOf(writable));
+  const J::Zone fixed = J::Zone::find("hall", databaseOf(readOnly));
+  ASSERT_TRUE(own.valid() && fixed.valid());
+  struct Case {
+    bool overwrite;
+    J::Database into;
+    J::Object existing;
+    bool accepted;
+    bool warned;
+    const char* what;
+  };
+  const std::vector<Case> cases = {
+      {false, databaseOf(target), J::Object(), true, false, "a new object"},
+      {false, databaseOf(target), own, false, true, "kept in another database"},
+      {false, databaseOf(writable), own, false, false, "kept where it lives, silently"},
+      {true, databaseOf(target), fixed, false, false, "a read-only database is not written"},
+      {true, databaseOf(writable), own, true, false, "updated in the target"},
+      {true, J::Database(), own, true, false, "no target: where it lives"},
+      {true, databaseOf(target), own, true, false, "updated where it lives"},
+  };
+  for (const Case& test : cases) {
+    log_->clear();
+    JEditor::XmlUnpackerFilter filter(test.overwrite, test.into);
+    EXPECT_EQ(filter.accept("Zone", "x", test.existing, "", 1, 0), test.accepted) << test.what;
+    EXPECT_EQ(log_->warningMentions("already exists in a different database - not importing"), test.warned)
+        << test.what;
+    EXPECT_TRUE(filter.targetDatabase("Zone", "x") == test.into) << test.what;
+  }
+  EXPECT_TRUE(target->shouldSave()) << "the last case changed the target's file";
+  EXPECT_TRUE(writable->shouldSave()) << "and the file of the object's database";
+  EXPECT_FALSE(readOnly->shouldSave());
+  // The files stay open: the editor's shutdown closes them while the engine still runs.
+}
+
 }  // namespace
