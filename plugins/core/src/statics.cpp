@@ -12,6 +12,8 @@
 #include "log_category.h"
 #include "prefs/j_app_pref.h"
 #include "prefs/screen_app_pref.h"
+#include "screen/screen_builder.h"
+#include "screen/screen_data_handler.h"
 #include "tree/tree_builder.h"
 #include "tree/tree_info.h"
 #include "utility/utility_mgr_impl.h"
@@ -22,6 +24,9 @@ namespace {
 
 TreeInfo theTreeInfo;
 TreeBuilder theTreeBuilder;
+ScreenBuilder theScreenBuilder;
+ScreenInfo theScreenInfo;
+ScreenDataHandler theScreenDataHandler;
 const int theLogCategory = Utils::Log::theLog()->getCategory("JECore");
 JAppPref theJAppPref;
 ScreenAppPref theScreenAppPref;
@@ -44,6 +49,8 @@ DX8AudioDriver theDX8AudioDriver(theDX8Pref);
 }  // namespace
 
 TreeInfo& treeInfo() { return theTreeInfo; }
+
+ScreenInfo& screenInfo() { return theScreenInfo; }
 
 int jecoreLogCategory() { return theLogCategory; }
 
