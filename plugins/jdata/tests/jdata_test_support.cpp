@@ -49,7 +49,7 @@ void Editor::SetUp() {
   setenv("TEMP", folder_.path().c_str(), 1);
   const JkitTesting::CommandOutcome base = runJds(folder_.path(), "newfile base.j -c 'list Group'");
   ASSERT_EQ(base.status, 0) << base.output;
-  ASSERT_EQ(JIF_PutConfigString("JEditor.Manager.PluginsPath", JEPLUGJDATA_FOLDER), 0);
+  ASSERT_EQ(JIF_PutConfigString("JEditor.Manager.PluginsPath", pluginsPath().toUtf8().constData()), 0);
   prompter_ = std::make_unique<JEditor::ScriptedPrompter>();
   JEditor::Manager::initQt(argumentCount, arguments);
   ASSERT_NE(JEditor::Manager::initialise(QString(), nullptr), nullptr);
