@@ -1,5 +1,6 @@
 // What the screen tests share: the editor started with the demo's sample scene imported by the data shell into
-// a temporary database, a screen window owned by a fake screen tool, and the view's painted pixels.
+// a temporary database, a screen window owned by a fake screen tool in place of the screen tool's own, and the
+// view's painted pixels.
 #pragma once
 
 #include <QtGui/QImage>
@@ -17,7 +18,7 @@
 
 namespace CoreTest {
 
-// The screen tool's side of the full-screen switch.
+// A screen tool that only keeps the full-screen state, which the window asks of its owner.
 class FakeScreenTool : public JEditor::Screen {
  public:
   bool fullscreenToggle() override { return fullScreen; }
@@ -25,6 +26,32 @@ class FakeScreenTool : public JEditor::Screen {
     fullScreen = on;
     if (window) window->setFullScreen(on);
   }
+
+  JEditor::ToolInfo* info() override { return nullptr; }
+  void initialise(int) override {}
+  float aspectRatio() override { return 1.0f; }
+  bool aspectLocked() override { return false; }
+  JEditor::ScreenWidget* widget() override { return window; }
+  J::Screen screen() override { return J::Screen(); }
+  JEditor::HJeCameraLayer cameraLayer() override { return JEditor::HJeCameraLayer(); }
+  J::Camera camera() override { return J::Camera(); }
+  void createToolbar(bool) override {}
+  void addKeyListener(JEditor::KeyListener&) override {}
+  bool removeKeyListener(JEditor::KeyListener&) override { return false; }
+  void addPointerListener(JEditor::PointerListener&) override {}
+  bool removePointerListener(JEditor::PointerListener&) override { return false; }
+  void addLayerSet(JEditor::LayerSet*) override {}
+  bool removeLayerSet(JEditor::LayerSet*) override { return false; }
+  int activateLayerSet(JEditor::LayerSet*) override { return -1; }
+  JEditor::LayerSet* activeLayerSet() override { return nullptr; }
+  void preloadScene() override {}
+  void setAspectRatio(float) override {}
+  void unlockAspectRatio() override {}
+  void setSize(unsigned int, unsigned int) override {}
+  void setCamera(const char*) override {}
+  void setCamera(const J::Camera&) override {}
+  void clear() override {}
+  void setCursor(const QCursor&) override {}
 
   bool fullScreen = false;
   JEditor::ScreenWidget* window = nullptr;
@@ -35,7 +62,23 @@ inline bool wooden(QRgb pixel) {
   return qRed(pixel) > 24 && qRed(pixel) > qGreen(pixel) && qGreen(pixel) > qBlue(pixel);
 }
 
-class SampleScreen : public Editor {
+// The editor with the sample scene's database open and the engine stepping a fixed time every tick.
+class SampleScene : public Editor {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Turns the event loop, which ticks the engine, `count` times.
+  static void turn(int count);
+  // The process has one engine screen: the screen tool's window gives it up, to a window of the test's.
+  void closeToolWindow();
+
+  JkitTesting::TemporaryFolder folder_;
+  J::Database database_;
+  J::Scope scope_;
+};
+
+class SampleScreen : public SampleScene {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -46,16 +89,11 @@ class SampleScreen : public Editor {
   // Shows the camera of the sample with the scope round it, at a view of that size, ticked until its crate
   // is in.
   void showSample(int width, int height);
-  // Turns the event loop, which ticks the engine, `count` times.
-  static void turn(int count);
   // What the view painted last.
   QImage painted() const;
   // Writes the picture into the build's folder for a person to look at.
   static void keep(const QImage& picture, const char* name);
 
-  JkitTesting::TemporaryFolder folder_;
-  J::Database database_;
-  J::Scope scope_;
   FakeScreenTool tool_;
   std::unique_ptr<JEditor::ScreenWidget> window_;
 };

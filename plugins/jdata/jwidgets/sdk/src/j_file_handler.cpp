@@ -12,4 +12,9 @@ JFileHandler* JFileHandler::find() {
   return findBuilder<JFileHandler>(TypeKey::kFileHandler, QString::fromUtf8(kHandlerName));
 }
 
+void JFileHandler::markDatabaseChanged(const J::Database& database) {
+  const Utils::Ref<JFileItem> item = itemForDatabase(database);
+  if (item) item->markChanged();
+}
+
 }  // namespace JEditor

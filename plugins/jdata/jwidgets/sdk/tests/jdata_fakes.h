@@ -95,7 +95,7 @@ class FakeJData : public JEditor::JData {
     return made;
   }
   J::Object createObject(const QString&, const J::Object&, const J::Object&, QWidget*, bool) override { return {}; }
-  void objectCreated(const J::Object& object) override { emit objectLifetime(object, true); }
+  void objectCreated(const J::Object& object, bool = true) override { emit objectLifetime(object, true); }
   J::Database database(const J::Object& object) override { return object.database(); }
   QString suggestName(unsigned int classType) override {
     suggestedFor.push_back(classType);

@@ -24,8 +24,12 @@ class JEJWIDGETS_API JFileHandler : public FileHandler {
 
   // The items that are not read-only, in the handler's order.
   virtual Utils::Vector<Utils::Ref<JFileItem>> writableFiles() = 0;
+  Utils::Vector<Utils::Ref<JFileItem>> writableItems() { return writableFiles(); }
+  Utils::Vector<Utils::Ref<JFileItem>> writableFileItems() { return writableFiles(); }
   // The item that holds the database, or none.
   virtual Utils::Ref<JFileItem> itemForDatabase(const J::Database& database) = 0;
+  // Marks every open file of the database changed.
+  virtual void markDatabaseChanged(const J::Database& database);
 };
 
 }  // namespace JEditor

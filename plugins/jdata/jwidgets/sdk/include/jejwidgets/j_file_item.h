@@ -1,5 +1,5 @@
 // A file of the scene-data file handler: an engine database, opened through a working copy in the temporary
-// folder, or a JML file.
+// folder, or a JML file, read into a working database of its own.
 #pragma once
 
 #include "jejwidgets/export.h"
@@ -17,9 +17,11 @@ class JEJWIDGETS_API JFileItem : public FileItem {
   JFileItem();
   ~JFileItem() override;
 
+  // The item's database; an invalid handle while the file is not open.
   virtual J::Database database() = 0;
   // DatabaseFile or JmlFile.
   virtual int kind() = 0;
+  int fileKind() { return kind(); }
 };
 
 }  // namespace JEditor

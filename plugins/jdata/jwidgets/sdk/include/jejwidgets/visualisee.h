@@ -1,0 +1,139 @@
+// What a marker in the 3-D screen stands for: a visualisee names the engine objects of one kind of marker and
+// makes the visualiser that draws it. The visualiser manager keeps one entry per visualisee, equal visualisees
+// sharing it. The seven kinds: a group, a zone, a geometry shown by an instance, a geometry of a cluster
+// transform, a cluster transform, the box of a cluster transform's geometry, and an instance.
+#pragma once
+
+#include <QtCore/QString>
+
+#include "jejwidgets/export.h"
+#include "jemanager/visualiser.h"
+#include "jserver/cluster_instance.h"
+#include "jserver/geom.h"
+#include "jserver/group.h"
+#include "jserver/instance.h"
+#include "jserver/zone.h"
+#include "jutils/object.h"
+
+namespace JEditor {
+
+// The kind of marker a visualiser draws; 1 is the active object's.
+using VisType = int;
+
+class JEJWIDGETS_API Visualisee : public Utils::Object {
+ public:
+  Visualisee();
+  ~Visualisee() override;
+  // "Group", "Zone", "InstancedGeom", "ClusteredGeom", "ClusterTransformVisualisee",
+  // "ClusterGeomBoxVisualisee" or "Instance".
+  virtual QString typeName() const = 0;
+  // The engine object the marker shows: the instance of the instance and geometry kinds, the zone, the group.
+  virtual J::Object object() const = 0;
+  // Of the same kind over the same objects.
+  virtual bool equals(const Visualisee& other) const = 0;
+  // The visualiser of that type; none unless a kind's visualisers are built.
+  virtual Utils::Ref<Visualiser> createVisualiser(VisType type);
+};
+
+class JEJWIDGETS_API GroupVisualisee : public Visualisee {
+ public:
+  explicit GroupVisualisee(const J::Group& group);
+  QString typeName() const override;
+  J::Object object() const override;
+  bool equals(const Visualisee& other) const override;
+  J::Group group() const { return group_; }
+
+ private:
+  J::Group group_;
+};
+
+class JEJWIDGETS_API ZoneVisualisee : public Visualisee {
+ public:
+  explicit ZoneVisualisee(const J::Zone& zone);
+  QString typeName() const override;
+  J::Object object() const override;
+  bool equals(const Visualisee& other) const override;
+  J::Zone zone() const { return zone_; }
+
+ private:
+  J::Zone zone_;
+};
+
+class JEJWIDGETS_API InstanceVisualisee : public Visualisee {
+ public:
+  explicit InstanceVisualisee(const J::Instance& instance);
+  QString typeName() const override;
+  J::Object object() const override;
+  bool equals(const Visualisee& other) const override;
+  J::Instance instance() const { return instance_; }
+
+ private:
+  J::Instance instance_;
+};
+
+class JEJWIDGETS_API InstancedGeomVisualisee : public Visualisee {
+ public:
+  InstancedGeomVisualisee(const J::Geom& geom, const J::Instance& instance);
+  QString typeName() const override;
+  J::Object object() const override;
+  bool equals(const Visualisee& other) const override;
+  J::Geom geom() const { return geom_; }
+  J::Instance instance() const { return instance_; }
+
+ private:
+  J::Geom geom_;
+  J::Instance instance_;
+};
+
+// A cluster instance's transform, with an index into its transforms; the base of the three cluster kinds.
+class JEJWIDGETS_API ClusterVisualisee : public Visualisee {
+ public:
+  ClusterVisualisee(const J::Geom& geom, const J::ClusterInstance& cluster, unsigned int index);
+  J::Object object() const override;
+  bool equals(const Visualisee& other) const override;
+  J::Geom geom() const { return geom_; }
+  J::ClusterInstance clusterInstance() const { return cluster_; }
+  unsigned int transformIndex() const { return index_; }
+
+ private:
+  J::Geom geom_;
+  J::ClusterInstance cluster_;
+  unsigned int index_;
+};
+
+class JEJWIDGETS_API ClusteredGeomVisualisee : public ClusterVisualisee {
+ public:
+  using ClusterVisualisee::ClusterVisualisee;
+  QString typeName() const override;
+};
+
+class JEJWIDGETS_API ClusterTransformVisualisee : public ClusterVisualisee {
+ public:
+  ClusterTransformVisualisee(const J::ClusterInstance& cluster, unsigned int index);
+  QString typeName() const override;
+};
+
+class JEJWIDGETS_API ClusterGeomBoxVisualisee : public ClusterVisualisee {
+ public:
+  using ClusterVisualisee::ClusterVisualisee;
+  QString typeName() const override;
+};
+
+// The base of the visualisers: it keeps the type it was made with and its visualisee.
+class JEJWIDGETS_API VisualiserImpl : public Visualiser {
+  Q_OBJECT
+
+ public:
+  VisualiserImpl(VisType type, Visualisee* visualisee);
+  ~VisualiserImpl() override;
+  J::Object visualisee() override;
+  unsigned int type() override;
+  VisType kind() const { return type_; }
+  Visualisee* theVisualisee() const { return visualisee_.get(); }
+
+ private:
+  VisType type_;
+  Utils::Ref<Visualisee> visualisee_;
+};
+
+}  // namespace JEditor

@@ -1,0 +1,8 @@
+#include "jejwidgets/controller.h"
+
+namespace JEditor {
+
+Controller::Controller() = default;
+Controller::~Controller() = default;
+
+}  // namespace JEditor
