@@ -68,6 +68,8 @@ class SampleScene : public Editor {
   void SetUp() override;
   void TearDown() override;
 
+  // Runs on the imported database before it is opened.
+  virtual void prepareDatabase(const std::string& path) { (void)path; }
   // Turns the event loop, which ticks the engine, `count` times.
   static void turn(int count);
   // The process has one engine screen: the screen tool's window gives it up, to a window of the test's.
@@ -83,8 +85,6 @@ class SampleScreen : public SampleScene {
   void SetUp() override;
   void TearDown() override;
 
-  // Runs on the imported database before it is opened.
-  virtual void prepareDatabase(const std::string& path) { (void)path; }
   JEditor::ScreenView* view() const { return window_->view(); }
   // Shows the camera of the sample with the scope round it, at a view of that size, ticked until its crate
   // is in.
