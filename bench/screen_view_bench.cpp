@@ -20,8 +20,8 @@
 #include "jserver/scope.h"
 #include "own_configuration.h"
 #include "scratch_folder.h"
-#include "screen_view.h"
-#include "screen_widget.h"
+#include "screen/screen_view.h"
+#include "screen/screen_widget.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "jkstore/volume.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "jkstore/key.h"
 #include "jkstore/oid_info.h"
@@ -43,6 +44,8 @@ uint32_t largestImage() { return 2 * JIF_FileCacheSize(); }
 bool overlaps(uint32_t start, uint32_t length, uint32_t otherStart, uint32_t otherLength) {
   return uint64_t{start} < uint64_t{otherStart} + otherLength && uint64_t{otherStart} < uint64_t{start} + length;
 }
+
+std::atomic<unsigned int> failedReads{0};
 
 bool hasMark(uint32_t type) { return (type & Volume::kElementMark) == Volume::kElementMark; }
 
@@ -679,6 +682,7 @@ unsigned int Volume::getElement(DStream& data, unsigned int pos, unsigned int si
   if (pos < kHeadSize || uint64_t{size} + kHeadSize > kLargestEnd) {
     data.reset();
     LOG_VOLUME_ERROR("Corrupt file element position %u, size %u", pos, size);
+    failedReads.fetch_add(1, std::memory_order_relaxed);
     return Utils::raiseError(kFileCorrupt);
   }
   unsigned int result = checkSaveInForce();
@@ -688,9 +692,14 @@ unsigned int Volume::getElement(DStream& data, unsigned int pos, unsigned int si
   // read once a newer save was committed are refused before they are looked at, not taken for damage.
   if (result == 0) result = checkSaveInForce();
   if (result == 0) result = checkElement(data, size);
-  if (result != 0) data.reset();
+  if (result != 0) {
+    data.reset();
+    failedReads.fetch_add(1, std::memory_order_relaxed);
+  }
   return result;
 }
+
+unsigned int Volume::failedElementReads() { return failedReads.load(std::memory_order_relaxed); }
 
 unsigned int Volume::checkSaveInForce() {
   if (storeAccess_ != 0 || !media_.isOpen()) return 0;

@@ -134,6 +134,7 @@ Device::~Device() {
 }
 
 HRESULT Device::enter(const char* name, std::initializer_list<uint32_t> arguments) {
+  windowCopied_ = false;
   if (recording()) recorder_.record({name, arguments});
   HRESULT injected;
   return takeInjectedFailure(name, injected) ? injected : S_OK;
@@ -389,6 +390,7 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* parameters) {
 }
 
 HRESULT Device::Present(const RECT* source, const RECT* destination, HWND window, const void* dirty) {
+  const bool windowCopied = windowCopied_;
   if (HRESULT injected = enter("Present", {wordOf(source), wordOf(destination), wordOf(window), wordOf(dirty)})) {
     return injected;
   }
@@ -400,16 +402,23 @@ HRESULT Device::Present(const RECT* source, const RECT* destination, HWND window
   glBindFramebuffer(GL_READ_FRAMEBUFFER, back_.framebuffer);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, front_.framebuffer);
   glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  if (!window_->headless()) {
-    int32_t windowWidth = 0, windowHeight = 0;
-    window_->clientSize(windowWidth, windowHeight);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    // The window's rows run from the bottom.
-    glBlitFramebuffer(0, 0, width, height, 0, windowHeight, windowWidth, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    window_->swapBuffers();
-  }
+  if (windowCopied || copyToWindow()) window_->swapBuffers();
   glBindFramebuffer(GL_FRAMEBUFFER, back_.framebuffer);
   return S_OK;
+}
+
+bool Device::copyToWindow() {
+  if (window_->headless()) return false;
+  const GLint width = static_cast<GLint>(parameters_.BackBufferWidth);
+  const GLint height = static_cast<GLint>(parameters_.BackBufferHeight);
+  int32_t windowWidth = 0, windowHeight = 0;
+  window_->clientSize(windowWidth, windowHeight);
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, back_.framebuffer);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, width, height, 0, windowHeight, windowWidth, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, back_.framebuffer);
+  return true;
 }
 
 HRESULT Device::GetFrontBuffer(IDirect3DSurface8* destination) {
@@ -652,6 +661,11 @@ HRESULT Device::EndScene() {
   if (HRESULT injected = enter("EndScene", {})) return injected;
   if (!inScene_) return D3DERR_INVALIDCALL;
   inScene_ = false;
+  // The scene, and its copy into a window, go to the rasteriser now: it draws them while the caller waits
+  // for the display's next frame.
+  if (!makeCurrent()) return S_OK;
+  windowCopied_ = !lost_ && copyToWindow();
+  glFlush();
   return S_OK;
 }
 

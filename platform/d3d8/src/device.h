@@ -96,8 +96,12 @@ class Device final : public Counted<IDirect3DDevice8> {
     uint32_t depthStencil = 0;
   };
 
-  // Records the call and gives an injected failure, else S_OK.
+  // Records the call and gives an injected failure, else S_OK. Any call after the scene's end leaves the
+  // window's copy of the back buffer stale.
   HRESULT enter(const char* name, std::initializer_list<uint32_t> arguments);
+  // Copies the back buffer into the window's drawing buffer, its rows from the bottom; false for a headless
+  // window.
+  bool copyToWindow();
   bool makeCurrent();
   void createSwapChain();
   void destroySwapChain();
@@ -191,6 +195,8 @@ class Device final : public Counted<IDirect3DDevice8> {
   Surface* colorSurface_;
   Surface* depthSurface_;
   bool inScene_;
+  // The window holds the back buffer as the last scene ended it.
+  bool windowCopied_ = false;
   bool lost_;
   int lostChecks_;
 

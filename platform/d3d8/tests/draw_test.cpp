@@ -1,3 +1,5 @@
+#include <epoxy/gl.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -178,6 +180,48 @@ TEST_F(DrawTest, TransformsPassRowVectorMatricesAndTheViewportPlacesTheResult) {
   expectNear(at(frame, kWidth / 2 + 4, kHeight / 2), 0xFF000000, 0);
   expectNear(at(frame, 3 * kWidth / 4, 4), 0xFF000000, 0);
   expectNear(at(frame, kWidth / 4, kHeight / 2), 0xFF000000, 0);
+}
+
+// The pixel at the middle of the window's drawing buffer as it was last swapped onto the window (the
+// software rasteriser keeps it), as 0xAARRGGBB.
+D3DCOLOR windowMiddle() {
+  unsigned char rgba[4] = {0, 0, 0, 0};
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
+  glReadPixels(DrawTest::kWidth / 2, DrawTest::kHeight / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  return 0xFF000000u | (D3DCOLOR{rgba[0]} << 16) | (D3DCOLOR{rgba[1]} << 8) | D3DCOLOR{rgba[2]};
+}
+
+// The window takes the back buffer as the scene ends, while the caller waits for the display; a call
+// between the scene's end and the present is not lost.
+TEST(WindowDrawTest, TheWindowShowsTheSceneAndWhatWasDrawnAfterItsEnd) {
+  auto* driver = static_cast<J::OSDriver*>(J::DriverManager::lookup("OS", "Win32"));
+  ASSERT_NE(driver, nullptr);
+  JIF_PutConfigNumber("JDevices.Win32.Headless", 0);
+  Utils::Ref<Draw::OSWindow> window =
+      driver->open(nullptr, "d3d8 window test", 0, 0, DrawTest::kWidth, DrawTest::kHeight, false);
+  JIF_PutConfigNumber("JDevices.Win32.Headless", 1);
+  if (!window || window->isHeadless() || !window->isOpen()) GTEST_SKIP() << "no display server here";
+  IDirect3D8* direct3D = Direct3DCreate8(D3D_SDK_VERSION);
+  D3DPRESENT_PARAMETERS parameters = DrawTest::windowedParameters();
+  IDirect3DDevice8* device = nullptr;
+  ASSERT_EQ(direct3D->CreateDevice(0, D3DDEVTYPE_HAL, *window->windowHandle(), 0, &parameters, &device), S_OK);
+  struct Presented {
+    D3DCOLOR inScene;
+    bool clearedAfterEnd;
+    D3DCOLOR shown;
+  };
+  for (const Presented& frame : {Presented{kRed, false, kRed}, Presented{kRed, true, kGreen},
+                                 Presented{kBlue, false, kBlue}}) {
+    device->BeginScene();
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, frame.inScene, 1.0f, 0);
+    device->EndScene();
+    if (frame.clearedAfterEnd) device->Clear(0, nullptr, D3DCLEAR_TARGET, kGreen, 1.0f, 0);
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
+    EXPECT_EQ(windowMiddle(), frame.shown) << std::hex << frame.inScene << " " << frame.clearedAfterEnd;
+  }
+  device->Release();
+  direct3D->Release();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "jkservices/game_clock.h"
 #include "jkstore/store_manager.h"
 #include "jkstore/store_state.h"
+#include "jkstore/volume.h"
 #include "jkworld/api_message.h"
 #include "jkworld/body.h"
 #include "jkworld/clump.h"
@@ -171,10 +172,17 @@ unsigned int Application::setTargetFPS(float framesPerSecond) {
 
 float Application::targetFPS() const { return impl_->targetFPS; }
 
-// A scope whose count stops going down (an element that cannot be read) fails the preload, so that the
-// caller's wait ends.
+// A preload fails when an element could not be read while it ran (a damaged one), and when its count
+// stops going down, so that the caller's wait ends and the caller hears of it.
 unsigned int Application::preloadScope(unsigned int& remaining, unsigned int mipLevel) {
+  if (!JtWorld::preloading()) impl_->preloadFailedReads = Volume::failedElementReads();
   const unsigned int result = JtWorld::theWorld()->preloadScope(&remaining, mipLevel);
+  if (result == 0 && Volume::failedElementReads() != impl_->preloadFailedReads) {
+    impl_->preloadFailedReads = Volume::failedElementReads();
+    impl_->preloadLowest = kNoPreload;
+    impl_->preloadStalls = 0;
+    return kRefused;
+  }
   if (result != 0 || remaining == 0 || remaining < impl_->preloadLowest) {
     impl_->preloadLowest = remaining == 0 ? kNoPreload : remaining;
     impl_->preloadStalls = 0;

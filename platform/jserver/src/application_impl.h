@@ -51,6 +51,8 @@ class Application::Impl : public JtMsgListener {
   // The least count a preload reached, and the calls since it went down.
   unsigned int preloadLowest = 0xFFFFFFFFu;
   unsigned int preloadStalls = 0;
+  // The store's count of failed element reads when the preload began.
+  unsigned int preloadFailedReads = 0;
 
  private:
   void drawFrame(Screen::Impl& drawn, const std::string& screenshot) const;

@@ -16,6 +16,7 @@ void SampleScene::SetUp() {
                               SAMPLE_SCENE + "\"' 2>&1";
   const JkitTesting::CommandOutcome imported = JkitTesting::runCommand(command);
   ASSERT_EQ(imported.status, 0) << imported.output;
+  ASSERT_NO_FATAL_FAILURE(prepareDatabase(folder_.file("sample.j")));
   database_ = J::Database::open(folder_.file("sample.j").c_str(), J::Database::kRead);
   ASSERT_TRUE(database_.valid());
   // Every tick a frame: the tests count ticks, never time.

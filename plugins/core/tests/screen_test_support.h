@@ -68,6 +68,8 @@ class SampleScene : public Editor {
   void SetUp() override;
   void TearDown() override;
 
+  // Runs on the imported database before it is opened.
+  virtual void prepareDatabase(const std::string& path) { (void)path; }
   // Turns the event loop, which ticks the engine, `count` times.
   static void turn(int count);
   // The process has one engine screen: the screen tool's window gives it up, to a window of the test's.

@@ -74,7 +74,8 @@ class JSERVER_API Application {
   unsigned int setTargetFPS(float framesPerSecond);
   float targetFPS() const;
   // Called again and again while a caller waits for the scopes to load: the count of what is still to load
-  // goes to `remaining`, 0 once all is in memory.
+  // goes to `remaining`, 0 once all is in memory. Not 0 when something of the scope could not be read or the
+  // count stopped going down: the preload is over.
   unsigned int preloadScope(unsigned int& remaining, unsigned int mipLevel);
   // The object cache, the store's working set in bytes: its size (past which the swapper writes objects
   // out), what is free below it and how far the objects in memory go past it.

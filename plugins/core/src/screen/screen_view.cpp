@@ -464,9 +464,9 @@ void ScreenView::preloadScene() {
   preloading_ = true;
   J::Application& app = J::Application::app();
   unsigned int remaining = 0xFFFFFFFFu;
-  app.preloadScope(remaining, kPreloadMode);
+  bool failed = app.preloadScope(remaining, kPreloadMode) != 0;
   const unsigned int total = remaining;
-  if (total != 0) {
+  if (total != 0 && !failed) {
     Prompter::ProgressRequest request;
     request.label = QStringLiteral("Preloading scene data...");
     request.total = static_cast<int>(std::min(total, 0x7FFFFFFFu));
@@ -475,12 +475,14 @@ void ScreenView::preloadScene() {
     const std::unique_ptr<Prompter::Progress> progress = Prompter::current().progress(request);
     progress->setValue(0);
     while (remaining != 0) {
-      if (app.preloadScope(remaining, kPreloadMode) != 0) break;
+      failed = app.preloadScope(remaining, kPreloadMode) != 0;
+      if (failed) break;
       progress->setValue(static_cast<int>(total - std::min(remaining, total)));
       QCoreApplication::processEvents();
     }
     progress->setValue(request.total);
   }
+  if (failed) JECORE_WARNING("The scene's preload stopped: part of the scope could not be loaded");
   preloading_ = false;
 }
 
