@@ -54,17 +54,12 @@ MeshRayIndex::MeshRayIndex(const std::vector<Triangle>& triangles, JFastMaths::M
   nodes_ = tree.nodes();
   root_ = tree.root();
   blocks_.assign(tree.leaves().size(), Block());
-  corners_.resize(4 * tree.leaves().size());
   for (size_t leaf = 0; leaf < tree.leaves().size(); ++leaf) {
     std::memset(static_cast<void*>(&blocks_[leaf]), 0, sizeof(Block));
     const BoxTree::Leaf& range = tree.leaves()[leaf];
     for (unsigned int i = 0; i < range.count; ++i) {
       const Triangle& triangle = triangles[tree.order()[range.first + i]];
       fill(blocks_[leaf], i, triangle, engine);
-      for (unsigned int corner = 0; corner < 3; ++corner) {
-        corners_[4 * leaf + i].wedges[corner] = triangle.wedges[corner];
-        corners_[4 * leaf + i].vertices[corner] = triangle.vertices[corner];
-      }
     }
   }
 }
@@ -85,6 +80,10 @@ void MeshRayIndex::fill(Block& block, unsigned int lane, const Triangle& triangl
     block.projected[i][1][lane] = c[i + 1][b];
   }
   block.code[lane] = static_cast<uint32_t>(triangle.slot) << 16 | 1u << a | 1u << (4 + b) | (upward ? 0u : kClockwise);
+  for (unsigned int corner = 0; corner < 3; ++corner) {
+    block.wedges[lane][corner] = triangle.wedges[corner];
+    block.vertices[lane][corner] = triangle.vertices[corner];
+  }
 }
 
 // JtTriangle::intersect on four triangles: the lanes accepted, with their distances.
@@ -162,11 +161,10 @@ bool MeshRayIndex::intersect(const Maths::Rayf& ray, bool nearest, float tmin, f
     answer.normal =
         Maths::Vec3<float>(block.normal[0][best], block.normal[1][best], block.normal[2][best]) * block.scale[best];
     answer.slot = block.code[best] >> 16;
-    const Corners& corners = corners_[4 * leaf + best];
     __builtin_prefetch(tables.triangles + answer.slot);
     for (unsigned int corner = 0; corner < 3; ++corner) {
-      __builtin_prefetch(&tables.allocator.wedgeRef(corners.wedges[corner]));
-      __builtin_prefetch(&tables.allocator.vertexRef(corners.vertices[corner]));
+      __builtin_prefetch(&tables.allocator.wedgeRef(block.wedges[best][corner]));
+      __builtin_prefetch(&tables.allocator.vertexRef(block.vertices[best][corner]));
     }
     found = true;
     if (!nearest) return false;

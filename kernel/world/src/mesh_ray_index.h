@@ -52,10 +52,11 @@ class MeshRayIndex {
                  Answer& answer) const;
 
  private:
-  // Four triangles, lane by lane, in three cache lines; an unused lane has a zero normal and is never
-  // accepted. The code of a lane holds its slot in bits 16-31, a bit for each axis that is its first
-  // projection axis (bits 0-2) and its second (bits 4-6), and bit 8 for a triangle that turns clockwise on
-  // them.
+  // Four triangles, lane by lane, in three cache lines, and a fourth with the lanes' wedges and vertices,
+  // which the filling of a hit reads: the walk fetches all four at once. An unused lane has a zero normal and
+  // is never accepted. The code of a lane holds its slot in bits 16-31, a bit for each axis that is its
+  // first projection axis (bits 0-2) and its second (bits 4-6), and bit 8 for a triangle that turns
+  // clockwise on them.
   struct alignas(64) Block {
     float corner[3][4];
     float normal[3][4];
@@ -63,6 +64,8 @@ class MeshRayIndex {
     // The second and third corners on the two projection axes.
     float projected[2][2][4];
     uint32_t code[4];
+    uint16_t wedges[4][3];
+    uint16_t vertices[4][3];
   };
 
   static void fill(Block& block, unsigned int lane, const Triangle& triangle, JFastMaths::MathsManager* engine);
@@ -72,12 +75,6 @@ class MeshRayIndex {
 
   std::vector<BoxTree::Node> nodes_;
   std::vector<Block> blocks_;
-  // Four entries a block: the wedges and the vertices of each lane's corners.
-  struct Corners {
-    uint16_t wedges[3];
-    uint16_t vertices[3];
-  };
-  std::vector<Corners> corners_;
   uint32_t root_;
   JFastMaths::MathsManager* engine_;
 };
