@@ -16,8 +16,9 @@ class BoxTree {
  public:
   // The four children's boxes, axis by axis (minimum x, maximum x, minimum y, ...), then their references: a
   // node's index, a leaf's index with kLeaf set, or kEmpty (whose box is inverted); bit i of used is set when
-  // child i is not kEmpty.
-  struct alignas(64) Node {
+  // child i is not kEmpty. A node fills one aligned pair of cache lines, which the memory system fetches
+  // together.
+  struct alignas(128) Node {
     float bounds[6][4];
     uint32_t child[4];
     uint32_t used;

@@ -56,8 +56,8 @@ class MeshRayIndex {
   // which the filling of a hit reads: the walk fetches all four at once. An unused lane has a zero normal and
   // is never accepted. The code of a lane holds its slot in bits 16-31, a bit for each axis that is its
   // first projection axis (bits 0-2) and its second (bits 4-6), and bit 8 for a triangle that turns
-  // clockwise on them.
-  struct alignas(64) Block {
+  // clockwise on them. A block fills two aligned pairs of lines.
+  struct alignas(128) Block {
     float corner[3][4];
     float normal[3][4];
     float scale[4];
