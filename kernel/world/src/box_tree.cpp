@@ -6,7 +6,7 @@
 
 namespace {
 
-const unsigned int kBins = 16;
+const unsigned int kBins = 32;
 // Below this depth splits follow the areas; deeper ones halve the items, which bounds the depth of any tree.
 const unsigned int kAreaDepth = 32;
 
