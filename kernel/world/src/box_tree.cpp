@@ -34,13 +34,13 @@ BoxTree::BoxTree(const std::vector<Maths::Box3f>& boxes, unsigned int leafSize)
     // A walk starts at a node: a lone leaf becomes a node's only child.
     Node node;
     for (unsigned int k = 0; k < 3; ++k) {
-      std::fill(node.bounds[2 * k], node.bounds[2 * k] + 4, FLT_MAX);
-      std::fill(node.bounds[2 * k + 1], node.bounds[2 * k + 1] + 4, -FLT_MAX);
+      std::fill(node.bounds[2 * k], node.bounds[2 * k] + kWidth, FLT_MAX);
+      std::fill(node.bounds[2 * k + 1], node.bounds[2 * k + 1] + kWidth, -FLT_MAX);
       node.bounds[2 * k][0] = all.bounds.min[k];
       node.bounds[2 * k + 1][0] = all.bounds.max[k];
     }
+    std::fill(node.child, node.child + kWidth, kEmpty);
     node.child[0] = root_;
-    node.child[1] = node.child[2] = node.child[3] = kEmpty;
     node.used = 1;
     nodes_.push_back(node);
     root_ = 0;
@@ -53,16 +53,16 @@ BoxTree::Range BoxTree::rangeOf(uint32_t first, uint32_t count) const {
   return range;
 }
 
-// The children of a node are found by splitting the range, then its largest part, until there are four or
-// no part is larger than a leaf.
+// The children of a node are found by splitting the range, then its largest part, until there are kWidth
+// or no part is larger than a leaf.
 uint32_t BoxTree::build(const Range& range, unsigned int depth) {
   if (range.count <= leafSize_) {
     leaves_.push_back(Leaf{range.first, range.count});
     return kLeaf | static_cast<uint32_t>(leaves_.size() - 1);
   }
-  Range parts[4] = {range};
+  Range parts[kWidth] = {range};
   unsigned int count = 1;
-  while (count < 4) {
+  while (count < kWidth) {
     int widest = -1;
     for (unsigned int i = 0; i < count; ++i) {
       if (parts[i].count <= leafSize_) continue;
@@ -76,12 +76,12 @@ uint32_t BoxTree::build(const Range& range, unsigned int depth) {
   }
   const uint32_t index = static_cast<uint32_t>(nodes_.size());
   nodes_.push_back(Node());
-  uint32_t children[4] = {kEmpty, kEmpty, kEmpty, kEmpty};
+  uint32_t children[kWidth];
   for (unsigned int i = 0; i < count; ++i) children[i] = build(parts[i], depth + 1);
   Node& node = nodes_[index];
   node.used = (1u << count) - 1;
-  for (unsigned int i = 0; i < 4; ++i) {
-    node.child[i] = children[i];
+  for (unsigned int i = 0; i < kWidth; ++i) {
+    node.child[i] = i < count ? children[i] : kEmpty;
     for (unsigned int k = 0; k < 3; ++k) {
       node.bounds[2 * k][i] = i < count ? parts[i].bounds.min[k] : FLT_MAX;
       node.bounds[2 * k + 1][i] = i < count ? parts[i].bounds.max[k] : -FLT_MAX;

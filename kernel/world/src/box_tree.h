@@ -1,4 +1,4 @@
-// A four-wide tree of bounding boxes over numbered items (triangles of a mesh, attachments of a cluster), built
+// A wide tree of bounding boxes over numbered items (triangles of a mesh, attachments of a cluster), built
 // in memory for ray queries by binned surface-area splits, and the ray set-up and box test of its walks. Only
 // ray queries read it: it is never stored, and once built it is read by any thread.
 #pragma once
@@ -14,13 +14,15 @@
 
 class BoxTree {
  public:
-  // The four children's boxes, axis by axis (minimum x, maximum x, minimum y, ...), then their references: a
+  // The children a node has at the most: two groups of four, each tested at once.
+  static constexpr unsigned int kWidth = 8;
+  // The children's boxes, axis by axis (minimum x, maximum x, minimum y, ...), then their references: a
   // node's index, a leaf's index with kLeaf set, or kEmpty (whose box is inverted); bit i of used is set when
-  // child i is not kEmpty. A node fills one aligned pair of cache lines, which the memory system fetches
+  // child i is not kEmpty. A node fills two aligned pairs of cache lines, which the memory system fetches
   // together.
   struct alignas(128) Node {
-    float bounds[6][4];
-    uint32_t child[4];
+    float bounds[6][kWidth];
+    uint32_t child[kWidth];
     uint32_t used;
   };
   // A leaf's items are order[first] to order[first + count - 1].
@@ -31,7 +33,7 @@ class BoxTree {
   static constexpr uint32_t kLeaf = 0x80000000u;
   static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
   // More than the entries a walk of the deepest tree the build makes keeps pending.
-  static constexpr unsigned int kStack = 256;
+  static constexpr unsigned int kStack = 512;
 
   // Leaves of at most leafSize items; items whose box is invalid are left out.
   BoxTree(const std::vector<Maths::Box3f>& boxes, unsigned int leafSize);
@@ -82,19 +84,23 @@ struct BoxTreeRay {
 
 // The children of the node that the ray may meet within its limits (bit i for child i), and their entry
 // distances.
-inline unsigned int boxesMet(const BoxTree::Node& node, const BoxTreeRay& ray, __m128& entry) {
-  __m128 in = ray.from;
-  __m128 out = ray.to;
-  for (unsigned int k = 0; k < 3; ++k) {
-    const __m128 nearT =
-        _mm_mul_ps(_mm_sub_ps(_mm_load_ps(node.bounds[ray.nearPlane[k]]), ray.nearOrigin[k]), ray.inverse[k]);
-    const __m128 farT =
-        _mm_mul_ps(_mm_sub_ps(_mm_load_ps(node.bounds[ray.farPlane[k]]), ray.farOrigin[k]), ray.inverse[k]);
-    in = _mm_max_ps(nearT, in);
-    out = _mm_min_ps(farT, out);
+inline unsigned int boxesMet(const BoxTree::Node& node, const BoxTreeRay& ray, float* entries) {
+  unsigned int met = 0;
+  for (unsigned int group = 0; group < BoxTree::kWidth; group += 4) {
+    __m128 in = ray.from;
+    __m128 out = ray.to;
+    for (unsigned int k = 0; k < 3; ++k) {
+      const __m128 nearT = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(node.bounds[ray.nearPlane[k]] + group), ray.nearOrigin[k]),
+                                      ray.inverse[k]);
+      const __m128 farT = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(node.bounds[ray.farPlane[k]] + group), ray.farOrigin[k]),
+                                     ray.inverse[k]);
+      in = _mm_max_ps(nearT, in);
+      out = _mm_min_ps(farT, out);
+    }
+    _mm_store_ps(entries + group, in);
+    met |= static_cast<unsigned int>(_mm_movemask_ps(_mm_cmple_ps(in, out))) << group;
   }
-  entry = in;
-  return static_cast<unsigned int>(_mm_movemask_ps(_mm_cmple_ps(in, out))) & node.used;
+  return met & node.used;
 }
 
 // Whether every component of the ray is a finite number: the walks need it, other rays take the stored tree.
@@ -109,11 +115,9 @@ struct BoxTreePending {
 // Pushes the children met but the nearest, farthest first, and gives the nearest, which the walk visits
 // next; kEmpty when none is met. Each child met is handed to fetch first.
 template <class Fetch>
-inline uint32_t pushNearestLast(const BoxTree::Node& node, unsigned int met, const __m128& entries,
+inline uint32_t pushNearestLast(const BoxTree::Node& node, unsigned int met, const float* entry,
                                 BoxTreePending* stack, unsigned int& pending, Fetch fetch) {
   if (met == 0) return BoxTree::kEmpty;
-  alignas(16) float entry[4];
-  _mm_store_ps(entry, entries);
   const unsigned int a = static_cast<unsigned int>(__builtin_ctz(met));
   fetch(node.child[a]);
   met &= met - 1;
@@ -126,7 +130,7 @@ inline uint32_t pushNearestLast(const BoxTree::Node& node, unsigned int met, con
     stack[pending++] = BoxTreePending{node.child[aFirst ? b : a], entry[aFirst ? b : a]};
     return node.child[aFirst ? a : b];
   }
-  BoxTreePending found[4] = {{node.child[a], entry[a]}, {node.child[b], entry[b]}};
+  BoxTreePending found[BoxTree::kWidth] = {{node.child[a], entry[a]}, {node.child[b], entry[b]}};
   unsigned int count = 2;
   for (; met != 0; met &= met - 1) {
     const unsigned int i = static_cast<unsigned int>(__builtin_ctz(met));
@@ -158,7 +162,7 @@ inline void walkNearestFirst(const std::vector<BoxTree::Node>& nodes, uint32_t r
   for (;;) {
     if ((at & BoxTree::kLeaf) == 0) {
       const BoxTree::Node& node = nodes[at];
-      __m128 entry;
+      alignas(16) float entry[BoxTree::kWidth];
       const unsigned int met = boxesMet(node, ray, entry);
       at = pushNearestLast(node, met, entry, stack, pending, fetch);
       if (at != BoxTree::kEmpty) continue;

@@ -293,7 +293,7 @@ class TreeBuilder {
 
 }  // namespace
 
-// The in-memory index through which a cluster answers ray queries: a four-wide box tree over the placed boxes
+// The in-memory index through which a cluster answers ray queries: a wide box tree over the placed boxes
 // of the attachments that its stored tree holds, each with its placement worked out once.
 class ClusterRayIndex {
  public:

@@ -1,4 +1,4 @@
-// The in-memory index through which a mesh answers ray queries: a four-wide box tree over the triangles that
+// The in-memory index through which a mesh answers ray queries: a wide box tree over the triangles that
 // its stored tree holds, whose leaves are blocks of four triangles laid out for the triangle ray test run on
 // the four at once, in the very arithmetic of JtTriangle::intersect, so that it accepts the same triangles at
 // the same distances.
