@@ -148,12 +148,12 @@ inline uint32_t pushNearestLast(const BoxTree::Node& node, unsigned int met, con
   return found[count - 1].reference;
 }
 
-// Walks the tree from its root, nearest box first: each leaf met (its index, without kLeaf) is handed to
-// visit, which says whether the walk goes on. Boxes the ray enters beyond its far limit are passed over; the
-// limit is read again after each leaf, which may narrow it. Each child met is handed to fetch first.
-template <class Visit, class Fetch>
-inline void walkNearestFirst(const std::vector<BoxTree::Node>& nodes, uint32_t root, BoxTreeRay& ray, Visit visit,
-                             Fetch fetch) {
+// Walks the tree from its root, nearest box first: nodeAt gives the node a reference names, and each leaf
+// met (its reference without kLeaf) is handed to visit, which says whether the walk goes on. Boxes the ray
+// enters beyond its far limit are passed over; the limit is read again after each leaf, which may narrow it.
+// Each child met is handed to fetch first.
+template <class NodeAt, class Visit, class Fetch>
+inline void walkNearestFirst(NodeAt nodeAt, uint32_t root, BoxTreeRay& ray, Visit visit, Fetch fetch) {
   if (root == BoxTree::kEmpty) return;
   BoxTreePending stack[BoxTree::kStack];
   unsigned int pending = 0;
@@ -161,7 +161,7 @@ inline void walkNearestFirst(const std::vector<BoxTree::Node>& nodes, uint32_t r
   float beyond = _mm_cvtss_f32(ray.to);
   for (;;) {
     if ((at & BoxTree::kLeaf) == 0) {
-      const BoxTree::Node& node = nodes[at];
+      const BoxTree::Node& node = nodeAt(at);
       alignas(16) float entry[BoxTree::kWidth];
       const unsigned int met = boxesMet(node, ray, entry);
       at = pushNearestLast(node, met, entry, stack, pending, fetch);

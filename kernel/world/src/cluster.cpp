@@ -351,7 +351,8 @@ class ClusterRayIndex {
       }
       return true;
     };
-    walkNearestFirst(nodes_, root_, walk, visit, [](uint32_t) {});
+    walkNearestFirst([this](uint32_t at) -> const BoxTree::Node& { return nodes_[at]; }, root_, walk, visit,
+                     [](uint32_t) {});
     deferred.finish(mask, hit);
     return found;
   }

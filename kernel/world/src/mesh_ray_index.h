@@ -68,13 +68,22 @@ class MeshRayIndex {
     uint16_t vertices[4][3];
   };
 
+  // A node or a block: the index lays each node out followed by the blocks of its leaves, then the subtrees
+  // of its other children, so that a node and the triangles it leads to are near each other.
+  union Slot {
+    Slot() : node() {}
+    BoxTree::Node node;
+    Block block;
+  };
+
+  uint32_t layOut(const BoxTree& tree, uint32_t node, const std::vector<Triangle>& triangles,
+                  JFastMaths::MathsManager* engine);
   static void fill(Block& block, unsigned int lane, const Triangle& triangle, JFastMaths::MathsManager* engine);
   void prefetch(uint32_t child) const;
   unsigned int blockHits(const Block& block, const Maths::Rayf& ray, const float lowBound, float cap,
                          float* t) const;
 
-  std::vector<BoxTree::Node> nodes_;
-  std::vector<Block> blocks_;
+  std::vector<Slot> slots_;
   uint32_t root_;
   JFastMaths::MathsManager* engine_;
 };
