@@ -165,34 +165,3 @@ bool BoxTree::split(const Range& range, bool median, Range& low, Range& high) {
   high = rangeOf(range.first + lowCount, range.count - lowCount);
   return true;
 }
-
-BoxTreeRay::BoxTreeRay(const Maths::Rayf& ray, float margin) {
-  for (unsigned int k = 0; k < 3; ++k) {
-    const float origin = ray.origin()[k];
-    const float reciprocal = ray.invDir()[k];
-    const bool forward = !std::signbit(reciprocal);
-    // Entering through the low plane of a forward axis, the box's low side is moved back by the margin.
-    nearOrigin[k] = _mm_set1_ps(forward ? origin + margin : origin - margin);
-    farOrigin[k] = _mm_set1_ps(forward ? origin - margin : origin + margin);
-    inverse[k] = _mm_set1_ps(reciprocal);
-    nearPlane[k] = 2 * k + (forward ? 0 : 1);
-    farPlane[k] = 2 * k + (forward ? 1 : 0);
-  }
-  limits(0.0f, 0.0f);
-}
-
-void BoxTreeRay::limits(float low, float high) {
-  // The exact tests compare products, not quotients: an item may be met a rounding beyond either distance.
-  const float slack = 1e-5f * (std::fabs(low) + std::fabs(high)) + 1e-7f;
-  from = _mm_set1_ps(low - slack);
-  to = _mm_set1_ps(high + slack);
-}
-
-bool finiteRay(const Maths::Rayf& ray) {
-  for (unsigned int k = 0; k < 3; ++k) {
-    if (!std::isfinite(ray.origin()[k]) || !std::isfinite(ray.direction()[k]) || !std::isfinite(ray.invDir()[k])) {
-      return false;
-    }
-  }
-  return true;
-}

@@ -5,6 +5,7 @@
 
 #include <emmintrin.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -69,9 +70,27 @@ class BoxTree {
 // tests of the items inside, and the distances accepted are widened by a slack, so that a box is passed over
 // only when nothing inside it can be met.
 struct BoxTreeRay {
-  BoxTreeRay(const Maths::Rayf& ray, float margin);
+  BoxTreeRay(const Maths::Rayf& ray, float margin) {
+    for (unsigned int k = 0; k < 3; ++k) {
+      const float origin = ray.origin()[k];
+      const float reciprocal = ray.invDir()[k];
+      const bool forward = !std::signbit(reciprocal);
+      // Entering through the low plane of a forward axis, the box's low side is moved back by the margin.
+      nearOrigin[k] = _mm_set1_ps(forward ? origin + margin : origin - margin);
+      farOrigin[k] = _mm_set1_ps(forward ? origin - margin : origin + margin);
+      inverse[k] = _mm_set1_ps(reciprocal);
+      nearPlane[k] = 2 * k + (forward ? 0 : 1);
+      farPlane[k] = 2 * k + (forward ? 1 : 0);
+    }
+    limits(0.0f, 0.0f);
+  }
   // The distances within which items are accepted; widened here by the slack.
-  void limits(float from, float to);
+  void limits(float low, float high) {
+    // The exact tests compare products, not quotients: an item may be met a rounding beyond either distance.
+    const float slack = 1e-5f * (std::fabs(low) + std::fabs(high)) + 1e-7f;
+    from = _mm_set1_ps(low - slack);
+    to = _mm_set1_ps(high + slack);
+  }
 
   __m128 nearOrigin[3];
   __m128 farOrigin[3];
@@ -104,7 +123,14 @@ inline unsigned int boxesMet(const BoxTree::Node& node, const BoxTreeRay& ray, f
 }
 
 // Whether every component of the ray is a finite number: the walks need it, other rays take the stored tree.
-bool finiteRay(const Maths::Rayf& ray);
+inline bool finiteRay(const Maths::Rayf& ray) {
+  for (unsigned int k = 0; k < 3; ++k) {
+    if (!std::isfinite(ray.origin()[k]) || !std::isfinite(ray.direction()[k]) || !std::isfinite(ray.invDir()[k])) {
+      return false;
+    }
+  }
+  return true;
+}
 
 // A pending child of a walk: its reference and the distance at which the ray enters its box.
 struct BoxTreePending {
