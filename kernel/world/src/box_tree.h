@@ -105,7 +105,8 @@ struct BoxTreeRay {
 // distances.
 inline unsigned int boxesMet(const BoxTree::Node& node, const BoxTreeRay& ray, float* entries) {
   unsigned int met = 0;
-  for (unsigned int group = 0; group < BoxTree::kWidth; group += 4) {
+  // A group whose children are all kEmpty is not tested.
+  for (unsigned int group = 0; group < BoxTree::kWidth && (node.used >> group) != 0; group += 4) {
     __m128 in = ray.from;
     __m128 out = ray.to;
     for (unsigned int k = 0; k < 3; ++k) {
