@@ -6,7 +6,7 @@
 
 namespace {
 
-const unsigned int kBins = 16;
+const unsigned int kBins = 32;
 // Below this depth splits follow the areas; deeper ones halve the items, which bounds the depth of any tree.
 const unsigned int kAreaDepth = 32;
 
@@ -34,13 +34,13 @@ BoxTree::BoxTree(const std::vector<Maths::Box3f>& boxes, unsigned int leafSize)
     // A walk starts at a node: a lone leaf becomes a node's only child.
     Node node;
     for (unsigned int k = 0; k < 3; ++k) {
-      std::fill(node.bounds[2 * k], node.bounds[2 * k] + 4, FLT_MAX);
-      std::fill(node.bounds[2 * k + 1], node.bounds[2 * k + 1] + 4, -FLT_MAX);
+      std::fill(node.bounds[2 * k], node.bounds[2 * k] + kWidth, FLT_MAX);
+      std::fill(node.bounds[2 * k + 1], node.bounds[2 * k + 1] + kWidth, -FLT_MAX);
       node.bounds[2 * k][0] = all.bounds.min[k];
       node.bounds[2 * k + 1][0] = all.bounds.max[k];
     }
+    std::fill(node.child, node.child + kWidth, kEmpty);
     node.child[0] = root_;
-    node.child[1] = node.child[2] = node.child[3] = kEmpty;
     node.used = 1;
     nodes_.push_back(node);
     root_ = 0;
@@ -53,16 +53,16 @@ BoxTree::Range BoxTree::rangeOf(uint32_t first, uint32_t count) const {
   return range;
 }
 
-// The children of a node are found by splitting the range, then its largest part, until there are four or
-// no part is larger than a leaf.
+// The children of a node are found by splitting the range, then its largest part, until there are kWidth
+// or no part is larger than a leaf.
 uint32_t BoxTree::build(const Range& range, unsigned int depth) {
   if (range.count <= leafSize_) {
     leaves_.push_back(Leaf{range.first, range.count});
     return kLeaf | static_cast<uint32_t>(leaves_.size() - 1);
   }
-  Range parts[4] = {range};
+  Range parts[kWidth] = {range};
   unsigned int count = 1;
-  while (count < 4) {
+  while (count < kWidth) {
     int widest = -1;
     for (unsigned int i = 0; i < count; ++i) {
       if (parts[i].count <= leafSize_) continue;
@@ -76,12 +76,12 @@ uint32_t BoxTree::build(const Range& range, unsigned int depth) {
   }
   const uint32_t index = static_cast<uint32_t>(nodes_.size());
   nodes_.push_back(Node());
-  uint32_t children[4] = {kEmpty, kEmpty, kEmpty, kEmpty};
+  uint32_t children[kWidth];
   for (unsigned int i = 0; i < count; ++i) children[i] = build(parts[i], depth + 1);
   Node& node = nodes_[index];
   node.used = (1u << count) - 1;
-  for (unsigned int i = 0; i < 4; ++i) {
-    node.child[i] = children[i];
+  for (unsigned int i = 0; i < kWidth; ++i) {
+    node.child[i] = i < count ? children[i] : kEmpty;
     for (unsigned int k = 0; k < 3; ++k) {
       node.bounds[2 * k][i] = i < count ? parts[i].bounds.min[k] : FLT_MAX;
       node.bounds[2 * k + 1][i] = i < count ? parts[i].bounds.max[k] : -FLT_MAX;
@@ -163,36 +163,5 @@ bool BoxTree::split(const Range& range, bool median, Range& low, Range& high) {
   }
   low = rangeOf(range.first, lowCount);
   high = rangeOf(range.first + lowCount, range.count - lowCount);
-  return true;
-}
-
-BoxTreeRay::BoxTreeRay(const Maths::Rayf& ray, float margin) {
-  for (unsigned int k = 0; k < 3; ++k) {
-    const float origin = ray.origin()[k];
-    const float reciprocal = ray.invDir()[k];
-    const bool forward = !std::signbit(reciprocal);
-    // Entering through the low plane of a forward axis, the box's low side is moved back by the margin.
-    nearOrigin[k] = _mm_set1_ps(forward ? origin + margin : origin - margin);
-    farOrigin[k] = _mm_set1_ps(forward ? origin - margin : origin + margin);
-    inverse[k] = _mm_set1_ps(reciprocal);
-    nearPlane[k] = 2 * k + (forward ? 0 : 1);
-    farPlane[k] = 2 * k + (forward ? 1 : 0);
-  }
-  limits(0.0f, 0.0f);
-}
-
-void BoxTreeRay::limits(float low, float high) {
-  // The exact tests compare products, not quotients: an item may be met a rounding beyond either distance.
-  const float slack = 1e-5f * (std::fabs(low) + std::fabs(high)) + 1e-7f;
-  from = _mm_set1_ps(low - slack);
-  to = _mm_set1_ps(high + slack);
-}
-
-bool finiteRay(const Maths::Rayf& ray) {
-  for (unsigned int k = 0; k < 3; ++k) {
-    if (!std::isfinite(ray.origin()[k]) || !std::isfinite(ray.direction()[k]) || !std::isfinite(ray.invDir()[k])) {
-      return false;
-    }
-  }
   return true;
 }

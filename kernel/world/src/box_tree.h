@@ -1,10 +1,11 @@
-// A four-wide tree of bounding boxes over numbered items (triangles of a mesh, attachments of a cluster), built
+// A wide tree of bounding boxes over numbered items (triangles of a mesh, attachments of a cluster), built
 // in memory for ray queries by binned surface-area splits, and the ray set-up and box test of its walks. Only
 // ray queries read it: it is never stored, and once built it is read by any thread.
 #pragma once
 
 #include <emmintrin.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -14,12 +15,15 @@
 
 class BoxTree {
  public:
-  // The four children's boxes, axis by axis (minimum x, maximum x, minimum y, ...), then their references: a
+  // The children a node has at the most: two groups of four, each tested at once.
+  static constexpr unsigned int kWidth = 8;
+  // The children's boxes, axis by axis (minimum x, maximum x, minimum y, ...), then their references: a
   // node's index, a leaf's index with kLeaf set, or kEmpty (whose box is inverted); bit i of used is set when
-  // child i is not kEmpty.
-  struct alignas(64) Node {
-    float bounds[6][4];
-    uint32_t child[4];
+  // child i is not kEmpty. A node fills two aligned pairs of cache lines, which the memory system fetches
+  // together.
+  struct alignas(128) Node {
+    float bounds[6][kWidth];
+    uint32_t child[kWidth];
     uint32_t used;
   };
   // A leaf's items are order[first] to order[first + count - 1].
@@ -30,7 +34,7 @@ class BoxTree {
   static constexpr uint32_t kLeaf = 0x80000000u;
   static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
   // More than the entries a walk of the deepest tree the build makes keeps pending.
-  static constexpr unsigned int kStack = 256;
+  static constexpr unsigned int kStack = 512;
 
   // Leaves of at most leafSize items; items whose box is invalid are left out.
   BoxTree(const std::vector<Maths::Box3f>& boxes, unsigned int leafSize);
@@ -66,9 +70,27 @@ class BoxTree {
 // tests of the items inside, and the distances accepted are widened by a slack, so that a box is passed over
 // only when nothing inside it can be met.
 struct BoxTreeRay {
-  BoxTreeRay(const Maths::Rayf& ray, float margin);
+  BoxTreeRay(const Maths::Rayf& ray, float margin) {
+    for (unsigned int k = 0; k < 3; ++k) {
+      const float origin = ray.origin()[k];
+      const float reciprocal = ray.invDir()[k];
+      const bool forward = !std::signbit(reciprocal);
+      // Entering through the low plane of a forward axis, the box's low side is moved back by the margin.
+      nearOrigin[k] = _mm_set1_ps(forward ? origin + margin : origin - margin);
+      farOrigin[k] = _mm_set1_ps(forward ? origin - margin : origin + margin);
+      inverse[k] = _mm_set1_ps(reciprocal);
+      nearPlane[k] = 2 * k + (forward ? 0 : 1);
+      farPlane[k] = 2 * k + (forward ? 1 : 0);
+    }
+    limits(0.0f, 0.0f);
+  }
   // The distances within which items are accepted; widened here by the slack.
-  void limits(float from, float to);
+  void limits(float low, float high) {
+    // The exact tests compare products, not quotients: an item may be met a rounding beyond either distance.
+    const float slack = 1e-5f * (std::fabs(low) + std::fabs(high)) + 1e-7f;
+    from = _mm_set1_ps(low - slack);
+    to = _mm_set1_ps(high + slack);
+  }
 
   __m128 nearOrigin[3];
   __m128 farOrigin[3];
@@ -81,23 +103,35 @@ struct BoxTreeRay {
 
 // The children of the node that the ray may meet within its limits (bit i for child i), and their entry
 // distances.
-inline unsigned int boxesMet(const BoxTree::Node& node, const BoxTreeRay& ray, __m128& entry) {
-  __m128 in = ray.from;
-  __m128 out = ray.to;
-  for (unsigned int k = 0; k < 3; ++k) {
-    const __m128 nearT =
-        _mm_mul_ps(_mm_sub_ps(_mm_load_ps(node.bounds[ray.nearPlane[k]]), ray.nearOrigin[k]), ray.inverse[k]);
-    const __m128 farT =
-        _mm_mul_ps(_mm_sub_ps(_mm_load_ps(node.bounds[ray.farPlane[k]]), ray.farOrigin[k]), ray.inverse[k]);
-    in = _mm_max_ps(nearT, in);
-    out = _mm_min_ps(farT, out);
+inline unsigned int boxesMet(const BoxTree::Node& node, const BoxTreeRay& ray, float* entries) {
+  unsigned int met = 0;
+  // A group whose children are all kEmpty is not tested.
+  for (unsigned int group = 0; group < BoxTree::kWidth && (node.used >> group) != 0; group += 4) {
+    __m128 in = ray.from;
+    __m128 out = ray.to;
+    for (unsigned int k = 0; k < 3; ++k) {
+      const __m128 nearT = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(node.bounds[ray.nearPlane[k]] + group), ray.nearOrigin[k]),
+                                      ray.inverse[k]);
+      const __m128 farT = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(node.bounds[ray.farPlane[k]] + group), ray.farOrigin[k]),
+                                     ray.inverse[k]);
+      in = _mm_max_ps(nearT, in);
+      out = _mm_min_ps(farT, out);
+    }
+    _mm_store_ps(entries + group, in);
+    met |= static_cast<unsigned int>(_mm_movemask_ps(_mm_cmple_ps(in, out))) << group;
   }
-  entry = in;
-  return static_cast<unsigned int>(_mm_movemask_ps(_mm_cmple_ps(in, out))) & node.used;
+  return met & node.used;
 }
 
 // Whether every component of the ray is a finite number: the walks need it, other rays take the stored tree.
-bool finiteRay(const Maths::Rayf& ray);
+inline bool finiteRay(const Maths::Rayf& ray) {
+  for (unsigned int k = 0; k < 3; ++k) {
+    if (!std::isfinite(ray.origin()[k]) || !std::isfinite(ray.direction()[k]) || !std::isfinite(ray.invDir()[k])) {
+      return false;
+    }
+  }
+  return true;
+}
 
 // A pending child of a walk: its reference and the distance at which the ray enters its box.
 struct BoxTreePending {
@@ -108,11 +142,9 @@ struct BoxTreePending {
 // Pushes the children met but the nearest, farthest first, and gives the nearest, which the walk visits
 // next; kEmpty when none is met. Each child met is handed to fetch first.
 template <class Fetch>
-inline uint32_t pushNearestLast(const BoxTree::Node& node, unsigned int met, const __m128& entries,
+inline uint32_t pushNearestLast(const BoxTree::Node& node, unsigned int met, const float* entry,
                                 BoxTreePending* stack, unsigned int& pending, Fetch fetch) {
   if (met == 0) return BoxTree::kEmpty;
-  alignas(16) float entry[4];
-  _mm_store_ps(entry, entries);
   const unsigned int a = static_cast<unsigned int>(__builtin_ctz(met));
   fetch(node.child[a]);
   met &= met - 1;
@@ -125,7 +157,7 @@ inline uint32_t pushNearestLast(const BoxTree::Node& node, unsigned int met, con
     stack[pending++] = BoxTreePending{node.child[aFirst ? b : a], entry[aFirst ? b : a]};
     return node.child[aFirst ? a : b];
   }
-  BoxTreePending found[4] = {{node.child[a], entry[a]}, {node.child[b], entry[b]}};
+  BoxTreePending found[BoxTree::kWidth] = {{node.child[a], entry[a]}, {node.child[b], entry[b]}};
   unsigned int count = 2;
   for (; met != 0; met &= met - 1) {
     const unsigned int i = static_cast<unsigned int>(__builtin_ctz(met));
@@ -143,12 +175,12 @@ inline uint32_t pushNearestLast(const BoxTree::Node& node, unsigned int met, con
   return found[count - 1].reference;
 }
 
-// Walks the tree from its root, nearest box first: each leaf met (its index, without kLeaf) is handed to
-// visit, which says whether the walk goes on. Boxes the ray enters beyond its far limit are passed over; the
-// limit is read again after each leaf, which may narrow it. Each child met is handed to fetch first.
-template <class Visit, class Fetch>
-inline void walkNearestFirst(const std::vector<BoxTree::Node>& nodes, uint32_t root, BoxTreeRay& ray, Visit visit,
-                             Fetch fetch) {
+// Walks the tree from its root, nearest box first: nodeAt gives the node a reference names, and each leaf
+// met (its reference without kLeaf) is handed to visit, which says whether the walk goes on. Boxes the ray
+// enters beyond its far limit are passed over; the limit is read again after each leaf, which may narrow it.
+// Each child met is handed to fetch first.
+template <class NodeAt, class Visit, class Fetch>
+inline void walkNearestFirst(NodeAt nodeAt, uint32_t root, BoxTreeRay& ray, Visit visit, Fetch fetch) {
   if (root == BoxTree::kEmpty) return;
   BoxTreePending stack[BoxTree::kStack];
   unsigned int pending = 0;
@@ -156,8 +188,8 @@ inline void walkNearestFirst(const std::vector<BoxTree::Node>& nodes, uint32_t r
   float beyond = _mm_cvtss_f32(ray.to);
   for (;;) {
     if ((at & BoxTree::kLeaf) == 0) {
-      const BoxTree::Node& node = nodes[at];
-      __m128 entry;
+      const BoxTree::Node& node = nodeAt(at);
+      alignas(16) float entry[BoxTree::kWidth];
       const unsigned int met = boxesMet(node, ray, entry);
       at = pushNearestLast(node, met, entry, stack, pending, fetch);
       if (at != BoxTree::kEmpty) continue;

@@ -293,7 +293,7 @@ class TreeBuilder {
 
 }  // namespace
 
-// The in-memory index through which a cluster answers ray queries: a four-wide box tree over the placed boxes
+// The in-memory index through which a cluster answers ray queries: a wide box tree over the placed boxes
 // of the attachments that its stored tree holds, each with its placement worked out once.
 class ClusterRayIndex {
  public:
@@ -351,7 +351,8 @@ class ClusterRayIndex {
       }
       return true;
     };
-    walkNearestFirst(nodes_, root_, walk, visit, [](uint32_t) {});
+    walkNearestFirst([this](uint32_t at) -> const BoxTree::Node& { return nodes_[at]; }, root_, walk, visit,
+                     [](uint32_t) {});
     deferred.finish(mask, hit);
     return found;
   }

@@ -51,22 +51,30 @@ MeshRayIndex::MeshRayIndex(const std::vector<Triangle>& triangles, JFastMaths::M
     for (const Maths::Vec3<float>& corner : t.corners) boxes[i].add(corner);
   }
   const BoxTree tree(boxes, kLeafTriangles);
-  nodes_ = tree.nodes();
-  root_ = tree.root();
-  blocks_.assign(tree.leaves().size(), Block());
-  corners_.resize(4 * tree.leaves().size());
-  for (size_t leaf = 0; leaf < tree.leaves().size(); ++leaf) {
-    std::memset(static_cast<void*>(&blocks_[leaf]), 0, sizeof(Block));
-    const BoxTree::Leaf& range = tree.leaves()[leaf];
-    for (unsigned int i = 0; i < range.count; ++i) {
-      const Triangle& triangle = triangles[tree.order()[range.first + i]];
-      fill(blocks_[leaf], i, triangle, engine);
-      for (unsigned int corner = 0; corner < 3; ++corner) {
-        corners_[4 * leaf + i].wedges[corner] = triangle.wedges[corner];
-        corners_[4 * leaf + i].vertices[corner] = triangle.vertices[corner];
-      }
-    }
+  if (tree.root() == BoxTree::kEmpty) return;
+  slots_.reserve(tree.nodes().size() + tree.leaves().size());
+  root_ = layOut(tree, tree.root(), triangles, engine);
+}
+
+uint32_t MeshRayIndex::layOut(const BoxTree& tree, uint32_t node, const std::vector<Triangle>& triangles,
+                              JFastMaths::MathsManager* engine) {
+  const uint32_t at = static_cast<uint32_t>(slots_.size());
+  slots_.emplace_back();
+  BoxTree::Node placed = tree.nodes()[node];
+  for (uint32_t& child : placed.child) {
+    if (child == BoxTree::kEmpty || (child & BoxTree::kLeaf) == 0) continue;
+    const BoxTree::Leaf& range = tree.leaves()[child & ~BoxTree::kLeaf];
+    child = BoxTree::kLeaf | static_cast<uint32_t>(slots_.size());
+    slots_.emplace_back();
+    Block& block = slots_.back().block;
+    std::memset(static_cast<void*>(&block), 0, sizeof(Block));
+    for (unsigned int i = 0; i < range.count; ++i) fill(block, i, triangles[tree.order()[range.first + i]], engine);
   }
+  for (uint32_t& child : placed.child) {
+    if (child != BoxTree::kEmpty && (child & BoxTree::kLeaf) == 0) child = layOut(tree, child, triangles, engine);
+  }
+  slots_[at].node = placed;
+  return at;
 }
 
 void MeshRayIndex::fill(Block& block, unsigned int lane, const Triangle& triangle, JFastMaths::MathsManager* engine) {
@@ -85,6 +93,10 @@ void MeshRayIndex::fill(Block& block, unsigned int lane, const Triangle& triangl
     block.projected[i][1][lane] = c[i + 1][b];
   }
   block.code[lane] = static_cast<uint32_t>(triangle.slot) << 16 | 1u << a | 1u << (4 + b) | (upward ? 0u : kClockwise);
+  for (unsigned int corner = 0; corner < 3; ++corner) {
+    block.wedges[lane][corner] = triangle.wedges[corner];
+    block.vertices[lane][corner] = triangle.vertices[corner];
+  }
 }
 
 // JtTriangle::intersect on four triangles: the lanes accepted, with their distances.
@@ -131,10 +143,8 @@ unsigned int MeshRayIndex::blockHits(const Block& block, const Maths::Rayf& ray,
 
 // The walk waits on memory more than it computes: the children met are fetched while the nearest is chosen.
 void MeshRayIndex::prefetch(uint32_t child) const {
-  const char* line = (child & BoxTree::kLeaf) ? reinterpret_cast<const char*>(&blocks_[child & ~BoxTree::kLeaf])
-                                              : reinterpret_cast<const char*>(&nodes_[child]);
-  const size_t size = (child & BoxTree::kLeaf) ? sizeof(Block) : sizeof(BoxTree::Node);
-  for (size_t offset = 0; offset < size; offset += 64) __builtin_prefetch(line + offset);
+  const char* line = reinterpret_cast<const char*>(&slots_[child & ~BoxTree::kLeaf]);
+  for (size_t offset = 0; offset < sizeof(Slot); offset += 64) __builtin_prefetch(line + offset);
 }
 
 bool MeshRayIndex::intersect(const Maths::Rayf& ray, bool nearest, float tmin, float cap, float reach,
@@ -149,7 +159,7 @@ bool MeshRayIndex::intersect(const Maths::Rayf& ray, bool nearest, float tmin, f
   walk.limits(lowBound, cap);
   bool found = false;
   const auto visit = [&](uint32_t leaf) {
-    const Block& block = blocks_[leaf];
+    const Block& block = slots_[leaf].block;
     alignas(16) float t[4];
     unsigned int hits = blockHits(block, ray, lowBound, cap, t);
     if (!hits) return true;
@@ -162,11 +172,10 @@ bool MeshRayIndex::intersect(const Maths::Rayf& ray, bool nearest, float tmin, f
     answer.normal =
         Maths::Vec3<float>(block.normal[0][best], block.normal[1][best], block.normal[2][best]) * block.scale[best];
     answer.slot = block.code[best] >> 16;
-    const Corners& corners = corners_[4 * leaf + best];
     __builtin_prefetch(tables.triangles + answer.slot);
     for (unsigned int corner = 0; corner < 3; ++corner) {
-      __builtin_prefetch(&tables.allocator.wedgeRef(corners.wedges[corner]));
-      __builtin_prefetch(&tables.allocator.vertexRef(corners.vertices[corner]));
+      __builtin_prefetch(&tables.allocator.wedgeRef(block.wedges[best][corner]));
+      __builtin_prefetch(&tables.allocator.vertexRef(block.vertices[best][corner]));
     }
     found = true;
     if (!nearest) return false;
@@ -174,6 +183,7 @@ bool MeshRayIndex::intersect(const Maths::Rayf& ray, bool nearest, float tmin, f
     walk.limits(lowBound, cap);
     return true;
   };
-  walkNearestFirst(nodes_, root_, walk, visit, [this](uint32_t child) { prefetch(child); });
+  walkNearestFirst([this](uint32_t at) -> const BoxTree::Node& { return slots_[at].node; }, root_, walk, visit,
+                   [this](uint32_t child) { prefetch(child); });
   return found;
 }

@@ -1,4 +1,4 @@
-// The in-memory index through which a mesh answers ray queries: a four-wide box tree over the triangles that
+// The in-memory index through which a mesh answers ray queries: a wide box tree over the triangles that
 // its stored tree holds, whose leaves are blocks of four triangles laid out for the triangle ray test run on
 // the four at once, in the very arithmetic of JtTriangle::intersect, so that it accepts the same triangles at
 // the same distances.
@@ -52,32 +52,38 @@ class MeshRayIndex {
                  Answer& answer) const;
 
  private:
-  // Four triangles, lane by lane, in three cache lines; an unused lane has a zero normal and is never
-  // accepted. The code of a lane holds its slot in bits 16-31, a bit for each axis that is its first
-  // projection axis (bits 0-2) and its second (bits 4-6), and bit 8 for a triangle that turns clockwise on
-  // them.
-  struct alignas(64) Block {
+  // Four triangles, lane by lane, in three cache lines, and a fourth with the lanes' wedges and vertices,
+  // which the filling of a hit reads: the walk fetches all four at once. An unused lane has a zero normal and
+  // is never accepted. The code of a lane holds its slot in bits 16-31, a bit for each axis that is its
+  // first projection axis (bits 0-2) and its second (bits 4-6), and bit 8 for a triangle that turns
+  // clockwise on them. A block fills two aligned pairs of lines.
+  struct alignas(128) Block {
     float corner[3][4];
     float normal[3][4];
     float scale[4];
     // The second and third corners on the two projection axes.
     float projected[2][2][4];
     uint32_t code[4];
+    uint16_t wedges[4][3];
+    uint16_t vertices[4][3];
   };
 
+  // A node or a block: the index lays each node out followed by the blocks of its leaves, then the subtrees
+  // of its other children, so that a node and the triangles it leads to are near each other.
+  union Slot {
+    Slot() : node() {}
+    BoxTree::Node node;
+    Block block;
+  };
+
+  uint32_t layOut(const BoxTree& tree, uint32_t node, const std::vector<Triangle>& triangles,
+                  JFastMaths::MathsManager* engine);
   static void fill(Block& block, unsigned int lane, const Triangle& triangle, JFastMaths::MathsManager* engine);
   void prefetch(uint32_t child) const;
   unsigned int blockHits(const Block& block, const Maths::Rayf& ray, const float lowBound, float cap,
                          float* t) const;
 
-  std::vector<BoxTree::Node> nodes_;
-  std::vector<Block> blocks_;
-  // Four entries a block: the wedges and the vertices of each lane's corners.
-  struct Corners {
-    uint16_t wedges[3];
-    uint16_t vertices[3];
-  };
-  std::vector<Corners> corners_;
+  std::vector<Slot> slots_;
   uint32_t root_;
   JFastMaths::MathsManager* engine_;
 };

@@ -99,21 +99,24 @@ bool Box3f::intersects(const Sphere3f& sphere) const {
   return true;
 }
 
+// The slabs axis by axis, without a branch: a ray's answers are as unpredictable as its direction. A miss
+// is an exit behind the origin that narrows the interval, or an interval that closes on any axis.
 bool Box3f::intersects(const Rayf& ray, float& near, float& far) const {
   float entryBound = near;
   float exitBound = far;
+  bool missed = false;
   for (unsigned int i = 0; i < 3; ++i) {
     const float t1 = (min[i] - ray.origin()[i]) * ray.invDir()[i];
     const float t2 = (max[i] - ray.origin()[i]) * ray.invDir()[i];
     const float entry = t1 < t2 ? t1 : t2;
     const float exit = t1 < t2 ? t2 : t1;
-    if (exit < exitBound) {
-      exitBound = exit;
-      if (exit < 0.0f) return false;
-    }
-    if (entry > entryBound) entryBound = entry;
-    if (exitBound < entryBound) return false;
+    const bool narrows = exit < exitBound;
+    missed |= narrows & (exit < 0.0f);
+    exitBound = narrows ? exit : exitBound;
+    entryBound = entry > entryBound ? entry : entryBound;
+    missed |= exitBound < entryBound;
   }
+  if (missed) return false;
   near = entryBound;
   far = exitBound;
   return true;

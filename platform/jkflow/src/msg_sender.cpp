@@ -47,7 +47,8 @@ void JtMsgSender::pump() {
   if (!JIF_OnHostThreadCoop("JtMsgSender::pump")) return;
   std::vector<JtMessage*> due;
   due.swap(queue_);
-  placesByKey_.clear();
+  // Clearing walks every bucket, and a burst of messages leaves many: the table is given up instead.
+  if (!placesByKey_.empty()) std::unordered_multimap<std::size_t, std::size_t>().swap(placesByKey_);
   for (JtMessage* message : due) deliver(message);
 }
 
