@@ -1,0 +1,197 @@
+#include "j_file_item_impl.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+
+#include "j_file_handler_impl.h"
+#include "jemanager/file_copier.h"
+#include "jemanager/file_manager.h"
+#include "jemanager/manager.h"
+#include "jemanager/prompter.h"
+#include "file_names.h"
+#include "jml_files.h"
+#include "log_category.h"
+
+namespace JEditor {
+
+namespace {
+
+constexpr const char kOpenCaption[] = "Can't open J File";
+constexpr const char kSaveCaption[] = "Can't save J File";
+constexpr unsigned int kFailed = 0x80000000u;
+
+QByteArray local(const QString& fileName) { return localFileName(fileName).toUtf8(); }
+
+}  // namespace
+
+JFileItemImpl::JFileItemImpl(JFileHandlerImpl& handler, const QString& fileName, bool readOnly)
+    : handler_(handler), fileName_(fileName), readOnly_(readOnly) {}
+
+JFileItemImpl::~JFileItemImpl() { release(); }
+
+QString JFileItemImpl::handlerName() { return handler_.name(); }
+QString JFileItemImpl::sortText() { return displayName(); }
+QString JFileItemImpl::displayName() { return QFileInfo(localFileName(fileName_)).fileName(); }
+QString JFileItemImpl::fileName() { return fileName_; }
+bool JFileItemImpl::shouldSave() { return changed_ && !readOnly_; }
+
+Utils::Ref<PropertyBag> JFileItemImpl::projectData() {
+  Utils::Ref<PropertyBag> bag = PropertyBag::create();
+  bag->setString("access", readOnly_ ? "read" : "read-modify-create");
+  return bag;
+}
+
+bool JFileItemImpl::readOnly() { return readOnly_; }
+void JFileItemImpl::addMenuItems(QMenu*) {}
+FileHandler* JFileItemImpl::handler() { return &handler_; }
+bool JFileItemImpl::canRemove() { return true; }
+bool JFileItemImpl::canSaveAs() { return !readOnly_; }
+
+void JFileItemImpl::markChanged() {
+  if (!readOnly_) changed_ = true;
+}
+
+J::Database JFileItemImpl::database() { return database_; }
+void JFileItemImpl::showProperties() {}
+void JFileItemImpl::returnPressed() {}
+void JFileItemImpl::doubleClicked() {}
+
+void JFileItemImpl::save() {
+  if (readOnly_ || !database_.valid()) return;
+  emit fileOpStarted(FileSave, this);
+  if (writeBack()) changed_ = false;
+  emit fileOpCompleted(FileSave, this);
+}
+
+void JFileItemImpl::saveAs(const QString& fileName) {
+  if (readOnly_ || !database_.valid()) return;
+  if (handler_.isOpen(fileName, this)) {
+    fail(kSaveCaption, QStringLiteral("Couldn't copy from file %1 to file %2:\n%3")
+                           .arg(fileName_, fileName, QStringLiteral("That file is open in the project.")));
+    return;
+  }
+  emit fileOpStarted(FileSaveAs, this);
+  if (writeTo(fileName)) {
+    fileName_ = fileName;
+    changed_ = false;
+  }
+  emit fileOpCompleted(FileSaveAs, this);
+}
+
+void JFileItemImpl::close() {
+  emit fileOpStarted(FileClose, this);
+  release();
+  emit fileOpCompleted(FileClose, this);
+}
+
+QString JFileItemImpl::newWorkingName() {
+  Manager* manager = Manager::instance();
+  const Utils::Ref<FileManager> files = manager ? manager->fileManager() : Utils::Ref<FileManager>();
+  return files ? files->tempFileName() : QString();
+}
+
+void JFileItemImpl::release() {
+  database_ = J::Database();
+  if (!workingName_.isEmpty()) QFile::remove(workingName_);
+  workingName_.clear();
+}
+
+void JFileItemImpl::fail(const char* caption, const QString& text) {
+  JEJDATA_ERROR("%s", text.toUtf8().constData());
+  Prompter::information(nullptr, QString::fromUtf8(caption), text);
+}
+
+int DatabaseFileItem::kind() { return DatabaseFile; }
+
+bool DatabaseFileItem::open() {
+  workingName_ = newWorkingName();
+  QString error;
+  if (workingName_.isEmpty() || !copy(fileName(), workingName_, error)) {
+    if (!error.isEmpty()) JEJDATA_ERROR("%s", error.toUtf8().constData());
+    fail(kOpenCaption, QStringLiteral("Couldn't make working copy of J File: %1").arg(fileName()));
+    release();
+    return false;
+  }
+  const unsigned int access = readOnly() ? J::Database::kRead : J::Database::kReadModifyCreate;
+  database_ = J::Database::open(local(workingName_).constData(), access);
+  if (!database_.valid()) {
+    fail(kOpenCaption, QStringLiteral("Couldn't open J File %1").arg(fileName()));
+    release();
+    return false;
+  }
+  return true;
+}
+
+bool DatabaseFileItem::saveWorking() {
+  if ((database_.save() & kFailed) == 0) return true;
+  fail(kSaveCaption, QStringLiteral("Couldn't save the working copy of J File %1").arg(fileName()));
+  return false;
+}
+
+bool DatabaseFileItem::writeBack() {
+  if (!saveWorking()) return false;
+  QString error;
+  if (copy(workingName_, fileName(), error)) return true;
+  JEJDATA_ERROR("%s", error.toUtf8().constData());
+  fail(kSaveCaption, QStringLiteral("Couldn't copy from working file to original file: %1").arg(fileName()));
+  return false;
+}
+
+bool DatabaseFileItem::writeTo(const QString& target) {
+  if (!saveWorking()) return false;
+  QString error;
+  if (copy(workingName_, target, error)) return true;
+  fail(kSaveCaption, QStringLiteral("Couldn't copy from file %1 to file %2:\n%3").arg(workingName_, target, error));
+  return false;
+}
+
+bool DatabaseFileItem::copy(const QString& source, const QString& target, QString& error) {
+  const Utils::Ref<FileCopier> copier = FileCopier::create();
+  connect(copier.get(), &FileCopier::updateProgress, this, &FileItem::updateProgress);
+  return copier->copy(source, target, true, error);
+}
+
+int JmlFileItem::kind() { return JmlFile; }
+
+bool JmlFileItem::open() {
+  workingName_ = newWorkingName();
+  if (!workingName_.isEmpty()) {
+    database_ = J::Database::open(local(workingName_).constData(), J::Database::kReadModifyCreate);
+  }
+  bool readable = false;
+  if (database_.valid()) readWithProblems_ = !importJmlFile(fileName(), database_, &readable);
+  if (!readable) {
+    fail(kOpenCaption, QStringLiteral("Couldn't open J File %1").arg(fileName()));
+    release();
+    return false;
+  }
+  return true;
+}
+
+bool JmlFileItem::mayWrite() {
+  if (!readWithProblems_) return true;
+  Prompter::Message question;
+  question.kind = Prompter::Kind::Question;
+  question.caption = QStringLiteral("Save JML File");
+  question.text = QStringLiteral("Errors and/or Warnings were reported when JML File %1 was read, so it may not "
+                                 "hold everything the file held.\nSave it anyway?")
+                      .arg(fileName());
+  question.buttons = {QStringLiteral("Yes"), QStringLiteral("No")};
+  question.defaultButton = 1;
+  question.escapeButton = 1;
+  return Prompter::current().message(question) == 0;
+}
+
+bool JmlFileItem::writeBack() { return writeTo(fileName()); }
+
+bool JmlFileItem::writeTo(const QString& target) {
+  if (!mayWrite()) return false;
+  if (exportJmlFile(target, database_)) {
+    readWithProblems_ = false;
+    return true;
+  }
+  fail(kSaveCaption, QStringLiteral("Couldn't write JML File %1").arg(target));
+  return false;
+}
+
+}  // namespace JEditor

@@ -1,0 +1,52 @@
+// Scene data in JML files: the objects of a database written into a JML document, an empty document, and a
+// document read into a database. Export writes every named object of the database that is not internal;
+// import makes the objects the document describes and overwrites none that exist already.
+#pragma once
+
+#include <QtCore/QString>
+
+#include "jserver/database.h"
+#include "jserverhelpers/xml_packer.h"
+#include "jserverhelpers/xml_unpacker.h"
+
+namespace JEditor {
+
+// Writes the database's objects into the file, replacing it only once the document is complete; false when it
+// could not be written.
+bool exportJmlFile(const QString& fileName, const J::Database& database);
+// A JML file with the root element only.
+bool writeEmptyJmlFile(const QString& fileName);
+// Reads the file into the target database; true when no error or warning was logged meanwhile, which the user
+// is then told. `readable` says whether the file was a JML document at all.
+bool unpackJmlFile(const QString& fileName, bool overwrite, const J::Database& target, bool* readable = nullptr);
+// The same, overwriting nothing.
+bool importJmlFile(const QString& fileName, const J::Database& target, bool* readable = nullptr);
+
+// Keeps out of an export the internal objects, the clip "DEFAULT" and the objects of other databases.
+class XmlFileFilter : public JServerHelpers::JXmlPackerFilter {
+ public:
+  explicit XmlFileFilter(const J::Database& database);
+  bool accept(const J::Object& object) override;
+
+ private:
+  J::Database database_;
+};
+
+// New objects go into the target; an existing object is overwritten only with `overwrite`, where it lives and
+// when that database may be written.
+class XmlUnpackerFilter : public JServerHelpers::JXmlUnpackerFilter {
+ public:
+  XmlUnpackerFilter(bool overwrite, const J::Database& target);
+  bool accept(const Utils::String& typeName, const Utils::String& name, const J::Object& existing,
+              const Utils::String& creatorPackage, unsigned int majorVersion, unsigned int minorVersion) override;
+  J::Database database(const Utils::String& typeName, const Utils::String& name) override;
+  J::Database targetDatabase(const Utils::String& typeName, const Utils::String& name) {
+    return database(typeName, name);
+  }
+
+ private:
+  bool overwrite_;
+  J::Database target_;
+};
+
+}  // namespace JEditor

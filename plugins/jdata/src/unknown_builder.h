@@ -1,0 +1,21 @@
+// The fallback object-item builder, filed under the name "Unknown": it serves the engine classes that have no
+// builder of their own.
+#pragma once
+
+#include "jejwidgets/j_object_item_builder.h"
+
+namespace JEditor {
+
+class UnknownBuilder : public JObjectItemBuilder {
+ public:
+  // The plug-in's one fallback builder.
+  static UnknownBuilder& instance();
+
+  UnknownBuilder();
+
+  QString name() override;
+  QString label() override;
+  unsigned int classType() override;
+};
+
+}  // namespace JEditor
