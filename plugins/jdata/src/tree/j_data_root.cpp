@@ -8,7 +8,6 @@
 #include "jejwidgets/jdata.h"
 #include "jemanager/file_manager.h"
 #include "jemanager/manager.h"
-#include "jemanager/plugin_manager.h"
 #include "jeplugcore/tree.h"
 #include "jeplugcore/tree_node.h"
 #include "jeplugcore/tree_op.h"
@@ -37,21 +36,26 @@ class RowsOfConcept : public TreeOp {
   J::Concept concept_;
 };
 
+JDataRootItem* theRoot = nullptr;
+
 }  // namespace
 
-JDataRootItem::JDataRootItem() : FolderItem(QStringLiteral("J Data")) {
+JDataRootItem* JDataRootItem::current() { return theRoot; }
+
+JDataRootItem::JDataRootItem(JData& tool) : FolderItem(QStringLiteral("J Data")) {
+  theRoot = this;
   Manager* manager = Manager::instance();
   if (const Utils::Ref<FileManager> files = manager ? manager->fileManager() : Utils::Ref<FileManager>()) {
     connect(files.get(), &FileManager::closeClearData, this, &JDataRootItem::onCloseClearData);
     connect(files.get(), &FileManager::openCompleted, this, &JDataRootItem::onOpenCompleted);
   }
-  if (const Utils::Ref<JData> tool = JData::find()) {
-    connect(tool.get(), &JData::objectLifetime, this, &JDataRootItem::onObjectLifetime);
-    connect(tool.get(), &JData::objectChanged, this, &JDataRootItem::onObjectChanged);
-  }
+  connect(&tool, &JData::objectLifetime, this, &JDataRootItem::onObjectLifetime);
+  connect(&tool, &JData::objectChanged, this, &JDataRootItem::onObjectChanged);
 }
 
-JDataRootItem::~JDataRootItem() = default;
+JDataRootItem::~JDataRootItem() {
+  if (theRoot == this) theRoot = nullptr;
+}
 
 void JDataRootItem::populate() {
   TreeNode* node = treeNodeOf(*this);
@@ -72,18 +76,20 @@ void JDataRootItem::onCloseClearData() {
   while (TreeNode* row = node ? node->firstChild() : nullptr) delete row->listViewItem();
 }
 
-void JDataRootItem::onOpenCompleted() {
+void JDataRootItem::reload() {
   TreeNode* node = treeNodeOf(*this);
   if (!node) return;
   populate();
   node->update(Tree::kReloadChildren | Tree::kRefreshTexts);
 }
 
+void JDataRootItem::onOpenCompleted() { reload(); }
+
 void JDataRootItem::onObjectLifetime(const J::Object& object, bool created) {
   TreeNode* node = treeNodeOf(*this);
   if (!node) return;
   if (created || !object.valid()) {
-    node->update(Tree::kReloadChildren | Tree::kRefreshTexts);
+    reload();
     return;
   }
   RowsOfConcept going{J::Concept(object)};
@@ -94,17 +100,5 @@ void JDataRootItem::onObjectLifetime(const J::Object& object, bool created) {
 void JDataRootItem::onObjectChanged(const J::Object&) {
   if (TreeNode* node = treeNodeOf(*this)) node->update(Tree::kRefreshTexts);
 }
-
-JDataRootBuilder::JDataRootBuilder() {
-  if (Manager* manager = Manager::instance()) {
-    if (const Utils::Ref<PluginManager> plugins = manager->pluginManager()) plugins->registerBuilder(this);
-  }
-}
-
-JDataRootBuilder::~JDataRootBuilder() = default;
-
-QString JDataRootBuilder::name() { return QString::fromUtf8(JData::kToolKey); }
-
-Utils::Ref<TreeItem> JDataRootBuilder::create() { return Utils::Ref<TreeItem>(new JDataRootItem); }
 
 }  // namespace JEditor

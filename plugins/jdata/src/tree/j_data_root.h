@@ -5,20 +5,27 @@
 
 #include <QtCore/QObject>
 
-#include "jemanager/builder.h"
 #include "jserver/object.h"
 #include "tree/folder_items.h"
 
 namespace JEditor {
 
+class JData;
+
 class JDataRootItem : public QObject, public FolderItem {
   Q_OBJECT
 
  public:
-  JDataRootItem();
+  // Follows the tool's announcements.
+  explicit JDataRootItem(JData& tool);
   ~JDataRootItem() override;
 
+  // The root item the tree shows, or null.
+  static JDataRootItem* current();
+
   void populate() override;
+  // Fills the open rows again and refreshes their texts.
+  void reload();
 
  private slots:
   void onCloseClearData();
@@ -26,15 +33,6 @@ class JDataRootItem : public QObject, public FolderItem {
   // A new object's rows appear where their parents are open; a going object's rows are removed at once.
   void onObjectLifetime(const J::Object& object, bool created);
   void onObjectChanged(const J::Object& object);
-};
-
-// Root-item builder "vesk/core/jdata".
-class JDataRootBuilder : public RootBuilder {
- public:
-  JDataRootBuilder();
-  ~JDataRootBuilder() override;
-  QString name() override;
-  Utils::Ref<TreeItem> create() override;
 };
 
 }  // namespace JEditor

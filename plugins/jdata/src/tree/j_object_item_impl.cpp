@@ -41,6 +41,7 @@ QString JObjectItemImpl::text() { return helper_ ? helper_->text() : QString(); 
 
 QString JObjectItemImpl::typeText() {
   JObjectItemBuilder* builder = JObjectItemBuilder::forObject(object());
+  if (!builder) builder = JObjectItemBuilder::find(QStringLiteral("Unknown"));
   return builder ? builder->label() : QString();
 }
 
