@@ -446,7 +446,11 @@ void FileManagerImpl::loadProject(const ProjectContent& content) {
     progress->setCurrent(step++);
     progress->setCurrentFileName(entry.name);
     connect(entry.handler, &FileHandler::updateProgress, progress.get(), &ProjectProgressDlgImpl::setCurrentFileProgress);
-    entry.handler->loadItem(entry.name, entry.data);
+    // A file its handler cannot open stays in the project, unsettled, so that saving keeps it listed.
+    if (!entry.handler->loadItem(entry.name, entry.data)) {
+      unsettled_.insert(entry.name, entry.data);
+      unsettledOrder_.append(entry.name);
+    }
     disconnect(entry.handler, &FileHandler::updateProgress, progress.get(),
                &ProjectProgressDlgImpl::setCurrentFileProgress);
     progress->setCurrentFileProgress(100);
