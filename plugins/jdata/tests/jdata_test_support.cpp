@@ -49,7 +49,7 @@ void Editor::SetUp() {
   setenv("TMPDIR", folder_.path().c_str(), 1);
   const JkitTesting::CommandOutcome base = runJds(folder_.path(), "newfile base.j -c 'list Group'");
   ASSERT_EQ(base.status, 0) << base.output;
-  ASSERT_EQ(JIF_PutConfigString("JEditor.Manager.PluginsPath", JEPLUGJDATA_FOLDER), 0);
+  ASSERT_EQ(JIF_PutConfigString("JEditor.Manager.PluginsPath", pluginsPath().toUtf8().constData()), 0);
   prompter_ = std::make_unique<JEditor::ScriptedPrompter>();
   JEditor::Manager::initQt(argumentCount, arguments);
   ASSERT_NE(JEditor::Manager::initialise(QString(), nullptr), nullptr);
@@ -57,6 +57,8 @@ void Editor::SetUp() {
   ASSERT_NE(JEditor::JFileHandler::find(), nullptr) << "the plug-in loaded";
   log_ = std::make_unique<JkitTesting::LogCapture>();
 }
+
+QString Editor::pluginsPath() const { return QStringLiteral(JEPLUGJDATA_FOLDER); }
 
 void Editor::TearDown() {
   log_.reset();

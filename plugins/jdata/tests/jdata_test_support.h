@@ -39,6 +39,8 @@ QDateTime modifiedAt(const QString& fileName);
 class Editor : public ::testing::Test {
  protected:
   void SetUp() override;
+  // The folders the editor loads its plug-ins from: the scene-data plug-in's alone.
+  virtual QString pluginsPath() const;
   void TearDown() override;
 
   JEditor::JFileHandler& handler();
