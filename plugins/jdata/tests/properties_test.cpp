@@ -1,0 +1,83 @@
+// The properties dialogs the scene-data tool opens through the objects' builders: one open dialog per object,
+// read-only over a read-only file, a modal one run and gone when it returns, the dialog of a destroyed object
+// closed, and a change announced by one dialog shown by another.
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+
+#include "jejwidgets/j_props_dlg.h"
+#include "jserver/group.h"
+#include "scene_tree_support.h"
+
+namespace JDataTest {
+namespace {
+
+using Properties = SceneTree;
+
+JEditor::JPropsDlg* dialogOf(QWidget* widget) { return qobject_cast<JEditor::JPropsDlg*>(widget); }
+
+TEST_F(Properties, ASecondCallRaisesTheOpenDialogAndAClosedOneIsForgotten) {
+  ASSERT_TRUE(openSample().valid());
+  QPointer<JEditor::JPropsDlg> first = dialogOf(tool()->showProperties(group("plinth")));
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(first->isVisible());
+  EXPECT_FALSE(first->readOnly());
+  EXPECT_EQ(dialogOf(tool()->showProperties(group("plinth"))), first.data());
+  JEditor::JPropsDlg* other = dialogOf(tool()->showProperties(instance("crate")));
+  EXPECT_NE(other, first.data()) << "one dialog per object";
+
+  first->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  JEditor::JPropsDlg* again = dialogOf(tool()->showProperties(group("plinth")));
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(again->isVisible());
+}
+
+TEST_F(Properties, AnObjectOfAReadOnlyFileGetsAReadOnlyDialog) {
+  ASSERT_TRUE(openSample("read").valid());
+  JEditor::JPropsDlg* dialog = dialogOf(tool()->showProperties(group("plinth")));
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->readOnly());
+  EXPECT_TRUE(dialog->windowTitle().endsWith(" (read only)")) << dialog->windowTitle();
+}
+
+TEST_F(Properties, AModalDialogRunsAndIsGoneWhenTheCallReturns) {
+  ASSERT_TRUE(openSample().valid());
+  QPointer<QWidget> ran;
+  QString shown;
+  QTimer::singleShot(0, [&] {
+    ran = QApplication::activeModalWidget();
+    if (!ran) return;
+    shown = ran->windowTitle();
+    ran->close();
+  });
+  EXPECT_EQ(tool()->showProperties(group("plinth"), nullptr, true), nullptr);
+  EXPECT_TRUE(shown.contains("plinth")) << "the dialog ran modal: " << shown;
+  EXPECT_TRUE(ran.isNull()) << "and was deleted afterwards";
+  QPointer<JEditor::JPropsDlg> open = dialogOf(tool()->showProperties(group("plinth")));
+  EXPECT_TRUE(open) << "a modal run leaves no open dialog behind";
+}
+
+TEST_F(Properties, TheDialogOfADestroyedObjectCloses) {
+  ASSERT_TRUE(openSample().valid());
+  QPointer<JEditor::JPropsDlg> dialog = dialogOf(tool()->showProperties(instance("crate")));
+  ASSERT_TRUE(dialog);
+  tool()->onObjectLifetime(instance("crate"), false);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(dialog.isNull() || !dialog->isVisible());
+}
+
+TEST_F(Properties, AChangeOneDialogAnnouncesReachesTheOthers) {
+  ASSERT_TRUE(openSample().valid());
+  JEditor::JPropsDlg* plinth = dialogOf(tool()->showProperties(group("plinth")));
+  J::Instance crate = instance("crate");
+  JEditor::JPropsDlg* crateDialog = dialogOf(tool()->showProperties(crate));
+  ASSERT_TRUE(plinth && crateDialog);
+  ASSERT_EQ(crate.rename("box"), 0u);
+  EXPECT_FALSE(crateDialog->windowTitle().contains("box"));
+  emit plinth->objectChanged(crate);
+  EXPECT_TRUE(crateDialog->windowTitle().contains("box")) << crateDialog->windowTitle();
+}
+
+}  // namespace
+}  // namespace JDataTest
