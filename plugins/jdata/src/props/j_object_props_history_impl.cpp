@@ -13,7 +13,7 @@ QString nameOf(const J::Object& object) { return QString::fromUtf8(static_cast<c
 JObjectPropsHistoryImpl::JObjectPropsHistoryImpl(const QString& label, const J::Object& object,
                                                  const Utils::Ref<JObjectData>& before,
                                                  const Utils::Ref<JObjectData>& after)
-    : label_(label), classType_(object.type()), name_(nameOf(object)), before_(before), after_(after) {
+    : label_(label), editing_(object), classType_(object.type()), name_(nameOf(object)), before_(before), after_(after) {
   passOn(*before_);
   passOn(*after_);
   BusyBracket busy;
@@ -30,7 +30,8 @@ void JObjectPropsHistoryImpl::passOn(JObjectData& snapshot) {
 
 bool JObjectPropsHistoryImpl::finish() {
   BusyBracket busy;
-  const J::Object object = located();
+  const J::Object object = editing_.valid() ? editing_ : located();
+  editing_ = J::Object();
   if (!object.valid()) return false;
   after_->read(object, false);
   name_ = nameOf(object);

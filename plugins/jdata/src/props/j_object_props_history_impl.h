@@ -1,7 +1,8 @@
 // The undo step of a property edit of one engine object: a snapshot before the edit and one after it, both
 // made by the object's builder. Undo writes the before snapshot back, redo the after one. The step keeps the
-// object's class and name, never its handle, and finds the object again each time, so that it neither keeps
-// a closed database mounted nor writes onto an object that is gone.
+// object's handle only while the edit runs; once finished it keeps the object's class and name and finds the
+// object again each time, so that it neither keeps a closed database mounted nor writes onto an object that
+// is gone.
 #pragma once
 
 #include "jejwidgets/j_object_data.h"
@@ -31,6 +32,7 @@ class JObjectPropsHistoryImpl : public JObjectPropsHistory {
   void passOn(JObjectData& snapshot);
 
   QString label_;
+  J::Object editing_;
   unsigned int classType_;
   QString name_;
   Utils::Ref<JObjectData> before_;
