@@ -13,7 +13,12 @@ QString nameOf(const J::Object& object) { return QString::fromUtf8(static_cast<c
 JObjectPropsHistoryImpl::JObjectPropsHistoryImpl(const QString& label, const J::Object& object,
                                                  const Utils::Ref<JObjectData>& before,
                                                  const Utils::Ref<JObjectData>& after)
-    : label_(label), editing_(object), classType_(object.type()), name_(nameOf(object)), before_(before), after_(after) {
+    : label_(label),
+      editing_(object),
+      classType_(object.type()),
+      name_(nameOf(object)),
+      before_(before),
+      after_(after) {
   passOn(*before_);
   passOn(*after_);
   BusyBracket busy;
