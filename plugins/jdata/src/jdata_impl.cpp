@@ -11,17 +11,11 @@
 
 namespace JEditor {
 
-namespace {
-
-JDataImpl::SceneWizard theSceneWizard = nullptr;
-
-}  // namespace
-
 Utils::Ref<Tool> JDataImpl::create(ToolInfo& info) { return Utils::Ref<Tool>(new JDataImpl(info)); }
 
 JDataImpl::SceneWizard JDataImpl::setSceneWizard(SceneWizard wizard) {
-  const SceneWizard previous = theSceneWizard;
-  theSceneWizard = wizard;
+  const SceneWizard previous = sceneWizard_;
+  sceneWizard_ = wizard;
   return previous;
 }
 
@@ -47,7 +41,7 @@ void JDataImpl::initialise(int stage) {
 }
 
 void JDataImpl::onFileOpenCompleted(const QString&) {
-  if (theSceneWizard && needsNewScene(JFileHandler::find())) theSceneWizard();
+  if (sceneWizard_ && needsNewScene(JFileHandler::find())) sceneWizard_();
 }
 
 void JDataImpl::setBackgroundOverride(bool on) { backgroundOverride_ = on; }

@@ -21,7 +21,7 @@ class JDataImpl : public JData {
 
   static Utils::Ref<Tool> create(ToolInfo& info);
   // The wizard to run, or null for none; returns the one it replaces.
-  static SceneWizard setSceneWizard(SceneWizard wizard);
+  SceneWizard setSceneWizard(SceneWizard wizard);
   // Whether the handler holds a file that is not read-only while a class of a scene has no concept.
   static bool needsNewScene(JFileHandler* files);
 
@@ -72,6 +72,7 @@ class JDataImpl : public JData {
  private:
   ToolInfo& info_;
   std::unique_ptr<JDataObjects> objects_;
+  SceneWizard sceneWizard_ = nullptr;
   bool backgroundOverride_ = false;
   unsigned int backgroundColour_ = 0xff000000u;
 };

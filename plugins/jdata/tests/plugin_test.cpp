@@ -6,6 +6,7 @@
 #include "jdata_test_support.h"
 #include "jejwidgets/j_object_item_builder.h"
 #include "jejwidgets/lookups.h"
+#include "jeplugcore/camera_select.h"
 #include "jemanager/manager.h"
 #include "jemanager/plugin_manager.h"
 #include "jemanager/service_keys.h"
@@ -51,6 +52,7 @@ TEST_F(Plugin, LoadsAndFilesItsToolRootHandlerAndFallbackBuilder) {
   EXPECT_EQ(JEditor::getController(), nullptr);
   EXPECT_EQ(JEditor::getTree(), nullptr) << "the core plug-in is not loaded";
   EXPECT_EQ(JEditor::getScreen(), nullptr);
+  EXPECT_FALSE(JEditor::getCameraSelect());
 }
 
 TEST_F(Plugin, TheToolTellsInternalObjectsByTheirNames) {

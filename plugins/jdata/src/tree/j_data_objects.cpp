@@ -13,7 +13,6 @@
 #include "jemanager/file_manager.h"
 #include "jemanager/history_manager.h"
 #include "jemanager/manager.h"
-#include "jemanager/plugin_manager.h"
 #include "jeplugcore/camera_select.h"
 #include "jeplugcore/tree.h"
 #include "jeplugcore/tree_node.h"
@@ -36,15 +35,6 @@ bool anyStored(unsigned int classType) { return J::ObjectIterator::create(classT
 Utils::Ref<FileManager> fileManager() {
   Manager* manager = Manager::instance();
   return manager ? manager->fileManager() : Utils::Ref<FileManager>();
-}
-
-// The camera selection of the core plug-in, or none.
-Utils::Ref<CameraSelect> cameraSelection() {
-  Manager* manager = Manager::instance();
-  const Utils::Ref<PluginManager> plugins = manager ? manager->pluginManager() : Utils::Ref<PluginManager>();
-  const Utils::Ref<Tool> tool =
-      plugins ? plugins->tool(QString::fromUtf8(CameraSelect::kToolKey)) : Utils::Ref<Tool>();
-  return Utils::Ref<CameraSelect>(dynamic_cast<CameraSelect*>(tool.get()));
 }
 
 void makeActive(const J::Object& made) {
@@ -190,7 +180,7 @@ void JDataObjects::reloadTree() {
 void JDataObjects::onCloseClearData() { dialogs_.closeAll(); }
 
 void JDataObjects::onProjectOpened() {
-  const Utils::Ref<CameraSelect> cameras = cameraSelection();
+  const Utils::Ref<CameraSelect> cameras = getCameraSelect();
   if (!cameras) return;
   cameras->restoreFromProject();
   if (cameras->activeCamera().valid()) return;

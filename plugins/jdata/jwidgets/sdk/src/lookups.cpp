@@ -5,6 +5,7 @@
 #include "jejwidgets/j_object_item_builder.h"
 #include "jejwidgets/jdata.h"
 #include "jejwidgets/vis_manager.h"
+#include "jeplugcore/camera_select.h"
 #include "jeplugcore/screen.h"
 #include "jeplugcore/tree.h"
 #include "registry.h"
@@ -12,8 +13,6 @@
 namespace JEditor {
 
 namespace {
-
-constexpr const char kScreenKey[] = "vesk/core/screen";
 
 // The tool of the key as the face T; the registry keeps the tool alive.
 template <class T>
@@ -29,7 +28,10 @@ JData* getJData() { return toolFace<JData>(JData::kToolKey); }
 VisManager* getVisManager() { return toolFace<VisManager>(VisManager::kToolKey); }
 Controller* getController() { return toolFace<Controller>(Controller::kToolKey); }
 Tree* getTree() { return toolFace<Tree>(Tree::kToolKey); }
-Screen* getScreen() { return toolFace<Screen>(kScreenKey); }
+Screen* getScreen() { return toolFace<Screen>(Screen::kToolKey); }
+Utils::Ref<CameraSelect> getCameraSelect() {
+  return Utils::Ref<CameraSelect>(toolFace<CameraSelect>(CameraSelect::kToolKey));
+}
 JFileHandler* getJFileHandler() { return JFileHandler::find(); }
 
 JObjectItemBuilder* findObjectItemBuilder(const QString& className) { return JObjectItemBuilder::find(className); }

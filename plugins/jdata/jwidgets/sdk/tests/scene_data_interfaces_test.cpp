@@ -5,6 +5,13 @@
 #include <QtTest/QSignalSpy>
 
 #include "jdata_test_support.h"
+#include "jejwidgets/j_child_item_builder.h"
+#include "jejwidgets/j_menu_item_builder.h"
+#include "jejwidgets/lookups.h"
+#include "jejwidgets/visualisee.h"
+#include "jemanager/tree_item.h"
+#include "jserver/cluster_instance.h"
+#include "jserver/mesh.h"
 
 namespace {
 
@@ -52,6 +59,83 @@ TEST_F(RegisteredTest, TheToolsHandlerAndBuildersAreFoundByTheirKeys) {
   vis->setScale(2.5f);
   EXPECT_EQ(VisManager::find()->sceneScale(), 2.5f);
   EXPECT_EQ(scale.count(), 1);
+}
+
+TEST_F(RegisteredTest, TheLookUpsFindToolsAndBuildersByKeyClassTypeAndObject) {
+  EXPECT_EQ(JEditor::getJData(), data_.get());
+  EXPECT_EQ(JEditor::getVisManager(), nullptr);
+  EXPECT_EQ(JEditor::getJFileHandler(), nullptr);
+  Utils::Ref<JDataTest::FakeVisManager> vis(new JDataTest::FakeVisManager);
+  manager_.plugins().addTool(QStringLiteral("vesk/core/visualiser"), vis);
+  EXPECT_EQ(JEditor::getVisManager(), vis.get());
+
+  JDataTest::PlainBuilder mover(QStringLiteral("JtMover"), QStringLiteral("Group"), J::Group::classType());
+  JDataTest::PlainBuilder zone(QStringLiteral("JtCell"), QStringLiteral("Zone"), J::Zone::classType());
+  manager_.plugins().registerBuilder(&mover);
+  manager_.plugins().registerBuilder(&zone);
+  EXPECT_EQ(JEditor::findObjectItemBuilder(QStringLiteral("JtCell")), &zone);
+  EXPECT_EQ(JEditor::findObjectItemBuilder(J::Group::classType()), &mover);
+  EXPECT_EQ(JEditor::findObjectItemBuilder(J::Mesh::classType()), nullptr);
+  EXPECT_EQ(JEditor::findObjectItemBuilder(group("Door")), &mover);
+  EXPECT_EQ(JEditor::findObjectItemBuilder(J::Object()), nullptr);
+  EXPECT_EQ(mover.pluralLabel(), "Groups") << "the plural a builder does not give";
+}
+
+// The second name of an overridable forwards to the first unless a builder overrides it.
+TEST(SceneDataInterfaces, SecondNamesForwardToTheFirst) {
+  struct Child : JEditor::JChildItemBuilder, JEditor::JChildItem {
+    QString name() override { return QStringLiteral("child"); }
+    Utils::Vector<Utils::Ref<JEditor::TreeItem>> children(const J::Object&) override { return {}; }
+    bool hasChildren(const J::Object&) override { return false; }
+    QString label() override { return QStringLiteral("Thing"); }
+    bool acceptsClass(unsigned int classType) override { return classType == 7; }
+    Utils::Ref<JEditor::TreeItem> createAtPick(const J::RayInfo&, const J::Group&) override { return {}; }
+    Utils::Ref<JEditor::TreeItem> createOn(const J::Object&, int, int) override { return {}; }
+    bool canCreate() override { return true; }
+    bool sameAs(JEditor::JChildItem* other) override { return other == this; }
+  } child;
+  EXPECT_TRUE(child.offersCreation(7));
+  EXPECT_FALSE(child.offersCreation(8));
+  EXPECT_TRUE(child.sameItem(&child));
+  EXPECT_EQ(child.type(), "vesk/core/jdata/jchilditem");
+
+  struct Menu : JEditor::JMenuItemBuilder {
+    QString name() override { return QStringLiteral("menu"); }
+    Utils::Ref<JEditor::RefHolder> createMenuItems(const J::Object&, QMenu*) override {
+      ++made;
+      return JEditor::RefHolder::create();
+    }
+    int made = 0;
+  } menu;
+  EXPECT_TRUE(menu.menuItems(J::Object(), nullptr));
+  EXPECT_EQ(menu.made, 1);
+  EXPECT_EQ(menu.type(), "vesk/core/jdata/jmenuitem");
+}
+
+TEST_F(RegisteredTest, VisualiseesAreEqualOfOneKindOverTheSameObjects) {
+  const J::Group door = group("Door");
+  const J::Group gate = group("Gate");
+  const J::ClusterInstance none;
+  const JEditor::GroupVisualisee doorMark(door);
+  struct Case {
+    Utils::Ref<JEditor::Visualisee> other;
+    bool equal;
+    const char* what;
+  };
+  const std::vector<Case> cases = {
+      {new JEditor::GroupVisualisee(door), true, "the same group"},
+      {new JEditor::GroupVisualisee(gate), false, "another group"},
+      {new JEditor::ZoneVisualisee(hall_), false, "a zone"},
+      {new JEditor::ClusterTransformVisualisee(none, 0), false, "a cluster transform"},
+  };
+  for (const Case& test : cases) EXPECT_EQ(doorMark.equals(*test.other), test.equal) << test.what;
+  EXPECT_EQ(doorMark.typeName(), "Group");
+  EXPECT_TRUE(doorMark.object() == door);
+  const JEditor::ClusteredGeomVisualisee clustered(J::Geom(), none, 3);
+  const JEditor::ClusterGeomBoxVisualisee box(J::Geom(), none, 3);
+  EXPECT_FALSE(clustered.equals(box)) << "the same objects, another kind";
+  EXPECT_TRUE(clustered.equals(JEditor::ClusteredGeomVisualisee(J::Geom(), none, 3)));
+  EXPECT_FALSE(clustered.equals(JEditor::ClusteredGeomVisualisee(J::Geom(), none, 4)));
 }
 
 }  // namespace

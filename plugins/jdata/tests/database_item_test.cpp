@@ -1,0 +1,183 @@
+// The database items over the sample database that the data shell imports: a working copy is edited and the
+// original changes only on Save, where the shell then reads the new name; Save As makes the new file the
+// item's; a read-only file is never written; new databases and JML files; a copy back that cannot be written
+// tells why and leaves the original whole; close deletes the working copy.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <QtCore/QFile>
+#include <QtTest/QSignalSpy>
+
+#include "jdata_test_support.h"
+#include "jemanager/base_j_pref.h"
+#include "jserver/instance.h"
+#include "jserver/zone.h"
+
+namespace {
+
+using JDataTest::bytesOf;
+using JDataTest::modifiedAt;
+
+// While it lives no file of the process may grow beyond a few bytes: writes fail as on a full disk, for root
+// too.
+class FullDisk {
+ public:
+  FullDisk() {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = saved_;
+    tiny.rlim_cur = 16;
+    setrlimit(RLIMIT_FSIZE, &tiny);
+  }
+  ~FullDisk() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, previous_);
+  }
+  FullDisk(const FullDisk&) = delete;
+  FullDisk& operator=(const FullDisk&) = delete;
+
+ private:
+  rlimit saved_;
+  void (*previous_)(int);
+};
+
+class DatabaseItem : public JDataTest::Editor {
+ protected:
+  Utils::Ref<JEditor::JFileItem> open(const QString& fileName, const char* access) {
+    Utils::Ref<JEditor::PropertyBag> bag = JEditor::PropertyBag::create();
+    bag->setString("access", access);
+    return Utils::Ref<JEditor::JFileItem>(dynamic_cast<JEditor::JFileItem*>(handler().loadItem(fileName, bag).get()));
+  }
+  std::string listed(const QString& fileName, const char* className) {
+    return JDataTest::runJds(folder_.path(), "r '" + fileName.toStdString() + "' -c 'list " + className + "'").output;
+  }
+};
+
+TEST_F(DatabaseItem, TheOriginalChangesOnlyOnSaveAndTheShellThenReadsTheNewName) {
+  const QString sample = sampleDatabase();
+  const QByteArray original = bytesOf(sample);
+  const Utils::Ref<JEditor::JFileItem> item = open(sample, "read-modify-create");
+  ASSERT_TRUE(item);
+  EXPECT_FALSE(item->readOnly());
+  QString access;
+  EXPECT_TRUE(item->projectData()->getString("access", access));
+  EXPECT_EQ(access, "read-modify-create");
+  EXPECT_EQ(workingFiles().size(), 1) << "one working copy";
+  {
+    J::Database database = item->database();
+    ASSERT_TRUE(database.valid());
+    EXPECT_EQ(database.access(), J::Database::kReadModifyCreate);
+    EXPECT_NE(QString::fromUtf8(static_cast<const char*>(database.name())), sample) << "not the original";
+    J::Instance crate = J::Instance::find("crate", database);
+    ASSERT_TRUE(crate.valid());
+    ASSERT_EQ(crate.rename("box"), 0u);
+    ASSERT_EQ(database.save() & 0x80000000u, 0u);
+  }
+  EXPECT_EQ(bytesOf(sample), original) << "the working copy took the change";
+  EXPECT_FALSE(item->shouldSave());
+  item->markChanged();
+  EXPECT_TRUE(item->shouldSave());
+
+  QSignalSpy progress(item.get(), &JEditor::FileItem::updateProgress);
+  item->save();
+  EXPECT_FALSE(item->shouldSave());
+  ASSERT_FALSE(progress.isEmpty());
+  EXPECT_EQ(progress.last().at(0).toUInt(), 100u);
+  EXPECT_NE(bytesOf(sample), original);
+  const std::string instances = listed(sample, "Instance");
+  EXPECT_NE(instances.find("box size"), std::string::npos) << instances;
+  EXPECT_EQ(instances.find("crate size"), std::string::npos) << instances;
+
+  handler().closeAll();
+  EXPECT_FALSE(J::Instance::find("box").valid()) << "the database is unmounted";
+  EXPECT_TRUE(workingFiles().isEmpty()) << workingFiles().join(", ");
+}
+
+TEST_F(DatabaseItem, SaveAsWritesTheNewFileWhichTheItemThenSavesTo) {
+  const QString sample = sampleDatabase();
+  const QByteArray original = bytesOf(sample);
+  const Utils::Ref<JEditor::JFileItem> item = open(sample, "read-modify-create");
+  ASSERT_TRUE(item);
+  ASSERT_EQ(J::Zone::find("hall", item->database()).rename("lobby"), 0u);
+  item->saveAs(path("copy.j"));
+  EXPECT_EQ(item->fileName(), path("copy.j"));
+  EXPECT_EQ(item->displayName(), "copy.j");
+  EXPECT_EQ(bytesOf(sample), original) << "Save As leaves the old file";
+  EXPECT_NE(listed(path("copy.j"), "Zone").find("lobby"), std::string::npos);
+  ASSERT_EQ(J::Zone::find("garden", item->database()).rename("yard"), 0u);
+  item->save();
+  EXPECT_NE(listed(path("copy.j"), "Zone").find("yard"), std::string::npos);
+  EXPECT_EQ(bytesOf(sample), original);
+}
+
+TEST_F(DatabaseItem, AReadOnlyFileKeepsItsBytesAndTimeThroughSaveAllAndClose) {
+  const QString sample = sampleDatabase();
+  const QByteArray original = bytesOf(sample);
+  const QDateTime time = modifiedAt(sample);
+  openProject(writeProject("read.jep", {sample}, "read"));
+  ASSERT_EQ(handler().itemCount(), 1u);
+  const JEditor::FileItem::REF item = handler().item(0);
+  EXPECT_TRUE(item->readOnly());
+  auto* file = dynamic_cast<JEditor::JFileItem*>(item.get());
+  EXPECT_EQ(file->database().access(), J::Database::kRead);
+  EXPECT_TRUE(handler().writableFiles().count() == 0);
+  J::Zone::find("hall", file->database()).rename("lobby");
+  item->markChanged();
+  EXPECT_FALSE(item->shouldSave());
+  item->save();
+  item->saveAs(sample);
+  files().saveAll();
+  bool closed = true;
+  files().closeOpenFiles(&closed);
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(handler().itemCount(), 0u);
+  EXPECT_EQ(bytesOf(sample), original);
+  EXPECT_EQ(modifiedAt(sample), time);
+  EXPECT_TRUE(workingFiles().isEmpty());
+}
+
+TEST_F(DatabaseItem, NewFilesAreABlankDatabaseAndAJmlDocumentWithItsRootOnly) {
+  const JEditor::FileItem::REF database = handler().addFile(path("new.j"));
+  ASSERT_TRUE(database);
+  EXPECT_EQ(bytesOf(path("new.j")), bytesOf(path("base.j")));
+  EXPECT_FALSE(database->readOnly());
+  const JEditor::FileItem::REF jml = handler().addFile(path("new.jml"));
+  ASSERT_TRUE(jml);
+  const QByteArray text = bytesOf(path("new.jml"));
+  EXPECT_TRUE(text.contains("<JObjects")) << text.constData();
+  EXPECT_FALSE(text.contains("name=")) << "no object element: " << text.constData();
+  EXPECT_EQ(handler().itemCount(), 2u);
+
+  JEditor::BaseJPref::instance().setBaseJPath(QString());
+  EXPECT_FALSE(handler().addFile(path("nobase.j")));
+  EXPECT_FALSE(QFile::exists(path("nobase.j")));
+  bool told = false;
+  for (const auto& question : prompter_->questions()) told = told || question.caption == "Base J File unconfigured";
+  EXPECT_TRUE(told);
+  EXPECT_EQ(handler().itemCount(), 2u);
+}
+
+TEST_F(DatabaseItem, ACopyBackThatCannotBeWrittenTellsWhyAndLeavesTheOriginalWhole) {
+  const QString sample = sampleDatabase();
+  const QByteArray original = bytesOf(sample);
+  const Utils::Ref<JEditor::JFileItem> item = open(sample, "read-modify-create");
+  ASSERT_TRUE(item);
+  ASSERT_EQ(J::Zone::find("hall", item->database()).rename("lobby"), 0u);
+  ASSERT_EQ(item->database().save() & 0x80000000u, 0u);
+  item->markChanged();
+  {
+    const FullDisk full;
+    item->save();
+  }
+  EXPECT_EQ(lastMessage(), "Can't save J File / Couldn't copy from working file to original file: " + sample);
+  EXPECT_TRUE(log_->errorMentions("Couldn't write to destination file."));
+  EXPECT_TRUE(item->shouldSave()) << "still to be saved";
+  EXPECT_EQ(bytesOf(sample), original);
+  item->save();
+  EXPECT_FALSE(item->shouldSave());
+  EXPECT_NE(listed(sample, "Zone").find("lobby"), std::string::npos);
+}
+
+}  // namespace
