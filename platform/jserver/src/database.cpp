@@ -117,8 +117,17 @@ void Database::Impl::release() {
   delete this;
 }
 
+void Database::Impl::hold(const JtOIDRefBase& object) {
+  if (held.count(object) != 0) return;
+  JtProtectorBase pin;
+  if (object.valid() && object.demand(pin) == 0 && pin.valid()) held.emplace(object, pin);
+}
+
+void Database::Impl::letGo(const JtOIDRefBase& object) { held.erase(object); }
+
 void Database::Impl::unmount() {
   if (transient()) return;
+  held.clear();
   for (ObjectBase::Impl* object : objects) object->forget();
   objects.clear();
   if (writable()) volume->flush();

@@ -2,9 +2,11 @@
 // records of its objects that handles hold.
 #pragma once
 
+#include <map>
 #include <set>
 
 #include "jkstore/jt_volume.h"
+#include "jkstore/oid_ref.h"
 #include "jserver/database.h"
 #include "jserver/object.h"
 
@@ -25,11 +27,16 @@ struct Database::Impl {
   void release();
   bool writable() const { return access != kRead; }
   bool transient() const { return volume == nullptr; }
+  // The residency hints: a held object stays pinned in memory until it is let go or the database unmounts.
+  void hold(const JtOIDRefBase& object);
+  void letGo(const JtOIDRefBase& object);
+  bool holds(const JtOIDRefBase& object) const { return held.count(object) != 0; }
 
   unsigned int handles = 1;
   unsigned int access = 0;
   JtVolume* volume = nullptr;
   std::set<ObjectBase::Impl*> objects;
+  std::map<JtOIDRefBase, JtProtectorBase> held;
 
  private:
   void unmount();

@@ -10,6 +10,7 @@
 #include "jkstore/store_state.h"
 #include "jkworld/mover.h"
 #include "jserver/database.h"
+#include "jserver/group.h"
 #include "jserver/list.h"
 #include "kind_lookup.h"
 #include "kind_table.h"
@@ -159,9 +160,35 @@ unsigned int Object::rename(const char* newName) {
   return kb.addObject(reference, newName, impl()->kernelClass()) ? 0 : kFailure;
 }
 
+namespace {
+
+// The object and, for a group, every group and instance below it.
+std::vector<JtOIDRefBase> coveredBy(const Object& object, unsigned int cover) {
+  std::vector<JtOIDRefBase> covered{object.impl()->reference};
+  const Group group = Group::cast(object);
+  if (cover != Object::kWithDescendants || !group.valid()) return covered;
+  const List descendants = group.children(1);
+  std::vector<Group> groups{group};
+  for (unsigned int i = 0; i < descendants.size(); ++i) groups.push_back(Group::cast(descendants.at(i)));
+  for (const Group& member : groups) {
+    if (member != group && member.valid()) covered.push_back(member.impl()->reference);
+    const List instances = member.instances();
+    for (unsigned int i = 0; i < instances.size(); ++i) {
+      if (instances.at(i).valid()) covered.push_back(instances.at(i).impl()->reference);
+    }
+  }
+  return covered;
+}
+
+}  // namespace
+
 unsigned int Object::destroy() {
   JtProtectorBase pin = valid() ? impl()->pinned() : JtProtectorBase();
   if (!pin.valid()) return kFailure;
+  // A destroyed object is held by no hint.
+  if (Database::Impl* database = impl()->database) {
+    for (const JtOIDRefBase& covered : coveredBy(*this, kWithDescendants)) database->letGo(covered);
+  }
   if (jtIsKindOf(pin->brand(), JtMover::mybrand())) destroySubtreeOf(*static_cast<JtMover*>(*pin));
   forgetEveryRecordOf(*impl());
   const unsigned int result = pin->destroy();
@@ -192,7 +219,27 @@ List Object::assets() const {
   return found;
 }
 
-unsigned int Object::adviseResidency(unsigned int, unsigned int, void*) { return valid() ? 0 : kFailure; }
+unsigned int Object::adviseResidency(unsigned int advice, unsigned int qualification, void*) {
+  if (!valid() || (advice != kResidentAsNeeded && advice != kKeepResident) ||
+      (qualification != kThisObject && qualification != kWithDescendants)) {
+    return kFailure;
+  }
+  Database::Impl* database = impl()->database;
+  if (!database || database->transient()) return 0;
+  for (const JtOIDRefBase& covered : coveredBy(*this, qualification)) {
+    if (advice == kKeepResident) {
+      database->hold(covered);
+    } else {
+      database->letGo(covered);
+    }
+  }
+  return 0;
+}
+
+bool Object::heldResident() const {
+  const Database::Impl* database = valid() ? impl()->database : nullptr;
+  return database && database->holds(impl()->reference);
+}
 
 unsigned int Object::addAsset(const Object& asset) {
   if (!valid() || !asset.valid()) return kFailure;

@@ -1,5 +1,10 @@
 #include "jserver/playback.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "jkflow/msg_sender.h"
+#include "jkworld/api_message.h"
 #include "jkworld/mover.h"
 #include "jkworld/playback.h"
 #include "jserver/group.h"
@@ -7,6 +12,98 @@
 #include "world_handle.h"
 
 namespace J {
+
+namespace {
+
+// The listeners of every playback, hearing the world's messages while any is registered.
+class PlaybackListeners : public JtMsgListener {
+ public:
+  static PlaybackListeners& instance() {
+    static PlaybackListeners listeners;
+    return listeners;
+  }
+
+  // The sender is made first, so that it outlives the registry.
+  PlaybackListeners() : sender_(JtMsgSender::theSender()) {}
+  ~PlaybackListeners() override { listen(false); }
+
+  bool add(const JtOIDRefBase& playback, PlaybackListener* listener) {
+    if (find(playback, listener) == entries_.end()) entries_.push_back({playback, listener});
+    listen(true);
+    return true;
+  }
+
+  bool remove(const JtOIDRefBase& playback, PlaybackListener* listener) {
+    const auto found = find(playback, listener);
+    if (found == entries_.end()) return false;
+    entries_.erase(found);
+    listen(!entries_.empty());
+    return true;
+  }
+
+  void receive(const JtMessage& message) override {
+    const auto* event = dynamic_cast<const JtAPIMessage*>(&message);
+    if (!event || (event->type() != JtAPIMessage::kAnimationStarted && event->type() != JtAPIMessage::kAnimationFinished)) {
+      return;
+    }
+    const bool started = event->type() == JtAPIMessage::kAnimationStarted;
+    const JtOIDRefBase subject = event->subject();
+    const std::vector<Entry> told = entries_;
+    for (const Entry& entry : told) {
+      if (entry.playback != subject || find(entry.playback, entry.listener) == entries_.end()) continue;
+      const Playback playback = handleOf<Playback>(subject);
+      if (started) {
+        entry.listener->onAnimationStarted(playback);
+      } else {
+        entry.listener->onAnimationFinished(playback);
+      }
+    }
+  }
+
+ private:
+  struct Entry {
+    JtOIDRefBase playback;
+    PlaybackListener* listener;
+  };
+
+  std::vector<Entry>::iterator find(const JtOIDRefBase& playback, PlaybackListener* listener) {
+    return std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) {
+      return entry.listener == listener && entry.playback == playback;
+    });
+  }
+
+  void listen(bool on) {
+    if (on == listening_) return;
+    if (on) {
+      sender_.addListener(this);
+    } else {
+      sender_.removeListener(this);
+    }
+    listening_ = on;
+  }
+
+  JtMsgSender& sender_;
+  std::vector<Entry> entries_;
+  bool listening_ = false;
+};
+
+}  // namespace
+
+PlaybackListener::~PlaybackListener() = default;
+void PlaybackListener::onAnimationStarted(const Playback&) {}
+void PlaybackListener::onAnimationFinished(const Playback&) {}
+
+unsigned int Playback::addListener(PlaybackListener* listener) {
+  const JtOIDRef<JtPlayback> playback = referenceAs<JtPlayback>(*this);
+  if (!playback.valid() || !listener) return kRefused;
+  return PlaybackListeners::instance().add(playback, listener) ? 0 : kRefused;
+}
+
+unsigned int Playback::removeListener(PlaybackListener* listener) {
+  const JtOIDRef<JtPlayback> playback = referenceAs<JtPlayback>(*this);
+  if (!playback.valid() || !listener) return kRefused;
+  return PlaybackListeners::instance().remove(playback, listener) ? 0 : kRefused;
+}
 
 Playback Playback::create() {
   const JtProtector<JtPlayback> playback(new JtPlayback);

@@ -1,8 +1,13 @@
 // Playbacks through the run time, with the world stepped by the test: a bundle's group follows the keys of the
 // animation played over it, forwards and backwards; a copy of the bundle plays on its own; a texture bound
-// for an instance and a shader moves with its playback, and so do the items of a cluster instance.
+// for an instance and a shader moves with its playback, and so do the items of a cluster instance; listeners
+// hear each play start and end.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "jkflow/msg_sender.h"
 #include "jkkb/kb.h"
 #include "jkworld/cluster.h"
 #include "jkworld/media_assets.h"
@@ -199,7 +204,7 @@ TEST_F(PlaybackTest, AClusterInstanceBoundToAPlaybackMovesItsItems) {
   EXPECT_TRUE(log_.errors->lines.empty()) << log_.errors->lines.front();
 }
 
-}  // namespace
+
 
 TEST_F(PlaybackTest, AGroupBoundToAPlaybackReadsTracksFromItsFirstTrackOn) {
   J::Animation animation = J::Animation::create("shifted", database_);
@@ -220,3 +225,58 @@ TEST_F(PlaybackTest, AGroupBoundToAPlaybackReadsTracksFromItsFirstTrackOn) {
   step(0.5f);
   expectAt(door_, 2.0f, "an unbound group stays");
 }
+
+// Records what it is told, and may remove itself when told of an end.
+class Recorder : public J::PlaybackListener {
+ public:
+  void onAnimationStarted(const J::Playback& playback) override {
+    heard.push_back("started");
+    EXPECT_TRUE(playback.valid());
+  }
+  void onAnimationFinished(const J::Playback& playback) override {
+    heard.push_back("finished");
+    if (leaveAtEnd) J::Playback(playback).removeListener(this);
+  }
+
+  std::vector<std::string> heard;
+  bool leaveAtEnd = false;
+};
+
+TEST_F(PlaybackTest, ListenersHearEachPlayStartAndEndAsTheMessagesAreDelivered) {
+  J::Animation animation = slide("open", database_);
+  J::AnimationBundle bundle = J::AnimationBundle::create("open", database_);
+  ASSERT_EQ(bundle.addEntry(door_, 0), 0u);
+  J::Playback playback = J::Playback::create();
+  J::Playback other = J::Playback::create();
+  ASSERT_EQ(bundle.setPlayback(playback), 0u);
+  Recorder told, leaving, elsewhere;
+  leaving.leaveAtEnd = true;
+  ASSERT_EQ(playback.addListener(&told), 0u);
+  ASSERT_EQ(playback.addListener(&told), 0u) << "added twice, told once";
+  ASSERT_EQ(playback.addListener(&leaving), 0u);
+  ASSERT_EQ(other.addListener(&elsewhere), 0u);
+
+  ASSERT_EQ(playback.playAnimation(J::Playback::kPlayNow, animation, 1.0f, 0.0f, 0.0f, 2.0f), 0u);
+  EXPECT_TRUE(told.heard.empty()) << "nothing before the messages are delivered";
+  JtMsgSender::theSender().pump();
+  EXPECT_EQ(told.heard, std::vector<std::string>{"started"});
+  step(2.5f);
+  JtMsgSender::theSender().pump();
+  EXPECT_EQ(told.heard, (std::vector<std::string>{"started", "finished"}));
+  EXPECT_EQ(leaving.heard, (std::vector<std::string>{"started", "finished"}));
+  EXPECT_TRUE(elsewhere.heard.empty()) << "another playback's listener";
+
+  ASSERT_EQ(playback.playAnimation(J::Playback::kPlayNow, animation, 1.0f, 0.0f, 0.0f, 2.0f), 0u);
+  step(2.5f);
+  JtMsgSender::theSender().pump();
+  EXPECT_EQ(told.heard.size(), 4u);
+  EXPECT_EQ(leaving.heard.size(), 2u) << "it left at the first end";
+
+  EXPECT_NE(playback.removeListener(&leaving), 0u) << "no longer there";
+  EXPECT_EQ(playback.removeListener(&told), 0u);
+  EXPECT_EQ(other.removeListener(&elsewhere), 0u);
+  EXPECT_NE(playback.addListener(nullptr), 0u);
+  EXPECT_NE(J::Playback().addListener(&told), 0u);
+}
+
+}  // namespace

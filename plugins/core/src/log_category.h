@@ -13,4 +13,5 @@ int jecoreLogCategory();
 #define JECORE_LOG(messageClass, level, ...)                                                      \
   Utils::Log::theLog()->print(Utils::MessageClass::messageClass, JEditor::jecoreLogCategory(), level, \
                               __FILE__, __LINE__, __VA_ARGS__)
+#define JECORE_ERROR(...) JECORE_LOG(Error, -3, __VA_ARGS__)
 #define JECORE_WARNING(...) JECORE_LOG(Warning, -2, __VA_ARGS__)

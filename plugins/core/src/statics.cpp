@@ -5,6 +5,9 @@
 #include "audio/audio_mgr_pref.h"
 #include "audio/dx8_pref.h"
 #include "audio/mike_pref.h"
+#include "camera/cam_light_pref.h"
+#include "camera/cam_sel_data_handler.h"
+#include "camera/camera_select_builder.h"
 #include "core_tool.h"
 #include "gridsnap/grid_snap_app_pref.h"
 #include "gridsnap/grid_snap_impl.h"
@@ -12,6 +15,8 @@
 #include "log_category.h"
 #include "prefs/j_app_pref.h"
 #include "prefs/screen_app_pref.h"
+#include "screen/screen_builder.h"
+#include "screen/screen_data_handler.h"
 #include "tree/tree_builder.h"
 #include "tree/tree_info.h"
 #include "utility/utility_mgr_impl.h"
@@ -22,6 +27,14 @@ namespace {
 
 TreeInfo theTreeInfo;
 TreeBuilder theTreeBuilder;
+ScreenBuilder theScreenBuilder;
+ScreenInfo theScreenInfo;
+ScreenDataHandler theScreenDataHandler;
+// The camera selection, its camera light's page and its project data.
+CameraSelectBuilder theCameraSelectBuilder;
+CameraSelectInfo theCameraSelectInfo;
+CamLightPref theCamLightPref;
+CamSelDataHandler theCamSelDataHandler;
 const int theLogCategory = Utils::Log::theLog()->getCategory("JECore");
 JAppPref theJAppPref;
 ScreenAppPref theScreenAppPref;
@@ -45,11 +58,19 @@ DX8AudioDriver theDX8AudioDriver(theDX8Pref);
 
 TreeInfo& treeInfo() { return theTreeInfo; }
 
+ScreenInfo& screenInfo() { return theScreenInfo; }
+
 int jecoreLogCategory() { return theLogCategory; }
 
 JAppPref& JAppPref::instance() { return theJAppPref; }
 
 ScreenAppPref& ScreenAppPref::instance() { return theScreenAppPref; }
+
+CameraSelectInfo& cameraSelectInfo() { return theCameraSelectInfo; }
+
+CamLightPref& CamLightPref::instance() { return theCamLightPref; }
+
+CamSelDataHandler& CamSelDataHandler::instance() { return theCamSelDataHandler; }
 
 GridSnapAppPref& GridSnapAppPref::instance() { return theGridSnapAppPref; }
 

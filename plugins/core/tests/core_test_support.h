@@ -44,7 +44,8 @@ class FakeHelp : public JEditor::HelpManager {
   std::vector<std::string> pages;
 };
 
-// The registry of the started editor, but for the tool under `fakeToolKey`, which is `fakeTool`.
+// The registry of the started editor, but for the tool under `fakeToolKey`, which is `fakeTool`, and those
+// filed in `fakeTools`.
 class FrontPluginManager : public JEditor::PluginManager {
  public:
   explicit FrontPluginManager(Utils::Ref<JEditor::PluginManager> started) : started_(started) {}
@@ -54,11 +55,14 @@ class FrontPluginManager : public JEditor::PluginManager {
   }
   Utils::Vector<JEditor::Builder*> builders(const QString& type) override { return started_->builders(type); }
   Utils::Ref<JEditor::Tool> tool(const QString& name) override {
-    return name == fakeToolKey ? fakeTool : started_->tool(name);
+    if (name == fakeToolKey) return fakeTool;
+    const auto fake = fakeTools.find(name);
+    return fake != fakeTools.end() ? fake->second : started_->tool(name);
   }
 
   QString fakeToolKey;
   Utils::Ref<JEditor::Tool> fakeTool;
+  std::map<QString, Utils::Ref<JEditor::Tool>> fakeTools;
 
  private:
   Utils::Ref<JEditor::PluginManager> started_;

@@ -21,7 +21,8 @@ TEST_F(Plugin, LoadsFromItsFolderAndRegistersTheTreeToolsBuilder) {
   const Utils::Vector<JEditor::Builder*> tools = plugins.builders(QString::fromUtf8(JEditor::TypeKey::kTool));
   QStringList names;
   for (unsigned int index = 0; index < tools.count(); ++index) names.append(tools[index]->name());
-  EXPECT_EQ(names, (QStringList{"vesk/core/audio", "vesk/core/gridsnap", "vesk/core/tree", "vesk/core/utilitymgr"}));
+  EXPECT_EQ(names, (QStringList{"vesk/core/audio", "vesk/core/cameraselect", "vesk/core/gridsnap", "vesk/core/screen",
+                                "vesk/core/tree", "vesk/core/utilitymgr"}));
   JEditor::ToolInfo* info = tree()->info();
   EXPECT_EQ(info->id(), "vesk/core/tree");
   EXPECT_EQ(info->version(), 1030000u);

@@ -1,6 +1,7 @@
 #include "screen_test_support.h"
 
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMdiSubWindow>
 
 #include "jkit_testing/child_process.h"
 #include "jserver/application.h"
@@ -8,7 +9,7 @@
 
 namespace CoreTest {
 
-void SampleScreen::SetUp() {
+void SampleScene::SetUp() {
   ASSERT_NO_FATAL_FAILURE(Editor::SetUp());
   if (IsSkipped()) return;
   const std::string command = "cd '" + folder_.path() + "' && '" + JDS_PROGRAM + "' newfile sample.j -c 'importXML \"" +
@@ -22,16 +23,35 @@ void SampleScreen::SetUp() {
   char* arguments[] = {program, step, seconds, nullptr};
   int count = 3;
   ASSERT_EQ(J::Application::app().init(count, arguments), 0u);
+}
+
+void SampleScene::TearDown() {
+  scope_ = J::Scope();
+  database_ = J::Database();
+  Editor::TearDown();
+}
+
+void SampleScreen::SetUp() {
+  ASSERT_NO_FATAL_FAILURE(SampleScene::SetUp());
+  if (IsSkipped()) return;
+  closeToolWindow();
   window_ = std::make_unique<JEditor::ScreenWidget>(&tool_);
   tool_.window = window_.get();
   window_->show();
 }
 
+void SampleScene::closeToolWindow() {
+  const Utils::Ref<JEditor::Tool> found = front_.pluginManager()->tool(QString::fromUtf8(JEditor::Screen::kToolKey));
+  auto* screen = dynamic_cast<JEditor::Screen*>(found.get());
+  QWidget* window = screen ? screen->widget() : nullptr;
+  if (!window) return;
+  auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+  delete (frame ? static_cast<QWidget*>(frame) : window);
+}
+
 void SampleScreen::TearDown() {
   window_.reset();
-  scope_ = J::Scope();
-  database_ = J::Database();
-  Editor::TearDown();
+  SampleScene::TearDown();
 }
 
 void SampleScreen::showSample(int width, int height) {
@@ -43,7 +63,7 @@ void SampleScreen::showSample(int width, int height) {
   turn(12);
 }
 
-void SampleScreen::turn(int count) {
+void SampleScene::turn(int count) {
   for (int i = 0; i < count; ++i) QApplication::processEvents();
 }
 

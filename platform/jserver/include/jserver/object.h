@@ -64,9 +64,17 @@ class JSERVER_API Object : public ObjectBase {
   // object is an asset of its own.
   List assets() const;
   unsigned int addAsset(const Object& asset);
-  // Advice on keeping the object resident, for the editor's loading to follow; here 0 for a valid object, else
-  // a failure.
+  // Advice on keeping the object resident, given to the store as a residency hint of the object's database.
+  // kKeepResident holds a stored object in memory, whatever the scene's scopes ask; kResidentAsNeeded lets it
+  // go again, to be loaded and swapped out as the scopes need. The qualification says what the advice covers:
+  // kThisObject the object alone, kWithDescendants a group with every group and instance below it (other
+  // kinds: the object alone). Objects in no database are in memory anyway: the advice changes nothing for
+  // them. The listener is not used. 0, or a failure for an invalid handle or a value outside these.
+  enum ResidencyAdvice : unsigned int { kResidentAsNeeded = 1, kKeepResident = 2 };
+  enum ResidencyCover : unsigned int { kThisObject = 1, kWithDescendants = 3 };
   unsigned int adviseResidency(unsigned int advice, unsigned int qualification, void* listener);
+  // Whether a hint holds the object in memory.
+  bool heldResident() const;
   // The size of the object's stored element, 0 until it was first saved.
   unsigned int diskSize() const;
   // The object's instance size and the blocks its pointers reach.

@@ -10,6 +10,16 @@
 namespace J {
 
 class Group;
+class Playback;
+
+// Told of a playback's requests as the world's messages are delivered (each tick): one began to play, one
+// played to its end. Both do nothing unless overridden.
+class JSERVER_API PlaybackListener {
+ public:
+  virtual ~PlaybackListener();
+  virtual void onAnimationStarted(const Playback& playback);
+  virtual void onAnimationFinished(const Playback& playback);
+};
 
 class JSERVER_API Playback : public Object {
   J_KIND_MEMBERS(Playback, Object)
@@ -23,6 +33,11 @@ class JSERVER_API Playback : public Object {
   // the world's time, blending for `blend` seconds from the present pose into the animation's; an invalid
   // animation leaves the playback idle. 0, or a failure for another mode or a handle of another kind.
   unsigned int playAnimation(Mode mode, const Animation& animation, float speed, float blend, float start, float end);
+  // The listener is the caller's and must stay until it is removed; each is told once per message, and may
+  // remove itself while it is told. Adding one twice adds nothing. 0, or a failure for an invalid playback or
+  // a null listener (remove: one that is not there).
+  unsigned int addListener(PlaybackListener* listener);
+  unsigned int removeListener(PlaybackListener* listener);
 };
 
 class JSERVER_API AnimationBundle : public Object {

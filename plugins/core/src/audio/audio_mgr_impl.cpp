@@ -5,6 +5,7 @@
 #include "audio/mike_pref.h"
 #include "jemanager/manager.h"
 #include "jemanager/plugin_manager.h"
+#include "jeplugcore/camera_select.h"
 #include "jserver/database.h"
 #include "jserver/group.h"
 #include "log_category.h"
@@ -13,8 +14,6 @@
 namespace JEditor {
 
 namespace {
-
-constexpr const char kCameraSelectKey[] = "vesk/core/cameraselect";
 
 PluginManager* registry() {
   Manager* manager = Manager::instance();
@@ -77,13 +76,12 @@ void AudioMgrImpl::followPrefs() {
   connect(&microphone, &MikePref::changedVolume, this, &AudioMgrImpl::applyMicrophone);
 }
 
-// The camera selection tool comes from another part of the plug-in, or none: it is reached by its key and its
-// signal by name.
+// The camera selection tool, or none: it is reached by its key and converted to its face.
 void AudioMgrImpl::followCameraSelect() {
   PluginManager* plugins = registry();
-  const Utils::Ref<Tool> tool = plugins ? plugins->tool(QString::fromUtf8(kCameraSelectKey)) : Utils::Ref<Tool>();
-  if (auto* cameras = dynamic_cast<QObject*>(tool.get())) {
-    connect(cameras, SIGNAL(activeCameraChanged(J::Camera)), this, SLOT(onActiveCameraChanged(J::Camera)));
+  const Utils::Ref<Tool> tool = plugins ? plugins->tool(QString::fromUtf8(CameraSelect::kToolKey)) : Utils::Ref<Tool>();
+  if (auto* cameras = dynamic_cast<CameraSelect*>(tool.get())) {
+    connect(cameras, &CameraSelect::activeCameraChanged, this, &AudioMgrImpl::onActiveCameraChanged);
   }
 }
 
