@@ -156,49 +156,18 @@ TextureBuilder theTextureBuilder;
 
 }  // namespace
 
-TestItem::TestItem(const J::Concept& concept, bool expandable) : expandable_(expandable) {
-  if (const Utils::Ref<JEditor::JData> tool = JEditor::JData::find()) helper_ = tool->createHelper(concept);
-  if (helper_) helper_->setItem(this);
-}
-
-TestItem::~TestItem() {
-  if (helper_) helper_->setItem(nullptr);
-}
-
-J::Concept TestItem::concept() { return helper_ ? helper_->concept() : J::Concept(); }
-J::Object TestItem::object() { return helper_ ? helper_->object() : J::Object(); }
-QString TestItem::text() { return helper_ ? helper_->text() : QString(); }
-
-QString TestItem::typeText() {
-  JEditor::JObjectItemBuilder* builder = JEditor::JObjectItemBuilder::forObject(object());
-  return builder ? builder->label() : QString();
-}
-
-QString TestItem::columnText(int) { return {}; }
-QString TestItem::toolTip() { return helper_ ? helper_->toolTip() : QString(); }
-QPixmap* TestItem::pixmap() { return nullptr; }
-QColor TestItem::textColour() { return helper_ ? helper_->textColour() : QColor(Qt::black); }
+TestItem::TestItem(const J::Concept& concept, bool expandable) : JObjectItemImpl(concept), expandable_(expandable) {}
 
 void TestItem::populate() {
   JEditor::JObjectItemBuilder* builder = JEditor::JObjectItemBuilder::forObject(object());
-  if (helper_ && builder) helper_->populate(builder->children(object()));
+  if (helper() && builder) helper()->populate(builder->children(object()));
 }
 
-bool TestItem::allowOpen(bool) { return true; }
-bool TestItem::rebuildOnOpen() { return false; }
 bool TestItem::expandable() { return expandable_; }
-void TestItem::setNode(QTreeWidgetItem* node) { node_ = node; }
-QTreeWidgetItem* TestItem::node() { return node_; }
 
 void TestItem::returnPressed() {
-  if (helper_) helper_->showProperties();
+  if (helper()) helper()->showProperties();
 }
-
-Utils::Ref<JEditor::RefHolder> TestItem::contextMenu(QMenu* menu) {
-  return helper_ ? helper_->contextMenu(menu) : Utils::Ref<JEditor::RefHolder>();
-}
-
-bool TestItem::readOnly() { return helper_ && helper_->readOnly(); }
 
 TestData::TestData(unsigned int classType) : classType_(classType) {}
 TestData::~TestData() = default;

@@ -7,42 +7,25 @@
 #include <QtCore/QString>
 
 #include "jejwidgets/j_object_data.h"
-#include "jejwidgets/j_object_item.h"
+#include "jejwidgets/j_object_item_impl.h"
 #include "jejwidgets/j_object_item_builder.h"
 #include "jserver/group.h"
 #include "jserver/text.h"
 
 namespace JDataTestPlugin {
 
-// The row of one engine object: the helper the scene-data tool makes answers for it; it opens when its
-// class has children and fills through its builder's children.
-class TestItem : public JEditor::JObjectItem {
+// The row of one engine object; it opens when its class has children and fills through its builder's
+// children.
+class TestItem : public JEditor::JObjectItemImpl {
  public:
   TestItem(const J::Concept& concept, bool expandable);
-  ~TestItem() override;
 
-  J::Concept concept() override;
-  J::Object object() override;
-  QString text() override;
-  QString typeText() override;
-  QString columnText(int index) override;
-  QString toolTip() override;
-  QPixmap* pixmap() override;
-  QColor textColour() override;
   void populate() override;
-  bool allowOpen(bool opening) override;
-  bool rebuildOnOpen() override;
   bool expandable() override;
-  void setNode(QTreeWidgetItem* node) override;
-  QTreeWidgetItem* node() override;
   void returnPressed() override;
-  Utils::Ref<JEditor::RefHolder> contextMenu(QMenu* menu) override;
-  bool readOnly() override;
 
  private:
-  Utils::Ref<JEditor::JObjectHelper> helper_;
   bool expandable_;
-  QTreeWidgetItem* node_ = nullptr;
 };
 
 // The snapshot of the tests: the name and database, and for a group its parent's concept name, for an

@@ -1,4 +1,4 @@
-#include "tree/j_object_item_impl.h"
+#include "jejwidgets/j_object_item_impl.h"
 
 #include <QtGui/QPixmap>
 

@@ -4,11 +4,12 @@
 // its children over a close, adds none and is no folder; the classes' items say otherwise.
 #pragma once
 
+#include "jejwidgets/export.h"
 #include "jejwidgets/j_object_item.h"
 
 namespace JEditor {
 
-class JObjectItemImpl : public JObjectItem {
+class JEJWIDGETS_API JObjectItemImpl : public JObjectItem {
  public:
   explicit JObjectItemImpl(const J::Concept& concept);
   explicit JObjectItemImpl(const J::Object& object);
