@@ -6,6 +6,8 @@
 #include <QtWidgets/QApplication>
 
 #include "jejwidgets/j_props_dlg.h"
+#include "jemanager/manager.h"
+#include "jemanager/user_interface_manager.h"
 #include "jserver/group.h"
 #include "scene_tree_support.h"
 
@@ -22,6 +24,8 @@ TEST_F(Properties, ASecondCallRaisesTheOpenDialogAndAClosedOneIsForgotten) {
   ASSERT_TRUE(first);
   EXPECT_TRUE(first->isVisible());
   EXPECT_FALSE(first->readOnly());
+  EXPECT_EQ(first->parentWidget(), JEditor::Manager::instance()->uiManager()->dialogParent())
+      << "over the editor's dialog parent when no parent is given";
   EXPECT_EQ(dialogOf(tool()->showProperties(group("plinth"))), first.data());
   JEditor::JPropsDlg* other = dialogOf(tool()->showProperties(instance("crate")));
   EXPECT_NE(other, first.data()) << "one dialog per object";
