@@ -59,10 +59,6 @@ bool JDataImpl::isInternal(const J::Object& object) { return objects_->isInterna
 
 J::Group JDataImpl::creationRoot(const J::Zone& zone) { return objects_->creationRoot(zone); }
 
-bool JDataImpl::isReadOnly(const J::Object& object) { return objects_->isReadOnly(object); }
-
-void JDataImpl::markChanged(const J::Object& object) { objects_->markChanged(object); }
-
 void JDataImpl::locateGroup(const J::Group& group) { objects_->locateGroup(group); }
 
 void JDataImpl::locateInstance(const J::Instance& instance) { objects_->locateInstance(instance); }

@@ -58,8 +58,12 @@ class DatabaseItem : public JDataTest::Editor {
 TEST_F(DatabaseItem, TheOriginalChangesOnlyOnSaveAndTheShellThenReadsTheNewName) {
   const QString sample = sampleDatabase();
   const QByteArray original = bytesOf(sample);
+  QSignalSpy loading(&handler(), &JEditor::FileHandler::updateProgress);
   const Utils::Ref<JEditor::JFileItem> item = open(sample, "read-modify-create");
   ASSERT_TRUE(item);
+  ASSERT_FALSE(loading.isEmpty()) << "the working copy's progress reaches the file manager through the handler";
+  EXPECT_EQ(loading.first().at(0).toUInt(), 0u);
+  EXPECT_EQ(loading.last().at(0).toUInt(), 100u);
   EXPECT_FALSE(item->readOnly());
   QString access;
   EXPECT_TRUE(item->projectData()->getString("access", access));

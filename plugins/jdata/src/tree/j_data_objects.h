@@ -54,8 +54,6 @@ class JDataObjects : public QObject {
   bool isInternal(const J::Object& object);
   J::Group creationRoot(const J::Zone& zone);
   J::Database database(const J::Object& object);
-  bool isReadOnly(const J::Object& object);
-  void markChanged(const J::Object& object);
 
   void locateGroup(const J::Group& group);
   void locateInstance(const J::Instance& instance);
