@@ -40,7 +40,6 @@ class JDataObjects : public QObject {
   QWidget* showProperties(JObjectItemBuilder* builder, const J::Object& object, QWidget* parent, bool readOnly,
                           bool modal);
   void forgetDialog(const J::Object& object);
-  PropsDialogs& dialogs() { return dialogs_; }
 
   Utils::Ref<JObjectPropsHistory> trackPropertyChanges(const J::Object& object);
 
