@@ -1,6 +1,7 @@
 #include "jdata_impl.h"
 
 #include "j_file_handler_impl.h"
+#include "jdata_objects.h"
 #include "jejwidgets/j_file_handler.h"
 #include "jejwidgets/j_object_props_history.h"
 #include "jemanager/file_manager.h"
@@ -8,7 +9,6 @@
 #include "jserver/camera.h"
 #include "jserver/concept.h"
 #include "jserver/light.h"
-#include "tree/j_data_objects.h"
 
 namespace JEditor {
 

@@ -1,8 +1,8 @@
 // The scene-data tool's operations on engine objects: each hands over to the tool's object operations.
 #include "jdata_impl.h"
+#include "jdata_objects.h"
 #include "jejwidgets/j_object_item_builder.h"
 #include "jejwidgets/lookups.h"
-#include "tree/j_data_objects.h"
 
 namespace JEditor {
 

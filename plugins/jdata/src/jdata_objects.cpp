@@ -1,4 +1,4 @@
-#include "tree/j_data_objects.h"
+#include "jdata_objects.h"
 
 #include <algorithm>
 
