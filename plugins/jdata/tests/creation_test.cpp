@@ -87,6 +87,9 @@ TEST_F(Creation, WithoutTheUndoFlagAnAnnouncedObjectGetsNoStep) {
   const J::Database database = openSample();
   const J::Group made = J::Group::create("shelf7", group("plinth"), database);
   QSignalSpy lifetime(tool(), &JEditor::JData::objectLifetime);
+  tool()->objectCreated(J::Object());
+  tool()->objectCreated(J::Group::create("", J::Database::transient()));
+  EXPECT_EQ(lifetime.count(), 0) << "an invalid or transient object is no new object of the scene";
   tool()->objectCreated(made, false);
   EXPECT_EQ(announced(lifetime), QStringList{"shelf7"});
   EXPECT_EQ(history().undoCount(), 0);
