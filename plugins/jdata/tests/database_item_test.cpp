@@ -163,7 +163,7 @@ TEST_F(DatabaseItem, NewFilesAreABlankDatabaseAndAJmlDocumentWithItsRootOnly) {
   EXPECT_EQ(handler().itemCount(), 2u);
 }
 
-TEST_F(DatabaseItem, ACopyBackThatCannotBeWrittenTellsWhyAndLeavesTheOriginalWhole) {
+TEST_F(DatabaseItem, ACopyThatCannotBeWrittenTellsWhyAndLeavesTheFilesAsTheyWere) {
   const QString sample = sampleDatabase();
   const QByteArray original = bytesOf(sample);
   const Utils::Ref<JEditor::JFileItem> item = open(sample, "read-modify-create");
@@ -179,6 +179,14 @@ TEST_F(DatabaseItem, ACopyBackThatCannotBeWrittenTellsWhyAndLeavesTheOriginalWho
   EXPECT_TRUE(log_->errorMentions("Couldn't write to destination file."));
   EXPECT_TRUE(item->shouldSave()) << "still to be saved";
   EXPECT_EQ(bytesOf(sample), original);
+  {
+    const FullDisk full;
+    item->saveAs(path("full.j"));
+  }
+  EXPECT_EQ(lastMessage(), "Can't save J File / Couldn't copy from file " + sample + " to file " + path("full.j") +
+                               ":\nCouldn't write to destination file.");
+  EXPECT_EQ(item->fileName(), sample) << "the item keeps its file";
+  EXPECT_FALSE(QFile::exists(path("full.j")));
   item->save();
   EXPECT_FALSE(item->shouldSave());
   EXPECT_NE(listed(sample, "Zone").find("lobby"), std::string::npos);

@@ -58,8 +58,6 @@ void Editor::SetUp() {
   log_ = std::make_unique<JkitTesting::LogCapture>();
 }
 
-QString Editor::pluginsPath() const { return QStringLiteral(JEPLUGJDATA_FOLDER); }
-
 void Editor::TearDown() {
   log_.reset();
   JEditor::Manager::shutdown();
