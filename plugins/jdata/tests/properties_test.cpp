@@ -1,6 +1,6 @@
 // The properties dialogs the scene-data tool opens through the objects' builders: one open dialog per object,
 // read-only over a read-only file, a modal one run and gone when it returns, the dialog of a destroyed object
-// closed, and a change announced by one dialog shown by another.
+// closed, a change announced by one dialog shown by another, and every dialog closed with the project.
 #include <QtCore/QPointer>
 #include <QtCore/QCoreApplication>
 
@@ -80,6 +80,19 @@ TEST_F(Properties, AChangeOneDialogAnnouncesReachesTheOthers) {
   EXPECT_FALSE(crateDialog->windowTitle().contains("box"));
   emit plinth->objectChanged(crate);
   EXPECT_TRUE(crateDialog->windowTitle().contains("box")) << crateDialog->windowTitle();
+}
+
+TEST_F(Properties, ClosingTheProjectClosesEveryOpenDialog) {
+  ASSERT_TRUE(openSample().valid());
+  QPointer<JEditor::JPropsDlg> plinth = dialogOf(tool()->showProperties(group("plinth")));
+  QPointer<JEditor::JPropsDlg> crate = dialogOf(tool()->showProperties(instance("crate")));
+  ASSERT_TRUE(plinth && crate);
+  bool ok = true;
+  files().closeOpenFiles(&ok);
+  ASSERT_TRUE(ok);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(plinth.isNull() || !plinth->isVisible());
+  EXPECT_TRUE(crate.isNull() || !crate->isVisible());
 }
 
 }  // namespace
