@@ -1,7 +1,7 @@
 // The properties dialogs the scene-data tool opens through the objects' builders, found by the object, its
-// class type or its class name: one open dialog per object,
-// read-only over a read-only file, a modal one run and gone when it returns, the dialog of a destroyed object
-// closed, a change announced by one dialog shown by another, and every dialog closed with the project.
+// class type or its class name: one open dialog per object, read-only over a read-only file, a modal one run
+// and gone when it returns, the dialog of a destroyed object closed, a change announced by one dialog shown
+// by another, and every dialog closed with the project.
 #include <QtCore/QPointer>
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QWidget>
