@@ -1,6 +1,7 @@
 #include "jdata_impl.h"
 
 #include "j_file_handler_impl.h"
+#include "jdata_objects.h"
 #include "jejwidgets/j_file_handler.h"
 #include "jejwidgets/j_object_props_history.h"
 #include "jemanager/file_manager.h"
@@ -27,7 +28,7 @@ bool JDataImpl::needsNewScene(JFileHandler* files) {
   return false;
 }
 
-JDataImpl::JDataImpl(ToolInfo& info) : info_(info) {}
+JDataImpl::JDataImpl(ToolInfo& info) : info_(info), objects_(new JDataObjects(*this)) {}
 // The files close while the engine still runs: the plug-in's statics go only at the exit of the process,
 // after the engine's own state.
 JDataImpl::~JDataImpl() { JFileHandlerImpl::instance().closeAll(); }
@@ -39,34 +40,13 @@ void JDataImpl::initialise(int stage) {
   Manager* manager = Manager::instance();
   const Utils::Ref<FileManager> files = manager ? manager->fileManager() : Utils::Ref<FileManager>();
   if (files) connect(files.get(), &FileManager::openCompleted, this, &JDataImpl::onFileOpenCompleted);
+  objects_->connectToProject();
 }
 
 void JDataImpl::onFileOpenCompleted(const QString&) {
   if (sceneWizard_ && needsNewScene(JFileHandler::find())) sceneWizard_();
 }
 
-QWidget* JDataImpl::showProperties(unsigned int, const J::Object&, QWidget*, bool) { return nullptr; }
-QWidget* JDataImpl::showProperties(const QString&, const J::Object&, QWidget*, bool) { return nullptr; }
-Utils::Ref<JObjectPropsHistory> JDataImpl::trackPropertyChanges(const J::Object&) { return {}; }
-J::Object JDataImpl::createObject(unsigned int, const J::Object&, QWidget*, bool) { return {}; }
-
-J::Object JDataImpl::createObject(const QString&, const J::Object&, const J::Object&, QWidget*, bool) {
-  return {};
-}
-
-void JDataImpl::objectCreated(const J::Object& object, bool) { emit objectLifetime(object, true); }
-J::Database JDataImpl::database(const J::Object& object) { return J::Database::find(object); }
-QString JDataImpl::suggestName(unsigned int) { return {}; }
-float JDataImpl::defaultCreateDistance() { return 10.0f; }
-
-bool JDataImpl::isInternal(const J::Object& object) {
-  if (!object.valid()) return false;
-  const J::Text name = object.name();
-  const char* text = name;
-  return text && text[0] == '_' && text[1] == '_';
-}
-
-J::Group JDataImpl::creationRoot(const J::Zone&) { return {}; }
 void JDataImpl::setBackgroundOverride(bool on) { backgroundOverride_ = on; }
 bool JDataImpl::backgroundOverride() { return backgroundOverride_; }
 void JDataImpl::setBackgroundColour(unsigned int colour) { backgroundColour_ = colour; }
@@ -82,8 +62,5 @@ bool JDataImpl::isReadOnly(const J::Object& object) {
   const Utils::Ref<JFileItem> item = files ? files->itemForDatabase(database(object)) : Utils::Ref<JFileItem>();
   return item && item->readOnly();
 }
-
-void JDataImpl::locateGroup(const J::Group&) {}
-void JDataImpl::locateInstance(const J::Instance&) {}
 
 }  // namespace JEditor

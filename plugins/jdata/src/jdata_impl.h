@@ -3,10 +3,13 @@
 // of a scene (zones, cameras, lights) it runs the new-scene wizard of the scene tools.
 #pragma once
 
+#include <memory>
+
 #include "jejwidgets/jdata.h"
 
 namespace JEditor {
 
+class JDataObjects;
 class JFileHandler;
 
 class JDataImpl : public JData {
@@ -28,10 +31,14 @@ class JDataImpl : public JData {
   ToolInfo* info() override;
   void initialise(int stage) override;
 
+  Utils::Ref<JObjectHelper> createHelper(const J::Concept& concept) override;
+  Utils::Ref<JObjectHelper> createConceptHelper(const J::Object& object) override;
   QWidget* showProperties(unsigned int classType, const J::Object& object, QWidget* parent, bool modal) override;
   QWidget* showProperties(const QString& className, const J::Object& object, QWidget* parent,
                           bool modal) override;
-  using JData::showProperties;
+  QWidget* showProperties(const J::Object& object, QWidget* parent = nullptr, bool modal = false) override;
+  QWidget* showProperties(unsigned int classType, const J::Object& object, QWidget* parent, bool readOnly,
+                          bool modal) override;
   Utils::Ref<JObjectPropsHistory> trackPropertyChanges(const J::Object& object) override;
   J::Object createObject(unsigned int classType, const J::Object& context, QWidget* parent, bool modal) override;
   J::Object createObject(const QString& className, const J::Object& reference, const J::Object& templateObject,
@@ -59,9 +66,13 @@ class JDataImpl : public JData {
  public slots:
   // A project finished opening.
   void onFileOpenCompleted(const QString& projectFileName);
+  void onChildrenChanged(const J::Object& object) override;
+  // A non-modal properties dialog closed: it is forgotten.
+  void propsDlgClosed(const J::Object& object);
 
  private:
   ToolInfo& info_;
+  std::unique_ptr<JDataObjects> objects_;
   SceneWizard sceneWizard_ = nullptr;
   bool backgroundOverride_ = false;
   unsigned int backgroundColour_ = 0xff000000u;

@@ -10,7 +10,7 @@ class JDataRootBuilder : public RootBuilder {
  public:
   JDataRootBuilder();
   QString name() override;
-  // The scene-data tree's items make the root; until they do there is none.
+  // The item "J Data".
   Utils::Ref<TreeItem> create() override;
 };
 

@@ -1,6 +1,7 @@
 // The plug-in's static objects, made in this order as the library loads and destroyed in the reverse order:
 // the log category, the tools, the tree's root builder, the file handler and the fallback object-item
 // builder. The object items' builders and the scene tools' objects follow them.
+#include "create/obj_create_pref.h"
 #include "jdata_impl.h"
 #include "jdata_root_builder.h"
 #include "j_file_handler_impl.h"
@@ -22,6 +23,7 @@ struct FileHandlerStatic {
   JFileHandlerImpl handler;
 } theFileHandler;
 UnknownBuilder theUnknownBuilder;
+ObjCreatePref theObjCreatePref;
 
 }  // namespace
 
@@ -30,5 +32,7 @@ int jejdataLogCategory() { return theLogCategory; }
 UnknownBuilder& UnknownBuilder::instance() { return theUnknownBuilder; }
 
 JFileHandlerImpl& JFileHandlerImpl::instance() { return theFileHandler.handler; }
+
+ObjCreatePref& ObjCreatePref::instance() { return theObjCreatePref; }
 
 }  // namespace JEditor

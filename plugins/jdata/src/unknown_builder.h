@@ -16,6 +16,9 @@ class UnknownBuilder : public JObjectItemBuilder {
   QString name() override;
   QString label() override;
   unsigned int classType() override;
+  // A plain row of the object, which lists nothing below it.
+  Utils::Ref<TreeItem> createItem(const J::Concept& concept) override;
+  Utils::Ref<TreeItem> createConceptItem(const J::Object& object) override;
 };
 
 }  // namespace JEditor

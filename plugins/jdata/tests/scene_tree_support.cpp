@@ -1,0 +1,49 @@
+#include "scene_tree_support.h"
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMainWindow>
+
+#include "jejwidgets/j_file_item.h"
+#include "jemanager/main_window.h"
+#include "jemanager/manager.h"
+#include "jemanager/user_interface_manager.h"
+
+namespace JDataTest {
+
+QString SceneTree::pluginsPath() const {
+  return QStringLiteral(JEPLUGCORE_FOLDER ";" JEPLUGJDATA_FOLDER ";" JEPLUGJDATA_TEST_PLUGIN_FOLDER);
+}
+
+J::Database SceneTree::openSample(const char* access) {
+  openProject(writeProject("level.jep", {sampleDatabase()}, access));
+  if (handler().itemCount() != 1) return J::Database();
+  auto* item = dynamic_cast<JEditor::JFileItem*>(handler().item(0).get());
+  return item ? item->database() : J::Database();
+}
+
+QTreeWidget* SceneTree::view() {
+  QMainWindow* window = JEditor::Manager::instance()->uiManager()->mainWindow()->widget();
+  return window->findChild<QTreeWidget*>(QStringLiteral("TreeView"));
+}
+
+QTreeWidgetItem* SceneTree::row(const QString& path) {
+  QTreeWidgetItem* at = view()->invisibleRootItem();
+  for (const QString& text : path.split(QLatin1Char('/'))) {
+    QTreeWidgetItem* found = nullptr;
+    for (int index = 0; index < at->childCount() && !found; ++index) {
+      if (at->child(index)->text(0) == text) found = at->child(index);
+    }
+    if (!found) return nullptr;
+    found->setExpanded(true);
+    at = found;
+  }
+  return at;
+}
+
+QStringList SceneTree::childTexts(QTreeWidgetItem* row) {
+  QStringList texts;
+  for (int index = 0; row && index < row->childCount(); ++index) texts.append(row->child(index)->text(0));
+  return texts;
+}
+
+}  // namespace JDataTest

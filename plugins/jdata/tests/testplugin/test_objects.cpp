@@ -1,0 +1,311 @@
+#include "test_objects.h"
+
+#include <QtGui/QColor>
+
+#include "jejwidgets/busy_mark.h"
+#include "jejwidgets/controller.h"
+#include "jejwidgets/j_props_dlg.h"
+#include "jejwidgets/jdata.h"
+#include "jejwidgets/object_pre_requisites.h"
+#include "jemanager/manager.h"
+#include "jemanager/plugin_manager.h"
+#include "jemanager/builder.h"
+#include "jemanager/tool.h"
+#include "jserver/concept.h"
+#include "jserver/geom.h"
+#include "jserver/group.h"
+#include "jserver/instance.h"
+#include "jserver/list.h"
+#include "jserver/mesh.h"
+#include "jserver/texture.h"
+#include "jserver/zone.h"
+
+namespace JDataTestPlugin {
+
+namespace {
+
+QString textOf(const J::Text& text) { return QString::fromUtf8(static_cast<const char*>(text)); }
+
+QString conceptNameOf(const J::Object& object) {
+  const J::Concept concept(object);
+  return object.valid() && object.isPersistent() && concept.valid() ? textOf(concept.name()) : QString();
+}
+
+J::Object objectOfConcept(const QString& name) {
+  return name.isEmpty() ? J::Object() : J::Concept(name.toUtf8().constData()).object();
+}
+
+void registerBuilder(JEditor::Builder* builder) {
+  if (JEditor::Manager* manager = JEditor::Manager::instance()) {
+    if (Utils::Ref<JEditor::PluginManager> plugins = manager->pluginManager()) plugins->registerBuilder(builder);
+  }
+}
+
+void appendStored(Utils::Vector<J::Concept>& concepts, const J::List& objects) {
+  for (unsigned int index = 0; index < objects.size(); ++index) {
+    const J::Object object = objects.at(index);
+    if (object.valid() && object.isPersistent()) concepts.add(J::Concept(object));
+  }
+}
+
+// A group's child groups, then its instances.
+Utils::Vector<J::Concept> contentOf(const J::Group& group) {
+  Utils::Vector<J::Concept> concepts;
+  JEditor::BusyMark busy;
+  appendStored(concepts, group.children(0));
+  appendStored(concepts, group.instances());
+  return concepts;
+}
+
+class WithDialog : public JEditor::JOIBProperties {
+ public:
+  explicit WithDialog(const char* label) : label_(QString::fromUtf8(label)) {}
+  JEditor::JPropsDlg* createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal,
+                                             bool readOnly) override {
+    return new JEditor::JPropsDlg(object, readOnly, label_, nullptr, parent, "TestPropDlg", modal, {});
+  }
+
+ private:
+  QString label_;
+};
+
+// Zones list what their unnamed root group holds: the root has no concept of its own to show.
+class ZoneBuilder : public TestBuilder, public WithDialog {
+ public:
+  ZoneBuilder() : TestBuilder("JtCell", "Zone", J::Zone::classType(), false, true), WithDialog("Zone") {}
+  Utils::Vector<J::Concept> children(const J::Object& object) override {
+    return contentOf(J::Zone::cast(object).root());
+  }
+};
+
+class GroupBuilder : public TestBuilder, public WithDialog, public JEditor::JOIBCreateObject {
+ public:
+  GroupBuilder() : TestBuilder("JtMover", "Group", J::Group::classType(), false, true), WithDialog("Group") {}
+  Utils::Vector<J::Concept> children(const J::Object& object) override { return contentOf(J::Group::cast(object)); }
+  bool canCreateUnder(unsigned int parentClassType) override { return parentClassType == J::Group::classType(); }
+  // A copy of the source beside it, or a new group under the parent group (the root of a parent zone).
+  J::Object createObject(const J::Object& source, const J::Object& parent) override {
+    QString name = source.valid() ? textOf(source.name()) : QString();
+    J::Group under = source.valid() ? J::Group::cast(source).parent() : J::Group::cast(parent);
+    if (!under.valid() && J::Zone::cast(parent).valid()) under = J::Zone::cast(parent).root();
+    J::Database database;
+    if (!JEditor::GetObjectPreRequisites(this, source.valid() ? source : parent, name, database)) return {};
+    const J::Group made = J::Group::create(name.toUtf8().constData(), under, database);
+    if (made.valid() && source.valid()) TestData(J::Group::classType()).copy(source, made);
+    return made;
+  }
+};
+
+// Instances are made as copies of a template: its geometry, in the reference group (else the template's).
+class InstanceBuilder : public TestBuilder, public WithDialog, public JEditor::JOIBCreateObject {
+ public:
+  InstanceBuilder()
+      : TestBuilder("JtBody", "Instance", J::Instance::classType(), false, false), WithDialog("Instance") {}
+  bool showPropertiesOnCreate() override { return true; }
+  J::Object createObject(const J::Object& source, const J::Object& parent) override {
+    const J::Instance original = J::Instance::cast(source);
+    if (!original.valid()) return {};
+    J::Group group = J::Group::cast(parent).valid() ? J::Group::cast(parent) : original.group();
+    QString name = textOf(source.name());
+    J::Database database;
+    if (!JEditor::GetObjectPreRequisites(this, source, name, database)) return {};
+    return J::Instance::create(name.toUtf8().constData(), original.geom(), group, database);
+  }
+};
+
+class MeshBuilder : public TestBuilder {
+ public:
+  MeshBuilder() : TestBuilder("JtMesh", "Mesh", J::Mesh::classType(), true, false) {}
+  QString pluralLabel() override { return QStringLiteral("Meshes"); }
+};
+
+// The textures' own node of the assets, which lists nothing.
+class WarehouseItem : public JEditor::TreeItem {
+ public:
+  QString text() override { return QStringLiteral("Texture warehouse"); }
+  QString typeText() override { return {}; }
+  QString columnText(int) override { return {}; }
+  QString toolTip() override { return {}; }
+  QPixmap* pixmap() override { return nullptr; }
+  QColor textColour() override { return QColor(Qt::black); }
+  void populate() override {}
+  bool allowOpen(bool) override { return true; }
+  bool rebuildOnOpen() override { return false; }
+  bool expandable() override { return false; }
+  void setNode(QTreeWidgetItem* node) override { node_ = node; }
+  QTreeWidgetItem* node() override { return node_; }
+  void returnPressed() override {}
+  Utils::Ref<JEditor::RefHolder> contextMenu(QMenu*) override { return {}; }
+  bool readOnly() override { return false; }
+
+ private:
+  QTreeWidgetItem* node_ = nullptr;
+};
+
+class TextureBuilder : public TestBuilder, public JEditor::JOIBCustomWarehouse {
+ public:
+  TextureBuilder() : TestBuilder("JtTexture", "Texture", J::Texture::classType(), true, false) {}
+  Utils::Ref<JEditor::TreeItem> createWarehouse() override {
+    return Utils::Ref<JEditor::TreeItem>(new WarehouseItem);
+  }
+};
+
+// A controller for the tests until the editor has its own: it keeps the active group and instance by concept
+// name, so it holds no database open.
+class StandInController : public JEditor::Controller {
+ public:
+  explicit StandInController(JEditor::ToolInfo& info) : info_(info) {}
+  JEditor::ToolInfo* info() override { return &info_; }
+  void initialise(int) override {}
+  J::Instance activeObject() override { return J::Instance::cast(objectOfConcept(instance_)); }
+  J::Group activeGroup() override { return J::Group::cast(objectOfConcept(group_)); }
+  GameDev::EntityInstance* activeEI() override { return nullptr; }
+  Coordinate coordinateSystem() override { return World; }
+  ManipMode manipMode() override { return Move; }
+  void setActiveObject(const J::Instance& instance) override { instance_ = conceptNameOf(instance); }
+  void setActiveGroup(const J::Group& group) override { group_ = conceptNameOf(group); }
+  void setActiveEI(GameDev::EntityInstance*) override {}
+
+ private:
+  JEditor::ToolInfo& info_;
+  QString instance_;
+  QString group_;
+};
+
+class StandInControllerInfo : public JEditor::ToolInfo {
+ public:
+  QString id() override { return QString::fromUtf8(JEditor::Controller::kToolKey); }
+  unsigned int version() override { return 1000000; }
+  QString comment() override { return QStringLiteral("Controller of the scene-data tests"); }
+  QString company() override { return {}; }
+  QString copyright() override { return {}; }
+};
+
+class StandInControllerBuilder : public JEditor::ToolBuilder {
+ public:
+  StandInControllerBuilder() { registerBuilder(this); }
+  QString name() override { return info_.id(); }
+  JEditor::ToolInfo* info() override { return &info_; }
+  Utils::Ref<JEditor::Tool> create() override { return Utils::Ref<JEditor::Tool>(new StandInController(info_)); }
+
+ private:
+  StandInControllerInfo info_;
+};
+
+ZoneBuilder theZoneBuilder;
+GroupBuilder theGroupBuilder;
+InstanceBuilder theInstanceBuilder;
+MeshBuilder theMeshBuilder;
+TextureBuilder theTextureBuilder;
+StandInControllerBuilder theControllerBuilder;
+
+}  // namespace
+
+TestItem::TestItem(const J::Concept& concept, bool expandable) : JObjectItemImpl(concept), expandable_(expandable) {}
+
+void TestItem::populate() {
+  JEditor::JObjectItemBuilder* builder = JEditor::JObjectItemBuilder::forObject(object());
+  if (helper() && builder) helper()->populate(builder->children(object()));
+}
+
+bool TestItem::expandable() { return expandable_; }
+
+void TestItem::returnPressed() {
+  if (helper()) helper()->showProperties();
+}
+
+TestData::TestData(unsigned int classType) : classType_(classType) {}
+TestData::~TestData() = default;
+
+void TestData::read(const J::Object& object, bool) {
+  name_ = textOf(object.name());
+  database_ = J::Database::find(object);
+  const J::Group group = J::Group::cast(object);
+  const J::Instance instance = J::Instance::cast(object);
+  if (group.valid()) {
+    parent_ = conceptNameOf(group.parent());
+    zone_ = conceptNameOf(group.zone());
+  }
+  if (instance.valid()) {
+    parent_ = conceptNameOf(instance.group());
+    zone_ = conceptNameOf(instance.group().zone());
+    geom_ = conceptNameOf(instance.geom());
+  }
+}
+
+bool TestData::write(const J::Object& object, bool copy) {
+  if (!object.valid() || copy) return false;
+  bool changed = false;
+  if (textOf(object.name()) != name_ && !(J::Object(object).rename(name_.toUtf8().constData()) & 0x80000000u)) {
+    emit nameChanged(object);
+    changed = true;
+  }
+  const J::Group group = J::Group::cast(object);
+  if (group.valid() && conceptNameOf(group.parent()) != parent_) {
+    J::Group(group).setParent(parentGroup());
+    emit childrenChanged(object);
+    changed = true;
+  }
+  return changed;
+}
+
+bool TestData::equals(const JEditor::JObjectData& other) const {
+  const auto* same = dynamic_cast<const TestData*>(&other);
+  return same && same->name_ == name_ && same->parent_ == parent_;
+}
+
+void TestData::copy(const J::Object& source, const J::Object& target) {
+  read(source, true);
+  write(target, true);
+}
+
+J::Object TestData::create() {
+  const QByteArray name = name_.toUtf8();
+  if (classType_ == J::Zone::classType()) return J::Zone::create(name.constData(), database_);
+  if (classType_ == J::Group::classType()) return J::Group::create(name.constData(), parentGroup(), database_);
+  return J::Instance::create(name.constData(), J::Geom::cast(objectOfConcept(geom_)), parentGroup(), database_);
+}
+
+// The recorded parent, or the zone's unnamed root for a group or instance that lay directly below it.
+J::Group TestData::parentGroup() const {
+  const J::Group parent = J::Group::cast(objectOfConcept(parent_));
+  return parent.valid() ? parent : J::Zone::cast(objectOfConcept(zone_)).root();
+}
+
+J::Object TestData::find() { return J::Object::find(name_.toUtf8().constData(), classType_); }
+
+void TestData::destroy() {
+  J::Object object = find();
+  if (object.valid()) object.destroy();
+}
+
+TestBuilder::TestBuilder(const char* className, const char* label, unsigned int classType, bool asset,
+                         bool expandable)
+    : className_(QString::fromUtf8(className)),
+      label_(QString::fromUtf8(label)),
+      classType_(classType),
+      asset_(asset),
+      expandable_(expandable) {
+  registerBuilder(this);
+}
+
+TestBuilder::~TestBuilder() = default;
+
+QString TestBuilder::name() { return className_; }
+QString TestBuilder::label() { return label_; }
+unsigned int TestBuilder::classType() { return classType_; }
+bool TestBuilder::isAsset() { return asset_; }
+
+Utils::Ref<JEditor::TreeItem> TestBuilder::createItem(const J::Concept& concept) {
+  return Utils::Ref<JEditor::TreeItem>(new TestItem(concept, expandable_));
+}
+
+Utils::Ref<JEditor::TreeItem> TestBuilder::createConceptItem(const J::Object& object) {
+  return createItem(J::Concept(object));
+}
+
+Utils::Ref<JEditor::JObjectData> TestBuilder::createData() {
+  return Utils::Ref<JEditor::JObjectData>(new TestData(classType_));
+}
+
+}  // namespace JDataTestPlugin
