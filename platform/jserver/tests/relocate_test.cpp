@@ -5,6 +5,7 @@
 #include "jserver/group.h"
 #include "jserver/instance.h"
 #include "jserver/region.h"
+#include "jserver/shader.h"
 #include "jserver/zone.h"
 #include "jserver_test_support.h"
 
@@ -21,6 +22,9 @@ TEST_F(RelocateTest, AMovedObjectLivesInTheTargetAfterBothAreSavedAndReopened) {
     J::Environment air = J::Environment::create("air", first);
     ASSERT_TRUE(air.valid());
     ASSERT_EQ(air.setFogStart(3.0f), 0u);
+    J::Shader shader = J::Shader::create("paint", J::TextureEffect(), first);
+    ASSERT_TRUE(shader.valid());
+    EXPECT_EQ(shader.relocate(second), 0u);
     const J::Environment other = J::Environment::find("air");
     EXPECT_EQ(air.relocate(second), 0u);
     EXPECT_TRUE(Database::find(air) == second);
@@ -38,6 +42,8 @@ TEST_F(RelocateTest, AMovedObjectLivesInTheTargetAfterBothAreSavedAndReopened) {
   const J::Environment again = J::Environment::cast(J::Object::find("air", J::Environment::classType(), second));
   ASSERT_TRUE(again.valid());
   EXPECT_FLOAT_EQ(again.fogStart(), 3.0f);
+  EXPECT_TRUE(J::Shader::find("paint", second).valid());
+  EXPECT_FALSE(J::Shader::find("paint", first).valid());
 }
 
 TEST_F(RelocateTest, InvalidTransientAndReadOnlyTargetsAreRefused) {

@@ -4,6 +4,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
@@ -232,14 +233,23 @@ TEST_F(Edits, AGroupGoesWithItsInstancesInOneStepThatUndoBringsBackAndRedoRemove
 TEST_F(Edits, ADuplicateIsTheBuildersCopyBesideTheObjectWithUndo) {
   ASSERT_TRUE(openSample().valid());
   prompter_->answerForm([](QDialog& form) {
+    form.findChild<QLineEdit*>(QStringLiteral("edtName_"))->setText(QStringLiteral("crate copy"));
     form.accept();
     return int(QDialog::Accepted);
   });
+  QSignalSpy lifetime(tool(), &JEditor::JData::objectLifetime);
   QMenu menu;
   helperOf(crate())->addStandardMenuItems(&menu, 2, 0);
   entry(menu, "Duplicate")->trigger();
-  EXPECT_EQ(history().undoCount(), 1);
+  const J::Instance copy = instance("crate copy");
+  ASSERT_TRUE(copy.valid());
+  EXPECT_EQ(copy.group(), group("plinth"));
+  EXPECT_EQ(copy.geom(), crateMesh());
+  EXPECT_EQ(lifetime.count(), 1);
+  ASSERT_EQ(history().undoCount(), 1);
   EXPECT_EQ(history().undoItem(0)->undoText(), "Create Instance");
+  history().undo();
+  EXPECT_FALSE(instance("crate copy").valid());
 }
 
 TEST_F(Edits, ARelocationStaysPendingUntilSavedAndUndoCancelsIt) {
@@ -403,7 +413,7 @@ TEST_F(Edits, TheBackgroundOverrideFogsEveryZoneBeforeTheFarClipAndNeverReachesT
   const Utils::Ref<JEditor::CameraSelect> cameras = JEditor::getCameraSelect();
   ASSERT_TRUE(cameras);
   J::Camera camera = J::Camera::find("camera");
-  cameras->setCamera(camera, false);
+  cameras->setCamera(camera, true, false);
   const J::Environment air = J::Environment::find("hall air");
   ASSERT_EQ(zone("hall").environment(), air);
 
@@ -436,7 +446,7 @@ TEST_F(Edits, TheBackgroundOverrideFogsEveryZoneBeforeTheFarClipAndNeverReachesT
   tool()->setBackgroundOverride(false);
   EXPECT_EQ(zone("hall").environment(), air);
   EXPECT_FALSE(zone("garden").environment().valid());
-  EXPECT_FALSE(shown.valid());
+  EXPECT_EQ(tool()->environment(zone("hall")), air);
 }
 
 TEST_F(Edits, TheInstanceChoiceCancelsChoosesOrMakesANewOneWithUndo) {
