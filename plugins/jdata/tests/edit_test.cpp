@@ -9,6 +9,8 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 
+#include <array>
+
 #include "jejwidgets/j_child_item_builder.h"
 #include "jejwidgets/j_file_item.h"
 #include "jejwidgets/j_object_item.h"
@@ -106,6 +108,11 @@ class Edits : public SceneTree {
     const int from = xml.indexOf(open);
     const int to = xml.indexOf(QStringLiteral("</%1>").arg(kind), from);
     return from < 0 || to < 0 ? QString() : xml.mid(from, to - from);
+  }
+  // The seven flags in the order of their indices.
+  static std::array<bool, 7> flagsOf(const J::Instance& each) {
+    return {each.visible(),    each.intersectable(), each.collidee(), each.collider(),
+            each.boundsEvent(), each.lightable(),     each.disabled()};
   }
   // The sample's crate instance, its group and its mesh.
   J::Instance crate() { return instance("crate"); }
@@ -378,20 +385,14 @@ TEST_F(Edits, AGeometrysInstancesTakeItsFlagsAndBoxesAndAreFoundByGroup) {
   ASSERT_EQ(found.count(), 1u);
   EXPECT_EQ(found[0], crate());
 
-  using Getter = bool (J::Instance::*)() const;
-  const Getter flags[] = {&J::Instance::visible,  &J::Instance::intersectable, &J::Instance::collidee,
-                          &J::Instance::collider, &J::Instance::boundsEvent,   &J::Instance::lightable,
-                          &J::Instance::disabled};
   for (int index = 0; index < 7; ++index) {
     for (const J::Instance& each : {first, second}) {
-      bool before[7];
-      for (int other = 0; other < 7; ++other) before[other] = (each.*flags[other])();
-      tool()->setInstancesFlag(region, index, !before[index]);
-      for (int other = 0; other < 7; ++other) {
-        EXPECT_EQ((each.*flags[other])(), other == index ? !before[index] : before[other])
-            << "flag " << index << " changed flag " << other;
-      }
-      tool()->setInstancesFlag(region, index, before[index]);
+      const std::array<bool, 7> before = flagsOf(each);
+      std::array<bool, 7> expected = before;
+      expected[static_cast<size_t>(index)] = !before[static_cast<size_t>(index)];
+      tool()->setInstancesFlag(region, index, expected[static_cast<size_t>(index)]);
+      EXPECT_EQ(flagsOf(each), expected) << "flag " << index << " of " << nameOf(each);
+      tool()->setInstancesFlag(region, index, before[static_cast<size_t>(index)]);
     }
   }
 

@@ -88,7 +88,7 @@ void GetInstanceDlgImpl::onNew() {
   const Utils::Ref<JData> tool = JData::find();
   if (!tool || row < 0 || row >= static_cast<int>(geoms_.size())) return;
   const J::Instance made = J::Instance::cast(tool->createObject(QStringLiteral("JtBody"), geoms_[static_cast<size_t>(row)],
-                                                                J::Object(), this, true));
+                                                                J::Object(), this, false));
   if (!made.valid()) return;
   made_ = made;
   accept();
