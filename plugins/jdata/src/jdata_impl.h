@@ -53,8 +53,6 @@ class JDataImpl : public JData {
   bool isInternal(const J::Object& object) override;
   J::Group creationRoot(const J::Zone& zone) override;
   using JData::creationRoot;
-  bool isReadOnly(const J::Object& object) override;
-  void markChanged(const J::Object& object) override;
   void setBackgroundOverride(bool on) override;
   bool backgroundOverride() override;
   void setBackgroundColour(unsigned int colour) override;
@@ -79,6 +77,9 @@ class JDataImpl : public JData {
   unsigned int setEnvironment(const J::Zone& zone, const J::Environment& environment) override;
   J::Instance getOrCreateInstance(const Utils::Vector<J::Object>& instances, const Utils::Vector<J::Object>& geoms,
                                   const J::Object& preset) override;
+  // By the file items of the object's database.
+  void markChanged(const J::Object& object) override;
+  bool isReadOnly(const J::Object& object) override;
   void locateGroup(const J::Group& group) override;
   void locateInstance(const J::Instance& instance) override;
 

@@ -31,6 +31,8 @@ int jejdataLogCategory() { return theLogCategory; }
 
 UnknownBuilder& UnknownBuilder::instance() { return theUnknownBuilder; }
 
+JFileHandlerImpl& JFileHandlerImpl::instance() { return theFileHandler.handler; }
+
 ObjCreatePref& ObjCreatePref::instance() { return theObjCreatePref; }
 
 }  // namespace JEditor

@@ -7,6 +7,8 @@
 #include "jejwidgets/j_object_item_builder.h"
 #include "jejwidgets/lookups.h"
 #include "jeplugcore/camera_select.h"
+#include "jeplugcore/screen.h"
+#include "jeplugcore/tree.h"
 #include "jemanager/manager.h"
 #include "jemanager/plugin_manager.h"
 #include "jemanager/service_keys.h"
@@ -15,7 +17,7 @@
 
 namespace {
 
-class Plugin : public JDataTest::Editor {};
+class JDataPlugin : public JDataTest::Editor {};
 
 QStringList namesOf(const char* type) {
   const Utils::Vector<JEditor::Builder*> builders =
@@ -25,7 +27,7 @@ QStringList namesOf(const char* type) {
   return names;
 }
 
-TEST_F(Plugin, LoadsAndFilesItsToolRootHandlerAndFallbackBuilder) {
+TEST_F(JDataPlugin, LoadsAndFilesItsToolRootHandlerAndFallbackBuilder) {
   EXPECT_EQ(namesOf(JEditor::TypeKey::kTool), QStringList{"vesk/core/jdata"});
   EXPECT_EQ(namesOf(JEditor::TypeKey::kRootItem), QStringList{"vesk/core/jdata"});
   EXPECT_EQ(namesOf(JEditor::TypeKey::kFileHandler), QStringList{"vesk/core/jdata"});
@@ -55,7 +57,7 @@ TEST_F(Plugin, LoadsAndFilesItsToolRootHandlerAndFallbackBuilder) {
   EXPECT_FALSE(JEditor::getCameraSelect());
 }
 
-TEST_F(Plugin, TheToolTellsInternalObjectsByTheirNames) {
+TEST_F(JDataPlugin, TheToolTellsInternalObjectsByTheirNames) {
   struct Case {
     const char* name;
     bool internal;
@@ -69,6 +71,22 @@ TEST_F(Plugin, TheToolTellsInternalObjectsByTheirNames) {
     EXPECT_EQ(tool()->isInternal(group), test.internal) << test.name;
   }
   EXPECT_FALSE(tool()->isInternal(J::Group()));
+}
+
+// Beside the core plug-in, the look-ups find its tree and screen tools as their faces.
+class BesideTheCorePlugin : public JDataTest::Editor {
+ protected:
+  QString pluginsPath() const override { return QStringLiteral(JEPLUGJDATA_FOLDER ";" JEPLUGCORE_FOLDER); }
+};
+
+TEST_F(BesideTheCorePlugin, TheCoreToolsAreFoundAsTheirFaces) {
+  JEditor::PluginManager& plugins = *JEditor::Manager::instance()->pluginManager();
+  ASSERT_NE(JEditor::getTree(), nullptr);
+  EXPECT_EQ(JEditor::getTree(), dynamic_cast<JEditor::Tree*>(plugins.tool(QStringLiteral("vesk/core/tree")).get()));
+  ASSERT_NE(JEditor::getScreen(), nullptr);
+  EXPECT_EQ(JEditor::getScreen(),
+            dynamic_cast<JEditor::Screen*>(plugins.tool(QStringLiteral("vesk/core/screen")).get()));
+  EXPECT_NE(JEditor::getJData(), nullptr);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "jserver/instance.h"
 #include "jserver/list.h"
 #include "log_category.h"
-#include "props/busy_bracket.h"
+#include "jejwidgets/busy_mark.h"
 
 namespace JEditor {
 
@@ -126,7 +126,7 @@ bool Deletion::deleteObject(const J::Object& object, int flags) {
   }
   const QString label = describe(object);
   {
-    BusyBracket busy;
+    BusyMark busy;
     for (auto at = going.rbegin(); at != going.rend(); ++at) {
       J::Object each = *at;
       if (each.valid()) each.destroy();
@@ -153,7 +153,7 @@ void DeleteHistory::undo() {
   for (const Utils::Ref<JObjectData>& snapshot : snapshots_) {
     J::Object made;
     {
-      BusyBracket busy;
+      BusyMark busy;
       made = snapshot->create();
     }
     if (made.valid() && tool) tool->objectCreated(made, false);
@@ -170,7 +170,7 @@ void DeleteHistory::redo() {
       tool->onObjectLifetime(object, false);
       tool->markChanged(object);
     }
-    BusyBracket busy;
+    BusyMark busy;
     object.destroy();
   }
   if (tool) tool->onChildrenChanged(J::Object());

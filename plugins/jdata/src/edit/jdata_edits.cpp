@@ -14,7 +14,7 @@
 #include "jserver/object_iterator.h"
 #include "jserver/portal.h"
 #include "jserver/zone.h"
-#include "props/busy_bracket.h"
+#include "jejwidgets/busy_mark.h"
 
 namespace JEditor {
 
@@ -135,7 +135,7 @@ void JDataEdits::setVisibility(const J::Object& object, bool visible, unsigned i
 
 void JDataEdits::applyVisibility(const std::vector<J::Object>& objects, bool visible) {
   {
-    BusyBracket busy;
+    BusyMark busy;
     for (const J::Object& object : objects) overrides_.setHidden(object, !visible);
   }
   for (const J::Object& object : objects) {
@@ -146,7 +146,7 @@ void JDataEdits::applyVisibility(const std::vector<J::Object>& objects, bool vis
 void JDataEdits::setInstancesFlag(const J::Geom& geom, int flag, bool on) {
   const std::vector<J::Instance> instances = geomInstances_.of(geom);
   {
-    BusyBracket busy;
+    BusyMark busy;
     for (const J::Instance& instance : instances) setFlag(overrides_, instance, flag, on);
   }
   for (const J::Instance& instance : instances) {
@@ -158,7 +158,7 @@ void JDataEdits::setInstancesFlag(const J::Geom& geom, int flag, bool on) {
 void JDataEdits::resetInstanceBoxes(const J::Geom& geom) {
   const std::vector<J::Instance> instances = geomInstances_.of(geom);
   {
-    BusyBracket busy;
+    BusyMark busy;
     for (J::Instance instance : instances) instance.resetBox();
   }
   for (const J::Instance& instance : instances) {

@@ -11,7 +11,7 @@
 #include "jejwidgets/lookups.h"
 #include "jemanager/manager.h"
 #include "jemanager/prompter.h"
-#include "props/busy_bracket.h"
+#include "jejwidgets/busy_mark.h"
 
 namespace JEditor {
 
@@ -74,7 +74,7 @@ bool Relocations::relocate(const J::Object& object) {
 }
 
 void Relocations::carryOut() {
-  BusyBracket busy;
+  BusyMark busy;
   for (Move& move : pending_) {
     if (move.object.valid()) move.object.relocate(move.target);
   }

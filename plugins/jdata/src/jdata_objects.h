@@ -1,6 +1,6 @@
 // What the scene-data tool does with engine objects: the helpers of their tree rows, their properties
 // dialogs, the undo records of property edits and creations, creating objects through their builders,
-// proposing names, the object-creation settings, finding the database and file of an object, and showing an
+// proposing names, the object-creation settings, finding the database of an object, and showing an
 // object's row in the tree. After a project has opened it restores the camera kept with the project, and
 // asks for one when none is active although the databases hold a zone or a camera.
 #pragma once
@@ -40,7 +40,6 @@ class JDataObjects : public QObject {
   QWidget* showProperties(JObjectItemBuilder* builder, const J::Object& object, QWidget* parent, bool readOnly,
                           bool modal);
   void forgetDialog(const J::Object& object);
-  PropsDialogs& dialogs() { return dialogs_; }
 
   Utils::Ref<JObjectPropsHistory> trackPropertyChanges(const J::Object& object);
 
@@ -54,8 +53,6 @@ class JDataObjects : public QObject {
   bool isInternal(const J::Object& object);
   J::Group creationRoot(const J::Zone& zone);
   J::Database database(const J::Object& object);
-  bool isReadOnly(const J::Object& object);
-  void markChanged(const J::Object& object);
 
   void locateGroup(const J::Group& group);
   void locateInstance(const J::Instance& instance);
