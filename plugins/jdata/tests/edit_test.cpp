@@ -331,6 +331,14 @@ TEST_F(Edits, HidingAGroupOverridesItsInstancesFlagsInTheEngineButNeverInTheFile
   tool()->setVisibility(group("plinth"), true, 0);
   EXPECT_TRUE(box.visible());
   EXPECT_FALSE(tool()->isHidden(group("plinth")));
+
+  tool()->setVisibility(group("plinth"), false, 0);
+  tool()->markChanged(box);
+  bool ok = true;
+  files().closeOpenFiles(&ok);
+  ASSERT_TRUE(ok);
+  EXPECT_TRUE(stored("sample.j", "Instance", "crate").contains("<visible>true</visible>"))
+      << "the files saved as the project closes keep the user's flags";
 }
 
 TEST_F(Edits, APortalStoredWithoutLoadThroughIsOnInTheEngineAndOffInTheFileUntilSet) {
@@ -448,6 +456,13 @@ TEST_F(Edits, TheBackgroundOverrideFogsEveryZoneBeforeTheFarClipAndNeverReachesT
   EXPECT_EQ(zone("hall").environment(), air);
   EXPECT_FALSE(zone("garden").environment().valid());
   EXPECT_EQ(tool()->environment(zone("hall")), air);
+
+  tool()->setBackgroundOverride(true);
+  tool()->markChanged(zone("garden"));
+  bool ok = true;
+  files().closeOpenFiles(&ok);
+  ASSERT_TRUE(ok);
+  EXPECT_TRUE(stored("sample.j", "Zone", "garden").contains("<null/>")) << "saved as the project closes";
 }
 
 TEST_F(Edits, TheInstanceChoiceCancelsChoosesOrMakesANewOneWithUndo) {

@@ -190,7 +190,9 @@ void JDataEdits::onFileOpened() {
   environments_.reapply(activeCamera());
 }
 
+// The files that close may still be saved: the user's state goes back first.
 void JDataEdits::onCloseClearData() {
+  onUnplug();
   overrides_.clear();
   geomInstances_.clear();
   environments_.clear();
