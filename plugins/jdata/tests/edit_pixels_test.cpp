@@ -4,11 +4,11 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMainWindow>
 
-#include "jeplugcore/camera_select.h"
 #include "jejwidgets/lookups.h"
 #include "jemanager/main_window.h"
 #include "jemanager/manager.h"
 #include "jemanager/user_interface_manager.h"
+#include "jeplugcore/camera_select.h"
 #include "jserver/application.h"
 #include "jserver/camera.h"
 #include "scene_tree_support.h"

@@ -8,7 +8,6 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
-
 #include <array>
 
 #include "jejwidgets/j_child_item_builder.h"
@@ -69,7 +68,8 @@ class Edits : public SceneTree {
     return databaseOf(1);
   }
   J::Database databaseOf(unsigned int index) {
-    auto* item = index < handler().itemCount() ? dynamic_cast<JEditor::JFileItem*>(handler().item(index).get()) : nullptr;
+    auto* item =
+        index < handler().itemCount() ? dynamic_cast<JEditor::JFileItem*>(handler().item(index).get()) : nullptr;
     return item ? item->database() : J::Database();
   }
   // The menu's entries: a separator "-", a disabled entry in brackets.
@@ -111,7 +111,7 @@ class Edits : public SceneTree {
   }
   // The seven flags in the order of their indices.
   static std::array<bool, 7> flagsOf(const J::Instance& each) {
-    return {each.visible(),    each.intersectable(), each.collidee(), each.collider(),
+    return {each.visible(),     each.intersectable(), each.collidee(), each.collider(),
             each.boundsEvent(), each.lightable(),     each.disabled()};
   }
   // The sample's crate instance, its group and its mesh.
@@ -129,13 +129,14 @@ TEST_F(Edits, TheStandardEntriesFollowTheMasksAndTheFilesAccess) {
     QStringList expected;
   };
   const Case cases[] = {
-      {"read-modify-create", 15, 0,
+      {"read-modify-create",
+       15,
+       0,
        {"Properties", "-", "Delete", "Duplicate", "Relocate", "Create Group", "Create Note"}},
       {"read-modify-create", 7, 18, {"Properties", "-", "Delete", "(Duplicate)", "(Relocate)"}},
       {"read-modify-create", 1, 0, {"Properties", "-", "Relocate"}},
       {"read-modify-create", 16, 0, {"Relocate"}},
-      {"read", 15, 0,
-       {"Properties", "-", "(Delete)", "(Duplicate)", "(Relocate)", "(Create Group)", "(Create Note)"}},
+      {"read", 15, 0, {"Properties", "-", "(Delete)", "(Duplicate)", "(Relocate)", "(Create Group)", "(Create Note)"}},
   };
   for (const Case& test : cases) {
     openSample(test.access);
@@ -182,9 +183,8 @@ TEST_F(Edits, ARefusedDeletionShowsTheBuildersReasonAndDeletesNothing) {
 
 TEST_F(Edits, TheQuestionNamesEachAffectedObjectOnceAndTheOtherUsers) {
   ASSERT_TRUE(openSample().valid());
-  QObject::connect(tool(), &JEditor::JData::listObjectOtherUsers, [](const J::Object&, QStringList& users) {
-    users.append(QStringLiteral("Entity keeper"));
-  });
+  QObject::connect(tool(), &JEditor::JData::listObjectOtherUsers,
+                   [](const J::Object&, QStringList& users) { users.append(QStringLiteral("Entity keeper")); });
   QStringList affected;
   QStringList users;
   prompter_->answerForm([&](QDialog& form) {
@@ -286,6 +286,10 @@ TEST_F(Edits, ARelocationStaysPendingUntilSavedAndUndoCancelsIt) {
 
   ASSERT_TRUE(files().saveAll());
   EXPECT_TRUE(J::Database::find(J::Shader::find("CRATE")) == base);
+  history().undo();
+  EXPECT_TRUE(tool()->database(shader) == sample) << "after the save, undo makes the move back pending";
+  history().redo();
+  EXPECT_TRUE(tool()->database(shader) == base);
   bool ok = true;
   files().closeOpenFiles(&ok);
   EXPECT_FALSE(stored("base.j", "Shader", "CRATE").isEmpty());

@@ -4,7 +4,6 @@
 
 #include <QtCore/QStringList>
 #include <QtWidgets/QDialog>
-
 #include <memory>
 
 namespace Ui {

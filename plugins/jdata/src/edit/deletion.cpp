@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "edit/delete_dlg_impl.h"
+#include "jejwidgets/busy_mark.h"
 #include "jejwidgets/j_object_item_builder.h"
 #include "jejwidgets/jdata.h"
 #include "jejwidgets/lookups.h"
@@ -12,7 +13,6 @@
 #include "jserver/instance.h"
 #include "jserver/list.h"
 #include "log_category.h"
-#include "jejwidgets/busy_mark.h"
 
 namespace JEditor {
 
@@ -111,8 +111,8 @@ bool Deletion::deleteObject(const J::Object& object, int flags) {
     DeleteDlgImpl question(describe(object), texts, users);
     if (Prompter::current().runForm(question) != QDialog::Accepted) return false;
   } else if (!users.isEmpty()) {
-    const QString text = QStringLiteral("%1 was not deleted: it is used by %2")
-                             .arg(describe(object), users.join(QStringLiteral(", ")));
+    const QString text =
+        QStringLiteral("%1 was not deleted: it is used by %2").arg(describe(object), users.join(QStringLiteral(", ")));
     JEJDATA_WARNING("%s", text.toUtf8().constData());
     return false;
   }

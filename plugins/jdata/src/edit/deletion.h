@@ -6,7 +6,6 @@
 #pragma once
 
 #include <QtCore/QStringList>
-
 #include <vector>
 
 #include "jejwidgets/j_object_data.h"

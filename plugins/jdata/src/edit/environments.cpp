@@ -7,7 +7,8 @@
 namespace JEditor {
 
 const Environments::Entry* Environments::entryOf(const J::Zone& zone) const {
-  const auto at = std::find_if(entries_.begin(), entries_.end(), [&zone](const Entry& entry) { return entry.zone == zone; });
+  const auto at =
+      std::find_if(entries_.begin(), entries_.end(), [&zone](const Entry& entry) { return entry.zone == zone; });
   return at == entries_.end() || !zone.valid() ? nullptr : &*at;
 }
 

@@ -28,16 +28,20 @@ bool isBelow(const J::Group& group, const J::Group& top) {
 
 }  // namespace
 
-void GeomInstances::rebuild() {
-  entries_.clear();
+std::vector<J::Instance> everyPlacedInstance() {
+  std::vector<J::Instance> placed;
   for (J::ObjectIterator zones = J::Database().zones(); zones.valid(); zones.next()) {
     const J::Group root = J::Zone::cast(zones.current()).root();
-    std::vector<J::Instance> placed;
     instancesOf(root, placed);
     const J::List below = root.children(1);
     for (unsigned int index = 0; index < below.size(); ++index) instancesOf(J::Group::cast(below.at(index)), placed);
-    for (const J::Instance& instance : placed) add(instance);
   }
+  return placed;
+}
+
+void GeomInstances::rebuild() {
+  entries_.clear();
+  for (const J::Instance& instance : everyPlacedInstance()) add(instance);
 }
 
 void GeomInstances::clear() { entries_.clear(); }
@@ -60,8 +64,7 @@ void GeomInstances::onLifetime(const J::Object& object, bool created) {
     return;
   }
   for (Entry& entry : entries_) {
-    entry.instances.erase(std::remove(entry.instances.begin(), entry.instances.end(), instance),
-                          entry.instances.end());
+    entry.instances.erase(std::remove(entry.instances.begin(), entry.instances.end(), instance), entry.instances.end());
   }
 }
 

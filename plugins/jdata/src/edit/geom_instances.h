@@ -10,6 +10,9 @@
 
 namespace JEditor {
 
+// Every instance placed in a zone of the open databases, zone by zone, each group's before those below it.
+std::vector<J::Instance> everyPlacedInstance();
+
 class GeomInstances {
  public:
   // Every instance placed in a zone of the open databases.

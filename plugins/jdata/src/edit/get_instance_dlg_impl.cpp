@@ -1,12 +1,10 @@
 #include "edit/get_instance_dlg_impl.h"
 
+#include "edit/geom_instances.h"
 #include "jejwidgets/jdata.h"
 #include "jemanager/prompter.h"
 #include "jewidgets/dlg_helpers.h"
-#include "jserver/group.h"
-#include "jserver/list.h"
 #include "jserver/object_iterator.h"
-#include "jserver/zone.h"
 #include "ui_get_instance_dlg.h"
 
 namespace JEditor {
@@ -25,23 +23,12 @@ std::vector<Kind> castAll(const Utils::Vector<J::Object>& objects) {
   return found;
 }
 
-void addInstancesOf(const J::Group& group, std::vector<J::Instance>& out) {
-  const J::List instances = group.instances();
-  for (unsigned int index = 0; index < instances.size(); ++index) {
-    const J::Instance instance = J::Instance::cast(instances.at(index));
-    if (instance.valid() && instance.isPersistent()) out.push_back(instance);
-  }
-}
-
 std::vector<J::Instance> everyInstance() {
-  std::vector<J::Instance> found;
-  for (J::ObjectIterator zones = J::Database().zones(); zones.valid(); zones.next()) {
-    const J::Group root = J::Zone::cast(zones.current()).root();
-    addInstancesOf(root, found);
-    const J::List below = root.children(1);
-    for (unsigned int index = 0; index < below.size(); ++index) addInstancesOf(J::Group::cast(below.at(index)), found);
+  std::vector<J::Instance> stored;
+  for (const J::Instance& instance : everyPlacedInstance()) {
+    if (instance.isPersistent()) stored.push_back(instance);
   }
-  return found;
+  return stored;
 }
 
 std::vector<J::Geom> everyGeom() {
@@ -55,9 +42,8 @@ std::vector<J::Geom> everyGeom() {
 
 }  // namespace
 
-GetInstanceDlgImpl::GetInstanceDlgImpl(const Utils::Vector<J::Object>& instances,
-                                       const Utils::Vector<J::Object>& geoms, const J::Object& preset,
-                                       QWidget* parent)
+GetInstanceDlgImpl::GetInstanceDlgImpl(const Utils::Vector<J::Object>& instances, const Utils::Vector<J::Object>& geoms,
+                                       const J::Object& preset, QWidget* parent)
     : QDialog(parent),
       ui_(new Ui::GetInstanceDlg),
       instances_(instances.count() ? castAll<J::Instance>(instances) : everyInstance()),
@@ -87,8 +73,8 @@ void GetInstanceDlgImpl::onNew() {
   const int row = ui_->cmbGeom_->currentIndex();
   const Utils::Ref<JData> tool = JData::find();
   if (!tool || row < 0 || row >= static_cast<int>(geoms_.size())) return;
-  const J::Instance made = J::Instance::cast(tool->createObject(QStringLiteral("JtBody"), geoms_[static_cast<size_t>(row)],
-                                                                J::Object(), this, false));
+  const J::Instance made = J::Instance::cast(
+      tool->createObject(QStringLiteral("JtBody"), geoms_[static_cast<size_t>(row)], J::Object(), this, false));
   if (!made.valid()) return;
   made_ = made;
   accept();

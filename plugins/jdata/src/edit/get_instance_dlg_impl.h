@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QtWidgets/QDialog>
-
 #include <memory>
 #include <vector>
 

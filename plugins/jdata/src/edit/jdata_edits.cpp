@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "jejwidgets/busy_mark.h"
 #include "jejwidgets/j_object_item_builder.h"
 #include "jejwidgets/jdata.h"
 #include "jejwidgets/lookups.h"
@@ -14,7 +15,6 @@
 #include "jserver/object_iterator.h"
 #include "jserver/portal.h"
 #include "jserver/zone.h"
-#include "jejwidgets/busy_mark.h"
 
 namespace JEditor {
 
@@ -77,13 +77,26 @@ void setFlag(InstanceOverrides& overrides, J::Instance instance, int flag, bool 
         instance.setVisible(on);
       }
       break;
-    case JDataEdits::kIntersectable: overrides.setIntersectable(instance, on); break;
-    case JDataEdits::kCollidee: instance.setCollidee(on); break;
-    case JDataEdits::kCollider: instance.setCollider(on); break;
-    case JDataEdits::kBoundsEvent: instance.setBoundsEvent(on); break;
-    case JDataEdits::kLightable: instance.setLightable(on); break;
-    case JDataEdits::kDisabled: overrides.setDisabled(instance, on); break;
-    default: break;
+    case JDataEdits::kIntersectable:
+      overrides.setIntersectable(instance, on);
+      break;
+    case JDataEdits::kCollidee:
+      instance.setCollidee(on);
+      break;
+    case JDataEdits::kCollider:
+      instance.setCollider(on);
+      break;
+    case JDataEdits::kBoundsEvent:
+      instance.setBoundsEvent(on);
+      break;
+    case JDataEdits::kLightable:
+      instance.setLightable(on);
+      break;
+    case JDataEdits::kDisabled:
+      overrides.setDisabled(instance, on);
+      break;
+    default:
+      break;
   }
 }
 
@@ -179,14 +192,8 @@ void JDataEdits::onObjectChanged(const J::Object& object) {
 // instances is made again; the background override comes back over the zones.
 void JDataEdits::onFileOpened() {
   geomInstances_.rebuild();
-  for (J::ObjectIterator zones = J::Database().zones(); zones.valid(); zones.next()) {
-    const J::Group root = J::Zone::cast(zones.current()).root();
-    std::vector<J::Object> instances;
-    addInstances(instances, root);
-    const J::List below = root.children(1);
-    for (unsigned int index = 0; index < below.size(); ++index) addInstances(instances, J::Group::cast(below.at(index)));
-    for (const J::Object& instance : instances) overrides_.takeLoadThrough(J::PortalInstance::cast(instance));
-  }
+  for (const J::Instance& instance : everyPlacedInstance())
+    overrides_.takeLoadThrough(J::PortalInstance::cast(instance));
   environments_.reapply(activeCamera());
 }
 

@@ -3,7 +3,6 @@
 
 #include <QtCore/QStringList>
 #include <QtWidgets/QDialog>
-
 #include <memory>
 
 namespace Ui {

@@ -4,6 +4,7 @@
 
 #include "edit/jdata_edits.h"
 #include "edit/relocate_dlg_impl.h"
+#include "jejwidgets/busy_mark.h"
 #include "jejwidgets/j_file_handler.h"
 #include "jejwidgets/j_file_item.h"
 #include "jejwidgets/j_object_item_builder.h"
@@ -11,7 +12,6 @@
 #include "jejwidgets/lookups.h"
 #include "jemanager/manager.h"
 #include "jemanager/prompter.h"
-#include "jejwidgets/busy_mark.h"
 
 namespace JEditor {
 
@@ -30,15 +30,17 @@ void markFileChanged(const J::Database& database) {
 }  // namespace
 
 J::Database Relocations::pendingTarget(const J::Object& object) const {
-  const auto at = std::find_if(pending_.begin(), pending_.end(), [&object](const Move& move) { return move.object == object; });
+  const auto at =
+      std::find_if(pending_.begin(), pending_.end(), [&object](const Move& move) { return move.object == object; });
   return at == pending_.end() || !object.valid() ? J::Database() : at->target;
 }
 
 void Relocations::request(const J::Object& object, const J::Database& target) {
   if (!object.valid() || !target.valid()) return;
   const J::Database from = tool_.database(object);
-  pending_.erase(std::remove_if(pending_.begin(), pending_.end(), [&object](const Move& move) { return move.object == object; }),
-                 pending_.end());
+  pending_.erase(
+      std::remove_if(pending_.begin(), pending_.end(), [&object](const Move& move) { return move.object == object; }),
+      pending_.end());
   if (J::Database::find(object) != target) pending_.push_back({object, target});
   markFileChanged(J::Database::find(object));
   markFileChanged(from);

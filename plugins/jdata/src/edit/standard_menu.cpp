@@ -30,7 +30,8 @@ void addCreationEntries(QMenu* menu, const J::Object& object, bool enabled) {
     const QString className = builder->name();
     addEntry(menu, QStringLiteral("Create ") + creator->createPrefix(classType) + builder->label(), enabled,
              [className, object]() {
-               if (const Utils::Ref<JData> tool = JData::find()) tool->createObject(className, object, J::Object(), nullptr, false);
+               if (const Utils::Ref<JData> tool = JData::find())
+                 tool->createObject(className, object, J::Object(), nullptr, false);
              });
   }
   for (JChildItemBuilder* builder : buildersOf<JChildItemBuilder>(TypeKey::kChildItem)) {
