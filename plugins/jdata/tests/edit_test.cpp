@@ -443,6 +443,11 @@ TEST_F(Edits, TheBackgroundOverrideFogsEveryZoneBeforeTheFarClipAndNeverReachesT
   EXPECT_FLOAT_EQ(shown.fogStart(), 100.0f - 0.2f);
   EXPECT_FLOAT_EQ(shown.fogEnd(), 100.0f - 0.1f);
   EXPECT_EQ(tool()->environment(zone("hall")), air) << "the zone keeps its own";
+  EXPECT_EQ(tool()->setEnvironment(zone("garden"), air), 0u);
+  EXPECT_EQ(zone("garden").environment(), shown) << "set in the zone's own entry while the override is on";
+  EXPECT_EQ(tool()->environment(zone("garden")), air);
+  EXPECT_EQ(tool()->setEnvironment(zone("garden"), J::Environment()), 0u);
+  EXPECT_FALSE(tool()->environment(zone("garden")).valid());
 
   camera.setFarClip(50.0f);
   tool()->onObjectChanged(camera);
