@@ -208,7 +208,14 @@ TEST_F(Edits, AGroupGoesWithItsInstancesInOneStepThatUndoBringsBackAndRedoRemove
   const J::Group shelf = J::Group::create("shelf", group("plinth"), J::Database::find(group("plinth")));
   ASSERT_TRUE(J::Instance::create("box", crateMesh(), shelf, J::Database::find(shelf)).valid());
   tool()->onObjectLifetime(J::Object(), true);
+  tool()->setVisibility(group("plinth"), false, 1);
   QSignalSpy lifetime(tool(), &JEditor::JData::objectLifetime);
+  bool goneVisible = false;
+  QObject::connect(tool(), &JEditor::JData::objectLifetime, [&goneVisible](const J::Object& object, bool created) {
+    if (!created && J::Instance::cast(object).valid() && nameOf(object) == "crate") {
+      goneVisible = J::Instance::cast(object).visible() && !J::Instance::cast(object).disabled();
+    }
+  });
   prompter_->answerForm([](QDialog& form) {
     form.accept();
     return int(QDialog::Accepted);
@@ -218,8 +225,9 @@ TEST_F(Edits, AGroupGoesWithItsInstancesInOneStepThatUndoBringsBackAndRedoRemove
   for (const char* name : {"plinth", "shelf"}) EXPECT_FALSE(group(name).valid()) << name;
   for (const char* name : {"crate", "box"}) EXPECT_FALSE(instance(name).valid()) << name;
   EXPECT_EQ(lifetime.count(), 4) << "each going object announced";
+  EXPECT_TRUE(goneVisible) << "a hidden instance goes with its own flags";
   EXPECT_EQ(childTexts(row("J Data/hall")), (QStringList{"doorway", "viewpoint"}));
-  ASSERT_EQ(history().undoCount(), 1);
+  ASSERT_EQ(history().undoCount(), 2) << "the hide, then the deletion";
   EXPECT_EQ(history().undoItem(0)->undoText(), "Delete Group plinth");
 
   history().undo();

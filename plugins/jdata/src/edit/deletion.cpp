@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "edit/delete_dlg_impl.h"
+#include "edit/jdata_edits.h"
 #include "jejwidgets/busy_mark.h"
 #include "jejwidgets/j_object_item_builder.h"
 #include "jejwidgets/jdata.h"
@@ -119,6 +120,8 @@ bool Deletion::deleteObject(const J::Object& object, int flags) {
   const std::vector<J::Object> going = goingWith(object, affected);
   std::vector<Utils::Ref<JObjectData>> snapshots;
   for (const J::Object& each : going) {
+    // A hidden object goes with its own flags, so that its snapshot makes it again as the user had it.
+    if (JDataEdits* edits = JDataEdits::current()) edits->overrides().setHidden(each, false);
     if (JOIBCreateObject* own = destroyerOf(each)) own->prepareDestroy(each);
     tool_.onObjectLifetime(each, false);
     tool_.markChanged(each);
