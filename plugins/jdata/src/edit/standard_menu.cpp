@@ -2,6 +2,8 @@
 
 #include <QtWidgets/QMenu>
 
+#include <functional>
+
 #include "edit/jdata_edits.h"
 #include "jejwidgets/j_child_item_builder.h"
 #include "jejwidgets/j_object_item.h"
