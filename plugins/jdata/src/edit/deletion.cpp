@@ -4,6 +4,7 @@
 
 #include "edit/delete_dlg_impl.h"
 #include "edit/jdata_edits.h"
+#include "edit/object_text.h"
 #include "jejwidgets/busy_mark.h"
 #include "jejwidgets/j_object_item_builder.h"
 #include "jejwidgets/jdata.h"
@@ -18,13 +19,6 @@
 namespace JEditor {
 
 namespace {
-
-QString nameOf(const J::Object& object) { return QString::fromUtf8(static_cast<const char*>(object.name())); }
-
-QString describe(const J::Object& object) {
-  JObjectItemBuilder* builder = findObjectItemBuilder(object);
-  return builder ? builder->label() + QLatin1Char(' ') + nameOf(object) : nameOf(object);
-}
 
 JOIBCreateObject* destroyerOf(const J::Object& object) {
   return dynamic_cast<JOIBCreateObject*>(findObjectItemBuilder(object));
@@ -70,7 +64,7 @@ Utils::Ref<JObjectData> snapshotOf(const J::Object& object) {
 void showRefusal(const J::Object& object, const QString& reason) {
   Prompter::Message message;
   message.kind = Prompter::Kind::Warning;
-  message.caption = QObject::tr("Can't delete %1").arg(describe(object));
+  message.caption = QObject::tr("Can't delete %1").arg(describeObject(object));
   message.text = reason;
   Prompter::current().message(message);
 }
@@ -108,12 +102,12 @@ bool Deletion::deleteObject(const J::Object& object, int flags) {
   users.removeDuplicates();
   if (flags & kAsk) {
     QStringList texts;
-    for (const J::Object& other : affected) texts.append(describe(other));
-    DeleteDlgImpl question(describe(object), texts, users);
+    for (const J::Object& other : affected) texts.append(describeObject(other));
+    DeleteDlgImpl question(describeObject(object), texts, users);
     if (Prompter::current().runForm(question) != QDialog::Accepted) return false;
   } else if (!users.isEmpty()) {
-    const QString text =
-        QStringLiteral("%1 was not deleted: it is used by %2").arg(describe(object), users.join(QStringLiteral(", ")));
+    const QString text = QStringLiteral("%1 was not deleted: it is used by %2")
+                             .arg(describeObject(object), users.join(QStringLiteral(", ")));
     JEJDATA_WARNING("%s", text.toUtf8().constData());
     return false;
   }
@@ -127,7 +121,7 @@ bool Deletion::deleteObject(const J::Object& object, int flags) {
     tool_.markChanged(each);
     if (const Utils::Ref<JObjectData> snapshot = snapshotOf(each)) snapshots.push_back(snapshot);
   }
-  const QString label = describe(object);
+  const QString label = describeObject(object);
   {
     BusyMark busy;
     for (auto at = going.rbegin(); at != going.rend(); ++at) {

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "edit/jdata_edits.h"
+#include "edit/object_text.h"
 #include "edit/relocate_dlg_impl.h"
 #include "jejwidgets/busy_mark.h"
 #include "jejwidgets/j_file_handler.h"
 #include "jejwidgets/j_file_item.h"
-#include "jejwidgets/j_object_item_builder.h"
 #include "jejwidgets/jdata.h"
 #include "jejwidgets/lookups.h"
 #include "jemanager/manager.h"
@@ -16,12 +16,6 @@
 namespace JEditor {
 
 namespace {
-
-QString describe(const J::Object& object) {
-  JObjectItemBuilder* builder = findObjectItemBuilder(object);
-  const QString name = QString::fromUtf8(static_cast<const char*>(object.name()));
-  return builder ? builder->label() + QLatin1Char(' ') + name : name;
-}
 
 void markFileChanged(const J::Database& database) {
   if (JFileHandler* handler = getJFileHandler()) handler->markDatabaseChanged(database);
@@ -65,13 +59,13 @@ bool Relocations::relocate(const J::Object& object) {
     Prompter::information(nullptr, QObject::tr("Relocate"), QObject::tr("There is no other writable J file."));
     return false;
   }
-  RelocateDlgImpl dialog(describe(object), names);
+  RelocateDlgImpl dialog(describeObject(object), names);
   if (Prompter::current().runForm(dialog) != QDialog::Accepted || dialog.chosen() < 0) return false;
   const J::Database target = targets[static_cast<size_t>(dialog.chosen())];
   request(object, target);
   Manager* manager = Manager::instance();
   const Utils::Ref<HistoryManager> history = manager ? manager->historyManager() : Utils::Ref<HistoryManager>();
-  if (history) history->add(Utils::Ref<HistoryItem>(new RelocateHistory(describe(object), object, from, target)));
+  if (history) history->add(Utils::Ref<HistoryItem>(new RelocateHistory(describeObject(object), object, from, target)));
   return true;
 }
 
