@@ -59,7 +59,7 @@ class JDataImpl : public JData {
   unsigned int backgroundColour() override;
   void onObjectChanged(const J::Object& object) override;
   // The edits of objects (jdata_impl_edits.cpp).
-  bool deleteObject(const J::Object& object, int reserved1 = 0, int flags = 0) override;
+  bool deleteObject(const J::Object& object, int reserved = 0, int flags = 0) override;
   bool canDelete(const J::Object& object) override;
   void setVisibility(const J::Object& object, bool visible, unsigned int flags) override;
   bool isHidden(const J::Object& object) override;

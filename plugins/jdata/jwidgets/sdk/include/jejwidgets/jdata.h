@@ -81,8 +81,10 @@ class JEJWIDGETS_API JData : public QObject, public Tool {
   // Records a new object: its creation markup, objectLifetime(object, true), the last name used for its
   // class, and with `undo` a creation undo item.
   virtual void objectCreated(const J::Object& object, bool undo = true) = 0;
-  // Deletes the object through its builder, with the objects it takes with it; false when refused.
-  virtual bool deleteObject(const J::Object& object, int reserved1 = 0, int reserved2 = 0);
+  // Deletes the object through its builder, with the objects it takes with it, as one undo step; bit 0 of
+  // `flags` asks first, naming them and the object's other users, and without it an object others use stays.
+  // False when refused or not confirmed.
+  virtual bool deleteObject(const J::Object& object, int reserved = 0, int flags = 0);
   // The builder's destroy check.
   virtual bool canDelete(const J::Object& object);
 
