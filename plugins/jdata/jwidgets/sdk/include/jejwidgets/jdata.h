@@ -134,10 +134,11 @@ class JEJWIDGETS_API JData : public QObject, public Tool {
   // The environment in effect for the zone, and setting it (an invalid one clears it): 0 or a failure.
   virtual J::Environment environment(const J::Zone& zone);
   virtual unsigned int setEnvironment(const J::Zone& zone, const J::Environment& environment);
-  // Runs the get-or-create-instance dialog over the geometries and groups offered: the instance chosen or
-  // made, or an invalid handle when the user cancelled.
-  virtual J::Instance getOrCreateInstance(const Utils::Vector<J::Object>& geoms,
-                                          const Utils::Vector<J::Object>& groups, const J::Object& context);
+  // Runs the get-or-create-instance dialog over the instances offered, the preset one selected, with "New" for
+  // an instance of one of the geometries offered (empty lists offer all): the instance chosen or made, or an
+  // invalid handle when the user cancelled.
+  virtual J::Instance getOrCreateInstance(const Utils::Vector<J::Object>& instances,
+                                          const Utils::Vector<J::Object>& geoms, const J::Object& preset);
 
   // The background override: an environment of one colour (32-bit ARGB) shown in place of the scene's.
   virtual void setBackgroundOverride(bool on) = 0;
