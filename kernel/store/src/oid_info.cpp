@@ -15,6 +15,7 @@
 #include "jkstore/store_manager.h"
 #include "jkstore/store_state.h"
 #include "jkstore/volume.h"
+#include "jkstore/volume_descriptions.h"
 #include "jkwheels/block_lock.h"
 #include "jsys/coop.h"
 #include "jutils/log.h"
@@ -530,7 +531,10 @@ JtOIDRefBase OIDInfo::transplantObject(const JtProtectorBase& pin, JtVolume* tar
   const JtOIDRefBase& meta = old->metaRef();
   if (!meta.valid() || meta.oid() == OIDIndex::metaObjectOID()) return JtOIDRefBase();
   if (target->index()->find(old->oid())) return JtOIDRefBase();
-  const JtOIDRefBase movedMeta = old->transplantMeta(target);
+  // The target's own description of the class, made with those of its parents as storing there makes it; a
+  // copy of the source's description only for a class the process does not describe.
+  JtOIDRefBase movedMeta = jtVolumeDescription(object->className(), *target);
+  if (!movedMeta.valid()) movedMeta = old->transplantMeta(target);
   if (!movedMeta.valid()) return JtOIDRefBase();
   JtOIDRefBase fresh(new OIDInfo(old->oid()));
   fresh.info()->metaRef(movedMeta);

@@ -35,4 +35,8 @@ Maths::Box3f Instance::box() const {
   return readFrom<JtBody>(*this, Maths::Box3f(), [](JtBody& body) { return body.box(); });
 }
 
+unsigned int Instance::resetBox() {
+  return writeTo<JtBody>(*this, [](JtBody& body) { return body.box(body.computeBox(), true); });
+}
+
 }  // namespace J

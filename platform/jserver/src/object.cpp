@@ -196,6 +196,56 @@ unsigned int Object::destroy() {
   return result;
 }
 
+namespace {
+
+// Every record of the object moves from its old database's set to the new one's, with the new reference.
+void moveRecords(const JtOIDRefBase& from, const JtOIDRefBase& to, Database::Impl* source, Database::Impl* target) {
+  std::vector<ObjectBase::Impl*> same;
+  if (source) {
+    for (ObjectBase::Impl* other : source->objects) {
+      if (other->reference == from) same.push_back(other);
+    }
+  }
+  for (ObjectBase::Impl* other : same) {
+    source->objects.erase(other);
+    other->reference = to;
+    other->database = target;
+    target->objects.insert(other);
+  }
+}
+
+}  // namespace
+
+unsigned int Object::relocate(const Database& database) {
+  Database::Impl* target = database.impl();
+  if (!isPersistent() || !target || !target->writable() || target->transient()) return kFailure;
+  Database::Impl* source = impl()->database;
+  if (source == target) return 0;
+  JtOIDRefBase reference = impl()->reference;
+  const JtOIDRefBase original = reference;
+  const String name = JtKB::theKB().queryObjectName(reference);
+  const String kernelClass = impl()->kernelClass();
+  const bool held = source && source->holds(original);
+  if (held) source->letGo(original);
+  const JtOIDRefBase moved = JtStoreState::theStoreState().relocate(reference, target->volume, true);
+  if (!moved.valid()) {
+    if (held) source->hold(original);
+    return kFailure;
+  }
+  // The naming concept goes with it: the name leaves the source's scope and is filed in the target's.
+  JtKB& kb = JtKB::theKB();
+  kb.removeObject(moved);
+  if (*static_cast<const char*>(name)) kb.addObject(moved, name, kernelClass);
+  moveRecords(original, moved, source, target);
+  if (impl()->database != target) {
+    impl()->reference = moved;
+    impl()->database = target;
+    target->objects.insert(impl());
+  }
+  if (held) target->hold(moved);
+  return 0;
+}
+
 bool Object::isPersistent() const { return valid() && impl()->reference.isInterned(); }
 
 Database Object::database() const {

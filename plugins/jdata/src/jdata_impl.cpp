@@ -1,5 +1,6 @@
 #include "jdata_impl.h"
 
+#include "edit/jdata_edits.h"
 #include "j_file_handler_impl.h"
 #include "jdata_objects.h"
 #include "jejwidgets/j_file_handler.h"
@@ -28,7 +29,7 @@ bool JDataImpl::needsNewScene(JFileHandler* files) {
   return false;
 }
 
-JDataImpl::JDataImpl(ToolInfo& info) : info_(info), objects_(new JDataObjects(*this)) {}
+JDataImpl::JDataImpl(ToolInfo& info) : info_(info), objects_(new JDataObjects(*this)), edits_(new JDataEdits(*this)) {}
 // The files close while the engine still runs: the plug-in's statics go only at the exit of the process,
 // after the engine's own state.
 JDataImpl::~JDataImpl() { JFileHandlerImpl::instance().closeAll(); }
@@ -41,17 +42,23 @@ void JDataImpl::initialise(int stage) {
   const Utils::Ref<FileManager> files = manager ? manager->fileManager() : Utils::Ref<FileManager>();
   if (files) connect(files.get(), &FileManager::openCompleted, this, &JDataImpl::onFileOpenCompleted);
   objects_->connectToProject();
+  edits_->connectToProject();
 }
 
 void JDataImpl::onFileOpenCompleted(const QString&) {
   if (sceneWizard_ && needsNewScene(JFileHandler::find())) sceneWizard_();
 }
 
-void JDataImpl::setBackgroundOverride(bool on) { backgroundOverride_ = on; }
-bool JDataImpl::backgroundOverride() { return backgroundOverride_; }
-void JDataImpl::setBackgroundColour(unsigned int colour) { backgroundColour_ = colour; }
-unsigned int JDataImpl::backgroundColour() { return backgroundColour_; }
-void JDataImpl::onObjectChanged(const J::Object& object) { emit objectChanged(object); }
+void JDataImpl::setBackgroundOverride(bool on) { edits_->setBackgroundOverride(on); }
+bool JDataImpl::backgroundOverride() { return edits_->environments().overrideOn(); }
+void JDataImpl::setBackgroundColour(unsigned int colour) { edits_->environments().setColour(colour); }
+unsigned int JDataImpl::backgroundColour() { return edits_->environments().colour(); }
+
+void JDataImpl::onObjectChanged(const J::Object& object) {
+  edits_->onObjectChanged(object);
+  emit objectChanged(object);
+}
+
 void JDataImpl::markChanged(const J::Object& object) {
   JFileHandler* files = JFileHandler::find();
   if (files && object.valid() && object.isPersistent()) files->markDatabaseChanged(database(object));

@@ -9,6 +9,7 @@
 
 namespace JEditor {
 
+class JDataEdits;
 class JDataObjects;
 class JFileHandler;
 
@@ -57,6 +58,25 @@ class JDataImpl : public JData {
   void setBackgroundColour(unsigned int colour) override;
   unsigned int backgroundColour() override;
   void onObjectChanged(const J::Object& object) override;
+  // The edits of objects (jdata_impl_edits.cpp).
+  bool deleteObject(const J::Object& object, int reserved = 0, int flags = 0) override;
+  bool canDelete(const J::Object& object) override;
+  void setVisibility(const J::Object& object, bool visible, unsigned int flags) override;
+  bool isHidden(const J::Object& object) override;
+  bool isDisabled(const J::Instance& instance) override;
+  bool isIntersectable(const J::Instance& instance) override;
+  void setDisabled(const J::Instance& instance, bool on) override;
+  void setIntersectable(const J::Instance& instance, bool on) override;
+  bool isLoadThrough(const J::PortalInstance& portal) override;
+  void setLoadThrough(const J::PortalInstance& portal, bool on) override;
+  void setInstancesFlag(const J::Geom& geom, int flag, bool on) override;
+  void resetInstanceBoxes(const J::Geom& geom) override;
+  void findGeomInstances(Utils::Vector<J::Object>& instances, const J::Geom& geom, const J::Object& group,
+                         bool recursive) override;
+  J::Environment environment(const J::Zone& zone) override;
+  unsigned int setEnvironment(const J::Zone& zone, const J::Environment& environment) override;
+  J::Instance getOrCreateInstance(const Utils::Vector<J::Object>& instances, const Utils::Vector<J::Object>& geoms,
+                                  const J::Object& preset) override;
   // By the file items of the object's database.
   void markChanged(const J::Object& object) override;
   bool isReadOnly(const J::Object& object) override;
@@ -73,9 +93,8 @@ class JDataImpl : public JData {
  private:
   ToolInfo& info_;
   std::unique_ptr<JDataObjects> objects_;
+  std::unique_ptr<JDataEdits> edits_;
   SceneWizard sceneWizard_ = nullptr;
-  bool backgroundOverride_ = false;
-  unsigned int backgroundColour_ = 0xff000000u;
 };
 
 }  // namespace JEditor

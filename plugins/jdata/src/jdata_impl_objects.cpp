@@ -1,5 +1,6 @@
 // The scene-data tool's operations on engine objects: each hands over to the tool's object operations.
 #include "jdata_impl.h"
+#include "edit/jdata_edits.h"
 #include "jdata_objects.h"
 #include "jejwidgets/j_object_item_builder.h"
 #include "jejwidgets/lookups.h"
@@ -49,7 +50,7 @@ J::Object JDataImpl::createObject(const QString& className, const J::Object& ref
 
 void JDataImpl::objectCreated(const J::Object& object, bool undo) { objects_->objectCreated(object, undo); }
 
-J::Database JDataImpl::database(const J::Object& object) { return objects_->database(object); }
+J::Database JDataImpl::database(const J::Object& object) { return edits_->database(object); }
 
 QString JDataImpl::suggestName(unsigned int classType) { return objects_->suggestName(classType); }
 

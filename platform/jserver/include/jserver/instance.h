@@ -23,8 +23,10 @@ class JSERVER_API Instance : public Object {
   Group group() const;
   // Moves the instance to the end of another group's instances: 0, or a failure for an invalid handle.
   unsigned int setGroup(const Group& group);
-  // The box in the group's frame, taken from the geometry.
+  // The box in the group's frame, taken from the geometry when the instance is made.
   Maths::Box3f box() const;
+  // Takes the geometry's box again, after the geometry changed: 0, or a failure for an invalid handle.
+  unsigned int resetBox();
 
   bool visible() const;
   bool intersectable() const;

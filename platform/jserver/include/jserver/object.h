@@ -56,6 +56,10 @@ class JSERVER_API Object : public ObjectBase {
   unsigned int rename(const char* newName);
   // Removes the object (and its name) from its database; the handles of it then answer invalid.
   unsigned int destroy();
+  // Moves a stored object with its name into another database opened for writing; every handle of it follows.
+  // 0 (also when it is there already), or a failure for an invalid handle, a transient object, a target that
+  // is invalid, read-only or transient, or a store that refuses the move.
+  unsigned int relocate(const Database& database);
   // In a database, not only in memory.
   bool isPersistent() const;
   // The database that holds the object; invalid for a transient object.

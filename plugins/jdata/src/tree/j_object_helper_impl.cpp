@@ -4,32 +4,17 @@
 
 #include <algorithm>
 
+#include "edit/standard_menu.h"
 #include "jejwidgets/j_child_item_builder.h"
 #include "jejwidgets/j_menu_item_builder.h"
 #include "jejwidgets/jdata.h"
 #include "jemanager/manager.h"
 #include "jemanager/plugin_manager.h"
 #include "jemanager/service_keys.h"
+#include "tree/builders_of.h"
 #include "tree/child_rows.h"
 
 namespace JEditor {
-
-namespace {
-
-template <class T>
-std::vector<T*> buildersOf(const char* typeKey) {
-  std::vector<T*> found;
-  Manager* manager = Manager::instance();
-  const Utils::Ref<PluginManager> plugins = manager ? manager->pluginManager() : Utils::Ref<PluginManager>();
-  if (!plugins) return found;
-  const Utils::Vector<Builder*> builders = plugins->builders(QString::fromUtf8(typeKey));
-  for (unsigned int index = 0; index < builders.count(); ++index) {
-    if (T* builder = dynamic_cast<T*>(builders[index])) found.push_back(builder);
-  }
-  return found;
-}
-
-}  // namespace
 
 JObjectHelperImpl::JObjectHelperImpl(const J::Concept& concept) : concept_(concept) {}
 
@@ -88,10 +73,7 @@ Utils::Ref<RefHolder> JObjectHelperImpl::contextMenu(QMenu* menu) {
 }
 
 void JObjectHelperImpl::addStandardMenuItems(QMenu* menu, unsigned int mask, unsigned int disabled) {
-  if (!(mask & kProperties)) return;
-  QAction* properties = menu->addAction(tr("Properties"), this, &JObjectHelperImpl::showProperties);
-  properties->setEnabled(!(disabled & kProperties));
-  menu->addSeparator();
+  JEditor::addStandardMenuItems(menu, object(), mask, disabled);
 }
 
 void JObjectHelperImpl::showProperties() {

@@ -27,7 +27,7 @@ class JObjectHelperImpl : public JObjectHelper {
   void populate(const Utils::Vector<J::Concept>& concepts) override;
   // The menu-item builders' entries in name order, after a separator when the menu is not empty.
   Utils::Ref<RefHolder> contextMenu(QMenu* menu) override;
-  // "Properties" and a separator for the properties bit.
+  // The standard entries the mask names.
   void addStandardMenuItems(QMenu* menu, unsigned int mask, unsigned int disabled) override;
 
  public slots:

@@ -17,6 +17,7 @@
 #include "jserver/instance.h"
 #include "jserver/list.h"
 #include "jserver/mesh.h"
+#include "jserver/object_iterator.h"
 #include "jserver/texture.h"
 #include "jserver/zone.h"
 
@@ -94,6 +95,26 @@ class GroupBuilder : public TestBuilder, public WithDialog, public JEditor::JOIB
     if (made.valid() && source.valid()) TestData(J::Group::classType()).copy(source, made);
     return made;
   }
+  // A zone's root goes only with its zone, and a group of another file only while its parent's is writable.
+  // The group's instances are named twice, as children and again as the instances that go with it, the way
+  // a builder may name an object more than once.
+  bool canDestroy(const J::Object& object, Utils::Vector<J::Object>& affected, QString& reason) override {
+    const J::Group group = J::Group::cast(object);
+    if (group.zone().valid() && group.zone().root() == group) {
+      reason = QStringLiteral("You cannot destroy the Zone root group separately. Destroy the Zone instead.");
+      return false;
+    }
+    const Utils::Vector<J::Concept> concepts = children(object);
+    for (unsigned int index = 0; index < concepts.count(); ++index) affected.add(concepts[index].object());
+    const J::List instances = group.instances();
+    for (unsigned int index = 0; index < instances.size(); ++index) affected.add(instances.at(index));
+    const Utils::Ref<JEditor::JData> tool = JEditor::JData::find();
+    if (J::Database::find(group) != J::Database::find(group.parent()) && tool && tool->isReadOnly(group.parent())) {
+      reason = QStringLiteral("Group's parent is in a read-only J file");
+      return false;
+    }
+    return true;
+  }
 };
 
 // Instances are made as copies of a template: its geometry, in the reference group (else the template's).
@@ -103,6 +124,7 @@ class InstanceBuilder : public TestBuilder, public WithDialog, public JEditor::J
       : TestBuilder("JtBody", "Instance", J::Instance::classType(), false, false), WithDialog("Instance") {}
   bool showPropertiesOnCreate() override { return true; }
   J::Object createObject(const J::Object& source, const J::Object& parent) override {
+    if (J::Geom::cast(parent).valid()) return createOf(J::Geom::cast(parent));
     const J::Instance original = J::Instance::cast(source);
     if (!original.valid()) return {};
     J::Group group = J::Group::cast(parent).valid() ? J::Group::cast(parent) : original.group();
@@ -110,6 +132,17 @@ class InstanceBuilder : public TestBuilder, public WithDialog, public JEditor::J
     J::Database database;
     if (!JEditor::GetObjectPreRequisites(this, source, name, database)) return {};
     return J::Instance::create(name.toUtf8().constData(), original.geom(), group, database);
+  }
+
+ private:
+  // A new instance of the geometry at the root of the first zone.
+  J::Object createOf(const J::Geom& geom) {
+    J::ObjectIterator zones = J::Database().zones();
+    if (!zones.valid()) return {};
+    QString name = textOf(geom.name()) + QStringLiteral(" instance");
+    J::Database database;
+    if (!JEditor::GetObjectPreRequisites(this, geom, name, database)) return {};
+    return J::Instance::create(name.toUtf8().constData(), geom, J::Zone::cast(zones.current()).root(), database);
   }
 };
 

@@ -81,8 +81,10 @@ class JEJWIDGETS_API JData : public QObject, public Tool {
   // Records a new object: its creation markup, objectLifetime(object, true), the last name used for its
   // class, and with `undo` a creation undo item.
   virtual void objectCreated(const J::Object& object, bool undo = true) = 0;
-  // Deletes the object through its builder, with the objects it takes with it; false when refused.
-  virtual bool deleteObject(const J::Object& object, int reserved1 = 0, int reserved2 = 0);
+  // Deletes the object through its builder, with the objects it takes with it, as one undo step; bit 0 of
+  // `flags` asks first, naming them and the object's other users, and without it an object others use stays.
+  // False when refused or not confirmed.
+  virtual bool deleteObject(const J::Object& object, int reserved = 0, int flags = 0);
   // The builder's destroy check.
   virtual bool canDelete(const J::Object& object);
 
@@ -132,10 +134,11 @@ class JEJWIDGETS_API JData : public QObject, public Tool {
   // The environment in effect for the zone, and setting it (an invalid one clears it): 0 or a failure.
   virtual J::Environment environment(const J::Zone& zone);
   virtual unsigned int setEnvironment(const J::Zone& zone, const J::Environment& environment);
-  // Runs the get-or-create-instance dialog over the geometries and groups offered: the instance chosen or
-  // made, or an invalid handle when the user cancelled.
-  virtual J::Instance getOrCreateInstance(const Utils::Vector<J::Object>& geoms,
-                                          const Utils::Vector<J::Object>& groups, const J::Object& context);
+  // Runs the get-or-create-instance dialog over the instances offered, the preset one selected, with "New" for
+  // an instance of one of the geometries offered (empty lists offer all): the instance chosen or made, or an
+  // invalid handle when the user cancelled.
+  virtual J::Instance getOrCreateInstance(const Utils::Vector<J::Object>& instances,
+                                          const Utils::Vector<J::Object>& geoms, const J::Object& preset);
 
   // The background override: an environment of one colour (32-bit ARGB) shown in place of the scene's.
   virtual void setBackgroundOverride(bool on) = 0;

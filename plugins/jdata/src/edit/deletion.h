@@ -1,0 +1,50 @@
+// Deleting engine objects through their builders: the builder's check and the objects it names, the other
+// users the tool's listeners report, the question when asked for, and one undo step that makes again, from
+// snapshots taken before, every object the deletion took. Instances and groups named by the builder go with
+// the object (a group with its whole subtree); other objects named only refer to it: they stay and are
+// announced changed.
+#pragma once
+
+#include <QtCore/QStringList>
+#include <vector>
+
+#include "jejwidgets/j_object_data.h"
+#include "jemanager/history_manager.h"
+#include "jserver/object.h"
+
+namespace JEditor {
+
+class JData;
+
+class Deletion {
+ public:
+  // Bit 0 of the flags: ask before deleting, naming what goes and who else uses the object.
+  static constexpr int kAsk = 1;
+
+  explicit Deletion(JData& tool) : tool_(tool) {}
+
+  bool canDelete(const J::Object& object) const;
+  // False when the builder refuses (its reason shown), the user says No, or without asking others use it.
+  bool deleteObject(const J::Object& object, int flags);
+
+ private:
+  JData& tool_;
+};
+
+// The undo step of a deletion: undo makes the objects again, parents first; redo destroys them again.
+class DeleteHistory : public HistoryItem {
+ public:
+  DeleteHistory(const QString& label, std::vector<Utils::Ref<JObjectData>> snapshots);
+  ~DeleteHistory() override;
+
+  QString undoText() override;
+  QString redoText() override;
+  void undo() override;
+  void redo() override;
+
+ private:
+  QString label_;
+  std::vector<Utils::Ref<JObjectData>> snapshots_;
+};
+
+}  // namespace JEditor
