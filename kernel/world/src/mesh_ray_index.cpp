@@ -183,7 +183,7 @@ bool MeshRayIndex::intersect(const Maths::Rayf& ray, bool nearest, float tmin, f
     walk.limits(lowBound, cap);
     return true;
   };
-  walkNearestFirst([this](uint32_t at) -> const BoxTree::Node& { return slots_[at].node; }, root_, walk, visit,
+  walkLeavesAtOnce([this](uint32_t at) -> const BoxTree::Node& { return slots_[at].node; }, root_, walk, visit,
                    [this](uint32_t child) { prefetch(child); });
   return found;
 }
