@@ -42,6 +42,7 @@ BoxTree::BoxTree(const std::vector<Maths::Box3f>& boxes, unsigned int leafSize)
     std::fill(node.child, node.child + kWidth, kEmpty);
     node.child[0] = root_;
     node.used = 1;
+    node.leaves = 1;
     nodes_.push_back(node);
     root_ = 0;
   }
@@ -80,8 +81,10 @@ uint32_t BoxTree::build(const Range& range, unsigned int depth) {
   for (unsigned int i = 0; i < count; ++i) children[i] = build(parts[i], depth + 1);
   Node& node = nodes_[index];
   node.used = (1u << count) - 1;
+  node.leaves = 0;
   for (unsigned int i = 0; i < kWidth; ++i) {
     node.child[i] = i < count ? children[i] : kEmpty;
+    if (i < count && (children[i] & kLeaf) != 0) node.leaves |= 1u << i;
     for (unsigned int k = 0; k < 3; ++k) {
       node.bounds[2 * k][i] = i < count ? parts[i].bounds.min[k] : FLT_MAX;
       node.bounds[2 * k + 1][i] = i < count ? parts[i].bounds.max[k] : -FLT_MAX;

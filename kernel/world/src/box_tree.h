@@ -19,12 +19,13 @@ class BoxTree {
   static constexpr unsigned int kWidth = 8;
   // The children's boxes, axis by axis (minimum x, maximum x, minimum y, ...), then their references: a
   // node's index, a leaf's index with kLeaf set, or kEmpty (whose box is inverted); bit i of used is set when
-  // child i is not kEmpty. A node fills two aligned pairs of cache lines, which the memory system fetches
-  // together.
+  // child i is not kEmpty, bit i of leaves when it is a leaf. A node fills two aligned pairs of cache lines,
+  // which the memory system fetches together.
   struct alignas(128) Node {
     float bounds[6][kWidth];
     uint32_t child[kWidth];
     uint32_t used;
+    uint32_t leaves;
   };
   // A leaf's items are order[first] to order[first + count - 1].
   struct Leaf {
@@ -140,21 +141,25 @@ struct BoxTreePending {
 };
 
 // Pushes the children met but the nearest, farthest first, and gives the nearest, which the walk visits
-// next; kEmpty when none is met. Each child met is handed to fetch first.
+// next, with its entry distance; kEmpty when none is met. Each child met is handed to fetch first.
 template <class Fetch>
 inline uint32_t pushNearestLast(const BoxTree::Node& node, unsigned int met, const float* entry,
-                                BoxTreePending* stack, unsigned int& pending, Fetch fetch) {
+                                BoxTreePending* stack, unsigned int& pending, float& nearestEntry, Fetch fetch) {
   if (met == 0) return BoxTree::kEmpty;
   const unsigned int a = static_cast<unsigned int>(__builtin_ctz(met));
   fetch(node.child[a]);
   met &= met - 1;
-  if (met == 0) return node.child[a];
+  if (met == 0) {
+    nearestEntry = entry[a];
+    return node.child[a];
+  }
   const unsigned int b = static_cast<unsigned int>(__builtin_ctz(met));
   fetch(node.child[b]);
   met &= met - 1;
   if (met == 0) {
     const bool aFirst = entry[a] <= entry[b];
     stack[pending++] = BoxTreePending{node.child[aFirst ? b : a], entry[aFirst ? b : a]};
+    nearestEntry = entry[aFirst ? a : b];
     return node.child[aFirst ? a : b];
   }
   BoxTreePending found[BoxTree::kWidth] = {{node.child[a], entry[a]}, {node.child[b], entry[b]}};
@@ -172,6 +177,7 @@ inline uint32_t pushNearestLast(const BoxTree::Node& node, unsigned int met, con
     found[at] = moving;
   }
   for (unsigned int i = 0; i + 1 < count; ++i) stack[pending++] = found[i];
+  nearestEntry = found[count - 1].entry;
   return found[count - 1].reference;
 }
 
@@ -191,12 +197,48 @@ inline void walkNearestFirst(NodeAt nodeAt, uint32_t root, BoxTreeRay& ray, Visi
       const BoxTree::Node& node = nodeAt(at);
       alignas(16) float entry[BoxTree::kWidth];
       const unsigned int met = boxesMet(node, ray, entry);
-      at = pushNearestLast(node, met, entry, stack, pending, fetch);
+      float nearestEntry = 0.0f;
+      at = pushNearestLast(node, met, entry, stack, pending, nearestEntry, fetch);
       if (at != BoxTree::kEmpty) continue;
     } else {
       if (!visit(at & ~BoxTree::kLeaf)) return;
       beyond = _mm_cvtss_f32(ray.to);
     }
+    do {
+      if (pending == 0) return;
+      --pending;
+    } while (stack[pending].entry > beyond);
+    at = stack[pending].reference;
+  }
+}
+
+// Walks the tree from its root as walkNearestFirst does, but the leaves among a node's children met are
+// handed to visit at once, in the node's order, and only its inner children wait, nearest first: the walk
+// never has to tell leaves from nodes as it goes. For leaves that are cheap to test next to their node.
+template <class NodeAt, class Visit, class Fetch>
+inline void walkLeavesAtOnce(NodeAt nodeAt, uint32_t root, BoxTreeRay& ray, Visit visit, Fetch fetch) {
+  if (root == BoxTree::kEmpty) return;
+  BoxTreePending stack[BoxTree::kStack];
+  unsigned int pending = 0;
+  uint32_t at = root;
+  float beyond = _mm_cvtss_f32(ray.to);
+  for (;;) {
+    const BoxTree::Node& node = nodeAt(at);
+    alignas(16) float entry[BoxTree::kWidth];
+    const unsigned int met = boxesMet(node, ray, entry);
+    unsigned int leaves = met & node.leaves;
+    for (unsigned int left = leaves; left != 0; left &= left - 1) fetch(node.child[__builtin_ctz(left)]);
+    float nearestEntry = 0.0f;
+    at = pushNearestLast(node, met & ~node.leaves, entry, stack, pending, nearestEntry, fetch);
+    if (leaves != 0) {
+      for (; leaves != 0; leaves &= leaves - 1) {
+        if (!visit(node.child[__builtin_ctz(leaves)] & ~BoxTree::kLeaf)) return;
+      }
+      // A leaf's hit may have narrowed the limit below the nearest inner child's entry.
+      beyond = _mm_cvtss_f32(ray.to);
+      if (nearestEntry > beyond) at = BoxTree::kEmpty;
+    }
+    if (at != BoxTree::kEmpty) continue;
     do {
       if (pending == 0) return;
       --pending;

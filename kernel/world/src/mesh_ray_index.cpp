@@ -100,11 +100,9 @@ void MeshRayIndex::fill(Block& block, unsigned int lane, const Triangle& triangl
 }
 
 // JtTriangle::intersect on four triangles: the lanes accepted, with their distances.
-unsigned int MeshRayIndex::blockHits(const Block& block, const Maths::Rayf& ray, const float lowBound, float cap,
-                                     float* t) const {
-  const __m128 o[3] = {_mm_set1_ps(ray.origin().x), _mm_set1_ps(ray.origin().y), _mm_set1_ps(ray.origin().z)};
-  const __m128 d[3] = {_mm_set1_ps(ray.direction().x), _mm_set1_ps(ray.direction().y),
-                       _mm_set1_ps(ray.direction().z)};
+inline unsigned int MeshRayIndex::blockHits(const Block& block, const BlockRay& ray, float* t) {
+  const __m128* o = ray.origin;
+  const __m128* d = ray.direction;
   const __m128 normal[3] = {lane(block.normal[0]), lane(block.normal[1]), lane(block.normal[2])};
   const __m128 scale = lane(block.scale);
   __m128 facing = _mm_add_ps(_mm_add_ps(_mm_mul_ps(normal[0], d[0]), _mm_mul_ps(normal[1], d[1])), _mm_mul_ps(normal[2], d[2]));
@@ -114,8 +112,7 @@ unsigned int MeshRayIndex::blockHits(const Block& block, const Maths::Rayf& ray,
   const __m128 h = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_mul_ps(normal[0], scale), _mm_sub_ps(corner[0], o[0])),
                                          _mm_mul_ps(_mm_mul_ps(normal[1], scale), _mm_sub_ps(corner[1], o[1]))),
                               _mm_mul_ps(_mm_mul_ps(normal[2], scale), _mm_sub_ps(corner[2], o[2])));
-  const __m128 within = _mm_and_ps(_mm_cmple_ps(h, _mm_mul_ps(_mm_set1_ps(lowBound), facing)),
-                                   _mm_cmpge_ps(h, _mm_mul_ps(_mm_set1_ps(cap), facing)));
+  const __m128 within = _mm_and_ps(_mm_cmple_ps(h, _mm_mul_ps(ray.low, facing)), _mm_cmpge_ps(h, _mm_mul_ps(ray.cap, facing)));
   const __m128 candidate = _mm_and_ps(front, within);
   if (_mm_movemask_ps(candidate) == 0) return 0;
   const __m128 distance = _mm_div_ps(h, facing);
@@ -157,11 +154,16 @@ bool MeshRayIndex::intersect(const Maths::Rayf& ray, bool nearest, float tmin, f
   BoxTreeRay walk(ray, margin);
   const float lowBound = tmin - 0.0001f;
   walk.limits(lowBound, cap);
+  const Maths::Vec3<float>& direction = ray.direction();
+  BlockRay lanes = {{_mm_set1_ps(origin.x), _mm_set1_ps(origin.y), _mm_set1_ps(origin.z)},
+                    {_mm_set1_ps(direction.x), _mm_set1_ps(direction.y), _mm_set1_ps(direction.z)},
+                    _mm_set1_ps(lowBound),
+                    _mm_set1_ps(cap)};
   bool found = false;
   const auto visit = [&](uint32_t leaf) {
     const Block& block = slots_[leaf].block;
     alignas(16) float t[4];
-    unsigned int hits = blockHits(block, ray, lowBound, cap, t);
+    unsigned int hits = blockHits(block, lanes, t);
     if (!hits) return true;
     unsigned int best = static_cast<unsigned int>(__builtin_ctz(hits));
     for (hits &= hits - 1; hits != 0; hits &= hits - 1) {
@@ -180,10 +182,11 @@ bool MeshRayIndex::intersect(const Maths::Rayf& ray, bool nearest, float tmin, f
     found = true;
     if (!nearest) return false;
     cap = t[best];
+    lanes.cap = _mm_set1_ps(cap);
     walk.limits(lowBound, cap);
     return true;
   };
-  walkNearestFirst([this](uint32_t at) -> const BoxTree::Node& { return slots_[at].node; }, root_, walk, visit,
+  walkLeavesAtOnce([this](uint32_t at) -> const BoxTree::Node& { return slots_[at].node; }, root_, walk, visit,
                    [this](uint32_t child) { prefetch(child); });
   return found;
 }

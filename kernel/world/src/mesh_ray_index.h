@@ -80,8 +80,14 @@ class MeshRayIndex {
                   JFastMaths::MathsManager* engine);
   static void fill(Block& block, unsigned int lane, const Triangle& triangle, JFastMaths::MathsManager* engine);
   void prefetch(uint32_t child) const;
-  unsigned int blockHits(const Block& block, const Maths::Rayf& ray, const float lowBound, float cap,
-                         float* t) const;
+  // The ray and the distances accepted, spread over the lanes once a query.
+  struct BlockRay {
+    __m128 origin[3];
+    __m128 direction[3];
+    __m128 low;
+    __m128 cap;
+  };
+  static unsigned int blockHits(const Block& block, const BlockRay& ray, float* t);
 
   std::vector<Slot> slots_;
   uint32_t root_;
