@@ -7,9 +7,12 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QSlider>
+#include <QtTest/QSignalSpy>
 #include <QtWidgets/QTreeWidget>
 
 #include "camera/cam_light_pref.h"
+#include "camera/cam_light_pref_page.h"
 #include "camera/camera_light.h"
 #include "camera/camera_select_dlg_impl.h"
 #include "camera_test_support.h"
@@ -367,6 +370,55 @@ TEST_F(CameraControls, ASaveUnplugsTheTemporaryCameraAndReplugsItEvenWhenItFails
   EXPECT_TRUE(tool_->light().exists());
   EXPECT_EQ(tool_->activeCamera().group(), group);
   base.setBaseJPath(baseBefore);
+}
+
+using CameraLightPage = CoreTest::FormTest;
+
+TEST_F(CameraLightPage, TheSettingsReadAndWriteTheirKeysAndThePageHandsThemBack) {
+  JEditor::CamLightPref& prefs = JEditor::CamLightPref::instance();
+  QSignalSpy changed(&prefs, &JEditor::CamLightPref::changed);
+  QSignalSpy light(&prefs, &JEditor::CamLightPref::changedLight);
+  Utils::Ref<JEditor::PropertyBag> bag = JEditor::PropertyBag::create();
+  bag->setInt("Range", 4);
+  bag->setColour("Color", Maths::Color4b(0xFF102030u));
+  prefs.read(bag);
+  EXPECT_EQ(prefs.range(), 4);
+  EXPECT_EQ(prefs.color().value(), 0xFF102030u);
+  EXPECT_EQ(changed.size(), 0) << "reading is no change of the page";
+  EXPECT_EQ(light.size(), 2);
+  Utils::Ref<JEditor::PropertyBag> written = prefs.write();
+  int range = 0;
+  EXPECT_TRUE(written->getInt("Range", range) && range == 4);
+
+  bag = JEditor::PropertyBag::create();
+  bag->setInt("Range", 11);
+  prefs.read(bag);
+  EXPECT_EQ(prefs.range(), 4) << "out of range: refused, the colour kept";
+  EXPECT_EQ(prefs.color().value(), 0xFF102030u);
+  prefs.setRange(4);
+  EXPECT_EQ(changed.size(), 0) << "the same value";
+
+  Utils::Ref<JEditor::PrefsPage> page = prefs.createPage();
+  EXPECT_EQ(page->title(), "Temporary Camera Light");
+  EXPECT_EQ(page->helpFile(), "camlightpref.html");
+  EXPECT_EQ(prefs.name(), "Core/User Interface/Camera_Light");
+  std::unique_ptr<QWidget> widget(page->widget());
+  auto* form = dynamic_cast<JEditor::CamLightPrefWidgetImpl*>(widget.get());
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->sliderRange_->minimum(), -10);
+  EXPECT_EQ(form->sliderRange_->maximum(), 10);
+  EXPECT_EQ(form->sliderRange_->value(), 4);
+  EXPECT_EQ(form->lblNumRange_->text(), "4");
+  form->sliderRange_->setValue(-7);
+  EXPECT_EQ(form->lblNumRange_->text(), "-7");
+  form->rgbColor_->setValue(Maths::Color4b(0xFF00FF00u));
+  page->apply();
+  EXPECT_EQ(prefs.range(), -7);
+  EXPECT_EQ(prefs.color().value(), 0xFF00FF00u);
+  EXPECT_EQ(changed.size(), 2);
+  prefs.read({});
+  EXPECT_EQ(prefs.range(), 0);
+  EXPECT_EQ(prefs.color().value(), 0xFFFFFFFFu);
 }
 
 }  // namespace

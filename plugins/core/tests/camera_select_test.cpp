@@ -337,6 +337,7 @@ TEST_F(CameraSelect, AStoredCameraThatIsGoneIsWarnedOfAndNothingIsStored) {
     JkitTesting::LogCapture log;
     tool_->restoreFromProject();
     EXPECT_TRUE(log.warningMentions(gone.warning)) << gone.warning;
+    EXPECT_TRUE(log.warningMentions("JECore")) << "in the core plug-in's category";
     EXPECT_FALSE(tool_->activeCamera().valid());
     EXPECT_TRUE(handler().haveCamera()) << "the restore stored nothing";
     EXPECT_EQ(handler().cameraName(), "gone");
