@@ -2,6 +2,7 @@
 // the log category, the tools, the tree's root builder, the file handler and the fallback object-item
 // builder; then the visualiser manager with the scene-scale page, and the controller. The object items'
 // builders and the scene tools' objects follow them.
+#include "control/controller_impl.h"
 #include "create/obj_create_pref.h"
 #include "jdata_impl.h"
 #include "jdata_root_builder.h"
@@ -30,6 +31,8 @@ ObjCreatePref theObjCreatePref;
 PluginToolInfo theVisManagerInfo(VisManager::kToolKey, 1040000, "Markers of the scene's objects in the 3-D screen");
 PluginToolBuilder theVisManagerBuilder(theVisManagerInfo, &VisManagerImpl::create);
 SceneScalePref theSceneScalePref;
+PluginToolInfo theControllerInfo(Controller::kToolKey, 1040000, "Active objects and driving in the 3-D screen");
+PluginToolBuilder theControllerBuilder(theControllerInfo, &ControllerImpl::create);
 
 }  // namespace
 

@@ -215,6 +215,12 @@ MarkerRouter& VisManagerImpl::router() { return impl_->router; }
 
 int VisManagerImpl::entryCount() const { return static_cast<int>(impl_->entries.size()); }
 
+int VisManagerImpl::marks(const Visualisee& visualisee) const {
+  const Entry* entry = impl_->find(visualisee);
+  if (!entry) return 0;
+  return (entry->ordinary ? kOrdinaryMark : 0) | (entry->active ? kActiveMark : 0);
+}
+
 void VisManagerImpl::clear() {
   impl_->entries.clear();
   impl_->router.clear();

@@ -40,6 +40,9 @@ class VisManagerImpl : public VisManager {
   MarkerRouter& router();
   // The number of entries.
   int entryCount() const;
+  // The entry's marks: kOrdinaryMark and kActiveMark, 0 when it has none.
+  enum Mark { kOrdinaryMark = 1, kActiveMark = 2 };
+  int marks(const Visualisee& visualisee) const;
 
  public slots:
   void clear() override;
