@@ -542,12 +542,21 @@ TEST_F(ScreenToolOnSample, TheScreenShowsTheCameraTheSelectionAnnouncesAndClears
 // The stall warning with a clock the test moves and a loader whose backlog it sets.
 class StallWarningTest : public ::testing::Test {
  protected:
-  void SetUp() override { JEditor::JAppPref::instance().setWarnOnLoadStalls(true); }
   void TearDown() override { JEditor::JAppPref::instance().setWarnOnLoadStalls(false); }
 
-  void frameAt(double seconds) {
-    now_ = seconds;
+  // A frame that begins and reaches the tick's listeners at those times.
+  void frame(double begins, double ends) {
+    now_ = begins;
+    warning_->frameStarted();
+    now_ = ends;
     warning_->onTick(0.0);
+  }
+  std::vector<std::string> stalls(const JkitTesting::LogCapture& log) const {
+    std::vector<std::string> lines;
+    for (const std::string& line : log.warnings->lines) {
+      if (line.find("on the loader") != std::string::npos) lines.push_back(line);
+    }
+    return lines;
   }
 
   double now_ = 0.0;
@@ -557,32 +566,49 @@ class StallWarningTest : public ::testing::Test {
 };
 
 TEST_F(StallWarningTest, AFrameLongerThanASecondWithObjectsStillToLoadLogsOneWarningNamingThem) {
+  struct Row {
+    bool ticked;
+    double takes;
+    JEditor::StallWarning::Backlog backlog;
+    const char* warning;
+  };
+  const Row rows[] = {
+      {true, 0.9, {3, "crate"}, nullptr},
+      {true, 1.0, {3, "crate"}, nullptr},
+      {true, 1.2, {3, "crate"}, "A frame waited 1.2 s on the loader: 3 objects still to load, next \"crate\""},
+      {true, 2.3, {2, ""}, "A frame waited 2.3 s on the loader: 2 objects still to load"},
+      {true, 5.0, {0, ""}, nullptr},
+      {false, 5.0, {3, "crate"}, nullptr},
+  };
+  double at = 100.0;
+  for (const Row& row : rows) {
+    JEditor::JAppPref::instance().setWarnOnLoadStalls(row.ticked);
+    backlog_ = row.backlog;
+    JkitTesting::LogCapture log;
+    frame(at, at + row.takes);
+    at += 10.0;
+    const std::vector<std::string> lines = stalls(log);
+    if (!row.warning) {
+      EXPECT_TRUE(lines.empty()) << row.takes << (row.ticked ? " ticked" : " unticked");
+      continue;
+    }
+    ASSERT_EQ(lines.size(), 1u) << row.warning;
+    EXPECT_NE(lines[0].find(row.warning), std::string::npos) << lines[0];
+    if (row.backlog.next.empty()) {
+      EXPECT_EQ(lines[0].find(", next"), std::string::npos) << lines[0];
+    }
+  }
+}
+
+TEST_F(StallWarningTest, TheTimeBetweenFramesAndATickOutsideATimerDoNotCount) {
+  JEditor::JAppPref::instance().setWarnOnLoadStalls(true);
   backlog_ = {3, "crate"};
   JkitTesting::LogCapture log;
-  frameAt(10.0);
-  frameAt(10.5);
-  frameAt(11.5);
-  EXPECT_TRUE(log.warnings->lines.empty()) << "the first frame and frames within the limit";
-  frameAt(12.7);
-  ASSERT_EQ(log.warnings->lines.size(), 1u);
-  EXPECT_TRUE(log.warningMentions("A frame waited 1.2 s on the loader: 3 objects still to load, next \"crate\""));
-
-  backlog_ = {2, ""};
-  frameAt(15.0);
-  ASSERT_EQ(log.warnings->lines.size(), 2u);
-  EXPECT_TRUE(log.warningMentions("A frame waited 2.3 s on the loader: 2 objects still to load"));
-
-  backlog_ = {0, ""};
-  frameAt(20.0);
-  EXPECT_EQ(log.warnings->lines.size(), 2u) << "nothing was waiting on the loader";
-
-  backlog_ = {3, "crate"};
-  JEditor::JAppPref::instance().setWarnOnLoadStalls(false);
-  frameAt(30.0);
-  EXPECT_EQ(log.warnings->lines.size(), 2u) << "the box is not ticked";
-  JEditor::JAppPref::instance().setWarnOnLoadStalls(true);
-  frameAt(30.5);
-  EXPECT_EQ(log.warnings->lines.size(), 2u) << "the unticked frame still counts as the last one";
+  frame(0.0, 0.1);
+  frame(30.0, 30.1);
+  now_ = 60.0;
+  warning_->onTick(0.0);
+  EXPECT_TRUE(stalls(log).empty());
 }
 
 // The world's loader, with the test's clock.
@@ -612,7 +638,7 @@ TEST_F(StallOnSample, TheWarningCountsAndNamesWhatTheWorldsLoaderHasStillToLoad)
     return JEditor::StallWarning::Backlog{J::LoadQueue::waiting(), J::LoadQueue::nextName()};
   });
   JkitTesting::LogCapture log;
-  warning->onTick(0.0);
+  warning->frameStarted();
   now = 1.5;
   warning->onTick(0.0);
   JEditor::JAppPref::instance().setWarnOnLoadStalls(false);
@@ -623,6 +649,22 @@ TEST_F(StallOnSample, TheWarningCountsAndNamesWhatTheWorldsLoaderHasStillToLoad)
   turn(20);
   EXPECT_EQ(J::LoadQueue::waiting(), 0u) << "the scope is in";
   EXPECT_TRUE(J::LoadQueue::nextName().empty());
+}
+
+TEST_F(StallOnSample, TheEnginesFramesRunFromTheTimerThatTicksIt) {
+  // Each reading of the clock comes a second and a half after the one before, so every frame stalls.
+  double now = 0.0;
+  const Ref<JEditor::StallWarning> warning = new JEditor::StallWarning(
+      [&now] { return now += 1.5; }, [] { return JEditor::StallWarning::Backlog{1, "crate"}; });
+  JkitTesting::LogCapture log;
+  const unsigned int ticks = J::Application::app().ticks();
+  turn(3);
+  EXPECT_FALSE(log.warningMentions("on the loader")) << "the box is not ticked";
+  JEditor::JAppPref::instance().setWarnOnLoadStalls(true);
+  turn(3);
+  JEditor::JAppPref::instance().setWarnOnLoadStalls(false);
+  ASSERT_GT(J::Application::app().ticks(), ticks) << "the engine ticked";
+  EXPECT_TRUE(log.warningMentions("A frame waited 1.5 s on the loader: 1 objects still to load, next \"crate\""));
 }
 
 }  // namespace

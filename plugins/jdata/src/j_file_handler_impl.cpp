@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
+#include "failure.h"
 #include "file_names.h"
 #include "jejwidgets/jdata.h"
 #include "jejwidgets/lookups.h"
 #include "jemanager/file_copier.h"
-#include "jemanager/prompter.h"
 #include "jml_files.h"
-#include "log_category.h"
 
 namespace JEditor {
 
@@ -19,15 +18,12 @@ constexpr const char kJmlExtension[] = "jml";
 
 bool isDatabaseName(const QString& fileName) { return extensionOf(fileName) == QLatin1String(kDatabaseExtension); }
 
-void refuse(const QString& text) {
-  JEJDATA_ERROR("%s", text.toUtf8().constData());
-  Prompter::information(nullptr, QStringLiteral("Can't open J File"), text);
-}
+void refuse(const QString& text) { reportFailure("Can't open J File", text); }
 
 }  // namespace
 
 JFileHandlerImpl::JFileHandlerImpl() = default;
-JFileHandlerImpl::~JFileHandlerImpl() { closeAll(); }
+JFileHandlerImpl::~JFileHandlerImpl() = default;
 
 bool JFileHandlerImpl::isOpen(const QString& fileName, const FileItem* except) const {
   return std::any_of(items_.begin(), items_.end(), [&](const Utils::Ref<JFileItemImpl>& item) {

@@ -14,6 +14,9 @@ class JFileHandlerImpl : public JFileHandler {
   Q_OBJECT
 
  public:
+  // The plug-in's one handler.
+  static JFileHandlerImpl& instance();
+
   JFileHandlerImpl();
   ~JFileHandlerImpl() override;
 

@@ -8,6 +8,7 @@
 #include "jemanager/file_manager.h"
 #include "jemanager/manager.h"
 #include "jemanager/prompter.h"
+#include "failure.h"
 #include "file_names.h"
 #include "jml_files.h"
 #include "log_category.h"
@@ -66,7 +67,7 @@ void JFileItemImpl::save() {
 void JFileItemImpl::saveAs(const QString& fileName) {
   if (readOnly_ || !database_.valid()) return;
   if (handler_.isOpen(fileName, this)) {
-    fail(kSaveCaption, QStringLiteral("Couldn't copy from file %1 to file %2:\n%3")
+    reportFailure(kSaveCaption, QStringLiteral("Couldn't copy from file %1 to file %2:\n%3")
                            .arg(fileName_, fileName, QStringLiteral("That file is open in the project.")));
     return;
   }
@@ -96,11 +97,6 @@ void JFileItemImpl::release() {
   workingName_.clear();
 }
 
-void JFileItemImpl::fail(const char* caption, const QString& text) {
-  JEJDATA_ERROR("%s", text.toUtf8().constData());
-  Prompter::information(nullptr, QString::fromUtf8(caption), text);
-}
-
 int DatabaseFileItem::kind() { return DatabaseFile; }
 
 bool DatabaseFileItem::open() {
@@ -108,14 +104,15 @@ bool DatabaseFileItem::open() {
   QString error;
   if (workingName_.isEmpty() || !copy(fileName(), workingName_, error)) {
     if (!error.isEmpty()) JEJDATA_ERROR("%s", error.toUtf8().constData());
-    fail(kOpenCaption, QStringLiteral("Couldn't make working copy of J File: %1").arg(fileName()));
+    reportFailure(kOpenCaption,
+                  QStringLiteral("Couldn't make working copy of J File: %1").arg(fileName()));
     release();
     return false;
   }
   const unsigned int access = readOnly() ? J::Database::kRead : J::Database::kReadModifyCreate;
   database_ = J::Database::open(local(workingName_).constData(), access);
   if (!database_.valid()) {
-    fail(kOpenCaption, QStringLiteral("Couldn't open J File %1").arg(fileName()));
+    reportFailure(kOpenCaption, QStringLiteral("Couldn't open J File %1").arg(fileName()));
     release();
     return false;
   }
@@ -124,7 +121,7 @@ bool DatabaseFileItem::open() {
 
 bool DatabaseFileItem::saveWorking() {
   if ((database_.save() & kFailed) == 0) return true;
-  fail(kSaveCaption, QStringLiteral("Couldn't save the working copy of J File %1").arg(fileName()));
+  reportFailure(kSaveCaption, QStringLiteral("Couldn't save the working copy of J File %1").arg(fileName()));
   return false;
 }
 
@@ -133,7 +130,8 @@ bool DatabaseFileItem::writeBack() {
   QString error;
   if (copy(workingName_, fileName(), error)) return true;
   JEJDATA_ERROR("%s", error.toUtf8().constData());
-  fail(kSaveCaption, QStringLiteral("Couldn't copy from working file to original file: %1").arg(fileName()));
+  reportFailure(kSaveCaption,
+                QStringLiteral("Couldn't copy from working file to original file: %1").arg(fileName()));
   return false;
 }
 
@@ -141,7 +139,8 @@ bool DatabaseFileItem::writeTo(const QString& target) {
   if (!saveWorking()) return false;
   QString error;
   if (copy(workingName_, target, error)) return true;
-  fail(kSaveCaption, QStringLiteral("Couldn't copy from file %1 to file %2:\n%3").arg(workingName_, target, error));
+  reportFailure(kSaveCaption,
+                QStringLiteral("Couldn't copy from file %1 to file %2:\n%3").arg(fileName(), target, error));
   return false;
 }
 
@@ -161,7 +160,7 @@ bool JmlFileItem::open() {
   bool readable = false;
   if (database_.valid()) readWithProblems_ = !importJmlFile(fileName(), database_, &readable);
   if (!readable) {
-    fail(kOpenCaption, QStringLiteral("Couldn't open J File %1").arg(fileName()));
+    reportFailure(kOpenCaption, QStringLiteral("Couldn't open J File %1").arg(fileName()));
     release();
     return false;
   }
@@ -190,7 +189,7 @@ bool JmlFileItem::writeTo(const QString& target) {
     readWithProblems_ = false;
     return true;
   }
-  fail(kSaveCaption, QStringLiteral("Couldn't write JML File %1").arg(target));
+  reportFailure(kSaveCaption, QStringLiteral("Couldn't write JML File %1").arg(target));
   return false;
 }
 

@@ -52,8 +52,6 @@ class JFileItemImpl : public JFileItem {
   static QString newWorkingName();
   // Drops the database and deletes the working file.
   void release();
-  // Logs the error and shows it.
-  static void fail(const char* caption, const QString& text);
 
   J::Database database_;
   QString workingName_;

@@ -1,5 +1,7 @@
 #include "jdata_impl.h"
 
+#include "j_file_handler_impl.h"
+#include "jdata_objects.h"
 #include "jejwidgets/j_file_handler.h"
 #include "jejwidgets/j_object_props_history.h"
 #include "jemanager/file_manager.h"
@@ -7,7 +9,6 @@
 #include "jserver/camera.h"
 #include "jserver/concept.h"
 #include "jserver/light.h"
-#include "tree/j_data_objects.h"
 
 namespace JEditor {
 
@@ -28,7 +29,9 @@ bool JDataImpl::needsNewScene(JFileHandler* files) {
 }
 
 JDataImpl::JDataImpl(ToolInfo& info) : info_(info), objects_(new JDataObjects(*this)) {}
-JDataImpl::~JDataImpl() = default;
+// The files close while the engine still runs: the plug-in's statics go only at the exit of the process,
+// after the engine's own state.
+JDataImpl::~JDataImpl() { JFileHandlerImpl::instance().closeAll(); }
 
 ToolInfo* JDataImpl::info() { return &info_; }
 
@@ -49,5 +52,15 @@ bool JDataImpl::backgroundOverride() { return backgroundOverride_; }
 void JDataImpl::setBackgroundColour(unsigned int colour) { backgroundColour_ = colour; }
 unsigned int JDataImpl::backgroundColour() { return backgroundColour_; }
 void JDataImpl::onObjectChanged(const J::Object& object) { emit objectChanged(object); }
+void JDataImpl::markChanged(const J::Object& object) {
+  JFileHandler* files = JFileHandler::find();
+  if (files && object.valid() && object.isPersistent()) files->markDatabaseChanged(database(object));
+}
+
+bool JDataImpl::isReadOnly(const J::Object& object) {
+  JFileHandler* files = JFileHandler::find();
+  const Utils::Ref<JFileItem> item = files ? files->itemForDatabase(database(object)) : Utils::Ref<JFileItem>();
+  return item && item->readOnly();
+}
 
 }  // namespace JEditor

@@ -52,13 +52,14 @@ class JDataImpl : public JData {
   bool isInternal(const J::Object& object) override;
   J::Group creationRoot(const J::Zone& zone) override;
   using JData::creationRoot;
-  bool isReadOnly(const J::Object& object) override;
-  void markChanged(const J::Object& object) override;
   void setBackgroundOverride(bool on) override;
   bool backgroundOverride() override;
   void setBackgroundColour(unsigned int colour) override;
   unsigned int backgroundColour() override;
   void onObjectChanged(const J::Object& object) override;
+  // By the file items of the object's database.
+  void markChanged(const J::Object& object) override;
+  bool isReadOnly(const J::Object& object) override;
   void locateGroup(const J::Group& group) override;
   void locateInstance(const J::Instance& instance) override;
 

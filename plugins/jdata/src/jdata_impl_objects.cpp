@@ -1,8 +1,8 @@
 // The scene-data tool's operations on engine objects: each hands over to the tool's object operations.
 #include "jdata_impl.h"
+#include "jdata_objects.h"
 #include "jejwidgets/j_object_item_builder.h"
 #include "jejwidgets/lookups.h"
-#include "tree/j_data_objects.h"
 
 namespace JEditor {
 
@@ -58,10 +58,6 @@ float JDataImpl::defaultCreateDistance() { return objects_->defaultCreateDistanc
 bool JDataImpl::isInternal(const J::Object& object) { return objects_->isInternal(object); }
 
 J::Group JDataImpl::creationRoot(const J::Zone& zone) { return objects_->creationRoot(zone); }
-
-bool JDataImpl::isReadOnly(const J::Object& object) { return objects_->isReadOnly(object); }
-
-void JDataImpl::markChanged(const J::Object& object) { objects_->markChanged(object); }
 
 void JDataImpl::locateGroup(const J::Group& group) { objects_->locateGroup(group); }
 

@@ -118,8 +118,9 @@ bool unpackJmlFile(const QString& fileName, bool overwrite, const J::Database& t
   if (readable) *readable = opened;
   const bool clean = logCounts() == before;
   if (!clean) {
-    Prompter::information(nullptr, QStringLiteral("Warnings/Errors during import"),
-                          QStringLiteral("Errors and/or Warnings were reported during XML import. Check the message log."));
+    Prompter::information(
+        nullptr, QStringLiteral("Warnings/Errors during import"),
+        QStringLiteral("Errors and/or Warnings were reported during XML import. Check the message log."));
   }
   if (JData* data = getJData()) data->onObjectLifetime(J::Object(), true);
   return clean;

@@ -40,6 +40,8 @@ int jejdataLogCategory() { return theLogCategory; }
 
 UnknownBuilder& UnknownBuilder::instance() { return theUnknownBuilder; }
 
+JFileHandlerImpl& JFileHandlerImpl::instance() { return theFileHandler.handler; }
+
 ObjCreatePref& ObjCreatePref::instance() { return theObjCreatePref; }
 
 SceneScalePref& SceneScalePref::instance() { return theSceneScalePref; }

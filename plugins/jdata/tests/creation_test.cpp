@@ -87,6 +87,9 @@ TEST_F(Creation, WithoutTheUndoFlagAnAnnouncedObjectGetsNoStep) {
   const J::Database database = openSample();
   const J::Group made = J::Group::create("shelf7", group("plinth"), database);
   QSignalSpy lifetime(tool(), &JEditor::JData::objectLifetime);
+  tool()->objectCreated(J::Object());
+  tool()->objectCreated(J::Group::create("", J::Database::transient()));
+  EXPECT_EQ(lifetime.count(), 0) << "an invalid or transient object is no new object of the scene";
   tool()->objectCreated(made, false);
   EXPECT_EQ(announced(lifetime), QStringList{"shelf7"});
   EXPECT_EQ(history().undoCount(), 0);
@@ -96,11 +99,14 @@ TEST_F(Creation, WithoutTheUndoFlagAnAnnouncedObjectGetsNoStep) {
   EXPECT_EQ(offered, QStringList{"shelf8"}) << "the last name of the class counted on";
 }
 
-TEST_F(Creation, ACancelledDialogChangesNothing) {
+TEST_F(Creation, ACancelledDialogOrAClassThatCannotCreateChangesNothing) {
   ASSERT_TRUE(openSample().valid());
   QSignalSpy lifetime(tool(), &JEditor::JData::objectLifetime);
   answerName("never", true);
   EXPECT_FALSE(tool()->createObject(J::Group::classType(), group("plinth"), nullptr, false).valid());
+  EXPECT_FALSE(tool()->createObject(QStringLiteral("JtMesh"), nullptr).valid()) << "a builder without creation";
+  EXPECT_FALSE(tool()->createObject(QStringLiteral("JtNothing"), nullptr).valid()) << "no builder at all";
+  EXPECT_EQ(offered, QStringList{"Group01"}) << "only the group's dialog was asked";
   EXPECT_FALSE(J::Group::find("never").valid());
   EXPECT_EQ(lifetime.count(), 0);
   EXPECT_EQ(history().undoCount(), 0);

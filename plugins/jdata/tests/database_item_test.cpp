@@ -58,8 +58,12 @@ class DatabaseItem : public JDataTest::Editor {
 TEST_F(DatabaseItem, TheOriginalChangesOnlyOnSaveAndTheShellThenReadsTheNewName) {
   const QString sample = sampleDatabase();
   const QByteArray original = bytesOf(sample);
+  QSignalSpy loading(&handler(), &JEditor::FileHandler::updateProgress);
   const Utils::Ref<JEditor::JFileItem> item = open(sample, "read-modify-create");
   ASSERT_TRUE(item);
+  ASSERT_FALSE(loading.isEmpty()) << "the working copy's progress reaches the file manager through the handler";
+  EXPECT_EQ(loading.first().at(0).toUInt(), 0u);
+  EXPECT_EQ(loading.last().at(0).toUInt(), 100u);
   EXPECT_FALSE(item->readOnly());
   QString access;
   EXPECT_TRUE(item->projectData()->getString("access", access));
@@ -159,7 +163,7 @@ TEST_F(DatabaseItem, NewFilesAreABlankDatabaseAndAJmlDocumentWithItsRootOnly) {
   EXPECT_EQ(handler().itemCount(), 2u);
 }
 
-TEST_F(DatabaseItem, ACopyBackThatCannotBeWrittenTellsWhyAndLeavesTheOriginalWhole) {
+TEST_F(DatabaseItem, ACopyThatCannotBeWrittenTellsWhyAndLeavesTheFilesAsTheyWere) {
   const QString sample = sampleDatabase();
   const QByteArray original = bytesOf(sample);
   const Utils::Ref<JEditor::JFileItem> item = open(sample, "read-modify-create");
@@ -175,6 +179,14 @@ TEST_F(DatabaseItem, ACopyBackThatCannotBeWrittenTellsWhyAndLeavesTheOriginalWho
   EXPECT_TRUE(log_->errorMentions("Couldn't write to destination file."));
   EXPECT_TRUE(item->shouldSave()) << "still to be saved";
   EXPECT_EQ(bytesOf(sample), original);
+  {
+    const FullDisk full;
+    item->saveAs(path("full.j"));
+  }
+  EXPECT_EQ(lastMessage(), "Can't save J File / Couldn't copy from file " + sample + " to file " + path("full.j") +
+                               ":\nCouldn't write to destination file.");
+  EXPECT_EQ(item->fileName(), sample) << "the item keeps its file";
+  EXPECT_FALSE(QFile::exists(path("full.j")));
   item->save();
   EXPECT_FALSE(item->shouldSave());
   EXPECT_NE(listed(sample, "Zone").find("lobby"), std::string::npos);

@@ -45,8 +45,8 @@ void Editor::SetUp() {
   if (started) GTEST_SKIP() << "the editor starts once a process: run this test on its own";
   started = true;
   ASSERT_FALSE(folder_.path().empty());
-  // The editor's working files go into the test's folder.
-  setenv("TMPDIR", folder_.path().c_str(), 1);
+  // The editor's working files go into the test's folder: TEMP is the first place it looks.
+  setenv("TEMP", folder_.path().c_str(), 1);
   const JkitTesting::CommandOutcome base = runJds(folder_.path(), "newfile base.j -c 'list Group'");
   ASSERT_EQ(base.status, 0) << base.output;
   ASSERT_EQ(JIF_PutConfigString("JEditor.Manager.PluginsPath", pluginsPath().toUtf8().constData()), 0);
@@ -57,8 +57,6 @@ void Editor::SetUp() {
   ASSERT_NE(JEditor::JFileHandler::find(), nullptr) << "the plug-in loaded";
   log_ = std::make_unique<JkitTesting::LogCapture>();
 }
-
-QString Editor::pluginsPath() const { return QStringLiteral(JEPLUGJDATA_FOLDER); }
 
 void Editor::TearDown() {
   log_.reset();

@@ -39,9 +39,9 @@ QDateTime modifiedAt(const QString& fileName);
 class Editor : public ::testing::Test {
  protected:
   void SetUp() override;
-  // The folders the editor loads its plug-ins from: the scene-data plug-in's alone.
-  virtual QString pluginsPath() const;
   void TearDown() override;
+  // The folders the editor loads its plug-ins from: the scene-data plug-in's alone unless a test says more.
+  virtual QString pluginsPath() const { return QStringLiteral(JEPLUGJDATA_FOLDER); }
 
   JEditor::JFileHandler& handler();
   JEditor::FileManager& files();

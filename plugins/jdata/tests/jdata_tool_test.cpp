@@ -77,4 +77,29 @@ TEST_F(JDataTool, TheNewSceneWizardRunsForAWritableFileWhileASceneClassHasNoConc
   EXPECT_EQ(wizardRuns, 1) << "no wizard installed: nothing runs";
 }
 
+TEST_F(JDataTool, AnObjectsFileIsMarkedChangedAndTellsWhetherItIsReadOnly) {
+  const QString sample = sampleDatabase();
+  const QString other = sampleDatabase("other.j");
+  {
+    const JEditor::FileItem::REF writable = handler().loadItem(sample, JEditor::PropertyBag::create());
+    ASSERT_TRUE(writable);
+    const J::Database database = dynamic_cast<JEditor::JFileItem*>(writable.get())->database();
+    const J::Zone hall = J::Zone::find("hall", database);
+    ASSERT_TRUE(hall.valid());
+    EXPECT_FALSE(tool()->isReadOnly(hall));
+    EXPECT_FALSE(writable->shouldSave());
+    tool()->markChanged(hall);
+    EXPECT_TRUE(writable->shouldSave());
+    EXPECT_FALSE(tool()->isReadOnly(J::Zone())) << "no database, no file";
+  }
+  handler().closeAll();
+  const JEditor::FileItem::REF readOnly = handler().addReadOnlyFile(other);
+  ASSERT_TRUE(readOnly);
+  const J::Zone garden = J::Zone::find("garden", dynamic_cast<JEditor::JFileItem*>(readOnly.get())->database());
+  ASSERT_TRUE(garden.valid());
+  EXPECT_TRUE(tool()->isReadOnly(garden));
+  tool()->markChanged(garden);
+  EXPECT_FALSE(readOnly->shouldSave());
+}
+
 }  // namespace

@@ -9,6 +9,8 @@
 #include "jejwidgets/lookups.h"
 #include "jejwidgets/vis_manager.h"
 #include "jeplugcore/camera_select.h"
+#include "jeplugcore/screen.h"
+#include "jeplugcore/tree.h"
 #include "jemanager/manager.h"
 #include "jemanager/plugin_manager.h"
 #include "jemanager/service_keys.h"
@@ -17,7 +19,7 @@
 
 namespace {
 
-class Plugin : public JDataTest::Editor {};
+class JDataPlugin : public JDataTest::Editor {};
 
 QStringList namesOf(const char* type) {
   const Utils::Vector<JEditor::Builder*> builders =
@@ -27,7 +29,7 @@ QStringList namesOf(const char* type) {
   return names;
 }
 
-TEST_F(Plugin, LoadsAndFilesItsToolRootHandlerAndFallbackBuilder) {
+TEST_F(JDataPlugin, LoadsAndFilesItsToolRootHandlerAndFallbackBuilder) {
   EXPECT_EQ(namesOf(JEditor::TypeKey::kTool),
             QStringList({"vesk/core/controller", "vesk/core/jdata", "vesk/core/visualiser"}));
   EXPECT_EQ(namesOf(JEditor::TypeKey::kRootItem), QStringList{"vesk/core/jdata"});
@@ -60,7 +62,7 @@ TEST_F(Plugin, LoadsAndFilesItsToolRootHandlerAndFallbackBuilder) {
   EXPECT_FALSE(JEditor::getCameraSelect());
 }
 
-TEST_F(Plugin, TheToolTellsInternalObjectsByTheirNames) {
+TEST_F(JDataPlugin, TheToolTellsInternalObjectsByTheirNames) {
   struct Case {
     const char* name;
     bool internal;
@@ -74,6 +76,22 @@ TEST_F(Plugin, TheToolTellsInternalObjectsByTheirNames) {
     EXPECT_EQ(tool()->isInternal(group), test.internal) << test.name;
   }
   EXPECT_FALSE(tool()->isInternal(J::Group()));
+}
+
+// Beside the core plug-in, the look-ups find its tree and screen tools as their faces.
+class BesideTheCorePlugin : public JDataTest::Editor {
+ protected:
+  QString pluginsPath() const override { return QStringLiteral(JEPLUGJDATA_FOLDER ";" JEPLUGCORE_FOLDER); }
+};
+
+TEST_F(BesideTheCorePlugin, TheCoreToolsAreFoundAsTheirFaces) {
+  JEditor::PluginManager& plugins = *JEditor::Manager::instance()->pluginManager();
+  ASSERT_NE(JEditor::getTree(), nullptr);
+  EXPECT_EQ(JEditor::getTree(), dynamic_cast<JEditor::Tree*>(plugins.tool(QStringLiteral("vesk/core/tree")).get()));
+  ASSERT_NE(JEditor::getScreen(), nullptr);
+  EXPECT_EQ(JEditor::getScreen(),
+            dynamic_cast<JEditor::Screen*>(plugins.tool(QStringLiteral("vesk/core/screen")).get()));
+  EXPECT_NE(JEditor::getJData(), nullptr);
 }
 
 }  // namespace

@@ -2,10 +2,11 @@
 // read-only over a read-only file, a modal one run and gone when it returns, the dialog of a destroyed object
 // closed, and a change announced by one dialog shown by another.
 #include <QtCore/QPointer>
-#include <QtCore/QTimer>
-#include <QtWidgets/QApplication>
+#include <QtCore/QCoreApplication>
 
 #include "jejwidgets/j_props_dlg.h"
+#include "jemanager/manager.h"
+#include "jemanager/user_interface_manager.h"
 #include "jserver/group.h"
 #include "scene_tree_support.h"
 
@@ -22,6 +23,8 @@ TEST_F(Properties, ASecondCallRaisesTheOpenDialogAndAClosedOneIsForgotten) {
   ASSERT_TRUE(first);
   EXPECT_TRUE(first->isVisible());
   EXPECT_FALSE(first->readOnly());
+  EXPECT_EQ(first->parentWidget(), JEditor::Manager::instance()->uiManager()->dialogParent())
+      << "over the editor's dialog parent when no parent is given";
   EXPECT_EQ(dialogOf(tool()->showProperties(group("plinth"))), first.data());
   JEditor::JPropsDlg* other = dialogOf(tool()->showProperties(instance("crate")));
   EXPECT_NE(other, first.data()) << "one dialog per object";
@@ -41,19 +44,19 @@ TEST_F(Properties, AnObjectOfAReadOnlyFileGetsAReadOnlyDialog) {
   EXPECT_TRUE(dialog->windowTitle().endsWith(" (read only)")) << dialog->windowTitle();
 }
 
-TEST_F(Properties, AModalDialogRunsAndIsGoneWhenTheCallReturns) {
+TEST_F(Properties, AModalDialogRunsThroughThePrompterAndIsGoneWhenTheCallReturns) {
   ASSERT_TRUE(openSample().valid());
-  QPointer<QWidget> ran;
-  QString shown;
-  QTimer::singleShot(0, [&] {
-    ran = QApplication::activeModalWidget();
-    if (!ran) return;
-    shown = ran->windowTitle();
-    ran->close();
+  QPointer<JEditor::JPropsDlg> ran;
+  prompter_->answerForm([&ran](QDialog& form) {
+    ran = qobject_cast<JEditor::JPropsDlg*>(&form);
+    return int(QDialog::Rejected);
   });
   EXPECT_EQ(tool()->showProperties(group("plinth"), nullptr, true), nullptr);
-  EXPECT_TRUE(shown.contains("plinth")) << "the dialog ran modal: " << shown;
-  EXPECT_TRUE(ran.isNull()) << "and was deleted afterwards";
+  ASSERT_FALSE(prompter_->questions().empty());
+  EXPECT_EQ(prompter_->questions().back().kind, JEditor::Prompter::Kind::Form);
+  EXPECT_EQ(prompter_->questions().back().text, "TestPropDlg");
+  EXPECT_TRUE(prompter_->questions().back().caption.contains("plinth")) << prompter_->questions().back().caption;
+  EXPECT_TRUE(ran.isNull()) << "the dialog ran and was deleted afterwards";
   QPointer<JEditor::JPropsDlg> open = dialogOf(tool()->showProperties(group("plinth")));
   EXPECT_TRUE(open) << "a modal run leaves no open dialog behind";
 }

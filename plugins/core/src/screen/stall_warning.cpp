@@ -1,5 +1,8 @@
 #include "screen/stall_warning.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
+
 #include <chrono>
 
 #include "jserver/application.h"
@@ -23,14 +26,22 @@ StallWarning::StallWarning() : StallWarning(&steadySeconds, &worldBacklog) {}
 
 StallWarning::StallWarning(Clock clock, Loader loader) : clock_(std::move(clock)), loader_(std::move(loader)) {
   J::Application::app().addListener(this);
+  if (QCoreApplication* application = QCoreApplication::instance()) application->installEventFilter(this);
 }
 
 StallWarning::~StallWarning() { J::Application::app().removeListener(this); }
 
+bool StallWarning::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Timer) frameStarted();
+  return QObject::eventFilter(watched, event);
+}
+
+void StallWarning::frameStarted() { started_ = clock_(); }
+
 void StallWarning::onTick(double) {
-  const double now = clock_();
-  const double waited = lastFrame_ < 0.0 ? 0.0 : now - lastFrame_;
-  lastFrame_ = now;
+  if (started_ < 0.0) return;
+  const double waited = clock_() - started_;
+  started_ = -1.0;
   if (waited <= kLimit || !JAppPref::instance().warnOnLoadStalls()) return;
   const Backlog backlog = loader_();
   if (backlog.waiting == 0) return;

@@ -1,7 +1,11 @@
 // The load-stall warning: while the application page's "Warn on Load Stalls" box is ticked, an engine frame
-// that comes more than a second after the one before while the world's loader still has objects to load logs
-// one warning that names what is still to load. The screen tool keeps one while its window lives.
+// that takes more than a second while the world's loader still has objects to load logs one warning that
+// names what is still to load. The editor ticks the engine from a timer of the event loop, so a frame runs
+// from that timer's event to the tick's listeners; the time between frames does not count. The screen tool
+// keeps one while it lives.
 #pragma once
+
+#include <QtCore/QObject>
 
 #include <functional>
 #include <string>
@@ -11,7 +15,7 @@
 
 namespace JEditor {
 
-class StallWarning : public Utils::Object, public J::ApplicationListener {
+class StallWarning : public QObject, public Utils::Object, public J::ApplicationListener {
  public:
   // Seconds past which a frame counts as stalled.
   static constexpr double kLimit = 1.0;
@@ -32,13 +36,19 @@ class StallWarning : public Utils::Object, public J::ApplicationListener {
   StallWarning(const StallWarning&) = delete;
   StallWarning& operator=(const StallWarning&) = delete;
 
+  // A timer's event begins: it may be the one that ticks the engine.
+  void frameStarted();
+  // The frame reached the tick's listeners.
   void onTick(double time) override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   Clock clock_;
   Loader loader_;
-  // When the last frame came; negative before the first.
-  double lastFrame_ = -1.0;
+  // When the frame began; negative outside a frame.
+  double started_ = -1.0;
 };
 
 }  // namespace JEditor

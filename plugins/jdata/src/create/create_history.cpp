@@ -1,13 +1,13 @@
 #include "create/create_history.h"
 
+#include "jejwidgets/busy_mark.h"
 #include "jejwidgets/jdata.h"
-#include "props/busy_bracket.h"
 
 namespace JEditor {
 
 CreateHistory::CreateHistory(const QString& label, const J::Object& object, const Utils::Ref<JObjectData>& snapshot)
     : label_(label), snapshot_(snapshot) {
-  BusyBracket busy;
+  BusyMark busy;
   snapshot_->read(object, false);
 }
 
@@ -24,14 +24,14 @@ void CreateHistory::undo() {
     tool->onObjectLifetime(object, false);
     tool->markChanged(object);
   }
-  BusyBracket busy;
+  BusyMark busy;
   snapshot_->destroy();
 }
 
 void CreateHistory::redo() {
   J::Object object;
   {
-    BusyBracket busy;
+    BusyMark busy;
     object = snapshot_->create();
   }
   if (!object.valid()) return;

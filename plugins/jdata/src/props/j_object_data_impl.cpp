@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "jemanager/manager.h"
+#include "jejwidgets/busy_mark.h"
 #include "props/mounted_database.h"
 
 namespace JEditor {
@@ -30,11 +30,9 @@ bool JObjectDataImpl::equals(const JObjectData& other) const {
 }
 
 void JObjectDataImpl::copy(const J::Object& source, const J::Object& target) {
-  Manager* manager = Manager::instance();
-  if (manager) manager->beginBusy();
+  BusyMark busy;
   read(source, true);
   write(target, true);
-  if (manager) manager->endBusy();
 }
 
 J::Database JObjectDataImpl::recordedDatabase() const { return mountedDatabase(databaseFile_); }

@@ -1,6 +1,6 @@
 #include "props/j_object_props_history_impl.h"
 
-#include "props/busy_bracket.h"
+#include "jejwidgets/busy_mark.h"
 
 namespace JEditor {
 
@@ -21,7 +21,7 @@ JObjectPropsHistoryImpl::JObjectPropsHistoryImpl(const QString& label, const J::
       after_(after) {
   passOn(*before_);
   passOn(*after_);
-  BusyBracket busy;
+  BusyMark busy;
   before_->read(object, false);
 }
 
@@ -34,7 +34,7 @@ void JObjectPropsHistoryImpl::passOn(JObjectData& snapshot) {
 }
 
 bool JObjectPropsHistoryImpl::finish() {
-  BusyBracket busy;
+  BusyMark busy;
   const J::Object object = editing_.valid() ? editing_ : located();
   editing_ = J::Object();
   if (!object.valid()) return false;
@@ -59,7 +59,7 @@ void JObjectPropsHistoryImpl::restore(JObjectData& snapshot) {
   J::Object object;
   bool changed = false;
   {
-    BusyBracket busy;
+    BusyMark busy;
     object = located();
     if (!object.valid()) return;
     changed = snapshot.write(object, false);

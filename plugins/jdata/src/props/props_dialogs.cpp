@@ -3,6 +3,7 @@
 #include "jejwidgets/j_object_item_builder.h"
 #include "jejwidgets/jdata.h"
 #include "jemanager/manager.h"
+#include "jemanager/prompter.h"
 #include "jemanager/user_interface_manager.h"
 
 namespace JEditor {
@@ -38,7 +39,7 @@ QWidget* PropsDialogs::show(JObjectItemBuilder* builder, const J::Object& object
   if (!dialog) return nullptr;
   wire(*dialog);
   if (modal) {
-    dialog->exec();
+    Prompter::current().runForm(*dialog);
     delete dialog;
     return nullptr;
   }

@@ -1,6 +1,6 @@
 // The properties dialogs the scene-data tool opens: one open dialog per object, raised when asked for again,
 // each wired to the tool so that a change made in one reaches the others and a destroyed object's dialog
-// closes. A modal dialog runs at once and is deleted when it returns.
+// closes. A modal dialog runs at once, through the prompter, and is deleted when it returns.
 #pragma once
 
 #include <QtCore/QPointer>

@@ -2,6 +2,7 @@
 
 #include <QtGui/QColor>
 
+#include "jejwidgets/busy_mark.h"
 #include "jejwidgets/j_props_dlg.h"
 #include "jejwidgets/jdata.h"
 #include "jejwidgets/object_pre_requisites.h"
@@ -47,11 +48,9 @@ void appendStored(Utils::Vector<J::Concept>& concepts, const J::List& objects) {
 // A group's child groups, then its instances.
 Utils::Vector<J::Concept> contentOf(const J::Group& group) {
   Utils::Vector<J::Concept> concepts;
-  JEditor::Manager* manager = JEditor::Manager::instance();
-  if (manager) manager->beginBusy();
+  JEditor::BusyMark busy;
   appendStored(concepts, group.children(0));
   appendStored(concepts, group.instances());
-  if (manager) manager->endBusy();
   return concepts;
 }
 

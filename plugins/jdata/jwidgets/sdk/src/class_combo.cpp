@@ -6,7 +6,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "busy_mark.h"
+#include "jejwidgets/busy_mark.h"
 #include "jejwidgets/dialog_parent.h"
 #include "jejwidgets/j_file_handler.h"
 #include "jejwidgets/j_object_item_builder.h"

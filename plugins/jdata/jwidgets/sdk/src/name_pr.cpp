@@ -1,6 +1,6 @@
 #include "jejwidgets/name_pr.h"
 
-#include "busy_mark.h"
+#include "jejwidgets/busy_mark.h"
 #include "jejwidgets/j_object_item_builder.h"
 #include "jemanager/prompter.h"
 #include "jserver/object.h"

@@ -1,4 +1,4 @@
-#include "tree/j_data_objects.h"
+#include "jdata_objects.h"
 
 #include <algorithm>
 
@@ -67,7 +67,7 @@ Utils::Ref<JObjectHelper> JDataObjects::createConceptHelper(const J::Object& obj
 
 QWidget* JDataObjects::showProperties(JObjectItemBuilder* builder, const J::Object& object, QWidget* parent,
                                       bool readOnly, bool modal) {
-  return dialogs_.show(builder, object, parent, readOnly || isReadOnly(object), modal);
+  return dialogs_.show(builder, object, parent, readOnly || tool_.isReadOnly(object), modal);
 }
 
 void JDataObjects::forgetDialog(const J::Object& object) { dialogs_.forget(object); }
@@ -103,7 +103,7 @@ void JDataObjects::objectCreated(const J::Object& object, bool undo) {
   if (!builder) return;
   Markup::addCreateMarkup(object);
   names_.remember(builder->classType(), nameOf(object));
-  markChanged(object);
+  tool_.markChanged(object);
   tool_.onObjectLifetime(object, true);
   if (!undo) return;
   const Utils::Ref<JObjectData> snapshot = builder->createData();
@@ -128,18 +128,6 @@ bool JDataObjects::isInternal(const J::Object& object) {
 J::Group JDataObjects::creationRoot(const J::Zone& zone) { return zone.root(); }
 
 J::Database JDataObjects::database(const J::Object& object) { return J::Database::find(object); }
-
-bool JDataObjects::isReadOnly(const J::Object& object) {
-  const J::Database held = tool_.database(object);
-  JFileHandler* handler = getJFileHandler();
-  const Utils::Ref<JFileItem> item = handler && held.valid() ? handler->itemForDatabase(held) : Utils::Ref<JFileItem>();
-  return item && item->readOnly();
-}
-
-void JDataObjects::markChanged(const J::Object& object) {
-  if (!object.valid() || !object.isPersistent()) return;
-  if (JFileHandler* handler = getJFileHandler()) handler->markDatabaseChanged(tool_.database(object));
-}
 
 void JDataObjects::locateGroup(const J::Group& group) {
   std::vector<J::Object> chain;

@@ -40,7 +40,6 @@ class JDataObjects : public QObject {
   QWidget* showProperties(JObjectItemBuilder* builder, const J::Object& object, QWidget* parent, bool readOnly,
                           bool modal);
   void forgetDialog(const J::Object& object);
-  PropsDialogs& dialogs() { return dialogs_; }
 
   Utils::Ref<JObjectPropsHistory> trackPropertyChanges(const J::Object& object);
 
@@ -54,8 +53,6 @@ class JDataObjects : public QObject {
   bool isInternal(const J::Object& object);
   J::Group creationRoot(const J::Zone& zone);
   J::Database database(const J::Object& object);
-  bool isReadOnly(const J::Object& object);
-  void markChanged(const J::Object& object);
 
   void locateGroup(const J::Group& group);
   void locateInstance(const J::Instance& instance);
