@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "camera/object_name.h"
 #include "jejwidgets/jdata.h"
 #include "jemanager/file_manager.h"
 #include "jemanager/manager.h"
@@ -14,8 +15,6 @@ namespace {
 
 const char* const kPositionKeys[] = {"LocPosX", "LocPosY", "LocPosZ"};
 const char* const kOrientationKeys[] = {"LocOriX", "LocOriY", "LocOriZ", "LocOriW"};
-
-QString nameOf(const J::Object& object) { return QString::fromUtf8(static_cast<const char*>(object.name())); }
 
 bool storedBool(const Utils::Ref<PropertyBag>& data, const char* key) {
   bool value = false;

@@ -1,15 +1,10 @@
 #include "camera/camera_order.h"
 
+#include "camera/object_name.h"
 #include "jserver/group.h"
 #include "jserver/zone.h"
 
 namespace JEditor {
-
-namespace {
-
-QString nameOf(const J::Object& object) { return QString::fromUtf8(static_cast<const char*>(object.name())); }
-
-}  // namespace
 
 CameraOrder::Key CameraOrder::keyOf(const J::Camera& camera) {
   return {nameOf(camera.group().zone()), nameOf(camera)};

@@ -1,5 +1,6 @@
 #include "camera/camera_path.h"
 
+#include "camera/object_name.h"
 #include "jserver/animation.h"
 #include "jserver/group.h"
 #include "jserver/zone.h"
@@ -8,8 +9,6 @@
 namespace JEditor {
 
 namespace {
-
-QString nameOf(const J::Object& object) { return QString::fromUtf8(static_cast<const char*>(object.name())); }
 
 // The first track of the bundle's entry whose group has the name; 0 when none has.
 unsigned int trackOf(const J::AnimationBundle& bundle, const QString& groupName) {

@@ -14,6 +14,7 @@
 #include "camera/camera_change_data.h"
 #include "camera/camera_select_dlg_impl.h"
 #include "camera/camera_select_impl.h"
+#include "camera/object_name.h"
 #include "jejwidgets/j_file_handler.h"
 #include "jejwidgets/jdata.h"
 #include "jemanager/main_window.h"
@@ -29,8 +30,6 @@ namespace JEditor {
 namespace {
 
 const char kTemporary[] = "<temporary>";
-
-QString nameOf(const J::Object& object) { return QString::fromUtf8(static_cast<const char*>(object.name())); }
 
 // A small camera: a body with a lens.
 QPixmap cameraPixmap() {

@@ -2,6 +2,7 @@
 
 #include <QtWidgets/QTreeWidget>
 
+#include "camera/object_name.h"
 #include "jejwidgets/jdata.h"
 #include "jemanager/help_manager.h"
 #include "jemanager/manager.h"
@@ -12,8 +13,6 @@
 namespace JEditor {
 
 namespace {
-
-QString nameOf(const J::Object& object) { return QString::fromUtf8(static_cast<const char*>(object.name())); }
 
 // The stored, named objects of the class that the scene-data tool does not keep for itself, by name.
 template <class Kind>

@@ -10,6 +10,7 @@
 #include "camera/cam_sel_data_handler.h"
 #include "camera/camera_change_data.h"
 #include "camera/camera_change_history_impl.h"
+#include "camera/object_name.h"
 #include "jejwidgets/jdata.h"
 #include "jemanager/file_manager.h"
 #include "jemanager/history_manager.h"
@@ -30,8 +31,6 @@ namespace {
 constexpr int kZoneTimerMilliseconds = 1000;
 constexpr float kFarClipPerDepth = 20.0f;
 constexpr float kFarClipWithoutDepth = 200.0f;
-
-QString nameOf(const J::Object& object) { return QString::fromUtf8(static_cast<const char*>(object.name())); }
 
 QByteArray bytesOf(const QString& text) { return text.toUtf8(); }
 
@@ -391,39 +390,45 @@ void CameraSelectImpl::restoreFromProject() {
   CamSelDataHandler& handler = CamSelDataHandler::instance();
   if (!handler.haveCamera()) return;
   Guard restoring(restoring_);
+  if (!restoreChoice(handler)) return;
+  setCameraLight(handler.haveCameraLight());
+  if (temporaryActive()) restorePlace(handler);
+  if (active_.valid()) handler.trackGroup(active_.group());
+}
+
+bool CameraSelectImpl::restoreChoice(const CamSelDataHandler& handler) {
   if (handler.zoneCamera()) {
     const J::Zone zone = J::Zone::find(bytesOf(handler.locZone()).constData());
     if (!zone.valid()) {
       JECORE_WARNING("Failed to find saved Zone '%s' for camera.", bytesOf(handler.locZone()).constData());
-      return;
+      return false;
     }
     setZone(zone, false);
-  } else {
-    const J::Camera camera = J::Camera::find(bytesOf(handler.cameraName()).constData());
-    if (!camera.valid()) {
-      JECORE_WARNING("Failed to find saved Camera '%s'.", bytesOf(handler.cameraName()).constData());
-      return;
-    }
-    setCamera(camera, handler.lockToReference(), false);
-    if (acLock_) {
-      Guard guard(guard_);
-      acLock_->setChecked(handler.lockToReference());
-    }
+    return true;
   }
-  setCameraLight(handler.haveCameraLight());
-  if (temporaryActive()) {
-    const J::Zone zone = J::Zone::find(bytesOf(handler.locZone()).constData());
-    if (zone.valid()) {
-      BusyBracket busy;
-      J::Group group = active_.group();
-      const J::Group root = zone.root();
-      group.setParent(root);
-      group.setPosition(handler.locPosition(), root);
-      group.setOrientation(handler.locOrientation(), root);
-      setLastZone();
-    }
+  const J::Camera camera = J::Camera::find(bytesOf(handler.cameraName()).constData());
+  if (!camera.valid()) {
+    JECORE_WARNING("Failed to find saved Camera '%s'.", bytesOf(handler.cameraName()).constData());
+    return false;
   }
-  if (active_.valid()) handler.trackGroup(active_.group());
+  setCamera(camera, handler.lockToReference(), false);
+  if (acLock_) {
+    Guard guard(guard_);
+    acLock_->setChecked(handler.lockToReference());
+  }
+  return true;
+}
+
+void CameraSelectImpl::restorePlace(const CamSelDataHandler& handler) {
+  const J::Zone zone = J::Zone::find(bytesOf(handler.locZone()).constData());
+  if (!zone.valid()) return;
+  BusyBracket busy;
+  J::Group group = active_.group();
+  const J::Group root = zone.root();
+  group.setParent(root);
+  group.setPosition(handler.locPosition(), root);
+  group.setOrientation(handler.locOrientation(), root);
+  setLastZone();
 }
 
 void CameraSelectImpl::clear() {

@@ -26,6 +26,7 @@ class QToolBar;
 
 namespace JEditor {
 
+class CamSelDataHandler;
 class CameraChangeData;
 class Screen;
 
@@ -125,6 +126,9 @@ class CameraSelectImpl : public CameraSelect {
   QStringList namesOf(unsigned int classType) const;
   void rebuildPaths();
   void store();
+  // The stored zone or camera applied again; false, with a warning, when it is gone.
+  bool restoreChoice(const CamSelDataHandler& handler);
+  void restorePlace(const CamSelDataHandler& handler);
   Screen* screenTool() const;
 
   // The controls (camera_select_controls.cpp).
