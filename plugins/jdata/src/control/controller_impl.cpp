@@ -26,13 +26,13 @@
 #include "jeplugcore/screen.h"
 #include "jserver/camera.h"
 #include "jserver/zone.h"
+#include "vis/button_edges.h"
 
 namespace JEditor {
 
 namespace {
 
 constexpr VisType kActive = 1;
-constexpr std::uint32_t kButtons = kLeftButton | kRightButton | kMiddleButton;
 constexpr float kUnpickedDistance = 10.0f;
 
 Manager* editor() { return Manager::instance(); }
@@ -76,11 +76,14 @@ class ControllerImpl::Impl : public PointerListener {
 
   int onEvent(PointerEvent& event) override {
     JeCameraLayer* layer = JeCameraLayer::cast(event.layer());
+    buttons_.take(event);
     if (drag_) return continueDrag(event, layer);
     if (event.changed(kWheelChange)) return wheel(event);
     if (!layer) return 0;
-    if (event.wentOn(kLeftButton)) return begin(event, layer, shiftHeld() ? objectKind() : Drag::kCameraTurn);
-    if (event.wentOn(kRightButton)) return begin(event, layer, Drag::kCameraMove);
+    if (buttons_.pressed() & kLeftButton) {
+      return begin(event, layer, shiftHeld() ? objectKind() : Drag::kCameraTurn);
+    }
+    if (buttons_.pressed() & kRightButton) return begin(event, layer, Drag::kCameraMove);
     return 0;
   }
 
@@ -129,7 +132,7 @@ class ControllerImpl::Impl : public PointerListener {
 
   int continueDrag(const PointerEvent& event, JeCameraLayer* layer) {
     if (event.positioned() && layer) drag_->update(layer, event.layerPos());
-    if (!event.allOff(kButtons)) return 1;
+    if (buttons_.held()) return 1;
     const std::unique_ptr<Drag> ended = std::move(drag_);
     const bool click = ended->kind() == Drag::kCameraMove && !ended->moved();
     if (const Utils::Ref<HistoryItem> step = ended->finish()) {
@@ -158,6 +161,7 @@ class ControllerImpl::Impl : public PointerListener {
   ControllerImpl& owner_;
   QPointer<Screen> screen_;
   bool listed_ = false;
+  ButtonEdges buttons_;
   std::unique_ptr<Drag> drag_;
 };
 

@@ -4,12 +4,6 @@
 
 namespace JEditor {
 
-namespace {
-
-constexpr std::uint32_t kButtons = kLeftButton | kRightButton | kMiddleButton;
-
-}  // namespace
-
 void MarkerRouter::registerObject(const J::Object& object, Visualiser* visualiser) {
   if (!object.valid() || !visualiser) return;
   records_[object] = visualiser;
@@ -44,8 +38,9 @@ void MarkerRouter::clear() {
 }
 
 int MarkerRouter::route(const PointerEvent& event, const Pick& pick) {
+  buttons_.take(event);
   if (dragging_) return routeDrag(event);
-  const bool pressed = event.wentOn(kButtons) != 0;
+  const bool pressed = buttons_.pressed() != 0;
   if (!pressed && !event.positioned()) return 0;
   J::RayInfo hit;
   Visualiser* under = pick(event, hit) && hit.hit ? visualiser(hit.instance) : nullptr;
@@ -61,8 +56,8 @@ int MarkerRouter::route(const PointerEvent& event, const Pick& pick) {
 // end either way.
 int MarkerRouter::routeDrag(const PointerEvent& event) {
   if (target_ && event.positioned()) target_->onPosition(event);
-  if (target_ && event.wentOff(kButtons)) target_->onButtonRelease(event);
-  if (event.allOff(kButtons)) {
+  if (target_ && buttons_.released()) target_->onButtonRelease(event);
+  if (!buttons_.held()) {
     dragging_ = false;
     target_ = nullptr;
   }

@@ -11,6 +11,7 @@
 
 #include "jemanager/visualiser.h"
 #include "jserver/camera_layer.h"
+#include "vis/button_edges.h"
 
 namespace JEditor {
 
@@ -46,6 +47,7 @@ class MarkerRouter {
   std::map<J::Object, QPointer<Visualiser>, Before> records_;
   QPointer<Visualiser> target_;
   QPointer<Visualiser> hovered_;
+  ButtonEdges buttons_;
   bool dragging_ = false;
 };
 
