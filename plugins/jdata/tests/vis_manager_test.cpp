@@ -107,7 +107,10 @@ TEST(VisManagerMarks, VisualiseesOrderByTypeNameThenHandlesThenIndex) {
   EXPECT_TRUE(JEditor::ClusterTransformVisualisee(none, 2) < JEditor::ClusterTransformVisualisee(none, 3));
   EXPECT_FALSE(JEditor::ClusterTransformVisualisee(none, 3) < JEditor::ClusterTransformVisualisee(none, 3));
   EXPECT_TRUE(JEditor::ClusterTransformVisualisee(none, 3) == JEditor::ClusterTransformVisualisee(none, 3));
-  EXPECT_FALSE(JEditor::ClusteredGeomVisualisee(J::Geom(), none, 3) == JEditor::ClusterGeomBoxVisualisee(J::Geom(), none, 3));
+  EXPECT_FALSE(JEditor::ClusteredGeomVisualisee(J::Geom(), none, 3) ==
+               JEditor::ClusterGeomBoxVisualisee(J::Geom(), none, 3));
+  EXPECT_TRUE(JEditor::ClusterGeomBoxVisualisee(J::Geom(), none, 3) <
+              JEditor::ClusteredGeomVisualisee(J::Geom(), none, 3)) << "by type name first";
 }
 
 // Pointer events as the screen posts them.
@@ -176,8 +179,11 @@ TEST_F(VisManagerRouting, ARegisteredMarkerGetsItsDragAndTheMouseOverWithThePick
   EXPECT_EQ(route(moveTo(250)), 0);
   EXPECT_EQ(route(press(150)), 0) << "an unregistered instance's press goes on";
   EXPECT_EQ(route(release(150)), 0);
-  EXPECT_EQ(shared_->log, QStringList({"0#1 enter crate", "0#1 press crate", "0#1 position 150", "0#1 position 250", "0#1 release",
-                                       "0#1 leave -"}));
+  EXPECT_EQ(route(pointer(50, JEditor::kRightButton, JEditor::kRightButton)), 0)
+      << "the right button is the controller's";
+  EXPECT_EQ(route(pointer(50, 0, JEditor::kRightButton)), 0);
+  EXPECT_EQ(shared_->log, QStringList({"0#1 enter crate", "0#1 press crate", "0#1 position 150", "0#1 position 250",
+                                       "0#1 release", "0#1 leave -"}));
 
   EXPECT_TRUE(manager_->unregisterObject(crate_, manager_->visualiser(crate_).get()));
   EXPECT_FALSE(manager_->unregisterObject(crate_, nullptr)) << "a second unregister finds nothing";

@@ -4,6 +4,13 @@
 
 namespace JEditor {
 
+namespace {
+
+// The right button is the controller's, for its menu over a marker too.
+constexpr std::uint32_t kMarkerButtons = kLeftButton | kMiddleButton;
+
+}  // namespace
+
 void MarkerRouter::registerObject(const J::Object& object, Visualiser* visualiser) {
   if (!object.valid() || !visualiser) return;
   records_[object] = visualiser;
@@ -40,7 +47,7 @@ void MarkerRouter::clear() {
 int MarkerRouter::route(const PointerEvent& event, const Pick& pick) {
   buttons_.take(event);
   if (dragging_) return routeDrag(event);
-  const bool pressed = buttons_.pressed() != 0;
+  const bool pressed = (buttons_.pressed() & kMarkerButtons) != 0;
   if (!pressed && !event.positioned()) return 0;
   J::RayInfo hit;
   Visualiser* under = pick(event, hit) && hit.hit ? visualiser(hit.instance) : nullptr;

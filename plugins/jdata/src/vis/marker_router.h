@@ -1,5 +1,6 @@
-// Routes the 3-D screen's pointer to the markers: a press whose pick hits an object registered with a
-// visualiser goes to that visualiser with the pick, and so do the positions and the release of that drag;
+// Routes the 3-D screen's pointer to the markers: a left or middle press whose pick hits an object registered
+// with a visualiser goes to that visualiser with the pick, and so do the positions and the release of that
+// drag (the right button stays the controller's, whose menu names the marker's object);
 // the pointer coming onto a registered object and leaving it tells its visualiser. A visualiser that goes
 // away (forgotten, or destroyed) during a drag or while under the pointer gets no further event.
 #pragma once
