@@ -15,6 +15,7 @@
 #include "jejwidgets/lookups.h"
 #include "jejwidgets/vis_manager.h"
 #include "jemanager/history_manager.h"
+#include "jmaths/matrix3f.h"
 #include "jemanager/manager.h"
 #include "jemanager/project_content.h"
 #include "jemanager/property_bag.h"
@@ -195,6 +196,37 @@ TEST_F(MainRoad, MarksDrivesUndoesAndSavesTheSampleScene) {
       << "no marker was stored";
   EXPECT_EQ(document.count("<Mesh name="), bytesOf(QStringLiteral(SAMPLE_SCENE)).count("<Mesh name="));
   EXPECT_EQ(bytesOf(second_), secondBytes_) << "the read-only database is untouched";
+}
+
+TEST_F(MainRoad, ARotateDragTurnsTheGroupAboutItsUpAndAGroupGoneMidDragEndsItWithoutAStep) {
+  J::Group plinth = group("plinth");
+  const JEditor::Placement before = JEditor::Placement::of(plinth);
+  controller_->setActiveGroup(plinth);
+  controller_->setManipMode(JEditor::Controller::Rotate);
+  const Utils::Ref<JEditor::HistoryManager> history = JEditor::Manager::instance()->historyManager();
+  const int steps = history->undoCount();
+  drag(Qt::LeftButton, Qt::ShiftModifier, QPoint(40, 0));
+  const JEditor::Placement turned = JEditor::Placement::of(plinth);
+  EXPECT_TRUE(turned.position.equals(before.position, 1e-6f)) << "a turn leaves the place";
+  EXPECT_FALSE(near(turned, before));
+  const Maths::Vec3<float> up = Maths::Matrix3f(turned.orientation).up();
+  EXPECT_NEAR(up.y, 1.0f, 1e-5) << "about the world's up";
+  EXPECT_EQ(history->undoCount(), steps + 1);
+
+  const QPoint from(view_->width() / 2, view_->height() / 2);
+  QTest::mouseMove(view_, from);
+  turn(3);
+  QTest::mousePress(view_, Qt::LeftButton, Qt::ShiftModifier, from);
+  turn(3);
+  QTest::mouseMove(view_, from + QPoint(20, 0));
+  turn(3);
+  emit tool()->objectLifetime(plinth, false);
+  EXPECT_FALSE(controller_->activeGroup().valid());
+  QTest::mouseMove(view_, from + QPoint(40, 0));
+  turn(3);
+  QTest::mouseRelease(view_, Qt::LeftButton, Qt::ShiftModifier, from + QPoint(40, 0));
+  turn(3);
+  EXPECT_EQ(history->undoCount(), steps + 1) << "no step for a drag whose group went";
 }
 
 }  // namespace
