@@ -5,8 +5,6 @@
 #include "create/create_history.h"
 #include "create/obj_create_pref.h"
 #include "jejwidgets/controller.h"
-#include "jejwidgets/j_file_handler.h"
-#include "jejwidgets/j_file_item.h"
 #include "jejwidgets/j_object_item_builder.h"
 #include "jejwidgets/jdata.h"
 #include "jejwidgets/lookups.h"

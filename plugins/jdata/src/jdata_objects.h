@@ -1,6 +1,6 @@
 // What the scene-data tool does with engine objects: the helpers of their tree rows, their properties
 // dialogs, the undo records of property edits and creations, creating objects through their builders,
-// proposing names, the object-creation settings, finding the database and file of an object, and showing an
+// proposing names, the object-creation settings, finding the database of an object, and showing an
 // object's row in the tree. After a project has opened it restores the camera kept with the project, and
 // asks for one when none is active although the databases hold a zone or a camera.
 #pragma once

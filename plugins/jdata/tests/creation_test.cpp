@@ -1,13 +1,16 @@
 // Creating objects through the scene-data tool and their builders: by class name, by class type and as a
 // copy of a template, each marked as the editor's, announced, one undo step that destroys the object and a
 // redo that makes it again; without the undo flag no step; a cancelled dialog changes nothing; a class
-// whose builder asks for it opens the new object's properties.
+// whose builder asks for it opens the new object's properties; a new group or instance becomes the
+// controller's active one.
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
 
+#include "jejwidgets/controller.h"
 #include "jejwidgets/j_props_dlg.h"
+#include "jejwidgets/lookups.h"
 #include "jemanager/history_manager.h"
 #include "jemanager/manager.h"
 #include "jewidgets/markup.h"
@@ -126,6 +129,25 @@ TEST_F(Creation, AClassThatAsksForItOpensTheNewObjectsProperties) {
   }
   EXPECT_NE(open, nullptr);
   EXPECT_EQ(view()->currentItem() ? view()->currentItem()->text(0) : QString(), "second crate") << "located";
+}
+
+TEST_F(Creation, ANewGroupOrInstanceBecomesTheControllersActiveOne) {
+  ASSERT_TRUE(openSample().valid());
+  JEditor::Controller* controller = JEditor::getController();
+  ASSERT_NE(controller, nullptr);
+  EXPECT_FALSE(controller->activeGroup().valid());
+  answerName("shelf");
+  const J::Object shelf = tool()->createObject(J::Group::classType(), group("plinth"), nullptr, false);
+  ASSERT_TRUE(shelf.valid());
+  EXPECT_EQ(controller->activeGroup(), J::Group::cast(shelf));
+  EXPECT_FALSE(controller->activeObject().valid());
+
+  answerName("second crate");
+  const J::Object crate =
+      tool()->createObject(QStringLiteral("JtBody"), group("viewpoint"), instance("crate"), nullptr, false);
+  ASSERT_TRUE(crate.valid());
+  EXPECT_EQ(controller->activeObject(), J::Instance::cast(crate));
+  EXPECT_EQ(controller->activeGroup(), J::Group::cast(shelf)) << "an instance leaves the active group";
 }
 
 }  // namespace
