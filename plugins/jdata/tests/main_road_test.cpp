@@ -4,8 +4,11 @@
 // them, and after the moves again and Save All the data shell finds the plinth at its new place and no marker
 // in the file; a second database opened read-only stays as it was, byte for byte.
 #include <QtCore/QRegularExpression>
+#include <QtGui/QAction>
+#include <QtGui/QWheelEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QWidget>
 
 #include <cmath>
@@ -15,6 +18,8 @@
 #include "jejwidgets/lookups.h"
 #include "jejwidgets/vis_manager.h"
 #include "jemanager/history_manager.h"
+#include "jemanager/plugin_manager.h"
+#include "jemanager/prefs_page.h"
 #include "jmaths/matrix3f.h"
 #include "jemanager/manager.h"
 #include "jemanager/project_content.h"
@@ -227,6 +232,62 @@ TEST_F(MainRoad, ARotateDragTurnsTheGroupAboutItsUpAndAGroupGoneMidDragEndsItWit
   QTest::mouseRelease(view_, Qt::LeftButton, Qt::ShiftModifier, from + QPoint(40, 0));
   turn(3);
   EXPECT_EQ(history->undoCount(), steps + 1) << "no step for a drag whose group went";
+}
+
+TEST_F(MainRoad, TheRightButtonAndTheWheelMoveTheCameraAClickOpensTheMenuAndMovesSnapToTheGrid) {
+  const Utils::Ref<JEditor::HistoryManager> history = JEditor::Manager::instance()->historyManager();
+  const JEditor::Placement before = JEditor::Placement::of(cameraGroup());
+  drag(Qt::RightButton, Qt::NoModifier, QPoint(30, 0));
+  const JEditor::Placement across = JEditor::Placement::of(cameraGroup());
+  EXPECT_FALSE(across.position.equals(before.position, 1e-4f)) << "moved across the view";
+  EXPECT_NEAR(across.position.z, before.position.z, 1e-4) << "not along it";
+  EXPECT_EQ(controller_->openMenu(), nullptr) << "a drag opens no menu";
+
+  const QPoint middle(view_->width() / 2, view_->height() / 2);
+  QWheelEvent wheel(middle, view_->mapToGlobal(middle), QPoint(), QPoint(0, 240), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  // The wheel turns over the screen the pointer is on, in the same tick.
+  QTest::mouseMove(view_, middle);
+  QApplication::sendEvent(view_, &wheel);
+  turn(3);
+  const JEditor::Placement along = JEditor::Placement::of(cameraGroup());
+  EXPECT_NEAR(along.position.z - across.position.z, 2.0f, 1e-4) << "two notches, two scene scales ahead";
+  const int steps = history->undoCount();
+
+  // Back to where the crate is in the middle, which the menu then names.
+  history->undo();
+  history->undo();
+  turn(3);
+  QTest::mouseMove(view_, middle);
+  turn(3);
+  QTest::mousePress(view_, Qt::RightButton, Qt::NoModifier, middle);
+  turn(3);
+  QTest::mouseRelease(view_, Qt::RightButton, Qt::NoModifier, middle);
+  turn(3);
+  ASSERT_NE(controller_->openMenu(), nullptr);
+  QStringList texts;
+  for (QAction* action : controller_->openMenu()->actions()) texts.append(action->text());
+  EXPECT_EQ(texts, QStringList({"Properties", "Mark", "Set Active"}));
+  EXPECT_EQ(history->undoCount(), steps - 2) << "a click is no step";
+  controller_->openMenu()->actions().at(2)->trigger();
+  EXPECT_EQ(controller_->activeObject(), instance("crate"));
+  EXPECT_EQ(controller_->activeGroup(), group("plinth"));
+  controller_->openMenu()->hide();
+
+  // Move snap on: the plinth lands on the grid across the view and keeps its depth.
+  Utils::Ref<JEditor::PropertyBag> snap = JEditor::PropertyBag::create();
+  snap->setString("MoveSnap", "1");
+  auto* page = dynamic_cast<JEditor::PrefsPageBuilder*>(JEditor::Manager::instance()->pluginManager()->findBuilder(
+      QStringLiteral("vesk/core/appPrefsPage"), QStringLiteral("Core/Grid and Snap")));
+  ASSERT_NE(page, nullptr);
+  page->read(snap);
+  const JEditor::Placement plinthAt = JEditor::Placement::of(group("plinth"));
+  drag(Qt::LeftButton, Qt::ShiftModifier, QPoint(80, 30));
+  const JEditor::Placement snapped = JEditor::Placement::of(group("plinth"));
+  EXPECT_NE(snapped.position.x, plinthAt.position.x);
+  EXPECT_EQ(snapped.position.x, std::round(snapped.position.x));
+  EXPECT_EQ(snapped.position.y, std::round(snapped.position.y));
+  EXPECT_NEAR(snapped.position.z, plinthAt.position.z, 1e-5);
 }
 
 }  // namespace
