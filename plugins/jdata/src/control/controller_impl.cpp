@@ -126,7 +126,7 @@ class ControllerImpl::Impl : public PointerListener {
       layer->getPointerRay(event.layerPos(), start, through);
       settings.distance = (pick.point - start).modulus();
     }
-    drag_ = std::make_unique<Drag>(kind, group, layer, event.layerPos(), settings);
+    drag_ = std::make_unique<Drag>(kind, group, event.layerPos(), settings);
     return 1;
   }
 

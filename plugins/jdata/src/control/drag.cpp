@@ -43,8 +43,7 @@ int planeConstraint(unsigned int acrossAxis) {
 
 }  // namespace
 
-Drag::Drag(Kind kind, const J::Group& group, JeCameraLayer*, const Maths::Vec2<float>& start,
-           const Settings& settings)
+Drag::Drag(Kind kind, const J::Group& group, const Maths::Vec2<float>& start, const Settings& settings)
     : kind_(kind), group_(group), start_(start), settings_(settings), before_(Placement::of(group)) {}
 
 float Drag::anglePerUnit(JeCameraLayer* layer) const {

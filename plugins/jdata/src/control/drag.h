@@ -29,8 +29,7 @@ class Drag {
     GridSnap* snap = nullptr;
   };
 
-  Drag(Kind kind, const J::Group& group, JeCameraLayer* layer, const Maths::Vec2<float>& start,
-       const Settings& settings);
+  Drag(Kind kind, const J::Group& group, const Maths::Vec2<float>& start, const Settings& settings);
 
   // The pointer is at the layer position now.
   void update(JeCameraLayer* layer, const Maths::Vec2<float>& now);
