@@ -55,13 +55,15 @@ int MarkerRouter::route(const PointerEvent& event, const Pick& pick) {
   if (!pressed || !under) return 0;
   target_ = under;
   dragging_ = true;
+  const Utils::Ref<Visualiser> keep(under);
   under->onButtonPress(event, &hit);
   return 1;
 }
 
 // The rest of a drag goes to the visualiser it began on, while there is one; the drag is the markers' to its
-// end either way.
+// end either way. A visualiser is kept while it is called, so that it may drop its own mark.
 int MarkerRouter::routeDrag(const PointerEvent& event) {
+  const Utils::Ref<Visualiser> keep(target_.data());
   if (target_ && event.positioned()) target_->onPosition(event);
   if (target_ && buttons_.released()) target_->onButtonRelease(event);
   if (!buttons_.held()) {
@@ -73,9 +75,10 @@ int MarkerRouter::routeDrag(const PointerEvent& event) {
 
 void MarkerRouter::hover(const PointerEvent& event, Visualiser* under, const J::RayInfo& pick) {
   if (hovered_ == under) return;
-  if (Visualiser* left = hovered_.data()) left->onMouseOver(event, false, &pick);
+  if (const Utils::Ref<Visualiser> left(hovered_.data()); left) left->onMouseOver(event, false, &pick);
   hovered_ = under;
-  if (under) under->onMouseOver(event, true, &pick);
+  const Utils::Ref<Visualiser> entered(under);
+  if (entered) entered->onMouseOver(event, true, &pick);
 }
 
 }  // namespace JEditor
