@@ -82,6 +82,7 @@ void TestVisualiser::replug() {
 
 void TestVisualiser::onButtonPress(const JEditor::PointerEvent&, const J::RayInfo* pick) {
   note(QStringLiteral("press ") + (pick ? nameOf(pick->instance) : QStringLiteral("-")));
+  if (shared_->unmarkOnPress && manager_) manager_->visualise(false, kind(), theVisualisee());
 }
 
 void TestVisualiser::onButtonRelease(const JEditor::PointerEvent&) { note(QStringLiteral("release")); }

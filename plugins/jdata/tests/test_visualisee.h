@@ -23,6 +23,8 @@ class TestVisualisee : public JEditor::Visualisee {
     int made = 0;
     J::Instance registered;
     J::Instance boxed;
+    // A press makes the visualiser drop its own mark.
+    bool unmarkOnPress = false;
   };
 
   TestVisualisee(int number, std::shared_ptr<Shared> shared) : number_(number), shared_(std::move(shared)) {}

@@ -200,7 +200,16 @@ TEST_F(VisManagerRouting, AMarkerDroppedDuringADragGetsNoFurtherEvent) {
   EXPECT_EQ(route(moveTo(60, JEditor::kLeftButton)), 1) << "the rest of the drag goes to no one else";
   EXPECT_EQ(route(release(60)), 1);
   EXPECT_EQ(route(press(50)), 0) << "the next press finds no marker";
+  EXPECT_EQ(route(release(50)), 0);
   EXPECT_EQ(shared_->log, QStringList({"0#1 enter crate", "0#1 press crate"}));
+
+  shared_->unmarkOnPress = true;
+  mark(true);
+  EXPECT_EQ(route(press(50)), 1) << "a marker that drops its own mark as it is pressed";
+  EXPECT_EQ(manager_->entryCount(), 0);
+  EXPECT_EQ(route(release(50)), 1);
+  shared_->unmarkOnPress = false;
+  EXPECT_EQ(shared_->log.size(), 4);
 
   mark(true);
   EXPECT_EQ(route(moveTo(40)), 0);
@@ -208,7 +217,7 @@ TEST_F(VisManagerRouting, AMarkerDroppedDuringADragGetsNoFurtherEvent) {
   closeProject();
   EXPECT_EQ(manager_->entryCount(), 0) << "the project's close drops every mark";
   EXPECT_EQ(route(release(40)), 1);
-  EXPECT_EQ(shared_->log.size(), 4) << shared_->log.join("; ").toStdString();
+  EXPECT_EQ(shared_->log.size(), 6) << shared_->log.join("; ").toStdString();
 }
 
 TEST_F(VisManagerRouting, TheTreeFormsMarkTheZonesGroupsInstancesAndGeometries) {
