@@ -176,6 +176,8 @@ ControllerImpl::~ControllerImpl() {
 
 ToolInfo* ControllerImpl::info() { return &info_; }
 
+QMenu* ControllerImpl::openMenu() const { return qobject_cast<QMenu*>(menu_.data()); }
+
 void ControllerImpl::initialise(int stage) {
   if (stage == 1) {
     createToolbar();

@@ -6,13 +6,13 @@
 #pragma once
 
 #include <QtCore/QPointer>
-#include <QtWidgets/QMenu>
 
 #include <memory>
 
 #include "jejwidgets/controller.h"
 #include "jemanager/ref_holder.h"
 
+class QMenu;
 class QToolBar;
 
 namespace JEditor {
@@ -38,7 +38,7 @@ class ControllerImpl : public Controller {
   ManipMode manipMode() override { return mode_; }
 
   // The menu open now, or null.
-  QMenu* openMenu() const { return menu_; }
+  QMenu* openMenu() const;
   // Opens the menu for the pick at the cursor, unless it would be empty.
   void showMenu(const MenuPick& pick);
 
@@ -65,7 +65,7 @@ class ControllerImpl : public Controller {
   Coordinate coordinate_ = World;
   ManipMode mode_ = Move;
   QToolBar* toolBar_ = nullptr;
-  QPointer<QMenu> menu_;
+  QPointer<QObject> menu_;
   Utils::Ref<RefHolder> menuHolder_;
   std::unique_ptr<Impl> impl_;
 };
