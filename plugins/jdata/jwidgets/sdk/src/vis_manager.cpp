@@ -46,7 +46,7 @@ void VisManager::visualise(bool mark, VisType type, const J::ClusterInstance& cl
 }
 
 void VisManager::visualiseGeomBox(bool mark, VisType type, const J::Geom& geom, const J::ClusterInstance& cluster,
-                              unsigned int transformIndex) {
+                                  unsigned int transformIndex) {
   markMade(mark, type, new ClusterGeomBoxVisualisee(geom, cluster, transformIndex));
 }
 
@@ -76,7 +76,7 @@ Utils::Ref<Visualiser> VisManager::findVisualiser(const J::ClusterInstance& clus
 }
 
 Utils::Ref<Visualiser> VisManager::findGeomBoxVisualiser(const J::Geom& geom, const J::ClusterInstance& cluster,
-                                                     unsigned int transformIndex) {
+                                                         unsigned int transformIndex) {
   return findVisualiser(ClusterGeomBoxVisualisee(geom, cluster, transformIndex));
 }
 
