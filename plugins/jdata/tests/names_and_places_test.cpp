@@ -1,5 +1,5 @@
-// Names for new objects, internal names, the group new objects of a zone go under, the distance they are made
-// at, and rows of groups and instances located in the tree.
+// Names for new objects (the count-up past taken names bounded), internal names, the group new objects of a
+// zone go under, the distance they are made at, and rows of groups and instances located in the tree.
 #include <QtWidgets/QDoubleSpinBox>
 
 #include "create/name_suggester.h"
@@ -48,6 +48,20 @@ TEST_F(NamesAndPlaces, SuggestionsCountOnFromTheLastNamePastNamesTaken) {
   QString name;
   tool()->suggestName(name, nullptr, JEditor::findObjectItemBuilder(QStringLiteral("JtCell")));
   EXPECT_EQ(name, "Zone01");
+}
+
+TEST_F(NamesAndPlaces, ASuggestionGivesUpAfterTheMostTriesAndAnswersTheLastNameTried) {
+  const J::Database database = openSample();
+  ASSERT_TRUE(database.valid());
+  const J::Group root = zone("garden").root();
+  for (int number = 1; number <= JEditor::NameSuggester::kMostTries + 1; ++number) {
+    ASSERT_TRUE(J::Group::create(QStringLiteral("Box%1").arg(number).toUtf8().constData(), root, database).valid());
+  }
+  JEditor::NameSuggester names;
+  names.remember(J::Group::classType(), QStringLiteral("Box0"));
+  EXPECT_EQ(names.suggest(J::Group::classType(), QStringLiteral("Group")),
+            QStringLiteral("Box%1").arg(JEditor::NameSuggester::kMostTries + 1))
+      << "taken too, but the count-up stops there";
 }
 
 TEST_F(NamesAndPlaces, InternalObjectsHaveNamesOfTwoCharactersOrMoreBeginningWithTwoUnderscores) {
