@@ -1,6 +1,8 @@
 // The plug-in's static objects, made in this order as the library loads and destroyed in the reverse order:
 // the log category, the tools, the tree's root builder, the file handler and the fallback object-item
-// builder. The object items' builders and the scene tools' objects follow them.
+// builder; then the visualiser manager with the scene-scale page, and the controller. The object items'
+// builders and the scene tools' objects follow them.
+#include "control/controller_impl.h"
 #include "create/obj_create_pref.h"
 #include "jdata_impl.h"
 #include "jdata_root_builder.h"
@@ -8,6 +10,8 @@
 #include "log_category.h"
 #include "plugin_tool.h"
 #include "unknown_builder.h"
+#include "vis/scene_scale_pref.h"
+#include "vis/vis_manager_impl.h"
 
 namespace JEditor {
 
@@ -24,6 +28,11 @@ struct FileHandlerStatic {
 } theFileHandler;
 UnknownBuilder theUnknownBuilder;
 ObjCreatePref theObjCreatePref;
+PluginToolInfo theVisManagerInfo(VisManager::kToolKey, 1040000, "Markers of the scene's objects in the 3-D screen");
+PluginToolBuilder theVisManagerBuilder(theVisManagerInfo, &VisManagerImpl::create);
+SceneScalePref theSceneScalePref;
+PluginToolInfo theControllerInfo(Controller::kToolKey, 1040000, "Active objects and driving in the 3-D screen");
+PluginToolBuilder theControllerBuilder(theControllerInfo, &ControllerImpl::create);
 
 }  // namespace
 
@@ -34,5 +43,7 @@ UnknownBuilder& UnknownBuilder::instance() { return theUnknownBuilder; }
 JFileHandlerImpl& JFileHandlerImpl::instance() { return theFileHandler.handler; }
 
 ObjCreatePref& ObjCreatePref::instance() { return theObjCreatePref; }
+
+SceneScalePref& SceneScalePref::instance() { return theSceneScalePref; }
 
 }  // namespace JEditor

@@ -5,7 +5,9 @@
 
 #include "jdata_test_support.h"
 #include "jejwidgets/j_object_item_builder.h"
+#include "jejwidgets/controller.h"
 #include "jejwidgets/lookups.h"
+#include "jejwidgets/vis_manager.h"
 #include "jeplugcore/camera_select.h"
 #include "jeplugcore/screen.h"
 #include "jeplugcore/tree.h"
@@ -28,7 +30,8 @@ QStringList namesOf(const char* type) {
 }
 
 TEST_F(JDataPlugin, LoadsAndFilesItsToolRootHandlerAndFallbackBuilder) {
-  EXPECT_EQ(namesOf(JEditor::TypeKey::kTool), QStringList{"vesk/core/jdata"});
+  EXPECT_EQ(namesOf(JEditor::TypeKey::kTool),
+            QStringList({"vesk/core/controller", "vesk/core/jdata", "vesk/core/visualiser"}));
   EXPECT_EQ(namesOf(JEditor::TypeKey::kRootItem), QStringList{"vesk/core/jdata"});
   EXPECT_EQ(namesOf(JEditor::TypeKey::kFileHandler), QStringList{"vesk/core/jdata"});
   EXPECT_EQ(namesOf(JEditor::TypeKey::kObjectItem), QStringList{"Unknown"});
@@ -50,8 +53,10 @@ TEST_F(JDataPlugin, LoadsAndFilesItsToolRootHandlerAndFallbackBuilder) {
   EXPECT_EQ(JEditor::findObjectItemBuilder(QStringLiteral("JtMover")), nullptr);
   EXPECT_EQ(JEditor::findObjectItemBuilder(J::Group()), nullptr) << "an invalid object has no builder";
 
-  EXPECT_EQ(JEditor::getVisManager(), nullptr);
-  EXPECT_EQ(JEditor::getController(), nullptr);
+  ASSERT_NE(JEditor::getVisManager(), nullptr);
+  EXPECT_EQ(JEditor::getVisManager()->info()->id(), "vesk/core/visualiser");
+  ASSERT_NE(JEditor::getController(), nullptr);
+  EXPECT_EQ(JEditor::getController()->info()->id(), "vesk/core/controller");
   EXPECT_EQ(JEditor::getTree(), nullptr) << "the core plug-in is not loaded";
   EXPECT_EQ(JEditor::getScreen(), nullptr);
   EXPECT_FALSE(JEditor::getCameraSelect());

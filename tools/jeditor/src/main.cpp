@@ -12,6 +12,7 @@
 #include <QtGui/QWindow>
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QMainWindow>
+#include <QtWidgets/QTreeWidget>
 
 #include <memory>
 
@@ -25,14 +26,17 @@
 namespace {
 
 constexpr int kBadUsage = 2;
+// Turns of the event loop before a screenshot: enough for the screen to load and draw the scene in view.
+constexpr int kSettlingTurns = 40;
 
 const char kUsage[] =
     "Usage: jeditor [options] [file]\n"
     "Starts the editor and opens the file, when one is given.\n"
     "Options:\n"
-    "  --screenshot <file>  once the main window shows, write a PNG picture of it as the display shows it to\n"
-    "                       the file and end (exit 1 when it cannot be written); questions take their\n"
-    "                       default answers\n"
+    "  --screenshot <file>  once the main window shows, with the tree's top rows open and the 3-D screen's\n"
+    "                       first frames drawn, write a PNG picture of it as the display shows it to the\n"
+    "                       file and end (exit 1 when it cannot be written); questions take their default\n"
+    "                       answers\n"
     "  --save-all           once the start file is open, save the project and its files and end: exit 0\n"
     "                       when every save succeeded, 1 otherwise; questions take their default answers\n"
     "  --show-log           show the message log at start\n"
@@ -85,12 +89,22 @@ QPixmap picture(QMainWindow& window) {
   return window.grab();
 }
 
+// What a picture of a start file shows: the tree's top rows open, and the frames that the 3-D screen draws
+// from the timers of the event loop.
+void settle(QMainWindow& window) {
+  if (auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("TreeView"))) {
+    for (int row = 0; row < tree->topLevelItemCount(); ++row) tree->topLevelItem(row)->setExpanded(true);
+  }
+  for (int turn = 0; turn < kSettlingTurns; ++turn) QCoreApplication::processEvents();
+}
+
 // Writes the picture and closes the main window, which ends the event loop.
 void takeScreenshot(const QString& file, bool& written) {
   JEditor::Manager* manager = JEditor::Manager::instance();
   const Utils::Ref<JEditor::UIManager> ui = manager ? manager->uiManager() : Utils::Ref<JEditor::UIManager>();
   JEditor::MainWindow* mainWindow = ui ? ui->mainWindow() : nullptr;
   if (mainWindow) {
+    settle(*mainWindow->widget());
     written = picture(*mainWindow->widget()).save(file, "PNG");
     mainWindow->widget()->close();
   }

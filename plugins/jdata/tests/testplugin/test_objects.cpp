@@ -3,14 +3,11 @@
 #include <QtGui/QColor>
 
 #include "jejwidgets/busy_mark.h"
-#include "jejwidgets/controller.h"
 #include "jejwidgets/j_props_dlg.h"
 #include "jejwidgets/jdata.h"
 #include "jejwidgets/object_pre_requisites.h"
 #include "jemanager/manager.h"
 #include "jemanager/plugin_manager.h"
-#include "jemanager/builder.h"
-#include "jemanager/tool.h"
 #include "jserver/concept.h"
 #include "jserver/geom.h"
 #include "jserver/group.h"
@@ -183,54 +180,11 @@ class TextureBuilder : public TestBuilder, public JEditor::JOIBCustomWarehouse {
   }
 };
 
-// A controller for the tests until the editor has its own: it keeps the active group and instance by concept
-// name, so it holds no database open.
-class StandInController : public JEditor::Controller {
- public:
-  explicit StandInController(JEditor::ToolInfo& info) : info_(info) {}
-  JEditor::ToolInfo* info() override { return &info_; }
-  void initialise(int) override {}
-  J::Instance activeObject() override { return J::Instance::cast(objectOfConcept(instance_)); }
-  J::Group activeGroup() override { return J::Group::cast(objectOfConcept(group_)); }
-  GameDev::EntityInstance* activeEI() override { return nullptr; }
-  Coordinate coordinateSystem() override { return World; }
-  ManipMode manipMode() override { return Move; }
-  void setActiveObject(const J::Instance& instance) override { instance_ = conceptNameOf(instance); }
-  void setActiveGroup(const J::Group& group) override { group_ = conceptNameOf(group); }
-  void setActiveEI(GameDev::EntityInstance*) override {}
-
- private:
-  JEditor::ToolInfo& info_;
-  QString instance_;
-  QString group_;
-};
-
-class StandInControllerInfo : public JEditor::ToolInfo {
- public:
-  QString id() override { return QString::fromUtf8(JEditor::Controller::kToolKey); }
-  unsigned int version() override { return 1000000; }
-  QString comment() override { return QStringLiteral("Controller of the scene-data tests"); }
-  QString company() override { return {}; }
-  QString copyright() override { return {}; }
-};
-
-class StandInControllerBuilder : public JEditor::ToolBuilder {
- public:
-  StandInControllerBuilder() { registerBuilder(this); }
-  QString name() override { return info_.id(); }
-  JEditor::ToolInfo* info() override { return &info_; }
-  Utils::Ref<JEditor::Tool> create() override { return Utils::Ref<JEditor::Tool>(new StandInController(info_)); }
-
- private:
-  StandInControllerInfo info_;
-};
-
 ZoneBuilder theZoneBuilder;
 GroupBuilder theGroupBuilder;
 InstanceBuilder theInstanceBuilder;
 MeshBuilder theMeshBuilder;
 TextureBuilder theTextureBuilder;
-StandInControllerBuilder theControllerBuilder;
 
 }  // namespace
 

@@ -45,8 +45,8 @@ void VisManager::visualise(bool mark, VisType type, const J::ClusterInstance& cl
   markMade(mark, type, new ClusterTransformVisualisee(cluster, transformIndex));
 }
 
-void VisManager::visualiseBox(bool mark, VisType type, const J::Geom& geom, const J::ClusterInstance& cluster,
-                              unsigned int transformIndex) {
+void VisManager::visualiseGeomBox(bool mark, VisType type, const J::Geom& geom, const J::ClusterInstance& cluster,
+                                  unsigned int transformIndex) {
   markMade(mark, type, new ClusterGeomBoxVisualisee(geom, cluster, transformIndex));
 }
 
@@ -75,8 +75,8 @@ Utils::Ref<Visualiser> VisManager::findVisualiser(const J::ClusterInstance& clus
   return findVisualiser(ClusterTransformVisualisee(cluster, transformIndex));
 }
 
-Utils::Ref<Visualiser> VisManager::findBoxVisualiser(const J::Geom& geom, const J::ClusterInstance& cluster,
-                                                     unsigned int transformIndex) {
+Utils::Ref<Visualiser> VisManager::findGeomBoxVisualiser(const J::Geom& geom, const J::ClusterInstance& cluster,
+                                                         unsigned int transformIndex) {
   return findVisualiser(ClusterGeomBoxVisualisee(geom, cluster, transformIndex));
 }
 

@@ -37,8 +37,8 @@ class JEJWIDGETS_API VisManager : public QObject, public Tool {
   virtual void visualise(bool mark, VisType type, const J::Instance& instance);
   virtual void visualise(bool mark, VisType type, const J::ClusterInstance& cluster, unsigned int transformIndex);
   // The box of a cluster transform's geometry; its arguments are those of the clustered geometry.
-  virtual void visualiseBox(bool mark, VisType type, const J::Geom& geom, const J::ClusterInstance& cluster,
-                            unsigned int transformIndex);
+  virtual void visualiseGeomBox(bool mark, VisType type, const J::Geom& geom, const J::ClusterInstance& cluster,
+                                unsigned int transformIndex);
   // The visualisee is held by the caller; the manager keeps its own reference while it is marked. Nothing
   // for a null one.
   virtual void visualise(bool mark, VisType type, Visualisee* visualisee);
@@ -53,8 +53,8 @@ class JEJWIDGETS_API VisManager : public QObject, public Tool {
   Utils::Ref<Visualiser> findVisualiser(const J::Geom& geom, const J::Instance& instance);
   Utils::Ref<Visualiser> findVisualiser(const J::Instance& instance);
   Utils::Ref<Visualiser> findVisualiser(const J::ClusterInstance& cluster, unsigned int transformIndex);
-  Utils::Ref<Visualiser> findBoxVisualiser(const J::Geom& geom, const J::ClusterInstance& cluster,
-                                           unsigned int transformIndex);
+  Utils::Ref<Visualiser> findGeomBoxVisualiser(const J::Geom& geom, const J::ClusterInstance& cluster,
+                                               unsigned int transformIndex);
 
   // Pointer events on a valid object go to the visualiser; an invalid object is ignored.
   virtual void registerObject(const J::Object& object, Visualiser* visualiser);

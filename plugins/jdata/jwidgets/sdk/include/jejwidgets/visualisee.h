@@ -31,8 +31,16 @@ class JEJWIDGETS_API Visualisee : public Utils::Object {
   virtual J::Object object() const = 0;
   // Of the same kind over the same objects.
   virtual bool equals(const Visualisee& other) const = 0;
+  bool operator==(const Visualisee& other) const { return equals(other); }
+  bool operator!=(const Visualisee& other) const { return !equals(other); }
+  // By type name, then, within a kind, by the handles in field order and then the index.
+  bool operator<(const Visualisee& other) const;
   // The visualiser of that type; none unless a kind's visualisers are built.
   virtual Utils::Ref<Visualiser> createVisualiser(VisType type);
+
+ protected:
+  // Whether this comes before the other, which has the same type name; a kind without fields answers false.
+  virtual bool lessSameKind(const Visualisee& other) const;
 };
 
 class JEJWIDGETS_API GroupVisualisee : public Visualisee {
@@ -41,6 +49,7 @@ class JEJWIDGETS_API GroupVisualisee : public Visualisee {
   QString typeName() const override;
   J::Object object() const override;
   bool equals(const Visualisee& other) const override;
+  bool lessSameKind(const Visualisee& other) const override;
   J::Group group() const { return group_; }
 
  private:
@@ -53,6 +62,7 @@ class JEJWIDGETS_API ZoneVisualisee : public Visualisee {
   QString typeName() const override;
   J::Object object() const override;
   bool equals(const Visualisee& other) const override;
+  bool lessSameKind(const Visualisee& other) const override;
   J::Zone zone() const { return zone_; }
 
  private:
@@ -65,6 +75,7 @@ class JEJWIDGETS_API InstanceVisualisee : public Visualisee {
   QString typeName() const override;
   J::Object object() const override;
   bool equals(const Visualisee& other) const override;
+  bool lessSameKind(const Visualisee& other) const override;
   J::Instance instance() const { return instance_; }
 
  private:
@@ -77,6 +88,7 @@ class JEJWIDGETS_API InstancedGeomVisualisee : public Visualisee {
   QString typeName() const override;
   J::Object object() const override;
   bool equals(const Visualisee& other) const override;
+  bool lessSameKind(const Visualisee& other) const override;
   J::Geom geom() const { return geom_; }
   J::Instance instance() const { return instance_; }
 
@@ -91,6 +103,7 @@ class JEJWIDGETS_API ClusterVisualisee : public Visualisee {
   ClusterVisualisee(const J::Geom& geom, const J::ClusterInstance& cluster, unsigned int index);
   J::Object object() const override;
   bool equals(const Visualisee& other) const override;
+  bool lessSameKind(const Visualisee& other) const override;
   J::Geom geom() const { return geom_; }
   J::ClusterInstance clusterInstance() const { return cluster_; }
   unsigned int transformIndex() const { return index_; }
@@ -128,6 +141,9 @@ class JEJWIDGETS_API VisualiserImpl : public Visualiser {
   ~VisualiserImpl() override;
   J::Object visualisee() override;
   unsigned int type() override;
+  // Nothing to take out or put back unless a kind draws something.
+  void unplug() override;
+  void replug() override;
   VisType kind() const { return type_; }
   Visualisee* theVisualisee() const { return visualisee_.get(); }
 

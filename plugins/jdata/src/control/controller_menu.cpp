@@ -1,0 +1,138 @@
+#include "control/controller_menu.h"
+
+#include <QtGui/QAction>
+#include <QtWidgets/QMenu>
+
+#include <vector>
+
+#include "jejwidgets/controller.h"
+#include "jejwidgets/j_child_item_builder.h"
+#include "jejwidgets/j_menu_item_builder.h"
+#include "jejwidgets/j_object_item_builder.h"
+#include "jejwidgets/jdata.h"
+#include "jejwidgets/lookups.h"
+#include "jejwidgets/vis_manager.h"
+#include "jemanager/manager.h"
+#include "jemanager/plugin_manager.h"
+#include "jemanager/tree_item.h"
+#include "vis/vis_manager_impl.h"
+
+namespace JEditor {
+
+namespace {
+
+// In name order.
+std::vector<Builder*> buildersOf(const char* type) {
+  Manager* manager = Manager::instance();
+  const Utils::Ref<PluginManager> plugins = manager ? manager->pluginManager() : Utils::Ref<PluginManager>();
+  std::vector<Builder*> found;
+  if (!plugins) return found;
+  const Utils::Vector<Builder*> filed = plugins->builders(QString::fromUtf8(type));
+  for (uint32_t index = 0; index < filed.count(); ++index) found.push_back(filed[index]);
+  return found;
+}
+
+// Marked ordinarily: the active marker is the controller's own.
+bool isMarked(VisManager& marks, const J::Object& object) {
+  auto* entries = dynamic_cast<VisManagerImpl*>(&marks);
+  if (!entries) return false;
+  const auto marked = [entries](const Visualisee& shown) {
+    return (entries->marks(shown) & VisManagerImpl::kOrdinaryMark) != 0;
+  };
+  if (const J::Instance instance = J::Instance::cast(object); instance.valid()) {
+    return marked(InstanceVisualisee(instance));
+  }
+  if (const J::Group group = J::Group::cast(object); group.valid()) return marked(GroupVisualisee(group));
+  const J::Zone zone = J::Zone::cast(object);
+  return zone.valid() && marked(ZoneVisualisee(zone));
+}
+
+void mark(VisManager& marks, const J::Object& object, bool on) {
+  const J::Instance instance = J::Instance::cast(object);
+  if (instance.valid()) marks.visualise(on, 0, instance);
+  const J::Group group = J::Group::cast(object);
+  if (group.valid()) marks.visualise(on, 0, group, false, false, false);
+  const J::Zone zone = J::Zone::cast(object);
+  if (zone.valid()) marks.visualise(on, 0, zone, false, false);
+}
+
+void addObjectEntries(QMenu& menu, const MenuPick& pick, Controller& controller) {
+  const J::Object object = pick.object;
+  if (!object.valid()) return;
+  QObject::connect(menu.addAction(QStringLiteral("Properties")), &QAction::triggered, [object] {
+    if (JData* data = getJData()) data->showProperties(object);
+  });
+  if (VisManager* marks = getVisManager()) {
+    const bool marked = isMarked(*marks, object);
+    QObject::connect(menu.addAction(marked ? QStringLiteral("Unmark") : QStringLiteral("Mark")),
+                     &QAction::triggered, [object, marked] {
+                       if (VisManager* now = getVisManager()) mark(*now, object, !marked);
+                     });
+  }
+  QObject::connect(menu.addAction(QStringLiteral("Set Active")), &QAction::triggered, &controller,
+                   [&controller, object] {
+                     const J::Instance instance = J::Instance::cast(object);
+                     const J::Group group = instance.valid() ? instance.group() : J::Group::cast(object);
+                     if (instance.valid()) controller.setActiveObject(instance);
+                     if (group.valid()) controller.setActiveGroup(group);
+                   });
+}
+
+void addCreateEntries(QMenu& menu, const MenuPick& pick, RefHolder& holder) {
+  for (Builder* builder : buildersOf("vesk/core/jdata/jobjectitem")) {
+    auto* atPick = dynamic_cast<JOIBCreateAtPickPoint*>(builder);
+    auto* item = dynamic_cast<JObjectItemBuilder*>(builder);
+    if (!atPick || !item) continue;
+    const QString text = QStringLiteral("Create ") + atPick->pickPointPrefix() + item->label();
+    QObject::connect(menu.addAction(text), &QAction::triggered, [atPick, pick] {
+      const J::Object made = atPick->createAtPickPoint(pick.ray, pick.cameraGroup);
+      if (JData* data = getJData(); data && made.valid()) data->objectCreated(made);
+    });
+  }
+  if (!pick.object.valid()) return;
+  JData* data = getJData();
+  const bool writable = data && !data->isReadOnly(pick.object);
+  for (Builder* builder : buildersOf("vesk/core/jdata/jchilditem")) {
+    auto* child = dynamic_cast<JChildItemBuilder*>(builder);
+    if (!child || !child->offersCreation(pick.object.type())) continue;
+    QAction* entry = menu.addAction(QStringLiteral("Create ") + child->label());
+    entry->setEnabled(writable && child->canCreate());
+    QObject::connect(entry, &QAction::triggered, [child, pick, &holder] {
+      holder.add(child->createAtPick(pick.ray, pick.cameraGroup).get());
+    });
+  }
+}
+
+void addBuilderEntries(QMenu& menu, const MenuPick& pick, RefHolder& holder) {
+  for (Builder* builder : buildersOf("vesk/core/controller/menuitem")) {
+    auto* entries = dynamic_cast<ControllerMenuItemBuilder*>(builder);
+    if (!entries) continue;
+    const Utils::Ref<RefHolder> kept = pick.object.valid()
+                                           ? entries->objectMenuItems(pick.ray.instance, pick.object, &menu)
+                                           : entries->pickMenuItems(pick.ray, &menu);
+    holder.add(kept.get());
+  }
+}
+
+}  // namespace
+
+J::Object pickedObject(const J::RayInfo& ray) {
+  if (!ray.hit || !ray.instance.valid()) return {};
+  if (VisManager* marks = getVisManager()) {
+    if (const Utils::Ref<Visualiser> marker = marks->visualiser(ray.instance)) {
+      const J::Object shown = marker->visualisee();
+      if (shown.valid()) return shown;
+    }
+  }
+  return ray.instance;
+}
+
+Utils::Ref<RefHolder> fillControllerMenu(QMenu& menu, const MenuPick& pick, Controller& controller) {
+  const Utils::Ref<RefHolder> holder = RefHolder::create();
+  addObjectEntries(menu, pick, controller);
+  addCreateEntries(menu, pick, *holder);
+  addBuilderEntries(menu, pick, *holder);
+  return holder;
+}
+
+}  // namespace JEditor

@@ -1,0 +1,241 @@
+#include "vis/vis_manager_impl.h"
+
+#include <QtCore/QPointer>
+
+#include <map>
+
+#include "jemanager/je_event.h"
+#include "jemanager/event_listener.h"
+#include "jemanager/file_manager.h"
+#include "jemanager/manager.h"
+#include "jeplugcore/screen.h"
+#include "jejwidgets/lookups.h"
+#include "jserver/list.h"
+#include "vis/marker_router.h"
+#include "vis/scene_scale_pref.h"
+
+namespace JEditor {
+
+namespace {
+
+constexpr VisType kActive = 1;
+
+struct VisualiseeBefore {
+  bool operator()(const Utils::Ref<Visualisee>& a, const Utils::Ref<Visualisee>& b) const { return *a < *b; }
+};
+
+struct Entry {
+  bool ordinary = false;
+  bool active = false;
+  Utils::Ref<Visualiser> visualiser;
+};
+
+bool shownGroup(const J::Group& group) { return group.valid() && group.isPersistent(); }
+
+}  // namespace
+
+// The screen's pointer listener: each event is picked through the camera layer it came from.
+class VisManagerImpl::Impl : public PointerListener {
+ public:
+  explicit Impl(VisManagerImpl& owner) : owner_(owner) {}
+
+  int onEvent(PointerEvent& event) override {
+    return router.route(event, [](const PointerEvent& at, J::RayInfo& pick) {
+      JeCameraLayer* layer = JeCameraLayer::cast(at.layer());
+      return layer && layer->pick(at.layerPos(), &pick);
+    });
+  }
+
+  Entry* find(const Visualisee& visualisee) {
+    for (auto& [key, entry] : entries) {
+      if (*key == visualisee) return &entry;
+    }
+    return nullptr;
+  }
+
+  // Swaps the entry's visualiser for a new one of the type; the old one gets no more events.
+  void remake(const Utils::Ref<Visualisee>& visualisee, Entry& entry, VisType type) {
+    router.forget(entry.visualiser.get());
+    entry.visualiser = visualisee->createVisualiser(type);
+  }
+
+  void drop(std::map<Utils::Ref<Visualisee>, Entry, VisualiseeBefore>::iterator at) {
+    router.forget(at->second.visualiser.get());
+    entries.erase(at);
+  }
+
+  void attached() override { listed_ = true; }
+  void detached() override { listed_ = false; }
+
+  void listenTo(Screen* screen) {
+    screen_ = screen;
+    if (!screen) return;
+    QObject::connect(screen, &Screen::screenCreated, &owner_, [screen, this] { screen->addPointerListener(*this); });
+    QObject::connect(screen, &Screen::destroyingScreen, &owner_, [screen, this] {
+      screen->removePointerListener(*this);
+    });
+  }
+
+  // Out of the screen's list, when it is still in one.
+  void stopListening() {
+    if (listed_ && screen_) screen_->removePointerListener(*this);
+  }
+
+  std::map<Utils::Ref<Visualisee>, Entry, VisualiseeBefore> entries;
+  MarkerRouter router;
+
+ private:
+  VisManagerImpl& owner_;
+  QPointer<Screen> screen_;
+  bool listed_ = false;
+};
+
+Utils::Ref<Tool> VisManagerImpl::create(ToolInfo& info) { return Utils::Ref<Tool>(new VisManagerImpl(info)); }
+
+VisManagerImpl::VisManagerImpl(ToolInfo& info) : info_(info), impl_(std::make_unique<Impl>(*this)) {
+  connect(&SceneScalePref::instance(), &SceneScalePref::scaleChanged, this, &VisManager::changedScale);
+}
+
+// The visualisers go first, while the manager they may still call is whole.
+VisManagerImpl::~VisManagerImpl() {
+  clear();
+  impl_->stopListening();
+}
+
+ToolInfo* VisManagerImpl::info() { return &info_; }
+
+void VisManagerImpl::initialise(int stage) {
+  if (stage != 0) return;
+  Manager* manager = Manager::instance();
+  if (const Utils::Ref<FileManager> files = manager ? manager->fileManager() : Utils::Ref<FileManager>()) {
+    connect(files.get(), &FileManager::closeClearData, this, &VisManagerImpl::clear);
+    connect(files.get(), &FileManager::saveUnplugData, this, &VisManagerImpl::_unplug);
+    connect(files.get(), &FileManager::saveReplugData, this, &VisManagerImpl::_replug);
+  }
+  impl_->listenTo(getScreen());
+}
+
+void VisManagerImpl::visualise(bool mark, VisType type, const J::Zone& zone, bool tree, bool instances) {
+  if (!zone.valid()) return;
+  VisManager::visualise(mark, type, zone, tree, instances);
+  if (!tree) return;
+  const J::List groups = zone.root().children(1);
+  for (unsigned int index = 0; index < groups.size(); ++index) {
+    const J::Group group = J::Group::cast(groups.at(index));
+    if (!shownGroup(group)) continue;
+    VisManager::visualise(mark, type, group, false, false, false);
+    markGroupContents(mark, type, group, instances, false);
+  }
+}
+
+void VisManagerImpl::visualise(bool mark, VisType type, const J::Group& group, bool hierarchy, bool instances,
+                               bool geometries) {
+  if (!shownGroup(group)) return;
+  VisManager::visualise(mark, type, group, hierarchy, instances, geometries);
+  markGroupContents(mark, type, group, instances, geometries);
+  if (!hierarchy) return;
+  const J::List below = group.children(1);
+  for (unsigned int index = 0; index < below.size(); ++index) {
+    const J::Group child = J::Group::cast(below.at(index));
+    if (!shownGroup(child)) continue;
+    VisManager::visualise(mark, type, child, false, false, false);
+    markGroupContents(mark, type, child, instances, geometries);
+  }
+}
+
+void VisManagerImpl::markGroupContents(bool mark, VisType type, const J::Group& group, bool instances,
+                                       bool geometries) {
+  if (!instances && !geometries) return;
+  const J::List shown = group.instances();
+  for (unsigned int index = 0; index < shown.size(); ++index) {
+    const J::Instance instance = J::Instance::cast(shown.at(index));
+    if (!instance.valid() || !instance.isPersistent()) continue;
+    if (instances) VisManager::visualise(mark, type, instance);
+    if (geometries && instance.geom().valid()) VisManager::visualise(mark, type, instance.geom(), instance);
+  }
+}
+
+void VisManagerImpl::visualise(bool mark, VisType type, Visualisee* visualisee) {
+  if (!visualisee) return;
+  const Utils::Ref<Visualisee> key(visualisee);
+  const bool active = type == kActive;
+  auto found = impl_->entries.find(key);
+  if (mark) {
+    if (found == impl_->entries.end()) {
+      Entry& made = impl_->entries[key];
+      (active ? made.active : made.ordinary) = true;
+      made.visualiser = key->createVisualiser(active ? kActive : 0);
+      return;
+    }
+    Entry& entry = found->second;
+    if (!active) {
+      entry.ordinary = true;
+    } else if (!entry.active) {
+      entry.active = true;
+      impl_->remake(found->first, entry, kActive);
+    }
+    return;
+  }
+  if (found == impl_->entries.end()) return;
+  Entry& entry = found->second;
+  if (active && entry.active) {
+    entry.active = false;
+    if (entry.ordinary) {
+      impl_->remake(found->first, entry, 0);
+      return;
+    }
+  } else if (!active && entry.ordinary) {
+    entry.ordinary = false;
+  } else {
+    return;
+  }
+  if (!entry.ordinary && !entry.active) impl_->drop(found);
+}
+
+Utils::Ref<Visualiser> VisManagerImpl::findVisualiser(const Visualisee& visualisee) {
+  const Entry* entry = impl_->find(visualisee);
+  return entry ? entry->visualiser : Utils::Ref<Visualiser>();
+}
+
+void VisManagerImpl::registerObject(const J::Object& object, Visualiser* visualiser) {
+  impl_->router.registerObject(object, visualiser);
+}
+
+bool VisManagerImpl::unregisterObject(const J::Object& object, Visualiser* visualiser) {
+  return impl_->router.unregisterObject(object, visualiser);
+}
+
+Utils::Ref<Visualiser> VisManagerImpl::visualiser(const J::Object& object) {
+  return Utils::Ref<Visualiser>(impl_->router.visualiser(object));
+}
+
+float VisManagerImpl::sceneScale() { return SceneScalePref::instance().scale(); }
+
+MarkerRouter& VisManagerImpl::router() { return impl_->router; }
+
+int VisManagerImpl::entryCount() const { return static_cast<int>(impl_->entries.size()); }
+
+int VisManagerImpl::marks(const Visualisee& visualisee) const {
+  const Entry* entry = impl_->find(visualisee);
+  if (!entry) return 0;
+  return (entry->ordinary ? kOrdinaryMark : 0) | (entry->active ? kActiveMark : 0);
+}
+
+void VisManagerImpl::clear() {
+  impl_->entries.clear();
+  impl_->router.clear();
+}
+
+void VisManagerImpl::_unplug() {
+  for (auto& [visualisee, entry] : impl_->entries) {
+    if (entry.visualiser) entry.visualiser->unplug();
+  }
+}
+
+void VisManagerImpl::_replug() {
+  for (auto& [visualisee, entry] : impl_->entries) {
+    if (entry.visualiser) entry.visualiser->replug();
+  }
+}
+
+}  // namespace JEditor

@@ -1,0 +1,61 @@
+// The visualiser manager: one entry per visualisee (equal visualisees share it) with two marks, ordinary and
+// active (type 1), and the one visualiser that shows it, of type 1 while the active mark is on, else of type
+// 0. It routes the 3-D screen's pointer to the visualisers of registered objects, gives the project's scene
+// scale, and unplugs every visualiser around a save and drops them all when the project closes.
+#pragma once
+
+#include <memory>
+
+#include "jejwidgets/vis_manager.h"
+
+namespace JEditor {
+
+class MarkerRouter;
+
+class VisManagerImpl : public VisManager {
+  Q_OBJECT
+
+ public:
+  static Utils::Ref<Tool> create(ToolInfo& info);
+
+  explicit VisManagerImpl(ToolInfo& info);
+  ~VisManagerImpl() override;
+
+  ToolInfo* info() override;
+  void initialise(int stage) override;
+
+  using VisManager::visualise;
+  void visualise(bool mark, VisType type, const J::Zone& zone, bool tree, bool instances) override;
+  void visualise(bool mark, VisType type, const J::Group& group, bool hierarchy, bool instances,
+                 bool geometries) override;
+  void visualise(bool mark, VisType type, Visualisee* visualisee) override;
+  using VisManager::findVisualiser;
+  Utils::Ref<Visualiser> findVisualiser(const Visualisee& visualisee) override;
+  void registerObject(const J::Object& object, Visualiser* visualiser) override;
+  bool unregisterObject(const J::Object& object, Visualiser* visualiser) override;
+  Utils::Ref<Visualiser> visualiser(const J::Object& object) override;
+  float sceneScale() override;
+
+  // The pointer's way to the markers; the screen's listener hands it every event.
+  MarkerRouter& router();
+  // The number of entries.
+  int entryCount() const;
+  // The entry's marks: kOrdinaryMark and kActiveMark, 0 when it has none.
+  enum Mark { kOrdinaryMark = 1, kActiveMark = 2 };
+  int marks(const Visualisee& visualisee) const;
+
+ public slots:
+  void clear() override;
+  void _unplug() override;
+  void _replug() override;
+
+ private:
+  class Impl;
+
+  void markGroupContents(bool mark, VisType type, const J::Group& group, bool instances, bool geometries);
+
+  ToolInfo& info_;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace JEditor
