@@ -1,5 +1,7 @@
 #include "jmaths/box.h"
 
+#include <xmmintrin.h>
+
 #include <cstdlib>
 
 #include "jmaths/matrix4f.h"
@@ -99,6 +101,15 @@ bool Box3f::intersects(const Sphere3f& sphere) const {
   return true;
 }
 
+namespace {
+
+// a < b ? a : b and a > b ? a : b as single instructions, which the compiler would otherwise turn into a
+// branch where both are taken from one comparison.
+float lesserOf(float a, float b) { return _mm_cvtss_f32(_mm_min_ss(_mm_set_ss(a), _mm_set_ss(b))); }
+float greaterOf(float a, float b) { return _mm_cvtss_f32(_mm_max_ss(_mm_set_ss(a), _mm_set_ss(b))); }
+
+}  // namespace
+
 // The slabs axis by axis, without a branch: a ray's answers are as unpredictable as its direction. A miss
 // is an exit behind the origin that narrows the interval, or an interval that closes on any axis.
 bool Box3f::intersects(const Rayf& ray, float& near, float& far) const {
@@ -108,8 +119,8 @@ bool Box3f::intersects(const Rayf& ray, float& near, float& far) const {
   for (unsigned int i = 0; i < 3; ++i) {
     const float t1 = (min[i] - ray.origin()[i]) * ray.invDir()[i];
     const float t2 = (max[i] - ray.origin()[i]) * ray.invDir()[i];
-    const float entry = t1 < t2 ? t1 : t2;
-    const float exit = t1 < t2 ? t2 : t1;
+    const float entry = lesserOf(t1, t2);
+    const float exit = greaterOf(t2, t1);
     const bool narrows = exit < exitBound;
     missed |= narrows & (exit < 0.0f);
     exitBound = narrows ? exit : exitBound;
