@@ -8,7 +8,7 @@
 #include "camera/cam_light_pref.h"
 #include "camera/cam_sel_data_handler.h"
 #include "camera/camera_select_builder.h"
-#include "core_tool.h"
+#include "jemanager/plugin_tool.h"
 #include "gridsnap/grid_snap_app_pref.h"
 #include "gridsnap/grid_snap_impl.h"
 #include "gridsnap/grid_snap_proj_pref.h"
@@ -39,12 +39,12 @@ const int theLogCategory = Utils::Log::theLog()->getCategory("JECore");
 JAppPref theJAppPref;
 ScreenAppPref theScreenAppPref;
 // The grid-snap tool with its two pages, and the utility manager.
-CoreToolInfo theGridSnapInfo(GridSnap::kToolKey, 1040000, "Grid and snap settings for moving and turning objects");
+PluginToolInfo theGridSnapInfo(GridSnap::kToolKey, 1040000, "Grid and snap settings for moving and turning objects");
 GridSnapAppPref theGridSnapAppPref;
 GridSnapProjPref theGridSnapProjPref;
-CoreToolBuilder theGridSnapBuilder(theGridSnapInfo, &GridSnapImpl::create);
-CoreToolInfo theUtilityMgrInfo(UtilityMgr::kToolKey, 1040000, "Tool bar and menu of the utilities");
-CoreToolBuilder theUtilityMgrBuilder(theUtilityMgrInfo, &UtilityMgrImpl::create);
+PluginToolBuilder theGridSnapBuilder(theGridSnapInfo, &GridSnapImpl::create);
+PluginToolInfo theUtilityMgrInfo(UtilityMgr::kToolKey, 1040000, "Tool bar and menu of the utilities");
+PluginToolBuilder theUtilityMgrBuilder(theUtilityMgrInfo, &UtilityMgrImpl::create);
 // The audio manager, its pages and its drivers; the DX8 driver files its page.
 AudioInfo theAudioInfo;
 AudioBuilder theAudioBuilder;

@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "core_test_support.h"
-#include "core_tool.h"
+#include "jemanager/plugin_tool.h"
 #include "gridsnap/grid_snap_app_pref.h"
 #include "gridsnap/grid_snap_forms.h"
 #include "gridsnap/grid_snap_impl.h"
@@ -38,7 +38,7 @@ class GridSnapTool : public ::testing::Test {
  protected:
   GridSnapTool() : tool_(info_, app_, proj_) {}
 
-  JEditor::CoreToolInfo info_{GridSnap::kToolKey, 1040000, "snaps"};
+  JEditor::PluginToolInfo info_{GridSnap::kToolKey, 1040000, "snaps"};
   GridSnapAppPref app_;
   GridSnapProjPref proj_;
   JEditor::GridSnapImpl tool_;

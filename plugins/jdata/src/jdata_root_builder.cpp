@@ -2,7 +2,7 @@
 
 #include "jejwidgets/jdata.h"
 #include "jemanager/tree_item.h"
-#include "plugin_tool.h"
+#include "jemanager/plugin_tool.h"
 #include "tree/j_data_root.h"
 
 namespace JEditor {

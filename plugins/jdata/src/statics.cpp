@@ -8,7 +8,7 @@
 #include "jdata_root_builder.h"
 #include "j_file_handler_impl.h"
 #include "log_category.h"
-#include "plugin_tool.h"
+#include "jemanager/plugin_tool.h"
 #include "unknown_builder.h"
 #include "vis/scene_scale_pref.h"
 #include "vis/vis_manager_impl.h"

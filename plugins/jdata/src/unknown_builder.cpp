@@ -1,7 +1,7 @@
 #include "unknown_builder.h"
 
 #include "jejwidgets/j_object_item_impl.h"
-#include "plugin_tool.h"
+#include "jemanager/plugin_tool.h"
 
 namespace JEditor {
 

@@ -8,7 +8,7 @@
 #include "jejwidgets/lookups.h"
 #include "jemanager/je_event.h"
 #include "jserver/list.h"
-#include "plugin_tool.h"
+#include "jemanager/plugin_tool.h"
 #include "jemanager/manager.h"
 #include "jemanager/plugin_manager.h"
 #include "scene_tree_support.h"

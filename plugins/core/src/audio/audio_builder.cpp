@@ -2,15 +2,12 @@
 
 #include "audio/audio_info.h"
 #include "audio/audio_mgr_impl.h"
-#include "jemanager/manager.h"
-#include "jemanager/plugin_manager.h"
+#include "jemanager/plugin_tool.h"
 
 namespace JEditor {
 
 AudioBuilder::AudioBuilder() {
-  if (Manager* manager = Manager::instance()) {
-    if (Utils::Ref<PluginManager> plugins = manager->pluginManager()) plugins->registerBuilder(this);
-  }
+  registerWithEditor(this);
 }
 
 QString AudioBuilder::name() { return QString::fromUtf8(AudioMgr::kToolKey); }

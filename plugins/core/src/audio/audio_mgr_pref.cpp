@@ -2,16 +2,13 @@
 
 #include "audio/audio_driver.h"
 #include "audio/stored_level.h"
-#include "jemanager/manager.h"
-#include "jemanager/plugin_manager.h"
+#include "jemanager/plugin_tool.h"
 #include "prefs/pref_values.h"
 
 namespace JEditor {
 
 AudioMgrPref::AudioMgrPref() : driver_(QString::fromUtf8(DX8AudioDriver::kName)) {
-  if (Manager* manager = Manager::instance()) {
-    if (Utils::Ref<PluginManager> plugins = manager->pluginManager()) plugins->registerBuilder(this);
-  }
+  registerWithEditor(this);
 }
 
 QStringList AudioMgrPref::speakerTypeNames() {

@@ -1,16 +1,13 @@
 #include "audio/mike_pref.h"
 
 #include "audio/stored_level.h"
-#include "jemanager/manager.h"
-#include "jemanager/plugin_manager.h"
+#include "jemanager/plugin_tool.h"
 #include "prefs/pref_values.h"
 
 namespace JEditor {
 
 MikePref::MikePref() {
-  if (Manager* manager = Manager::instance()) {
-    if (Utils::Ref<PluginManager> plugins = manager->pluginManager()) plugins->registerBuilder(this);
-  }
+  registerWithEditor(this);
 }
 
 QString MikePref::name() { return QStringLiteral("Core/Audio/Microphone"); }

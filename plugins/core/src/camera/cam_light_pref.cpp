@@ -1,15 +1,13 @@
 #include "camera/cam_light_pref.h"
 
 #include "jejwidgets/vis_manager.h"
+#include "jemanager/plugin_tool.h"
 #include "jemanager/manager.h"
-#include "jemanager/plugin_manager.h"
 
 namespace JEditor {
 
 CamLightPref::CamLightPref() {
-  if (Manager* manager = Manager::instance()) {
-    if (Utils::Ref<PluginManager> plugins = manager->pluginManager()) plugins->registerBuilder(this);
-  }
+  registerWithEditor(this);
 }
 
 QString CamLightPref::name() { return QStringLiteral("Core/User Interface/Camera_Light"); }

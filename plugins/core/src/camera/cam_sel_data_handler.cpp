@@ -4,9 +4,9 @@
 
 #include "camera/object_name.h"
 #include "jejwidgets/jdata.h"
+#include "jemanager/plugin_tool.h"
 #include "jemanager/file_manager.h"
 #include "jemanager/manager.h"
-#include "jemanager/plugin_manager.h"
 #include "log_category.h"
 
 namespace JEditor {
@@ -33,9 +33,7 @@ bool storedNumber(const Utils::Ref<PropertyBag>& data, const char* key, float& v
 }  // namespace
 
 CamSelDataHandler::CamSelDataHandler() {
-  if (Manager* manager = Manager::instance()) {
-    if (Utils::Ref<PluginManager> plugins = manager->pluginManager()) plugins->registerBuilder(this);
-  }
+  registerWithEditor(this);
 }
 
 CamSelDataHandler::~CamSelDataHandler() = default;

@@ -2,11 +2,11 @@
 // and its builder, a static object that registers itself as the plug-in loads and makes the tool at start-up.
 #pragma once
 
-#include "core_tool.h"
+#include "jemanager/plugin_tool.h"
 
 namespace JEditor {
 
-class CameraSelectInfo : public CoreToolInfo {
+class CameraSelectInfo : public PluginToolInfo {
  public:
   CameraSelectInfo();
 };

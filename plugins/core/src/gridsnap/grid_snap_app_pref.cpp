@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-#include "jemanager/manager.h"
-#include "jemanager/plugin_manager.h"
+#include "jemanager/plugin_tool.h"
 #include "prefs/pref_values.h"
 
 namespace JEditor {
@@ -15,9 +14,7 @@ bool inRange(float value, float most) { return std::isfinite(value) && value > 0
 }  // namespace
 
 GridSnapAppPref::GridSnapAppPref() {
-  if (Manager* manager = Manager::instance()) {
-    if (Utils::Ref<PluginManager> plugins = manager->pluginManager()) plugins->registerBuilder(this);
-  }
+  registerWithEditor(this);
 }
 
 QStringList GridSnapAppPref::gridStyleTexts() {

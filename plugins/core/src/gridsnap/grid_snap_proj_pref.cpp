@@ -3,16 +3,13 @@
 #include <cmath>
 
 #include "gridsnap/grid_snap_app_pref.h"
-#include "jemanager/manager.h"
-#include "jemanager/plugin_manager.h"
+#include "jemanager/plugin_tool.h"
 #include "prefs/pref_values.h"
 
 namespace JEditor {
 
 GridSnapProjPref::GridSnapProjPref() {
-  if (Manager* manager = Manager::instance()) {
-    if (Utils::Ref<PluginManager> plugins = manager->pluginManager()) plugins->registerBuilder(this);
-  }
+  registerWithEditor(this);
 }
 
 QString GridSnapProjPref::name() { return QStringLiteral("Core/Grid and Snap"); }

@@ -1,7 +1,6 @@
 #include "prefs/j_app_pref.h"
 
-#include "jemanager/manager.h"
-#include "jemanager/plugin_manager.h"
+#include "jemanager/plugin_tool.h"
 #include "jserver/application.h"
 #include "prefs/pref_values.h"
 
@@ -20,9 +19,7 @@ constexpr unsigned int kMostCacheSize = 512;
 JAppPref::JAppPref() {
   J::Application::app().setTargetFPS(static_cast<float>(targetFPS_));
   J::Application::app().setObjectCacheSize(objectCacheSize_ * kMegabyte);
-  if (Manager* manager = Manager::instance()) {
-    if (Utils::Ref<PluginManager> plugins = manager->pluginManager()) plugins->registerBuilder(this);
-  }
+  registerWithEditor(this);
 }
 
 QString JAppPref::name() { return QStringLiteral("Core/Application"); }

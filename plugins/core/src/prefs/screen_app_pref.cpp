@@ -1,7 +1,6 @@
 #include "prefs/screen_app_pref.h"
 
-#include "jemanager/manager.h"
-#include "jemanager/plugin_manager.h"
+#include "jemanager/plugin_tool.h"
 #include "prefs/pref_values.h"
 
 namespace JEditor {
@@ -18,9 +17,7 @@ bool depthAllowed(unsigned int depth) { return depth == 16 || depth == 32; }
 }  // namespace
 
 ScreenAppPref::ScreenAppPref() {
-  if (Manager* manager = Manager::instance()) {
-    if (Utils::Ref<PluginManager> plugins = manager->pluginManager()) plugins->registerBuilder(this);
-  }
+  registerWithEditor(this);
 }
 
 QString ScreenAppPref::name() { return QStringLiteral("Core/User Interface/Screen"); }

@@ -2,11 +2,11 @@
 // the plug-in that registers itself with the plug-in manager as the plug-in loads and makes the tool.
 #pragma once
 
-#include "core_tool.h"
+#include "jemanager/plugin_tool.h"
 
 namespace JEditor {
 
-class ScreenInfo : public CoreToolInfo {
+class ScreenInfo : public PluginToolInfo {
  public:
   ScreenInfo();
 };

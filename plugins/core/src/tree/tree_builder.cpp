@@ -1,7 +1,6 @@
 #include "tree/tree_builder.h"
 
-#include "jemanager/manager.h"
-#include "jemanager/plugin_manager.h"
+#include "jemanager/plugin_tool.h"
 #include "jeplugcore/tree.h"
 #include "tree/tree_impl.h"
 #include "tree/tree_info.h"
@@ -9,9 +8,7 @@
 namespace JEditor {
 
 TreeBuilder::TreeBuilder() {
-  if (Manager* manager = Manager::instance()) {
-    if (Utils::Ref<PluginManager> plugins = manager->pluginManager()) plugins->registerBuilder(this);
-  }
+  registerWithEditor(this);
 }
 
 QString TreeBuilder::name() { return QString::fromUtf8(Tree::kToolKey); }

@@ -4,8 +4,7 @@
 
 #include <cmath>
 
-#include "jemanager/manager.h"
-#include "jemanager/plugin_manager.h"
+#include "jemanager/plugin_tool.h"
 #include "ui_obj_create_pref_widget.h"
 
 namespace JEditor {
@@ -48,9 +47,7 @@ float storedDistance(const Utils::Ref<PropertyBag>& bag) {
 }  // namespace
 
 ObjCreatePref::ObjCreatePref() {
-  if (Manager* manager = Manager::instance()) {
-    if (Utils::Ref<PluginManager> plugins = manager->pluginManager()) plugins->registerBuilder(this);
-  }
+  registerWithEditor(this);
 }
 
 QString ObjCreatePref::name() { return QStringLiteral("Core/Object Creation"); }

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "plugin_tool.h"
+#include "jemanager/plugin_tool.h"
 
 namespace JEditor {
 

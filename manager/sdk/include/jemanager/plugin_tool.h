@@ -1,17 +1,18 @@
-// How the plug-in's tools and builders are filed: each tool's information names its key, version and purpose
+// How a plug-in's tools and builders are filed: each tool's information names its key, version and purpose
 // under the plug-in's maker; its builder, a static object, registers itself with the plug-in manager as the
 // plug-in loads and makes the tool at start-up through the tool's factory.
 #pragma once
 
 #include "jemanager/builder.h"
+#include "jemanager/export.h"
 #include "jemanager/tool.h"
 
 namespace JEditor {
 
 // Files the builder with the running editor's plug-in manager; nothing before start-up.
-void registerWithEditor(Builder* builder);
+JEMANAGER_API void registerWithEditor(Builder* builder);
 
-class PluginToolInfo : public ToolInfo {
+class JEMANAGER_API PluginToolInfo : public ToolInfo {
  public:
   PluginToolInfo(const char* id, unsigned int version, const char* comment);
 
@@ -27,7 +28,7 @@ class PluginToolInfo : public ToolInfo {
   const char* comment_;
 };
 
-class PluginToolBuilder : public ToolBuilder {
+class JEMANAGER_API PluginToolBuilder : public ToolBuilder {
  public:
   // Makes the tool, which answers with the information given.
   using Factory = Utils::Ref<Tool> (*)(ToolInfo& info);

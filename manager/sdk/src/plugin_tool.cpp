@@ -1,4 +1,4 @@
-#include "plugin_tool.h"
+#include "jemanager/plugin_tool.h"
 
 #include "jemanager/manager.h"
 #include "jemanager/plugin_manager.h"
