@@ -18,6 +18,7 @@
 #include "jserver/camera.h"
 #include "jserver/database.h"
 #include "jserver/scope.h"
+#include "fake_screen_tool.h"
 #include "own_configuration.h"
 #include "scratch_folder.h"
 #include "screen/screen_view.h"
@@ -45,38 +46,6 @@ std::string sampleDatabase() {
   return path;
 }
 
-// The window's owner, which only answers that the window is not full screen.
-class NoTool : public JEditor::Screen {
- public:
-  bool fullscreenToggle() override { return false; }
-  void setFullscreenToggle(bool) override {}
-  JEditor::ToolInfo* info() override { return nullptr; }
-  void initialise(int) override {}
-  float aspectRatio() override { return 1.0f; }
-  bool aspectLocked() override { return false; }
-  JEditor::ScreenWidget* widget() override { return nullptr; }
-  J::Screen screen() override { return J::Screen(); }
-  JEditor::HJeCameraLayer cameraLayer() override { return JEditor::HJeCameraLayer(); }
-  J::Camera camera() override { return J::Camera(); }
-  void createToolbar(bool) override {}
-  void addKeyListener(JEditor::KeyListener&) override {}
-  bool removeKeyListener(JEditor::KeyListener&) override { return false; }
-  void addPointerListener(JEditor::PointerListener&) override {}
-  bool removePointerListener(JEditor::PointerListener&) override { return false; }
-  void addLayerSet(JEditor::LayerSet*) override {}
-  bool removeLayerSet(JEditor::LayerSet*) override { return false; }
-  int activateLayerSet(JEditor::LayerSet*) override { return -1; }
-  JEditor::LayerSet* activeLayerSet() override { return nullptr; }
-  void preloadScene() override {}
-  void setAspectRatio(float) override {}
-  void unlockAspectRatio() override {}
-  void setSize(unsigned int, unsigned int) override {}
-  void setCamera(const char*) override {}
-  void setCamera(const J::Camera&) override {}
-  void clear() override {}
-  void setCursor(const QCursor&) override {}
-};
-
 void BM_ScreenView(benchmark::State& state) {
   const std::string path = sampleDatabase();
   const J::Database database = J::Database::open(path.c_str(), J::Database::kRead);
@@ -84,7 +53,7 @@ void BM_ScreenView(benchmark::State& state) {
     state.SkipWithError("no sample database");
     return;
   }
-  NoTool tool;
+  CoreTest::FakeScreenTool tool;
   auto window = std::make_unique<JEditor::ScreenWidget>(&tool);
   window->show();
   JEditor::ScreenView* view = window->view();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core_test_support.h"
+#include "fake_screen_tool.h"
 #include "jeplugcore/screen.h"
 #include "jkit_testing/temporary_folder.h"
 #include "jserver/database.h"
@@ -17,45 +18,6 @@
 #include "screen/screen_widget.h"
 
 namespace CoreTest {
-
-// A screen tool that only keeps the full-screen state, which the window asks of its owner.
-class FakeScreenTool : public JEditor::Screen {
- public:
-  bool fullscreenToggle() override { return fullScreen; }
-  void setFullscreenToggle(bool on) override {
-    fullScreen = on;
-    if (window) window->setFullScreen(on);
-  }
-
-  JEditor::ToolInfo* info() override { return nullptr; }
-  void initialise(int) override {}
-  float aspectRatio() override { return 1.0f; }
-  bool aspectLocked() override { return false; }
-  JEditor::ScreenWidget* widget() override { return window; }
-  J::Screen screen() override { return J::Screen(); }
-  JEditor::HJeCameraLayer cameraLayer() override { return JEditor::HJeCameraLayer(); }
-  J::Camera camera() override { return J::Camera(); }
-  void createToolbar(bool) override {}
-  void addKeyListener(JEditor::KeyListener&) override {}
-  bool removeKeyListener(JEditor::KeyListener&) override { return false; }
-  void addPointerListener(JEditor::PointerListener&) override {}
-  bool removePointerListener(JEditor::PointerListener&) override { return false; }
-  void addLayerSet(JEditor::LayerSet*) override {}
-  bool removeLayerSet(JEditor::LayerSet*) override { return false; }
-  int activateLayerSet(JEditor::LayerSet*) override { return -1; }
-  JEditor::LayerSet* activeLayerSet() override { return nullptr; }
-  void preloadScene() override {}
-  void setAspectRatio(float) override {}
-  void unlockAspectRatio() override {}
-  void setSize(unsigned int, unsigned int) override {}
-  void setCamera(const char*) override {}
-  void setCamera(const J::Camera&) override {}
-  void clear() override {}
-  void setCursor(const QCursor&) override {}
-
-  bool fullScreen = false;
-  JEditor::ScreenWidget* window = nullptr;
-};
 
 // The crate's wood: more red than green, more green than blue.
 inline bool wooden(QRgb pixel) {
