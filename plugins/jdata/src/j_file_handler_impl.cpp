@@ -16,8 +16,6 @@ namespace {
 constexpr const char kDatabaseExtension[] = "j";
 constexpr const char kJmlExtension[] = "jml";
 
-bool isDatabaseName(const QString& fileName) { return extensionOf(fileName) == QLatin1String(kDatabaseExtension); }
-
 void refuse(const QString& text) { reportFailure("Can't open J File", text); }
 
 }  // namespace

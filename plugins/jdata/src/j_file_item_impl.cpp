@@ -21,8 +21,6 @@ constexpr const char kOpenCaption[] = "Can't open J File";
 constexpr const char kSaveCaption[] = "Can't save J File";
 constexpr unsigned int kFailed = 0x80000000u;
 
-QByteArray local(const QString& fileName) { return localFileName(fileName).toUtf8(); }
-
 }  // namespace
 
 JFileItemImpl::JFileItemImpl(JFileHandlerImpl& handler, const QString& fileName, bool readOnly)
@@ -71,6 +69,13 @@ void JFileItemImpl::saveAs(const QString& fileName) {
                            .arg(fileName_, fileName, QStringLiteral("That file is open in the project.")));
     return;
   }
+  // The project opens a file by its extension: a database written under a JML name, or a JML file under a
+  // database's, would not open again.
+  if (isDatabaseName(fileName) != (kind() == DatabaseFile)) {
+    reportFailure(kSaveCaption, QStringLiteral("Couldn't copy from file %1 to file %2:\n%3")
+                           .arg(fileName_, fileName, QStringLiteral("The new name is not a file of the same kind.")));
+    return;
+  }
   emit fileOpStarted(FileSaveAs, this);
   if (writeTo(fileName)) {
     fileName_ = fileName;
@@ -110,7 +115,7 @@ bool DatabaseFileItem::open() {
     return false;
   }
   const unsigned int access = readOnly() ? J::Database::kRead : J::Database::kReadModifyCreate;
-  database_ = J::Database::open(local(workingName_).constData(), access);
+  database_ = J::Database::open(localName(workingName_).constData(), access);
   if (!database_.valid()) {
     reportFailure(kOpenCaption, QStringLiteral("Couldn't open J File %1").arg(fileName()));
     release();
@@ -155,7 +160,7 @@ int JmlFileItem::kind() { return JmlFile; }
 bool JmlFileItem::open() {
   workingName_ = newWorkingName();
   if (!workingName_.isEmpty()) {
-    database_ = J::Database::open(local(workingName_).constData(), J::Database::kReadModifyCreate);
+    database_ = J::Database::open(localName(workingName_).constData(), J::Database::kReadModifyCreate);
   }
   bool readable = false;
   if (database_.valid()) readWithProblems_ = !importJmlFile(fileName(), database_, &readable);

@@ -125,8 +125,6 @@ bool JDataObjects::isInternal(const J::Object& object) {
 
 J::Group JDataObjects::creationRoot(const J::Zone& zone) { return zone.root(); }
 
-J::Database JDataObjects::database(const J::Object& object) { return J::Database::find(object); }
-
 void JDataObjects::locateGroup(const J::Group& group) {
   std::vector<J::Object> chain;
   for (J::Group at = group; at.valid(); at = at.parent()) chain.push_back(at);

@@ -52,7 +52,6 @@ class JDataObjects : public QObject {
   float defaultCreateDistance();
   bool isInternal(const J::Object& object);
   J::Group creationRoot(const J::Zone& zone);
-  J::Database database(const J::Object& object);
 
   void locateGroup(const J::Group& group);
   void locateInstance(const J::Instance& instance);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "file_names.h"
+#include "jejwidgets/busy_mark.h"
 #include "jejwidgets/j_file_handler.h"
 #include "jejwidgets/jdata.h"
 #include "jejwidgets/lookups.h"
@@ -20,21 +21,6 @@
 namespace JEditor {
 
 namespace {
-
-// The editor's busy bracket, which pauses the screens' engine ticks.
-class Busy {
- public:
-  Busy() {
-    if (Manager* manager = Manager::instance()) manager->beginBusy();
-  }
-  ~Busy() {
-    if (Manager* manager = Manager::instance()) manager->endBusy();
-  }
-  Busy(const Busy&) = delete;
-  Busy& operator=(const Busy&) = delete;
-};
-
-QByteArray local(const QString& fileName) { return localFileName(fileName).toUtf8(); }
 
 bool isInternalObject(const J::Object& object) {
   if (JData* data = getJData()) return data->isInternal(object);
@@ -81,7 +67,7 @@ bool exportJmlFile(const QString& fileName, const J::Database& database) {
   setHandlerOption("Group", "PackParents");
   setHandlerOption("Environment", "PackZoneParents");
   {
-    const Busy busy;
+    const BusyMark busy;
     QStringList names;
     for (J::ObjectIterator objects = J::ObjectIterator::create(J::Concept(), database); objects.valid();
          objects.next()) {
@@ -90,7 +76,7 @@ bool exportJmlFile(const QString& fileName, const J::Database& database) {
     names.sort();
     for (const QString& name : std::as_const(names)) packer->pack(J::Concept(name.toUtf8().constData()).object());
   }
-  const bool saved = packer->writeFile(local(fileName).constData());
+  const bool saved = packer->writeFile(localName(fileName).constData());
   JEJDATA_DEBUG("Exported JML to file '%s'", fileName.toUtf8().constData());
   return saved;
 }
@@ -98,17 +84,17 @@ bool exportJmlFile(const QString& fileName, const J::Database& database) {
 bool writeEmptyJmlFile(const QString& fileName) {
   const std::unique_ptr<JServerHelpers::JXmlPacker> packer(JServerHelpers::JXmlPacker::create());
   packer->setPackReferenced(false);
-  return packer->writeFile(local(fileName).constData());
+  return packer->writeFile(localName(fileName).constData());
 }
 
 bool unpackJmlFile(const QString& fileName, bool overwrite, const J::Database& target, bool* readable) {
   const LogCounts before = logCounts();
   bool opened = false;
   {
-    const Busy busy;
+    const BusyMark busy;
     XmlUnpackerFilter filter(overwrite, target);
     const std::unique_ptr<JServerHelpers::JXmlUnpacker> unpacker(
-        JServerHelpers::JXmlUnpacker::create(local(fileName).constData()));
+        JServerHelpers::JXmlUnpacker::create(localName(fileName).constData()));
     if (unpacker) {
       opened = true;
       unpacker->setFilter(&filter);

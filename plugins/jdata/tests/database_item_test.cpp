@@ -105,6 +105,12 @@ TEST_F(DatabaseItem, SaveAsWritesTheNewFileWhichTheItemThenSavesTo) {
   const Utils::Ref<JEditor::JFileItem> item = open(sample, "read-modify-create");
   ASSERT_TRUE(item);
   ASSERT_EQ(J::Zone::find("hall", item->database()).rename("lobby"), 0u);
+  // Under a JML file's name the database would open as JML: the name is refused and nothing is written.
+  item->saveAs(path("copy.jml"));
+  EXPECT_EQ(lastMessage(), "Can't save J File / Couldn't copy from file " + sample + " to file " + path("copy.jml") +
+                               ":\nThe new name is not a file of the same kind.");
+  EXPECT_EQ(item->fileName(), sample);
+  EXPECT_FALSE(QFile::exists(path("copy.jml")));
   item->saveAs(path("copy.j"));
   EXPECT_EQ(item->fileName(), path("copy.j"));
   EXPECT_EQ(item->displayName(), "copy.j");

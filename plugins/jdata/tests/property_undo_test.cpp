@@ -93,9 +93,10 @@ TEST_F(PropertyUndo, AStepWhoseObjectIsGoneChangesNothing) {
   ASSERT_EQ(crate.rename("box"), 0u);
   ASSERT_TRUE(record->finish());
   ASSERT_EQ(crate.destroy(), 0u);
-  const J::Group made = J::Group::create("crate", group("plinth"), database);
+  // The record finds its object by the name it took, and only among objects of its class.
+  const J::Group made = J::Group::create("box", group("plinth"), database);
   record->undo();
-  EXPECT_EQ(nameOf(made), "crate") << "a group of the old name is no instance of it";
+  EXPECT_EQ(nameOf(made), "box") << "a group of the new name is no instance of it";
   EXPECT_FALSE(J::Instance::find("crate").valid());
 }
 

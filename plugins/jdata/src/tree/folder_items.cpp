@@ -3,13 +3,12 @@
 #include "jejwidgets/j_file_handler.h"
 #include "jejwidgets/j_file_item.h"
 #include "jejwidgets/j_object_item_builder.h"
-#include "jemanager/manager.h"
 #include "jemanager/ref_holder.h"
-#include "jemanager/plugin_manager.h"
 #include "jemanager/service_keys.h"
 #include "jeplugcore/tree_node.h"
 #include "jserver/concept.h"
 #include "jserver/object_iterator.h"
+#include "tree/builders_of.h"
 #include "tree/child_rows.h"
 
 namespace JEditor {
@@ -48,13 +47,9 @@ AssetsItem::AssetsItem() : FolderItem(QStringLiteral("Reusable assets")) {}
 
 void AssetsItem::populate() {
   TreeNode* node = treeNodeOf(*this);
-  Manager* manager = Manager::instance();
-  const Utils::Ref<PluginManager> plugins = manager ? manager->pluginManager() : Utils::Ref<PluginManager>();
-  if (!node || node->firstChild() || !plugins) return;
-  const Utils::Vector<Builder*> builders = plugins->builders(QString::fromUtf8(TypeKey::kObjectItem));
-  for (unsigned int index = 0; index < builders.count(); ++index) {
-    auto* builder = dynamic_cast<JObjectItemBuilder*>(builders[index]);
-    if (!builder || !builder->isAsset()) continue;
+  if (!node || node->firstChild()) return;
+  for (JObjectItemBuilder* builder : buildersOf<JObjectItemBuilder>(TypeKey::kObjectItem)) {
+    if (!builder->isAsset()) continue;
     auto* custom = dynamic_cast<JOIBCustomWarehouse*>(builder);
     const Utils::Ref<TreeItem> folder =
         custom ? custom->createWarehouse() : Utils::Ref<TreeItem>(new ClassFolderItem(*builder));
