@@ -686,16 +686,20 @@ unsigned int Volume::getElement(DStream& data, unsigned int pos, unsigned int si
     return Utils::raiseError(kFileCorrupt);
   }
   unsigned int result = checkSaveInForce();
-  if (result == 0) takeImage();
-  if (result == 0) result = getElementRaw(data, pos - kHeadSize, size + kHeadSize);
-  // The element lies where the save this volume read names it only while that save is still in force: bytes
-  // read once a newer save was committed are refused before they are looked at, not taken for damage.
-  if (result == 0) result = checkSaveInForce();
-  if (result == 0) result = checkElement(data, size);
-  if (result != 0) {
-    data.reset();
-    failedReads.fetch_add(1, std::memory_order_relaxed);
+  if (result == 0) {
+    takeImage();
+    result = getElementRaw(data, pos - kHeadSize, size + kHeadSize);
+    // The element lies where the save this volume read names it only while that save is still in force: bytes
+    // read once a newer save was committed are refused before they are looked at, not taken for damage.
+    const unsigned int superseded = result == 0 ? checkSaveInForce() : 0;
+    if (superseded != 0) {
+      data.reset();
+      return superseded;
+    }
+    if (result == 0) result = checkElement(data, size);
+    if (result != 0) failedReads.fetch_add(1, std::memory_order_relaxed);
   }
+  if (result != 0) data.reset();
   return result;
 }
 

@@ -18,6 +18,7 @@
 #include "jkstore/storable.h"
 #include "jkstore/store_iter.h"
 #include "jkstore/store_state.h"
+#include "jkstore/volume.h"
 #include "store_files_support.h"
 #include "store_test_support.h"
 
@@ -112,6 +113,7 @@ TEST(SoakReaderChild, ReadsTheSaveInForceOrIsRefused) {
   const char* tally = getenv(kTallyVariable);
   if (!path || !tally) GTEST_SKIP() << "run by the soak test only";
   StoreTest::LogCapture log;
+  const unsigned int damagedBefore = Volume::failedElementReads();
   JtStoreState& state = JtStoreState::theStoreState();
   JtVolume* volume = nullptr;
   const unsigned int mounted = state.attachVol(path, 0, 1, 0, &volume);
@@ -140,6 +142,7 @@ TEST(SoakReaderChild, ReadsTheSaveInForceOrIsRefused) {
   for (const char* damage : {"orrupt", "CRC", "invalid"}) {
     EXPECT_FALSE(log.errorMentions(damage)) << damage;
   }
+  EXPECT_EQ(Volume::failedElementReads(), damagedBefore) << "a read refused after a newer save is no damage";
   out << (refused ? "refused " : "read ") << loaded << "\n";
   state.detatchVol(volume);
 }

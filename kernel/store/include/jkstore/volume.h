@@ -97,8 +97,9 @@ class JKSTORE_API Volume {
   // save to the file: the space its header names may then hold other objects' bytes.
   // An encrypted element resolves its key and then fails: decryption is not available.
   unsigned int getElement(DStream& data, unsigned int pos, unsigned int size);
-  // The reads of elements that failed, in any volume, since the program started: a caller that waits for
-  // loads learns from it that something it waits for will never come.
+  // The reads of elements that failed, damaged or unreadable, in any volume, since the program started (a read
+  // refused because another program's save took over is none): a caller that waits for loads learns from it
+  // that something it waits for will never come.
   static unsigned int failedElementReads();
   // A stream for a load to read its element into, kept from the loads before it, so that the read lands in a
   // buffer already made and likely still in the processor's cache; the load hands it back with
