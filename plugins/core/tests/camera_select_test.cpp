@@ -150,6 +150,20 @@ TEST_F(CameraSelect, TheLockActionShowsTheLockACameraIsSetWithAndTogglingKeepsOn
   EXPECT_EQ(groupsUnderTheRoot(), placed) << "every copy went";
 }
 
+TEST_F(CameraSelect, DroppingTheCopyOrTheCameraLightKeepsTheResidencyOthersAskedForBelowIt) {
+  J::Group doorGroup = door_.group();
+  ASSERT_EQ(doorGroup.adviseResidency(J::Object::kKeepResident, J::Object::kThisObject, nullptr), 0u);
+  tool_->setCamera(door_, false, false);
+  tool_->setCamera(door_, true, false);
+  EXPECT_TRUE(doorGroup.heldResident()) << "a group under the root the copy stood in";
+
+  J::Group mount = J::Group::create("mount", doorGroup, database_);
+  ASSERT_EQ(mount.adviseResidency(J::Object::kKeepResident, J::Object::kThisObject, nullptr), 0u);
+  tool_->setCameraLight(true);
+  tool_->setCameraLight(false);
+  EXPECT_TRUE(mount.heldResident()) << "a group under the camera's group the light stood in";
+}
+
 TEST_F(CameraSelect, AZoneCameraSitsAtTheHeavyBoxCentreWithItsFarClipFromTheDepth) {
   tool_->setCamera(door_, true, false);
   QSignalSpy references(tool_.get(), &JEditor::CameraSelect::referenceCameraChanged);

@@ -120,7 +120,7 @@ void CameraSelectImpl::dropTemporary() {
   updateScope();
   setLastZone();
   group.destroy();
-  parent.adviseResidency(J::Object::kResidentAsNeeded, J::Object::kWithDescendants, nullptr);
+  parent.adviseResidency(J::Object::kResidentAsNeeded, J::Object::kThisObject, nullptr);
 }
 
 void CameraSelectImpl::updateScope() {
