@@ -214,6 +214,16 @@ void moveRecords(const JtOIDRefBase& from, const JtOIDRefBase& to, Database::Imp
   }
 }
 
+// Whether the target's scope has the label that naming the object there would take.
+bool nameTakenIn(Database::Impl* target, const String& name, const String& kernelClass) {
+  if (!*static_cast<const char*>(name)) return false;
+  const JtProtector<JtKBScope> scope = JtKB::theKB().scopeForVolume(target->volume);
+  if (!scope.valid()) return false;
+  JtOIDRef<JtConcept> taken;
+  scope->findConcept(JtKBScope::objectLabel(name, kernelClass, 0).text(), taken);
+  return taken.valid();
+}
+
 }  // namespace
 
 unsigned int Object::relocate(const Database& database) {
@@ -225,6 +235,7 @@ unsigned int Object::relocate(const Database& database) {
   const JtOIDRefBase original = reference;
   const String name = JtKB::theKB().queryObjectName(reference);
   const String kernelClass = impl()->kernelClass();
+  if (nameTakenIn(target, name, kernelClass)) return kFailure;
   const bool held = source && source->holds(original);
   if (held) source->letGo(original);
   const JtOIDRefBase moved = JtStoreState::theStoreState().relocate(reference, target->volume, true);
@@ -235,7 +246,7 @@ unsigned int Object::relocate(const Database& database) {
   // The naming concept goes with it: the name leaves the source's scope and is filed in the target's.
   JtKB& kb = JtKB::theKB();
   kb.removeObject(moved);
-  if (*static_cast<const char*>(name)) kb.addObject(moved, name, kernelClass);
+  const bool named = !*static_cast<const char*>(name) || kb.addObject(moved, name, kernelClass);
   moveRecords(original, moved, source, target);
   if (impl()->database != target) {
     impl()->reference = moved;
@@ -243,7 +254,7 @@ unsigned int Object::relocate(const Database& database) {
     target->objects.insert(impl());
   }
   if (held) target->hold(moved);
-  return 0;
+  return named ? 0 : kFailure;
 }
 
 bool Object::isPersistent() const { return valid() && impl()->reference.isInterned(); }

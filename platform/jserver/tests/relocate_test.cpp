@@ -61,6 +61,20 @@ TEST_F(RelocateTest, InvalidTransientAndReadOnlyTargetsAreRefused) {
   EXPECT_TRUE(Database::find(air) == first);
 }
 
+TEST_F(RelocateTest, AMoveIntoADatabaseThatHasTheNameAlreadyIsRefusedAndLeavesTheObjectWhereItWas) {
+  Database first = open("first.j", Database::kReadModifyCreate);
+  Database second = open("second.j", Database::kReadModifyCreate);
+  J::Environment air = J::Environment::create("air", first);
+  const J::Environment resident = J::Environment::create("air", second);
+  ASSERT_TRUE(air.valid());
+  ASSERT_TRUE(resident.valid());
+  EXPECT_NE(air.relocate(second) & 0x80000000u, 0u);
+  EXPECT_TRUE(Database::find(air) == first);
+  EXPECT_EQ(std::string(air.name()), "air");
+  EXPECT_TRUE(J::Environment::find("air", first) == air);
+  EXPECT_EQ(std::string(resident.name()), "air");
+}
+
 TEST_F(RelocateTest, AnInstanceTakesItsGeometrysNewBoxOnlyWhenReset) {
   Database database = open("boxes.j", Database::kReadModifyCreate);
   const J::Zone zone = J::Zone::create("zone", database);

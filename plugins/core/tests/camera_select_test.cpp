@@ -119,6 +119,51 @@ TEST_F(CameraSelect, TheLockDropsTheCopyAndShowsTheReferenceAndUnlockingCopiesIt
   EXPECT_FALSE(locks.last().at(0).toBool());
 }
 
+TEST_F(CameraSelect, TheLockActionShowsTheLockACameraIsSetWithAndTogglingKeepsOneCopy) {
+  QAction* lock = action("acLock");
+  const auto groupsUnderTheRoot = [this] { return hall_.root().children().size(); };
+  tool_->setCamera(window_, true, false);
+  const auto placed = groupsUnderTheRoot();
+  EXPECT_TRUE(lock->isChecked());
+
+  tool_->setCamera(door_, false, true);
+  EXPECT_FALSE(lock->isChecked());
+  EXPECT_NE(tool_->activeCamera(), door_);
+  EXPECT_EQ(groupsUnderTheRoot(), placed + 1) << "one copy";
+  emit lock->toggled(false);
+  EXPECT_EQ(groupsUnderTheRoot(), placed + 1) << "unlocking what is unlocked makes no second copy";
+
+  history().undo();
+  EXPECT_TRUE(lock->isChecked()) << "the undone change's lock";
+  EXPECT_EQ(tool_->activeCamera(), window_);
+  history().redo();
+  EXPECT_FALSE(lock->isChecked()) << "the redone change's lock";
+  EXPECT_EQ(groupsUnderTheRoot(), placed + 1);
+
+  lock->toggle();
+  EXPECT_EQ(tool_->activeCamera(), door_);
+  EXPECT_EQ(groupsUnderTheRoot(), placed);
+  lock->toggle();
+  EXPECT_EQ(groupsUnderTheRoot(), placed + 1);
+  tool_->setCamera(window_, true, false);
+  EXPECT_TRUE(lock->isChecked());
+  EXPECT_EQ(groupsUnderTheRoot(), placed) << "every copy went";
+}
+
+TEST_F(CameraSelect, DroppingTheCopyOrTheCameraLightKeepsTheResidencyOthersAskedForBelowIt) {
+  J::Group doorGroup = door_.group();
+  ASSERT_EQ(doorGroup.adviseResidency(J::Object::kKeepResident, J::Object::kThisObject, nullptr), 0u);
+  tool_->setCamera(door_, false, false);
+  tool_->setCamera(door_, true, false);
+  EXPECT_TRUE(doorGroup.heldResident()) << "a group under the root the copy stood in";
+
+  J::Group mount = J::Group::create("mount", doorGroup, database_);
+  ASSERT_EQ(mount.adviseResidency(J::Object::kKeepResident, J::Object::kThisObject, nullptr), 0u);
+  tool_->setCameraLight(true);
+  tool_->setCameraLight(false);
+  EXPECT_TRUE(mount.heldResident()) << "a group under the camera's group the light stood in";
+}
+
 TEST_F(CameraSelect, AZoneCameraSitsAtTheHeavyBoxCentreWithItsFarClipFromTheDepth) {
   tool_->setCamera(door_, true, false);
   QSignalSpy references(tool_.get(), &JEditor::CameraSelect::referenceCameraChanged);

@@ -302,6 +302,25 @@ TEST_F(ScreenTool, ACustomRatioThatIsEmptyOrOutOfRangeKeepsTheLastRatioAndSaysSo
   EXPECT_EQ(prompter_.questions().size(), asked);
 }
 
+TEST_F(ScreenTool, TheProjectsAspectEnablesTheEditOnlyWhenCustomAndTheLockedCustomRatioIsTheOneSaved) {
+  auto* screen = dynamic_cast<JEditor::ScreenImpl*>(screen_);
+  ASSERT_NE(screen, nullptr);
+  using JEditor::ScreenImpl;
+  for (const unsigned int type : {ScreenImpl::kAspectWide, ScreenImpl::kAspectNormal, ScreenImpl::kAspectNone}) {
+    screen->setAspectFromProject(ScreenImpl::kAspectCustom, 1.5f);
+    EXPECT_TRUE(edit_->isEnabled());
+    screen->setAspectFromProject(type, 1.5f);
+    EXPECT_FALSE(edit_->isEnabled()) << "aspect type " << type << " after the custom one";
+  }
+
+  screen->setAspectFromProject(ScreenImpl::kAspectCustom, 1.5f);
+  edit_->setText(QStringLiteral("50"));
+  EXPECT_FLOAT_EQ(screen->customAspectRatio(), 1.5f) << "text not committed, and out of range";
+  commitCustom("2.5");
+  edit_->setText(QStringLiteral("3"));
+  EXPECT_FLOAT_EQ(screen->customAspectRatio(), 2.5f);
+}
+
 TEST_F(ScreenTool, EachPresetSizeMakesTheViewExactlyThatSizeAlsoFromAMinimisedWindow) {
   QSignalSpy sized(screen_, &Screen::sizeChanged);
   const std::pair<const char*, QSize> presets[] = {{"320x240", {320, 240}},

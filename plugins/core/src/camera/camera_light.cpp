@@ -53,7 +53,7 @@ void CameraLight::remove() {
   instance_ = J::Instance();
   group_ = J::Group();
   light_ = J::Light();
-  parent.adviseResidency(J::Object::kResidentAsNeeded, J::Object::kWithDescendants, nullptr);
+  parent.adviseResidency(J::Object::kResidentAsNeeded, J::Object::kThisObject, nullptr);
 }
 
 void CameraLight::update() {

@@ -120,7 +120,7 @@ void CameraSelectImpl::dropTemporary() {
   updateScope();
   setLastZone();
   group.destroy();
-  parent.adviseResidency(J::Object::kResidentAsNeeded, J::Object::kWithDescendants, nullptr);
+  parent.adviseResidency(J::Object::kResidentAsNeeded, J::Object::kThisObject, nullptr);
 }
 
 void CameraSelectImpl::updateScope() {
@@ -156,6 +156,7 @@ void CameraSelectImpl::setCamera(const J::Camera& camera, bool lock, bool histor
   if (hadLight) removeLight();
   emit activeCameraChanged(J::Camera());
   dropTemporary();
+  showLock(lock);
   reference_ = camera;
   active_ = reference_;
   if (lock) {
@@ -170,6 +171,12 @@ void CameraSelectImpl::setCamera(const J::Camera& camera, bool lock, bool histor
   emit activeCameraChanged(active_);
   if (before) recordChange(before);
   store();
+}
+
+void CameraSelectImpl::showLock(bool lock) {
+  if (!acLock_) return;
+  Guard guard(guard_);
+  acLock_->setChecked(lock);
 }
 
 void CameraSelectImpl::setCamera(const J::Camera& camera, bool history) { setCamera(camera, locked(), history); }
@@ -235,8 +242,9 @@ void CameraSelectImpl::recordChange(const Utils::Ref<CameraChangeData>& before) 
   history->add(Utils::Ref<HistoryItem>(item.get()));
 }
 
+// Unlocking a view that shows its copy already would leave that copy behind.
 void CameraSelectImpl::onLockToggled(bool on) {
-  if (guard_) return;
+  if (guard_ || (!on && temporaryActive())) return;
   const bool hadLight = light_.exists();
   if (hadLight) removeLight();
   if (on) {
@@ -412,10 +420,6 @@ bool CameraSelectImpl::restoreChoice(const CamSelDataHandler& handler) {
     return false;
   }
   setCamera(camera, handler.lockToReference(), false);
-  if (acLock_) {
-    Guard guard(guard_);
-    acLock_->setChecked(handler.lockToReference());
-  }
   return true;
 }
 

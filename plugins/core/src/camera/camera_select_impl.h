@@ -119,6 +119,8 @@ class CameraSelectImpl : public CameraSelect {
   bool temporaryActive() const;
   void makeTemporaryCopy();
   void dropTemporary();
+  // The lock action checked as given, without acting on the toggle.
+  void showLock(bool lock);
   void updateScope();
   Utils::Ref<CameraChangeData> snapshot();
   void recordChange(const Utils::Ref<CameraChangeData>& before);

@@ -373,6 +373,7 @@ void ScreenImpl::setAspectFromProject(unsigned int type, float ratio) {
   const Guard guard(guard_);
   showCustomRatio(ratio);
   turnAspectActionsOff();
+  if (customEdit_) customEdit_->setEnabled(type == kAspectCustom);
   switch (type) {
     case kAspectNone: unlockAspectRatio(); break;
     case kAspectWide:
@@ -401,11 +402,7 @@ unsigned int ScreenImpl::aspectType() const {
   return kAspectNone;
 }
 
-float ScreenImpl::customAspectRatio() const {
-  bool number = false;
-  const float ratio = customEdit_ ? customEdit_->text().toFloat(&number) : 0.0f;
-  return number ? ratio : customRatio_;
-}
+float ScreenImpl::customAspectRatio() const { return customRatio_; }
 
 // Size and full screen -------------------------------------------------------------------------------------
 

@@ -60,7 +60,7 @@ class ScreenImpl : public Screen {
   // What the project block stores and gives back.
   bool backgroundOverridden() const;
   unsigned int aspectType() const;
-  // The custom edit's text read as a ratio; the last custom ratio when the text is no number.
+  // The custom ratio last locked to, whatever the edit shows.
   float customAspectRatio() const;
   void setBackground(bool on, unsigned int colour);
   void setAspectFromProject(unsigned int type, float ratio);
