@@ -353,6 +353,32 @@ TEST_F(Edits, HidingAGroupOverridesItsInstancesFlagsInTheEngineButNeverInTheFile
       << "the files saved as the project closes keep the user's flags";
 }
 
+TEST_F(Edits, UndoingAHideShowsOnlyWhatThatStepHid) {
+  ASSERT_TRUE(openSample().valid());
+  const J::Instance box = crate();
+  tool()->setVisibility(box, false, 0);
+  tool()->setVisibility(group("plinth"), false, 0);
+  ASSERT_EQ(history().undoCount(), 2);
+
+  history().undo();
+  EXPECT_FALSE(tool()->isHidden(group("plinth")));
+  EXPECT_TRUE(tool()->isHidden(box)) << "hidden before the group was";
+  EXPECT_FALSE(box.visible());
+  history().redo();
+  EXPECT_TRUE(tool()->isHidden(group("plinth")));
+  history().undo();
+  history().undo();
+  EXPECT_FALSE(tool()->isHidden(box));
+  EXPECT_TRUE(box.visible());
+
+  tool()->setVisibility(group("plinth"), false, 0);
+  tool()->setVisibility(box, true, 0);
+  tool()->setVisibility(group("plinth"), true, 0);
+  history().undo();
+  EXPECT_TRUE(tool()->isHidden(group("plinth")));
+  EXPECT_FALSE(tool()->isHidden(box)) << "a show is undone the same way: shown before the group was";
+}
+
 TEST_F(Edits, APortalStoredWithoutLoadThroughIsOnInTheEngineAndOffInTheFileUntilSet) {
   ASSERT_TRUE(openSample().valid());
   J::PortalInstance door = J::PortalInstance::find("hall door");
