@@ -25,6 +25,7 @@
 #include "jserver/portal.h"
 #include "jserver/region.h"
 #include "jserver/shader.h"
+#include "edit/relocations.h"
 #include "scene_tree_support.h"
 
 namespace JDataTest {
@@ -52,12 +53,12 @@ class NoteBuilder : public JEditor::JChildItemBuilder {
 class Edits : public SceneTree {
  protected:
   JEditor::HistoryManager& history() { return *JEditor::Manager::instance()->historyManager(); }
-  // The project of the sample with the access given and, writable, the blank base database.
-  J::Database openWithBase(const char* sampleAccess) {
+  // The project of the sample and the blank base database with the accesses given.
+  J::Database openWithBase(const char* sampleAccess, const char* baseAccess = "read-modify-create") {
     JEditor::ProjectContent content;
     content.name = QStringLiteral("Level");
     const QStringList files{sampleDatabase(), path("base.j")};
-    const char* access[] = {sampleAccess, "read-modify-create"};
+    const char* access[] = {sampleAccess, baseAccess};
     for (int index = 0; index < 2; ++index) {
       Utils::Ref<JEditor::PropertyBag> bag = JEditor::PropertyBag::create();
       bag->setString("access", access[index]);
@@ -302,6 +303,24 @@ TEST_F(Edits, ARelocationStaysPendingUntilSavedAndUndoCancelsIt) {
   files().closeOpenFiles(&ok);
   EXPECT_FALSE(stored("base.j", "Shader", "CRATE").isEmpty());
   EXPECT_TRUE(stored("sample.j", "Shader", "CRATE").isEmpty());
+}
+
+TEST_F(Edits, AMoveTheRunTimeRefusesIsReportedAndTheObjectStaysInItsFile) {
+  const J::Database base = openWithBase("read-modify-create", "read");
+  ASSERT_TRUE(base.valid());
+  const J::Database sample = databaseOf(0);
+  const J::Object shader = J::Shader::find("CRATE");
+  ASSERT_TRUE(shader.valid());
+  // The dialog offers writable files only; the run time refuses a read-only one.
+  JEditor::Relocations relocations(*tool());
+  relocations.request(shader, base);
+  ASSERT_TRUE(relocations.pendingTarget(shader) == base);
+
+  relocations.carryOut();
+  EXPECT_TRUE(lastMessage().startsWith("Can't relocate / ")) << lastMessage().toStdString();
+  EXPECT_TRUE(lastMessage().endsWith("CRATE could not be moved to base.j and stays in sample.j."));
+  EXPECT_TRUE(J::Database::find(shader) == sample);
+  EXPECT_FALSE(relocations.pendingTarget(shader).valid()) << "the move is no longer pending";
 }
 
 TEST_F(Edits, HidingAGroupOverridesItsInstancesFlagsInTheEngineButNeverInTheFile) {
