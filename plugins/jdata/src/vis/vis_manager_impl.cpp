@@ -1,7 +1,5 @@
 #include "vis/vis_manager_impl.h"
 
-#include <QtCore/QPointer>
-
 #include <algorithm>
 #include <list>
 
@@ -9,12 +7,12 @@
 #include "jemanager/event_listener.h"
 #include "jemanager/file_manager.h"
 #include "jemanager/manager.h"
-#include "jeplugcore/screen.h"
 #include "jejwidgets/jdata.h"
 #include "jejwidgets/lookups.h"
 #include "jserver/list.h"
 #include "vis/marker_router.h"
 #include "vis/scene_scale_pref.h"
+#include "vis/screen_listener.h"
 
 namespace JEditor {
 
@@ -36,10 +34,8 @@ bool shownGroup(const J::Group& group) { return group.valid() && group.isPersist
 }  // namespace
 
 // The screen's pointer listener: each event is picked through the camera layer it came from.
-class VisManagerImpl::Impl : public PointerListener {
+class VisManagerImpl::Impl : public ScreenListener {
  public:
-  explicit Impl(VisManagerImpl& owner) : owner_(owner) {}
-
   int onEvent(PointerEvent& event) override {
     return router.route(event, [](const PointerEvent& at, J::RayInfo& pick) {
       JeCameraLayer* layer = JeCameraLayer::cast(at.layer());
@@ -73,35 +69,13 @@ class VisManagerImpl::Impl : public PointerListener {
     router.unregisterObject(object, nullptr);
   }
 
-  void attached() override { listed_ = true; }
-  void detached() override { listed_ = false; }
-
-  void listenTo(Screen* screen) {
-    screen_ = screen;
-    if (!screen) return;
-    QObject::connect(screen, &Screen::screenCreated, &owner_, [screen, this] { screen->addPointerListener(*this); });
-    QObject::connect(screen, &Screen::destroyingScreen, &owner_, [screen, this] {
-      screen->removePointerListener(*this);
-    });
-  }
-
-  // Out of the screen's list, when it is still in one.
-  void stopListening() {
-    if (listed_ && screen_) screen_->removePointerListener(*this);
-  }
-
   std::list<Entry> entries;
   MarkerRouter router;
-
- private:
-  VisManagerImpl& owner_;
-  QPointer<Screen> screen_;
-  bool listed_ = false;
 };
 
 Utils::Ref<Tool> VisManagerImpl::create(ToolInfo& info) { return Utils::Ref<Tool>(new VisManagerImpl(info)); }
 
-VisManagerImpl::VisManagerImpl(ToolInfo& info) : info_(info), impl_(std::make_unique<Impl>(*this)) {
+VisManagerImpl::VisManagerImpl(ToolInfo& info) : info_(info), impl_(std::make_unique<Impl>()) {
   connect(&SceneScalePref::instance(), &SceneScalePref::scaleChanged, this, &VisManager::changedScale);
 }
 
@@ -122,7 +96,7 @@ void VisManagerImpl::initialise(int stage) {
     connect(files.get(), &FileManager::saveUnplugData, this, &VisManagerImpl::_unplug);
     connect(files.get(), &FileManager::saveReplugData, this, &VisManagerImpl::_replug);
   }
-  impl_->listenTo(getScreen());
+  impl_->listenTo(getScreen(), *this);
 }
 
 void VisManagerImpl::visualise(bool mark, VisType type, const J::Zone& zone, bool tree, bool instances) {
