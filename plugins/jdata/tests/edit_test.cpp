@@ -25,6 +25,7 @@
 #include "jserver/portal.h"
 #include "jserver/region.h"
 #include "jserver/shader.h"
+#include "edit/relocations.h"
 #include "scene_tree_support.h"
 
 namespace JDataTest {
@@ -52,12 +53,12 @@ class NoteBuilder : public JEditor::JChildItemBuilder {
 class Edits : public SceneTree {
  protected:
   JEditor::HistoryManager& history() { return *JEditor::Manager::instance()->historyManager(); }
-  // The project of the sample with the access given and, writable, the blank base database.
-  J::Database openWithBase(const char* sampleAccess) {
+  // The project of the sample and the blank base database with the accesses given.
+  J::Database openWithBase(const char* sampleAccess, const char* baseAccess = "read-modify-create") {
     JEditor::ProjectContent content;
     content.name = QStringLiteral("Level");
     const QStringList files{sampleDatabase(), path("base.j")};
-    const char* access[] = {sampleAccess, "read-modify-create"};
+    const char* access[] = {sampleAccess, baseAccess};
     for (int index = 0; index < 2; ++index) {
       Utils::Ref<JEditor::PropertyBag> bag = JEditor::PropertyBag::create();
       bag->setString("access", access[index]);
@@ -304,6 +305,24 @@ TEST_F(Edits, ARelocationStaysPendingUntilSavedAndUndoCancelsIt) {
   EXPECT_TRUE(stored("sample.j", "Shader", "CRATE").isEmpty());
 }
 
+TEST_F(Edits, AMoveTheRunTimeRefusesIsReportedAndTheObjectStaysInItsFile) {
+  const J::Database base = openWithBase("read-modify-create", "read");
+  ASSERT_TRUE(base.valid());
+  const J::Database sample = databaseOf(0);
+  const J::Object shader = J::Shader::find("CRATE");
+  ASSERT_TRUE(shader.valid());
+  // The dialog offers writable files only; the run time refuses a read-only one.
+  JEditor::Relocations relocations(*tool());
+  relocations.request(shader, base);
+  ASSERT_TRUE(relocations.pendingTarget(shader) == base);
+
+  relocations.carryOut();
+  EXPECT_TRUE(lastMessage().startsWith("Can't relocate / ")) << lastMessage().toStdString();
+  EXPECT_TRUE(lastMessage().endsWith("CRATE could not be moved to base.j and stays in sample.j."));
+  EXPECT_TRUE(J::Database::find(shader) == sample);
+  EXPECT_FALSE(relocations.pendingTarget(shader).valid()) << "the move is no longer pending";
+}
+
 TEST_F(Edits, HidingAGroupOverridesItsInstancesFlagsInTheEngineButNeverInTheFile) {
   ASSERT_TRUE(openSample().valid());
   J::Instance box = crate();
@@ -351,6 +370,32 @@ TEST_F(Edits, HidingAGroupOverridesItsInstancesFlagsInTheEngineButNeverInTheFile
   ASSERT_TRUE(ok);
   EXPECT_TRUE(stored("sample.j", "Instance", "crate").contains("<visible>true</visible>"))
       << "the files saved as the project closes keep the user's flags";
+}
+
+TEST_F(Edits, UndoingAHideShowsOnlyWhatThatStepHid) {
+  ASSERT_TRUE(openSample().valid());
+  const J::Instance box = crate();
+  tool()->setVisibility(box, false, 0);
+  tool()->setVisibility(group("plinth"), false, 0);
+  ASSERT_EQ(history().undoCount(), 2);
+
+  history().undo();
+  EXPECT_FALSE(tool()->isHidden(group("plinth")));
+  EXPECT_TRUE(tool()->isHidden(box)) << "hidden before the group was";
+  EXPECT_FALSE(box.visible());
+  history().redo();
+  EXPECT_TRUE(tool()->isHidden(group("plinth")));
+  history().undo();
+  history().undo();
+  EXPECT_FALSE(tool()->isHidden(box));
+  EXPECT_TRUE(box.visible());
+
+  tool()->setVisibility(group("plinth"), false, 0);
+  tool()->setVisibility(box, true, 0);
+  tool()->setVisibility(group("plinth"), true, 0);
+  history().undo();
+  EXPECT_TRUE(tool()->isHidden(group("plinth")));
+  EXPECT_FALSE(tool()->isHidden(box)) << "a show is undone the same way: shown before the group was";
 }
 
 TEST_F(Edits, APortalStoredWithoutLoadThroughIsOnInTheEngineAndOffInTheFileUntilSet) {

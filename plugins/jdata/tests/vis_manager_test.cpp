@@ -3,6 +3,7 @@
 // during a drag), the tree forms, the scene scale of the project and the markers taken out around a save.
 #include <QtTest/QSignalSpy>
 
+#include <algorithm>
 #include <vector>
 
 #include "jejwidgets/lookups.h"
@@ -218,6 +219,62 @@ TEST_F(VisManagerRouting, AMarkerDroppedDuringADragGetsNoFurtherEvent) {
   EXPECT_EQ(manager_->entryCount(), 0) << "the project's close drops every mark";
   EXPECT_EQ(route(release(40)), 1);
   EXPECT_EQ(shared_->log.size(), 6) << shared_->log.join("; ").toStdString();
+}
+
+// Three new instances on the plinth, in the order of their handles.
+std::vector<J::Instance> threeInstances(const J::Instance& like) {
+  const J::Group plinth = J::Group::find("plinth");
+  std::vector<J::Instance> made;
+  for (const char* name : {"box one", "box two", "box three"}) {
+    made.push_back(J::Instance::create(name, like.geom(), plinth, J::Database::find(plinth)));
+  }
+  std::sort(made.begin(), made.end(), [](const J::Instance& a, const J::Instance& b) { return !(b <= a); });
+  return made;
+}
+
+TEST_F(VisManagerRouting, MarksAndRecordsStayFoundAfterAnotherObjectIsDestroyed) {
+  const std::vector<J::Instance> boxes = threeInstances(crate_);
+  ASSERT_TRUE(boxes[0].valid() && boxes[1].valid() && boxes[2].valid());
+  const Utils::Ref<TestVisualisee> unregistered(new TestVisualisee(2, std::make_shared<Shared>()));
+  const Utils::Ref<JEditor::Visualiser> marker = unregistered->createVisualiser(0);
+  for (const J::Instance& box : boxes) {
+    manager_->visualise(true, 0, box);
+    manager_->registerObject(box, marker.get());
+  }
+  const auto marks = [this](const J::Instance& box) { return manager_->marks(JEditor::InstanceVisualisee(box)); };
+
+  J::Instance middle = boxes[1];
+  ASSERT_EQ(middle.destroy(), 0u);
+  EXPECT_EQ(manager_->visualiser(boxes[0]), marker) << "the first record is found past the destroyed one";
+  EXPECT_TRUE(manager_->unregisterObject(boxes[0], marker.get()));
+  EXPECT_FALSE(manager_->visualiser(boxes[0]));
+  EXPECT_EQ(manager_->visualiser(boxes[2]), marker);
+
+  manager_->visualise(false, 0, boxes[0]);
+  EXPECT_EQ(marks(boxes[0]), 0) << "the first is unmarked past the destroyed one";
+  EXPECT_EQ(manager_->entryCount(), 2);
+  manager_->visualise(true, 0, boxes[0]);
+  manager_->visualise(true, 0, boxes[2]);
+  EXPECT_EQ(manager_->entryCount(), 3) << "marked again, no entry twice";
+  EXPECT_EQ(marks(boxes[2]), JEditor::VisManagerImpl::kOrdinaryMark);
+}
+
+TEST_F(VisManagerRouting, AnObjectThatGoesTakesItsMarksAndItsRecordWithIt) {
+  mark(true);
+  manager_->visualise(true, 0, crate_);
+  manager_->visualise(true, 1, crate_.geom(), crate_);
+  manager_->visualise(true, 0, lamp_);
+  ASSERT_EQ(manager_->entryCount(), 4);
+  ASSERT_TRUE(manager_->visualiser(crate_));
+
+  emit tool()->objectLifetime(crate_, true);
+  EXPECT_EQ(manager_->entryCount(), 4) << "a new object changes nothing";
+  emit tool()->objectLifetime(crate_, false);
+  EXPECT_EQ(manager_->marks(JEditor::InstanceVisualisee(crate_)), 0);
+  EXPECT_EQ(manager_->marks(JEditor::InstancedGeomVisualisee(crate_.geom(), crate_)), 0);
+  EXPECT_FALSE(manager_->visualiser(crate_)) << "the pointer no longer goes to a marker over it";
+  EXPECT_EQ(manager_->entryCount(), 2) << "the lamp's mark and the test's own stay";
+  EXPECT_EQ(manager_->marks(JEditor::InstanceVisualisee(lamp_)), JEditor::VisManagerImpl::kOrdinaryMark);
 }
 
 TEST_F(VisManagerRouting, TheTreeFormsMarkTheZonesGroupsInstancesAndGeometries) {

@@ -1,6 +1,5 @@
 #include "control/controller_impl.h"
 
-#include <QtCore/QPointer>
 #include <QtGui/QActionGroup>
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
@@ -27,6 +26,7 @@
 #include "jserver/camera.h"
 #include "jserver/zone.h"
 #include "vis/button_edges.h"
+#include "vis/screen_listener.h"
 
 namespace JEditor {
 
@@ -67,12 +67,9 @@ bool shiftHeld() { return QGuiApplication::keyboardModifiers().testFlag(Qt::Shif
 
 // The screen's pointer listener: the drag under way, and a right press that becomes a drag once it moves or
 // the menu when it is released where it went down.
-class ControllerImpl::Impl : public PointerListener {
+class ControllerImpl::Impl : public ScreenListener {
  public:
   explicit Impl(ControllerImpl& owner) : owner_(owner) {}
-
-  void attached() override { listed_ = true; }
-  void detached() override { listed_ = false; }
 
   int onEvent(PointerEvent& event) override {
     JeCameraLayer* layer = JeCameraLayer::cast(event.layer());
@@ -85,19 +82,6 @@ class ControllerImpl::Impl : public PointerListener {
     }
     if (buttons_.pressed() & kRightButton) return begin(event, layer, Drag::kCameraMove);
     return 0;
-  }
-
-  void listenTo(Screen* screen) {
-    screen_ = screen;
-    if (!screen) return;
-    QObject::connect(screen, &Screen::screenCreated, &owner_, [screen, this] { screen->addPointerListener(*this); });
-    QObject::connect(screen, &Screen::destroyingScreen, &owner_, [screen, this] {
-      screen->removePointerListener(*this);
-    });
-  }
-
-  void stopListening() {
-    if (listed_ && screen_) screen_->removePointerListener(*this);
   }
 
   // A drag of a group that goes away ends with it, without an undo step.
@@ -159,8 +143,6 @@ class ControllerImpl::Impl : public PointerListener {
   }
 
   ControllerImpl& owner_;
-  QPointer<Screen> screen_;
-  bool listed_ = false;
   ButtonEdges buttons_;
   std::unique_ptr<Drag> drag_;
 };
@@ -189,7 +171,7 @@ void ControllerImpl::initialise(int stage) {
   if (const Utils::Ref<FileManager> files = manager ? manager->fileManager() : Utils::Ref<FileManager>()) {
     connect(files.get(), &FileManager::closeClearData, this, &ControllerImpl::onCloseClearData);
   }
-  impl_->listenTo(getScreen());
+  impl_->listenTo(getScreen(), *this);
 }
 
 void ControllerImpl::setActiveObject(const J::Instance& instance) {

@@ -3,8 +3,6 @@
 #include <QtGui/QAction>
 #include <QtWidgets/QMenu>
 
-#include <vector>
-
 #include "jejwidgets/controller.h"
 #include "jejwidgets/j_child_item_builder.h"
 #include "jejwidgets/j_menu_item_builder.h"
@@ -12,25 +10,14 @@
 #include "jejwidgets/jdata.h"
 #include "jejwidgets/lookups.h"
 #include "jejwidgets/vis_manager.h"
-#include "jemanager/manager.h"
-#include "jemanager/plugin_manager.h"
+#include "jemanager/service_keys.h"
 #include "jemanager/tree_item.h"
+#include "tree/builders_of.h"
 #include "vis/vis_manager_impl.h"
 
 namespace JEditor {
 
 namespace {
-
-// In name order.
-std::vector<Builder*> buildersOf(const char* type) {
-  Manager* manager = Manager::instance();
-  const Utils::Ref<PluginManager> plugins = manager ? manager->pluginManager() : Utils::Ref<PluginManager>();
-  std::vector<Builder*> found;
-  if (!plugins) return found;
-  const Utils::Vector<Builder*> filed = plugins->builders(QString::fromUtf8(type));
-  for (uint32_t index = 0; index < filed.count(); ++index) found.push_back(filed[index]);
-  return found;
-}
 
 // Marked ordinarily: the active marker is the controller's own.
 bool isMarked(VisManager& marks, const J::Object& object) {
@@ -79,10 +66,9 @@ void addObjectEntries(QMenu& menu, const MenuPick& pick, Controller& controller)
 }
 
 void addCreateEntries(QMenu& menu, const MenuPick& pick, RefHolder& holder) {
-  for (Builder* builder : buildersOf("vesk/core/jdata/jobjectitem")) {
-    auto* atPick = dynamic_cast<JOIBCreateAtPickPoint*>(builder);
-    auto* item = dynamic_cast<JObjectItemBuilder*>(builder);
-    if (!atPick || !item) continue;
+  for (JOIBCreateAtPickPoint* atPick : buildersOf<JOIBCreateAtPickPoint>(TypeKey::kObjectItem)) {
+    auto* item = dynamic_cast<JObjectItemBuilder*>(atPick);
+    if (!item) continue;
     const QString text = QStringLiteral("Create ") + atPick->pickPointPrefix() + item->label();
     QObject::connect(menu.addAction(text), &QAction::triggered, [atPick, pick] {
       const J::Object made = atPick->createAtPickPoint(pick.ray, pick.cameraGroup);
@@ -92,9 +78,8 @@ void addCreateEntries(QMenu& menu, const MenuPick& pick, RefHolder& holder) {
   if (!pick.object.valid()) return;
   JData* data = getJData();
   const bool writable = data && !data->isReadOnly(pick.object);
-  for (Builder* builder : buildersOf("vesk/core/jdata/jchilditem")) {
-    auto* child = dynamic_cast<JChildItemBuilder*>(builder);
-    if (!child || !child->offersCreation(pick.object.type())) continue;
+  for (JChildItemBuilder* child : buildersOf<JChildItemBuilder>(TypeKey::kChildItem)) {
+    if (!child->offersCreation(pick.object.type())) continue;
     QAction* entry = menu.addAction(QStringLiteral("Create ") + child->label());
     entry->setEnabled(writable && child->canCreate());
     QObject::connect(entry, &QAction::triggered, [child, pick, &holder] {
@@ -104,9 +89,7 @@ void addCreateEntries(QMenu& menu, const MenuPick& pick, RefHolder& holder) {
 }
 
 void addBuilderEntries(QMenu& menu, const MenuPick& pick, RefHolder& holder) {
-  for (Builder* builder : buildersOf("vesk/core/controller/menuitem")) {
-    auto* entries = dynamic_cast<ControllerMenuItemBuilder*>(builder);
-    if (!entries) continue;
+  for (ControllerMenuItemBuilder* entries : buildersOf<ControllerMenuItemBuilder>(TypeKey::kControllerMenuItem)) {
     const Utils::Ref<RefHolder> kept = pick.object.valid()
                                            ? entries->objectMenuItems(pick.ray.instance, pick.object, &menu)
                                            : entries->pickMenuItems(pick.ray, &menu);

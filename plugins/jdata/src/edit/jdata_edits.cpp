@@ -1,6 +1,7 @@
 #include "edit/jdata_edits.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "jejwidgets/busy_mark.h"
 #include "jejwidgets/j_object_item_builder.h"
@@ -137,12 +138,16 @@ J::Database JDataEdits::database(const J::Object& object) const {
   return target.valid() ? target : J::Database::find(object);
 }
 
+// The undo step switches back only the targets that this step switched: the others keep the state they had.
 void JDataEdits::setVisibility(const J::Object& object, bool visible, unsigned int flags) {
   if (!object.valid() || !object.isPersistent()) return;
-  std::vector<J::Object> targets = visibilityTargets(object, flags);
+  const std::vector<J::Object> targets = visibilityTargets(object, flags);
+  std::vector<J::Object> switched;
+  std::copy_if(targets.begin(), targets.end(), std::back_inserter(switched),
+               [this, visible](const J::Object& target) { return overrides_.isHidden(target) == visible; });
   applyVisibility(targets, visible);
   if (const Utils::Ref<HistoryManager> history = historyManager()) {
-    history->add(Utils::Ref<HistoryItem>(new VisibilityHistory(std::move(targets), visible)));
+    history->add(Utils::Ref<HistoryItem>(new VisibilityHistory(std::move(switched), visible)));
   }
 }
 

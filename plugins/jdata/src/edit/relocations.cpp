@@ -1,10 +1,12 @@
 #include "edit/relocations.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "edit/jdata_edits.h"
 #include "edit/object_text.h"
 #include "edit/relocate_dlg_impl.h"
+#include "failure.h"
 #include "jejwidgets/busy_mark.h"
 #include "jejwidgets/j_file_handler.h"
 #include "jejwidgets/j_file_item.h"
@@ -17,8 +19,16 @@ namespace JEditor {
 
 namespace {
 
+constexpr unsigned int kFailed = 0x80000000u;
+
 void markFileChanged(const J::Database& database) {
   if (JFileHandler* handler = getJFileHandler()) handler->markDatabaseChanged(database);
+}
+
+QString fileName(const J::Database& database) {
+  JFileHandler* handler = getJFileHandler();
+  const Utils::Ref<JFileItem> item = handler ? handler->itemForDatabase(database) : Utils::Ref<JFileItem>();
+  return item ? item->displayName() : QString::fromUtf8(static_cast<const char*>(database.name()));
 }
 
 }  // namespace
@@ -69,12 +79,25 @@ bool Relocations::relocate(const J::Object& object) {
   return true;
 }
 
+// A move the run time refuses is reported and leaves the object where it was, which the tree shows again.
 void Relocations::carryOut() {
-  BusyMark busy;
-  for (Move& move : pending_) {
-    if (move.object.valid()) move.object.relocate(move.target);
+  std::vector<std::pair<J::Object, QString>> refused;
+  {
+    BusyMark busy;
+    for (Move& move : pending_) {
+      if (!move.object.valid()) continue;
+      const J::Database source = J::Database::find(move.object);
+      if (!(move.object.relocate(move.target) & kFailed)) continue;
+      refused.emplace_back(move.object, QObject::tr("%1 could not be moved to %2 and stays in %3.")
+                                            .arg(describeObject(move.object), fileName(move.target),
+                                                 fileName(source)));
+    }
   }
   pending_.clear();
+  for (const auto& [object, text] : refused) {
+    reportFailure("Can't relocate", text);
+    tool_.onObjectChanged(object);
+  }
 }
 
 RelocateHistory::RelocateHistory(const QString& label, const J::Object& object, const J::Database& from,

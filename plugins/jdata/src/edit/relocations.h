@@ -1,6 +1,7 @@
 // Moving objects to another database file: a move stays pending, the object answering the target as its
-// database and both files marked changed, until the files are saved; then the run time moves it. Undo of a
-// pending move cancels it, and after a save it makes the move back pending.
+// database and both files marked changed, until the files are saved; then the run time moves it, or the user is
+// told that it refused and the object stays. Undo of a pending move cancels it, and after a save it makes the
+// move back pending.
 #pragma once
 
 #include <vector>
@@ -24,7 +25,7 @@ class Relocations {
   // Asks the user for one of the other writable files and makes the move pending, with an undo step; false
   // when there is none or the user cancelled.
   bool relocate(const J::Object& object);
-  // Before a save: every pending move is done.
+  // Before a save: every pending move is done; a refused one is reported to the user and dropped.
   void carryOut();
   void clear() { pending_.clear(); }
 

@@ -1,5 +1,7 @@
 #include "vis/marker_router.h"
 
+#include <algorithm>
+
 #include "jemanager/je_event.h"
 
 namespace JEditor {
@@ -9,15 +11,24 @@ namespace {
 // The right button is the controller's, for its menu over a marker too.
 constexpr std::uint32_t kMarkerButtons = kLeftButton | kMiddleButton;
 
+template <class Records>
+auto recordOf(Records& records, const J::Object& object) {
+  return std::find_if(records.begin(), records.end(), [&object](const auto& record) { return record.first == object; });
+}
+
 }  // namespace
 
 void MarkerRouter::registerObject(const J::Object& object, Visualiser* visualiser) {
   if (!object.valid() || !visualiser) return;
-  records_[object] = visualiser;
+  if (const auto found = recordOf(records_, object); found != records_.end()) {
+    found->second = visualiser;
+    return;
+  }
+  records_.emplace_back(object, visualiser);
 }
 
 bool MarkerRouter::unregisterObject(const J::Object& object, Visualiser* visualiser) {
-  const auto found = records_.find(object);
+  const auto found = recordOf(records_, object);
   if (found == records_.end()) return false;
   if (visualiser && found->second != visualiser) return false;
   records_.erase(found);
@@ -25,7 +36,7 @@ bool MarkerRouter::unregisterObject(const J::Object& object, Visualiser* visuali
 }
 
 Visualiser* MarkerRouter::visualiser(const J::Object& object) const {
-  const auto found = records_.find(object);
+  const auto found = recordOf(records_, object);
   return found == records_.end() ? nullptr : found->second.data();
 }
 

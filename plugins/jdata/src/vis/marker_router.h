@@ -8,7 +8,8 @@
 #include <QtCore/QPointer>
 
 #include <functional>
-#include <map>
+#include <utility>
+#include <vector>
 
 #include "jemanager/visualiser.h"
 #include "jserver/camera_layer.h"
@@ -38,14 +39,13 @@ class MarkerRouter {
   bool dragging() const { return dragging_; }
 
  private:
-  struct Before {
-    bool operator()(const J::Object& a, const J::Object& b) const { return !(b <= a); }
-  };
+  // Found by equality, as a handle's order changes when its object is destroyed or moved.
+  using Records = std::vector<std::pair<J::Object, QPointer<Visualiser>>>;
 
   int routeDrag(const PointerEvent& event);
   void hover(const PointerEvent& event, Visualiser* under, const J::RayInfo& pick);
 
-  std::map<J::Object, QPointer<Visualiser>, Before> records_;
+  Records records_;
   QPointer<Visualiser> target_;
   QPointer<Visualiser> hovered_;
   ButtonEdges buttons_;

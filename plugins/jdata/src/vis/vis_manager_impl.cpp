@@ -1,18 +1,18 @@
 #include "vis/vis_manager_impl.h"
 
-#include <QtCore/QPointer>
-
-#include <map>
+#include <algorithm>
+#include <list>
 
 #include "jemanager/je_event.h"
 #include "jemanager/event_listener.h"
 #include "jemanager/file_manager.h"
 #include "jemanager/manager.h"
-#include "jeplugcore/screen.h"
+#include "jejwidgets/jdata.h"
 #include "jejwidgets/lookups.h"
 #include "jserver/list.h"
 #include "vis/marker_router.h"
 #include "vis/scene_scale_pref.h"
+#include "vis/screen_listener.h"
 
 namespace JEditor {
 
@@ -20,11 +20,10 @@ namespace {
 
 constexpr VisType kActive = 1;
 
-struct VisualiseeBefore {
-  bool operator()(const Utils::Ref<Visualisee>& a, const Utils::Ref<Visualisee>& b) const { return *a < *b; }
-};
-
+// Found by equality: the handles a visualisee orders by change their order when their objects are destroyed
+// or moved, so no ordered container can hold them.
 struct Entry {
+  Utils::Ref<Visualisee> visualisee;
   bool ordinary = false;
   bool active = false;
   Utils::Ref<Visualiser> visualiser;
@@ -35,10 +34,8 @@ bool shownGroup(const J::Group& group) { return group.valid() && group.isPersist
 }  // namespace
 
 // The screen's pointer listener: each event is picked through the camera layer it came from.
-class VisManagerImpl::Impl : public PointerListener {
+class VisManagerImpl::Impl : public ScreenListener {
  public:
-  explicit Impl(VisManagerImpl& owner) : owner_(owner) {}
-
   int onEvent(PointerEvent& event) override {
     return router.route(event, [](const PointerEvent& at, J::RayInfo& pick) {
       JeCameraLayer* layer = JeCameraLayer::cast(at.layer());
@@ -46,53 +43,39 @@ class VisManagerImpl::Impl : public PointerListener {
     });
   }
 
-  Entry* find(const Visualisee& visualisee) {
-    for (auto& [key, entry] : entries) {
-      if (*key == visualisee) return &entry;
-    }
-    return nullptr;
+  std::list<Entry>::iterator find(const Visualisee& visualisee) {
+    return std::find_if(entries.begin(), entries.end(),
+                        [&visualisee](const Entry& entry) { return *entry.visualisee == visualisee; });
   }
 
   // Swaps the entry's visualiser for a new one of the type; the old one gets no more events.
-  void remake(const Utils::Ref<Visualisee>& visualisee, Entry& entry, VisType type) {
+  void remake(Entry& entry, VisType type) {
     router.forget(entry.visualiser.get());
-    entry.visualiser = visualisee->createVisualiser(type);
+    entry.visualiser = entry.visualisee->createVisualiser(type);
   }
 
-  void drop(std::map<Utils::Ref<Visualisee>, Entry, VisualiseeBefore>::iterator at) {
-    router.forget(at->second.visualiser.get());
+  void drop(std::list<Entry>::iterator at) {
+    router.forget(at->visualiser.get());
     entries.erase(at);
   }
 
-  void attached() override { listed_ = true; }
-  void detached() override { listed_ = false; }
-
-  void listenTo(Screen* screen) {
-    screen_ = screen;
-    if (!screen) return;
-    QObject::connect(screen, &Screen::screenCreated, &owner_, [screen, this] { screen->addPointerListener(*this); });
-    QObject::connect(screen, &Screen::destroyingScreen, &owner_, [screen, this] {
-      screen->removePointerListener(*this);
-    });
+  // Every entry that shows the object, and the router's record of it.
+  void dropObject(const J::Object& object) {
+    for (auto at = entries.begin(); at != entries.end();) {
+      const auto next = std::next(at);
+      if (at->visualisee->object() == object) drop(at);
+      at = next;
+    }
+    router.unregisterObject(object, nullptr);
   }
 
-  // Out of the screen's list, when it is still in one.
-  void stopListening() {
-    if (listed_ && screen_) screen_->removePointerListener(*this);
-  }
-
-  std::map<Utils::Ref<Visualisee>, Entry, VisualiseeBefore> entries;
+  std::list<Entry> entries;
   MarkerRouter router;
-
- private:
-  VisManagerImpl& owner_;
-  QPointer<Screen> screen_;
-  bool listed_ = false;
 };
 
 Utils::Ref<Tool> VisManagerImpl::create(ToolInfo& info) { return Utils::Ref<Tool>(new VisManagerImpl(info)); }
 
-VisManagerImpl::VisManagerImpl(ToolInfo& info) : info_(info), impl_(std::make_unique<Impl>(*this)) {
+VisManagerImpl::VisManagerImpl(ToolInfo& info) : info_(info), impl_(std::make_unique<Impl>()) {
   connect(&SceneScalePref::instance(), &SceneScalePref::scaleChanged, this, &VisManager::changedScale);
 }
 
@@ -106,13 +89,14 @@ ToolInfo* VisManagerImpl::info() { return &info_; }
 
 void VisManagerImpl::initialise(int stage) {
   if (stage != 0) return;
+  if (JData* data = getJData()) connect(data, &JData::objectLifetime, this, &VisManagerImpl::onObjectLifetime);
   Manager* manager = Manager::instance();
   if (const Utils::Ref<FileManager> files = manager ? manager->fileManager() : Utils::Ref<FileManager>()) {
     connect(files.get(), &FileManager::closeClearData, this, &VisManagerImpl::clear);
     connect(files.get(), &FileManager::saveUnplugData, this, &VisManagerImpl::_unplug);
     connect(files.get(), &FileManager::saveReplugData, this, &VisManagerImpl::_replug);
   }
-  impl_->listenTo(getScreen());
+  impl_->listenTo(getScreen(), *this);
 }
 
 void VisManagerImpl::visualise(bool mark, VisType type, const J::Zone& zone, bool tree, bool instances) {
@@ -159,29 +143,30 @@ void VisManagerImpl::visualise(bool mark, VisType type, Visualisee* visualisee) 
   if (!visualisee) return;
   const Utils::Ref<Visualisee> key(visualisee);
   const bool active = type == kActive;
-  auto found = impl_->entries.find(key);
+  const auto found = impl_->find(*key);
   if (mark) {
     if (found == impl_->entries.end()) {
-      Entry& made = impl_->entries[key];
+      Entry& made = impl_->entries.emplace_back();
+      made.visualisee = key;
       (active ? made.active : made.ordinary) = true;
       made.visualiser = key->createVisualiser(active ? kActive : 0);
       return;
     }
-    Entry& entry = found->second;
+    Entry& entry = *found;
     if (!active) {
       entry.ordinary = true;
     } else if (!entry.active) {
       entry.active = true;
-      impl_->remake(found->first, entry, kActive);
+      impl_->remake(entry, kActive);
     }
     return;
   }
   if (found == impl_->entries.end()) return;
-  Entry& entry = found->second;
+  Entry& entry = *found;
   if (active && entry.active) {
     entry.active = false;
     if (entry.ordinary) {
-      impl_->remake(found->first, entry, 0);
+      impl_->remake(entry, 0);
       return;
     }
   } else if (!active && entry.ordinary) {
@@ -193,8 +178,8 @@ void VisManagerImpl::visualise(bool mark, VisType type, Visualisee* visualisee) 
 }
 
 Utils::Ref<Visualiser> VisManagerImpl::findVisualiser(const Visualisee& visualisee) {
-  const Entry* entry = impl_->find(visualisee);
-  return entry ? entry->visualiser : Utils::Ref<Visualiser>();
+  const auto found = impl_->find(visualisee);
+  return found == impl_->entries.end() ? Utils::Ref<Visualiser>() : found->visualiser;
 }
 
 void VisManagerImpl::registerObject(const J::Object& object, Visualiser* visualiser) {
@@ -216,9 +201,9 @@ MarkerRouter& VisManagerImpl::router() { return impl_->router; }
 int VisManagerImpl::entryCount() const { return static_cast<int>(impl_->entries.size()); }
 
 int VisManagerImpl::marks(const Visualisee& visualisee) const {
-  const Entry* entry = impl_->find(visualisee);
-  if (!entry) return 0;
-  return (entry->ordinary ? kOrdinaryMark : 0) | (entry->active ? kActiveMark : 0);
+  const auto found = impl_->find(visualisee);
+  if (found == impl_->entries.end()) return 0;
+  return (found->ordinary ? kOrdinaryMark : 0) | (found->active ? kActiveMark : 0);
 }
 
 void VisManagerImpl::clear() {
@@ -226,14 +211,19 @@ void VisManagerImpl::clear() {
   impl_->router.clear();
 }
 
+// An object about to go takes its marks with it.
+void VisManagerImpl::onObjectLifetime(const J::Object& object, bool created) {
+  if (!created && object.valid()) impl_->dropObject(object);
+}
+
 void VisManagerImpl::_unplug() {
-  for (auto& [visualisee, entry] : impl_->entries) {
+  for (Entry& entry : impl_->entries) {
     if (entry.visualiser) entry.visualiser->unplug();
   }
 }
 
 void VisManagerImpl::_replug() {
-  for (auto& [visualisee, entry] : impl_->entries) {
+  for (Entry& entry : impl_->entries) {
     if (entry.visualiser) entry.visualiser->replug();
   }
 }

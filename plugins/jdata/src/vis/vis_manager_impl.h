@@ -1,7 +1,8 @@
 // The visualiser manager: one entry per visualisee (equal visualisees share it) with two marks, ordinary and
 // active (type 1), and the one visualiser that shows it, of type 1 while the active mark is on, else of type
 // 0. It routes the 3-D screen's pointer to the visualisers of registered objects, gives the project's scene
-// scale, and unplugs every visualiser around a save and drops them all when the project closes.
+// scale, and unplugs every visualiser around a save and drops them all when the project closes; an object
+// that goes takes its entries with it.
 #pragma once
 
 #include <memory>
@@ -53,6 +54,7 @@ class VisManagerImpl : public VisManager {
   class Impl;
 
   void markGroupContents(bool mark, VisType type, const J::Group& group, bool instances, bool geometries);
+  void onObjectLifetime(const J::Object& object, bool created);
 
   ToolInfo& info_;
   std::unique_ptr<Impl> impl_;
