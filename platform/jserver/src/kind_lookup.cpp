@@ -1,6 +1,7 @@
 #include "kind_lookup.h"
 
 #include "jkkb/kb.h"
+#include "jkkb/kb_scope.h"
 #include "jkstore/store_state.h"
 #include "kind_table.h"
 
@@ -25,11 +26,32 @@ ObjectBase::Impl* recordOfKind(const ObjectBase& object, unsigned int classType)
   return object.impl();
 }
 
+namespace {
+
+// The object the database's own scope names so: another database may hold an object of the same name.
+JtOIDRefBase namedIn(const Database& database, const char* name, const char* kernelClass) {
+  JtOIDRefBase found;
+  JtKB& kb = JtKB::theKB();
+  const JtProtector<JtKBScope> scope = kb.scopeForVolume(database.impl()->volume);
+  JtOIDRef<JtConcept> naming;
+  if (!scope.valid() || !scope->findNamedObject(JtKBScope::objectLabel(name, kernelClass, 0).text(), naming, found)) {
+    return JtOIDRefBase();
+  }
+  if (!found.valid()) kb.queryObject(naming, found);
+  return found;
+}
+
+}  // namespace
+
 ObjectBase::Impl* recordOfName(const char* name, unsigned int classType, const Database& database) {
   const KindRow* kind = kindOfClassType(classType);
   if (!kind || !hasText(name)) return nullptr;
   JtOIDRefBase found;
-  JtKB::theKB().queryObject(name, kind->kernelClass, found);
+  if (database.valid()) {
+    found = namedIn(database, name, kind->kernelClass);
+  } else {
+    JtKB::theKB().queryObject(name, kind->kernelClass, found);
+  }
   if (!found.valid()) return nullptr;
   if (database.valid() && JtStoreState::theStoreState().findVolume(found) != database.impl()->volume) return nullptr;
   return ObjectBase::Impl::of(found);

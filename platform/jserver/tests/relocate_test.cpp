@@ -72,7 +72,7 @@ TEST_F(RelocateTest, AMoveIntoADatabaseThatHasTheNameAlreadyIsRefusedAndLeavesTh
   EXPECT_TRUE(Database::find(air) == first);
   EXPECT_EQ(std::string(air.name()), "air");
   EXPECT_TRUE(J::Environment::find("air", first) == air);
-  EXPECT_EQ(std::string(resident.name()), "air");
+  EXPECT_TRUE(J::Environment::find("air", second) == resident) << "each database finds its own of the name";
 }
 
 TEST_F(RelocateTest, AnInstanceTakesItsGeometrysNewBoxOnlyWhenReset) {
