@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <emmintrin.h>
+
 #include "jkflow/msg_sender.h"
 #include "jkworld/api_message.h"
 #include "jkworld/cache_body.h"
@@ -35,21 +37,32 @@ JFastMaths::MathsManager* engine() { return JFastMaths::MathsManager::theMathsMa
 // half extent are carried instead, and the margin is a share of the magnitudes summed. False leaves the
 // question to the corners.
 bool surelyInside(const Maths::Box3f& sweep, const Maths::Box3f& box, const float* m) {
-  constexpr float kRounding = 1e-5f;
-  constexpr float kLeast = 1e-30f;
+  // The three axes side by side, one per lane of the rows (the fourth lane is left out of the answer).
+  const __m128 rounding = _mm_set1_ps(1e-5f);
+  const __m128 least = _mm_set1_ps(1e-30f);
+  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+  const auto abs = [magnitude](__m128 v) { return _mm_and_ps(v, magnitude); };
   const Maths::Vec3<float> centre = box.centre();
   const Maths::Vec3<float> half = box.dimensions() * 0.5f;
-  for (unsigned int k = 0; k < 3; ++k) {
-    const float cx = centre.x * m[k];
-    const float cy = centre.y * m[4 + k];
-    const float cz = centre.z * m[8 + k];
-    const float middle = cx + cy + cz + m[12 + k];
-    const float reach = half.x * std::fabs(m[k]) + half.y * std::fabs(m[4 + k]) + half.z * std::fabs(m[8 + k]);
-    const float margin =
-        kRounding * (std::fabs(cx) + std::fabs(cy) + std::fabs(cz) + std::fabs(m[12 + k]) + reach) + kLeast;
-    if (!(sweep.min[k] < middle - reach - margin && middle + reach + margin < sweep.max[k])) return false;
-  }
-  return true;
+  const __m128 x = _mm_loadu_ps(m);
+  const __m128 y = _mm_loadu_ps(m + 4);
+  const __m128 z = _mm_loadu_ps(m + 8);
+  const __m128 t = _mm_loadu_ps(m + 12);
+  const __m128 cx = _mm_mul_ps(_mm_set1_ps(centre.x), x);
+  const __m128 cy = _mm_mul_ps(_mm_set1_ps(centre.y), y);
+  const __m128 cz = _mm_mul_ps(_mm_set1_ps(centre.z), z);
+  const __m128 middle = _mm_add_ps(_mm_add_ps(_mm_add_ps(cx, cy), cz), t);
+  const __m128 hx = _mm_mul_ps(_mm_set1_ps(half.x), abs(x));
+  const __m128 hy = _mm_mul_ps(_mm_set1_ps(half.y), abs(y));
+  const __m128 reach = _mm_add_ps(_mm_add_ps(hx, hy), _mm_mul_ps(_mm_set1_ps(half.z), abs(z)));
+  const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_add_ps(abs(cx), abs(cy)), abs(cz)), abs(t)), reach);
+  const __m128 margin = _mm_add_ps(_mm_mul_ps(rounding, sum), least);
+  const __m128 low = _mm_sub_ps(_mm_sub_ps(middle, reach), margin);
+  const __m128 high = _mm_add_ps(_mm_add_ps(middle, reach), margin);
+  const __m128 floor = _mm_setr_ps(sweep.min.x, sweep.min.y, sweep.min.z, 0.0f);
+  const __m128 ceiling = _mm_setr_ps(sweep.max.x, sweep.max.y, sweep.max.z, 0.0f);
+  const __m128 inside = _mm_and_ps(_mm_cmplt_ps(floor, low), _mm_cmplt_ps(high, ceiling));
+  return (_mm_movemask_ps(inside) & 0x7) == 0x7;
 }
 
 // The state of the sweep generator, shared by every body of the process.

@@ -1,6 +1,9 @@
 #include "jkworld/mover.h"
 
 #include <cmath>
+#include <cstring>
+
+#include <emmintrin.h>
 
 #include "jkworld/body.h"
 #include "jkworld/cell.h"
@@ -29,6 +32,56 @@ const float kRayStep = 0.01f;
 // The kinds a copy of the world matrix carries: rotated and translated, and scaled.
 const uint32_t kRigidKind = Maths::kTranslated | Maths::kRotated;
 const uint32_t kScaledKind = kRigidKind | Maths::kNonUniformlyScaled;
+// A stored matrix: four rows of four floats, as a Matrix4f holds them.
+constexpr std::size_t kMatrixBytes = 16 * sizeof(float);
+
+// A rotation and a translation as a stored matrix, the way matrix() builds them: the rotation's rows with a w
+// of zero, then the translation with a w of one.
+void storeRigid(const Maths::Quat4f& orientation, const Maths::Vec3<float>& position, float* stored) {
+  Maths::Vec3<float> rows[3];
+  Maths::rotationRows(orientation, rows[0], rows[1], rows[2]);
+  for (unsigned int i = 0; i < 3; ++i) {
+    _mm_storeu_ps(stored + 4 * i, _mm_setr_ps(rows[i].x, rows[i].y, rows[i].z, 0.0f));
+  }
+  _mm_storeu_ps(stored + 12, _mm_setr_ps(position.x, position.y, position.z, 1.0f));
+}
+
+// The box around a move from one point to another, with the three axes side by side, tested against a box as
+// Box3f tests two: the signs of the six differences decide, without a branch per axis.
+class Way {
+ public:
+  Way(const Maths::Vec3<float>& from, const Maths::Vec3<float>& to) {
+    const __m128 start = lanes(from);
+    const __m128 end = lanes(to);
+    low_ = pick(_mm_sub_ps(start, end), start, end);
+    high_ = pick(_mm_sub_ps(end, start), start, end);
+  }
+
+  bool meets(const Maths::Box3f& box) const {
+    const __m128 signs = _mm_or_ps(_mm_sub_ps(lanes(box.max), low_), _mm_sub_ps(high_, lanes(box.min)));
+    return (_mm_movemask_ps(signs) & 0x7) == 0;
+  }
+
+ private:
+  static __m128 lanes(const Maths::Vec3<float>& v) { return _mm_setr_ps(v.x, v.y, v.z, 0.0f); }
+  // a where the difference is negative (or -0), b elsewhere: the choice of Box3f's growth.
+  static __m128 pick(__m128 difference, __m128 a, __m128 b) {
+    const __m128 negative = _mm_castsi128_ps(_mm_srai_epi32(_mm_castps_si128(difference), 31));
+    return _mm_or_ps(_mm_and_ps(negative, a), _mm_andnot_ps(negative, b));
+  }
+
+  __m128 low_;
+  __m128 high_;
+};
+
+// Whether a stored matrix is the identity (zeros of either sign), which carries a matrix unchanged.
+bool isIdentity(const float* m) {
+  const __m128 x = _mm_cmpeq_ps(_mm_loadu_ps(m), _mm_setr_ps(1.0f, 0.0f, 0.0f, 0.0f));
+  const __m128 y = _mm_cmpeq_ps(_mm_loadu_ps(m + 4), _mm_setr_ps(0.0f, 1.0f, 0.0f, 0.0f));
+  const __m128 z = _mm_cmpeq_ps(_mm_loadu_ps(m + 8), _mm_setr_ps(0.0f, 0.0f, 1.0f, 0.0f));
+  const __m128 t = _mm_cmpeq_ps(_mm_loadu_ps(m + 12), _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f));
+  return _mm_movemask_ps(_mm_and_ps(_mm_and_ps(x, y), _mm_and_ps(z, t))) == 0xF;
+}
 
 JFastMaths::MathsManager* engine() { return JFastMaths::MathsManager::theMathsManager(); }
 
@@ -555,10 +608,6 @@ unsigned int JtMover::scale(const Maths::Vec3<float>& value) {
 
 unsigned int JtMover::scale(const JtOIDRef<JtMover>&, float value) { return scale(value); }
 
-bool JtMover::hasVelocity() const {
-  return dynamics_ && (dynamics_->velocity.x != 0.0f || dynamics_->velocity.y != 0.0f || dynamics_->velocity.z != 0.0f);
-}
-
 Maths::Vec3<float> JtMover::effectiveVelocity() const { return bodies_ ? bodies_->effectiveVelocity : kZero; }
 
 // The tree ------------------------------------------------------------------------------------------------
@@ -790,6 +839,12 @@ Maths::Vec3<float> JtMover::bodiesCentre(const JtUpdateList* list) {
     maths->transformPoint(body.box().centre(), centre);
     around.add(centre);
   };
+  if (count == 1) {
+    // The box of one centre is that centre.
+    Maths::Vec3<float> centre;
+    maths->transformPoint(listed[0]->box().centre(), centre);
+    return centre;
+  }
   if (count != 0) {
     for (unsigned int i = 0; i < count; ++i) take(*listed[i]);
   } else {
@@ -944,14 +999,21 @@ void JtMover::update(JFastMaths::MatrixHandle parentHandle, float elapsed, JtUpd
   if (hasVelocity()) position_ += dynamics_->velocity * elapsed;
   if (playback_) updatePlayback();
   JFastMaths::MathsManager* maths = engine();
-  maths->setMatrix(matrix());
-  maths->storeMatrix(worldMatrix_);
-  if (parentHandle != kNoMatrix) maths->multiplyMatrices(worldMatrix_, parentHandle, worldMatrix_);
+  // The local matrix goes straight into the stored one, which the parent's then carries into the world.
+  float* stored = maths->matrixAt(worldMatrix_);
+  if (scaled()) {
+    const Maths::Matrix4f local = matrix();
+    std::memcpy(stored, &local[0].x, kMatrixBytes);
+  } else {
+    storeRigid(orientation_, position_, stored);
+  }
+  if (parentHandle != kNoMatrix && !isIdentity(maths->matrixAt(parentHandle))) {
+    maths->multiplyMatrices(worldMatrix_, parentHandle, worldMatrix_);
+  }
   needsMatrixUpdate(false);
   if (needsCellUpdate()) updateCells();
   if (!bodies_ && !cellRoot() && !topLevel()) return;
-  Maths::Vec3<float> world;
-  getWorldPosition(world);
+  const Maths::Vec3<float> world(stored[12], stored[13], stored[14]);
   Maths::Vec3<float> delta = kZero;
   if (startUp()) {
     if (bodies_) bodies_->centre = firstBodyCentre();
@@ -986,9 +1048,7 @@ void JtMover::crossPortals(const JtOIDRef<JtCell>& known, const Maths::Vec3<floa
     to = bodiesCentre(list);
     bodies_->centre = to;
   }
-  Maths::Box3f way;
-  way.add(to);
-  way.add(from);
+  const Way way(from, to);
   const JtHeldObject<JtCell> here(known);
   if (!here.valid()) return;
   // Crossing tests change no cell's portals (a transition is applied after every cell is updated); the cell
@@ -996,7 +1056,7 @@ void JtMover::crossPortals(const JtOIDRef<JtCell>& known, const Maths::Vec3<floa
   JtProtector<JtCell> pin;
   const Utils::Vector<JtProtector<JtPortalInstance>>& portals = here->portals();
   for (unsigned int i = 0; i < portals.count(); ++i) {
-    if (!way.intersects(portals[i]->sweepBox())) continue;
+    if (!way.meets(portals[i]->sweepBox())) continue;
     if (!pin.valid()) pin = JtProtector<JtCell>(here.get());
     testPortalTransition(*portals[i], to, from);
   }

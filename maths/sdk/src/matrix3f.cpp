@@ -120,12 +120,7 @@ void Matrix3f::setRotation(const Vec3<float>& axis, float angle) {
   row_[2] = Vec3<float>(x * z * t + y * s, y * z * t - x * s, c + z * z * t);
 }
 
-void Matrix3f::setRotation(const Quat4f& q) {
-  const float x = q.x, y = q.y, z = q.z, w = q.w;
-  row_[0] = Vec3<float>(1.0f - 2.0f * (y * y + z * z), 2.0f * (x * y + z * w), 2.0f * (x * z - y * w));
-  row_[1] = Vec3<float>(2.0f * (x * y - z * w), 1.0f - 2.0f * (x * x + z * z), 2.0f * (y * z + x * w));
-  row_[2] = Vec3<float>(2.0f * (x * z + y * w), 2.0f * (y * z - x * w), 1.0f - 2.0f * (x * x + y * y));
-}
+void Matrix3f::setRotation(const Quat4f& q) { rotationRows(q, row_[0], row_[1], row_[2]); }
 
 void Matrix3f::setQuaternion(const Quat4f& q) { setRotation(q); }
 

@@ -142,7 +142,10 @@ class JKWORLD_API JtMover : public JtKnowable<JtMover> {
   unsigned int scale(float value);
   unsigned int scale(const Maths::Vec3<float>& value);
   unsigned int scale(const JtOIDRef<JtMover>& relativeTo, float value);
-  bool hasVelocity() const;
+  bool hasVelocity() const {
+    return dynamics_ &&
+           (dynamics_->velocity.x != 0.0f || dynamics_->velocity.y != 0.0f || dynamics_->velocity.z != 0.0f);
+  }
   // The smoothed world velocity of a mover with bodies; zero without them.
   Maths::Vec3<float> effectiveVelocity() const;
 

@@ -98,11 +98,12 @@ inline void Box3f::add(const Vec3<float>& point) {
   }
 }
 
+// The sign bits of the six differences are gathered before the one branch: which axis fails is as good as
+// random on the per-frame paths, and a branch per axis would be mispredicted as often.
 inline bool Box3f::contains(const Box3f& box) const {
-  for (unsigned int i = 0; i < 3; ++i) {
-    if (!notBelow(box.min[i], min[i]) || !notBelow(max[i], box.max[i])) return false;
-  }
-  return true;
+  uint32_t below = 0;
+  for (unsigned int i = 0; i < 3; ++i) below |= signBit(box.min[i] - min[i]) | signBit(max[i] - box.max[i]);
+  return below == 0;
 }
 
 inline bool Box3f::contains(const Vec3<float>& point) const {
@@ -113,10 +114,9 @@ inline bool Box3f::contains(const Vec3<float>& point) const {
 }
 
 inline bool Box3f::intersects(const Box3f& box) const {
-  for (unsigned int i = 0; i < 3; ++i) {
-    if (!notBelow(box.max[i], min[i]) || !notBelow(max[i], box.min[i])) return false;
-  }
-  return true;
+  uint32_t below = 0;
+  for (unsigned int i = 0; i < 3; ++i) below |= signBit(box.max[i] - min[i]) | signBit(max[i] - box.min[i]);
+  return below == 0;
 }
 
 }  // namespace Maths

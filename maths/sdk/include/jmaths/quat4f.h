@@ -70,6 +70,15 @@ protected:
   Vec3<float> vec3() const { return {x, y, z}; }
 };
 
+// The three rows of the rotation matrix of a unit quaternion (row-vector convention), inline for the
+// per-frame paths that write matrices in place.
+inline void rotationRows(const Quat4f& q, Vec3<float>& side, Vec3<float>& up, Vec3<float>& direction) {
+  const float x = q.x, y = q.y, z = q.z, w = q.w;
+  side = Vec3<float>(1.0f - 2.0f * (y * y + z * z), 2.0f * (x * y + z * w), 2.0f * (x * z - y * w));
+  up = Vec3<float>(2.0f * (x * y - z * w), 1.0f - 2.0f * (x * x + z * z), 2.0f * (y * z + x * w));
+  direction = Vec3<float>(2.0f * (x * z + y * w), 2.0f * (y * z - x * w), 1.0f - 2.0f * (x * x + y * y));
+}
+
 // Linear interpolation along the shorter way, not normalised.
 JMATHS_API Quat4f interpolate(float t, const Quat4f& a, const Quat4f& b);
 // Spherical interpolation.
