@@ -414,6 +414,33 @@ TEST_F(MoverTest, DynamicMoversQueueThemselvesAgainAndIntegrateTheirVelocity) {
   EXPECT_TRUE(rider->dynamic());
 }
 
+// The frame writes each world matrix in place: the local matrix under the cell's root, the local matrix
+// times the parent's world matrix below a mover that is placed, turned or scaled.
+TEST_F(MoverTest, TheFrameGivesEachMoverItsLocalMatrixTimesItsParentsWorldMatrix) {
+  JtProtector<JtMover> top = childOf(root);
+  top->position(kNone, Vec(1.0f, -2.0f, 3.0f));
+  top->orientation(kNone, Maths::Quat4f(Vec(0.0f, 1.0f, 0.0f), 0.3f));
+  top->velocity(kNone, Vec(0.5f, 0.0f, 0.0f));
+  JtProtector<JtMover> turned = childOf(top);
+  turned->position(kNone, Vec(0.0f, 4.0f, 0.0f));
+  turned->orientation(kNone, Maths::Quat4f(Vec(1.0f, 0.0f, 0.0f), 0.7f));
+  JtProtector<JtMover> scaled = childOf(turned);
+  scaled->position(kNone, Vec(0.5f, 0.0f, -1.0f));
+  scaled->scale(Vec(2.0f, 1.0f, 3.0f));
+  JtUpdateList list;
+  root->flatten(&list);
+  list.flattened(true);
+  drain(list, &*cell, 0.5f);
+
+  const Maths::Matrix4f topWorld = top->worldMatrix();
+  const Maths::Matrix4f local = top->matrix();
+  for (unsigned int i = 0; i < 4; ++i) {
+    for (unsigned int j = 0; j < 4; ++j) EXPECT_EQ(topWorld[i][j], local[i][j]) << i << "," << j;
+  }
+  expectMatrixNear(turned->worldMatrix(), turned->matrix() * top->matrix());
+  expectMatrixNear(scaled->worldMatrix(), scaled->matrix() * turned->matrix() * top->matrix());
+}
+
 // A mover and body that queue themselves again take over the pin of the entry being drained: frame after frame
 // each holds one pin of its entry, which emptying the list drops with the pins the flattening took.
 TEST_F(MoverTest, EntriesQueuedAgainCarryTheirPinFromFrameToFrame) {
