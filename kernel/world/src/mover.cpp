@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include <emmintrin.h>
+#include <xmmintrin.h>
 
 #include "jkworld/body.h"
 #include "jkworld/cell.h"
@@ -45,34 +45,6 @@ void storeRigid(const Maths::Quat4f& orientation, const Maths::Vec3<float>& posi
   }
   _mm_storeu_ps(stored + 12, _mm_setr_ps(position.x, position.y, position.z, 1.0f));
 }
-
-// The box around a move from one point to another, with the three axes side by side, tested against a box as
-// Box3f tests two: the signs of the six differences decide, without a branch per axis.
-class Way {
- public:
-  Way(const Maths::Vec3<float>& from, const Maths::Vec3<float>& to) {
-    const __m128 start = lanes(from);
-    const __m128 end = lanes(to);
-    low_ = pick(_mm_sub_ps(start, end), start, end);
-    high_ = pick(_mm_sub_ps(end, start), start, end);
-  }
-
-  bool meets(const Maths::Box3f& box) const {
-    const __m128 signs = _mm_or_ps(_mm_sub_ps(lanes(box.max), low_), _mm_sub_ps(high_, lanes(box.min)));
-    return (_mm_movemask_ps(signs) & 0x7) == 0;
-  }
-
- private:
-  static __m128 lanes(const Maths::Vec3<float>& v) { return _mm_setr_ps(v.x, v.y, v.z, 0.0f); }
-  // a where the difference is negative (or -0), b elsewhere: the choice of Box3f's growth.
-  static __m128 pick(__m128 difference, __m128 a, __m128 b) {
-    const __m128 negative = _mm_castsi128_ps(_mm_srai_epi32(_mm_castps_si128(difference), 31));
-    return _mm_or_ps(_mm_and_ps(negative, a), _mm_andnot_ps(negative, b));
-  }
-
-  __m128 low_;
-  __m128 high_;
-};
 
 // Whether a stored matrix is the identity (zeros of either sign), which carries a matrix unchanged.
 bool isIdentity(const float* m) {
@@ -1048,7 +1020,9 @@ void JtMover::crossPortals(const JtOIDRef<JtCell>& known, const Maths::Vec3<floa
     to = bodiesCentre(list);
     bodies_->centre = to;
   }
-  const Way way(from, to);
+  Maths::Box3f way;
+  way.add(to);
+  way.add(from);
   const JtHeldObject<JtCell> here(known);
   if (!here.valid()) return;
   // Crossing tests change no cell's portals (a transition is applied after every cell is updated); the cell
@@ -1056,7 +1030,7 @@ void JtMover::crossPortals(const JtOIDRef<JtCell>& known, const Maths::Vec3<floa
   JtProtector<JtCell> pin;
   const Utils::Vector<JtProtector<JtPortalInstance>>& portals = here->portals();
   for (unsigned int i = 0; i < portals.count(); ++i) {
-    if (!way.meets(portals[i]->sweepBox())) continue;
+    if (!way.intersects(portals[i]->sweepBox())) continue;
     if (!pin.valid()) pin = JtProtector<JtCell>(here.get());
     testPortalTransition(*portals[i], to, from);
   }

@@ -480,6 +480,17 @@ TEST_F(ScreenTool, TheScreenBlockGoesThroughAProjectFileAndBack) {
   EXPECT_FALSE(action("Override Background colour")->isChecked());
 }
 
+TEST_F(ScreenTool, ACustomRatioStoredBesideAnotherLockIsKeptByTheNextSave) {
+  ASSERT_NO_FATAL_FAILURE(openProject(writeProject("wide.jep", screenBlock("no", "0", "1", "2.5"))));
+  EXPECT_TRUE(action("2.35:1")->isChecked());
+  EXPECT_EQ(edit_->text(), QStringLiteral("2.5"));
+  action("Override Background colour")->setChecked(true);
+  ASSERT_TRUE(front_.fileManager()->saveAll());
+  const Ref<PropertyBag> stored = storedBlock(front_.fileManager()->project()->fileName());
+  EXPECT_EQ(text(*stored, "AspectType"), QStringLiteral("1"));
+  EXPECT_FLOAT_EQ(text(*stored, "CustomAspectRatio").toFloat(), 2.5f);
+}
+
 TEST_F(ScreenTool, AMalformedScreenBlockIsRefusedAloneWithALoggedError) {
   OtherDataHandler other;
   front_.pluginManager()->registerBuilder(&other);
@@ -490,6 +501,7 @@ TEST_F(ScreenTool, AMalformedScreenBlockIsRefusedAloneWithALoggedError) {
     const char* blamed;
   };
   const Row rows[] = {{"yes", "wide", "1.5", "\"AspectType\" is \"wide\""},
+                      {"yes", "7", "1.5", "\"AspectType\" is \"7\""},
                       {"yes", "3", "nan", "\"CustomAspectRatio\" is \"nan\""},
                       {"yes", "3", "inf", "\"CustomAspectRatio\" is \"inf\""},
                       {"yes", "3", "-2", "\"CustomAspectRatio\" is \"-2\""},

@@ -67,7 +67,10 @@ bool ScreenDataHandler::parse(PropertyBag& data, Settings& settings, const char*
   malformed = kBgColour;
   if (data.getString(kBgColour, text) && !parseUInt(text, settings.bgColour)) return false;
   malformed = kAspectType;
-  if (data.getString(kAspectType, text) && !parseUInt(text, settings.aspectType)) return false;
+  if (data.getString(kAspectType, text) &&
+      (!parseUInt(text, settings.aspectType) || settings.aspectType > ScreenImpl::kAspectCustom)) {
+    return false;
+  }
   malformed = kCustomAspectRatio;
   if (data.getString(kCustomAspectRatio, text) && !parseRatio(text, settings.customAspectRatio)) return false;
   // A custom lock needs a ratio to lock to.

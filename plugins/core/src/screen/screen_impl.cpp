@@ -374,6 +374,8 @@ void ScreenImpl::setAspectFromProject(unsigned int type, float ratio) {
   showCustomRatio(ratio);
   turnAspectActionsOff();
   if (customEdit_) customEdit_->setEnabled(type == kAspectCustom);
+  // The ratio the edit shows is the one a later save keeps, whatever the lock.
+  customRatio_ = ratio > 0.0f ? ratio : kDefaultCustomRatio;
   switch (type) {
     case kAspectNone: unlockAspectRatio(); break;
     case kAspectWide:
@@ -386,7 +388,6 @@ void ScreenImpl::setAspectFromProject(unsigned int type, float ratio) {
       break;
     case kAspectCustom:
       setChecked(aspectCustom_, true);
-      customRatio_ = ratio;
       lockTo(ratio);
       break;
     default: break;

@@ -26,6 +26,8 @@ class ScreenImpl : public Screen {
  public:
   // The aspect types as the project stores them.
   enum AspectType : unsigned int { kAspectNone = 0, kAspectWide = 1, kAspectNormal = 2, kAspectCustom = 3 };
+  // The custom ratio before any is set.
+  static constexpr float kDefaultCustomRatio = 1.0f;
   static constexpr float kWideRatio = 2.35f;
   static constexpr float kNormalRatio = 1.33f;
   static constexpr unsigned int kOpaqueBlack = 0xff000000u;
@@ -127,7 +129,7 @@ class ScreenImpl : public Screen {
   QPointer<QAction> bgChoose_;
   bool guard_ = false;
   // The custom ratio locked last.
-  float customRatio_ = 1.0f;
+  float customRatio_ = kDefaultCustomRatio;
   Utils::Ref<StallWarning> stallWarning_;
 };
 
