@@ -708,7 +708,12 @@ unsigned int Volume::failedElementReads() { return failedReads.load(std::memory_
 unsigned int Volume::checkSaveInForce() {
   if (storeAccess_ != 0 || !media_.isOpen()) return 0;
   uint32_t generation = 0;
-  if (readGeneration(generation) && generation == generation_) return 0;
+  if (!readGeneration(generation)) {
+    LOG_VOLUME_ERROR("Volume %s: its header could not be read", static_cast<const char*>(name()));
+    failedReads.fetch_add(1, std::memory_order_relaxed);
+    return Utils::raiseError(kFileReadError);
+  }
+  if (generation == generation_) return 0;
   LOG_VOLUME_ERROR("Volume %s was saved by another program since it was opened: open it again to read the newest save",
                    static_cast<const char*>(name()));
   return Utils::raiseError(kFileReadError);

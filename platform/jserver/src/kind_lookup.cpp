@@ -37,7 +37,7 @@ JtOIDRefBase namedIn(const Database& database, const char* name, const char* ker
   if (!scope.valid() || !scope->findNamedObject(JtKBScope::objectLabel(name, kernelClass, 0).text(), naming, found)) {
     return JtOIDRefBase();
   }
-  if (!found.valid()) kb.queryObject(naming, found);
+  if (!found.valid()) scope->queryObject(naming, found);
   return found;
 }
 

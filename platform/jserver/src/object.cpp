@@ -214,11 +214,12 @@ void moveRecords(const JtOIDRefBase& from, const JtOIDRefBase& to, Database::Imp
   }
 }
 
-// Whether the target's scope has the label that naming the object there would take.
+// Whether the object's name cannot be filed in the target: its scope cannot be had, or has the label that
+// naming the object there would take. The move is refused before it is made, so the name is never lost.
 bool nameTakenIn(Database::Impl* target, const String& name, const String& kernelClass) {
   if (!*static_cast<const char*>(name)) return false;
   const JtProtector<JtKBScope> scope = JtKB::theKB().scopeForVolume(target->volume);
-  if (!scope.valid()) return false;
+  if (!scope.valid()) return true;
   JtOIDRef<JtConcept> taken;
   scope->findConcept(JtKBScope::objectLabel(name, kernelClass, 0).text(), taken);
   return taken.valid();

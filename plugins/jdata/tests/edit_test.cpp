@@ -378,6 +378,8 @@ TEST_F(Edits, UndoingAHideShowsOnlyWhatThatStepHid) {
   tool()->setVisibility(box, false, 0);
   tool()->setVisibility(group("plinth"), false, 0);
   ASSERT_EQ(history().undoCount(), 2);
+  tool()->setVisibility(group("plinth"), false, 0);
+  EXPECT_EQ(history().undoCount(), 2) << "hiding what is hidden switches nothing, and is no step";
 
   history().undo();
   EXPECT_FALSE(tool()->isHidden(group("plinth")));

@@ -139,6 +139,7 @@ J::Database JDataEdits::database(const J::Object& object) const {
 }
 
 // The undo step switches back only the targets that this step switched: the others keep the state they had.
+// A step that switched none is no step.
 void JDataEdits::setVisibility(const J::Object& object, bool visible, unsigned int flags) {
   if (!object.valid() || !object.isPersistent()) return;
   const std::vector<J::Object> targets = visibilityTargets(object, flags);
@@ -146,6 +147,7 @@ void JDataEdits::setVisibility(const J::Object& object, bool visible, unsigned i
   std::copy_if(targets.begin(), targets.end(), std::back_inserter(switched),
                [this, visible](const J::Object& target) { return overrides_.isHidden(target) == visible; });
   applyVisibility(targets, visible);
+  if (switched.empty()) return;
   if (const Utils::Ref<HistoryManager> history = historyManager()) {
     history->add(Utils::Ref<HistoryItem>(new VisibilityHistory(std::move(switched), visible)));
   }
