@@ -5,10 +5,13 @@
 
 namespace JEditor {
 
+PluginManager* editorPlugins() {
+  Manager* manager = Manager::instance();
+  return manager ? manager->pluginManager().get() : nullptr;
+}
+
 void registerWithEditor(Builder* builder) {
-  if (Manager* manager = Manager::instance()) {
-    if (Utils::Ref<PluginManager> plugins = manager->pluginManager()) plugins->registerBuilder(builder);
-  }
+  if (PluginManager* plugins = editorPlugins()) plugins->registerBuilder(builder);
 }
 
 PluginToolInfo::PluginToolInfo(const char* id, unsigned int version, const char* comment)

@@ -1,7 +1,6 @@
 // The plug-in's static objects, made in this order as the library loads and destroyed in the reverse order.
-#include "audio/audio_builder.h"
 #include "audio/audio_driver.h"
-#include "audio/audio_info.h"
+#include "audio/audio_mgr_impl.h"
 #include "audio/audio_mgr_pref.h"
 #include "audio/dx8_pref.h"
 #include "audio/mike_pref.h"
@@ -17,16 +16,16 @@
 #include "prefs/screen_app_pref.h"
 #include "screen/screen_builder.h"
 #include "screen/screen_data_handler.h"
-#include "tree/tree_builder.h"
-#include "tree/tree_info.h"
+#include "tree/tree_impl.h"
 #include "utility/utility_mgr_impl.h"
 
 namespace JEditor {
 
 namespace {
 
-TreeInfo theTreeInfo;
-TreeBuilder theTreeBuilder;
+// The tree tool, the plug-in's first builder.
+PluginToolInfo theTreeInfo(Tree::kToolKey, 1030000, "Hierarchical data display");
+PluginToolBuilder theTreeBuilder(theTreeInfo, &TreeImpl::create);
 ScreenBuilder theScreenBuilder;
 ScreenInfo theScreenInfo;
 ScreenDataHandler theScreenDataHandler;
@@ -46,8 +45,8 @@ PluginToolBuilder theGridSnapBuilder(theGridSnapInfo, &GridSnapImpl::create);
 PluginToolInfo theUtilityMgrInfo(UtilityMgr::kToolKey, 1040000, "Tool bar and menu of the utilities");
 PluginToolBuilder theUtilityMgrBuilder(theUtilityMgrInfo, &UtilityMgrImpl::create);
 // The audio manager, its pages and its drivers; the DX8 driver files its page.
-AudioInfo theAudioInfo;
-AudioBuilder theAudioBuilder;
+PluginToolInfo theAudioInfo(AudioMgr::kToolKey, 1030000, "Audio output and listening microphone");
+PluginToolBuilder theAudioBuilder(theAudioInfo, &AudioMgrImpl::create);
 AudioMgrPref theAudioMgrPref;
 MikePref theMikePref;
 DX8Pref theDX8Pref;
@@ -55,8 +54,6 @@ NullAudioDriver theNullAudioDriver;
 DX8AudioDriver theDX8AudioDriver(theDX8Pref);
 
 }  // namespace
-
-TreeInfo& treeInfo() { return theTreeInfo; }
 
 ScreenInfo& screenInfo() { return theScreenInfo; }
 
@@ -75,7 +72,6 @@ CamSelDataHandler& CamSelDataHandler::instance() { return theCamSelDataHandler; 
 GridSnapAppPref& GridSnapAppPref::instance() { return theGridSnapAppPref; }
 
 GridSnapProjPref& GridSnapProjPref::instance() { return theGridSnapProjPref; }
-AudioInfo& audioInfo() { return theAudioInfo; }
 
 AudioMgrPref& AudioMgrPref::instance() { return theAudioMgrPref; }
 

@@ -9,7 +9,6 @@
 
 #include "audio/audio_driver.h"
 #include "audio/audio_forms.h"
-#include "audio/audio_info.h"
 #include "audio/audio_mgr_impl.h"
 #include "audio/audio_mgr_pref.h"
 #include "audio/dx8_pref.h"
@@ -17,6 +16,7 @@
 #include "core_test_support.h"
 #include "fake_camera_select.h"
 #include "jaudio/device.h"
+#include "jemanager/plugin_tool.h"
 #include "jemanager/service_keys.h"
 #include "jewidgets/j_helpers.h"
 #include "jkit_testing/log_capture.h"
@@ -350,7 +350,8 @@ TEST_F(AudioEditor, TheMicrophoneFollowsTheActiveCamera) {
   Utils::Ref<CoreTest::FakeCameraSelect> cameras = new CoreTest::FakeCameraSelect;
   front_.frontPlugins().fakeToolKey = QString::fromUtf8(CoreTest::FakeCameraSelect::kToolKey);
   front_.frontPlugins().fakeTool = cameras;
-  JEditor::AudioMgrImpl tool(JEditor::audioInfo());
+  JEditor::PluginToolInfo info(JEditor::AudioMgr::kToolKey, 1030000, "Audio output and listening microphone");
+  JEditor::AudioMgrImpl tool(info);
   tool.initialise(0);
   EXPECT_FALSE(tool.microphone().valid());
 

@@ -9,6 +9,11 @@
 
 namespace JEditor {
 
+class PluginManager;
+
+// The running editor's plug-in manager; null before start-up.
+JEMANAGER_API PluginManager* editorPlugins();
+
 // Files the builder with the running editor's plug-in manager; nothing before start-up.
 JEMANAGER_API void registerWithEditor(Builder* builder);
 

@@ -6,17 +6,12 @@
 #include "audio/driver.h"
 #include "audio/dx8_pref.h"
 #include "jdevices/driver_manager.h"
-#include "jemanager/manager.h"
 #include "jemanager/plugin_manager.h"
+#include "jemanager/plugin_tool.h"
 
 namespace JEditor {
 
 namespace {
-
-PluginManager* registry() {
-  Manager* manager = Manager::instance();
-  return manager ? manager->pluginManager().get() : nullptr;
-}
 
 // The list as the device writes it: descriptions each ended by a NUL, and a NUL after the last.
 QStringList splitNames(const std::vector<char>& buffer) {
@@ -32,7 +27,7 @@ QStringList splitNames(const std::vector<char>& buffer) {
 QString AudioDriverBuilder::type() { return QString::fromUtf8(kType); }
 
 NullAudioDriver::NullAudioDriver() {
-  if (PluginManager* plugins = registry()) plugins->registerBuilder(this);
+  registerWithEditor(this);
 }
 
 QString NullAudioDriver::name() { return QString::fromUtf8(kName); }
@@ -42,7 +37,7 @@ QString NullAudioDriver::label() { return QStringLiteral("Null"); }
 J::SpeakerSet NullAudioDriver::openSpeakers() { return J::SpeakerSet(); }
 
 DX8AudioDriver::DX8AudioDriver(DX8Pref& page) {
-  PluginManager* plugins = registry();
+  PluginManager* plugins = editorPlugins();
   if (!plugins || deviceNames().isEmpty()) return;
   plugins->registerBuilder(this);
   plugins->registerBuilder(&page);

@@ -3,8 +3,8 @@
 #include "audio/audio_driver.h"
 #include "audio/audio_mgr_pref.h"
 #include "audio/mike_pref.h"
-#include "jemanager/manager.h"
 #include "jemanager/plugin_manager.h"
+#include "jemanager/plugin_tool.h"
 #include "jeplugcore/camera_select.h"
 #include "jserver/database.h"
 #include "jserver/group.h"
@@ -15,19 +15,16 @@ namespace JEditor {
 
 namespace {
 
-PluginManager* registry() {
-  Manager* manager = Manager::instance();
-  return manager ? manager->pluginManager().get() : nullptr;
-}
-
 AudioDriverBuilder* findDriver(const QString& name) {
-  PluginManager* plugins = registry();
+  PluginManager* plugins = editorPlugins();
   return plugins ? dynamic_cast<AudioDriverBuilder*>(
                        plugins->findBuilder(QString::fromUtf8(AudioDriverBuilder::kType), name))
                  : nullptr;
 }
 
 }  // namespace
+
+Utils::Ref<Tool> AudioMgrImpl::create(ToolInfo& info) { return Utils::Ref<Tool>(new AudioMgrImpl(info)); }
 
 AudioMgrImpl::AudioMgrImpl(ToolInfo& info) : info_(info) {}
 
@@ -78,7 +75,7 @@ void AudioMgrImpl::followPrefs() {
 
 // The camera selection tool, or none: it is reached by its key and converted to its face.
 void AudioMgrImpl::followCameraSelect() {
-  PluginManager* plugins = registry();
+  PluginManager* plugins = editorPlugins();
   const Utils::Ref<Tool> tool = plugins ? plugins->tool(QString::fromUtf8(CameraSelect::kToolKey)) : Utils::Ref<Tool>();
   if (auto* cameras = dynamic_cast<CameraSelect*>(tool.get())) {
     connect(cameras, &CameraSelect::activeCameraChanged, this, &AudioMgrImpl::onActiveCameraChanged);

@@ -14,6 +14,8 @@ class AudioMgrImpl : public AudioMgr {
  public:
   // The tool answers with the plug-in's static information.
   explicit AudioMgrImpl(ToolInfo& info);
+  // The same, for the plug-in's builder.
+  static Utils::Ref<Tool> create(ToolInfo& info);
   ~AudioMgrImpl() override;
 
   ToolInfo* info() override;

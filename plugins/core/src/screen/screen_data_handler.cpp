@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "jejwidgets/jdata.h"
-#include "jemanager/manager.h"
 #include "jemanager/plugin_manager.h"
+#include "jemanager/plugin_tool.h"
 #include "log_category.h"
 #include "screen/screen_impl.h"
 
@@ -16,11 +16,6 @@ constexpr const char kUseBgColour[] = "UseBgColour";
 constexpr const char kBgColour[] = "BgColour";
 constexpr const char kAspectType[] = "AspectType";
 constexpr const char kCustomAspectRatio[] = "CustomAspectRatio";
-
-PluginManager* plugins() {
-  Manager* manager = Manager::instance();
-  return manager ? manager->pluginManager().get() : nullptr;
-}
 
 // The texts a stored flag is written as or read from.
 bool parseBool(const QString& text, bool& value) {
@@ -49,13 +44,13 @@ bool parseRatio(const QString& text, float& value) {
 }  // namespace
 
 ScreenDataHandler::ScreenDataHandler() {
-  if (PluginManager* manager = plugins()) manager->registerBuilder(this);
+  registerWithEditor(this);
 }
 
 QString ScreenDataHandler::name() { return QString::fromUtf8(Screen::kToolKey); }
 
 ScreenImpl* ScreenDataHandler::tool() {
-  PluginManager* manager = plugins();
+  PluginManager* manager = editorPlugins();
   const Utils::Ref<Tool> found = manager ? manager->tool(QString::fromUtf8(Screen::kToolKey)) : Utils::Ref<Tool>();
   return dynamic_cast<ScreenImpl*>(found.get());
 }
@@ -98,7 +93,8 @@ void ScreenDataHandler::read(const Utils::Ref<PropertyBag>& data) {
 Utils::Ref<PropertyBag> ScreenDataHandler::write() {
   const Utils::Ref<PropertyBag> bag = PropertyBag::create();
   ScreenImpl* screen = tool();
-  const Utils::Ref<Tool> found = plugins() ? plugins()->tool(QString::fromUtf8(JData::kToolKey)) : Utils::Ref<Tool>();
+  PluginManager* plugins = editorPlugins();
+  const Utils::Ref<Tool> found = plugins ? plugins->tool(QString::fromUtf8(JData::kToolKey)) : Utils::Ref<Tool>();
   auto* data = dynamic_cast<JData*>(found.get());
   bag->setBool(kUseBgColour, screen && screen->backgroundOverridden());
   bag->setColour(kBgColour, Maths::Color4b(data ? data->backgroundColour() : ScreenImpl::kOpaqueBlack));

@@ -16,6 +16,8 @@
 
 namespace JEditor {
 
+Utils::Ref<Tool> TreeImpl::create(ToolInfo& info) { return Utils::Ref<Tool>(new TreeImpl(info)); }
+
 TreeImpl::TreeImpl(ToolInfo& info) : info_(info) {}
 TreeImpl::~TreeImpl() = default;
 

@@ -18,6 +18,8 @@ class TreeImpl : public Tree {
  public:
   // The tool answers with the plug-in's static information.
   explicit TreeImpl(ToolInfo& info);
+  // The same, for the plug-in's builder.
+  static Utils::Ref<Tool> create(ToolInfo& info);
   ~TreeImpl() override;
 
   ToolInfo* info() override;
