@@ -1,5 +1,7 @@
 #include "jserver/object.h"
 
+#include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "jkkb/concept.h"
@@ -137,6 +139,14 @@ bool ObjectBase::operator<=(const ObjectBase& other) const {
   if (!valid()) return true;
   if (!other.valid()) return false;
   return impl_->reference.oid() <= other.impl_->reference.oid();
+}
+
+std::size_t ObjectBase::hash() const {
+  if (!valid()) return 0;
+  const OID& oid = impl_->reference.oid();
+  std::size_t mixed = oid.machineNum();
+  for (const std::uint32_t word : {oid.timeBits(), oid.tickBits()}) mixed = mixed * 0x9E3779B97F4A7C15ull + word;
+  return mixed;
 }
 
 Object Object::find(const char* name, unsigned int classType, const Database& database) {

@@ -46,6 +46,26 @@ TEST_F(RelocateTest, AMovedObjectLivesInTheTargetAfterBothAreSavedAndReopened) {
   EXPECT_FALSE(J::Shader::find("paint", first).valid());
 }
 
+TEST_F(RelocateTest, AHandleKeepsItsHashThroughTheMoveAndLosesItWithItsObject) {
+  Database first = open("first.j", Database::kReadModifyCreate);
+  Database second = open("second.j", Database::kReadModifyCreate);
+  J::Environment air = J::Environment::create("air", first);
+  const J::Environment wind = J::Environment::create("wind", first);
+  ASSERT_TRUE(air.valid() && wind.valid());
+  const J::Environment other = J::Environment::find("air");
+  const std::size_t before = air.hash();
+  EXPECT_EQ(other.hash(), before) << "equal handles hash alike";
+  EXPECT_NE(wind.hash(), before);
+
+  ASSERT_EQ(air.relocate(second), 0u);
+  EXPECT_EQ(air.hash(), before);
+  EXPECT_EQ(other.hash(), before);
+
+  EXPECT_EQ(J::Environment().hash(), 0u);
+  ASSERT_EQ(air.destroy(), 0u);
+  EXPECT_EQ(other.hash(), 0u) << "a destroyed object's handles hash as invalid ones";
+}
+
 TEST_F(RelocateTest, InvalidTransientAndReadOnlyTargetsAreRefused) {
   { open("locked.j", Database::kReadModifyCreate); }
   Database first = open("first.j", Database::kReadModifyCreate);

@@ -32,6 +32,7 @@ class TestVisualisee : public JEditor::Visualisee {
   QString typeName() const override { return QStringLiteral("Test"); }
   J::Object object() const override { return shared_->boxed; }
   bool equals(const JEditor::Visualisee& other) const override;
+  std::size_t hash() const override { return static_cast<std::size_t>(number_); }
   bool lessSameKind(const JEditor::Visualisee& other) const override;
   Utils::Ref<JEditor::Visualiser> createVisualiser(JEditor::VisType type) override;
   int number() const { return number_; }

@@ -245,18 +245,83 @@ TEST_F(VisManagerRouting, MarksAndRecordsStayFoundAfterAnotherObjectIsDestroyed)
 
   J::Instance middle = boxes[1];
   ASSERT_EQ(middle.destroy(), 0u);
+  EXPECT_EQ(manager_->entryCount(), 2) << "the destroyed one's mark is stale";
   EXPECT_EQ(manager_->visualiser(boxes[0]), marker) << "the first record is found past the destroyed one";
   EXPECT_TRUE(manager_->unregisterObject(boxes[0], marker.get()));
   EXPECT_FALSE(manager_->visualiser(boxes[0]));
   EXPECT_EQ(manager_->visualiser(boxes[2]), marker);
+  EXPECT_FALSE(manager_->visualiser(J::Object())) << "the stale record matches no invalid object";
+  EXPECT_FALSE(manager_->unregisterObject(middle, nullptr));
 
   manager_->visualise(false, 0, boxes[0]);
   EXPECT_EQ(marks(boxes[0]), 0) << "the first is unmarked past the destroyed one";
-  EXPECT_EQ(manager_->entryCount(), 2);
+  EXPECT_EQ(manager_->entryCount(), 1);
   manager_->visualise(true, 0, boxes[0]);
   manager_->visualise(true, 0, boxes[2]);
-  EXPECT_EQ(manager_->entryCount(), 3) << "marked again, no entry twice";
+  EXPECT_EQ(manager_->entryCount(), 2) << "marked again, no entry twice";
   EXPECT_EQ(marks(boxes[2]), JEditor::VisManagerImpl::kOrdinaryMark);
+
+  EXPECT_EQ(marks(J::Instance()), 0) << "the stale mark matches no invalid instance";
+  manager_->visualise(true, 0, J::Instance());
+  EXPECT_EQ(manager_->entryCount(), 3) << "an invalid instance's mark is its own";
+  manager_->visualise(false, 0, J::Instance());
+  EXPECT_EQ(manager_->entryCount(), 2);
+}
+
+TEST_F(VisManagerRouting, AnObjectMovedToAnotherDatabaseKeepsItsOneMarkAndRecord) {
+  const J::Database other = J::Database::open(path("other.j").toUtf8().constData(), J::Database::kReadModifyCreate);
+  ASSERT_TRUE(other.valid());
+  const Utils::Ref<JEditor::Visualiser> marker =
+      Utils::Ref<TestVisualisee>(new TestVisualisee(2, std::make_shared<Shared>()))->createVisualiser(0);
+  manager_->visualise(true, 0, lamp_);
+  manager_->visualise(true, 1, lamp_.geom(), lamp_);
+  manager_->registerObject(lamp_, marker.get());
+  ASSERT_EQ(manager_->entryCount(), 2);
+
+  ASSERT_EQ(J::Object(lamp_).relocate(other), 0u);
+  ASSERT_TRUE(J::Database::find(lamp_) == other);
+  const J::Instance moved = instance("lamp");
+  EXPECT_EQ(manager_->marks(JEditor::InstanceVisualisee(moved)), JEditor::VisManagerImpl::kOrdinaryMark);
+  EXPECT_EQ(manager_->marks(JEditor::InstancedGeomVisualisee(moved.geom(), moved)),
+            JEditor::VisManagerImpl::kActiveMark);
+  EXPECT_EQ(manager_->visualiser(moved), marker);
+  manager_->visualise(true, 0, moved);
+  EXPECT_EQ(manager_->entryCount(), 2) << "no second entry after the move";
+
+  emit tool()->objectLifetime(moved, false);
+  EXPECT_EQ(manager_->entryCount(), 0) << "the moved object still takes its marks with it";
+  EXPECT_FALSE(manager_->visualiser(lamp_));
+}
+
+TEST_F(VisManagerRouting, AZoneTreeOfThousandsOfInstancesMarksEachOnce) {
+  const J::Group plinth = group("plinth");
+  std::vector<J::Instance> made;
+  for (int index = 0; index < 3000; ++index) {
+    made.push_back(J::Instance::create(nullptr, crate_.geom(), plinth, J::Database::find(plinth)));
+    ASSERT_TRUE(made.back().valid());
+  }
+  const J::List groups = zone("hall").root().children(1);
+  unsigned int instances = 0;
+  for (unsigned int index = 0; index < groups.size(); ++index) {
+    instances += J::Group::cast(groups.at(index)).instances().size();
+  }
+  ASSERT_GT(instances, made.size()) << "the new instances are in the hall's tree";
+  const int marked = static_cast<int>(1 + groups.size() + instances);
+
+  manager_->visualise(true, 0, zone("hall"), true, true);
+  EXPECT_EQ(manager_->entryCount(), marked);
+  manager_->visualise(true, 0, zone("hall"), true, true);
+  EXPECT_EQ(manager_->entryCount(), marked) << "marking the tree again makes no entry twice";
+  const auto markedOnce = [this](const J::Instance& box) {
+    return manager_->marks(JEditor::InstanceVisualisee(box)) == JEditor::VisManagerImpl::kOrdinaryMark;
+  };
+  EXPECT_TRUE(std::all_of(made.begin(), made.end(), markedOnce));
+
+  for (const J::Instance& box : made) manager_->visualise(false, 0, box);
+  EXPECT_EQ(manager_->entryCount(), marked - static_cast<int>(made.size())) << "each unmark drops its own entry";
+  EXPECT_TRUE(std::none_of(made.begin(), made.end(), markedOnce));
+  manager_->visualise(false, 0, zone("hall"), true, true);
+  EXPECT_EQ(manager_->entryCount(), 0);
 }
 
 TEST_F(VisManagerRouting, AnObjectThatGoesTakesItsMarksAndItsRecordWithIt) {

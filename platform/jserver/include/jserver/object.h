@@ -3,6 +3,8 @@
 // handle does nothing and answers the empty value.
 #pragma once
 
+#include <cstddef>
+
 #include "jserver/export.h"
 #include "jserver/text.h"
 
@@ -28,6 +30,10 @@ class JSERVER_API ObjectBase {
   bool operator!=(const ObjectBase& other) const { return !(*this == other); }
   // The order of the objects' OIDs; an invalid handle comes first.
   bool operator<=(const ObjectBase& other) const;
+  // A hash consistent with ==, made from the object's OID: equal handles hash alike, and a handle keeps its
+  // hash when its object moves to another database. 0 for an invalid handle, so a destroyed object's
+  // handles hash otherwise than they did.
+  std::size_t hash() const;
 
   // The record, for the run time's own use.
   Impl* impl() const { return impl_; }

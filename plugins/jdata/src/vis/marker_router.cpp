@@ -1,6 +1,8 @@
 #include "vis/marker_router.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <utility>
 
 #include "jemanager/je_event.h"
 
@@ -11,46 +13,107 @@ namespace {
 // The right button is the controller's, for its menu over a marker too.
 constexpr std::uint32_t kMarkerButtons = kLeftButton | kMiddleButton;
 
-template <class Records>
-auto recordOf(Records& records, const J::Object& object) {
-  return std::find_if(records.begin(), records.end(), [&object](const auto& record) { return record.first == object; });
-}
-
 }  // namespace
+
+// The records by the hash of their object, which holds while it lives, moved or not, and the hashes each
+// visualiser's records are under. A record whose object was destroyed unannounced matches no object.
+class MarkerRouter::Records {
+ public:
+  Visualiser* visualiser(const J::Object& object) const {
+    const auto found = find(object);
+    return found == byObject_.end() ? nullptr : found->second.visualiser.data();
+  }
+
+  void record(const J::Object& object, Visualiser* visualiser) {
+    const auto found = find(object);
+    if (found == byObject_.end()) {
+      byObject_.emplace(object.hash(), Record{object, visualiser});
+      hashesOf_.emplace(visualiser, object.hash());
+      return;
+    }
+    unlink(found->second.visualiser.data(), found->first);
+    found->second.visualiser = visualiser;
+    hashesOf_.emplace(visualiser, found->first);
+  }
+
+  bool erase(const J::Object& object, Visualiser* visualiser) {
+    const auto found = find(object);
+    if (found == byObject_.end()) return false;
+    if (visualiser && found->second.visualiser != visualiser) return false;
+    unlink(found->second.visualiser.data(), found->first);
+    byObject_.erase(found);
+    return true;
+  }
+
+  void forget(Visualiser* visualiser) {
+    const auto [first, last] = hashesOf_.equal_range(visualiser);
+    for (auto at = first; at != last; ++at) eraseRecordsOf(visualiser, at->second);
+    hashesOf_.erase(first, last);
+  }
+
+  void clear() {
+    byObject_.clear();
+    hashesOf_.clear();
+  }
+
+ private:
+  struct Record {
+    J::Object object;
+    QPointer<Visualiser> visualiser;
+  };
+  using ByObject = std::unordered_multimap<std::size_t, Record>;
+
+  ByObject::const_iterator find(const J::Object& object) const { return findIn(byObject_, object); }
+  ByObject::iterator find(const J::Object& object) { return findIn(byObject_, object); }
+
+  template <class Map>
+  static auto findIn(Map& records, const J::Object& object) -> decltype(records.begin()) {
+    if (!object.valid()) return records.end();
+    const auto [first, last] = records.equal_range(object.hash());
+    const auto found =
+        std::find_if(first, last, [&object](const auto& record) { return record.second.object == object; });
+    return found == last ? records.end() : found;
+  }
+
+  void eraseRecordsOf(Visualiser* visualiser, std::size_t hash) {
+    const auto [first, last] = byObject_.equal_range(hash);
+    for (auto at = first; at != last;) at = at->second.visualiser == visualiser ? byObject_.erase(at) : std::next(at);
+  }
+
+  // Forgets one of the hashes filed for the visualiser.
+  void unlink(Visualiser* visualiser, std::size_t hash) {
+    const auto [first, last] = hashesOf_.equal_range(visualiser);
+    const auto found = std::find_if(first, last, [hash](const auto& filed) { return filed.second == hash; });
+    if (found != last) hashesOf_.erase(found);
+  }
+
+  ByObject byObject_;
+  std::unordered_multimap<const Visualiser*, std::size_t> hashesOf_;
+};
+
+MarkerRouter::MarkerRouter() : records_(std::make_unique<Records>()) {}
+MarkerRouter::~MarkerRouter() = default;
 
 void MarkerRouter::registerObject(const J::Object& object, Visualiser* visualiser) {
   if (!object.valid() || !visualiser) return;
-  if (const auto found = recordOf(records_, object); found != records_.end()) {
-    found->second = visualiser;
-    return;
-  }
-  records_.emplace_back(object, visualiser);
+  records_->record(object, visualiser);
 }
 
 bool MarkerRouter::unregisterObject(const J::Object& object, Visualiser* visualiser) {
-  const auto found = recordOf(records_, object);
-  if (found == records_.end()) return false;
-  if (visualiser && found->second != visualiser) return false;
-  records_.erase(found);
-  return true;
+  return records_->erase(object, visualiser);
 }
 
-Visualiser* MarkerRouter::visualiser(const J::Object& object) const {
-  const auto found = recordOf(records_, object);
-  return found == records_.end() ? nullptr : found->second.data();
-}
+Visualiser* MarkerRouter::visualiser(const J::Object& object) const { return records_->visualiser(object); }
 
 void MarkerRouter::forget(Visualiser* visualiser) {
   if (!visualiser) return;
-  for (auto it = records_.begin(); it != records_.end();) {
-    it = it->second == visualiser ? records_.erase(it) : std::next(it);
-  }
+  records_->forget(visualiser);
   if (target_ == visualiser) target_ = nullptr;
   if (hovered_ == visualiser) hovered_ = nullptr;
 }
 
 void MarkerRouter::clear() {
-  records_.clear();
+  records_->clear();
   target_ = nullptr;
   hovered_ = nullptr;
 }

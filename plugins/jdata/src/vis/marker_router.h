@@ -8,8 +8,7 @@
 #include <QtCore/QPointer>
 
 #include <functional>
-#include <utility>
-#include <vector>
+#include <memory>
 
 #include "jemanager/visualiser.h"
 #include "jserver/camera_layer.h"
@@ -21,6 +20,9 @@ class PointerEvent;
 
 class MarkerRouter {
  public:
+  MarkerRouter();
+  ~MarkerRouter();
+
   // Picks at the event's position; false when nothing is hit.
   using Pick = std::function<bool(const PointerEvent& event, J::RayInfo& pick)>;
 
@@ -39,13 +41,12 @@ class MarkerRouter {
   bool dragging() const { return dragging_; }
 
  private:
-  // Found by equality, as a handle's order changes when its object is destroyed or moved.
-  using Records = std::vector<std::pair<J::Object, QPointer<Visualiser>>>;
+  class Records;
 
   int routeDrag(const PointerEvent& event);
   void hover(const PointerEvent& event, Visualiser* under, const J::RayInfo& pick);
 
-  Records records_;
+  std::unique_ptr<Records> records_;
   QPointer<Visualiser> target_;
   QPointer<Visualiser> hovered_;
   ButtonEdges buttons_;

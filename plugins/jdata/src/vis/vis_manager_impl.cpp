@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <list>
+#include <unordered_map>
+#include <vector>
 
 #include "jemanager/je_event.h"
 #include "jemanager/event_listener.h"
@@ -20,14 +22,28 @@ namespace {
 
 constexpr VisType kActive = 1;
 
-// Found by equality: the handles a visualisee orders by change their order when their objects are destroyed
-// or moved, so no ordered container can hold them.
 struct Entry {
   Utils::Ref<Visualisee> visualisee;
   bool ordinary = false;
   bool active = false;
   Utils::Ref<Visualiser> visualiser;
+  // Whether its object was there when it was marked: one destroyed since is stale and matches no visualisee.
+  bool objectWasValid = false;
+  // The hashes it is indexed by, those of its visualisee and of its object when it was marked.
+  std::size_t visualiseeHash = 0;
+  std::size_t objectHash = 0;
 };
+
+using Entries = std::list<Entry>;
+using Index = std::unordered_multimap<std::size_t, Entries::iterator>;
+
+bool isStale(const Entry& entry) { return entry.objectWasValid && !entry.visualisee->object().valid(); }
+
+// Whether the entry still stands for the visualisee. Two invalid handles are equal, so an entry whose object
+// was destroyed unannounced would otherwise match every visualisee of a destroyed object.
+bool standsFor(const Entry& entry, const Visualisee& visualisee) {
+  return !isStale(entry) && *entry.visualisee == visualisee;
+}
 
 bool shownGroup(const J::Group& group) { return group.valid() && group.isPersistent(); }
 
@@ -43,9 +59,26 @@ class VisManagerImpl::Impl : public ScreenListener {
     });
   }
 
-  std::list<Entry>::iterator find(const Visualisee& visualisee) {
-    return std::find_if(entries.begin(), entries.end(),
-                        [&visualisee](const Entry& entry) { return *entry.visualisee == visualisee; });
+  // Equal visualisees hash alike, and a hash holds while the objects live, moved or not; so the entries are
+  // indexed by the hashes they had when marked, by visualisee and by object.
+  Entries::iterator find(const Visualisee& visualisee) {
+    const auto [first, last] = byVisualisee.equal_range(visualisee.hash());
+    for (auto at = first; at != last; ++at) {
+      if (standsFor(*at->second, visualisee)) return at->second;
+    }
+    return entries.end();
+  }
+
+  Entry& add(const Utils::Ref<Visualisee>& visualisee) {
+    Entry& made = entries.emplace_back();
+    made.visualisee = visualisee;
+    made.objectWasValid = visualisee->object().valid();
+    made.visualiseeHash = visualisee->hash();
+    made.objectHash = visualisee->object().hash();
+    const auto at = std::prev(entries.end());
+    byVisualisee.emplace(made.visualiseeHash, at);
+    byObject.emplace(made.objectHash, at);
+    return made;
   }
 
   // Swaps the entry's visualiser for a new one of the type; the old one gets no more events.
@@ -54,23 +87,46 @@ class VisManagerImpl::Impl : public ScreenListener {
     entry.visualiser = entry.visualisee->createVisualiser(type);
   }
 
-  void drop(std::list<Entry>::iterator at) {
+  void drop(Entries::iterator at) {
     router.forget(at->visualiser.get());
+    unindex(byVisualisee, at->visualiseeHash, at);
+    unindex(byObject, at->objectHash, at);
     entries.erase(at);
   }
 
   // Every entry that shows the object, and the router's record of it.
   void dropObject(const J::Object& object) {
-    for (auto at = entries.begin(); at != entries.end();) {
-      const auto next = std::next(at);
-      if (at->visualisee->object() == object) drop(at);
-      at = next;
+    std::vector<Entries::iterator> showing;
+    const auto [first, last] = byObject.equal_range(object.hash());
+    for (auto at = first; at != last; ++at) {
+      if (at->second->visualisee->object() == object) showing.push_back(at->second);
     }
+    for (const Entries::iterator at : showing) drop(at);
     router.unregisterObject(object, nullptr);
   }
 
-  std::list<Entry> entries;
+  int liveCount() const {
+    return static_cast<int>(std::count_if(entries.begin(), entries.end(), [](const Entry& e) { return !isStale(e); }));
+  }
+
+  void clear() {
+    byVisualisee.clear();
+    byObject.clear();
+    entries.clear();
+    router.clear();
+  }
+
+  Entries entries;
+  Index byVisualisee;
+  Index byObject;
   MarkerRouter router;
+
+ private:
+  static void unindex(Index& index, std::size_t hash, Entries::iterator entry) {
+    const auto [first, last] = index.equal_range(hash);
+    const auto found = std::find_if(first, last, [entry](const auto& indexed) { return indexed.second == entry; });
+    if (found != last) index.erase(found);
+  }
 };
 
 Utils::Ref<Tool> VisManagerImpl::create(ToolInfo& info) { return Utils::Ref<Tool>(new VisManagerImpl(info)); }
@@ -146,8 +202,7 @@ void VisManagerImpl::visualise(bool mark, VisType type, Visualisee* visualisee) 
   const auto found = impl_->find(*key);
   if (mark) {
     if (found == impl_->entries.end()) {
-      Entry& made = impl_->entries.emplace_back();
-      made.visualisee = key;
+      Entry& made = impl_->add(key);
       (active ? made.active : made.ordinary) = true;
       made.visualiser = key->createVisualiser(active ? kActive : 0);
       return;
@@ -198,7 +253,7 @@ float VisManagerImpl::sceneScale() { return SceneScalePref::instance().scale(); 
 
 MarkerRouter& VisManagerImpl::router() { return impl_->router; }
 
-int VisManagerImpl::entryCount() const { return static_cast<int>(impl_->entries.size()); }
+int VisManagerImpl::entryCount() const { return impl_->liveCount(); }
 
 int VisManagerImpl::marks(const Visualisee& visualisee) const {
   const auto found = impl_->find(visualisee);
@@ -206,10 +261,7 @@ int VisManagerImpl::marks(const Visualisee& visualisee) const {
   return (found->ordinary ? kOrdinaryMark : 0) | (found->active ? kActiveMark : 0);
 }
 
-void VisManagerImpl::clear() {
-  impl_->entries.clear();
-  impl_->router.clear();
-}
+void VisManagerImpl::clear() { impl_->clear(); }
 
 // An object about to go takes its marks with it.
 void VisManagerImpl::onObjectLifetime(const J::Object& object, bool created) {

@@ -39,7 +39,8 @@ class VisManagerImpl : public VisManager {
 
   // The pointer's way to the markers; the screen's listener hands it every event.
   MarkerRouter& router();
-  // The number of entries.
+  // The number of entries, less the stale ones whose object was destroyed without the lifetime signal: those
+  // match no visualisee and wait for the project's close.
   int entryCount() const;
   // The entry's marks: kOrdinaryMark and kActiveMark, 0 when it has none.
   enum Mark { kOrdinaryMark = 1, kActiveMark = 2 };

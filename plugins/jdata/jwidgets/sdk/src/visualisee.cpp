@@ -9,6 +9,7 @@ Visualisee::Visualisee() = default;
 Visualisee::~Visualisee() = default;
 Utils::Ref<Visualiser> Visualisee::createVisualiser(VisType) { return {}; }
 bool Visualisee::lessSameKind(const Visualisee&) const { return false; }
+std::size_t Visualisee::hash() const { return object().hash(); }
 
 bool Visualisee::operator<(const Visualisee& other) const {
   const QString mine = typeName();
@@ -96,6 +97,7 @@ bool ClusterVisualisee::equals(const Visualisee& other) const {
   const ClusterVisualisee* same = sameKind(*this, other);
   return same && same->geom_ == geom_ && same->cluster_ == cluster_ && same->index_ == index_;
 }
+std::size_t ClusterVisualisee::hash() const { return cluster_.hash() * 31 + index_; }
 bool ClusterVisualisee::lessSameKind(const Visualisee& other) const {
   const ClusterVisualisee* same = sameKind(*this, other);
   if (!same) return false;

@@ -6,6 +6,8 @@
 
 #include <QtCore/QString>
 
+#include <cstddef>
+
 #include "jejwidgets/export.h"
 #include "jemanager/visualiser.h"
 #include "jserver/cluster_instance.h"
@@ -33,6 +35,9 @@ class JEJWIDGETS_API Visualisee : public Utils::Object {
   virtual bool equals(const Visualisee& other) const = 0;
   bool operator==(const Visualisee& other) const { return equals(other); }
   bool operator!=(const Visualisee& other) const { return !equals(other); }
+  // Consistent with equals: equal visualisees hash alike. It stays the same while the objects live, also
+  // when they move to another database; by default the hash of object().
+  virtual std::size_t hash() const;
   // By type name, then, within a kind, by the handles in field order and then the index.
   bool operator<(const Visualisee& other) const;
   // The visualiser of that type; none unless a kind's visualisers are built.
@@ -104,6 +109,8 @@ class JEJWIDGETS_API ClusterVisualisee : public Visualisee {
   J::Object object() const override;
   bool equals(const Visualisee& other) const override;
   bool lessSameKind(const Visualisee& other) const override;
+  // The cluster instance's, mixed with the index.
+  std::size_t hash() const override;
   J::Geom geom() const { return geom_; }
   J::ClusterInstance clusterInstance() const { return cluster_; }
   unsigned int transformIndex() const { return index_; }
