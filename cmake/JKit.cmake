@@ -28,6 +28,12 @@ if(JKIT_TSAN)
 endif()
 # Either sanitizer brings its own heap: the process allocator routes to it (see utils/sdk).
 if(JKIT_SANITIZE OR JKIT_TSAN)
+  # The sanitizers' reports need functions and lines, not variables: line tables compile and link faster.
+  foreach(lang C CXX)
+    foreach(config DEBUG RELWITHDEBINFO)
+      string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" CMAKE_${lang}_FLAGS_${config} "${CMAKE_${lang}_FLAGS_${config}}")
+    endforeach()
+  endforeach()
   set(JKIT_SANITIZER_HEAP ON)
   add_compile_definitions(JKIT_SANITIZE=1)
 else()

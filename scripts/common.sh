@@ -1,6 +1,15 @@
-# Shared by the build scripts: where things are and how CMake is called.
+# Shared by the build scripts: where things are, how CMake is called and how the compiler cache is shared.
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
+
+# One compiler cache for every checkout of the kit on this machine: paths below the project's root are hashed
+# relative to it and the working folder is left out of the debug information's hash, so that a clone in
+# another folder compiles nothing that this one compiled. The cache holds the sanitizer, thread-sanitizer,
+# release and demo builds together.
+export CCACHE_BASEDIR="$root"
+export CCACHE_NOHASHDIR=1
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-25G}"
 
 configure() {
   local build_dir="$1"; shift
@@ -9,4 +18,28 @@ configure() {
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   fi
   cmake -S "$root" -B "$build_dir" -G Ninja "${launcher[@]}" "$@"
+}
+
+# phase NAME COMMAND...: runs a step of a script and prints how long it took.
+phase() {
+  local name="$1"; shift
+  local start=$SECONDS status=0
+  "$@" || status=$?
+  printf '== %s: %dm%02ds\n' "$name" $(((SECONDS - start) / 60)) $(((SECONDS - start) % 60))
+  return "$status"
+}
+
+# Zeroes the cache's counters, so that the hit rate printed at the end is this run's.
+cache_begin() {
+  command -v ccache >/dev/null && ccache --zero-stats >/dev/null || true
+}
+
+cache_report() {
+  command -v ccache >/dev/null || return 0
+  ccache --print-stats 2>/dev/null | awk -F'\t' '
+    $1 == "direct_cache_hit" || $1 == "preprocessed_cache_hit" { hits += $2 }
+    $1 == "cache_miss" { misses += $2 }
+    END { total = hits + misses
+          if (total) printf "== compiler cache: %d of %d compilations hit (%.1f%%)\n", hits, total, 100 * hits / total
+          else print "== compiler cache: nothing compiled" }'
 }
