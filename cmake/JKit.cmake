@@ -54,15 +54,24 @@ function(jkit_library name)
   jkit_warnings(${name})
 endfunction()
 
-# jkit_tests(<name> SOURCES <files...> DEPS <targets...> [ENVIRONMENT <NAME=value...>]): one GoogleTest
-# executable, registered with CTest under a label of its name, its tests run with the variables given.
+# jkit_tests(<name> SOURCES <files...> DEPS <targets...> [ENVIRONMENT <NAME=value...>]
+#            [DISPLAY_TESTS <filter> [DISPLAY_ENVIRONMENT <NAME=value...>]]): one GoogleTest executable,
+# registered with CTest under a label of its name, its tests run with the variables given. The tests of the
+# GoogleTest filter DISPLAY_TESTS draw into windows of a display server: they run together as one CTest test,
+# <name>_display, under a virtual server of their own (xvfb-run) with the variables of DISPLAY_ENVIRONMENT and
+# the leak check off, as the display libraries leave allocations at exit that can no longer be told apart from
+# ours once they are unloaded.
 function(jkit_tests name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "DISPLAY_TESTS" "SOURCES;DEPS;ENVIRONMENT;DISPLAY_ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/testing)
   jkit_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+  set(filter "")
+  if(ARG_DISPLAY_TESTS)
+    set(filter TEST_FILTER "-${ARG_DISPLAY_TESTS}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${filter}
                        PROPERTIES TIMEOUT 120 LABELS ${name})
   if(ARG_ENVIRONMENT)
     # The test discovery splits a list property at its separators, so the variables are set on the tests
@@ -73,7 +82,35 @@ function(jkit_tests name)
                          "endforeach()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
   endif()
+  if(ARG_DISPLAY_TESTS)
+    add_test(NAME ${name}_display COMMAND xvfb-run -a -s "-screen 0 1024x768x24" $<TARGET_FILE:${name}>
+             --gtest_filter=${ARG_DISPLAY_TESTS})
+    set(environment ${ARG_DISPLAY_ENVIRONMENT}
+                    "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:detect_stack_use_after_return=0")
+    set_tests_properties(${name}_display PROPERTIES TIMEOUT 120 LABELS ${name} ENVIRONMENT "${environment}")
+  endif()
 endfunction()
+
+# jkit_test_locations(<tests> <NAME> <path> [<NAME> <path>...]): the paths of programs, libraries, folders
+# and data that the tests reach, each as a definition of NAME that names it relative to the test program's
+# folder (JkitTesting::besideProgram). Compile lines then hold no absolute path, so a checkout in another
+# folder hits the compiler cache; files that use a NAME include jkit_testing/program_location.h.
+function(jkit_test_locations tests)
+  set(pairs ${ARGN})
+  while(pairs)
+    list(POP_FRONT pairs name path)
+    target_compile_definitions(${tests} PRIVATE
+      "${name}=::JkitTesting::besideProgram(\"$<PATH:RELATIVE_PATH,${path},$<TARGET_FILE_DIR:${tests}>>\")")
+  endwhile()
+endfunction()
+
+# jkit_find_qt_test(): Qt's test library for the tests of this folder, without the folders of the build and
+# source trees that it would define in every compile line of its users (the kit's tests find their data
+# through jkit_test_locations).
+macro(jkit_find_qt_test)
+  find_package(Qt6 REQUIRED COMPONENTS Test)
+  set_property(TARGET Qt6::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS QT_TESTLIB_LIB)
+endmacro()
 
 # jkit_program(<name> SOURCES <files...> DEPS <targets...>)
 function(jkit_program name)
@@ -94,6 +131,6 @@ function(jkit_test_base tests definition)
                              sh -c "'$<TARGET_FILE:jds>' newfile '${base}' < /dev/null"
                      DEPENDS jds VERBATIM)
   add_custom_target(${tests}_base DEPENDS ${base})
-  target_compile_definitions(${tests} PRIVATE ${definition}="${base}")
+  jkit_test_locations(${tests} ${definition} ${base})
   add_dependencies(${tests} ${tests}_base)
 endfunction()

@@ -21,6 +21,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "jkit_testing/program_location.h"
+
 extern char** environ;
 
 namespace {

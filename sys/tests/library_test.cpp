@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "jkit_testing/program_location.h"
 #include "jsys/library.h"
 #include "jsys/report.h"
 #include "temp_dir.h"

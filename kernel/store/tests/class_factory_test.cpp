@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "jkit_testing/program_location.h"
 #include "jkstore/class_registrar.h"
 #include "jkstore/dstream.h"
 #include "jkstore/oid_info.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "jkit_testing/child_process.h"
+#include "jkit_testing/program_location.h"
 #include "jkstore/class_descriptions.h"
 #include "jkstore/meta_object.h"
 #include "jkstore/store_state.h"

@@ -10,6 +10,7 @@
 
 #include "jemanager/builder.h"
 #include "jemanager/os_event_munger.h"
+#include "jkit_testing/program_location.h"
 #include "key_state.h"
 
 namespace ManagerTest {

@@ -16,6 +16,7 @@
 #include "jemanager/project_content.h"
 #include "jemanager/property_bag_xml.h"
 #include "jkit_testing/log_capture.h"
+#include "jkit_testing/program_location.h"
 #include "jserverhelpers/xml_document.h"
 
 namespace {
@@ -117,7 +118,7 @@ class ProjectFile : public testing::Test {
 TEST_F(ProjectFile, IsWrittenAsTheGoldenFileAndReadsBackToTheSameContent) {
   const ProjectContent written = sampleProject();
   const int bytes = JEditor::writeProjectContent(qpath("sample.jep"), written);
-  const std::string golden = readFile(JEMANAGER_TEST_DATA "/sample.jep");
+  const std::string golden = readFile(std::string(JEMANAGER_TEST_DATA) + "/sample.jep");
   ASSERT_FALSE(golden.empty());
   EXPECT_EQ(bytes, static_cast<int>(golden.size()));
   EXPECT_EQ(readFile(path("sample.jep")), golden);

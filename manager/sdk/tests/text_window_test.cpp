@@ -12,6 +12,7 @@
 #include "find_dlg_impl.h"
 #include "goto_line_dlg_impl.h"
 #include "jemanager/scripted_prompter.h"
+#include "jkit_testing/program_location.h"
 #include "project_fakes.h"
 
 namespace {
@@ -112,7 +113,7 @@ TEST_F(TextWindowTest, TypingMarksTheCaptionChangedAndLoadingDoesNot) {
   QTest::keyClicks(window->editor(), "new ");
   EXPECT_EQ(window->windowTitle(), path_ + " *");
   EXPECT_TRUE(doc_->changesPending());
-  window->grab().save(QStringLiteral(JEMANAGER_TEST_OUTPUT "/text_window.png"));
+  window->grab().save(QString(JEMANAGER_TEST_OUTPUT) + "/text_window.png");
 
   doc_->save();
   EXPECT_EQ(DocTest::contents(path_), "new one two\none three\nlast line");

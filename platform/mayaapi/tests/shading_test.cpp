@@ -47,7 +47,7 @@ class Shading : public testing::Test {
 };
 
 TEST_F(Shading, AMeshsPolygonsAreInTheShadingSetOfTheirMaterialWithItsFileTexture) {
-  if (!open("glTF2/BoxTextured-glTF/BoxTextured.gltf")) GTEST_SKIP();
+  if (!open("glTF2/BoxTextured-glTF/BoxTextured.gltf")) GTEST_SKIP() << "the model package lacks this model";
   const MDagPath path = firstPath(MFn::kMesh);
   const MFnMesh mesh(path);
   EXPECT_EQ(mesh.numPolygons(), 12);
@@ -97,7 +97,7 @@ TEST_F(Shading, MaterialsAreLambertsOrPhongsWithTheirChannels) {
 }
 
 TEST_F(Shading, CamerasAndLightsOfAFileReadThroughTheirFunctionSets) {
-  if (!open("Collada/duck.dae")) GTEST_SKIP();
+  if (!open("Collada/duck.dae")) GTEST_SKIP() << "the model package lacks this model";
   const MFnCamera camera(firstPath(MFn::kCamera));
   ASSERT_FALSE(camera.object().isNull());
   EXPECT_EQ(camera.name().text(), "cameraShape1");
@@ -110,7 +110,7 @@ TEST_F(Shading, CamerasAndLightsOfAFileReadThroughTheirFunctionSets) {
   const MColor colour = MFnLight(lightPath).color();
   EXPECT_FLOAT_EQ(colour.r, 1.0f);
   EXPECT_FLOAT_EQ(colour.b, 1.0f);
-  if (!open("glTF2/cameras/Cameras.gltf")) GTEST_SKIP();
+  if (!open("glTF2/cameras/Cameras.gltf")) GTEST_SKIP() << "the model package lacks this model";
   unsigned int orthographic = 0;
   for (MItDag it(MItDag::kDepthFirst, MFn::kCamera); !it.isDone(); it.next()) {
     MDagPath path;
@@ -121,7 +121,7 @@ TEST_F(Shading, CamerasAndLightsOfAFileReadThroughTheirFunctionSets) {
 }
 
 TEST_F(Shading, SkinBonesAreJointsAndASkinClusterFeedsTheSkinnedMesh) {
-  if (!open("glTF2/simple_skin/simple_skin.gltf")) GTEST_SKIP();
+  if (!open("glTF2/simple_skin/simple_skin.gltf")) GTEST_SKIP() << "the model package lacks this model";
   unsigned int joints = 0;
   for (MItDag it(MItDag::kDepthFirst, MFn::kJoint); !it.isDone(); it.next()) ++joints;
   EXPECT_EQ(joints, 2u);

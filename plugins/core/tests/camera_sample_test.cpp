@@ -11,6 +11,7 @@
 #include "jeplugcore/camera_select.h"
 #include "jeplugcore/screen.h"
 #include "jkit_testing/child_process.h"
+#include "jkit_testing/program_location.h"
 #include "jkit_testing/temporary_folder.h"
 #include "jserver/application.h"
 #include "jserver/database.h"

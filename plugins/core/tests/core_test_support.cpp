@@ -7,6 +7,7 @@
 #include "jemanager/log_manager.h"
 #include "jemanager/prefs_manager.h"
 #include "jemanager/print_manager.h"
+#include "jkit_testing/program_location.h"
 #include "jsys/config.h"
 
 namespace CoreTest {

@@ -10,6 +10,7 @@
 #include "core_test_support.h"
 #include "jemanager/service_keys.h"
 #include "jkit_testing/child_process.h"
+#include "jkit_testing/program_location.h"
 #include "jsys/config.h"
 
 namespace {
@@ -36,7 +37,7 @@ TEST(Program, TheEditorLoadsThePluginAndShowsTheTreeDockAtTheLeft) {
   const std::string shot = config.substr(0, config.rfind('/')) + "/editor.png";
   const JkitTesting::CommandOutcome editor = JkitTesting::runCommand(std::string(JEDITOR_PROGRAM) + " --screenshot '" + shot + "' 2>&1");
   ASSERT_EQ(editor.status, 0) << editor.output;
-  EXPECT_NE(editor.output.find("Loaded library '" JEPLUGCORE_FOLDER "/libJEPlugCore.so'"), std::string::npos)
+  EXPECT_NE(editor.output.find(std::string("Loaded library '") + JEPLUGCORE_FOLDER + "/libJEPlugCore.so'"), std::string::npos)
       << editor.output;
   const QImage image(QString::fromStdString(shot));
   ASSERT_FALSE(image.isNull());

@@ -4,6 +4,7 @@
 #include <QtWidgets/QMdiSubWindow>
 
 #include "jkit_testing/child_process.h"
+#include "jkit_testing/program_location.h"
 #include "jserver/application.h"
 #include "jserver/camera.h"
 

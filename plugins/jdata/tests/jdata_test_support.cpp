@@ -11,6 +11,7 @@
 #include "jemanager/manager.h"
 #include "jemanager/project_content.h"
 #include "jemanager/property_bag.h"
+#include "jkit_testing/program_location.h"
 #include "jsys/config.h"
 
 namespace JDataTest {

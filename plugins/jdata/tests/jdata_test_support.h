@@ -20,6 +20,7 @@
 #include "jemanager/scripted_prompter.h"
 #include "jkit_testing/child_process.h"
 #include "jkit_testing/log_capture.h"
+#include "jkit_testing/program_location.h"
 #include "jkit_testing/temporary_folder.h"
 
 // Texts in the tests' failure messages.
@@ -41,7 +42,7 @@ class Editor : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
   // The folders the editor loads its plug-ins from: the scene-data plug-in's alone unless a test says more.
-  virtual QString pluginsPath() const { return QStringLiteral(JEPLUGJDATA_FOLDER); }
+  virtual QString pluginsPath() const { return QString(JEPLUGJDATA_FOLDER); }
 
   JEditor::JFileHandler& handler();
   JEditor::FileManager& files();

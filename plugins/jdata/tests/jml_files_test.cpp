@@ -5,6 +5,7 @@
 
 #include "jdata_test_support.h"
 #include "jml_files.h"
+#include "jkit_testing/program_location.h"
 #include "jserver/clip.h"
 #include "jserver/group.h"
 #include "jserver/zone.h"
@@ -52,13 +53,13 @@ TEST_F(JmlFiles, TheImportOverwritesNothingAndIsFalseWhenItLoggedAWarning) {
   const J::Database target = newDatabase("target.j");
   ASSERT_TRUE(target.valid());
   bool readable = false;
-  EXPECT_FALSE(JEditor::importJmlFile(QStringLiteral(SAMPLE_SCENE), target, &readable))
+  EXPECT_FALSE(JEditor::importJmlFile(QString(SAMPLE_SCENE), target, &readable))
       << "the sample reads with a warning";
   EXPECT_TRUE(readable);
   ASSERT_TRUE(J::Zone::find("hall", target).valid());
   log_->clear();
   const J::Database second = newDatabase("second.j");
-  JEditor::importJmlFile(QStringLiteral(SAMPLE_SCENE), second, &readable);
+  JEditor::importJmlFile(QString(SAMPLE_SCENE), second, &readable);
   EXPECT_TRUE(log_->warningMentions("already exists in a different database - not importing"));
   EXPECT_FALSE(J::Zone::find("garden", second).valid()) << "the garden lives in the first database";
   EXPECT_FALSE(JEditor::importJmlFile(path("nothing.jml"), second, &readable));

@@ -9,6 +9,7 @@
 
 #include "jdata_test_support.h"
 #include "jemanager/project_content.h"
+#include "jkit_testing/program_location.h"
 #include "jserver/zone.h"
 
 namespace {
@@ -34,7 +35,7 @@ class JmlItem : public JDataTest::Editor {
 
 TEST_F(JmlItem, TheSampleSceneOpensAndItsSaveReadsBackByteForByte) {
   const QString scene = path("scene.jml");
-  ASSERT_TRUE(QFile::copy(QStringLiteral(SAMPLE_SCENE), scene));
+  ASSERT_TRUE(QFile::copy(QString(SAMPLE_SCENE), scene));
   const JEditor::FileItem::REF item = handler().loadItem(scene, JEditor::PropertyBag::create());
   ASSERT_TRUE(item);
   auto* file = dynamic_cast<JEditor::JFileItem*>(item.get());
@@ -55,11 +56,11 @@ TEST_F(JmlItem, TheSampleSceneOpensAndItsSaveReadsBackByteForByte) {
   ASSERT_TRUE(QFile::exists(path("saved.jml")));
   EXPECT_EQ(item->fileName(), path("saved.jml"));
   EXPECT_EQ(shellRoundTrip(path("saved.jml"), "fresh").toStdString(),
-            bytesOf(QStringLiteral(SAMPLE_SCENE)).toStdString());
+            bytesOf(QString(SAMPLE_SCENE)).toStdString());
   ASSERT_TRUE(QFile::remove(path("saved.jml")));
   item->save();
   EXPECT_EQ(shellRoundTrip(path("saved.jml"), "again").toStdString(),
-            bytesOf(QStringLiteral(SAMPLE_SCENE)).toStdString());
+            bytesOf(QString(SAMPLE_SCENE)).toStdString());
   item->close();
   EXPECT_TRUE(workingFiles().isEmpty());
 }

@@ -20,6 +20,7 @@
 #include "jemanager/history_manager.h"
 #include "jemanager/plugin_manager.h"
 #include "jemanager/prefs_page.h"
+#include "jkit_testing/program_location.h"
 #include "jmaths/matrix3f.h"
 #include "jemanager/manager.h"
 #include "jemanager/project_content.h"
@@ -197,9 +198,9 @@ TEST_F(MainRoad, MarksDrivesUndoesAndSavesTheSampleScene) {
   EXPECT_NEAR(saved.y, movedTo.position.y, 1e-4);
   EXPECT_NEAR(saved.z, movedTo.position.z, 1e-4);
   EXPECT_GT(std::fabs(saved.x - plinthAt.position.x) + std::fabs(saved.z - plinthAt.position.z), 1e-3);
-  EXPECT_EQ(document.count("<Instance name="), bytesOf(QStringLiteral(SAMPLE_SCENE)).count("<Instance name="))
+  EXPECT_EQ(document.count("<Instance name="), bytesOf(QString(SAMPLE_SCENE)).count("<Instance name="))
       << "no marker was stored";
-  EXPECT_EQ(document.count("<Mesh name="), bytesOf(QStringLiteral(SAMPLE_SCENE)).count("<Mesh name="));
+  EXPECT_EQ(document.count("<Mesh name="), bytesOf(QString(SAMPLE_SCENE)).count("<Mesh name="));
   EXPECT_EQ(bytesOf(second_), secondBytes_) << "the read-only database is untouched";
 }
 

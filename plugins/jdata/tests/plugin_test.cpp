@@ -14,6 +14,7 @@
 #include "jemanager/manager.h"
 #include "jemanager/plugin_manager.h"
 #include "jemanager/service_keys.h"
+#include "jkit_testing/program_location.h"
 #include "jserver/group.h"
 #include "jserver/zone.h"
 
@@ -81,7 +82,7 @@ TEST_F(JDataPlugin, TheToolTellsInternalObjectsByTheirNames) {
 // Beside the core plug-in, the look-ups find its tree and screen tools as their faces.
 class BesideTheCorePlugin : public JDataTest::Editor {
  protected:
-  QString pluginsPath() const override { return QStringLiteral(JEPLUGJDATA_FOLDER ";" JEPLUGCORE_FOLDER); }
+  QString pluginsPath() const override { return QStringList{JEPLUGJDATA_FOLDER, JEPLUGCORE_FOLDER}.join(';'); }
 };
 
 TEST_F(BesideTheCorePlugin, TheCoreToolsAreFoundAsTheirFaces) {

@@ -8,10 +8,12 @@
 #include "jemanager/manager.h"
 #include "jemanager/user_interface_manager.h"
 
+#include "jkit_testing/program_location.h"
+
 namespace JDataTest {
 
 QString SceneTree::pluginsPath() const {
-  return QStringLiteral(JEPLUGCORE_FOLDER ";" JEPLUGJDATA_FOLDER ";" JEPLUGJDATA_TEST_PLUGIN_FOLDER);
+  return QStringList{JEPLUGCORE_FOLDER, JEPLUGJDATA_FOLDER, JEPLUGJDATA_TEST_PLUGIN_FOLDER}.join(';');
 }
 
 J::Database SceneTree::openSample(const char* access) {

@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "jkit_testing/program_location.h"
 #include "jkstore/volume.h"
 
 extern char** environ;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "jds/command_language.h"
+#include "jkit_testing/program_location.h"
 #include "jserver/kinds.h"
 #include "jserver/mesh.h"
 #include "jserver/texture.h"

@@ -16,6 +16,7 @@
 
 #include "jkit_testing/child_process.h"
 #include "jkit_testing/config_environment.h"
+#include "jkit_testing/program_location.h"
 #include "jsys/config.h"
 
 namespace {
@@ -83,7 +84,7 @@ TEST(Program, UnderXABatchRunLoadsThePluginWritesTheWindowsPictureAndStoresItsGe
   const std::string shot = folder() + "/main window.png";
   const Outcome editor = runUnderX("--screenshot '" + shot + "'");
   ASSERT_EQ(editor.status, 0) << editor.output;
-  EXPECT_NE(editor.output.find("Loaded library '" TEST_PLUGINS "/libJEPlugTestTools.so'"), std::string::npos)
+  EXPECT_NE(editor.output.find(std::string("Loaded library '") + TEST_PLUGINS + "/libJEPlugTestTools.so'"), std::string::npos)
       << editor.output;
 
   QImage image(QString::fromStdString(shot));

@@ -11,6 +11,7 @@
 #include "anim/pending_anim.h"
 #include "export_fixture.h"
 #include "jexport.h"
+#include "jkit_testing/program_location.h"
 #include "jserver/database.h"
 #include "literal_reduction.h"
 #include "maxsdk/controllers.h"

@@ -13,6 +13,7 @@
 
 #include "export_fixture.h"
 #include "jkit_testing/child_process.h"
+#include "jkit_testing/program_location.h"
 #include "jserver/animation.h"
 #include "jserver/cluster.h"
 #include "jserver/database.h"

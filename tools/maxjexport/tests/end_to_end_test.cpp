@@ -11,6 +11,7 @@
 
 #include "export_fixture.h"
 #include "jkit_testing/png_reader.h"
+#include "jkit_testing/program_location.h"
 #include "program_run.h"
 #include "props_testing.h"
 #include "walk_testing.h"

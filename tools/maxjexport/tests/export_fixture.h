@@ -16,6 +16,7 @@
 
 #include "jexport.h"
 #include "jkit_testing/config_environment.h"
+#include "jkit_testing/program_location.h"
 #include "maxsdk/plugin_library.h"
 #include "maxsdk/scene.h"
 #include "memory_transcript.h"

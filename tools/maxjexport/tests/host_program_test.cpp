@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "jkit_testing/program_location.h"
 #include "options_dialog_text.h"
 #include "program_run.h"
 

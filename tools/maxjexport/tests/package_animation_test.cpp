@@ -11,6 +11,7 @@
 
 #include "hostscene/read.h"
 #include "hostscene/scene.h"
+#include "jkit_testing/program_location.h"
 #include "jserver/animation.h"
 #include "jserver/cluster.h"
 #include "jserver/cluster_instance.h"

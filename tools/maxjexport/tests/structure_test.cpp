@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "export_fixture.h"
+#include "jkit_testing/program_location.h"
 #include "jserver/database.h"
 #include "jserver/environment.h"
 #include "jserver/group.h"

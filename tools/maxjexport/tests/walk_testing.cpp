@@ -12,6 +12,7 @@
 #include "export_fixture.h"
 #include "hostscene/read.h"
 #include "jkit_testing/png_writer.h"
+#include "jkit_testing/program_location.h"
 #include "maxsdk/host_state.h"
 #include "maxsdk/prompter.h"
 #include "maxsdk/scene_presentation.h"

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "jkit_testing/program_location.h"
 #include "maya_fixture.h"
 #include "mayaapi/plugin_module.h"
 

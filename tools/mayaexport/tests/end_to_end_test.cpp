@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "jkit_testing/png_reader.h"
+#include "jkit_testing/program_location.h"
 #include "jserver/database.h"
 #include "jserver/group.h"
 #include "jserver/list.h"

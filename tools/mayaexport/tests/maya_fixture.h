@@ -14,6 +14,7 @@
 
 #include "gltf_nodes.h"
 #include "jkit_testing/log_capture.h"
+#include "jkit_testing/program_location.h"
 #include "jkit_testing/temporary_folder.h"
 #include "jutils/version.h"
 #include "program_run.h"

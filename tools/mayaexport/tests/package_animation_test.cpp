@@ -8,6 +8,7 @@
 
 #include "hostscene/read.h"
 #include "hostscene/scene.h"
+#include "jkit_testing/program_location.h"
 #include "jserver/animation.h"
 #include "jserver/database.h"
 #include "jserver/group.h"

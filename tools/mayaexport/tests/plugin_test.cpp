@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "jkit_testing/program_location.h"
 #include "maya_fixture.h"
 #include "mayaapi/MPxFileTranslator.h"
 #include "mayaapi/plugin_module.h"

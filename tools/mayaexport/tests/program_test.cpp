@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "jkit_testing/config_environment.h"
+#include "jkit_testing/program_location.h"
 #include "maya_fixture.h"
 
 namespace {
@@ -211,7 +212,7 @@ TEST_F(Program, ATerminalShowsTheProgressOfEachFile) {
 
 TEST_F(Program, APackageModelConvertsIntoADatabaseThatTheDataShellOpens) {
   const std::string model = std::string(HOSTSCENE_MODELS) + "/glTF2/BoxTextured-glTF/BoxTextured.gltf";
-  if (!exists(model)) GTEST_SKIP() << model;
+  if (!exists(model)) GTEST_SKIP() << "the model package lacks " << model;
   const ProgramRun run = convert({"-b", path("base.j"), "-o", "box.j", model});
   ASSERT_EQ(run.status, 0) << run.err;
   // The model's map is no square of a power of two, and the base database's default is no mip image.

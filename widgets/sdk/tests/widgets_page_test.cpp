@@ -13,6 +13,7 @@
 #include "jewidgets/rgba_picker.h"
 #include "jewidgets/vec2f_picker.h"
 #include "jewidgets/vec3f_picker.h"
+#include "jkit_testing/program_location.h"
 #include "widget_test_support.h"
 
 namespace {
@@ -62,7 +63,7 @@ TEST(WidgetsPage, RendersEveryWidgetOffscreen) {
   page.show();
   const QImage image = page.grab().toImage();
   ASSERT_FALSE(image.isNull());
-  const QString path = QStringLiteral(JEWIDGETS_TEST_OUTPUT) + "/widgets_page.png";
+  const QString path = QString(JEWIDGETS_TEST_OUTPUT) + "/widgets_page.png";
   ASSERT_TRUE(image.save(path, "PNG"));
   EXPECT_TRUE(QDir().exists(path));
 

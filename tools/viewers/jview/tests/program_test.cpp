@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app_support.h"
+#include "jkit_testing/program_location.h"
 #include "viewer_test_support.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "jkit_testing/program_location.h"
 
 extern char** environ;
 

@@ -9,6 +9,7 @@
 
 #include "jdata_test_support.h"
 #include "jejwidgets/j_props_dlg.h"
+#include "jkit_testing/program_location.h"
 #include "max_script_dlg.h"
 
 namespace {
@@ -19,7 +20,7 @@ class DialogPicturesTest : public JDataTest::DialogFixture {
     dialog.show();
     const QImage image = dialog.grab().toImage();
     ASSERT_FALSE(image.isNull());
-    ASSERT_TRUE(image.save(QStringLiteral(JEJWIDGETS_TEST_OUTPUT "/") + name, "PNG"));
+    ASSERT_TRUE(image.save(QString(JEJWIDGETS_TEST_OUTPUT) + "/" + name, "PNG"));
   }
 };
 
