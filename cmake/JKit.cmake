@@ -112,6 +112,21 @@ macro(jkit_find_qt_test)
   set_property(TARGET Qt6::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS QT_TESTLIB_LIB)
 endmacro()
 
+# jkit_qt_precompiled(<target>): the Qt headers that most of the editor's sources include, parsed once for the
+# target; for a test executable GoogleTest's too.
+set(JKIT_QT_COMMON_HEADERS <QtCore/QObject> <QtCore/QPointer> <QtCore/QString> <QtCore/QStringList>
+    <QtCore/QFile> <QtCore/QFileInfo> <QtGui/QAction> <QtGui/QPainter> <QtGui/QPixmap> <QtWidgets/QApplication>
+    <QtWidgets/QComboBox> <QtWidgets/QDialog> <QtWidgets/QLabel> <QtWidgets/QLineEdit> <QtWidgets/QMainWindow>
+    <QtWidgets/QMenu> <QtWidgets/QPushButton> <QtWidgets/QToolBar> <QtWidgets/QWidget>)
+function(jkit_qt_precompiled target)
+  get_target_property(type ${target} TYPE)
+  set(headers ${JKIT_QT_COMMON_HEADERS})
+  if(type STREQUAL "EXECUTABLE")
+    list(APPEND headers <gmock/gmock.h> <gtest/gtest.h>)
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
 # jkit_program(<name> SOURCES <files...> DEPS <targets...>)
 function(jkit_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
