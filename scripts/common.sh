@@ -29,17 +29,20 @@ phase() {
   return "$status"
 }
 
-# Zeroes the cache's counters, so that the hit rate printed at the end is this run's.
+# The compilations of this run are logged apart from the cache's shared counters, which other builds on the
+# machine move too; cache_report prints how many of them the cache served.
 cache_begin() {
-  command -v ccache >/dev/null && ccache --zero-stats >/dev/null || true
+  mkdir -p "$root/build"
+  export CCACHE_STATSLOG="$root/build/ccache-stats.log"
+  : >"$CCACHE_STATSLOG"
 }
 
 cache_report() {
-  command -v ccache >/dev/null || return 0
-  ccache --print-stats 2>/dev/null | awk -F'\t' '
-    $1 == "direct_cache_hit" || $1 == "preprocessed_cache_hit" { hits += $2 }
-    $1 == "cache_miss" { misses += $2 }
+  [[ -f "${CCACHE_STATSLOG:-}" ]] || return 0
+  awk '
+    $1 == "direct_cache_hit" || $1 == "preprocessed_cache_hit" { hits++ }
+    $1 == "cache_miss" { misses++ }
     END { total = hits + misses
           if (total) printf "== compiler cache: %d of %d compilations hit (%.1f%%)\n", hits, total, 100 * hits / total
-          else print "== compiler cache: nothing compiled" }'
+          else print "== compiler cache: nothing compiled" }' "$CCACHE_STATSLOG"
 }
