@@ -2,9 +2,15 @@
 // given, runs until its main window closes and shuts down. With --screenshot it writes a picture of the main
 // window once the event loop has started and ends; with --save-all it saves the start file's project and
 // ends. Questions in both take their default answers. With --show-log the message log shows from the start.
+// SIGINT and SIGTERM end the run as File > Exit does, without the question: what was not saved is named on
+// the standard error and left unsaved.
+#include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
+#include <QtCore/QSocketNotifier>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPixmap>
@@ -15,6 +21,7 @@
 #include <QtWidgets/QTreeWidget>
 
 #include <memory>
+#include <string>
 
 #include "jemanager/batch_prompter.h"
 #include "jemanager/file_manager.h"
@@ -51,8 +58,12 @@ struct Options {
   bool help = false;
 };
 
-// False for an option that is not ours, one without its value, or a second file.
-bool parse(int argc, char** argv, Options& options) {
+// The run time's options that end a loop of its own; the editor's loop is the toolkit's.
+const char* const kLoopOptions[] = {"-jticks", "-jscreenshot"};
+
+// Empty when the arguments are good; else what is wrong with them: an option that is not ours, one without
+// its value, or a second file.
+std::string parse(int argc, char** argv, Options& options) {
   bool haveFile = false;
   for (int index = 1; index < argc; ++index) {
     const char* argument = argv[index];
@@ -63,16 +74,38 @@ bool parse(int argc, char** argv, Options& options) {
     } else if (strcmp(argument, "--save-all") == 0) {
       options.saveAll = true;
     } else if (strcmp(argument, "--screenshot") == 0) {
-      if (++index == argc) return false;
+      if (++index == argc) return std::string("the option '") + argument + "' needs a file";
       options.screenshot = QString::fromLocal8Bit(argv[index]);
-    } else if (argument[0] == '-' || haveFile) {
-      return false;
+    } else if (argument[0] == '-') {
+      return std::string("unknown option '") + argument + "'";
+    } else if (haveFile) {
+      return std::string("a second file '") + argument + "'";
     } else {
       options.startFile = QString::fromLocal8Bit(argument);
       haveFile = true;
     }
   }
-  return true;
+  return std::string();
+}
+
+// Empty, or the refusal of a run-time option that the editor does not take.
+std::string loopOptionIn(int argc, char** argv) {
+  for (int index = 1; index < argc; ++index) {
+    for (const char* option : kLoopOptions) {
+      if (strcmp(argv[index], option) == 0) {
+        return std::string("the option '") + option +
+               "' ends the run time's own loop, which the editor does not run; --screenshot <file> writes a "
+               "picture of the main window";
+      }
+    }
+  }
+  return std::string();
+}
+
+int refuse(const std::string& reason) {
+  fprintf(stderr, "jeditor: %s\n", reason.c_str());
+  fputs(kUsage, stderr);
+  return kBadUsage;
 }
 
 // The main window as the display shows it: under X read from the screen, so that what draws into native
@@ -98,38 +131,78 @@ void settle(QMainWindow& window) {
   for (int turn = 0; turn < kSettlingTurns; ++turn) QCoreApplication::processEvents();
 }
 
-// Writes the picture and closes the main window, which ends the event loop.
-void takeScreenshot(const QString& file, bool& written) {
+JEditor::MainWindow* mainWindow() {
   JEditor::Manager* manager = JEditor::Manager::instance();
   const Utils::Ref<JEditor::UIManager> ui = manager ? manager->uiManager() : Utils::Ref<JEditor::UIManager>();
-  JEditor::MainWindow* mainWindow = ui ? ui->mainWindow() : nullptr;
-  if (mainWindow) {
-    settle(*mainWindow->widget());
-    written = picture(*mainWindow->widget()).save(file, "PNG");
-    mainWindow->widget()->close();
+  return ui ? ui->mainWindow() : nullptr;
+}
+
+Utils::Ref<JEditor::FileManager> fileManager() {
+  JEditor::Manager* manager = JEditor::Manager::instance();
+  return manager ? manager->fileManager() : Utils::Ref<JEditor::FileManager>();
+}
+
+// Closes the project without saving and then the main window, which ends the event loop; the files whose
+// changes are lost are named with the reason.
+void closeWithoutSaving(const char* reason) {
+  if (const Utils::Ref<JEditor::FileManager> files = fileManager()) {
+    for (const QString& name : files->discardOpenFiles()) {
+      fprintf(stderr, "jeditor: %s: the changes of '%s' were not saved\n", reason, name.toLocal8Bit().constData());
+    }
+  }
+  if (JEditor::MainWindow* window = mainWindow()) window->widget()->close();
+  QCoreApplication::quit();
+}
+
+// Writes the picture and closes the main window, which ends the event loop.
+void takeScreenshot(const QString& file, bool& written) {
+  if (JEditor::MainWindow* window = mainWindow()) {
+    settle(*window->widget());
+    written = picture(*window->widget()).save(file, "PNG");
   }
   if (!written) fprintf(stderr, "jeditor: cannot write the screenshot '%s'\n", file.toLocal8Bit().constData());
-  QCoreApplication::quit();
+  closeWithoutSaving("a picture run");
 }
 
 // Saves the open project and its files, then closes the main window, which ends the event loop.
 void saveAll(bool& saved) {
-  JEditor::Manager* manager = JEditor::Manager::instance();
-  const Utils::Ref<JEditor::FileManager> files = manager ? manager->fileManager() : Utils::Ref<JEditor::FileManager>();
+  const Utils::Ref<JEditor::FileManager> files = fileManager();
   saved = files && files->saveAll();
   if (!saved) fputs("jeditor: the project was not saved whole\n", stderr);
-  const Utils::Ref<JEditor::UIManager> ui = manager ? manager->uiManager() : Utils::Ref<JEditor::UIManager>();
-  if (JEditor::MainWindow* mainWindow = ui ? ui->mainWindow() : nullptr) mainWindow->widget()->close();
-  QCoreApplication::quit();
+  closeWithoutSaving("a save that failed");
+}
+
+// The write end of the pipe that the signal handler writes to; the event loop reads the other end.
+int signalWriteEnd = -1;
+
+void onSignal(int) {
+  const char signalled = 1;
+  if (write(signalWriteEnd, &signalled, 1) < 0) return;
+}
+
+// SIGINT and SIGTERM reach the event loop through a pipe, where the run ends as File > Exit ends it.
+void endOnSignals() {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  signalWriteEnd = ends[1];
+  auto* notifier = new QSocketNotifier(ends[0], QSocketNotifier::Read, QCoreApplication::instance());
+  QObject::connect(notifier, &QSocketNotifier::activated, [notifier] {
+    notifier->setEnabled(false);
+    closeWithoutSaving("ended by a signal");
+  });
+  struct sigaction action = {};
+  action.sa_handler = onSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
 }
 
 // The log's dock window is the main window's, made hidden with it.
 void showLog() {
-  JEditor::Manager* manager = JEditor::Manager::instance();
-  const Utils::Ref<JEditor::UIManager> ui = manager ? manager->uiManager() : Utils::Ref<JEditor::UIManager>();
-  JEditor::MainWindow* mainWindow = ui ? ui->mainWindow() : nullptr;
-  if (!mainWindow) return;
-  if (auto* log = mainWindow->widget()->findChild<QDockWidget*>(QStringLiteral("LogDisplayWidget"))) log->show();
+  JEditor::MainWindow* window = mainWindow();
+  if (!window) return;
+  if (auto* log = window->widget()->findChild<QDockWidget*>(QStringLiteral("LogDisplayWidget"))) log->show();
 }
 
 }  // namespace
@@ -143,15 +216,14 @@ extern "C" __attribute__((visibility("default"))) const char* __lsan_default_sup
 #endif
 
 int main(int argc, char** argv) {
+  const std::string loopOption = loopOptionIn(argc, argv);
+  if (!loopOption.empty()) return refuse(loopOption);
   if (J::Application::app().init(argc, argv) != 0) {
-    fputs(kUsage, stderr);
-    return kBadUsage;
+    return refuse("a run-time option lacks its value or has a bad one");
   }
   Options options;
-  if (!parse(argc, argv, options)) {
-    fputs(kUsage, stderr);
-    return kBadUsage;
-  }
+  const std::string wrong = parse(argc, argv, options);
+  if (!wrong.empty()) return refuse(wrong);
   if (options.help) {
     fputs(kUsage, stdout);
     return 0;
@@ -163,6 +235,7 @@ int main(int argc, char** argv) {
     JEditor::Prompter::install(batch.get());
   }
   JEditor::Manager::initQt(argc, argv);
+  endOnSignals();
   JEditor::Manager::initialise(options.startFile, nullptr);
   if (options.showLog) showLog();
   bool written = false;

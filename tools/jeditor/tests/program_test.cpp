@@ -42,14 +42,24 @@ const char kUsage[] =
 
 std::string program() { return JEDITOR_PROGRAM; }
 
-TEST(Program, HelpPrintsTheUsageAndABadOptionGivesItOnTheErrorStream) {
+TEST(Program, HelpPrintsTheUsageAndABadOptionIsNamedWithItOnTheErrorStream) {
   const Outcome help = run(program() + " --help 2>/dev/null");
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.output, kUsage);
-  for (const char* bad : {"--bogus", "--screenshot", "a.jep b.jep", "-jstep"}) {
+  const std::string loop = "' ends the run time's own loop, which the editor does not run; --screenshot <file> "
+                           "writes a picture of the main window";
+  const std::pair<const char*, std::string> cases[] = {
+      {"--bogus", "unknown option '--bogus'"},
+      {"--screenshot", "the option '--screenshot' needs a file"},
+      {"a.jep b.jep", "a second file 'b.jep'"},
+      {"-jstep", "a run-time option lacks its value or has a bad one"},
+      {"-jticks 5", "the option '-jticks" + loop},
+      {"-jheadless -jscreenshot shot.png", "the option '-jscreenshot" + loop},
+  };
+  for (const auto& [bad, reason] : cases) {
     const Outcome wrong = run(program() + " " + bad + " 2>&1 >/dev/null");
     EXPECT_EQ(wrong.status, 2) << bad;
-    EXPECT_EQ(wrong.output, kUsage) << bad;
+    EXPECT_EQ(wrong.output, "jeditor: " + reason + "\n" + kUsage) << bad;
   }
 }
 
