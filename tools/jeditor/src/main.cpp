@@ -11,11 +11,13 @@
 #include <unistd.h>
 
 #include <QtCore/QSocketNotifier>
+#include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPixmap>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QTreeWidget>
@@ -180,6 +182,22 @@ void onSignal(int) {
   if (write(signalWriteEnd, &signalled, 1) < 0) return;
 }
 
+// How often a signalled run looks again whether the editor is free to end.
+constexpr int kSignalRetryMilliseconds = 50;
+
+// The run ends from the event loop's own turn while nothing is under way: a load, a save or another modal loop
+// first finishes; a question that is open is answered by closing its box.
+void endWhenIdle() {
+  JEditor::Manager* manager = JEditor::Manager::instance();
+  const bool busy = manager && manager->busy() > 0;
+  if (QThread::currentThread()->loopLevel() == 1 && !busy) {
+    closeWithoutSaving("ended by a signal");
+    return;
+  }
+  if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  QTimer::singleShot(kSignalRetryMilliseconds, endWhenIdle);
+}
+
 // SIGINT and SIGTERM reach the event loop through a pipe, where the run ends as File > Exit ends it.
 void endOnSignals() {
   int ends[2];
@@ -188,7 +206,7 @@ void endOnSignals() {
   auto* notifier = new QSocketNotifier(ends[0], QSocketNotifier::Read, QCoreApplication::instance());
   QObject::connect(notifier, &QSocketNotifier::activated, [notifier] {
     notifier->setEnabled(false);
-    closeWithoutSaving("ended by a signal");
+    QTimer::singleShot(0, endWhenIdle);
   });
   struct sigaction action = {};
   action.sa_handler = onSignal;

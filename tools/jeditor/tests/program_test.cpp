@@ -1,7 +1,7 @@
 // The editor's program run as a program: its usage text, a bad option, under a virtual X server a batch run
 // with a test plug-in that loads it, shows the main window, writes the picture of it that the display shows
 // and, as the window closes, stores its geometry; and offscreen a batch Save All of a project of a test
-// plug-in's files, with every write possible and with the disk full.
+// plug-in's files, with every write possible and with the disk full; and a run that SIGTERM ends.
 #include <gtest/gtest.h>
 
 #include <QtGui/QColor>
@@ -9,6 +9,7 @@
 #include <QtGui/QPalette>
 #include <QtWidgets/QApplication>
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -192,6 +193,30 @@ TEST(Program, ABatchSaveAllOnAFullDiskEndsWithExitOneAndLeavesTheOldProjectFile)
   EXPECT_EQ(editor.status, 1) << editor.output;
   EXPECT_NE(editor.output.find("jeditor: the project was not saved whole"), std::string::npos) << editor.output;
   EXPECT_EQ(readText(project), before);
+}
+
+TEST(Program, SigtermEndsTheRunAsExitDoesNamingWhatWasNotSavedAndLeavesNoWorkingCopies) {
+  const std::string dir = folder() + "/signalled";
+  makeEmptyFolder(dir);
+  makeEmptyFolder(dir + "/tmp");
+  const std::string project = writeBatchProject(dir);
+  writeText(dir + "/sigterm.tst", "old");
+  std::string document = readText(project);
+  document.insert(document.find("</Project>"), "<File filename=\"" + dir + "/sigterm.tst\"/>");
+  writeText(project, document);
+
+  const Outcome editor = run("TMPDIR='" + dir + "/tmp' " + program() + " '" + project + "' 2>&1");
+  EXPECT_EQ(editor.status, 0) << editor.output;
+  EXPECT_NE(editor.output.find("jeditor: ended by a signal: the changes of '" + dir + "/Level.tst' were not saved"),
+            std::string::npos)
+      << editor.output;
+  EXPECT_EQ(readText(dir + "/Level.tst"), "old");
+  EXPECT_EQ(readText(project), document) << "the project file as it was";
+  std::string left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir + "/tmp")) {
+    if (entry.path().filename().string().rfind("jeditor-", 0) == 0) left += entry.path().string() + " ";
+  }
+  EXPECT_EQ(left, "") << "the working copies went with the run";
 }
 
 // A project of two test files with a data block of a plug-in that is absent and an entry of a file that no
