@@ -12,7 +12,9 @@ void FocusLineEdit::connectReturn(const char* name) {
   connect(this, &QLineEdit::returnPressed, this, &FocusLineEdit::lostFocus);
 }
 
+// The focus that leaves with the window (the window hidden, closed or destroyed) commits nothing: owners that
+// are half destroyed must not be reached.
 void FocusLineEdit::focusOutEvent(QFocusEvent* event) {
-  emit lostFocus();
+  if (!window()->isHidden()) emit lostFocus();
   QLineEdit::focusOutEvent(event);
 }
