@@ -1,7 +1,8 @@
 // The database items over the sample database that the data shell imports: a working copy is edited and the
 // original changes only on Save, where the shell then reads the new name; Save As makes the new file the
 // item's; a read-only file is never written; new databases and JML files; a copy back that cannot be written
-// tells why and leaves the original whole; close deletes the working copy.
+// tells why and leaves the original whole; close deletes the working copy; a file another writer holds opens
+// read-only, a writable one holds the store's lock while open, and one changed since its copy is not written over.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -14,6 +15,7 @@
 #include "jemanager/base_j_pref.h"
 #include "jserver/instance.h"
 #include "jserver/zone.h"
+#include "jsys/file.h"
 
 namespace {
 
@@ -196,6 +198,70 @@ TEST_F(DatabaseItem, ACopyThatCannotBeWrittenTellsWhyAndLeavesTheFilesAsTheyWere
   item->save();
   EXPECT_FALSE(item->shouldSave());
   EXPECT_NE(listed(sample, "Zone").find("lobby"), std::string::npos);
+}
+
+// Another writer of the file (a second editor, the data shell) holds the store's lock on it.
+TEST_F(DatabaseItem, AFileAnotherWriterHoldsOpensReadOnlyAndSaysSoAndAWritableOneHoldsTheLockWhileOpen) {
+  const QString sample = sampleDatabase();
+  const QByteArray original = bytesOf(sample);
+  JIF_FileHandle* other = JIF_Open(sample.toUtf8().constData(), 4);
+  ASSERT_NE(other, JIF_INVALID_FILE);
+  {
+    const Utils::Ref<JEditor::JFileItem> second = open(sample, "read-modify-create");
+    ASSERT_TRUE(second);
+    EXPECT_EQ(lastMessage(), "J File in use / J File " + sample + " is being written by another program: it opens "
+                             "read-only.");
+    EXPECT_TRUE(second->readOnly());
+    EXPECT_EQ(second->database().access(), J::Database::kRead);
+    QString access;
+    EXPECT_TRUE(second->projectData()->getString("access", access));
+    EXPECT_EQ(access, "read-modify-create") << "the project keeps the access it gave";
+    J::Zone::find("hall", second->database()).rename("lobby");
+    second->markChanged();
+    second->save();
+    EXPECT_EQ(bytesOf(sample), original);
+    handler().closeAll();
+  }
+  JIF_Close(other);
+
+  const Utils::Ref<JEditor::JFileItem> first = open(sample, "read-modify-create");
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(first->readOnly());
+  EXPECT_EQ(JIF_WriterHolds(sample.toUtf8().constData()), 1);
+  ASSERT_EQ(J::Zone::find("hall", first->database()).rename("lobby"), 0u);
+  first->markChanged();
+  first->save();
+  EXPECT_FALSE(first->shouldSave());
+  EXPECT_EQ(JIF_WriterHolds(sample.toUtf8().constData()), 1) << "the file the save wrote is held again";
+  const JkitTesting::CommandOutcome refused = JDataTest::runJds(folder_.path(), "rw sample.j -c 'list Zone'");
+  EXPECT_NE(refused.output.find("being written by another program"), std::string::npos) << refused.output;
+  first->close();
+  EXPECT_EQ(JIF_WriterHolds(sample.toUtf8().constData()), 0);
+  EXPECT_NE(listed(sample, "Zone").find("lobby"), std::string::npos) << "the writer's save stands";
+}
+
+TEST_F(DatabaseItem, AWriteBackOverAFileThatChangedSinceItWasCopiedIsRefusedAndTheWorkingCopyKept) {
+  const QString sample = sampleDatabase();
+  const Utils::Ref<JEditor::JFileItem> item = open(sample, "read-modify-create");
+  ASSERT_TRUE(item);
+  ASSERT_EQ(J::Zone::find("hall", item->database()).rename("lobby"), 0u);
+  item->markChanged();
+  {
+    // A program that writes without the store's lock.
+    QFile changed(sample);
+    ASSERT_TRUE(changed.open(QIODevice::Append));
+    ASSERT_EQ(changed.write("more"), 4);
+  }
+  const QByteArray theirs = bytesOf(sample);
+  item->save();
+  EXPECT_EQ(lastMessage(), "Can't save J File / J File " + sample + " changed since the editor copied it: it was "
+                           "not written over. The editor's changes stay in its working copy.");
+  EXPECT_EQ(bytesOf(sample), theirs);
+  EXPECT_TRUE(item->shouldSave()) << "still to be saved";
+  EXPECT_EQ(workingFiles().size(), 1) << "the working copy is kept";
+  EXPECT_TRUE(J::Zone::find("lobby", item->database()).valid());
+  item->saveAs(path("mine.j"));
+  EXPECT_NE(listed(path("mine.j"), "Zone").find("lobby"), std::string::npos) << "saved under another name";
 }
 
 }  // namespace

@@ -29,8 +29,10 @@
 #include "jemanager/file_manager.h"
 #include "jemanager/main_window.h"
 #include "jemanager/manager.h"
+#include "jemanager/prompter.h"
 #include "jemanager/user_interface_manager.h"
 #include "jserver/application.h"
+#include "jsys/config.h"
 
 namespace {
 
@@ -216,6 +218,17 @@ void endOnSignals() {
   sigaction(SIGTERM, &action, nullptr);
 }
 
+// A configuration store that jsys refuses keeps every setting from being read or kept: the user is told.
+void tellOfADamagedConfigurationStore() {
+  char damage[4352];
+  if (JIF_ConfigStoreDamage(damage, sizeof damage) == 0) return;
+  JEditor::Prompter::Message box;
+  box.kind = JEditor::Prompter::Kind::Warning;
+  box.caption = QStringLiteral("Configuration store damaged");
+  box.text = QString::fromLocal8Bit(damage);
+  JEditor::Prompter::current().message(box);
+}
+
 // The log's dock window is the main window's, made hidden with it.
 void showLog() {
   JEditor::MainWindow* window = mainWindow();
@@ -255,6 +268,7 @@ int main(int argc, char** argv) {
   JEditor::Manager::initQt(argc, argv);
   endOnSignals();
   JEditor::Manager::initialise(options.startFile, nullptr);
+  tellOfADamagedConfigurationStore();
   if (options.showLog) showLog();
   bool written = false;
   bool saved = false;

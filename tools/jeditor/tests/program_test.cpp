@@ -219,6 +219,17 @@ TEST(Program, SigtermEndsTheRunAsExitDoesNamingWhatWasNotSavedAndLeavesNoWorking
   EXPECT_EQ(left, "") << "the working copies went with the run";
 }
 
+TEST(Program, AConfigurationStoreThatIsRefusedAsDamagedIsToldInABox) {
+  const std::string damaged = folder() + "/damaged.config";
+  writeText(damaged, "VeskSoft configuration 1\nkey A B\n");
+  const Outcome editor = run("JIF_CONFIG_FILE='" + damaged + "' " + program() + " --save-all 2>&1");
+  EXPECT_NE(editor.output.find("Asked (warning) 'Configuration store damaged': 'The configuration store \"" +
+                               damaged + "\" is damaged at line 2"),
+            std::string::npos)
+      << editor.output;
+  EXPECT_EQ(readText(damaged), "VeskSoft configuration 1\nkey A B\n");
+}
+
 // A project of two test files with a data block of a plug-in that is absent and an entry of a file that no
 // plug-in handles; its name.
 std::string writeProjectWithUnknowns(const std::string& dir) {
