@@ -146,11 +146,12 @@ Utils::Ref<JEditor::FileManager> fileManager() {
   return manager ? manager->fileManager() : Utils::Ref<JEditor::FileManager>();
 }
 
-// Closes the project without saving and then the main window, which ends the event loop; the files whose
-// changes are lost are named with the reason.
+// Closes the project without saving and then the main window, which ends the event loop; with a reason, the
+// files whose changes are lost are named with it.
 void closeWithoutSaving(const char* reason) {
   if (const Utils::Ref<JEditor::FileManager> files = fileManager()) {
-    for (const QString& name : files->discardOpenFiles()) {
+    const QStringList unsaved = files->discardOpenFiles();
+    for (const QString& name : reason ? unsaved : QStringList()) {
       fprintf(stderr, "jeditor: %s: the changes of '%s' were not saved\n", reason, name.toLocal8Bit().constData());
     }
   }
@@ -165,7 +166,7 @@ void takeScreenshot(const QString& file, bool& written) {
     written = picture(*window->widget()).save(file, "PNG");
   }
   if (!written) fprintf(stderr, "jeditor: cannot write the screenshot '%s'\n", file.toLocal8Bit().constData());
-  closeWithoutSaving("a picture run");
+  closeWithoutSaving(nullptr);
 }
 
 // Saves the open project and its files, then closes the main window, which ends the event loop.
@@ -173,7 +174,7 @@ void saveAll(bool& saved) {
   const Utils::Ref<JEditor::FileManager> files = fileManager();
   saved = files && files->saveAll();
   if (!saved) fputs("jeditor: the project was not saved whole\n", stderr);
-  closeWithoutSaving("a save that failed");
+  closeWithoutSaving(nullptr);
 }
 
 // The write end of the pipe that the signal handler writes to; the event loop reads the other end.
