@@ -5,6 +5,7 @@
 // SIGINT and SIGTERM end the run as File > Exit does, without the question: what was not saved is named on
 // the standard error and left unsaved.
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
@@ -221,7 +222,7 @@ void endOnSignals() {
 
 // A configuration store that jsys refuses keeps every setting from being read or kept: the user is told.
 void tellOfADamagedConfigurationStore() {
-  char damage[4352];
+  char damage[PATH_MAX + 256];
   if (JIF_ConfigStoreDamage(damage, sizeof damage) == 0) return;
   JEditor::Prompter::Message box;
   box.kind = JEditor::Prompter::Kind::Warning;
