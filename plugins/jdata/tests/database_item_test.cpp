@@ -2,17 +2,25 @@
 // original changes only on Save, where the shell then reads the new name; Save As makes the new file the
 // item's; a read-only file is never written; new databases and JML files; a copy back that cannot be written
 // tells why and leaves the original whole; close deletes the working copy; a file another writer holds opens
-// read-only, a writable one holds the store's lock while open, and one changed since its copy is not written over.
+// read-only, a writable one holds the store's lock while open, and one changed since its copy is not written over;
+// File > Exit and the window's close ask first.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <sys/resource.h>
 
 #include <QtCore/QFile>
+#include <QtGui/QAction>
 #include <QtTest/QSignalSpy>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
 
 #include "jdata_test_support.h"
 #include "jemanager/base_j_pref.h"
+#include "jemanager/main_window.h"
+#include "jemanager/manager.h"
+#include "jemanager/user_interface_manager.h"
 #include "jserver/instance.h"
 #include "jserver/zone.h"
 #include "jsys/file.h"
@@ -262,6 +270,50 @@ TEST_F(DatabaseItem, AWriteBackOverAFileThatChangedSinceItWasCopiedIsRefusedAndT
   EXPECT_TRUE(J::Zone::find("lobby", item->database()).valid());
   item->saveAs(path("mine.j"));
   EXPECT_NE(listed(path("mine.j"), "Zone").find("lobby"), std::string::npos) << "saved under another name";
+}
+
+// File > Exit and the main window's close button go through the close question of the project.
+TEST_F(DatabaseItem, ExitAndTheWindowsCloseAskFirstCancelKeepsTheEditorNoLeavesTheFileAndYesSavesIt) {
+  const QString sample = sampleDatabase();
+  const QByteArray original = bytesOf(sample);
+  const QString project = writeProject("exit.jep", {sample});
+  QMainWindow* window = JEditor::Manager::instance()->uiManager()->mainWindow()->widget();
+  QAction* exit = nullptr;
+  for (QAction* action : window->menuBar()->actions().at(0)->menu()->actions()) {
+    if (action->text() == QLatin1String("E&xit")) exit = action;
+  }
+  ASSERT_NE(exit, nullptr);
+  const auto openAndEdit = [&] {
+    openProject(project);
+    ASSERT_EQ(handler().itemCount(), 1u);
+    auto* item = dynamic_cast<JEditor::JFileItem*>(handler().item(0).get());
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(J::Zone::find("hall", item->database()).rename("lobby"), 0u);
+    item->markChanged();
+    window->show();
+  };
+  ASSERT_NO_FATAL_FAILURE(openAndEdit());
+  const auto asked = [this] { return prompter_->questions().back().caption; };
+
+  prompter_->answerButton(2);
+  exit->trigger();
+  EXPECT_EQ(asked(), "Save project settings and file(s) ?");
+  EXPECT_TRUE(window->isVisible()) << "Cancel keeps the editor";
+  ASSERT_NE(files().project(), nullptr);
+  EXPECT_EQ(bytesOf(sample), original);
+
+  prompter_->answerButton(1);
+  exit->trigger();
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(files().project(), nullptr);
+  EXPECT_EQ(bytesOf(sample), original) << "No leaves the file as it was";
+
+  ASSERT_NO_FATAL_FAILURE(openAndEdit());
+  prompter_->answerButton(0);
+  window->close();
+  EXPECT_EQ(asked(), "Save project settings and file(s) ?");
+  EXPECT_EQ(files().project(), nullptr);
+  EXPECT_NE(listed(sample, "Zone").find("lobby"), std::string::npos) << "Yes saves";
 }
 
 }  // namespace
