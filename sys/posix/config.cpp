@@ -1,6 +1,7 @@
 // The configuration store's functions: dotted keys mapped onto the store's tree of keys.
 #include "jsys/config.h"
 
+#include <limits.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -274,4 +275,11 @@ extern "C" int JIF_FreeEnumerateConfig(char** list) {
   for (char** entry = list; *entry; ++entry) free(*entry);
   free(list);
   return 0;
+}
+
+extern "C" int JIF_ConfigStoreDamage(char* buffer, int32_t size) {
+  char text[PATH_MAX + 256];
+  const bool damaged = configStoreDamage(text, sizeof text);
+  if (size > 0) JIF_snprintf(buffer, static_cast<size_t>(size), "%s", text);
+  return damaged ? 1 : 0;
 }

@@ -486,6 +486,8 @@ namespace {
 
 pthread_mutex_t reportLock = PTHREAD_MUTEX_INITIALIZER;
 char lastReport[PATH_MAX + 256];
+// The report of the last read that refused the store as damaged; empty once a read finds it whole.
+char damage[PATH_MAX + 256];
 
 // Prints a trouble with the store unless it is the one printed last, so that a trouble that lasts is told
 // once.
@@ -626,6 +628,19 @@ bool readFile(const char* path, char** data, size_t* size) {
   return false;
 }
 
+void keepDamage(const char* path, const ConfigParseError& error) {
+  pthread_mutex_lock(&reportLock);
+  JIF_snprintf(damage, sizeof damage, "The configuration store \"%s\" is damaged at line %zu (%s); it is left "
+               "as it is, and settings are neither read from it nor written to it.", path, error.line, error.reason);
+  pthread_mutex_unlock(&reportLock);
+}
+
+void forgetDamage() {
+  pthread_mutex_lock(&reportLock);
+  damage[0] = '\0';
+  pthread_mutex_unlock(&reportLock);
+}
+
 int readStore(ConfigStore* store) {
   char* data;
   size_t size;
@@ -639,9 +654,11 @@ int readStore(ConfigStore* store) {
   if (result == ConfigParseResult::corrupt) {
     report("jsys: configuration store \"%s\" is damaged at line %zu (%s); it is left as it is\n", store->path,
            error.line, error.reason);
+    keepDamage(store->path, error);
   } else if (result == ConfigParseResult::outOfMemory) {
     report("jsys: out of memory reading configuration store \"%s\"\n", store->path);
   }
+  if (result == ConfigParseResult::ok) forgetDamage();
   return result == ConfigParseResult::ok ? 0 : -1;
 }
 
@@ -741,6 +758,14 @@ void configStoreClose(ConfigStore* store) {
   configTreeFree(&store->tree);
   if (store->lockFd >= 0) close(store->lockFd);
   store->lockFd = -1;
+}
+
+bool configStoreDamage(char* buffer, size_t size) {
+  pthread_mutex_lock(&reportLock);
+  const bool damaged = damage[0] != '\0';
+  JIF_snprintf(buffer, size, "%s", damage);
+  pthread_mutex_unlock(&reportLock);
+  return damaged;
 }
 
 }  // namespace jsys

@@ -108,5 +108,7 @@ int configStoreOpen(ConfigStore* store, ConfigAccess access);
 int configStoreCommit(ConfigStore* store);
 // Frees the tree and drops the lock.
 void configStoreClose(ConfigStore* store);
+// True, with its text, when the last read of the store refused it as damaged.
+bool configStoreDamage(char* buffer, size_t size);
 
 }  // namespace jsys

@@ -18,6 +18,7 @@
 namespace {
 
 char importError[256];
+char importReason[256];
 
 constexpr size_t kMaximumFileName = 256;
 constexpr const char kLibrarySuffix[] = ".so";
@@ -98,6 +99,7 @@ extern "C" int JIF_ImportExternalFile(const char* fileName, JIF_Library* library
   char host[PATH_MAX];
   char found[PATH_MAX];
   const char* target = host;
+  const char* reason = nullptr;
   if (!jsys::hostPath(fileName, jsys::RootPrefixes::None, host, sizeof host)) {
     errno = ENAMETOOLONG;
   } else {
@@ -108,8 +110,10 @@ extern "C" int JIF_ImportExternalFile(const char* fileName, JIF_Library* library
       *library = handle;
       return 0;
     }
+    reason = dlerror();
     if (errno == 0) errno = ENOENT;
   }
+  JIF_snprintf(importReason, sizeof importReason, "%s", reason ? reason : strerror(errno));
   JIF_snprintf(importError, sizeof importError, "Could not load library '%s': %d", fileName, errno);
   *library = nullptr;
   return -1;
@@ -133,3 +137,5 @@ extern "C" int JIF_UnloadExternal(JIF_Library library) {
 }
 
 extern "C" const char* JIF_ImportError(void) { return importError; }
+
+extern "C" const char* JIF_ImportReason(void) { return importReason; }

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -424,7 +425,18 @@ TEST_F(ConfigTest, DamagedStoreIsReportedOnceAndLeftAlone) {
     EXPECT_THAT(err, HasSubstr("\"" + path + "\" is damaged at " + c.message));
     EXPECT_EQ(err.find('\n'), err.size() - 1) << "reported more than once: " << err;
     EXPECT_EQ(readFile(path), c.text);
+    char damage[PATH_MAX + 256];
+    EXPECT_EQ(JIF_ConfigStoreDamage(damage, sizeof damage), 1);
+    EXPECT_THAT(std::string(damage), HasSubstr("\"" + path + "\" is damaged at " + c.message)) << "kept for a box";
   }
+  // A store read whole again forgets the damage.
+  const std::string whole = folder_ + "/whole";
+  setenv("JIF_CONFIG_FILE", whole.c_str(), 1);
+  writeFile(whole, "VeskSoft configuration 1\n");
+  EXPECT_EQ(getString("A.v").result, -1);
+  char damage[8] = "x";
+  EXPECT_EQ(JIF_ConfigStoreDamage(damage, sizeof damage), 0);
+  EXPECT_STREQ(damage, "");
   // A store that cannot be read at all is reported as well.
   const std::string folderStore = folder_ + "/folder";
   ASSERT_EQ(mkdir(folderStore.c_str(), 0700), 0);

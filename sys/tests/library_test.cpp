@@ -60,6 +60,9 @@ TEST_F(Libraries, MissingLibraryGivesItsNameAndTheSystemCode) {
   EXPECT_EQ(JIF_ImportExternalFile("/nonexistent/libnothing.so", &library), -1);
   EXPECT_EQ(library, nullptr);
   EXPECT_EQ(std::string(JIF_ImportError()), "Could not load library '/nonexistent/libnothing.so': 2");
+  EXPECT_EQ(std::string(JIF_ImportReason()),
+            "/nonexistent/libnothing.so: cannot open shared object file: No such file or directory")
+      << "the loader's own words";
   EXPECT_TRUE(reports.empty());
 }
 

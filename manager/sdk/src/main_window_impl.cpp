@@ -3,6 +3,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QStatusBar>
 
+#include "jemanager/file_manager.h"
 #include "jemanager/manager.h"
 #include "jemanager/prefs_manager.h"
 
@@ -14,6 +15,9 @@ MainWindow::~MainWindow() = default;
 MainWindowImpl::MainWindowImpl(UIManagerImpl* owner, Manager* manager, int width, int height, const QString& caption)
     : widget_(new MainWindowWidget(owner, manager, width, height, caption)) {
   connect(widget_, &MainWindowWidget::closeRequested, this, &MainWindow::closeRequested);
+  if (Utils::Ref<FileManager> files = manager ? manager->fileManager() : Utils::Ref<FileManager>()) {
+    connect(this, &MainWindow::closeRequested, files.get(), &FileManager::closeOpenFiles);
+  }
   if (Utils::Ref<PrefsManager> prefs = manager ? manager->prefsManager() : Utils::Ref<PrefsManager>()) {
     connect(this, &MainWindow::closeRequested, prefs.get(), &PrefsManager::saveAppPrefs);
   }

@@ -128,7 +128,8 @@ void PluginManagerImpl::loadFolder(const QString& folder) {
     if (!isPluginName(QString::fromUtf8(listing.name))) continue;
     JIF_Library library = nullptr;
     if (JIF_ImportExternalFile(listing.name, &library) != 0) {
-      JEMANAGER_ERROR("Failed to load plugin '%s'", listing.name);
+      const QByteArray shown = QString::fromUtf8(listing.name).replace(QLatin1Char('\\'), QLatin1Char('/')).toUtf8();
+      JEMANAGER_ERROR("Failed to load plugin '%s': %s", shown.constData(), JIF_ImportReason());
     }
   }
   JIF_DirectoryClose(&listing);

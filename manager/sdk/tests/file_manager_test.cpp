@@ -2,12 +2,13 @@
 // project-data handler: the signal sequences of new, open, Save All, Save As, close, reload and Open J
 // Database with the busy count and the history's suspension, the orders of loading, writing and closing,
 // the extension map, the messages, the locate flow, a refused project file, a large project with entries of
-// absent plug-ins, and saves that cannot be written.
+// absent plug-ins, saves that cannot be written, and the question that File > Exit and the window's close ask.
 
 #include <QtCore/QMetaObject>
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QToolBar>
 
 #include "jemanager/base_j_pref.h"
@@ -15,6 +16,7 @@
 #include "jemanager/project_content.h"
 #include "jsys/config.h"
 #include "project_fakes.h"
+#include "user_interface_manager_impl.h"
 
 namespace {
 
@@ -163,6 +165,48 @@ TEST_F(FileManagerTest, TheCloseQuestionAnsweredYesNoOrCancel) {
       files().closeOpenFiles(&ok);
     }
   }
+}
+
+// File > Exit and the window's close button close the project first, with the same question.
+TEST_F(FileManagerTest, ExitAndTheWindowsCloseAskTheCloseQuestionAndCancelKeepsTheWindow) {
+  const QString project = writeProject("p.jep", {"y.tz"});
+  manager_.files = Ref<JEditor::FileManager>(&files());
+  JEditor::UIManagerImpl ui(&manager_);
+  ui.makeMainWindow();
+  ui.showMainWindow();
+  QMainWindow* window = ui.mainWindow()->widget();
+  QAction* exit = nullptr;
+  for (QAction* action : window->menuBar()->actions().at(0)->menu()->actions()) {
+    if (action->text() == QLatin1String("E&xit")) exit = action;
+  }
+  ASSERT_NE(exit, nullptr);
+  const struct {
+    const char* how;
+    int answer;
+    bool saved;
+    bool closed;
+  } cases[] = {{"exit", 2, false, false}, {"close", 2, false, false}, {"exit", 1, false, true},
+               {"close", 0, true, true}};
+  for (const auto& test : cases) {
+    SCOPED_TRACE(std::string(test.how) + " " + std::to_string(test.answer));
+    if (!files().project()) openProject(project);
+    window->show();
+    base_.items[0]->changed = true;
+    journal().clear();
+    const size_t asked = prompter_.questions().size();
+    prompter_.answerButton(test.answer);
+    if (test.how == std::string("exit")) {
+      exit->trigger();
+    } else {
+      window->close();
+    }
+    ASSERT_EQ(prompter_.questions().size(), asked + 1);
+    EXPECT_EQ(lastQuestion().caption, "Save project settings and file(s) ?");
+    EXPECT_EQ(journal().contains("save " + path("y.tz")), test.saved);
+    EXPECT_EQ(files().project() == nullptr, test.closed);
+    EXPECT_EQ(window->isVisible(), !test.closed);
+  }
+  manager_.files = Ref<JEditor::FileManager>();
 }
 
 TEST_F(FileManagerTest, NewProjectIsNamedAtOnceAndSaveAsWritesOnlyTheProjectFile) {

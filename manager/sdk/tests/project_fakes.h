@@ -54,7 +54,7 @@ class FakeManager : public JEditor::Manager {
   Ref<JEditor::UIManager> uiManager() override { return {}; }
   Ref<JEditor::HelpManager> helpManager() override { return {}; }
   Ref<JEditor::HistoryManager> historyManager() override { return history_; }
-  Ref<JEditor::FileManager> fileManager() override { return {}; }
+  Ref<JEditor::FileManager> fileManager() override { return files; }
   Ref<JEditor::LogManager> logManager() override { return {}; }
   Ref<JEditor::PrefsManager> prefsManager() override { return {}; }
   Ref<JEditor::PrintManager> printManager() override { return {}; }
@@ -64,6 +64,9 @@ class FakeManager : public JEditor::Manager {
   void hideSplash() override {}
 
   JEditor::PluginManagerImpl& plugins() { return *plugins_; }
+
+  // The file manager the main window finds; none unless a test sets it.
+  Ref<JEditor::FileManager> files;
 
  private:
   Ref<JEditor::PluginManagerImpl> plugins_;

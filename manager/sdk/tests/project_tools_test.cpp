@@ -225,6 +225,19 @@ TEST_F(ProjectTools, TheRecentListKeepsTheNewestTenAndMergesNamesWithoutRegardTo
   EXPECT_FALSE(reloaded.entries().contains("d:/p8.jep"));
 }
 
+TEST_F(ProjectTools, AStoredSizeBeyondTheMaximumReadsOnlyTheEntriesTheListHolds) {
+  ASSERT_EQ(JIF_PutConfigNumber("JEditor.Manager.FileManager.RecentList.Huge.Size", 2147483647), 0);
+  for (int index = 0; index < 12; ++index) {
+    const QByteArray name = "JEditor.Manager.FileManager.RecentList.Huge.Entry" + QByteArray::number(index);
+    ASSERT_EQ(JIF_PutConfigString(name.constData(), QByteArray("p" + QByteArray::number(index)).constData()), 0);
+  }
+  QMenu menu;
+  RecentList list(QStringLiteral("Huge"), &menu, 10);
+  EXPECT_EQ(list.entries().size(), 10);
+  EXPECT_EQ(list.entries().front(), "p0");
+  EXPECT_EQ(list.entries().back(), "p9");
+}
+
 TEST_F(ProjectTools, ChoosingAnEntryClosesThenOpensUnlessItIsOpenOrTheCloseIsCancelled) {
   QMenu menu;
   RecentList list(QStringLiteral("Choices"), &menu, 10);

@@ -1,7 +1,8 @@
 // The editor's start-up over real plug-in libraries: a plug-in's static builders register while it loads, its
 // tools are made and initialised in the order of their keys, a library that cannot load is an error and the
 // next one loads, relative folders lie in the program's folder and never in the current one, and an empty
-// plug-ins path asks its question and start-up goes on. Each test starts the editor once.
+// plug-ins path asks its question and start-up goes on. Each test starts the editor once, and a run of more
+// than one test is refused.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include "jemanager/scripted_prompter.h"
 #include "jemanager/tool.h"
 #include "jemanager/user_interface_manager.h"
+#include "jkit_testing/child_process.h"
 #include "jkit_testing/log_capture.h"
 #include "jsys/config.h"
 #include "manager_test_support.h"
@@ -143,9 +145,23 @@ TEST_F(StartUp, ALibraryThatCannotLoadIsLoggedAndTheNextOneLoads) {
   const std::string path = pluginFolder("broken") + ";" + pluginFolder("good");
   ASSERT_NE(start(path.c_str()), nullptr);
   ASSERT_EQ(capture.errors->lines.size(), 1u);
-  EXPECT_EQ(capture.errors->lines[0],
-            "error|JEManager|Failed to load plugin '" + pluginFolder("broken") + "\\libJEPlugTestBroken.so'");
+  const std::string library = pluginFolder("broken") + "/libJEPlugTestBroken.so";
+  EXPECT_EQ(capture.errors->lines[0], "error|JEManager|Failed to load plugin '" + library + "': " + library +
+                                          ": undefined symbol: jemanagerTestFunctionThatNobodyDefines")
+      << "the path with '/' and the loader's reason";
   EXPECT_NE(probe("tools"), nullptr);
+}
+
+TEST(OneTestAProcess, ARunOfMoreThanOneTestIsRefusedWithHowToRunThem) {
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const JkitTesting::CommandOutcome run = JkitTesting::runCommand("'" + self + "' --gtest_filter='StartUp.*' 2>&1");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.output.find("jemanager_tests: 6 tests asked for, but each test of jemanager_tests runs in a "
+                            "process of its own.\nRun them all with:  ctest --test-dir <build folder> -L "
+                            "jemanager_tests\nor one of them with:  jemanager_tests --gtest_filter=<suite>.<test>\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.output.find("[ RUN"), std::string::npos) << "no test ran";
 }
 
 // A temporary folder that is the current one while it lives.

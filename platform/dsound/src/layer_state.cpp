@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "quiet_backends.h"
 #include "secondary_buffer.h"
 
 namespace DSound {
@@ -17,6 +18,7 @@ LayerState& LayerState::the() {
 
 // The default device first, then every device OpenAL lists, under its own name.
 DeviceProfile LayerState::systemProfile() {
+  quietBackends();
   DeviceProfile profile;
   profile.loopback = false;
   profile.devices.push_back({"Primary Sound Driver", "", true});

@@ -10,6 +10,7 @@
 
 #include "layer_state.h"
 #include "primary_buffer.h"
+#include "quiet_backends.h"
 #include "secondary_buffer.h"
 
 namespace DSound {
@@ -42,6 +43,7 @@ ALCdevice* openLoopback() {
 }  // namespace
 
 SoundDevice* SoundDevice::open(const char* systemName, bool loopback, DWORD loopbackRate) {
+  quietBackends();
   ALCdevice* device = loopback ? openLoopback() : alcOpenDevice(systemName);
   if (!device) return nullptr;
   // No head-related filtering and no output limiter: what plays is the buffers' samples at their gains.

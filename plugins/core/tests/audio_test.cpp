@@ -1,6 +1,7 @@
 // The audio manager: its forms, its three pages through a stored bag and back and through their widgets, the
 // world's sound output it opens on the sound layer's loopback device (its master level heard in what renders,
-// audio off and the null driver leaving no output), and its microphone following the active camera.
+// audio off and the null driver leaving no output), and its microphone following the active camera and
+// leaving its group around saves.
 #include <gtest/gtest.h>
 
 #include <QtCore/QTemporaryDir>
@@ -16,6 +17,7 @@
 #include "core_test_support.h"
 #include "fake_camera_select.h"
 #include "jaudio/device.h"
+#include "jemanager/file_manager.h"
 #include "jemanager/plugin_tool.h"
 #include "jemanager/service_keys.h"
 #include "jewidgets/j_helpers.h"
@@ -383,9 +385,27 @@ TEST_F(AudioEditor, TheMicrophoneFollowsTheActiveCamera) {
   EXPECT_EQ(tool.microphone().inputType(), J::Microphone::kSimple);
   EXPECT_FLOAT_EQ(tool.microphone().volume(), -6.0f);
 
+  // Around a save the cellar carries no microphone; after it, one with the same type and level again.
+  const unsigned int carried = cellar.instances().size();
+  const Utils::Ref<JEditor::FileManager> files = front_.fileManager();
+  ASSERT_TRUE(files);
+  emit files->saveUnplugData();
+  EXPECT_FALSE(tool.microphone().valid());
+  EXPECT_EQ(cellar.instances().size(), carried - 1);
+  emit files->saveReplugData();
+  ASSERT_TRUE(tool.microphone().valid());
+  EXPECT_EQ(tool.microphone().group(), cellar);
+  EXPECT_EQ(cellar.instances().size(), carried);
+  EXPECT_EQ(tool.microphone().inputType(), J::Microphone::kSimple);
+  EXPECT_FLOAT_EQ(tool.microphone().volume(), -6.0f);
+  const J::Microphone replugged = tool.microphone();
+
   emit cameras->activeCameraChanged(J::Camera());
   EXPECT_FALSE(tool.microphone().valid());
-  EXPECT_FALSE(heardFrom.valid());
+  EXPECT_FALSE(replugged.valid());
+  emit files->saveUnplugData();
+  emit files->saveReplugData();
+  EXPECT_FALSE(tool.microphone().valid()) << "no camera, no microphone after a save";
 }
 
 }  // namespace

@@ -80,9 +80,10 @@ TEST_F(CameraControls, EnablingSelectionAndStatusFollowTheCameras) {
     for (const char* name : {"acLock", "Previous", "Next", "Previous in Zone", "Next in Zone"}) {
       EXPECT_EQ(action(name)->isEnabled(), state.withReference) << state.what << ": " << name;
     }
-    for (const char* name : {"Properties", "acCamLight", "Duplicate"}) {
+    for (const char* name : {"acCamLight", "Duplicate"}) {
       EXPECT_EQ(action(name)->isEnabled(), state.withActive) << state.what << ": " << name;
     }
+    EXPECT_FALSE(action("Properties")->isEnabled()) << state.what << ": no camera builder offers a dialog";
     EXPECT_FALSE(action("Play camera path")->isEnabled()) << state.what << ": no camera here has a path";
     EXPECT_EQ(status(), state.status) << state.what;
   }
@@ -176,8 +177,11 @@ TEST_F(CameraControls, PropertiesAndDuplicateGoThroughTheSceneDataTool) {
   JDataTest::FakeJFileHandler files;
   files.addItem(QString::fromStdString(folder_.file("scene.j")), database_, JEditor::JFileItem::DatabaseFile, false);
   front_.pluginManager()->registerBuilder(&files);
+  JDataTest::PropertiesBuilder cameraDialogs(QStringLiteral("JtCameraInstance"), QStringLiteral("Camera"), 0);
+  front_.pluginManager()->registerBuilder(&cameraDialogs);
   tool_->setCamera(door_, false, false);
   const J::Camera active = tool_->activeCamera();
+  ASSERT_TRUE(action("Properties")->isEnabled()) << "the camera's builder offers a dialog";
   action("Properties")->trigger();
   EXPECT_EQ(data_->shownAs, QStringList{"JtCameraInstance"});
   ASSERT_EQ(data_->shownObjects.size(), 1u);

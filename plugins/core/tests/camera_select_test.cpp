@@ -95,6 +95,8 @@ TEST_F(CameraSelect, TheLockDropsTheCopyAndShowsTheReferenceAndUnlockingCopiesIt
   EXPECT_EQ(tool_->referenceCamera(), door_);
   EXPECT_FALSE(tool_->locked());
   EXPECT_EQ(copy.group().parent(), hall_.root());
+  EXPECT_FALSE(copy.isPersistent()) << "no database stores the copy";
+  EXPECT_FALSE(copy.group().isPersistent());
   expectNear(zonePosition(copy), Vec3(1.0f, 2.0f, 3.0f), "the copy at the reference's place");
   EXPECT_FLOAT_EQ(copy.frontClip(), 0.5f);
   EXPECT_FLOAT_EQ(copy.farClip(), 321.0f);
@@ -172,6 +174,8 @@ TEST_F(CameraSelect, AZoneCameraSitsAtTheHeavyBoxCentreWithItsFarClipFromTheDept
   const J::Camera camera = tool_->activeCamera();
   ASSERT_TRUE(camera.valid());
   EXPECT_TRUE(nameOf(camera).isEmpty());
+  EXPECT_FALSE(camera.isPersistent()) << "no database stores a zone camera";
+  EXPECT_FALSE(camera.group().isPersistent());
   EXPECT_FALSE(tool_->referenceCamera().valid());
   ASSERT_EQ(references.size(), 1);
   EXPECT_FALSE(references.at(0).at(0).value<J::Camera>().valid());

@@ -347,7 +347,7 @@ TEST_F(ScreenTool, EachPresetSizeMakesTheViewExactlyThatSizeAlsoFromAMinimisedWi
   EXPECT_EQ(sized.count(), 5);
 }
 
-TEST_F(ScreenTool, F11AndSetFullscreenToggleSwitchFullScreenUnlessTheActionIsDisabled) {
+TEST_F(ScreenTool, F11AndSetFullscreenToggleSwitchFullScreenAndBackAsTheFrameWasUnlessTheActionIsDisabled) {
   QAction* fullscreen = action("Fullscreen");
   QSignalSpy requested(screen_, &Screen::fullscreenRequested);
   screen_->setFullscreenToggle(true);
@@ -363,6 +363,22 @@ TEST_F(ScreenTool, F11AndSetFullscreenToggleSwitchFullScreenUnlessTheActionIsDis
   EXPECT_NE(qobject_cast<QMdiSubWindow*>(screen_->widget()->parentWidget()), nullptr) << "back in the workspace";
   ASSERT_EQ(requested.count(), 2);
   EXPECT_FALSE(requested.last().at(0).toBool());
+  turn(4);
+  EXPECT_TRUE(frame()->isMaximized()) << "back as it was";
+  EXPECT_GT(view()->height(), 100);
+
+  // A normal frame comes back at its place and size.
+  frame()->showNormal();
+  const QRect place(10, 20, 400, 300);
+  frame()->setGeometry(place);
+  turn(2);
+  screen_->setFullscreenToggle(true);
+  turn(2);
+  screen_->setFullscreenToggle(false);
+  turn(4);
+  EXPECT_FALSE(frame()->isMaximized());
+  EXPECT_EQ(frame()->geometry(), place);
+  EXPECT_EQ(requested.count(), 4);
 
   fullscreen->setEnabled(false);
   screen_->setFullscreenToggle(true);
@@ -370,7 +386,7 @@ TEST_F(ScreenTool, F11AndSetFullscreenToggleSwitchFullScreenUnlessTheActionIsDis
   EXPECT_FALSE(fullscreen->isChecked());
   EXPECT_FALSE(screen_->fullscreenToggle());
   EXPECT_FALSE(screen_->widget()->fullScreen());
-  EXPECT_EQ(requested.count(), 2);
+  EXPECT_EQ(requested.count(), 4);
 }
 
 TEST_F(ScreenTool, TheBackgroundOverrideAndChoiceUndoAndRedoThroughTheHistory) {

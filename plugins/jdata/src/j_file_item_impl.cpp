@@ -32,7 +32,7 @@ QString JFileItemImpl::handlerName() { return handler_.name(); }
 QString JFileItemImpl::sortText() { return displayName(); }
 QString JFileItemImpl::displayName() { return QFileInfo(localFileName(fileName_)).fileName(); }
 QString JFileItemImpl::fileName() { return fileName_; }
-bool JFileItemImpl::shouldSave() { return changed_ && !readOnly_; }
+bool JFileItemImpl::shouldSave() { return changed_ && !readOnly(); }
 
 Utils::Ref<PropertyBag> JFileItemImpl::projectData() {
   Utils::Ref<PropertyBag> bag = PropertyBag::create();
@@ -40,14 +40,14 @@ Utils::Ref<PropertyBag> JFileItemImpl::projectData() {
   return bag;
 }
 
-bool JFileItemImpl::readOnly() { return readOnly_; }
+bool JFileItemImpl::readOnly() { return readOnly_ || readOnlyForNow_; }
 void JFileItemImpl::addMenuItems(QMenu*) {}
 FileHandler* JFileItemImpl::handler() { return &handler_; }
 bool JFileItemImpl::canRemove() { return true; }
-bool JFileItemImpl::canSaveAs() { return !readOnly_; }
+bool JFileItemImpl::canSaveAs() { return !readOnly(); }
 
 void JFileItemImpl::markChanged() {
-  if (!readOnly_) changed_ = true;
+  if (!readOnly()) changed_ = true;
 }
 
 J::Database JFileItemImpl::database() { return database_; }
@@ -56,14 +56,14 @@ void JFileItemImpl::returnPressed() {}
 void JFileItemImpl::doubleClicked() {}
 
 void JFileItemImpl::save() {
-  if (readOnly_ || !database_.valid()) return;
+  if (readOnly() || !database_.valid()) return;
   emit fileOpStarted(FileSave, this);
   if (writeBack()) changed_ = false;
   emit fileOpCompleted(FileSave, this);
 }
 
 void JFileItemImpl::saveAs(const QString& fileName) {
-  if (readOnly_ || !database_.valid()) return;
+  if (readOnly() || !database_.valid()) return;
   if (handler_.isOpen(fileName, this)) {
     reportFailure(kSaveCaption, QStringLiteral("Couldn't copy from file %1 to file %2:\n%3")
                            .arg(fileName_, fileName, QStringLiteral("That file is open in the project.")));
@@ -102,9 +102,13 @@ void JFileItemImpl::release() {
   workingName_.clear();
 }
 
+DatabaseFileItem::~DatabaseFileItem() { dropWriterLock(); }
+
 int DatabaseFileItem::kind() { return DatabaseFile; }
 
 bool DatabaseFileItem::open() {
+  if (!readOnly()) takeWriterLockOrKeepReadOnly();
+  copied_ = stampOf(fileName());
   workingName_ = newWorkingName();
   QString error;
   if (workingName_.isEmpty() || !copy(fileName(), workingName_, error)) {
@@ -112,6 +116,7 @@ bool DatabaseFileItem::open() {
     reportFailure(kOpenCaption,
                   QStringLiteral("Couldn't make working copy of J File: %1").arg(fileName()));
     release();
+    dropWriterLock();
     return false;
   }
   const unsigned int access = readOnly() ? J::Database::kRead : J::Database::kReadModifyCreate;
@@ -119,9 +124,56 @@ bool DatabaseFileItem::open() {
   if (!database_.valid()) {
     reportFailure(kOpenCaption, QStringLiteral("Couldn't open J File %1").arg(fileName()));
     release();
+    dropWriterLock();
     return false;
   }
   return true;
+}
+
+void DatabaseFileItem::close() {
+  JFileItemImpl::close();
+  dropWriterLock();
+}
+
+DatabaseFileItem::Stamp DatabaseFileItem::stampOf(const QString& fileName) {
+  const QFileInfo file(localFileName(fileName));
+  Stamp stamp;
+  if (file.exists()) {
+    stamp.size = file.size();
+    stamp.written = file.lastModified();
+  }
+  return stamp;
+}
+
+void DatabaseFileItem::takeWriterLockOrKeepReadOnly() {
+  if (JIF_WriterHolds(localName(fileName()).constData()) == 0) {
+    takeWriterLock(fileName());
+    return;
+  }
+  keepReadOnlyForNow();
+  const QString text =
+      QStringLiteral("J File %1 is being written by another program: it opens read-only.").arg(fileName());
+  JEJDATA_WARNING("%s", text.toUtf8().constData());
+  Prompter::information(nullptr, QStringLiteral("J File in use"), text);
+}
+
+// The store's own lock: the file opened for writing, and kept open.
+void DatabaseFileItem::takeWriterLock(const QString& fileName) {
+  dropWriterLock();
+  writerLock_ = JIF_Open(localName(fileName).constData(), 4);
+}
+
+void DatabaseFileItem::dropWriterLock() {
+  if (writerLock_ != JIF_INVALID_FILE) JIF_Close(writerLock_);
+  writerLock_ = JIF_INVALID_FILE;
+}
+
+bool DatabaseFileItem::unchangedSinceCopied() {
+  if (stampOf(fileName()) == copied_) return true;
+  reportFailure(kSaveCaption, QStringLiteral("J File %1 changed since the editor copied it: it was not written "
+                                             "over. The editor's changes stay in its working copy.")
+                                  .arg(fileName()));
+  return false;
 }
 
 bool DatabaseFileItem::saveWorking() {
@@ -130,20 +182,30 @@ bool DatabaseFileItem::saveWorking() {
   return false;
 }
 
+// The copy replaces the file, and with it the lock held on the old one: the lock is taken again on the new.
 bool DatabaseFileItem::writeBack() {
-  if (!saveWorking()) return false;
+  if (!unchangedSinceCopied() || !saveWorking()) return false;
   QString error;
-  if (copy(workingName_, fileName(), error)) return true;
+  if (copy(workingName_, fileName(), error)) {
+    takeWriterLock(fileName());
+    copied_ = stampOf(fileName());
+    return true;
+  }
   JEJDATA_ERROR("%s", error.toUtf8().constData());
   reportFailure(kSaveCaption,
                 QStringLiteral("Couldn't copy from working file to original file: %1").arg(fileName()));
   return false;
 }
 
+// The item goes on with the new file: its lock and stamp are the new file's.
 bool DatabaseFileItem::writeTo(const QString& target) {
   if (!saveWorking()) return false;
   QString error;
-  if (copy(workingName_, target, error)) return true;
+  if (copy(workingName_, target, error)) {
+    takeWriterLock(target);
+    copied_ = stampOf(target);
+    return true;
+  }
   reportFailure(kSaveCaption,
                 QStringLiteral("Couldn't copy from file %1 to file %2:\n%3").arg(fileName(), target, error));
   return false;

@@ -1,19 +1,29 @@
 // The database items over the sample database that the data shell imports: a working copy is edited and the
 // original changes only on Save, where the shell then reads the new name; Save As makes the new file the
 // item's; a read-only file is never written; new databases and JML files; a copy back that cannot be written
-// tells why and leaves the original whole; close deletes the working copy.
+// tells why and leaves the original whole; close deletes the working copy; a file another writer holds opens
+// read-only, a writable one holds the store's lock while open, and one changed since its copy is not written over;
+// File > Exit and the window's close ask first.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <sys/resource.h>
 
 #include <QtCore/QFile>
+#include <QtGui/QAction>
 #include <QtTest/QSignalSpy>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
 
 #include "jdata_test_support.h"
 #include "jemanager/base_j_pref.h"
+#include "jemanager/main_window.h"
+#include "jemanager/manager.h"
+#include "jemanager/user_interface_manager.h"
 #include "jserver/instance.h"
 #include "jserver/zone.h"
+#include "jsys/file.h"
 
 namespace {
 
@@ -196,6 +206,114 @@ TEST_F(DatabaseItem, ACopyThatCannotBeWrittenTellsWhyAndLeavesTheFilesAsTheyWere
   item->save();
   EXPECT_FALSE(item->shouldSave());
   EXPECT_NE(listed(sample, "Zone").find("lobby"), std::string::npos);
+}
+
+// Another writer of the file (a second editor, the data shell) holds the store's lock on it.
+TEST_F(DatabaseItem, AFileAnotherWriterHoldsOpensReadOnlyAndSaysSoAndAWritableOneHoldsTheLockWhileOpen) {
+  const QString sample = sampleDatabase();
+  const QByteArray original = bytesOf(sample);
+  JIF_FileHandle* other = JIF_Open(sample.toUtf8().constData(), 4);
+  ASSERT_NE(other, JIF_INVALID_FILE);
+  {
+    const Utils::Ref<JEditor::JFileItem> second = open(sample, "read-modify-create");
+    ASSERT_TRUE(second);
+    EXPECT_EQ(lastMessage(), "J File in use / J File " + sample + " is being written by another program: it opens "
+                             "read-only.");
+    EXPECT_TRUE(second->readOnly());
+    EXPECT_EQ(second->database().access(), J::Database::kRead);
+    QString access;
+    EXPECT_TRUE(second->projectData()->getString("access", access));
+    EXPECT_EQ(access, "read-modify-create") << "the project keeps the access it gave";
+    J::Zone::find("hall", second->database()).rename("lobby");
+    second->markChanged();
+    second->save();
+    EXPECT_EQ(bytesOf(sample), original);
+    handler().closeAll();
+  }
+  JIF_Close(other);
+
+  const Utils::Ref<JEditor::JFileItem> first = open(sample, "read-modify-create");
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(first->readOnly());
+  EXPECT_EQ(JIF_WriterHolds(sample.toUtf8().constData()), 1);
+  ASSERT_EQ(J::Zone::find("hall", first->database()).rename("lobby"), 0u);
+  first->markChanged();
+  first->save();
+  EXPECT_FALSE(first->shouldSave());
+  EXPECT_EQ(JIF_WriterHolds(sample.toUtf8().constData()), 1) << "the file the save wrote is held again";
+  const JkitTesting::CommandOutcome refused = JDataTest::runJds(folder_.path(), "rw sample.j -c 'list Zone'");
+  EXPECT_NE(refused.output.find("being written by another program"), std::string::npos) << refused.output;
+  first->close();
+  EXPECT_EQ(JIF_WriterHolds(sample.toUtf8().constData()), 0);
+  EXPECT_NE(listed(sample, "Zone").find("lobby"), std::string::npos) << "the writer's save stands";
+}
+
+TEST_F(DatabaseItem, AWriteBackOverAFileThatChangedSinceItWasCopiedIsRefusedAndTheWorkingCopyKept) {
+  const QString sample = sampleDatabase();
+  const Utils::Ref<JEditor::JFileItem> item = open(sample, "read-modify-create");
+  ASSERT_TRUE(item);
+  ASSERT_EQ(J::Zone::find("hall", item->database()).rename("lobby"), 0u);
+  item->markChanged();
+  {
+    // A program that writes without the store's lock.
+    QFile changed(sample);
+    ASSERT_TRUE(changed.open(QIODevice::Append));
+    ASSERT_EQ(changed.write("more"), 4);
+  }
+  const QByteArray theirs = bytesOf(sample);
+  item->save();
+  EXPECT_EQ(lastMessage(), "Can't save J File / J File " + sample + " changed since the editor copied it: it was "
+                           "not written over. The editor's changes stay in its working copy.");
+  EXPECT_EQ(bytesOf(sample), theirs);
+  EXPECT_TRUE(item->shouldSave()) << "still to be saved";
+  EXPECT_EQ(workingFiles().size(), 1) << "the working copy is kept";
+  EXPECT_TRUE(J::Zone::find("lobby", item->database()).valid());
+  item->saveAs(path("mine.j"));
+  EXPECT_NE(listed(path("mine.j"), "Zone").find("lobby"), std::string::npos) << "saved under another name";
+}
+
+// File > Exit and the main window's close button go through the close question of the project.
+TEST_F(DatabaseItem, ExitAndTheWindowsCloseAskFirstCancelKeepsTheEditorNoLeavesTheFileAndYesSavesIt) {
+  const QString sample = sampleDatabase();
+  const QByteArray original = bytesOf(sample);
+  const QString project = writeProject("exit.jep", {sample});
+  QMainWindow* window = JEditor::Manager::instance()->uiManager()->mainWindow()->widget();
+  QAction* exit = nullptr;
+  for (QAction* action : window->menuBar()->actions().at(0)->menu()->actions()) {
+    if (action->text() == QLatin1String("E&xit")) exit = action;
+  }
+  ASSERT_NE(exit, nullptr);
+  const auto openAndEdit = [&] {
+    openProject(project);
+    ASSERT_EQ(handler().itemCount(), 1u);
+    auto* item = dynamic_cast<JEditor::JFileItem*>(handler().item(0).get());
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(J::Zone::find("hall", item->database()).rename("lobby"), 0u);
+    item->markChanged();
+    window->show();
+  };
+  ASSERT_NO_FATAL_FAILURE(openAndEdit());
+  const auto asked = [this] { return prompter_->questions().back().caption; };
+
+  prompter_->answerButton(2);
+  exit->trigger();
+  EXPECT_EQ(asked(), "Save project settings and file(s) ?");
+  EXPECT_TRUE(window->isVisible()) << "Cancel keeps the editor";
+  ASSERT_NE(files().project(), nullptr);
+  EXPECT_EQ(bytesOf(sample), original);
+
+  prompter_->answerButton(1);
+  exit->trigger();
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(files().project(), nullptr);
+  EXPECT_EQ(bytesOf(sample), original) << "No leaves the file as it was";
+
+  ASSERT_NO_FATAL_FAILURE(openAndEdit());
+  prompter_->answerButton(0);
+  window->close();
+  EXPECT_EQ(asked(), "Save project settings and file(s) ?");
+  EXPECT_EQ(files().project(), nullptr);
+  EXPECT_NE(listed(sample, "Zone").find("lobby"), std::string::npos) << "Yes saves";
 }
 
 }  // namespace

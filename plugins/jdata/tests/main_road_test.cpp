@@ -2,7 +2,8 @@
 // engine screen headless): the tree lists the scene, a marker round the crate shows in the 3-D screen's pixels,
 // a camera drag and a Shift drag of the plinth move both, two undos put them back as the first picture showed
 // them, and after the moves again and Save All the data shell finds the plinth at its new place and no marker
-// in the file; a second database opened read-only stays as it was, byte for byte.
+// in the file, nor a temporary camera or the microphone, with the view unlocked or locked to the stored camera;
+// a second database opened read-only stays as it was, byte for byte.
 #include <QtCore/QRegularExpression>
 #include <QtGui/QAction>
 #include <QtGui/QWheelEvent>
@@ -67,6 +68,17 @@ Maths::Vec3<float> exportedPosition(const QByteArray& document, const char* grou
 
 class MainRoad : public SceneTree {
  protected:
+  // An export of the saved database warns of nothing and holds the sample's objects, none the editor made
+  // to show or to listen (markers, temporary cameras, the microphone).
+  static void expectOnlyTheSamplesObjects(const JkitTesting::CommandOutcome& exported, const QByteArray& document) {
+    EXPECT_EQ(exported.output.find("refers to"), std::string::npos) << exported.output;
+    EXPECT_EQ(exported.output.find("arning"), std::string::npos) << exported.output;
+    const QByteArray sample = bytesOf(QString(SAMPLE_SCENE));
+    for (const char* element : {"<Group", "<Camera", "<Microphone", "<Instance", "<Mesh", "<Light"}) {
+      EXPECT_EQ(document.count(element), sample.count(element)) << element;
+    }
+  }
+
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(SceneTree::SetUp());
     if (IsSkipped()) return;
@@ -198,10 +210,17 @@ TEST_F(MainRoad, MarksDrivesUndoesAndSavesTheSampleScene) {
   EXPECT_NEAR(saved.y, movedTo.position.y, 1e-4);
   EXPECT_NEAR(saved.z, movedTo.position.z, 1e-4);
   EXPECT_GT(std::fabs(saved.x - plinthAt.position.x) + std::fabs(saved.z - plinthAt.position.z), 1e-3);
-  EXPECT_EQ(document.count("<Instance name="), bytesOf(QString(SAMPLE_SCENE)).count("<Instance name="))
-      << "no marker was stored";
-  EXPECT_EQ(document.count("<Mesh name="), bytesOf(QString(SAMPLE_SCENE)).count("<Mesh name="));
+  expectOnlyTheSamplesObjects(exported, document);
   EXPECT_EQ(bytesOf(second_), secondBytes_) << "the read-only database is untouched";
+
+  // Locked to the stored camera, whose group the listening microphone joins, a save stores nothing of it.
+  cameras_->setCamera(J::Camera::find("camera"), true, false);
+  turn(3);
+  history->undo();
+  ASSERT_TRUE(files().saveAll());
+  const JkitTesting::CommandOutcome again = runJds(folder_.path(), "r sample.j -c 'exportXML locked.jml'");
+  ASSERT_EQ(again.status, 0) << again.output;
+  expectOnlyTheSamplesObjects(again, bytesOf(path("locked.jml")));
 }
 
 TEST_F(MainRoad, ARotateDragTurnsTheGroupAboutItsUpAndAGroupGoneMidDragEndsItWithoutAStep) {

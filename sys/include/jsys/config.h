@@ -50,4 +50,8 @@ JSYS_API int JIF_EnumerateConfigKeys(const char* key, char*** list);
 // Frees a list made by the two functions above; a null list is ignored.
 JSYS_API int JIF_FreeEnumerateConfig(char** list);
 
+// 1 when the last read of the store refused it as damaged, with the text that says so and where (cut to
+// `size` bytes); else 0 and an empty text.
+JSYS_API int JIF_ConfigStoreDamage(char* buffer, int32_t size);
+
 JSYS_END_DECLS

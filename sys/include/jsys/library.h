@@ -18,5 +18,8 @@ JSYS_API int JIF_GetExternalFunction(JIF_Library library, const char* name, void
 JSYS_API int JIF_UnloadExternal(JIF_Library library);
 // The text of the last failure of the functions above; successful calls leave it.
 JSYS_API const char* JIF_ImportError(void);
+// The loader's own words for the last library that failed to load ("...: undefined symbol: ..."), or the
+// system's text for its error code when the loader gave none.
+JSYS_API const char* JIF_ImportReason(void);
 
 JSYS_END_DECLS

@@ -2,26 +2,38 @@
 // given, runs until its main window closes and shuts down. With --screenshot it writes a picture of the main
 // window once the event loop has started and ends; with --save-all it saves the start file's project and
 // ends. Questions in both take their default answers. With --show-log the message log shows from the start.
+// SIGINT and SIGTERM end the run as File > Exit does, without the question: what was not saved is named on
+// the standard error and left unsaved.
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
+#include <QtCore/QSocketNotifier>
+#include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPixmap>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QTreeWidget>
 
 #include <memory>
+#include <string>
 
 #include "jemanager/batch_prompter.h"
 #include "jemanager/file_manager.h"
 #include "jemanager/main_window.h"
 #include "jemanager/manager.h"
+#include "jemanager/prompter.h"
 #include "jemanager/user_interface_manager.h"
 #include "jserver/application.h"
+#include "jsys/config.h"
 
 namespace {
 
@@ -51,8 +63,12 @@ struct Options {
   bool help = false;
 };
 
-// False for an option that is not ours, one without its value, or a second file.
-bool parse(int argc, char** argv, Options& options) {
+// The run time's options that end a loop of its own; the editor's loop is the toolkit's.
+const char* const kLoopOptions[] = {"-jticks", "-jscreenshot"};
+
+// Empty when the arguments are good; else what is wrong with them: an option that is not ours, one without
+// its value, or a second file.
+std::string parse(int argc, char** argv, Options& options) {
   bool haveFile = false;
   for (int index = 1; index < argc; ++index) {
     const char* argument = argv[index];
@@ -63,16 +79,38 @@ bool parse(int argc, char** argv, Options& options) {
     } else if (strcmp(argument, "--save-all") == 0) {
       options.saveAll = true;
     } else if (strcmp(argument, "--screenshot") == 0) {
-      if (++index == argc) return false;
+      if (++index == argc) return std::string("the option '") + argument + "' needs a file";
       options.screenshot = QString::fromLocal8Bit(argv[index]);
-    } else if (argument[0] == '-' || haveFile) {
-      return false;
+    } else if (argument[0] == '-') {
+      return std::string("unknown option '") + argument + "'";
+    } else if (haveFile) {
+      return std::string("a second file '") + argument + "'";
     } else {
       options.startFile = QString::fromLocal8Bit(argument);
       haveFile = true;
     }
   }
-  return true;
+  return std::string();
+}
+
+// Empty, or the refusal of a run-time option that the editor does not take.
+std::string loopOptionIn(int argc, char** argv) {
+  for (int index = 1; index < argc; ++index) {
+    for (const char* option : kLoopOptions) {
+      if (strcmp(argv[index], option) == 0) {
+        return std::string("the option '") + option +
+               "' ends the run time's own loop, which the editor does not run; --screenshot <file> writes a "
+               "picture of the main window";
+      }
+    }
+  }
+  return std::string();
+}
+
+int refuse(const std::string& reason) {
+  fprintf(stderr, "jeditor: %s\n", reason.c_str());
+  fputs(kUsage, stderr);
+  return kBadUsage;
 }
 
 // The main window as the display shows it: under X read from the screen, so that what draws into native
@@ -98,38 +136,106 @@ void settle(QMainWindow& window) {
   for (int turn = 0; turn < kSettlingTurns; ++turn) QCoreApplication::processEvents();
 }
 
-// Writes the picture and closes the main window, which ends the event loop.
-void takeScreenshot(const QString& file, bool& written) {
+JEditor::MainWindow* mainWindow() {
   JEditor::Manager* manager = JEditor::Manager::instance();
   const Utils::Ref<JEditor::UIManager> ui = manager ? manager->uiManager() : Utils::Ref<JEditor::UIManager>();
-  JEditor::MainWindow* mainWindow = ui ? ui->mainWindow() : nullptr;
-  if (mainWindow) {
-    settle(*mainWindow->widget());
-    written = picture(*mainWindow->widget()).save(file, "PNG");
-    mainWindow->widget()->close();
+  return ui ? ui->mainWindow() : nullptr;
+}
+
+Utils::Ref<JEditor::FileManager> fileManager() {
+  JEditor::Manager* manager = JEditor::Manager::instance();
+  return manager ? manager->fileManager() : Utils::Ref<JEditor::FileManager>();
+}
+
+// Closes the project without saving and then the main window, which ends the event loop; with a reason, the
+// files whose changes are lost are named with it.
+void closeWithoutSaving(const char* reason) {
+  if (const Utils::Ref<JEditor::FileManager> files = fileManager()) {
+    const QStringList unsaved = files->discardOpenFiles();
+    for (const QString& name : reason ? unsaved : QStringList()) {
+      fprintf(stderr, "jeditor: %s: the changes of '%s' were not saved\n", reason, name.toLocal8Bit().constData());
+    }
+  }
+  if (JEditor::MainWindow* window = mainWindow()) window->widget()->close();
+  QCoreApplication::quit();
+}
+
+// Writes the picture and closes the main window, which ends the event loop.
+void takeScreenshot(const QString& file, bool& written) {
+  if (JEditor::MainWindow* window = mainWindow()) {
+    settle(*window->widget());
+    written = picture(*window->widget()).save(file, "PNG");
   }
   if (!written) fprintf(stderr, "jeditor: cannot write the screenshot '%s'\n", file.toLocal8Bit().constData());
-  QCoreApplication::quit();
+  closeWithoutSaving(nullptr);
 }
 
 // Saves the open project and its files, then closes the main window, which ends the event loop.
 void saveAll(bool& saved) {
-  JEditor::Manager* manager = JEditor::Manager::instance();
-  const Utils::Ref<JEditor::FileManager> files = manager ? manager->fileManager() : Utils::Ref<JEditor::FileManager>();
+  const Utils::Ref<JEditor::FileManager> files = fileManager();
   saved = files && files->saveAll();
   if (!saved) fputs("jeditor: the project was not saved whole\n", stderr);
-  const Utils::Ref<JEditor::UIManager> ui = manager ? manager->uiManager() : Utils::Ref<JEditor::UIManager>();
-  if (JEditor::MainWindow* mainWindow = ui ? ui->mainWindow() : nullptr) mainWindow->widget()->close();
-  QCoreApplication::quit();
+  closeWithoutSaving(nullptr);
+}
+
+// The write end of the pipe that the signal handler writes to; the event loop reads the other end.
+int signalWriteEnd = -1;
+
+void onSignal(int) {
+  const char signalled = 1;
+  if (write(signalWriteEnd, &signalled, 1) < 0) return;
+}
+
+// How often a signalled run looks again whether the editor is free to end.
+constexpr int kSignalRetryMilliseconds = 50;
+
+// The run ends from the event loop's own turn while nothing is under way: a load, a save or another modal loop
+// first finishes; a question that is open is answered by closing its box.
+void endWhenIdle() {
+  JEditor::Manager* manager = JEditor::Manager::instance();
+  const bool busy = manager && manager->busy() > 0;
+  if (QThread::currentThread()->loopLevel() == 1 && !busy) {
+    closeWithoutSaving("ended by a signal");
+    return;
+  }
+  if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  QTimer::singleShot(kSignalRetryMilliseconds, endWhenIdle);
+}
+
+// SIGINT and SIGTERM reach the event loop through a pipe, where the run ends as File > Exit ends it.
+void endOnSignals() {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  signalWriteEnd = ends[1];
+  auto* notifier = new QSocketNotifier(ends[0], QSocketNotifier::Read, QCoreApplication::instance());
+  QObject::connect(notifier, &QSocketNotifier::activated, [notifier] {
+    notifier->setEnabled(false);
+    QTimer::singleShot(0, endWhenIdle);
+  });
+  struct sigaction action = {};
+  action.sa_handler = onSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+// A configuration store that jsys refuses keeps every setting from being read or kept: the user is told.
+void tellOfADamagedConfigurationStore() {
+  char damage[PATH_MAX + 256];
+  if (JIF_ConfigStoreDamage(damage, sizeof damage) == 0) return;
+  JEditor::Prompter::Message box;
+  box.kind = JEditor::Prompter::Kind::Warning;
+  box.caption = QStringLiteral("Configuration store damaged");
+  box.text = QString::fromLocal8Bit(damage);
+  JEditor::Prompter::current().message(box);
 }
 
 // The log's dock window is the main window's, made hidden with it.
 void showLog() {
-  JEditor::Manager* manager = JEditor::Manager::instance();
-  const Utils::Ref<JEditor::UIManager> ui = manager ? manager->uiManager() : Utils::Ref<JEditor::UIManager>();
-  JEditor::MainWindow* mainWindow = ui ? ui->mainWindow() : nullptr;
-  if (!mainWindow) return;
-  if (auto* log = mainWindow->widget()->findChild<QDockWidget*>(QStringLiteral("LogDisplayWidget"))) log->show();
+  JEditor::MainWindow* window = mainWindow();
+  if (!window) return;
+  if (auto* log = window->widget()->findChild<QDockWidget*>(QStringLiteral("LogDisplayWidget"))) log->show();
 }
 
 }  // namespace
@@ -143,15 +249,14 @@ extern "C" __attribute__((visibility("default"))) const char* __lsan_default_sup
 #endif
 
 int main(int argc, char** argv) {
+  const std::string loopOption = loopOptionIn(argc, argv);
+  if (!loopOption.empty()) return refuse(loopOption);
   if (J::Application::app().init(argc, argv) != 0) {
-    fputs(kUsage, stderr);
-    return kBadUsage;
+    return refuse("a run-time option lacks its value or has a bad one");
   }
   Options options;
-  if (!parse(argc, argv, options)) {
-    fputs(kUsage, stderr);
-    return kBadUsage;
-  }
+  const std::string wrong = parse(argc, argv, options);
+  if (!wrong.empty()) return refuse(wrong);
   if (options.help) {
     fputs(kUsage, stdout);
     return 0;
@@ -163,7 +268,9 @@ int main(int argc, char** argv) {
     JEditor::Prompter::install(batch.get());
   }
   JEditor::Manager::initQt(argc, argv);
+  endOnSignals();
   JEditor::Manager::initialise(options.startFile, nullptr);
+  tellOfADamagedConfigurationStore();
   if (options.showLog) showLog();
   bool written = false;
   bool saved = false;

@@ -1,7 +1,7 @@
 // The editor's program run as a program: its usage text, a bad option, under a virtual X server a batch run
 // with a test plug-in that loads it, shows the main window, writes the picture of it that the display shows
 // and, as the window closes, stores its geometry; and offscreen a batch Save All of a project of a test
-// plug-in's files, with every write possible and with the disk full.
+// plug-in's files, with every write possible and with the disk full; and a run that SIGTERM ends.
 #include <gtest/gtest.h>
 
 #include <QtGui/QColor>
@@ -9,6 +9,7 @@
 #include <QtGui/QPalette>
 #include <QtWidgets/QApplication>
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -43,14 +44,24 @@ const char kUsage[] =
 
 std::string program() { return JEDITOR_PROGRAM; }
 
-TEST(Program, HelpPrintsTheUsageAndABadOptionGivesItOnTheErrorStream) {
+TEST(Program, HelpPrintsTheUsageAndABadOptionIsNamedWithItOnTheErrorStream) {
   const Outcome help = run(program() + " --help 2>/dev/null");
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.output, kUsage);
-  for (const char* bad : {"--bogus", "--screenshot", "a.jep b.jep", "-jstep"}) {
+  const std::string loop = "' ends the run time's own loop, which the editor does not run; --screenshot <file> "
+                           "writes a picture of the main window";
+  const std::pair<const char*, std::string> cases[] = {
+      {"--bogus", "unknown option '--bogus'"},
+      {"--screenshot", "the option '--screenshot' needs a file"},
+      {"a.jep b.jep", "a second file 'b.jep'"},
+      {"-jstep", "a run-time option lacks its value or has a bad one"},
+      {"-jticks 5", "the option '-jticks" + loop},
+      {"-jheadless -jscreenshot shot.png", "the option '-jscreenshot" + loop},
+  };
+  for (const auto& [bad, reason] : cases) {
     const Outcome wrong = run(program() + " " + bad + " 2>&1 >/dev/null");
     EXPECT_EQ(wrong.status, 2) << bad;
-    EXPECT_EQ(wrong.output, kUsage) << bad;
+    EXPECT_EQ(wrong.output, "jeditor: " + reason + "\n" + kUsage) << bad;
   }
 }
 
@@ -183,6 +194,41 @@ TEST(Program, ABatchSaveAllOnAFullDiskEndsWithExitOneAndLeavesTheOldProjectFile)
   EXPECT_EQ(editor.status, 1) << editor.output;
   EXPECT_NE(editor.output.find("jeditor: the project was not saved whole"), std::string::npos) << editor.output;
   EXPECT_EQ(readText(project), before);
+}
+
+TEST(Program, SigtermEndsTheRunAsExitDoesNamingWhatWasNotSavedAndLeavesNoWorkingCopies) {
+  const std::string dir = folder() + "/signalled";
+  makeEmptyFolder(dir);
+  makeEmptyFolder(dir + "/tmp");
+  const std::string project = writeBatchProject(dir);
+  writeText(dir + "/sigterm.tst", "old");
+  std::string document = readText(project);
+  document.insert(document.find("</Project>"), "<File filename=\"" + dir + "/sigterm.tst\"/>");
+  writeText(project, document);
+
+  const Outcome editor = run("TMPDIR='" + dir + "/tmp' " + program() + " '" + project + "' 2>&1");
+  EXPECT_EQ(editor.status, 0) << editor.output;
+  EXPECT_NE(editor.output.find("jeditor: ended by a signal: the changes of '" + dir + "/Level.tst' were not saved"),
+            std::string::npos)
+      << editor.output;
+  EXPECT_EQ(readText(dir + "/Level.tst"), "old");
+  EXPECT_EQ(readText(project), document) << "the project file as it was";
+  std::string left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir + "/tmp")) {
+    if (entry.path().filename().string().rfind("jeditor-", 0) == 0) left += entry.path().string() + " ";
+  }
+  EXPECT_EQ(left, "") << "the working copies went with the run";
+}
+
+TEST(Program, AConfigurationStoreThatIsRefusedAsDamagedIsToldInABox) {
+  const std::string damaged = folder() + "/damaged.config";
+  writeText(damaged, "VeskSoft configuration 1\nkey A B\n");
+  const Outcome editor = run("JIF_CONFIG_FILE='" + damaged + "' " + program() + " --save-all 2>&1");
+  EXPECT_NE(editor.output.find("Asked (warning) 'Configuration store damaged': 'The configuration store \"" +
+                               damaged + "\" is damaged at line 2"),
+            std::string::npos)
+      << editor.output;
+  EXPECT_EQ(readText(damaged), "VeskSoft configuration 1\nkey A B\n");
 }
 
 // A project of two test files with a data block of a plug-in that is absent and an entry of a file that no

@@ -1,10 +1,15 @@
 // The float editor driven by keys and the mouse: its range, labels and slider position, the exponent buttons
 // and their limits, typed values committed once or refused with the messages, and the empty range.
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionSlider>
+#include <QtWidgets/QVBoxLayout>
+
+#include <memory>
+#include <vector>
 
 #include "jewidgets/float_scaled_slider.h"
 #include "jewidgets/focus_line_edit.h"
@@ -197,6 +202,57 @@ TEST_F(FloatScaledSliderTest, AnEmptyRangeHasTheSliderAtItsStart) {
   EXPECT_EQ(maxText(), "1e+06");
   EXPECT_EQ(position(), 0);
   EXPECT_EQ(slider_->value(), 1000000.0f);
+}
+
+// A form that holds a slider and takes its commits, as a property page does.
+class SliderForm : public QWidget {
+ public:
+  SliderForm() : slider(new FloatScaledSlider(this)) {
+    new QVBoxLayout(this);
+    layout()->addWidget(slider);
+    layout()->addWidget(new QLineEdit(this));
+    connect(slider, &FloatScaledSlider::valueChanged, this, &SliderForm::take);
+  }
+  ~SliderForm() override { ++*gone; }
+  void take(float value) {
+    EXPECT_EQ(*gone, 0) << "a commit into a form being destroyed";
+    committed.push_back(value);
+  }
+  FloatScaledSlider* slider;
+  std::vector<float> committed;
+  std::shared_ptr<int> gone = std::make_shared<int>(0);
+};
+
+TEST(FloatScaledSliderGoing, DestroyingTheSliderOrItsWindowWhileItsEditHasTheFocusCommitsNothing) {
+  for (const bool wholeWindow : {false, true}) {
+    SCOPED_TRACE(wholeWindow ? "the window" : "the slider");
+    JEditor::ScriptedPrompter prompter;
+    auto* form = new SliderForm;
+    form->show();
+    QApplication::setActiveWindow(form);
+    FocusLineEdit* edit = form->slider->findChild<FocusLineEdit*>(QStringLiteral("edtValue_"));
+    ASSERT_NE(edit, nullptr);
+    for (const char* typed : {"0.25", "abc"}) {
+      typeInto(edit, typed);
+      ASSERT_TRUE(edit->hasFocus());
+      if (wholeWindow) break;
+      delete form->slider;
+      form->slider = new FloatScaledSlider(form);
+      form->layout()->addWidget(form->slider);
+      edit = form->slider->findChild<FocusLineEdit*>(QStringLiteral("edtValue_"));
+    }
+    const std::vector<float> committed = form->committed;
+    delete form;
+    EXPECT_TRUE(committed.empty());
+    EXPECT_TRUE(prompter.questions().empty()) << "no message for the bad text left in the edit";
+  }
+  JEditor::ScriptedPrompter prompter;
+  auto* alone = new FloatScaledSlider;
+  alone->show();
+  QApplication::setActiveWindow(alone);
+  typeInto(alone->findChild<FocusLineEdit*>(QStringLiteral("edtValue_")), "abc");
+  delete alone;
+  EXPECT_TRUE(prompter.questions().empty()) << "a slider that is a window of its own";
 }
 
 }  // namespace

@@ -72,7 +72,10 @@ bool DX8Device::open(const OpenRequest& request, Draw::OSWindow* window) {
   IDirectSound8* sound = nullptr;
   const HRESULT created = DirectSoundCreate8(guid, &sound, nullptr);
   if (FAILED(created)) {
-    logError(__LINE__, "Could not create IDIRECTSOUND object : %s", soundErrorText(created));
+    // No sound device at all is no fault of the driver's: the caller tells the user that sound is off.
+    if (created != DSERR_NODRIVER) {
+      logError(__LINE__, "Could not create IDIRECTSOUND object : %s", soundErrorText(created));
+    }
     return false;
   }
   // A device whose earlier open failed lets go of what that open made.

@@ -55,7 +55,7 @@ TEST_F(OpenTest, ADeviceNameChoosesTheEnumeratedDeviceAndAnUnknownOneTheDefault)
             (std::vector<std::string>{"DirectSoundCreate8 BC", "DirectSoundCreate8 default"}));
 }
 
-TEST_F(OpenTest, EachFailureIsLoggedWithItsTextAndLeavesTheDeviceClosed) {
+TEST_F(OpenTest, EachFailureButAMissingDeviceIsLoggedWithItsTextAndLeavesTheDeviceClosed) {
   struct Case {
     DSound::Injected call;
     HRESULT result;
@@ -63,8 +63,6 @@ TEST_F(OpenTest, EachFailureIsLoggedWithItsTextAndLeavesTheDeviceClosed) {
     const char* message;
   };
   const Case cases[] = {
-      {DSound::Injected::Create, DSERR_NODRIVER, 0,
-       "Could not create IDIRECTSOUND object : No sound driver is available for use"},
       {DSound::Injected::Create, static_cast<HRESULT>(0x88780001u), 0,
        "Could not create IDIRECTSOUND object : Unknown error code"},
       {DSound::Injected::CooperativeLevel, DSERR_ALLOCATED, 0,
@@ -85,6 +83,12 @@ TEST_F(OpenTest, EachFailureIsLoggedWithItsTextAndLeavesTheDeviceClosed) {
     EXPECT_NE(log_->lines[0].find(test.message), std::string::npos) << log_->lines[0];
     EXPECT_NE(log_->lines[0].find("DXSound8 driver"), std::string::npos);
   }
+  // No sound device at all is the caller's to tell, once: the driver logs nothing.
+  log_->lines.clear();
+  DSound::injectResult(DSound::Injected::Create, DSERR_NODRIVER);
+  EXPECT_FALSE(open(parameters(0)));
+  EXPECT_FALSE(device_->isOpen());
+  EXPECT_TRUE(log_->lines.empty()) << log_->lines.front();
   EXPECT_TRUE(open(parameters(1)));
 }
 

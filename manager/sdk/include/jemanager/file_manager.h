@@ -5,6 +5,7 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include "jemanager/export.h"
 #include "jemanager/file_handler.h"
@@ -61,6 +62,9 @@ class JEMANAGER_API FileManager : public QObject, public Utils::Object {
   virtual bool saveAll() = 0;
   // A fresh name in a folder of this process's own inside the temporary folder; null on failure.
   virtual QString tempFileName() = 0;
+  // Closes the project without asking and without saving anything; the names of the files whose changes were
+  // not saved, and the project's own when it had changes.
+  virtual QStringList discardOpenFiles() = 0;
 
  public slots:
   // Closes the project, asking about unsaved changes; the flag becomes false when the user cancels or a

@@ -718,6 +718,17 @@ void FileManagerImpl::closeOpenFiles(bool* ok) {
   closeProject(ok, closedName, true);
 }
 
+QStringList FileManagerImpl::discardOpenFiles() {
+  QStringList unsaved;
+  if (!project_) return unsaved;
+  if (project_->changed()) unsaved.append(project_->fileName());
+  const Utils::Vector<FileItem::REF> modified = modifiedFiles();
+  for (uint32_t index = 0; index < modified.count(); ++index) unsaved.append(modified[index]->fileName());
+  QString closedName;
+  finishClose(false, closedName);
+  return unsaved;
+}
+
 void FileManagerImpl::reload() {
   if (!project_) return;
   bool ok = true;

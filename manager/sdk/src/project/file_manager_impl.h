@@ -45,6 +45,7 @@ class JEMANAGER_API FileManagerImpl : public FileManager {
   FileItem::REF createFileInProject(FileHandler* handler, QWidget* parent) override;
   FileItem::REF addFileToProject(FileHandler* handler, QWidget* parent) override;
   bool saveAll() override;
+  QStringList discardOpenFiles() override;
   QString tempFileName() override;
 
   void addFileMenuItems(QMenu* fileMenu, QToolBar* toolBar, QMainWindow* mainWindow);

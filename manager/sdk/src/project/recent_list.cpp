@@ -2,6 +2,8 @@
 
 #include <QtWidgets/QMenu>
 
+#include <algorithm>
+
 #include "jsys/config.h"
 
 namespace JEditor {
@@ -25,12 +27,14 @@ RecentList::~RecentList() { save(); }
 
 QByteArray RecentList::key(const QString& suffix) const { return (prefix_ + suffix).toUtf8(); }
 
+// A stored size beyond the list's maximum reads only the entries the list can hold.
 void RecentList::load() {
   entries_.clear();
-  int32_t count = 0;
-  if (JIF_GetConfigNumber(key(QStringLiteral(".Size")).constData(), &count) != 0) return;
+  int32_t stored = 0;
+  if (JIF_GetConfigNumber(key(QStringLiteral(".Size")).constData(), &stored) != 0) return;
+  const int64_t count = std::min<int64_t>(stored, maximum_);
   char text[kEntrySize];
-  for (int32_t index = 0; index < count; ++index) {
+  for (int64_t index = 0; index < count; ++index) {
     if (JIF_GetConfigString(key(QStringLiteral(".Entry%1").arg(index)).constData(), text, sizeof text) == 0) {
       entries_.append(QString::fromUtf8(text));
     }

@@ -1,10 +1,16 @@
 // libJEPlugTestFiles: a file handler of ".tst" files whose items, listed with "dirty" in their bag, have changes
-// that saving writes into the file ("saved"); each file loaded is logged as a warning.
+// that saving writes into the file ("saved"); each file loaded is logged as a warning. A file whose name begins
+// with "sigterm" writes a working copy into the file manager's temporary folder and sends the process SIGTERM
+// as it loads, as a user's kill arriving while the editor runs.
+#include <signal.h>
+
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 
 #include <vector>
 
 #include "jemanager/file_handler.h"
+#include "jemanager/file_manager.h"
 #include "jemanager/manager.h"
 #include "jemanager/plugin_manager.h"
 #include "jutils/log.h"
@@ -62,6 +68,7 @@ class TextHandler : public JEditor::FileHandler {
     Utils::Log::theLog()->print(Utils::MessageClass::Warning, "JEPlugTestFiles", -2, __FILE__, __LINE__,
                                 "Loading test file '%s'", fileName.toUtf8().constData());
     items_.push_back(JEditor::FileItem::REF(new TextItem(this, fileName, data)));
+    if (QFileInfo(fileName).fileName().startsWith(QLatin1String("sigterm"))) signalWithAWorkingCopy();
     return items_.back();
   }
   void closeAll() override { items_.clear(); }
@@ -79,6 +86,14 @@ class TextHandler : public JEditor::FileHandler {
   QString dependency(unsigned int) override { return QString(); }
 
  private:
+  static void signalWithAWorkingCopy() {
+    const Utils::Ref<JEditor::FileManager> files = JEditor::Manager::instance()->fileManager();
+    QFile copy(files->tempFileName());
+    if (copy.open(QIODevice::WriteOnly)) copy.write("copy");
+    copy.close();
+    raise(SIGTERM);
+  }
+
   std::vector<JEditor::FileItem::REF> items_;
 };
 

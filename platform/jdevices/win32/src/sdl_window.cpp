@@ -32,6 +32,8 @@ bool SdlWindow::videoAvailable() {
   // Windows take their contexts from EGL as headless surfaces do: a thread cannot hold a GLX context and an
   // EGL one in turn.
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  // The program owns SIGINT and SIGTERM: nothing here reads the quit event SDL would turn them into.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   return SDL_WasInit(SDL_INIT_VIDEO) != 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 

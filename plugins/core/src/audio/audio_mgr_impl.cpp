@@ -3,6 +3,8 @@
 #include "audio/audio_driver.h"
 #include "audio/audio_mgr_pref.h"
 #include "audio/mike_pref.h"
+#include "jemanager/file_manager.h"
+#include "jemanager/manager.h"
 #include "jemanager/plugin_manager.h"
 #include "jemanager/plugin_tool.h"
 #include "jeplugcore/camera_select.h"
@@ -39,6 +41,7 @@ void AudioMgrImpl::initialise(int stage) {
   if (stage != 0) return;
   followPrefs();
   followCameraSelect();
+  followSaves();
   reopen();
 }
 
@@ -61,6 +64,22 @@ void AudioMgrImpl::onActiveCameraChanged(const J::Camera& camera) {
   applyMicrophone();
 }
 
+void AudioMgrImpl::unplug() {
+  if (!microphone_.valid()) return;
+  BusyBracket busy;
+  unpluggedGroup_ = microphone_.group();
+  dropMicrophone();
+}
+
+void AudioMgrImpl::replug() {
+  const J::Group group = unpluggedGroup_;
+  unpluggedGroup_ = J::Group();
+  if (!group.valid() || microphone_.valid()) return;
+  BusyBracket busy;
+  microphone_ = J::Microphone::create(nullptr, group, J::Database::transient());
+  applyMicrophone();
+}
+
 void AudioMgrImpl::followPrefs() {
   AudioMgrPref& prefs = AudioMgrPref::instance();
   connect(&prefs, &AudioMgrPref::changedEnabled, this, &AudioMgrImpl::reopen);
@@ -79,6 +98,14 @@ void AudioMgrImpl::followCameraSelect() {
   const Utils::Ref<Tool> tool = plugins ? plugins->tool(QString::fromUtf8(CameraSelect::kToolKey)) : Utils::Ref<Tool>();
   if (auto* cameras = dynamic_cast<CameraSelect*>(tool.get())) {
     connect(cameras, &CameraSelect::activeCameraChanged, this, &AudioMgrImpl::onActiveCameraChanged);
+  }
+}
+
+void AudioMgrImpl::followSaves() {
+  Manager* manager = Manager::instance();
+  if (const Utils::Ref<FileManager> files = manager ? manager->fileManager() : Utils::Ref<FileManager>()) {
+    connect(files.get(), &FileManager::saveUnplugData, this, &AudioMgrImpl::unplug);
+    connect(files.get(), &FileManager::saveReplugData, this, &AudioMgrImpl::replug);
   }
 }
 

@@ -16,7 +16,9 @@
 #include "camera/camera_select_impl.h"
 #include "camera/object_name.h"
 #include "jejwidgets/j_file_handler.h"
+#include "jejwidgets/j_object_item_builder.h"
 #include "jejwidgets/jdata.h"
+#include "jejwidgets/lookups.h"
 #include "jemanager/main_window.h"
 #include "jemanager/manager.h"
 #include "jemanager/prompter.h"
@@ -205,10 +207,15 @@ void CameraSelectImpl::updateControls() {
   for (QAction* action : {acLock_.data(), previous_.data(), next_.data(), previousInZone_.data(), nextInZone_.data()}) {
     action->setEnabled(haveReference);
   }
-  properties_->setEnabled(active_.valid());
+  properties_->setEnabled(active_.valid() && cameraHasProperties());
   acCamLight_->setEnabled(active_.valid());
   playPath_->setEnabled(haveReference && active_.valid() && path(nameOf(reference_)));
   duplicate_->setEnabled(active_.valid() && canDuplicate());
+}
+
+// Only a camera builder that offers a properties dialog makes the entry do something.
+bool CameraSelectImpl::cameraHasProperties() {
+  return dynamic_cast<JOIBProperties*>(findObjectItemBuilder(QStringLiteral("JtCameraInstance"))) != nullptr;
 }
 
 bool CameraSelectImpl::canDuplicate() const {

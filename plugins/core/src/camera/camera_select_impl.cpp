@@ -96,11 +96,11 @@ void CameraSelectImpl::makeTemporaryCopy() {
   const J::Zone zone = referenceGroup.zone();
   if (!reference_.valid() || !referenceGroup.valid() || !zone.valid()) return;
   const J::Group root = zone.root();
-  J::Group group = J::Group::create(nullptr, root, J::Database());
+  J::Group group = J::Group::create(nullptr, root, J::Database::transient());
   group.setPosition(referenceGroup.position(root), root);
   group.setOrientation(referenceGroup.orientation(root), root);
   group.setScale(referenceGroup.scaleVec());
-  J::Camera camera = J::Camera::create(nullptr, group, J::Database());
+  J::Camera camera = J::Camera::create(nullptr, group, J::Database::transient());
   camera.setFrustumScreen(reference_.frustumScreen());
   camera.setFrontClip(reference_.frontClip());
   camera.setFarClip(reference_.farClip());
@@ -200,8 +200,8 @@ void CameraSelectImpl::setZone(const J::Zone& zone, bool history) {
   if (zone.valid()) {
     // The box is taken before the new camera stands at the zone's origin, where it would count.
     const Maths::Box3f box = VisHelpers::heavyBox(zone);
-    J::Group group = J::Group::create(nullptr, zone.root(), J::Database());
-    J::Camera camera = J::Camera::create(nullptr, group, J::Database());
+    J::Group group = J::Group::create(nullptr, zone.root(), J::Database::transient());
+    J::Camera camera = J::Camera::create(nullptr, group, J::Database::transient());
     const float depth = box.max.z - box.min.z;
     camera.setFarClip(depth > 0.0f ? kFarClipPerDepth * depth : kFarClipWithoutDepth);
     group.setPosition((box.min + box.max) * 0.5f, zone.root());

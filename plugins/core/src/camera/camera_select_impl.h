@@ -142,6 +142,7 @@ class CameraSelectImpl : public CameraSelect {
   void updateControls();
   void updateStatusLabel();
   bool canDuplicate() const;
+  static bool cameraHasProperties();
   void addLight();
   void removeLight();
   static void selectInCombo(QComboBox* combo, const QString& text);

@@ -105,22 +105,42 @@ void ScreenWidget::setFullScreen(bool on) {
   if (on == fullScreen_) return;
   QWidget* sub = parentWidget();
   if (on) {
+    keepFramePlace(qobject_cast<QMdiSubWindow*>(sub));
     setParent(nullptr, Qt::WindowFlags());
-    if (auto* mdi = qobject_cast<QMdiSubWindow*>(sub)) mdi->deleteLater();
+    // The empty frame leaves the workspace at once: one still there, maximised, would fight a new frame.
+    if (auto* mdi = qobject_cast<QMdiSubWindow*>(sub)) {
+      if (mdi->mdiArea()) mdi->mdiArea()->removeSubWindow(mdi);
+      mdi->deleteLater();
+    }
     move(0, 0);
     showMaximized();
     showFullScreen();
   } else {
-    // The workspace's frame shows the window, normal: maximising it as well makes Qt's workspace swing between
-    // the frame's two layouts for good.
     setParent(nullptr, Qt::WindowFlags());
     // The workspace's frame follows its window's state: full screen must not come along.
     setWindowState(Qt::WindowNoState);
     putInWorkspace();
-    QWidget* shown = parentWidget() ? parentWidget() : this;
-    shown->showNormal();
+    restoreFramePlace();
   }
   fullScreen_ = on;
+}
+
+void ScreenWidget::keepFramePlace(QMdiSubWindow* frame) {
+  frameWasMaximised_ = frame && frame->isMaximized();
+  frameGeometry_ = frame ? frame->geometry() : QRect();
+}
+
+// The workspace's frame comes back as it was: maximised, or normal at its old place.
+void ScreenWidget::restoreFramePlace() {
+  auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+  if (!frame) {
+    showNormal();
+  } else if (frameWasMaximised_) {
+    frame->showMaximized();
+  } else {
+    if (frameGeometry_.isValid()) frame->setGeometry(frameGeometry_);
+    frame->showNormal();
+  }
 }
 
 bool ScreenWidget::isFrameOf(QObject* receiver) const {

@@ -1,13 +1,16 @@
 // The screen window: the document window of the main window's workspace that frames the screen view, shows
-// its focus in the frame's colour, names the active layer set in its caption and switches to full screen.
+// its focus in the frame's colour, names the active layer set in its caption and switches to full screen and
+// back into the workspace as its frame was.
 // It watches the application's mouse presses on its frame so that a drag resizes the engine screen once.
 #pragma once
 
+#include <QtCore/QRect>
 #include <QtWidgets/QMainWindow>
 
 #include "jemanager/je_screen.h"
 
 class QFrame;
+class QMdiSubWindow;
 
 namespace JEditor {
 
@@ -52,11 +55,16 @@ class ScreenWidget : public QMainWindow {
   void setCaption(const QString& text);
   bool isFrameOf(QObject* receiver) const;
   void putInWorkspace();
+  // The frame's state and place before full screen, taken back after.
+  void keepFramePlace(QMdiSubWindow* frame);
+  void restoreFramePlace();
 
   Screen* owner_;
   ScreenView* view_ = nullptr;
   QFrame* frame_;
   bool fullScreen_ = false;
+  bool frameWasMaximised_ = false;
+  QRect frameGeometry_;
 };
 
 }  // namespace JEditor

@@ -46,7 +46,9 @@ void mark(VisManager& marks, const J::Object& object, bool on) {
 void addObjectEntries(QMenu& menu, const MenuPick& pick, Controller& controller) {
   const J::Object object = pick.object;
   if (!object.valid()) return;
-  QObject::connect(menu.addAction(QStringLiteral("Properties")), &QAction::triggered, [object] {
+  QAction* properties = menu.addAction(QStringLiteral("Properties"));
+  properties->setEnabled(dynamic_cast<JOIBProperties*>(findObjectItemBuilder(object)) != nullptr);
+  QObject::connect(properties, &QAction::triggered, [object] {
     if (JData* data = getJData()) data->showProperties(object);
   });
   if (VisManager* marks = getVisManager()) {

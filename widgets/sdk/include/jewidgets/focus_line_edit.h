@@ -1,5 +1,5 @@
 // A line edit that reports Return and the loss of the keyboard focus as one signal, so that a page commits an
-// edit either way.
+// edit either way; the focus lost because its window goes (hidden, closed or destroyed) is not reported.
 #pragma once
 
 #include <QtWidgets/QLineEdit>
