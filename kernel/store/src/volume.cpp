@@ -712,13 +712,17 @@ unsigned int Volume::getElement(DStream& data, unsigned int pos, unsigned int si
     failedReads.fetch_add(1, std::memory_order_relaxed);
     return Utils::raiseError(kFileCorrupt);
   }
-  unsigned int result = checkSaveInForce();
+  // A writer never overwrites what the header on the file names before it commits a newer save: bytes read
+  // while the save this volume read is still in force afterwards are that save's. Once a newer one is known
+  // to be in force, nothing is read.
+  unsigned int result = overtaken_ ? Utils::recordError(kFileReadError) : 0;
   if (result == 0) {
     takeImage();
     result = getElementRaw(data, pos - kHeadSize, size + kHeadSize);
     // The element lies where the save this volume read names it only while that save is still in force: bytes
-    // read once a newer save was committed are refused before they are looked at, not taken for damage.
-    const unsigned int superseded = result == 0 ? checkSaveInForce() : 0;
+    // read, or a read failed, once a newer save was committed are refused before they are looked at, not taken
+    // for damage.
+    const unsigned int superseded = checkSaveInForce();
     if (superseded != 0) {
       data.reset();
       return superseded;
