@@ -1,10 +1,11 @@
 // Naming objects and finding them by name: N knowable objects interned into a volume and named through the
-// knowledge base (the volume's scope, its label index and its object map), flushed once. Lookups by name run
+// knowledge base (the volume's scope, its label index and its object map), flushed once, at 10^5 and 10^6,
+// beside the same names and OIDs put into SQLite (WAL, synchronous=FULL) and LMDB. Lookups by name run
 // in a fresh process, the benchmark's own program started again in its lookup mode, which opens the file
-// (untimed), times its lookups and hands back their wall and CPU seconds: against the kit's file mounted and
-// its scope added to the knowledge base, against an SQLite table (name TEXT PRIMARY KEY, oid BLOB, in WAL
-// mode with synchronous=FULL) and against LMDB (name to OID), once more with every page of its map read
-// before the timing starts; each peer's lookups in one read transaction, at 10^4, 10^5 and 10^6 names, each
+// (untimed), times its lookups and hands back their wall and CPU seconds: against the kit's file mounted
+// (writable, and read only as the viewer mounts it) and its scope added to the knowledge base, against an
+// SQLite table (name TEXT PRIMARY KEY, oid BLOB, in WAL mode with synchronous=FULL) and against LMDB (name
+// to OID), once more with every page of its map read before the timing starts; each peer's lookups in one read transaction, at 10^4, 10^5 and 10^6 names, each
 // figure the median of three runs; the unmount of a volume whose named objects are all still in memory, at
 // 10^4, 10^5 and 10^6, each run in a process of its own, as the first such volume of the process and as the
 // fourth; and the floor of the lookups by name, the reads and checks of the index nodes they loaded.
@@ -81,6 +82,13 @@ JtVolume* mount(const std::string& path) {
   return (result & 0x80000000u) ? nullptr : volume;
 }
 
+// The volume as the viewer and every reader mount it.
+JtVolume* mountReadOnly(const std::string& path) {
+  JtVolume* volume = nullptr;
+  const unsigned int result = JtStoreState::theStoreState().attachVol(path.c_str(), 0, 1, 0, &volume);
+  return (result & 0x80000000u) ? nullptr : volume;
+}
+
 void unmount(JtVolume* volume) {
   JtKB::theKB().removeScope(volume);
   JtStoreState::theStoreState().detatchVol(volume);
@@ -137,7 +145,8 @@ void BM_KBNameObjects(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_KBNameObjects)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_KBNameObjects)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)
+    ->Repetitions(3)->ReportAggregatesOnly(true);
 
 // Wall and CPU seconds; negative when not measured.
 struct Times {
@@ -241,17 +250,17 @@ std::string keyOf(const OID& oid) {
 }
 
 // The stores the lookups by name run against, named as the lookup mode takes them.
-enum Store { kKit, kSqlite, kLmdb, kLmdbMapTouched };
-const char* const kStoreNames[] = {"kit", "sqlite", "lmdb", "lmdb-touched"};
+enum Store { kKit, kKitReadOnly, kSqlite, kLmdb, kLmdbMapTouched };
+const char* const kStoreNames[] = {"kit", "kit-read-only", "sqlite", "lmdb", "lmdb-touched"};
 // The first argument of the program started again to run lookups in a fresh process.
 constexpr const char* kLookupMode = "--lookups-in-fresh-process";
 constexpr std::size_t kKeySize = 12;
 
 // Each of these opens the store's file at `path` untimed, then times the lookups of `names` in it into
 // `times`; true when the i-th lookup found the key `expected[i]`.
-bool kitLookups(const std::string& path, const std::vector<std::string>& names,
+bool kitLookups(const std::string& path, bool readOnly, const std::vector<std::string>& names,
                 const std::vector<std::string>& expected, Times& times) {
-  JtVolume* volume = mount(path);
+  JtVolume* volume = readOnly ? mountReadOnly(path) : mount(path);
   if (!volume || JtKB::theKB().addScope(volume) != 0) return false;
   bool ok = true;
   const Stopwatch clock;
@@ -319,7 +328,8 @@ int runLookups(char** argv) {
   }
   Times times;
   bool ok = false;
-  if (store == kStoreNames[kKit]) ok = kitLookups(path, names, expected, times);
+  if (store == kStoreNames[kKit]) ok = kitLookups(path, false, names, expected, times);
+  if (store == kStoreNames[kKitReadOnly]) ok = kitLookups(path, true, names, expected, times);
   if (store == kStoreNames[kSqlite]) ok = sqliteLookups(path, names, expected, times);
   if (store == kStoreNames[kLmdb]) ok = lmdbLookups(path, false, names, expected, times);
   if (store == kStoreNames[kLmdbMapTouched]) ok = lmdbLookups(path, true, names, expected, times);
@@ -380,7 +390,7 @@ void findByNameInFreshProcess(benchmark::State& state, Store store, const Scratc
   state.SetItemsProcessed(state.iterations() * kLookups);
 }
 
-void BM_KBFindByName(benchmark::State& state) {
+void kitFindByName(benchmark::State& state, Store store) {
   const int count = static_cast<int>(state.range(0));
   ScratchFolder scratch("kb-bench");
   std::vector<OID> oids;
@@ -389,9 +399,16 @@ void BM_KBFindByName(benchmark::State& state) {
   std::vector<std::string> keys;
   keys.reserve(count);
   for (const OID& oid : oids) keys.push_back(keyOf(oid));
-  findByNameInFreshProcess(state, kKit, scratch, path, keys);
+  findByNameInFreshProcess(state, store, scratch, path, keys);
 }
+
+void BM_KBFindByName(benchmark::State& state) { kitFindByName(state, kKit); }
 BENCHMARK(BM_KBFindByName)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Repetitions(3)
+    ->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same lookups through a read-only mount.
+void BM_KBFindByNameReadOnly(benchmark::State& state) { kitFindByName(state, kKitReadOnly); }
+BENCHMARK(BM_KBFindByNameReadOnly)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Repetitions(3)
     ->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Where a stored element lies and how long it is.
@@ -483,6 +500,25 @@ bool sqliteNames(const std::string& path, int count, std::vector<std::string>& k
   return ok && db.exec("COMMIT");
 }
 
+// Naming the objects in SQLite: the names and their OIDs inserted in one transaction and committed.
+void BM_SqliteNameObjects(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    ScratchFolder scratch("kb-bench");
+    std::vector<std::string> keys;
+    keys.reserve(count);
+    state.ResumeTiming();
+    if (!sqliteNames(scratch.file("names.db"), count, keys)) {
+      state.SkipWithError("insert failed");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_SqliteNameObjects)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)
+    ->Repetitions(3)->ReportAggregatesOnly(true);
+
 void BM_SqliteFindByName(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   ScratchFolder scratch("kb-bench");
@@ -510,6 +546,25 @@ bool lmdbNames(const std::string& path, int count, std::vector<std::string>& key
   }
   return ok && database.commit();
 }
+
+// Naming the objects in LMDB: one write transaction, committed.
+void BM_LmdbNameObjects(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    ScratchFolder scratch("kb-bench");
+    std::vector<std::string> keys;
+    keys.reserve(count);
+    state.ResumeTiming();
+    if (!lmdbNames(scratch.file("names.mdb"), count, keys)) {
+      state.SkipWithError("insert failed");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_LmdbNameObjects)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)
+    ->Repetitions(3)->ReportAggregatesOnly(true);
 
 void lmdbFindByName(benchmark::State& state, Store store) {
   const int count = static_cast<int>(state.range(0));

@@ -3,12 +3,12 @@
 // an SQLite (oid, blob) table with a primary key, all in one transaction or batch.
 // - Durable commits side by side at 10^4, 10^5 and 10^6 objects: the store's synced flush, LMDB's synced
 //   commit, a LevelDB batch written with sync and SQLite in WAL mode with synchronous=FULL.
-// - The unsynced pair at 10^4 and 10^5: the store's flush without its syncs and SQLite with synchronous=OFF;
-//   then 1% of the objects change and are written again (one flush, one transaction).
+// - The unsynced pair at 10^4, 10^5 and 10^6: the store's flush without its syncs and SQLite with
+//   synchronous=OFF; then 1% of the objects change and are written again (one flush, one transaction).
 // - Cold random loads after a reopen: the file re-attached by the store state (a fresh mount: no record or
-//   object of the file is in memory), a fresh LMDB environment, a fresh LevelDB handle (its block cache empty)
-//   and a fresh SQLite connection, the peers' loads in one read transaction; each item is unpacked as the
-//   store's are. LMDB runs once more with every page of its map read before the timing starts, since its
+//   object of the file is in memory), writable and read only, a fresh LMDB environment, a fresh LevelDB
+//   handle (its block cache empty) and a fresh SQLite connection, the peers' loads in one read transaction;
+//   each item is unpacked as the store's are. LMDB runs once more with every page of its map read before the timing starts, since its
 //   cold figure is mostly the page faults of its first reads and moves with the machine.
 // - A flush with nothing changed and the detach of a volume whose records are all in memory.
 // Counters: objects per second, and the bytes the process passed to write calls (/proc/self/io) until the
@@ -114,6 +114,12 @@ JtVolume* mount(const std::string& path) {
   JtVolume* volume = nullptr;
   const unsigned int result =
       JtStoreState::theStoreState().attachVol(path.c_str(), 4, 1, kCreatable, &volume);
+  return (result & 0x80000000u) ? nullptr : volume;
+}
+
+JtVolume* mountReadOnly(const std::string& path) {
+  JtVolume* volume = nullptr;
+  const unsigned int result = JtStoreState::theStoreState().attachVol(path.c_str(), 0, 1, 0, &volume);
   return (result & 0x80000000u) ? nullptr : volume;
 }
 
@@ -240,7 +246,9 @@ void BM_StoreUnsyncedFlush(benchmark::State& state) {
   state.counters["bytes_per_changed_object"] = perChanged;
 }
 
-void BM_StoreRandomDemandLoads(benchmark::State& state) {
+enum Access { kWritable, kReadOnly };
+
+void storeRandomDemandLoads(benchmark::State& state, Access access) {
   const int count = static_cast<int>(state.range(0));
   ScratchFolder scratch("store-bench");
   const std::string path = scratch.file("objects.j");
@@ -258,7 +266,7 @@ void BM_StoreRandomDemandLoads(benchmark::State& state) {
   JtStoreState& store = JtStoreState::theStoreState();
   for (auto _ : state) {
     state.PauseTiming();
-    JtVolume* volume = mount(path);
+    JtVolume* volume = access == kWritable ? mount(path) : mountReadOnly(path);
     state.ResumeTiming();
     for (int pick : picks) {
       JtOIDRefBase found;
@@ -275,6 +283,10 @@ void BM_StoreRandomDemandLoads(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kLoads);
 }
+
+void BM_StoreRandomDemandLoads(benchmark::State& state) { storeRandomDemandLoads(state, kWritable); }
+// The same loads through a read-only mount, as the viewer and every reader mount a volume.
+void BM_StoreRandomDemandLoadsReadOnly(benchmark::State& state) { storeRandomDemandLoads(state, kReadOnly); }
 
 // A flush of the store right after a flush: nothing has changed.
 void BM_StoreFlushWithNothingChanged(benchmark::State& state) {
@@ -626,10 +638,11 @@ BENCHMARK(BM_LmdbPutAndCommit)->Arg(10000)->Arg(100000)->Arg(1000000)->Apply(med
 BENCHMARK(BM_LevelDbWriteAndSync)->Arg(10000)->Arg(100000)->Arg(1000000)->Apply(medianOfThree);
 BENCHMARK(BM_SqliteWalFullInsertAndCommit)->Arg(10000)->Arg(100000)->Arg(1000000)->Apply(medianOfThree);
 
-BENCHMARK(BM_StoreUnsyncedFlush)->Arg(10000)->Arg(100000)->Apply(medianOfThree);
-BENCHMARK(BM_SqliteUnsyncedInsertAndCommit)->Arg(10000)->Arg(100000)->Apply(medianOfThree);
+BENCHMARK(BM_StoreUnsyncedFlush)->Arg(10000)->Arg(100000)->Arg(1000000)->Apply(medianOfThree);
+BENCHMARK(BM_SqliteUnsyncedInsertAndCommit)->Arg(10000)->Arg(100000)->Arg(1000000)->Apply(medianOfThree);
 
 BENCHMARK(BM_StoreRandomDemandLoads)->Arg(10000)->Arg(100000)->Arg(1000000)->Apply(medianOfThree);
+BENCHMARK(BM_StoreRandomDemandLoadsReadOnly)->Arg(10000)->Arg(100000)->Arg(1000000)->Apply(medianOfThree);
 BENCHMARK(BM_LmdbRandomLoads)->Arg(10000)->Arg(100000)->Arg(1000000)->Apply(medianOfThree);
 BENCHMARK(BM_LmdbRandomLoadsMapTouched)->Arg(10000)->Arg(100000)->Arg(1000000)->Apply(medianOfThree);
 BENCHMARK(BM_LevelDbRandomLoads)->Arg(10000)->Arg(100000)->Arg(1000000)->Apply(medianOfThree);

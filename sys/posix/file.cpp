@@ -533,6 +533,13 @@ int32_t JIF_ReadDirect(JIF_FileHandle* handle, uint32_t offset, void* buffer, in
   return jsys::readAt(handle->file->fd, static_cast<unsigned char*>(buffer), static_cast<uint32_t>(count), offset);
 }
 
+int32_t JIF_ReadPreRead(JIF_FileHandle* handle, uint32_t offset, void* buffer, int32_t count) {
+  if (count <= 0) return 0;
+  const uint32_t wanted = static_cast<uint32_t>(count);
+  const uint32_t found = handle->file->buffer.lookUp(offset, wanted, static_cast<unsigned char*>(buffer), true);
+  return found == wanted ? count : 0;
+}
+
 int JIF_WriterHolds(const char* path) {
   char host[PATH_MAX];
   if (!jsys::hostPath(path, jsys::RootPrefixes::DollarRootAndRootColon, host, sizeof host)) return 0;

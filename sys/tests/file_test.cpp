@@ -540,6 +540,26 @@ TEST_F(FileTest, ACompletedPreReadServesReadsWithoutSystemReads) {
   JIF_Close(handle);
 }
 
+// Bytes a pre-read brought in are taken whole or not at all, without reading the file or moving the handle.
+TEST_F(FileTest, AReadOfPreReadBytesTakesOnlyWhatAPreReadHolds) {
+  const std::string path = patternFile("taken.bin", 200000, 8);
+  JIF_FileHandle* const handle = open(path);
+  EXPECT_EQ(JIF_ReadPreRead(handle, 100, nullptr, 0), 0);
+  std::string bytes(100, '\0');
+  EXPECT_EQ(JIF_ReadPreRead(handle, 100, bytes.data(), 100), 0) << "nothing is pre-read yet";
+  JIF_PreRead(handle, 0, 65536);
+  EXPECT_EQ(JIF_PreReadStatus(handle, 1), 0);
+  JIF_LSeek(handle, 7, 0);
+  const uint32_t readsBefore = JIF_SystemReadCount();
+  EXPECT_EQ(JIF_ReadPreRead(handle, 40000, bytes.data(), 100), 100);
+  EXPECT_EQ(bytes, pattern(8, 40000, 100));
+  EXPECT_EQ(JIF_ReadPreRead(handle, 65500, bytes.data(), 100), 0) << "partly past the pre-read";
+  EXPECT_EQ(JIF_ReadPreRead(handle, 70000, bytes.data(), 100), 0);
+  EXPECT_EQ(JIF_SystemReadCount(), readsBefore);
+  EXPECT_EQ(position(handle), 7);
+  JIF_Close(handle);
+}
+
 TEST_F(FileTest, APreReadReadsOnlyWhatIsNotCachedYet) {
   const std::string path = patternFile("more.bin", 200000, 7);
   ReadWatch watch;

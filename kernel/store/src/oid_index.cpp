@@ -213,7 +213,7 @@ unsigned int OIDIndex::open() {
     // Another program committed a save while this index was read: the file is sound, the read was refused.
     if (vol()->newerSaveInForce()) {
       vol()->close();
-      return Utils::raiseError(kFileReadError);
+      return Utils::recordError(kFileReadError);
     }
     logError(__LINE__, "Failed to open database \"%s\", corrupt object index", vol()->name());
     vol()->close();

@@ -331,7 +331,9 @@ unsigned int OIDInfo::loadFailure() {
   OIDInfo* const description = metaIsReserved() ? nullptr : metaRef().info();
   JtMetaObject* const meta = description ? dynamic_cast<JtMetaObject*>(description->object()) : nullptr;
   if (meta && meta->storedWithOtherLayout()) return kStoredWithOtherLayout;
-  logNoPersistentData();
+  // The volume has said why it refuses its reads: the data are there, in a save that is no longer in force.
+  Volume* const volume = mIndex_ ? mIndex_->vol() : nullptr;
+  if (!volume || !volume->newerSaveInForce()) logNoPersistentData();
   return kFileReadError;
 }
 

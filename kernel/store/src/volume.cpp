@@ -89,6 +89,7 @@ void Volume::init() {
   pendingWriteFailure_ = 0;
   knownLength_ = 0;
   generation_ = 0;
+  overtaken_ = false;
 }
 
 bool Volume::isOpen() const { return media_.isOpen(); }
@@ -173,6 +174,7 @@ void Volume::startEmpty() {
   changedSinceCommit_ = true;
   pendingWriteFailure_ = 0;
   generation_ = 0;
+  overtaken_ = false;
 }
 
 void Volume::forgetFailedOpen() {
@@ -260,8 +262,20 @@ bool Volume::headerBeingWritten(const std::vector<char>& area) {
 }
 
 bool Volume::newerSaveInForce() {
+  if (overtaken_) return true;
+  if (storeAccess_ != 0 || !media_.isOpen()) return false;
   uint32_t generation = 0;
-  return storeAccess_ == 0 && media_.isOpen() && (!readGeneration(generation) || generation != generation_);
+  if (!readGeneration(generation)) return true;
+  if (generation == generation_) return false;
+  noteOvertaken();
+  return true;
+}
+
+void Volume::noteOvertaken() {
+  // The save this volume read is never in force again: said once, and every later read refused at once.
+  overtaken_ = true;
+  LOG_VOLUME_ERROR("Volume %s was saved by another program since it was opened: open it again to read the newest save",
+                   static_cast<const char*>(name()));
 }
 
 unsigned int Volume::buildSelf(const std::vector<char>& area) {
@@ -304,7 +318,7 @@ unsigned int Volume::buildSelf(const std::vector<char>& area) {
   DStream data;
   unsigned int result = getElement(data, head_.infoPos(), head_.infoSize());
   // A read refused because a newer save is in force says nothing about the file's soundness.
-  if (result != 0 && newerSaveInForce()) return Utils::raiseError(kFileReadError);
+  if (result != 0 && newerSaveInForce()) return Utils::recordError(kFileReadError);
   uint32_t limit = 0;
   if (result == 0 && !data.eof()) {
     result = data.get(limit);
@@ -323,7 +337,7 @@ unsigned int Volume::buildSelf(const std::vector<char>& area) {
     result = getElement(data, head_.rootTablePos(), head_.rootTableSize());
     if (result == 0 && data.eof()) result = kGenericFailure;
     if (result == 0) result = data.get(rootTable_);
-    if (result != 0 && newerSaveInForce()) return Utils::raiseError(kFileReadError);
+    if (result != 0 && newerSaveInForce()) return Utils::recordError(kFileReadError);
     if (result != 0) {
       LOG_VOLUME_ERROR("Failed to open database \"%s\", corrupt source", volumeName);
       return Utils::raiseError(kFileCorrupt);
@@ -623,10 +637,23 @@ unsigned int Volume::getElementRaw(DStream& data, unsigned int pos, unsigned int
   }
   if (readFromImage(bytes, pos, length)) return 0;
   unsigned int done = 0;
-  const unsigned int result = media_.readAt(pos, bytes, length, done);
+  const unsigned int result =
+      storeAccess_ == 0 && media_.isOpen() ? readInPlace(bytes, pos, length) : media_.readAt(pos, bytes, length, done);
   // Bytes a failed read left unset are never seen.
   if (result != 0) data.reset();
   return result;
+}
+
+// A read-only file is read by elements scattered over it: rounding each read out to the blocks of the read
+// buffer would read and copy more than the element, so it is read where it lies, at its own size, unless a
+// pre-read has brought it in already.
+unsigned int Volume::readInPlace(char* bytes, unsigned int pos, unsigned int length) {
+  JIF_FileHandle* const file = media_.fileHandle();
+  const int32_t count = static_cast<int32_t>(length);
+  if (length == 0 || JIF_ReadPreRead(file, pos, bytes, count) == count) return 0;
+  if (JIF_ReadDirect(file, pos, bytes, count) == count) return 0;
+  LOG_VOLUME_ERROR("Read %s, of %d bytes failed.", static_cast<const char*>(name()), count);
+  return Utils::raiseError(kFileReadError);
 }
 
 void Volume::takeImage() {
@@ -685,13 +712,17 @@ unsigned int Volume::getElement(DStream& data, unsigned int pos, unsigned int si
     failedReads.fetch_add(1, std::memory_order_relaxed);
     return Utils::raiseError(kFileCorrupt);
   }
-  unsigned int result = checkSaveInForce();
+  // A writer never overwrites what the header on the file names before it commits a newer save: bytes read
+  // while the save this volume read is still in force afterwards are that save's. Once a newer one is known
+  // to be in force, nothing is read.
+  unsigned int result = overtaken_ ? Utils::recordError(kFileReadError) : 0;
   if (result == 0) {
     takeImage();
     result = getElementRaw(data, pos - kHeadSize, size + kHeadSize);
     // The element lies where the save this volume read names it only while that save is still in force: bytes
-    // read once a newer save was committed are refused before they are looked at, not taken for damage.
-    const unsigned int superseded = result == 0 ? checkSaveInForce() : 0;
+    // read, or a read failed, once a newer save was committed are refused before they are looked at, not taken
+    // for damage.
+    const unsigned int superseded = checkSaveInForce();
     if (superseded != 0) {
       data.reset();
       return superseded;
@@ -707,6 +738,7 @@ unsigned int Volume::failedElementReads() { return failedReads.load(std::memory_
 
 unsigned int Volume::checkSaveInForce() {
   if (storeAccess_ != 0 || !media_.isOpen()) return 0;
+  if (overtaken_) return Utils::recordError(kFileReadError);
   uint32_t generation = 0;
   if (!readGeneration(generation)) {
     LOG_VOLUME_ERROR("Volume %s: its header could not be read", static_cast<const char*>(name()));
@@ -714,9 +746,8 @@ unsigned int Volume::checkSaveInForce() {
     return Utils::raiseError(kFileReadError);
   }
   if (generation == generation_) return 0;
-  LOG_VOLUME_ERROR("Volume %s was saved by another program since it was opened: open it again to read the newest save",
-                   static_cast<const char*>(name()));
-  return Utils::raiseError(kFileReadError);
+  noteOvertaken();
+  return Utils::recordError(kFileReadError);
 }
 
 bool Volume::readGeneration(uint32_t& generation) {
@@ -904,9 +935,37 @@ unsigned int Volume::emitInfo(VolumeHeader& header, const Placed& extra, Placed&
 
 unsigned int Volume::emitHeader(const VolumeHeader& header) {
   DStream data;
-  const unsigned int result = data.put(header);
+  unsigned int result = data.put(header);
   if (result != 0) return result;
-  return writeElement(data, 0, kHeaderAreaSize, kKindHeader, generation_ + 1) != 0 ? 0 : kFileWriteError;
+  const uint32_t words[4] = {kElementMark | kKindHeader, kHeaderAreaSize, generation_ + 1, data.crc32()};
+  std::vector<char> bytes(kHeadSize);
+  for (int w = 0; w < 4; ++w) {
+    for (int i = 0; i < 4; ++i) bytes[4 * w + i] = static_cast<char>(words[w] >> (8 * i));
+  }
+  bytes.insert(bytes.end(), data.data(), data.data() + data.size());
+  // The header goes to the file on its own, past the gathered writes, so that its failure is known as such.
+  result = drainWrites();
+  if (result != 0) return result;
+  dropImage();
+  imageBarred_ = true;
+  unsigned int done = 0;
+  result = media_.writeAt(0, bytes.data(), static_cast<uint32_t>(bytes.size()), done);
+  if (result != 0 && holdsHeader(bytes)) {
+    // A write reported failed may have put every byte there all the same (those it missed already held their
+    // new values): the new header is in force once it is synced.
+    LOG_VOLUME_INFO("Volume %s holds its new header though the write reported a failure",
+                    static_cast<const char*>(name()));
+    result = 0;
+  }
+  if (result != 0) return result;
+  noteWritten(0, static_cast<unsigned int>(bytes.size()));
+  return 0;
+}
+
+bool Volume::holdsHeader(const std::vector<char>& bytes) {
+  std::vector<char> onFile(bytes.size());
+  const int32_t got = JIF_ReadDirect(media_.fileHandle(), 0, onFile.data(), static_cast<int32_t>(onFile.size()));
+  return got == static_cast<int32_t>(bytes.size()) && onFile == bytes;
 }
 
 unsigned int Volume::syncFile() {

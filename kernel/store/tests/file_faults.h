@@ -1,7 +1,8 @@
 // A fault-injecting stand-in for the disk under the file layer, for tests: while it lives it records every
 // write (position and bytes) and every flush in the order they happen, and can fail the nth write, cut it
-// short, stop every write from some point on, fail every write once some flush is made, or fail the nth flush. Images of the file as a crash would
-// leave it are rebuilt from the record.
+// short, stop every write from some point on, fail every write once some flush is made, fail the nth flush,
+// or leave out the last byte of the writes at one position. Images of the file as a crash would leave it are
+// rebuilt from the record.
 #pragma once
 
 #include <stdint.h>
@@ -43,6 +44,11 @@ class Disk {
   // From the nth write on, nothing is written (each write reports 0 bytes), as if the process had died.
   void stopWritesFrom(uint32_t nth) { stopFrom_ = nth; }
   void failFlush(uint32_t nth) { failFlush_ = nth; }
+  // Every write at `offset` writes all its bytes but the last, as on a disk that fills just there.
+  void missLastByteAt(uint32_t offset) {
+    missLastAt_ = offset;
+    missingLast_ = true;
+  }
   // Once the nth flush is made, every write fails, as on a disk that is full.
   void failWritesAfterFlush(uint32_t nth) { failAfterFlush_ = nth; }
   uint32_t failedWrites() const { return failed_; }
@@ -71,6 +77,7 @@ class Disk {
     }
     if (self->stopFrom_ != 0 && nth >= self->stopFrom_) return 0;
     if (nth == self->cutWrite_) return self->cutKeep_ < count ? self->cutKeep_ : count;
+    if (self->missingLast_ && offset == self->missLastAt_) return count - 1;
     return count;
   }
   static int32_t onFlush(void* data, JIF_FileHandle*) {
@@ -88,6 +95,8 @@ class Disk {
   uint32_t stopFrom_ = 0;
   uint32_t failFlush_ = 0;
   uint32_t failAfterFlush_ = 0;
+  uint32_t missLastAt_ = 0;
+  bool missingLast_ = false;
   uint32_t failed_ = 0;
 };
 

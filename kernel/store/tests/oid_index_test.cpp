@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -24,6 +25,7 @@
 #include "jkstore/reference_resolver.h"
 #include "jkstore/storable.h"
 #include "jkstore/volume.h"
+#include "jsys/file_test_hooks.h"
 #include "jdparser_test_support.h"
 #include "store_files_support.h"
 #include "store_test_support.h"
@@ -168,6 +170,76 @@ TEST_F(OIDIndexTest, ClosingWritesTheRecordsChangedSinceTheLastFlushAndLeavesThe
     EXPECT_EQ(part->value, changed ? -static_cast<int>(i) : static_cast<int>(i)) << i;
   }
   EXPECT_TRUE(log_.errors->lines.empty());
+}
+
+// Records where each write of the file lands and how long it is, while it lives.
+class WriteSpans {
+ public:
+  WriteSpans() { JIF_SetWriteHook(&WriteSpans::onWrite, this); }
+  ~WriteSpans() { JIF_SetWriteHook(nullptr, nullptr); }
+  WriteSpans(const WriteSpans&) = delete;
+  WriteSpans& operator=(const WriteSpans&) = delete;
+
+  std::vector<std::pair<uint32_t, int32_t>> writes;
+
+ private:
+  static int32_t onWrite(void* data, JIF_FileHandle*, uint32_t offset, const void*, int32_t count) {
+    static_cast<WriteSpans*>(data)->writes.emplace_back(offset, count);
+    return count;
+  }
+};
+
+// However many of a leaf's entries changed, a save writes the leaf once; the nodes whose entries did not
+// change stay where they were, unwritten.
+TEST_F(OIDIndexTest, ASaveWritesEachChangedLeafOnceAndNoUnchangedNode) {
+  IndexedVolume stored(path());
+  std::vector<JtOIDRefBase> parts = internParts(stored.index, 3000);
+  stored.index.flush();
+  ASSERT_EQ(stored.volume.flush(), 0u);
+  const JtProtector<OIDIndexNode> topPin(stored.index.tree().top().demand());
+  ASSERT_TRUE(topPin.valid());
+  const OIDIndexNode& top = *topPin;
+  ASSERT_GE(top.childCount(), 3u);
+  std::map<const OIDInfo*, unsigned int> nodesAt;
+  for (unsigned int i = 0; i < top.childCount(); ++i) nodesAt[top.child(i).info()] = top.child(i).info()->pPos();
+  nodesAt[stored.index.tree().top().info()] = stored.index.tree().top().info()->pPos();
+  const JtProtector<OIDIndexNode> first(top.child(0).demand());
+  const JtProtector<OIDIndexNode> third(top.child(2).demand());
+  ASSERT_TRUE(first.valid() && third.valid());
+  std::vector<OID> changed;
+  for (unsigned int i = 0; i < first->keyCount(); ++i) changed.push_back(first->keys()[i]);
+  for (unsigned int i = 0; i < 10; ++i) changed.push_back(third->keys()[i]);
+  for (const OID& oid : changed) {
+    JtProtector<IndexedPart> part(JtOIDRefBase(stored.index.find(oid)).demand());
+    ASSERT_TRUE(part.valid());
+    part->value = -part->value - 1;
+    part->modified(true);
+  }
+  WriteSpans spans;
+  stored.index.flush();
+  ASSERT_EQ(stored.volume.flush(), 0u);
+  std::map<uint32_t, int> writesAt;
+  size_t elementWrites = 0;
+  for (const auto& write : spans.writes) {
+    ++writesAt[write.first];
+    // Dead marks are the type words of superseded heads, and a large element's head is written on its own.
+    if (write.second > 16) ++elementWrites;
+  }
+  std::vector<const OIDInfo*> moved;
+  for (const auto& node : nodesAt) {
+    if (node.first->pPos() == node.second) {
+      EXPECT_EQ(0, writesAt.count(node.second - 16)) << "an unchanged node is written";
+      continue;
+    }
+    moved.push_back(node.first);
+    EXPECT_EQ(1, writesAt[node.first->pPos() - 16]);
+  }
+  std::sort(moved.begin(), moved.end());
+  std::vector<const OIDInfo*> changedLeaves{top.child(0).info(), top.child(2).info()};
+  std::sort(changedLeaves.begin(), changedLeaves.end());
+  EXPECT_EQ(changedLeaves, moved);
+  // The changed objects, the two leaves, the master root, the root table, the info element and the header.
+  EXPECT_EQ(changed.size() + 2 + 4, elementWrites);
 }
 
 TEST_F(OIDIndexTest, FindLoadsNodesThatFindIfResidentCannotSee) {

@@ -171,6 +171,39 @@ class ReadersBesideAWriter : public ::testing::Test {
   StoreTest::TempFolder folder_;
 };
 
+// Each mount that meets a newer save says so in one line, whatever it goes on to load, and calls no object
+// missing: the objects are there, in the newer save.
+TEST_F(ReadersBesideAWriter, LoadsRefusedAfterANewerSaveLogOneLineAMount) {
+  ASSERT_NO_FATAL_FAILURE(makeVolume());
+  const std::string newerSave = "was saved by another program since it was opened";
+  for (int mount = 0; mount < 2; ++mount) {
+    JtVolume* volume = nullptr;
+    ASSERT_EQ(0u, state_.attachVol(path().c_str(), 0, 1, 0, &volume));
+    std::vector<JtOIDRefBase> objects;
+    for (JtStoreIter object(volume, SoakItem::classKnownMeta().oid()); object.valid(); ++object) {
+      objects.push_back(*object);
+    }
+    ASSERT_EQ(static_cast<size_t>(kObjects), objects.size());
+    {
+      Volume writer(path().c_str());
+      ASSERT_EQ(0u, writer.open());
+      ASSERT_EQ(0u, writer.flush());
+    }
+    StoreTest::LogCapture log;
+    for (const JtOIDRefBase& object : objects) {
+      JtProtectorBase pin;
+      Utils::clearError();
+      object.info()->demand(pin);
+      EXPECT_FALSE(pin.valid());
+      EXPECT_EQ(kSavedElsewhere, Utils::lastError());
+    }
+    ASSERT_EQ(1u, log.errors->lines.size()) << mount << ": " << log.errors->lines.back();
+    EXPECT_TRUE(log.errorMentions(newerSave)) << log.errors->lines.front();
+    objects.clear();
+    ASSERT_TRUE(state_.detatchVol(volume));
+  }
+}
+
 TEST_F(ReadersBesideAWriter, EveryMountReadsOneSaveOrIsRefusedAndNoObjectHoldsAnotherOID) {
   ASSERT_NO_FATAL_FAILURE(makeVolume());
   const std::string stopFile = folder_.file("stop");

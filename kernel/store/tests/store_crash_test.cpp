@@ -5,6 +5,7 @@
 // last save, as a fresh process reads it, and the next save stores everything.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -298,6 +299,39 @@ TEST_F(DiskFullSave, ADeadMarkThatCannotBeWrittenAfterTheHeaderLeavesTheSaveComm
     EXPECT_EQ(0u, Utils::lastError());
     EXPECT_GT(disk.failedWrites(), 0u);
     EXPECT_TRUE(StoreTest::LogCapture::mentions(log.errors->lines, "is saved, but the dead mark of the element at"));
+  }
+  ASSERT_NO_FATAL_FAILURE(expectAFreshProcessReads(objects, 100, 3000));
+  for (int i = 0; i < 20; ++i) ASSERT_NO_FATAL_FAILURE(setItem(objects[i], 200 + i, 1000));
+  ASSERT_EQ(0u, saveVolume(volume));
+  ASSERT_NO_FATAL_FAILURE(expectAFreshProcessReads(objects, 200, 1000));
+}
+
+// The disk fills at the last byte of the header, which already held the value the new header gives it: the
+// write reports a failure, but the file holds the new header, so the flush syncs it and reports the save,
+// which a fresh process reads.
+TEST_F(DiskFullSave, AHeaderWriteThatMissesOnlyAByteAlreadyInPlaceCommitsTheSave) {
+  JtVolume* volume = nullptr;
+  ASSERT_EQ(0u, state_.attachVol(path().c_str(), 4, 1, kCreatable, &volume));
+  std::vector<JtOIDRefBase> objects;
+  for (int i = 0; i < 20; ++i) {
+    CrashItem* item = new CrashItem;
+    objects.push_back(item->self());
+    ASSERT_TRUE(state_.intern(objects.back(), volume));
+    ASSERT_NO_FATAL_FAILURE(setItem(objects.back(), i, 1000));
+  }
+  ASSERT_EQ(0u, saveVolume(volume));
+  for (int i = 0; i < 20; ++i) ASSERT_NO_FATAL_FAILURE(setItem(objects[i], 100 + i, 3000));
+  {
+    StoreTest::LogCapture log;
+    FileFaults::Disk disk;
+    disk.missLastByteAt(0);
+    EXPECT_EQ(0u, saveVolume(volume));
+    const std::vector<FileFaults::Event>& events = disk.events();
+    const auto header = std::find_if(events.begin(), events.end(),
+                                     [](const FileFaults::Event& event) { return !event.isFlush && event.offset == 0; });
+    ASSERT_NE(header, events.end());
+    EXPECT_TRUE(std::any_of(header, events.end(), [](const FileFaults::Event& event) { return event.isFlush; }))
+        << "the header is synced";
   }
   ASSERT_NO_FATAL_FAILURE(expectAFreshProcessReads(objects, 100, 3000));
   for (int i = 0; i < 20; ++i) ASSERT_NO_FATAL_FAILURE(setItem(objects[i], 200 + i, 1000));

@@ -566,6 +566,65 @@ TEST_F(VolumeFile, ASmallWritableVolumeReadsWhatItWritesAfterItsFirstReads) {
   EXPECT_EQ(text("element-", 4), elementPayload(volume, positions[4], 10));
 }
 
+// Records the reads of one file: where each began and how many bytes it asked for.
+class ReadCalls {
+ public:
+  explicit ReadCalls(JIF_FileHandle* file) : file_(file) { JIF_SetReadCallHook(&ReadCalls::onRead, this); }
+  ~ReadCalls() { JIF_SetReadCallHook(nullptr, nullptr); }
+  ReadCalls(const ReadCalls&) = delete;
+  ReadCalls& operator=(const ReadCalls&) = delete;
+
+  std::vector<std::pair<uint32_t, int32_t>> calls;
+
+ private:
+  static void onRead(void* data, JIF_FileHandle* handle, uint32_t offset, int32_t count) {
+    ReadCalls* const self = static_cast<ReadCalls*>(data);
+    if (handle == self->file_) self->calls.emplace_back(offset, count);
+  }
+
+  JIF_FileHandle* file_;
+};
+
+// Elements of a read-only volume lie scattered over the file: each is read once, where it lies and at its
+// own size, with no read rounded out to blocks besides. The save count beside it (4 bytes at 8) is all
+// else that is read.
+TEST_F(VolumeFile, AReadOnlyVolumeReadsEachElementOnceWhereItLiesAtItsOwnSize) {
+  std::vector<std::pair<unsigned int, unsigned int>> elements;
+  {
+    Volume volume(path().c_str());
+    ASSERT_EQ(0u, volume.open());
+    for (unsigned int i = 0; i < 40; ++i) {
+      const std::string bytes(30 + i * i * 7, static_cast<char>('a' + i % 26));
+      DStream data = payload(bytes);
+      elements.emplace_back(volume.putElement(data, Volume::kKindData), static_cast<unsigned int>(bytes.size()));
+    }
+    ASSERT_EQ(0u, volume.flush());
+  }
+  Volume volume(path().c_str());
+  volume.readOnly(true);
+  ASSERT_EQ(0u, volume.open());
+  const uint32_t blockReads = JIF_SystemReadCount();
+  ReadCalls reads(volume.fileHandle());
+  std::vector<std::pair<uint32_t, int32_t>> expected;
+  uint64_t elementBytes = 0;
+  for (unsigned int i = 0; i < elements.size(); i += 3) {
+    const auto& element = elements[i];
+    EXPECT_EQ(std::string(element.second, static_cast<char>('a' + i % 26)),
+              elementPayload(volume, element.first, element.second));
+    expected.emplace_back(element.first - 16, static_cast<int32_t>(element.second + 16));
+    elementBytes += element.second + 16;
+  }
+  std::vector<std::pair<uint32_t, int32_t>> elementReads;
+  uint64_t bytesRead = 0;
+  for (const auto& call : reads.calls) {
+    bytesRead += static_cast<uint32_t>(call.second);
+    if (call != std::make_pair(uint32_t{8}, int32_t{4})) elementReads.push_back(call);
+  }
+  EXPECT_EQ(expected, elementReads);
+  EXPECT_EQ(blockReads, JIF_SystemReadCount()) << "no read goes through the read buffer's blocks";
+  EXPECT_EQ(elementBytes + 4 * (reads.calls.size() - elementReads.size()), bytesRead);
+}
+
 TEST_F(VolumeFile, CheckedReadsRefuseBadHeadsAndCrcs) {
   Volume volume(path().c_str());
   ASSERT_EQ(0u, volume.open());

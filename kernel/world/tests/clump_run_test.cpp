@@ -164,13 +164,18 @@ TEST(ClumpRunMaster, AnalysesTheChainAndMastersItsClumps) {
   JtStoreState::theStoreState().flush();
 }
 
-// Counts the system reads of the volume file, and those of them that reach into a span of it.
+// Counts the system reads of the volume file, and those of them that reach into a span of it: the worker's
+// (hook), or also the reads that go to the file itself past the read cache (callHook, for a read-only
+// volume's element reads, which are those unless a pre-read holds the element).
 struct ReadCounter {
   ReadCounter(uint32_t from = 0, uint32_t to = 0) : spanStart(from), spanEnd(to) {}
   static void hook(void* data, uint32_t offset, uint32_t size) {
     ReadCounter* counter = static_cast<ReadCounter*>(data);
     ++counter->reads;
     if (offset < counter->spanEnd && offset + size > counter->spanStart) ++counter->inSpan;
+  }
+  static void callHook(void* data, JIF_FileHandle*, uint32_t offset, int32_t count) {
+    hook(data, offset, static_cast<uint32_t>(count));
   }
   uint32_t spanStart;
   uint32_t spanEnd;
@@ -404,6 +409,7 @@ ReadCounter loadAssets(JtClump& clump, unsigned int from, unsigned int to) {
   }
   ReadCounter counter(clump.start(), clump.end());
   JIF_SetReadHook(&ReadCounter::hook, &counter);
+  JIF_SetReadCallHook(&ReadCounter::callHook, &counter);
   for (unsigned int i = from; i < to; ++i) {
     const JtClumpAsset& asset = clump.assets()[i];
     if (asset.flags & JtClumpAsset::kNoData) continue;
@@ -413,6 +419,7 @@ ReadCounter loadAssets(JtClump& clump, unsigned int from, unsigned int to) {
     clump.loadObject(i, object.info(), pin);
     EXPECT_TRUE(pin.valid()) << i;
   }
+  JIF_SetReadCallHook(nullptr, nullptr);
   JIF_SetReadHook(nullptr, nullptr);
   return counter;
 }

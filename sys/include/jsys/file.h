@@ -68,6 +68,10 @@ JSYS_API uint32_t JIF_FileSize(JIF_FileHandle* handle);
 // Reads `count` bytes at `offset` from the file itself, past the read cache and without moving the handle's
 // position, so that what another program wrote since is seen; the bytes read, or -1.
 JSYS_API int32_t JIF_ReadDirect(JIF_FileHandle* handle, uint32_t offset, void* buffer, int32_t count);
+// Copies `count` bytes at `offset` from what pre-reads of the file have brought in, when they hold every one of
+// them; returns `count`, else 0 (the buffer's bytes then mean nothing). Reads nothing from the file and never
+// waits.
+JSYS_API int32_t JIF_ReadPreRead(JIF_FileHandle* handle, uint32_t offset, void* buffer, int32_t count);
 // 1 when an open of the file for writing, by this or another program, holds its writer's lock (JIF_Open for
 // writing is refused then); 0 when none does or the file cannot be opened.
 JSYS_API int JIF_WriterHolds(const char* path);

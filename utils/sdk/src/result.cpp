@@ -96,12 +96,17 @@ const ResultString sharedTexts[] = {
 ResultListener::~ResultListener() = default;
 
 unsigned int raiseError(unsigned int code) {
-  JIF_SetTLSCoop(lastErrorKey(), reinterpret_cast<void*>(static_cast<uintptr_t>(code)));
+  recordError(code);
   const ResultLock locked(resultLock());
   if (isSuppressed(code)) return code;
   Log::theLog()->print(MessageClass::Error, "utils", -3, "utils/sdk/result", 65, "Raising error: %s",
                        resultToString(code));
   tellListeners(code);
+  return code;
+}
+
+unsigned int recordError(unsigned int code) {
+  JIF_SetTLSCoop(lastErrorKey(), reinterpret_cast<void*>(static_cast<uintptr_t>(code)));
   return code;
 }
 

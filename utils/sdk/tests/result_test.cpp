@@ -122,6 +122,13 @@ TEST_F(RaiseTest, SuppressedCodesAreRecordedOnly) {
   EXPECT_THAT(listener_.codes, ElementsAre(0x80040002u, 0x80040001u));
 }
 
+TEST_F(RaiseTest, ARecordedErrorIsTheLastErrorAndNothingElse) {
+  EXPECT_EQ(Utils::recordError(0x80040002), 0x80040002u);
+  EXPECT_EQ(Utils::lastError(), 0x80040002u);
+  EXPECT_THAT(lines(), IsEmpty());
+  EXPECT_THAT(listener_.codes, IsEmpty());
+}
+
 TEST_F(RaiseTest, AListenerMayRemoveItselfWhileTold) {
   LeavingListener leaving;
   CountingListener after;

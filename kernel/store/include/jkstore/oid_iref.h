@@ -26,6 +26,11 @@ class JKSTORE_API JtOIDiRef : public POS<OIDInfo> {
   OIDInfo* info() const { return *this; }
 };
 
+// Its table pointer and its record's address, null holding nothing: the value list of an OID-index node moves
+// its entries as bytes when an entry comes or goes, instead of counting every record behind it up and down.
+template <>
+struct Utils::ElementRelocatesAsBytes<JtOIDiRef> : std::true_type {};
+
 // Entries of the OID index ascend by the OID of the record; a record loaded with its node sets up its meta
 // object when it is first asked for it, or when its object is demanded (OIDInfo::deferMeta).
 template <>

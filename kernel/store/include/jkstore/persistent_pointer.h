@@ -123,6 +123,13 @@ class POS : public PS<T> {
   const T& pointee() const { return *static_cast<T*>(*this); }
 };
 
+// A counted pointer is its table pointer and its pointee's address, and a null one holds nothing: vectors of
+// them, as the key lists of index nodes, move them as bytes instead of counting each moved pointee up and down.
+template <class T>
+struct Utils::ElementRelocatesAsBytes<PS<T>> : std::true_type {};
+template <class T>
+struct Utils::ElementRelocatesAsBytes<POS<T>> : std::true_type {};
+
 template <class T>
 typename POS<T>::RegMan POS<T>::reg_;
 

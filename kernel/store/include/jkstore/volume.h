@@ -78,7 +78,9 @@ class JKSTORE_API Volume {
   bool hasUnsavedChanges() const { return changedSinceCommit_ || pendingWriteFailure_ != 0; }
   bool isOpen() const;
   // For a read-only volume: another program has committed a newer save since this one read its header, so
-  // that what this volume reads is refused (a failed read is no sign of damage then).
+  // that what this volume reads is refused (a failed read is no sign of damage then). The refusal is logged
+  // once, by the first read or look that meets it; the refusals record 0x80040002 as the last error without
+  // logging it again.
   bool newerSaveInForce();
   // The file can be opened for reading.
   bool exists() const;
@@ -186,6 +188,9 @@ class JKSTORE_API Volume {
   unsigned int writeElement(DStream& data, unsigned int headPos, unsigned int size, unsigned int kind,
                             uint32_t reserved);
   unsigned int getElementRaw(DStream& data, unsigned int pos, unsigned int length);
+  // For a read-only volume: [pos, pos + length) in one read of the file at that position (or from a pre-read
+  // that holds it); 0 or a failure, logged.
+  unsigned int readInPlace(char* bytes, unsigned int pos, unsigned int length);
   // Makes the image of a small writable file, once.
   void takeImage();
   void dropImage();
@@ -212,6 +217,8 @@ class JKSTORE_API Volume {
   unsigned int checkSaveInForce();
   // The save count in the header's head on the file itself (0 before the first save); false when unreadable.
   bool readGeneration(uint32_t& generation);
+  // Logs that a newer save is in force, and keeps it so.
+  void noteOvertaken();
   unsigned int resolveEncryption(DStream& data);
   // Reads the type and size of the head at `headPos`: true when it has the element mark and its space lies
   // between the header area and the end of data.
@@ -240,7 +247,11 @@ class JKSTORE_API Volume {
   unsigned int placeFresh(DStream& data, unsigned int kind, Placed& placed, unsigned int& pos);
   unsigned int emitRootTable(VolumeHeader& header, Placed& root);
   unsigned int emitInfo(VolumeHeader& header, const Placed& extra, Placed& info);
+  // Writes the header and its head; a write that reports a failure but left the file holding every byte of
+  // them succeeds.
   unsigned int emitHeader(const VolumeHeader& header);
+  // The file itself, past every buffer, begins with `bytes`.
+  bool holdsHeader(const std::vector<char>& bytes);
   unsigned int syncFile();
   // The dead mark of a superseded element, once the header is on the disk: a failure is logged, not reported,
   // for the save stands.
@@ -304,4 +315,6 @@ class JKSTORE_API Volume {
   // The count of saves committed to the file, kept in the third word of the header's head, as of the header
   // this volume reads or last wrote.
   uint32_t generation_;
+  // Read only: a newer save than the one read was found in force, and said so in the log.
+  bool overtaken_;
 };

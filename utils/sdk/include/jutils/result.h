@@ -17,6 +17,9 @@ class JUTILS_API ResultListener {
 // Records the code as the current cooperative task's last error; unless the code is suppressed, logs
 // "Raising error: %s" in category "utils" and tells every listener. Returns the code.
 JUTILS_API unsigned int raiseError(unsigned int code);
+// Records the code as the current cooperative task's last error, and nothing else: for a failure that its
+// caller has logged in its own words already, or that it refuses again as it said it would. Returns the code.
+JUTILS_API unsigned int recordError(unsigned int code);
 // The current task's last error; 0 when none was raised or it was cleared.
 JUTILS_API unsigned int lastError();
 JUTILS_API void clearError();
