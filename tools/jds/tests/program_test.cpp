@@ -79,6 +79,32 @@ std::vector<std::string> splitWords(const std::string& line) {
   return words;
 }
 
+// Where a clump lies in the file depends on how long the objects before it took to pack: their identifiers hold
+// the time they were made. The clumps' file positions are shown from the first clump's start, so that a case
+// checks their extents and their order, not where they began.
+std::string fromFirstClump(const std::string& output) {
+  static const std::regex span("Physical Span: ([0-9]+) to ([0-9]+)");
+  static const std::regex asset("^([0-9]+:  )\\[([0-9]+)-([0-9]+)\\]");
+  std::smatch match;
+  if (!std::regex_search(output, match, span)) return output;
+  const long base = std::stol(match[1].str());
+  const auto fromBase = [base](const std::ssub_match& number) {
+    return "@" + std::to_string(std::stol(number.str()) - base);
+  };
+  std::string text;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    if (std::regex_match(line, match, span)) {
+      line = "Physical Span: " + fromBase(match[1]) + " to " + fromBase(match[2]);
+    } else if (std::regex_search(line, match, asset)) {
+      line = match[1].str() + "[" + fromBase(match[2]) + "-" + fromBase(match[3]) + "]" + match.suffix().str();
+    }
+    text += line + "\n";
+  }
+  if (output.back() != '\n') text.pop_back();
+  return text;
+}
+
 std::string filtered(const std::string& output) {
   static const std::regex loadedLibrary("info\\|utils\\|Loaded library '[^\n]*'\n");
   static const std::regex oid("\\b[0-9A-F]{17,24}\\b");
@@ -88,7 +114,7 @@ std::string filtered(const std::string& output) {
       "June|July|August|September|October|November|December) [0-9]{4}\\b");
   static const std::regex time("\\b[0-9]{1,2}:[0-9]{1,2}:[0-9]{1,2}\\b");
   static const std::regex queryTime("time = [-+.e0-9]+ms\\.");
-  std::string text = std::regex_replace(output, loadedLibrary, "");
+  std::string text = fromFirstClump(std::regex_replace(output, loadedLibrary, ""));
   text = std::regex_replace(text, oid, "<OID>");
   text = std::regex_replace(text, date, "<DATE>");
   text = std::regex_replace(text, longDate, "<DATE>");
