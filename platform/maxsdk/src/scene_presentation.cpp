@@ -92,6 +92,7 @@ std::vector<int> usedMaterials(const HostScene::Scene& model, const HostScene::M
 std::shared_ptr<PolyMeshObject> meshObject(const HostScene::Scene& model, const HostScene::Mesh& mesh) {
   auto object = std::make_shared<PolyMeshObject>();
   for (const HostScene::Vec3& position : mesh.positions) object->vertices.push_back(hostPoint(position));
+  for (const HostScene::Vec3& normal : mesh.normals) object->normals.push_back(hostPoint(normal));
   for (const HostScene::Vec2& uv : mesh.uvs) object->textureVertices.push_back(Point3(uv.x, uv.y, 0));
   for (const HostScene::Color& colour : mesh.colours) {
     object->colours.push_back(colourOf(colour));

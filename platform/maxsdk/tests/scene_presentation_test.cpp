@@ -177,6 +177,30 @@ TEST(ScenePresentation, MeshesTriangulateWithTheirMaterials) {
   EXPECT_STREQ(plain->GetName(), "Red");
 }
 
+// The file's normals turn into the host's frame with the points and are the mesh's specified normals; a vertex
+// whose piece gave none takes the normal of its faces.
+TEST(ScenePresentation, MeshesCarryTheFilesNormals) {
+  HostScene::SceneBuilder builder;
+  HostScene::Mesh mesh;
+  mesh.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  mesh.normals = {{0, 0, 1}, {0, 0.6f, 0.8f}, {0, 0, 0}};
+  HostScene::Face triangle;
+  triangle.corners = {0, 1, 2};
+  mesh.faces = {triangle};
+  builder.useMesh(builder.addNode("Smooth"), builder.addMesh(mesh));
+  std::unique_ptr<HostScene::Scene> model = builder.take();
+  std::unique_ptr<MaxHost::Scene> scene = MaxHost::presentScene(*model, {});
+  Object* converted = scene->GetRootNode()->GetChildNode(0)->EvalWorldState(0).obj->ConvertToType(0, TRIOBJ_CLASS_ID);
+  ASSERT_TRUE(converted);
+  Mesh& triangles = static_cast<TriObject*>(converted)->GetMesh();
+  triangles.buildNormals();
+  ASSERT_TRUE(triangles.getRVertPtr(0)->rFlags & SPECIFIED_NORMAL);
+  expectNear(triangles.getRVertPtr(0)->rn.getNormal(), Point3(0, -1, 0));
+  expectNear(triangles.getRVertPtr(1)->rn.getNormal(), Point3(0, -0.8f, 0.6f));
+  EXPECT_FALSE(triangles.getRVertPtr(2)->rFlags & SPECIFIED_NORMAL);
+  converted->DeleteMe();
+}
+
 TEST(ScenePresentation, FilePropertiesMapDirectoriesFrameRateAndZone) {
   HostScene::SceneBuilder builder;
   builder.addNode("A", -1, at(1, 0, 0));

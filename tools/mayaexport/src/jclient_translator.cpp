@@ -120,6 +120,8 @@ MStatus jclientTranslator::exportFile(const MString& workingDirectory, const MSt
     builder.setDatabase(database);
     built = builder.exportScene();
   }
+  // A failed build is never saved: the temporary file goes and the output stays as it was.
+  if (built.error()) return built;
   const unsigned int saved = database.save();
   database = J::Database();
   if ((saved & 0x80000000u) || !temporary.commit()) {

@@ -33,6 +33,7 @@ struct MeshFill {
   J::WedgeIterator wedges;
   J::TriangleIterator triangles;
   unsigned int triangleCount = 0;
+  unsigned int refusedCount = 0;
   std::vector<bool> taken;
   bool duplicateWarned = false;
 };
@@ -151,10 +152,13 @@ unsigned int JBuilder::buildMeshFromSets(const MDagPath& path, const MFnMesh& me
         }
         if (!limit) {
           if (mirrored) std::swap(wedge[1], wedge[2]);
-          if (fill.triangles.add(wedge[0], wedge[1], wedge[2], shader) == J::MeshIterator::kRefused) {
+          if (fill.triangles.add(wedge[0], wedge[1], wedge[2], shader) != J::MeshIterator::kRefused) {
+            ++fill.triangleCount;
+          } else if (fill.triangleCount >= MeshLimits::kEngineMostTriangles) {
             limit = kTooManyTriangles;
           } else {
-            ++fill.triangleCount;
+            // Two corners welded into one wedge: the triangle is left out alone.
+            ++fill.refusedCount;
           }
         }
         if (limit) {
@@ -163,6 +167,9 @@ unsigned int JBuilder::buildMeshFromSets(const MDagPath& path, const MFnMesh& me
         }
       }
     }
+  }
+  if (fill.refusedCount) {
+    MAYA_WARNING("%u triangles of mesh '%s' refused by the engine - left out", fill.refusedCount, name.asChar());
   }
   if (fill.triangleCount == 0) MAYA_WARNING("No valid polygons for Mesh '%s'", name.asChar());
   return 0;
