@@ -19,6 +19,7 @@ namespace {
 using MayaExportTesting::MayaTest;
 using MayaExportTesting::ProgramRun;
 using MayaExportTesting::exists;
+using MayaExportTesting::readFile;
 using MayaExportTesting::usage;
 
 class Program : public MayaTest {};
@@ -165,6 +166,20 @@ TEST_F(Program, AMissingOrTruncatedSceneFailsAndWritesNothing) {
     EXPECT_EQ(run.err.rfind(path(scene) + ": (kFailure): Unexpected Internal Failure (", 0), 0u) << run.err;
   }
   EXPECT_EQ(filesLeft(), std::vector<std::string>{"cut.gltf"});
+}
+
+// A base that already holds the scene's groups makes the build fail on every node: the earlier output stays.
+TEST_F(Program, AFailedBuildLeavesTheEarlierOutputByteForByte) {
+  writeScene("scene.gltf");
+  ASSERT_EQ(convert({"-b", path("base.j"), "scene.gltf"}).status, 0);
+  const std::string earlier = readFile(path("scene.j"));
+  writeFile(path("taken.j"), earlier);
+  const ProgramRun run = convert({"-b", path("taken.j"), "scene.gltf"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("error|exporter|Problem exporting J file '" + path("scene.j") + "'\n"), std::string::npos)
+      << run.err;
+  EXPECT_TRUE(readFile(path("scene.j")) == earlier) << "the earlier output changed";
+  EXPECT_EQ(filesLeft(), (std::vector<std::string>{"scene.gltf", "scene.j", "taken.j"}));
 }
 
 // Runs the converter with its standard error stream on a terminal; what the terminal showed.
