@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
   std::vector<std::unique_ptr<HostScene::Scene>> models;
   std::vector<std::unique_ptr<MaxHost::Scene>> scenes;
   for (const auto& [scenePath, output] : line->exports) {
-    HostScene::Reading reading = HostScene::read(scenePath);
+    HostScene::Reading reading = HostScene::readGuarded(scenePath);
     if (!reading.scene) return hostError(reading.error);
     for (const std::string& warning : reading.scene->warnings) fprintf(stderr, "jmaxhost: %s\n", warning.c_str());
     std::unique_ptr<MaxHost::Scene> scene = MaxHost::presentScene(*reading.scene, options, &error);

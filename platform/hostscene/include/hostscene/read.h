@@ -18,4 +18,9 @@ struct Reading {
 
 HOSTSCENE_API Reading read(const std::string& path);
 
+// The read of the host programs: the file is read first in a child process, so that a reader that dies on it
+// (assimp's loaders abort or fault on some malformed files) fails the reading with one error naming the file
+// and the signal, and leaves the calling program running; then it is read here.
+HOSTSCENE_API Reading readGuarded(const std::string& path);
+
 }  // namespace HostScene
