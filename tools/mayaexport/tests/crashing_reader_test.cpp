@@ -35,19 +35,19 @@ TEST_F(CrashingReader, BothProgramsFailWithALineNamingTheFileAndLeaveTheOutput) 
   for (const char* crashing : kCrashing) {
     SCOPED_TRACE(crashing);
     writeFile(path("scene.dae"), readFile(std::string(HOSTSCENE_FUZZ_CORPUS) + "/" + crashing).substr(1));
-    const std::string died = path("scene.dae") + ": the scene reader died on the file, of signal SIG";
+    const std::string died = ": the scene reader died on the file, of signal SIG";
 
     const ProgramRun exported = run({JMAXHOST_PROGRAM, "--batch", "--prop", "DoBatchExport=", "--prop",
                                      "JBaseFilename=" + path("base.j"), "scene.dae", "out.j"});
     EXPECT_EQ(exported.status, 2);
-    EXPECT_EQ(exported.err.rfind("jmaxhost: " + died, 0), 0u) << exported.err;
+    EXPECT_EQ(exported.err.rfind("jmaxhost: scene.dae" + died, 0), 0u) << exported.err;
     EXPECT_EQ(exported.err.find('\n'), exported.err.size() - 1) << "one line: " << exported.err;
 
     // The converter tells the reason as it tells any file that does not open: the status line, then the error.
     const ProgramRun converted = convert({"-b", path("base.j"), "-o", "out.j", "scene.dae"});
     EXPECT_EQ(converted.status, 1);
     const std::string failed = "\nerror|exporter|Failed to open Maya file'" + path("scene.dae") + "'\n";
-    EXPECT_EQ(converted.err.rfind(path("scene.dae") + ": (kFailure): Unexpected Internal Failure (" + died, 0), 0u)
+    EXPECT_EQ(converted.err.rfind(path("scene.dae") + ": (kFailure): Unexpected Internal Failure (" + path("scene.dae") + died, 0), 0u)
         << converted.err;
     ASSERT_GT(converted.err.size(), failed.size());
     EXPECT_EQ(converted.err.find('\n'), converted.err.size() - failed.size()) << converted.err;
