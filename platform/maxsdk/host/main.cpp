@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "hostcommon/temporary_output.h"
 #include "hostscene/read.h"
 #include "maxsdk/host_state.h"
 #include "maxsdk/plugin_library.h"
@@ -116,6 +117,8 @@ int main(int argc, char** argv) {
   }
 
   MaxHost::setPrompter(prompter.get());
+  // A termination request removes the temporary file of the export under way; an interrupt cancels it.
+  HostCommon::removeTemporaryOutputOnInterrupt();
   MaxHost::cancelOnInterrupt();
   int status = 0;
   ExpInterface exportInterface;

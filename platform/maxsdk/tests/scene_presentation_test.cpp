@@ -123,7 +123,9 @@ TEST(ScenePresentation, MeshesTriangulateWithTheirMaterials) {
   HostScene::Material red, blue;
   red.name = "Red";
   red.diffuseMap = "red.png";
+  red.shininess = 50;
   blue.name = "Blue";
+  blue.shininess = 250;
   const int redIndex = builder.addMaterial(red), blueIndex = builder.addMaterial(blue);
   HostScene::Mesh mesh;
   mesh.positions = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}};
@@ -171,10 +173,46 @@ TEST(ScenePresentation, MeshesTriangulateWithTheirMaterials) {
   EXPECT_STREQ(material->GetSubMtl(0)->GetName(), "Blue");
   EXPECT_STREQ(material->GetSubMtl(1)->GetName(), "Red");
   EXPECT_STREQ(static_cast<BitmapTex*>(material->GetSubMtl(1)->GetSubTexmap(1))->GetMapName(), "red.png");
+  // The file's exponents, scaled into the host's 0 to 1.
+  EXPECT_FLOAT_EQ(material->GetSubMtl(1)->GetShininess(), 0.5f);
+  EXPECT_FLOAT_EQ(material->GetSubMtl(0)->GetShininess(), 1.0f);
   Mtl* plain = scene->GetRootNode()->GetChildNode(1)->GetMtl();
   ASSERT_TRUE(plain);
   EXPECT_EQ(plain->ClassID(), DMTL_CLASS_ID);
   EXPECT_STREQ(plain->GetName(), "Red");
+}
+
+// Nodes the file leaves unnamed are named after their parent and what they hold, apart from every other name;
+// materials after their place.
+TEST(ScenePresentation, UnnamedNodesGetUniqueNamesFromTheirParentAndKindAndMaterialsFromTheirPlace) {
+  HostScene::SceneBuilder builder;
+  HostScene::Material named, unnamed;
+  named.name = "Named";
+  builder.addMaterial(named);
+  const int unnamedIndex = builder.addMaterial(unnamed);
+  const int top = builder.addNode("");
+  const int house = builder.addNode("House", top);
+  HostScene::Mesh mesh;
+  mesh.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  HostScene::Face triangle;
+  triangle.corners = {0, 1, 2};
+  triangle.material = unnamedIndex;
+  mesh.faces = {triangle};
+  const int meshIndex = builder.addMesh(mesh);
+  builder.useMesh(builder.addNode("", house), meshIndex);
+  builder.useMesh(builder.addNode("", house), meshIndex);
+  builder.addNode("House_mesh3", house);
+  builder.addNode("", house);
+  std::unique_ptr<HostScene::Scene> model = builder.take();
+  std::unique_ptr<MaxHost::Scene> scene = MaxHost::presentScene(*model, {});
+  INode* group = scene->GetRootNode()->GetChildNode(0);
+  EXPECT_STREQ(group->GetName(), "group1");
+  INode* parent = group->GetChildNode(0);
+  ASSERT_EQ(parent->NumberOfChildren(), 4);
+  const char* names[] = {"House_mesh1", "House_mesh2", "House_mesh3", "House_group1"};
+  for (int c = 0; c < 4; ++c) EXPECT_STREQ(parent->GetChildNode(c)->GetName(), names[c]);
+  ASSERT_TRUE(parent->GetChildNode(0)->GetMtl());
+  EXPECT_STREQ(parent->GetChildNode(0)->GetMtl()->GetName(), "material2");
 }
 
 // The file's normals turn into the host's frame with the points and are the mesh's specified normals; a vertex

@@ -81,8 +81,10 @@ unsigned int JBuilder::exportMeshNode(const MDagPath& path, const MFnMesh& mesh,
   }
   const unsigned int built = buildMeshFromSets(path, mesh, group, out);
   if (failed(built)) return built;
+  // Each further placement of a shape shared by several transforms keeps an instance of its own.
+  const MString instanceName = path.instanceNumber() == 0 ? name : name + "_" + transform;
   J::Instance instance;
-  const unsigned int placed = createFresh(name.asChar(), out, group, instance);
+  const unsigned int placed = createFresh(instanceName.asChar(), out, group, instance);
   if (failed(placed)) {
     out.destroy();
     return placed;

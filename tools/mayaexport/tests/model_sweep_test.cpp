@@ -143,11 +143,13 @@ class ModelSweep : public MayaExportTesting::MayaTest {
 TEST_F(ModelSweep, BothRoadsKeepTheFilesMeshesCamerasLightsAndTextures) {
   const Model models[] = {
       {"Collada/duck.dae", 1},
-      {"Collada/teapots.DAE", 0},
+      {"Collada/teapots.DAE", 1},
       {"Collada/COLLADA.dae", 0},
       {"Collada/lights.dae", 0},
       {"Collada/cameras.dae", 0},
       {"glTF2/BoxTextured-glTF/BoxTextured.gltf", 1},
+      {"glTF2/BoxTextured-glTF-Binary/BoxTextured.glb", 1},
+      {"Collada/kwxport_test_vcolors.dae", 3},
   };
   for (const Model& model : models) {
     SCOPED_TRACE(model.file);

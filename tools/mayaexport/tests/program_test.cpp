@@ -229,12 +229,10 @@ TEST_F(Program, APackageModelConvertsIntoADatabaseThatTheDataShellOpens) {
   if (!exists(model)) GTEST_SKIP() << model;
   const ProgramRun run = convert({"-b", path("base.j"), "-o", "box.j", model});
   ASSERT_EQ(run.status, 0) << run.err;
-  // The model's map is no square of a power of two, and the base database's default is no mip image.
-  const std::string map = "warning|textureCreator|Image 'CESIUMLOGOFLAT (" + std::string(HOSTSCENE_MODELS) +
-                          "/glTF2/BoxTextured-glTF/.\\CesiumLogoFlat.png)' is not a valid mip level (211 x 211: a "
-                          "level is a square whose side is a power of two)\n";
-  EXPECT_EQ(run.err, map + map + "warning|textureCreator|Database Default clip is not a valid mipLevel - using internal "
-                                 "default texture\n");
+  // The model's map is no square of a power of two: it is resampled to one.
+  EXPECT_EQ(run.err, "warning|textureCreator|Image 'CESIUMLOGOFLAT (" + std::string(HOSTSCENE_MODELS) +
+                         "/glTF2/BoxTextured-glTF/.\\CesiumLogoFlat.png)' is 211 x 211, no texture level: resampled "
+                         "to 256 x 256\n");
   const ProgramRun opened = MaxHostTesting::runProgram({JDS_PROGRAM, "r", path("box.j"), "-c", "list zone"}, dir_);
   EXPECT_EQ(opened.status, 0) << opened.err;
   EXPECT_EQ(filesLeft(), std::vector<std::string>{"box.j"});
