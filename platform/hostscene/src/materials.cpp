@@ -62,6 +62,13 @@ std::string mapName(const aiScene& source, const aiMaterial& material, aiTexture
   return besideTheFile(name, sceneFolder);
 }
 
+// assimp's default material, which it gives the faces that the file gives none: after the materials of a
+// glTF file, else under its default name.
+bool madeUpMaterial(const Conversion& conversion, unsigned int index, const std::string& name) {
+  if (conversion.format == FileFormat::Gltf && conversion.gltf.read) return index >= conversion.gltf.materialCount;
+  return name == AI_DEFAULT_MATERIAL_NAME;
+}
+
 }  // namespace
 
 void convertMaterials(Conversion& conversion) {
@@ -72,6 +79,7 @@ void convertMaterials(Conversion& conversion) {
     Material material;
     aiString name;
     if (from.Get(AI_MATKEY_NAME, name) == AI_SUCCESS) material.name = name.C_Str();
+    material.madeUp = madeUpMaterial(conversion, i, material.name);
     material.ambient = colourOf(from, AI_MATKEY_COLOR_AMBIENT, material.ambient);
     material.diffuse = colourOf(from, AI_MATKEY_COLOR_DIFFUSE, material.diffuse);
     material.specular = colourOf(from, AI_MATKEY_COLOR_SPECULAR, material.specular);

@@ -82,13 +82,17 @@ std::unique_ptr<StdMat> standardMaterial(const HostScene::Material& material, in
   return standard;
 }
 
-// The geometry of the mesh and the node's material: one standard material, or a Multi/Sub-Object one whose
-// sub-materials are the mesh's materials in the order the faces first use them.
+// Whether the face has a material of the file's: none, or the reader's made-up one, is no material.
+bool hasMaterial(const HostScene::Scene& model, const HostScene::Face& face) {
+  return face.material >= 0 && face.material < static_cast<int>(model.materials.size()) &&
+         !model.materials[static_cast<size_t>(face.material)].madeUp;
+}
+
 // The materials the mesh's faces use, in the order the faces first use them.
 std::vector<int> usedMaterials(const HostScene::Scene& model, const HostScene::Mesh& mesh) {
   std::vector<int> used;
   for (const HostScene::Face& face : mesh.faces) {
-    if (face.material < 0 || face.material >= static_cast<int>(model.materials.size())) continue;
+    if (!hasMaterial(model, face)) continue;
     if (std::find(used.begin(), used.end(), face.material) == used.end()) used.push_back(face.material);
   }
   return used;
@@ -109,20 +113,23 @@ std::shared_ptr<PolyMeshObject> meshObject(const HostScene::Scene& model, const 
     PolyMeshObject::Polygon polygon;
     polygon.corners.assign(face.corners.begin(), face.corners.end());
     polygon.smoothingGroups = face.smoothingGroups;
-    const auto slot = std::find(used.begin(), used.end(), face.material);
-    if (slot != used.end()) polygon.materialId = static_cast<MtlID>(slot - used.begin());
+    // A face without a material has an id past the sub-materials, which gives it the exporter's default.
+    polygon.materialId = static_cast<MtlID>(std::find(used.begin(), used.end(), face.material) - used.begin());
     object->polygons.push_back(std::move(polygon));
   }
   return object;
 }
 
 // The material of the mesh's nodes: none, one standard material, or a Multi/Sub-Object one named after the
-// mesh (or its first node) whose sub-materials are the mesh's materials in the order the faces first use them.
+// mesh (or its first node) whose sub-materials are the mesh's materials in the order the faces first use them
+// (also for one material when some faces have none).
 std::shared_ptr<Mtl> meshMaterial(const HostScene::Scene& model, const HostScene::Mesh& mesh, SceneNode& node,
                                   int frameRate, std::string& error) {
   const std::vector<int> used = usedMaterials(model, mesh);
   if (used.empty()) return nullptr;
-  if (used.size() == 1) {
+  const bool everyFace = std::all_of(mesh.faces.begin(), mesh.faces.end(),
+                                     [&](const HostScene::Face& face) { return hasMaterial(model, face); });
+  if (used.size() == 1 && everyFace) {
     return standardMaterial(model.materials[static_cast<size_t>(used[0])], used[0], frameRate, error);
   }
   auto multi = std::make_shared<MultiMtl>();

@@ -215,6 +215,41 @@ TEST(ScenePresentation, UnnamedNodesGetUniqueNamesFromTheirParentAndKindAndMater
   EXPECT_STREQ(parent->GetChildNode(0)->GetMtl()->GetName(), "material2");
 }
 
+// Faces the file gives no material (the reader's made-up one) have none in the host: a mesh of only those has
+// no material, and in a mesh with others their id lies past the sub-materials.
+TEST(ScenePresentation, FacesWithoutAMaterialOfTheFilesHaveNone) {
+  HostScene::SceneBuilder builder;
+  HostScene::Material paint, madeUp;
+  paint.name = "Paint";
+  madeUp.madeUp = true;
+  const int paintIndex = builder.addMaterial(paint), madeUpIndex = builder.addMaterial(madeUp);
+  HostScene::Mesh mixed;
+  mixed.name = "Mixed";
+  mixed.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  HostScene::Face painted, bare;
+  painted.corners = bare.corners = {0, 1, 2};
+  painted.material = paintIndex;
+  bare.material = madeUpIndex;
+  mixed.faces = {painted, bare};
+  builder.useMesh(builder.addNode("Mixed"), builder.addMesh(mixed));
+  HostScene::Mesh plain = mixed;
+  plain.faces = {bare};
+  builder.useMesh(builder.addNode("Plain"), builder.addMesh(plain));
+  std::unique_ptr<HostScene::Scene> model = builder.take();
+  std::unique_ptr<MaxHost::Scene> scene = MaxHost::presentScene(*model, {});
+  INode* node = scene->GetRootNode()->GetChildNode(0);
+  ASSERT_TRUE(node->GetMtl());
+  EXPECT_EQ(node->GetMtl()->NumSubMtls(), 1);
+  EXPECT_STREQ(node->GetMtl()->GetSubMtl(0)->GetName(), "Paint");
+  Object* converted = node->EvalWorldState(0).obj->ConvertToType(0, TRIOBJ_CLASS_ID);
+  ASSERT_TRUE(converted);
+  Mesh& triangles = static_cast<TriObject*>(converted)->GetMesh();
+  EXPECT_EQ(triangles.faces[0].getMatID(), 0);
+  EXPECT_EQ(triangles.faces[1].getMatID(), 1);
+  converted->DeleteMe();
+  EXPECT_FALSE(scene->GetRootNode()->GetChildNode(1)->GetMtl());
+}
+
 // The file's normals turn into the host's frame with the points and are the mesh's specified normals; a vertex
 // whose piece gave none takes the normal of its faces.
 TEST(ScenePresentation, MeshesCarryTheFilesNormals) {

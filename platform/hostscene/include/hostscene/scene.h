@@ -138,6 +138,8 @@ struct Material {
   std::string diffuseMap;
   std::string specularMap;
   std::vector<UvKey> uvAnimation;
+  // The reader's own material of the faces the file gives none: hosts leave those faces without a material.
+  bool madeUp = false;
 };
 
 struct Camera {
