@@ -120,6 +120,8 @@ GltfDocument readGltfDocument(const std::string& json, std::vector<std::string>&
   }
   readLights(document, read);
   readCameras(document, read);
+  const Json* materials = member(document, "materials");
+  read.materialCount = materials && materials->is_array() ? static_cast<unsigned int>(materials->size()) : 0;
   return read;
 }
 

@@ -1,6 +1,6 @@
 // What a glTF file says that assimp drops or changes, read from the file's JSON (a .glb's JSON chunk): the
-// default scene's extras, its count of top-level nodes, the lights' own colours, intensities and cones, and
-// the cameras' vertical angles.
+// default scene's extras, its count of top-level nodes, the lights' own colours, intensities and cones, the
+// cameras' vertical angles and the count of the file's materials.
 #pragma once
 
 #include <string>
@@ -23,6 +23,7 @@ struct GltfDocument {
   std::vector<Property> sceneExtras;
   std::vector<GltfLight> lights;
   std::vector<float> cameraVerticalAngles;  // per camera; 0 for an orthographic one
+  unsigned int materialCount = 0;           // the file's own; assimp adds its default after them
 };
 
 // The JSON text of a file's bytes: the whole of a .gltf, the JSON chunk of a .glb (empty when it has none).

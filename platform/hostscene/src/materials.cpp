@@ -1,6 +1,8 @@
 // Materials: colours, opacity, shininess, sidedness and the diffuse and specular maps; an embedded image is
-// written to the scene's texture folder and named by the name it was written under.
+// written to the scene's texture folder and named by the name it was written under, a map that a relative path
+// finds in the file's folder by its full path there.
 #include <assimp/material.h>
+#include <sys/stat.h>
 
 #include <cctype>
 
@@ -35,7 +37,20 @@ const aiTexture* embeddedImage(const aiScene& source, const std::string& name, u
   return image;
 }
 
-std::string mapName(const aiScene& source, const aiMaterial& material, aiTextureType type, TextureFolder& folder) {
+// A map named by a path relative to the file, folders and all, is the file of that path in the file's folder
+// when there is one there.
+std::string besideTheFile(const std::string& name, const std::string& sceneFolder) {
+  if (name.empty() || name[0] == '/' || name.find_first_of("/\\") == std::string::npos) return name;
+  std::string path = sceneFolder + "/" + name;
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  struct stat status;
+  return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) ? path : name;
+}
+
+std::string mapName(const aiScene& source, const aiMaterial& material, aiTextureType type, TextureFolder& folder,
+                    const std::string& sceneFolder) {
   aiString path;
   if (material.GetTexture(type, 0, &path) != AI_SUCCESS) return {};
   std::string name = path.C_Str();
@@ -44,7 +59,14 @@ std::string mapName(const aiScene& source, const aiMaterial& material, aiTexture
     std::string written = folder.write(*image, index);
     if (!written.empty()) return written;
   }
-  return name;
+  return besideTheFile(name, sceneFolder);
+}
+
+// assimp's default material, which it gives the faces that the file gives none: after the materials of a
+// glTF file, else under its default name.
+bool madeUpMaterial(const Conversion& conversion, unsigned int index, const std::string& name) {
+  if (conversion.format == FileFormat::Gltf && conversion.gltf.read) return index >= conversion.gltf.materialCount;
+  return name == AI_DEFAULT_MATERIAL_NAME;
 }
 
 }  // namespace
@@ -57,6 +79,7 @@ void convertMaterials(Conversion& conversion) {
     Material material;
     aiString name;
     if (from.Get(AI_MATKEY_NAME, name) == AI_SUCCESS) material.name = name.C_Str();
+    material.madeUp = madeUpMaterial(conversion, i, material.name);
     material.ambient = colourOf(from, AI_MATKEY_COLOR_AMBIENT, material.ambient);
     material.diffuse = colourOf(from, AI_MATKEY_COLOR_DIFFUSE, material.diffuse);
     material.specular = colourOf(from, AI_MATKEY_COLOR_SPECULAR, material.specular);
@@ -65,9 +88,12 @@ void convertMaterials(Conversion& conversion) {
     from.Get(AI_MATKEY_SHININESS, material.shininess);
     int twoSided = 0;
     if (from.Get(AI_MATKEY_TWOSIDED, twoSided) == AI_SUCCESS) material.twoSided = twoSided != 0;
-    material.diffuseMap = mapName(source, from, aiTextureType_DIFFUSE, folder);
-    if (material.diffuseMap.empty()) material.diffuseMap = mapName(source, from, aiTextureType_BASE_COLOR, folder);
-    material.specularMap = mapName(source, from, aiTextureType_SPECULAR, folder);
+    const std::string& sceneFolder = conversion.scene.folder;
+    material.diffuseMap = mapName(source, from, aiTextureType_DIFFUSE, folder, sceneFolder);
+    if (material.diffuseMap.empty()) {
+      material.diffuseMap = mapName(source, from, aiTextureType_BASE_COLOR, folder, sceneFolder);
+    }
+    material.specularMap = mapName(source, from, aiTextureType_SPECULAR, folder, sceneFolder);
     conversion.scene.materials.push_back(material);
   }
 }

@@ -2,6 +2,7 @@
 // bones become a skin whose slots name nodes.
 #include <cmath>
 #include <map>
+#include <string>
 
 #include "conversion.h"
 
@@ -31,7 +32,7 @@ class MeshJoiner {
 
   void join() {
     const aiScene& source = conversion_.source;
-    mesh_.name = source.mMeshes[parts_.front()]->mName.C_Str();
+    mesh_.name = joinedName();
     for (unsigned int part : parts_) {
       const aiMesh& piece = *source.mMeshes[part];
       withNormals_ = withNormals_ || piece.HasNormals();
@@ -50,6 +51,22 @@ class MeshJoiner {
   }
 
  private:
+  // The name of the file's mesh whose pieces these are: the pieces of one mesh of several primitives are named
+  // after it and their number ("Wheel-0", "Wheel-1"); any other mesh is named as its first piece.
+  std::string joinedName() const {
+    const aiScene& source = conversion_.source;
+    const std::string first = source.mMeshes[parts_.front()]->mName.C_Str();
+    const size_t dash = first.rfind('-');
+    if (parts_.size() < 2 || dash == std::string::npos || first.compare(dash, std::string::npos, "-0") != 0) {
+      return first;
+    }
+    const std::string base = first.substr(0, dash);
+    for (size_t k = 0; k < parts_.size(); ++k) {
+      if (source.mMeshes[parts_[k]]->mName.C_Str() != base + "-" + std::to_string(k)) return first;
+    }
+    return base;
+  }
+
   void addPiece(const aiMesh& piece) {
     const FrameChange& frame = conversion_.frame;
     auto base = static_cast<std::uint32_t>(mesh_.positions.size());

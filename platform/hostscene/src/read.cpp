@@ -144,6 +144,8 @@ Reading read(const std::string& path) {
   Assimp::Importer importer;
   keepOnlyImporter(importer, importerOf(format));
   importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, true);
+  // A file without meshes stays without: no mesh is made up to show its skeleton.
+  importer.SetPropertyBool(AI_CONFIG_IMPORT_NO_SKELETON_MESHES, true);
   const aiScene* source = importer.ReadFile(path, aiProcess_ValidateDataStructure);
   if (!source || !source->mRootNode) {
     const char* reason = importer.GetErrorString();

@@ -70,6 +70,8 @@ std::string TextureFolder::write(const aiTexture& image, unsigned int index) {
 
 std::string TextureFolder::nameFor(const aiTexture& image, unsigned int index) const {
   std::string own = plainFileName(image.mFilename.C_Str());
+  // A name without an extension takes the image type's, by which the image is read back.
+  if (!own.empty() && own.find('.') == std::string::npos) own += "." + formatExtension(image);
   if (!own.empty() && !written_.count(own)) return own;
   return "texture_" + std::to_string(index) + "." + formatExtension(image);
 }

@@ -16,8 +16,8 @@ class TextureFolder {
  public:
   explicit TextureFolder(Scene& scene) : scene_(scene) {}
 
-  // Writes the image (embedded image `index` of the file) once under its own file name, else as
-  // texture_<index>.<format>; the name it was written under, or empty when it could not be written (a warning
+  // Writes the image (embedded image `index` of the file) once under its own file name (with the image type's
+  // extension when it has none), else as texture_<index>.<format>; the name it was written under, or empty when it could not be written (a warning
   // says why).
   std::string write(const aiTexture& image, unsigned int index);
 

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "hostscene/read.h"
+#include "jkit_testing/program_location.h"
 #include "preflight.h"
 #include "small_scene.h"
 
@@ -129,6 +130,36 @@ TEST(BadInput, NestingWithinTheBoundIsRead) {
   ASSERT_TRUE(reading.scene) << reading.error;
   EXPECT_EQ(reading.scene->nodes.size(), static_cast<size_t>(deep));
   EXPECT_EQ(reading.scene->nodes.back().parent, deep - 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The fuzz corpus's files that assimp's COLLADA loader dies on (of SIGSEGV and SIGABRT; under the sanitizer both
+// abort), each a package model with one value changed: the first byte chooses the fuzz target's extension, the
+// rest is the file.
+const char* const kCrashing[] = {"collada_positions_counted_empty", "collada_interpolation_given_as_input"};
+
+TEST(BadInput, AReaderThatDiesInTheGuardedReadIsAnErrorNamingTheFileAndTheSignal) {
+  TemporaryFolder folder;
+  for (const char* crashing : kCrashing) {
+    SCOPED_TRACE(crashing);
+    const std::string bytes = contentsOf(std::string(HOSTSCENE_FUZZ_CORPUS) + "/" + crashing);
+    ASSERT_GT(bytes.size(), 1u);
+    folder.write("scene.dae", bytes.substr(1));
+    const HostScene::Reading reading = HostScene::readGuarded(folder.file("scene.dae"));
+    EXPECT_FALSE(reading.scene);
+    EXPECT_EQ(reading.error.rfind(folder.file("scene.dae") + ": the scene reader died on the file, of signal SIG", 0),
+              0u)
+        << reading.error;
+    EXPECT_EQ(reading.error.find('\n'), std::string::npos);
+  }
+  const HostScene::Reading good = HostScene::readGuarded(writeGltf(folder));
+  EXPECT_TRUE(good.scene) << good.error;
+  const HostScene::Reading missing = HostScene::readGuarded(folder.file("missing.gltf"));
+  EXPECT_FALSE(missing.scene);
+  EXPECT_EQ(missing.error, folder.file("missing.gltf") + ": No such file or directory");
 }
 
 }  // namespace

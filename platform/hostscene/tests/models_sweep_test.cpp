@@ -171,6 +171,7 @@ void expectReadAsAssimpReadsIt(const std::string& path) {
   SCOPED_TRACE(path);
   Assimp::Importer importer;
   importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, true);
+  importer.SetPropertyBool(AI_CONFIG_IMPORT_NO_SKELETON_MESHES, true);
   const aiScene* source = importer.ReadFile(path, aiProcess_ValidateDataStructure);
   HostScene::Reading reading = HostScene::read(path);
   if (!source) {

@@ -153,3 +153,36 @@ TEST(Properties, UnnamedAndDuplicateNodesKeepTheNamesTheFileGives) {
 }
 
 }  // namespace
+
+namespace {
+
+// One glTF mesh of two primitives with a material each, and a mesh of one primitive without a material whose
+// name ends as a piece's would.
+TEST(Properties, AMeshOfSeveralPrimitivesIsOneMeshNamedAfterTheFilesMesh) {
+  TemporaryFolder folder;
+  std::string buffer;
+  const float corners[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  buffer.append(reinterpret_cast<const char*>(corners), sizeof corners);
+  const std::string primitive = "{\"attributes\":{\"POSITION\":0},\"material\":";
+  const std::string more =
+      ",\"meshes\":[{\"name\":\"Wheel\",\"primitives\":[" + primitive + "0}," + primitive + "1}]},"
+      "{\"name\":\"Spoke-0\",\"primitives\":[{\"attributes\":{\"POSITION\":0}}]}],"
+      "\"materials\":[{\"name\":\"Rubber\"},{\"name\":\"Chrome\"}],"
+      "\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"count\":3,\"type\":\"VEC3\",\"min\":[0,0,0],"
+      "\"max\":[1,1,0]}],\"bufferViews\":[{\"buffer\":0,\"byteLength\":36}],"
+      "\"buffers\":[{\"byteLength\":36,\"uri\":\"data:application/octet-stream;base64," + base64(buffer) + "\"}]";
+  HostScene::Reading reading =
+      readText(folder, "wheel.gltf", gltf("{\"name\":\"W\",\"mesh\":0},{\"name\":\"S\",\"mesh\":1}",
+                                          "{\"nodes\":[0,1]}", more));
+  ASSERT_TRUE(reading.scene) << reading.error;
+  const HostScene::Scene& scene = *reading.scene;
+  const HostScene::Mesh& wheel = scene.meshes.at(scene.nodes.at(HostScene::findNode(scene, "W")).mesh);
+  EXPECT_EQ(wheel.name, "Wheel");
+  EXPECT_EQ(wheel.faces.size(), 2u);
+  for (const HostScene::Face& face : wheel.faces) EXPECT_FALSE(scene.materials.at(face.material).madeUp);
+  const HostScene::Mesh& spoke = scene.meshes.at(scene.nodes.at(HostScene::findNode(scene, "S")).mesh);
+  EXPECT_EQ(spoke.name, "Spoke-0");
+  EXPECT_TRUE(scene.materials.at(spoke.faces.at(0).material).madeUp) << "the file gives the spoke no material";
+}
+
+}  // namespace

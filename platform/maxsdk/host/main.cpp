@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "hostcommon/temporary_output.h"
 #include "hostscene/read.h"
 #include "maxsdk/host_state.h"
 #include "maxsdk/plugin_library.h"
@@ -106,7 +107,7 @@ int main(int argc, char** argv) {
   std::vector<std::unique_ptr<HostScene::Scene>> models;
   std::vector<std::unique_ptr<MaxHost::Scene>> scenes;
   for (const auto& [scenePath, output] : line->exports) {
-    HostScene::Reading reading = HostScene::read(scenePath);
+    HostScene::Reading reading = HostScene::readGuarded(scenePath);
     if (!reading.scene) return hostError(reading.error);
     for (const std::string& warning : reading.scene->warnings) fprintf(stderr, "jmaxhost: %s\n", warning.c_str());
     std::unique_ptr<MaxHost::Scene> scene = MaxHost::presentScene(*reading.scene, options, &error);
@@ -116,6 +117,8 @@ int main(int argc, char** argv) {
   }
 
   MaxHost::setPrompter(prompter.get());
+  // A termination request removes the temporary file of the export under way; an interrupt cancels it.
+  HostCommon::removeTemporaryOutputOnInterrupt();
   MaxHost::cancelOnInterrupt();
   int status = 0;
   ExpInterface exportInterface;

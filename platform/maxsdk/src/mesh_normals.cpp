@@ -10,9 +10,11 @@ Point3 cross(const Point3& a, const Point3& b) {
   return Point3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
 
+float length(const Point3& p) { return sqrtf(p.x * p.x + p.y * p.y + p.z * p.z); }
+
 Point3 unit(const Point3& p) {
-  const float length = sqrtf(p.x * p.x + p.y * p.y + p.z * p.z);
-  return length > 0 ? p * (1.0f / length) : p;
+  const float size = length(p);
+  return size > 0 ? p * (1.0f / size) : p;
 }
 
 void addToVertex(std::vector<RNormal>& normals, const Point3& normal, DWORD groups) {
@@ -48,7 +50,8 @@ void Mesh::buildNormals() {
   const bool specified = specifiedNormals.size() == verts.size();
   for (size_t v = 0; v < verts.size(); ++v) {
     RVertex& vertex = rVerts[v];
-    if (specified) {
+    // A vertex of a file piece without normals specifies a zero one and takes its faces' normals instead.
+    if (specified && length(specifiedNormals[v]) > 0) {
       vertex.rFlags = SPECIFIED_NORMAL | 1u;
       vertex.rn.setNormal(unit(specifiedNormals[v]));
       continue;

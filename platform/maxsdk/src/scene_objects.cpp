@@ -12,6 +12,7 @@ Object* PolyMeshObject::ConvertToType(TimeValue, Class_ID type) {
   TriObject* triangles = new TriObject;
   Mesh& mesh = triangles->GetMesh();
   mesh.verts = vertices;
+  if (normals.size() == vertices.size()) mesh.specifiedNormals = normals;
   mesh.tVerts = textureVertices;
   mesh.vertCol = colours;
   for (float alpha : alphas) mesh.alphaVerts.push_back(Point3(alpha, 0, 0));

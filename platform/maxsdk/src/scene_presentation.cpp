@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
+#include <string>
 
 #include "maxsdk/connector.h"
 #include "maxsdk/lights_cameras.h"
@@ -56,15 +58,19 @@ bool animateMap(const HostScene::Material& material, int frameRate, BitmapTex& m
   return true;
 }
 
-std::unique_ptr<StdMat> standardMaterial(const HostScene::Material& material, int frameRate, std::string& error) {
+// A material the file leaves unnamed is named by its place, "material1" for the first, as the Maya host
+// names it: a shader needs a name to be stored.
+std::unique_ptr<StdMat> standardMaterial(const HostScene::Material& material, int index, int frameRate,
+                                         std::string& error) {
   auto standard = std::make_unique<StdMat>();
-  standard->name = material.name;
+  standard->name = material.name.empty() ? "material" + std::to_string(index + 1) : material.name;
   standard->ambient = colourOf(material.ambient);
   standard->diffuse = colourOf(material.diffuse);
   standard->specular = colourOf(material.specular);
   standard->selfIllumination = colourOf(material.emissive);
   standard->selfIllumColorOn = material.emissive.r > 0 || material.emissive.g > 0 || material.emissive.b > 0;
-  standard->shininess = material.shininess;
+  // The host's shininess runs from 0 to 1 and stands for exponents up to 100.
+  standard->shininess = std::min(1.0f, std::max(0.0f, material.shininess / 100.0f));
   standard->opacity = material.opacity;
   standard->twoSided = material.twoSided;
   if (!material.diffuseMap.empty()) {
@@ -76,13 +82,17 @@ std::unique_ptr<StdMat> standardMaterial(const HostScene::Material& material, in
   return standard;
 }
 
-// The geometry of the mesh and the node's material: one standard material, or a Multi/Sub-Object one whose
-// sub-materials are the mesh's materials in the order the faces first use them.
+// Whether the face has a material of the file's: none, or the reader's made-up one, is no material.
+bool hasMaterial(const HostScene::Scene& model, const HostScene::Face& face) {
+  return face.material >= 0 && face.material < static_cast<int>(model.materials.size()) &&
+         !model.materials[static_cast<size_t>(face.material)].madeUp;
+}
+
 // The materials the mesh's faces use, in the order the faces first use them.
 std::vector<int> usedMaterials(const HostScene::Scene& model, const HostScene::Mesh& mesh) {
   std::vector<int> used;
   for (const HostScene::Face& face : mesh.faces) {
-    if (face.material < 0 || face.material >= static_cast<int>(model.materials.size())) continue;
+    if (!hasMaterial(model, face)) continue;
     if (std::find(used.begin(), used.end(), face.material) == used.end()) used.push_back(face.material);
   }
   return used;
@@ -92,6 +102,7 @@ std::vector<int> usedMaterials(const HostScene::Scene& model, const HostScene::M
 std::shared_ptr<PolyMeshObject> meshObject(const HostScene::Scene& model, const HostScene::Mesh& mesh) {
   auto object = std::make_shared<PolyMeshObject>();
   for (const HostScene::Vec3& position : mesh.positions) object->vertices.push_back(hostPoint(position));
+  for (const HostScene::Vec3& normal : mesh.normals) object->normals.push_back(hostPoint(normal));
   for (const HostScene::Vec2& uv : mesh.uvs) object->textureVertices.push_back(Point3(uv.x, uv.y, 0));
   for (const HostScene::Color& colour : mesh.colours) {
     object->colours.push_back(colourOf(colour));
@@ -102,24 +113,30 @@ std::shared_ptr<PolyMeshObject> meshObject(const HostScene::Scene& model, const 
     PolyMeshObject::Polygon polygon;
     polygon.corners.assign(face.corners.begin(), face.corners.end());
     polygon.smoothingGroups = face.smoothingGroups;
-    const auto slot = std::find(used.begin(), used.end(), face.material);
-    if (slot != used.end()) polygon.materialId = static_cast<MtlID>(slot - used.begin());
+    // A face without a material has an id past the sub-materials, which gives it the exporter's default.
+    polygon.materialId = static_cast<MtlID>(std::find(used.begin(), used.end(), face.material) - used.begin());
     object->polygons.push_back(std::move(polygon));
   }
   return object;
 }
 
 // The material of the mesh's nodes: none, one standard material, or a Multi/Sub-Object one named after the
-// mesh (or its first node) whose sub-materials are the mesh's materials in the order the faces first use them.
+// mesh (or its first node) whose sub-materials are the mesh's materials in the order the faces first use them
+// (also for one material when some faces have none).
 std::shared_ptr<Mtl> meshMaterial(const HostScene::Scene& model, const HostScene::Mesh& mesh, SceneNode& node,
                                   int frameRate, std::string& error) {
   const std::vector<int> used = usedMaterials(model, mesh);
   if (used.empty()) return nullptr;
-  if (used.size() == 1) return standardMaterial(model.materials[static_cast<size_t>(used[0])], frameRate, error);
+  const bool everyFace = std::all_of(mesh.faces.begin(), mesh.faces.end(),
+                                     [&](const HostScene::Face& face) { return hasMaterial(model, face); });
+  if (used.size() == 1 && everyFace) {
+    return standardMaterial(model.materials[static_cast<size_t>(used[0])], used[0], frameRate, error);
+  }
   auto multi = std::make_shared<MultiMtl>();
   multi->name = mesh.name.empty() ? node.GetName() : mesh.name;
   for (int material : used) {
-    multi->subMaterials.push_back(standardMaterial(model.materials[static_cast<size_t>(material)], frameRate, error));
+    multi->subMaterials.push_back(
+        standardMaterial(model.materials[static_cast<size_t>(material)], material, frameRate, error));
   }
   return multi;
 }
@@ -210,7 +227,7 @@ class Presenter {
   void present(int index, SceneNode& parent, const Matrix3& parentWorld, const Placement& parentPlacement) {
     if (!error_.empty()) return;
     const HostScene::Node& source = model_.nodes[static_cast<size_t>(index)];
-    SceneNode& node = parent.addChild(source.name);
+    SceneNode& node = parent.addChild(source.name.empty() ? madeName(source, parent) : source.name);
     presented_.emplace_back(index, &node);
     const HostScene::Matrix world = kToZUp * HostScene::worldMatrix(model_, index);
     const HostScene::Matrix offset = HostScene::matrixOf(source.objectOffset);
@@ -243,6 +260,21 @@ class Presenter {
       node.setObject(makeDummy());
     }
     for (int child : source.children) present(child, node, hostWorld, placement);
+  }
+
+  // A name for a node the file leaves unnamed, unique in the scene: the parent's name (none at the top), the
+  // kind of what the node holds and a number.
+  std::string madeName(const HostScene::Node& source, SceneNode& parent) {
+    if (takenNames_.empty()) {
+      for (const HostScene::Node& named : model_.nodes) takenNames_.insert(named.name);
+    }
+    const char* kind = source.camera >= 0 ? "camera" : source.light >= 0 ? "light" : source.mesh >= 0 ? "mesh"
+                       : source.hasConnector ? "connector" : "group";
+    const std::string stem = (parent.IsRootNode() ? std::string() : std::string(parent.GetName()) + "_") + kind;
+    for (int number = 1;; ++number) {
+      std::string name = stem + std::to_string(number);
+      if (takenNames_.insert(name).second) return name;
+    }
   }
 
   // Every skinned node's object becomes a derived object with a Skin modifier over its mesh, whose slots are the
@@ -300,6 +332,7 @@ class Presenter {
   const HostScene::Scene& model_;
   int frameRate_;
   std::string error_;
+  std::set<std::string> takenNames_;
   std::vector<std::pair<int, SceneNode*>> presented_;
   std::vector<std::unique_ptr<TransformController>> motions_;
   // What the nodes of one mesh share.

@@ -123,7 +123,9 @@ TEST(ScenePresentation, MeshesTriangulateWithTheirMaterials) {
   HostScene::Material red, blue;
   red.name = "Red";
   red.diffuseMap = "red.png";
+  red.shininess = 50;
   blue.name = "Blue";
+  blue.shininess = 250;
   const int redIndex = builder.addMaterial(red), blueIndex = builder.addMaterial(blue);
   HostScene::Mesh mesh;
   mesh.positions = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}};
@@ -171,10 +173,105 @@ TEST(ScenePresentation, MeshesTriangulateWithTheirMaterials) {
   EXPECT_STREQ(material->GetSubMtl(0)->GetName(), "Blue");
   EXPECT_STREQ(material->GetSubMtl(1)->GetName(), "Red");
   EXPECT_STREQ(static_cast<BitmapTex*>(material->GetSubMtl(1)->GetSubTexmap(1))->GetMapName(), "red.png");
+  // The file's exponents, scaled into the host's 0 to 1.
+  EXPECT_FLOAT_EQ(material->GetSubMtl(1)->GetShininess(), 0.5f);
+  EXPECT_FLOAT_EQ(material->GetSubMtl(0)->GetShininess(), 1.0f);
   Mtl* plain = scene->GetRootNode()->GetChildNode(1)->GetMtl();
   ASSERT_TRUE(plain);
   EXPECT_EQ(plain->ClassID(), DMTL_CLASS_ID);
   EXPECT_STREQ(plain->GetName(), "Red");
+}
+
+// Nodes the file leaves unnamed are named after their parent and what they hold, apart from every other name;
+// materials after their place.
+TEST(ScenePresentation, UnnamedNodesGetUniqueNamesFromTheirParentAndKindAndMaterialsFromTheirPlace) {
+  HostScene::SceneBuilder builder;
+  HostScene::Material named, unnamed;
+  named.name = "Named";
+  builder.addMaterial(named);
+  const int unnamedIndex = builder.addMaterial(unnamed);
+  const int top = builder.addNode("");
+  const int house = builder.addNode("House", top);
+  HostScene::Mesh mesh;
+  mesh.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  HostScene::Face triangle;
+  triangle.corners = {0, 1, 2};
+  triangle.material = unnamedIndex;
+  mesh.faces = {triangle};
+  const int meshIndex = builder.addMesh(mesh);
+  builder.useMesh(builder.addNode("", house), meshIndex);
+  builder.useMesh(builder.addNode("", house), meshIndex);
+  builder.addNode("House_mesh3", house);
+  builder.addNode("", house);
+  std::unique_ptr<HostScene::Scene> model = builder.take();
+  std::unique_ptr<MaxHost::Scene> scene = MaxHost::presentScene(*model, {});
+  INode* group = scene->GetRootNode()->GetChildNode(0);
+  EXPECT_STREQ(group->GetName(), "group1");
+  INode* parent = group->GetChildNode(0);
+  ASSERT_EQ(parent->NumberOfChildren(), 4);
+  const char* names[] = {"House_mesh1", "House_mesh2", "House_mesh3", "House_group1"};
+  for (int c = 0; c < 4; ++c) EXPECT_STREQ(parent->GetChildNode(c)->GetName(), names[c]);
+  ASSERT_TRUE(parent->GetChildNode(0)->GetMtl());
+  EXPECT_STREQ(parent->GetChildNode(0)->GetMtl()->GetName(), "material2");
+}
+
+// Faces the file gives no material (the reader's made-up one) have none in the host: a mesh of only those has
+// no material, and in a mesh with others their id lies past the sub-materials.
+TEST(ScenePresentation, FacesWithoutAMaterialOfTheFilesHaveNone) {
+  HostScene::SceneBuilder builder;
+  HostScene::Material paint, madeUp;
+  paint.name = "Paint";
+  madeUp.madeUp = true;
+  const int paintIndex = builder.addMaterial(paint), madeUpIndex = builder.addMaterial(madeUp);
+  HostScene::Mesh mixed;
+  mixed.name = "Mixed";
+  mixed.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  HostScene::Face painted, bare;
+  painted.corners = bare.corners = {0, 1, 2};
+  painted.material = paintIndex;
+  bare.material = madeUpIndex;
+  mixed.faces = {painted, bare};
+  builder.useMesh(builder.addNode("Mixed"), builder.addMesh(mixed));
+  HostScene::Mesh plain = mixed;
+  plain.faces = {bare};
+  builder.useMesh(builder.addNode("Plain"), builder.addMesh(plain));
+  std::unique_ptr<HostScene::Scene> model = builder.take();
+  std::unique_ptr<MaxHost::Scene> scene = MaxHost::presentScene(*model, {});
+  INode* node = scene->GetRootNode()->GetChildNode(0);
+  ASSERT_TRUE(node->GetMtl());
+  EXPECT_EQ(node->GetMtl()->NumSubMtls(), 1);
+  EXPECT_STREQ(node->GetMtl()->GetSubMtl(0)->GetName(), "Paint");
+  Object* converted = node->EvalWorldState(0).obj->ConvertToType(0, TRIOBJ_CLASS_ID);
+  ASSERT_TRUE(converted);
+  Mesh& triangles = static_cast<TriObject*>(converted)->GetMesh();
+  EXPECT_EQ(triangles.faces[0].getMatID(), 0);
+  EXPECT_EQ(triangles.faces[1].getMatID(), 1);
+  converted->DeleteMe();
+  EXPECT_FALSE(scene->GetRootNode()->GetChildNode(1)->GetMtl());
+}
+
+// The file's normals turn into the host's frame with the points and are the mesh's specified normals; a vertex
+// whose piece gave none takes the normal of its faces.
+TEST(ScenePresentation, MeshesCarryTheFilesNormals) {
+  HostScene::SceneBuilder builder;
+  HostScene::Mesh mesh;
+  mesh.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  mesh.normals = {{0, 0, 1}, {0, 0.6f, 0.8f}, {0, 0, 0}};
+  HostScene::Face triangle;
+  triangle.corners = {0, 1, 2};
+  mesh.faces = {triangle};
+  builder.useMesh(builder.addNode("Smooth"), builder.addMesh(mesh));
+  std::unique_ptr<HostScene::Scene> model = builder.take();
+  std::unique_ptr<MaxHost::Scene> scene = MaxHost::presentScene(*model, {});
+  Object* converted = scene->GetRootNode()->GetChildNode(0)->EvalWorldState(0).obj->ConvertToType(0, TRIOBJ_CLASS_ID);
+  ASSERT_TRUE(converted);
+  Mesh& triangles = static_cast<TriObject*>(converted)->GetMesh();
+  triangles.buildNormals();
+  ASSERT_TRUE(triangles.getRVertPtr(0)->rFlags & SPECIFIED_NORMAL);
+  expectNear(triangles.getRVertPtr(0)->rn.getNormal(), Point3(0, -1, 0));
+  expectNear(triangles.getRVertPtr(1)->rn.getNormal(), Point3(0, -0.8f, 0.6f));
+  EXPECT_FALSE(triangles.getRVertPtr(2)->rFlags & SPECIFIED_NORMAL);
+  converted->DeleteMe();
 }
 
 TEST(ScenePresentation, FilePropertiesMapDirectoriesFrameRateAndZone) {

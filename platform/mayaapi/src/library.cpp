@@ -41,7 +41,7 @@ MStatus MFileIO::newFile(bool) {
 
 MStatus MFileIO::open(const MString& fileName, const char*, bool) {
   MayaHost::resetGraph();
-  HostScene::Reading reading = HostScene::read(fileName.text());
+  HostScene::Reading reading = HostScene::readGuarded(fileName.text());
   if (!reading.scene) return MStatus(MStatus::kFailure, reading.error);
   // What the reader could not map is told, as warnings of the category "mayaapi".
   for (const std::string& warning : reading.scene->warnings) {

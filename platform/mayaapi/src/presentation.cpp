@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -204,9 +206,20 @@ MObject fileTexture(const std::string& name, const std::string& map, const MObje
   return file;
 }
 
+// A map the reader unpacked from the file is named by its path in the folder it was written to, as a file
+// texture names its image; any other as the file names it.
+std::string mapPath(const HostScene::Scene& model, const std::string& map) {
+  if (map.find_first_of("/\\") != std::string::npos) return map;
+  for (const std::string& folder : model.textureFolders) {
+    const std::string path = folder + "/" + map;
+    if (access(path.c_str(), F_OK) == 0) return path;
+  }
+  return map;
+}
+
 // A Phong for a material with a specular colour, else a Lambert, with its file textures, and the shading set
 // that shows it.
-MObject presentMaterial(const HostScene::Material& material, size_t index) {
+MObject presentMaterial(const HostScene::Scene& model, const HostScene::Material& material, size_t index) {
   const bool specular = material.specular.r > 0 || material.specular.g > 0 || material.specular.b > 0;
   const std::string name = material.name.empty() ? "material" + std::to_string(index + 1) : material.name;
   const MObject shader = createNode(specular ? MFn::kPhong : MFn::kLambert, name);
@@ -219,9 +232,9 @@ MObject presentMaterial(const HostScene::Material& material, size_t index) {
     setColour(shader, "specularColor", material.specular);
     set(shader, "cosinePower", std::max(2.0f, material.shininess));
   }
-  if (!material.diffuseMap.empty()) fileTexture(name + "_file", material.diffuseMap, shader, "color");
+  if (!material.diffuseMap.empty()) fileTexture(name + "_file", mapPath(model, material.diffuseMap), shader, "color");
   if (!material.specularMap.empty() && specular) {
-    fileTexture(name + "_specularFile", material.specularMap, shader, "specularColor");
+    fileTexture(name + "_specularFile", mapPath(model, material.specularMap), shader, "specularColor");
   }
   const MObject set = createNode(MFn::kShadingEngine, name + "SG");
   connect(MPlug(shader, "outColor"), MPlug(set, "surfaceShader"));
@@ -352,7 +365,7 @@ void presentScene(std::unique_ptr<HostScene::Scene> model) {
     }
   }
   for (size_t material = 0; material < model->materials.size(); ++material) {
-    presented.shadingSets.push_back(presentMaterial(model->materials[material], material));
+    presented.shadingSets.push_back(presentMaterial(*model, model->materials[material], material));
   }
   presented.unit = uiUnitFor(model->frameRate);
   presented.transforms.resize(model->nodes.size());

@@ -1,7 +1,12 @@
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cstring>
 #include <string>
 
+#include "jimage/destination.h"
+#include "jimage/pixmap.h"
 #include "jimage/source.h"
 #include "jnet/stream.h"
 #include "jserverhelpers/import.h"
@@ -48,8 +53,9 @@ bool endsWithIgnoringCase(const std::string& text, const char* ending) {
   return endsWith(upperCase(text), upperCase(ending));
 }
 
-// Added to a clip's name while its file is judged.
+// Added to a clip's name while its file is judged, and while its resampled image is.
 const char kIncomingSuffix[] = " (incoming)";
+const char kResampledSuffix[] = " (resampled)";
 
 // Why the image clip can be no texture level (empty when it can be one), and its level: a level is a square
 // image whose side is 2 to the power of the level, the level below 12.
@@ -72,6 +78,50 @@ std::string mipRefusal(const J::Clip& clip, unsigned int& level) {
 
 // The image clip of that name; invalid when there is none.
 J::Clip imageClip(const std::string& name) { return J::Clip::find(name.c_str(), kImageType); }
+
+// The image decoded from the clip; null when it cannot be read.
+Utils::Ref<Image::Pixmap> decodedImage(const J::Clip& clip) {
+  Net::ReadStream* data = clip.data();
+  const Utils::Ref<Image::Source> source(data ? Image::Source::create(data) : nullptr);
+  if (data) data->release();
+  if (!source || !source->valid()) return nullptr;
+  Utils::Ref<Image::Pixmap> image(new Image::Pixmap(source->width(), source->height(), source->format()));
+  if (image->width() == 0) return nullptr;
+  source->read(image.get(), 0);
+  return source->valid() ? image : nullptr;
+}
+
+// A new clip of the name holding the image resampled to a square of the side, written as a PNG file in the
+// temporary folder and read back; invalid when that fails.
+J::Clip resampledClip(const Image::Pixmap& image, unsigned int side, const std::string& name,
+                      const J::Database& database) {
+  Utils::Ref<Image::Pixmap> level(new Image::Pixmap(side, side, Image::Format::create(Image::Format::Bgra8888)));
+  if (level->width() == 0) return J::Clip();
+  image.copyTo(level.get());
+  const char* base = getenv("TMPDIR");
+  std::string file = std::string(base && *base ? base : "/tmp") + "/jkit-level-XXXXXX.png";
+  const int descriptor = mkstemps(file.data(), 4);
+  if (descriptor < 0) return J::Clip();
+  close(descriptor);
+  J::Clip clip;
+  const Utils::Ref<Image::Destination> destination(Image::Destination::create(file.c_str(), level.get()));
+  if (destination) destination->write();
+  Net::ReadStream* stream = nullptr;
+  if (destination && destination->stored() && Import::read(file.c_str(), &stream) >= 0) {
+    clip = J::Clip::create(name.c_str(), stream, database);
+    stream->release();
+  }
+  unlink(file.c_str());
+  return clip;
+}
+
+// The square power of two that holds the larger side, at most 2048.
+unsigned int levelSide(unsigned int width, unsigned int height) {
+  const unsigned int larger = width > height ? width : height;
+  unsigned int side = 1;
+  while (side < larger && side < (1u << (kMipLevels - 1))) side <<= 1;
+  return side;
+}
 
 }  // namespace
 
@@ -196,7 +246,15 @@ J::Clip TextureCreatorImpl::importClip(const std::string& clipName, const std::s
     return clip;
   }
   unsigned int level = 0;
-  const std::string refusal = mipRefusal(clip, level);
+  std::string refusal = mipRefusal(clip, level);
+  if (!refusal.empty() && resampling_ && expectedLevel < 0) {
+    J::Clip resampled = resampledLevel(clip, clipName, path);
+    if (resampled.valid()) {
+      clip.destroy();
+      clip = resampled;
+      refusal = mipRefusal(clip, level);
+    }
+  }
   if (!refusal.empty()) {
     JSH_TEXTURE_LOG(Warning, -2, "Image '%s (%s)' is not a valid mip level %s", clipName.c_str(), path.c_str(),
                     refusal.c_str());
@@ -219,6 +277,18 @@ J::Clip TextureCreatorImpl::importClip(const std::string& clipName, const std::s
   }
   report(clip);
   return clip;
+}
+
+J::Clip TextureCreatorImpl::resampledLevel(const J::Clip& clip, const std::string& clipName, const std::string& path) {
+  const Utils::Ref<Image::Pixmap> image = decodedImage(clip);
+  if (!image) return J::Clip();
+  const unsigned int side = levelSide(image->width(), image->height());
+  J::Clip resampled = resampledClip(*image, side, clipName + kResampledSuffix, database_);
+  if (resampled.valid()) {
+    JSH_TEXTURE_LOG(Warning, -2, "Image '%s (%s)' is %u x %u, no texture level: resampled to %u x %u",
+                    clipName.c_str(), path.c_str(), image->width(), image->height(), side, side);
+  }
+  return resampled;
 }
 
 J::Clip TextureCreatorImpl::importImageFile(const std::string& baseName, const MapName& map, int expectedLevel) {
@@ -274,7 +344,7 @@ J::Texture TextureCreatorImpl::textureForMap(const char* mapFileName, bool useDe
   texture = importSingleFile(map.baseName, map);
   if (texture.valid()) return texture;
   if (useDefault) {
-    JSH_TEXTURE_LOG(Debug, -1, "Cannot locate or use texture '%s' (map name '%s') - using default",
+    JSH_TEXTURE_LOG(Warning, -2, "Cannot locate or use texture '%s' (map name '%s') - using default",
                     map.plainBaseName.c_str(), mapText);
     return databaseDefaultTexture();
   }

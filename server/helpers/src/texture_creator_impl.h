@@ -35,6 +35,7 @@ class TextureCreatorImpl : public TextureCreator {
   void addListener(TextureCreatorListener* listener) override;
   void setDatabase(const J::Database& database) override;
   J::Database database() const override;
+  void resampleImagesToLevels() override { resampling_ = true; }
   J::Texture textureForMap(const char* mapFileName, bool useDefault) override;
   J::Texture databaseDefaultTexture() override;
 
@@ -46,8 +47,12 @@ class TextureCreatorImpl : public TextureCreator {
   J::Texture textureFromClips(const std::string& name);
   // The image clip made from the file, of the expected level unless it is -1, in place of an image clip of
   // that name; invalid, leaving nothing made and the clip of the name as it was, when the file cannot be read
-  // or is no image of that level (the warning gives the reason).
+  // or is no image of that level (the warning gives the reason). A single image that is no level is resampled
+  // to one when resampling is on.
   J::Clip importClip(const std::string& clipName, const std::string& path, int expectedLevel);
+  // A new clip of the clip's image resampled to a level, with the warning that names the file; invalid when
+  // the image cannot be read or written.
+  J::Clip resampledLevel(const J::Clip& clip, const std::string& clipName, const std::string& path);
   // importClip of the base name's file, tried with the extension, then with each image extension, then as
   // indexed.
   J::Clip importImageFile(const std::string& baseName, const MapName& map, int expectedLevel);
@@ -59,6 +64,7 @@ class TextureCreatorImpl : public TextureCreator {
   Utils::Vector<TextureCreatorListener*> listeners_;
   Utils::AVLTree<Utils::String, Utils::String> imageIndex_;
   J::Database database_;
+  bool resampling_ = false;
 };
 
 }  // namespace JServerHelpers

@@ -252,6 +252,33 @@ TEST_F(TextureCreatorTest, AMapWithoutFolderOrExtensionIsLookedForHereAndThenInT
   EXPECT_FALSE(creator_->textureForMap("floor", false).valid());
 }
 
+// With resampling on, an image that is no level becomes the square power of two that holds its larger side
+// (2048 at most), with the warning naming the file, and its resampled clip takes the file's name.
+TEST_F(TextureCreatorTest, ResampledImagesBecomeTheLevelThatHoldsThem) {
+  creator_->resampleImagesToLevels();
+  struct Case {
+    const char* file;
+    const char* name;
+    unsigned int width, height, side, level;
+  };
+  const Case cases[] = {{"maps/logo.png", "LOGO", 211, 211, 256, 8},
+                        {"maps/earth.png", "EARTH", 96, 48, 128, 7},
+                        {"maps/huge.png", "HUGE", 4096, 8, 2048, 11}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = image(c.file, c.width, 3, c.height);
+    const J::Texture texture = creator_->textureForMap(path.c_str(), false);
+    ASSERT_TRUE(texture.valid());
+    EXPECT_EQ(setLevels(texture), std::vector<unsigned int>{c.level});
+    const std::string warning = std::string("Image '") + c.name + " (" + path + ")' is " + std::to_string(c.width) +
+                                " x " + std::to_string(c.height) + ", no texture level: resampled to " +
+                                std::to_string(c.side) + " x " + std::to_string(c.side);
+    EXPECT_TRUE(log_.warningMentions(warning.c_str())) << warning;
+    EXPECT_EQ(decodedPixels(texture.level(c.level)).size(), c.side * c.side);
+    EXPECT_FALSE(J::Clip::find((std::string(c.name) + " (resampled)").c_str(), "image").valid());
+  }
+}
+
 TEST_F(TextureCreatorTest, ABareFolderNameHasNoBaseName) {
   EXPECT_FALSE(creator_->textureForMap("maps/", true).valid());
   EXPECT_TRUE(log_.errorMentions("Failed to read base name from filename 'maps/'"));
@@ -264,6 +291,8 @@ TEST_F(TextureCreatorTest, NothingFoundGivesTheDefaultOnlyWhenItIsWanted) {
   EXPECT_TRUE(log_.warnings->lines.empty());
 
   EXPECT_EQ(creator_->textureForMap(folder_.file("maps/absent.png").c_str(), true), J::Texture::defaultTexture());
+  EXPECT_TRUE(log_.warningMentions(("Cannot locate or use texture 'absent' (map name '" +
+                                    folder_.file("maps/absent.png") + "') - using default").c_str()));
   EXPECT_TRUE(log_.warningMentions("Database Default clip is not a valid mipLevel - using internal default texture"));
 
   Net::ReadStream* stream = nullptr;

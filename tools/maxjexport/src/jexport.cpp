@@ -1,5 +1,6 @@
 #include "jexport.h"
 
+#include <errno.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -90,6 +91,8 @@ void JExport::beginRun() {
   userPropMgr = new UserPropMgr;
   textureCreator = JServerHelpers::TextureCreator::create();
   textureCreator->addListener(this);
+  // A map that is no texture level is resampled to one rather than left out.
+  textureCreator->resampleImagesToLevels();
 #if JEXPORT_IK_CHAINS
   ikRegistry = new IKRegistry;
 #endif
@@ -126,15 +129,25 @@ void JExport::setupLog() {
   log->setLogger(Utils::Ref<Utils::Logger>());
   Utils::String path;
   logFilePath(path);
+  errno = 0;
   Utils::Ref<Utils::FileLogger> logger = new Utils::FileLogger(path, Utils::FileLogger::Replace);
+  const int reason = errno;
+  // Errors and warnings are shown on the terminal too, and alone when the log file cannot be made.
+  const Utils::Ref<Utils::Logger> terminal = new Utils::StdLogger(Utils::StdLogger::Error);
   if (!logger->valid()) {
+    log->setLogger(Utils::MessageClass::Error, terminal);
+    log->setLogger(Utils::MessageClass::Warning, terminal);
+    log->resetLogStats();
+    EXPORTER_ERROR("Cannot make the log file '%s': %s", static_cast<const char*>(path),
+                   reason ? strerror(reason) : "the file could not be opened");
     MessageBoxA(nullptr, "Failed to setup logging", kErrorCaption, MB_OK | MB_TASKMODAL | MB_ICONERROR);
     return;
   }
-  for (Utils::MessageClass messageClass : {Utils::MessageClass::Error, Utils::MessageClass::Warning,
-                                           Utils::MessageClass::Info, Utils::MessageClass::Debug}) {
-    log->setLogger(messageClass, logger);
-  }
+  const Utils::Ref<Utils::Logger> both = new TwoWayLogger(logger, terminal);
+  log->setLogger(Utils::MessageClass::Error, both);
+  log->setLogger(Utils::MessageClass::Warning, both);
+  log->setLogger(Utils::MessageClass::Info, logger);
+  log->setLogger(Utils::MessageClass::Debug, logger);
   log->resetLogStats();
   EXPORTER_INFO("Exporting using J Version %s", static_cast<const char*>(Utils::Version::theVersion()->asText()));
 }
@@ -247,7 +260,8 @@ bool JExport::openOutput(const char* baseFile, HostCommon::TemporaryOutput& outp
   SetFileAttributesA(output.path().c_str(), GetFileAttributesA(output.path().c_str()) & ~FILE_ATTRIBUTE_READONLY);
   database = J::Database::open(output.path().c_str(), J::Database::kReadModifyCreate);
   if (!database.valid()) {
-    EXPORTER_ERROR("Cannot open J file '%s' for writing", outputFile);
+    // The copy was made: what does not open is the base.
+    EXPORTER_ERROR("Base J file '%s' is not a J volume", baseFile);
     return false;
   }
   textureCreator->setDatabase(database);
@@ -323,7 +337,8 @@ int JExport::run(const char* name, Interface* i, bool promptsSuppressed, HostCom
   strcpy(outputFile, strcmp(baseFile, name) != 0 ? withLowerCaseExtension(name).c_str() : name);
   if (!openOutput(baseFile, output)) return 0;
   host = i;
-  nodesTotal = countSubtree(i->GetRootNode());
+  // The save, which can take as long as the walk, is the last step of the progress.
+  nodesTotal = countSubtree(i->GetRootNode()) + 1;
 #if JEXPORT_IK_CHAINS
   ikRegistry->registerTree(i->GetRootNode());
 #endif
@@ -351,6 +366,7 @@ int JExport::run(const char* name, Interface* i, bool promptsSuppressed, HostCom
   }
   checkPortalNeighbours();
   const bool saved = saveOutput(output);
+  if (saved) i->ProgressUpdate(100, TRUE, nullptr);
   i->ProgressEnd();
   if (!saved) return 0;
   unsigned int errors = 0, warnings = 0;

@@ -151,7 +151,7 @@ TEST_F(EndToEnd, ATexturedSceneIsListedAndShownRedOverBlue) {
   folder_.write("scene.gltf", texturedScene("redblue.png"));
   const ProgramRun exported = run({JMAXHOST_PROGRAM, "--batch", "scene.gltf", "level.j"});
   ASSERT_EQ(exported.status, 0) << exported.err;
-  EXPECT_EQ(exported.err, "");
+  EXPECT_EQ(exported.err, "warning|exporter|Setting Light 'Lamp' intensity at radius to 0.1 (intensity at origin < 1.01)\n");
   expectNoErrorLogged();
 
   const ProgramRun listed = jds("level.j", "query all");

@@ -148,13 +148,30 @@ TEST_F(HostProgram, AMissingOrTruncatedSceneWritesNothing) {
   }
 }
 
+// A failed batch run tells why on the terminal, also when its log file cannot be made.
+TEST_F(HostProgram, ABatchRunsErrorsAreShownAndALogThatCannotBeMadeIsNamed) {
+  write("bad.j", "no volume");
+  writeScene("scene.gltf", "{\"DoBatchExport\":\"yes\",\"JBaseFilename\":\"bad.j\"}");
+  ASSERT_EQ(mkdir(path("JExport.log").c_str(), 0755), 0);
+  const ProgramRun run = host({"--batch", "scene.gltf", "level.j"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err.rfind("error|exporter|Cannot make the log file 'JExport.log': Is a directory\n", 0), 0u) << run.err;
+  const std::string reason = "\nerror|exporter|Base J file 'bad.j' is not a J volume\n";
+  ASSERT_GT(run.err.size(), reason.size());
+  EXPECT_EQ(run.err.substr(run.err.size() - reason.size()), reason) << run.err;
+  EXPECT_FALSE(exists(path("level.j")));
+}
+
 TEST_F(HostProgram, BatchRunsFromSceneExtrasAndProperties) {
   makeBase("base.j");
   writeScene("scene.gltf", "{\"DoBatchExport\":\"yes\",\"JBaseFilename\":\"base.j\",\"JScale\":2}");
   ProgramRun run = host({"--batch", "scene.gltf", "Level.J"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "");
+  // The run's warnings are shown on the terminal as they are logged.
+  EXPECT_EQ(run.err, "warning|exporter|Batch parameter 'JScale' is not a string\n"
+                     "warning|exporter|Setting Light 'Omni01' intensity at radius to 0.1 (intensity at origin < 1.01)\n");
   EXPECT_TRUE(exists(path("Level.j")));
   EXPECT_EQ(logLines(), (std::vector<std::string>{
                             "info|exporter|Exporting using J Version 1.1.1.1555",
@@ -182,7 +199,8 @@ TEST_F(HostProgram, AScriptedInteractiveRunWritesItsTranscript) {
   write("answers", "# the scale first refused, then the run cancelled\nset 1033 0\nclick 1\nOK\nclick 2\n");
   const ProgramRun run = host({"--answers", "answers", "scene.gltf", "level.j", "scene.gltf", "other.j"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, "error|exporter|User cancelled scale dialog\nerror|exporter|User has cancelled export.\n"
+                     "warning|exporter|Setting Light 'Omni01' intensity at radius to 0.1 (intensity at origin < 1.01)\n");
   const std::string dialog = ExportTesting::kOptionsDialogShown;
   EXPECT_EQ(run.out, dialog +
                          "> set 1033 0\n> click 1\n"
@@ -191,8 +209,8 @@ TEST_F(HostProgram, AScriptedInteractiveRunWritesItsTranscript) {
                          "  buttons: [OK]\n"
                          "> OK\n"
                          "> click 2\n" +
-                         dialog + "> (no answer left: the default)\nprogress \"Burning database...\"\nprogress 25%\nprogress 50%\n"
-                                  "progress 75%\nprogress 100%\nprogress end\n"
+                         dialog + "> (no answer left: the default)\nprogress \"Burning database...\"\nprogress 20%\nprogress 40%\n"
+                                  "progress 60%\nprogress 80%\nprogress 100%\nprogress end\n"
                                   "box \"J MAX Exporter Completed\" (exclamation icon, task-modal)\n"
                                   "  0 errors and 1 warning were logged during export.\n"
                                   "  Do you want to view the log file ?\n"

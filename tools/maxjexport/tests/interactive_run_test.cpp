@@ -72,7 +72,7 @@ TEST_F(InteractiveRun, AFailedWalkAndAnExceptionGiveTheirBoxAndLeaveTheOutput) {
     ScriptedAnswers answers({"cancel at 1", "Yes", "OK"});
     EXPECT_EQ(exportScene(scene, path("level.j"), TRUE), 0);
     EXPECT_EQ(answers.transcript(),
-              "progress \"Burning database...\"\nprogress 25%\ncancel request\n> cancel at 1\n"
+              "progress \"Burning database...\"\nprogress 20%\ncancel request\n> cancel at 1\n"
               "box \"Question\" (question icon)\n  Really Cancel\n  buttons: [Yes] No\n> Yes\n"
               "box \"J MAX Exporter Error\"\n  J MAX Exporter safely terminating after failed export.\n"
               "  buttons: [OK]\n> OK\nprogress end\n");

@@ -30,6 +30,7 @@ inline const char kLevelZoneLine[] = "info|exporter|Zone 'ZONE_Level' has no por
 
 // What the progress bar shows for the walk of a level scene.
 inline const char kLevelProgress[] =
-    "progress \"Burning database...\"\nprogress 25%\nprogress 50%\nprogress 75%\nprogress 100%\nprogress end\n";
+    "progress \"Burning database...\"\nprogress 20%\nprogress 40%\nprogress 60%\nprogress 80%\nprogress 100%\n"
+    "progress end\n";
 
 }  // namespace ExportTesting

@@ -139,19 +139,24 @@ TEST_F(MeshTest, PlainColoursAreIgnoredAndVertexAlphaMakesTheDiffuseAlmostOpaque
   EXPECT_FALSE(loggedErrors());
 }
 
-TEST_F(MeshTest, DegenerateFacesAreCountedAndTwoSidedFacesDoubled) {
+TEST_F(MeshTest, DegenerateAndWeldedFacesAreLeftOutAndCountedAndTwoSidedFacesDoubled) {
   MeshShape faces = square();
   faces.vertices.push_back(Point3(2, 0, 0));       // 4: on the line through 0 and 1
   faces.vertices.push_back(Point3(0.0005f, 0, 0));  // 5: within 0.001 of 0
+  faces.vertices.push_back(Point3(0.0014f, 0, 0));  // 6: apart from 0, but one vertex with it in the engine
   faces.faces.push_back({0, 1, 4});
   faces.faces.push_back({0, 5, 2});
+  // Between the square's two faces: the mesh goes on after the engine refuses it.
+  faces.faces.insert(faces.faces.begin() + 1, Corners{0, 6, 2});
   add("Degen", faces, standard("Wall"));
   MeshShape triangle;
   triangle.vertices = {Point3(0, 0, 0), Point3(1, 0, 0), Point3(0, 1, 0)};
   triangle.faces = {{0, 1, 2}};
   add("Double", triangle, standard("Glass", true));
   run();
-  EXPECT_TRUE(logged("info|exporter|2 degenerate triangles in 'Degen'"));
+  EXPECT_TRUE(logged("warning|exporter|2 degenerate triangles of mesh 'Degen' left out"));
+  EXPECT_TRUE(logged("warning|exporter|1 triangles of mesh 'Degen' refused by the engine - left out"));
+  EXPECT_FALSE(loggedErrors());
   EXPECT_EQ(mesh("Degen").triangleCount(), 2u);
   EXPECT_EQ(mesh("Degen").vertexCount(), 4u);
 

@@ -101,7 +101,7 @@ TEST_F(OutputFile, ABaseThatIsNoDatabaseOrAnOutputInNoFolderFailsTheRun) {
   useBase(path("bad.j"));
   EXPECT_EQ(run(path("level.j")), 0);
   EXPECT_EQ(exporterLines(path("JExport.log")).back(),
-            "error|exporter|Cannot open J file '" + path("level.j") + "' for writing");
+            "error|exporter|Base J file '" + path("bad.j") + "' is not a J volume");
   useBase(path("base.j"));
   EXPECT_EQ(run(path("missing/level.j")), 0) << "no temporary file can be made in a missing folder";
   EXPECT_EQ(filesLeft(), (std::vector<std::string>{"JExport.log", "bad.j", "base.j"}));

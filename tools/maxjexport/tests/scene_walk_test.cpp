@@ -143,7 +143,7 @@ TEST_F(SceneWalkTest, ACancelAnsweredYesFailsTheRunAndNoGoesOn) {
   WalkTesting::Export run = exportScene({"cancel at 3", "Yes", "OK"});
   EXPECT_EQ(run.result, 0);
   EXPECT_EQ(run.transcript,
-            "progress \"Burning database...\"\nprogress 25%\nprogress 50%\nprogress 75%\ncancel request\n"
+            "progress \"Burning database...\"\nprogress 20%\nprogress 40%\nprogress 60%\ncancel request\n"
             "> cancel at 3\nbox \"Question\" (question icon)\n  Really Cancel\n  buttons: [Yes] No\n> Yes\n"
             "box \"J MAX Exporter Error\"\n  J MAX Exporter safely terminating after failed export.\n  buttons: [OK]\n"
             "> OK\nprogress end\n");
@@ -155,9 +155,9 @@ TEST_F(SceneWalkTest, ACancelAnsweredYesFailsTheRunAndNoGoesOn) {
   run = exportScene({"cancel at 3", "No"});
   EXPECT_EQ(run.result, 1);
   EXPECT_EQ(run.transcript,
-            "progress \"Burning database...\"\nprogress 25%\nprogress 50%\nprogress 75%\ncancel request\n"
+            "progress \"Burning database...\"\nprogress 20%\nprogress 40%\nprogress 60%\ncancel request\n"
             "> cancel at 3\nbox \"Question\" (question icon)\n  Really Cancel\n  buttons: [Yes] No\n> No\n"
-            "progress 100%\nprogress end\n");
+            "progress 80%\nprogress 100%\nprogress end\n");
   EXPECT_TRUE(J::Group::find("Omni01", output()).valid());
 }
 

@@ -18,6 +18,7 @@ class RecordingCreator : public JServerHelpers::TextureCreator {
   void addListener(JServerHelpers::TextureCreatorListener*) override {}
   void setDatabase(const J::Database&) override {}
   J::Database database() const override { return J::Database(); }
+  void resampleImagesToLevels() override {}
   J::Texture textureForMap(const char*, bool) override { return J::Texture(); }
   J::Texture databaseDefaultTexture() override { return J::Texture(); }
 

@@ -22,6 +22,8 @@ JBuilder::JBuilder()
     : weightsByLogicalIndex(mayaBuild().weightsByLogicalIndex), textureCreator(JServerHelpers::TextureCreator::create()) {
   setAnimationQuality(2, false);
   textureCreator->addListener(this);
+  // A map that is no texture level is resampled to one rather than left out.
+  textureCreator->resampleImagesToLevels();
 }
 
 JBuilder::~JBuilder() { textureCreator = nullptr; }

@@ -6,6 +6,7 @@
 #include "jserver/database.h"
 #include "jsys/config.h"
 #include "jsys/file.h"
+#include "jutils/log.h"
 #include "maya_log.h"
 #include "mayaapi/MGlobal.h"
 
@@ -21,6 +22,12 @@ MStringArray commandResult(const char* command) {
 
 bool copyOver(const char* base, const char* file) {
   return HostCommon::fileKind(base) == HostCommon::FileKind::File && HostCommon::copyFile(base, file, false);
+}
+
+unsigned int errorsLogged() {
+  unsigned int errors = 0, warnings = 0, infos = 0, debugs = 0;
+  Utils::Log::theLog()->logStats(errors, warnings, infos, debugs);
+  return errors;
 }
 
 }  // namespace
@@ -99,6 +106,7 @@ MStatus jclientTranslator::exportFile(const MString& workingDirectory, const MSt
     MAYA_ERROR("Cannot open J file '%s' for writing", output);
     return MStatus::kFailure;
   }
+  const unsigned int errorsBefore = errorsLogged();
   MStatus built;
   {
     JBuilder builder;
@@ -120,6 +128,10 @@ MStatus jclientTranslator::exportFile(const MString& workingDirectory, const MSt
     builder.setDatabase(database);
     built = builder.exportScene();
   }
+  // A failed build, or one that logged errors, is never saved: the temporary file goes and the output stays
+  // as it was.
+  if (built.error()) return built;
+  if (errorsLogged() > errorsBefore) return MStatus::kFailure;
   const unsigned int saved = database.save();
   database = J::Database();
   if ((saved & 0x80000000u) || !temporary.commit()) {

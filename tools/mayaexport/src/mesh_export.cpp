@@ -33,6 +33,7 @@ struct MeshFill {
   J::WedgeIterator wedges;
   J::TriangleIterator triangles;
   unsigned int triangleCount = 0;
+  unsigned int refusedCount = 0;
   std::vector<bool> taken;
   bool duplicateWarned = false;
 };
@@ -80,8 +81,10 @@ unsigned int JBuilder::exportMeshNode(const MDagPath& path, const MFnMesh& mesh,
   }
   const unsigned int built = buildMeshFromSets(path, mesh, group, out);
   if (failed(built)) return built;
+  // Each further placement of a shape shared by several transforms keeps an instance of its own.
+  const MString instanceName = path.instanceNumber() == 0 ? name : name + "_" + transform;
   J::Instance instance;
-  const unsigned int placed = createFresh(name.asChar(), out, group, instance);
+  const unsigned int placed = createFresh(instanceName.asChar(), out, group, instance);
   if (failed(placed)) {
     out.destroy();
     return placed;
@@ -151,10 +154,13 @@ unsigned int JBuilder::buildMeshFromSets(const MDagPath& path, const MFnMesh& me
         }
         if (!limit) {
           if (mirrored) std::swap(wedge[1], wedge[2]);
-          if (fill.triangles.add(wedge[0], wedge[1], wedge[2], shader) == J::MeshIterator::kRefused) {
+          if (fill.triangles.add(wedge[0], wedge[1], wedge[2], shader) != J::MeshIterator::kRefused) {
+            ++fill.triangleCount;
+          } else if (fill.triangleCount >= MeshLimits::kEngineMostTriangles) {
             limit = kTooManyTriangles;
           } else {
-            ++fill.triangleCount;
+            // Two corners welded into one wedge: the triangle is left out alone.
+            ++fill.refusedCount;
           }
         }
         if (limit) {
@@ -163,6 +169,9 @@ unsigned int JBuilder::buildMeshFromSets(const MDagPath& path, const MFnMesh& me
         }
       }
     }
+  }
+  if (fill.refusedCount) {
+    MAYA_WARNING("%u triangles of mesh '%s' refused by the engine - left out", fill.refusedCount, name.asChar());
   }
   if (fill.triangleCount == 0) MAYA_WARNING("No valid polygons for Mesh '%s'", name.asChar());
   return 0;

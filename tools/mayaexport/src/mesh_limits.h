@@ -7,6 +7,8 @@ namespace MeshLimits {
 constexpr unsigned int kMostWedges = 65532;
 constexpr unsigned int kMostVertices = 65532;
 constexpr unsigned int kMostTriangles = 65534;
+// The engine's own bound: a mesh of this many triangles refuses every further one.
+constexpr unsigned int kEngineMostTriangles = 63000;
 inline const char kTooManyWedges[] = "Cannot complete skin '%s' export - too many wedges";
 inline const char kTooManyVertices[] = "Cannot complete skin '%s' export - too many vertices";
 inline const char kTooManyTriangles[] = "Cannot complete skin '%s' export - too many triangles";

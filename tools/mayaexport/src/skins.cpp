@@ -251,6 +251,7 @@ unsigned int JBuilder::exportSkin(DeferredSkin& record) {
   J::VertexIterator vertices = skin.vertices();
   J::WedgeIterator wedges = skin.wedges();
   J::TriangleIterator triangles = skin.triangles();
+  unsigned int refused = 0;
   for (unsigned int s = 0; s < sets.length(); ++s) {
     const MObject surface = sourceNode(MFnDependencyNode(sets[s]), "surfaceShader");
     if (surface.isNull()) continue;
@@ -278,9 +279,13 @@ unsigned int JBuilder::exportSkin(DeferredSkin& record) {
         }
         if (!limit) {
           if (mirrored) std::swap(wedge[1], wedge[2]);
-          if (triangles.add(wedge[0], wedge[1], wedge[2], shader) == J::MeshIterator::kRefused) {
-            limit = MeshLimits::kTooManyTriangles;
+          if (triangles.add(wedge[0], wedge[1], wedge[2], shader) != J::MeshIterator::kRefused) continue;
+          // Two corners welded into one wedge: the triangle is left out alone.
+          if (skin.triangleCount() < MeshLimits::kEngineMostTriangles) {
+            ++refused;
+            continue;
           }
+          limit = MeshLimits::kTooManyTriangles;
         }
         if (limit) {
           MAYA_ERROR(limit, skinName.asChar());
@@ -289,6 +294,7 @@ unsigned int JBuilder::exportSkin(DeferredSkin& record) {
       }
     }
   }
+  if (refused) MAYA_WARNING("%u triangles of skin '%s' refused by the engine - left out", refused, skinName.asChar());
   record.skin = skin;
   return 0;
 }

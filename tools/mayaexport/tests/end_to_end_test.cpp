@@ -3,6 +3,9 @@
 // models converted, audited and seen through one of their cameras.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <map>
 #include <regex>
 #include <string>
@@ -123,6 +126,53 @@ TEST_F(EndToEnd, TheTexturedSceneIsPlacedAsTheMaxRoadPlacesItListedAndShownRedOv
   EXPECT_GT(blue(below), 200u) << std::hex << below;
   EXPECT_LT(red(below) + green(below), 120u) << std::hex << below;
   expectBackgroundCorners(picture);
+}
+
+std::string base64(const std::string& bytes) {
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    const size_t left = bytes.size() - i;
+    uint32_t group = static_cast<uint8_t>(bytes[i]) << 16;
+    if (left > 1) group |= static_cast<uint8_t>(bytes[i + 1]) << 8;
+    if (left > 2) group |= static_cast<uint8_t>(bytes[i + 2]);
+    text += kDigits[group >> 18 & 63];
+    text += kDigits[group >> 12 & 63];
+    text += left > 1 ? kDigits[group >> 6 & 63] : '=';
+    text += left > 2 ? kDigits[group & 63] : '=';
+  }
+  return text;
+}
+
+// The map named by a path relative to the scene's folder (not the working folder), and the map carried in the
+// file under a name without an extension: each road finds it, and the viewer shows the crate red over blue.
+TEST_F(EndToEnd, RelativeAndEmbeddedMapsAreFoundOnBothRoadsAndShown) {
+  ASSERT_EQ(mkdir(path("scenes").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(path("maps").c_str(), 0755), 0);
+  MayaExportTesting::writeRedOverBlue(path("maps/redblue.png"));
+  MayaExportTesting::writeTexturedScene(path("scenes"), "relative", "../maps/redblue.png");
+  MayaExportTesting::writeTexturedScene(
+      path("scenes"), "embedded",
+      "data:image/png;base64," + base64(MaxHostTesting::readFile(path("maps/redblue.png"))) + "\",\"name\":\"redblue");
+  for (const char* scene : {"scenes/relative.gltf", "scenes/embedded.gltf"}) {
+    SCOPED_TRACE(scene);
+    const ProgramRun converted = run({MAYA65TOJ_PROGRAM, "-b", path("base.j"), "-o", "maya.j", scene});
+    ASSERT_EQ(converted.status, 0) << converted.err;
+    EXPECT_EQ(converted.err, "");
+    const ProgramRun exported = run({JMAXHOST_PROGRAM, "--batch", scene, "max.j"});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    EXPECT_EQ(exported.err.find("textureCreator"), std::string::npos) << exported.err;
+    for (const char* database : {"maya.j", "max.j"}) {
+      SCOPED_TRACE(database);
+      const JkitTesting::Picture picture = shot(database, {});
+      ASSERT_EQ(picture.width, 160u);
+      const unsigned int above = picture.at(80, 40), below = picture.at(80, 80);
+      EXPECT_GT(red(above), 200u) << std::hex << above;
+      EXPECT_LT(blue(above) + green(above), 120u) << std::hex << above;
+      EXPECT_GT(blue(below), 200u) << std::hex << below;
+      EXPECT_LT(red(below) + green(below), 120u) << std::hex << below;
+    }
+  }
 }
 
 TEST_F(EndToEnd, PackageModelsConvertIntoAZoneThatJdsAuditsAndTheirCameraShows) {

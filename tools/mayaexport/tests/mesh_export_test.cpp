@@ -133,6 +133,35 @@ TEST_F(MeshExport, TheWedgeLimitAndTheEnginesRefusalEndTheSetWithTheirMessage) {
   }
 }
 
+// Corners 0.0014 apart are one vertex, and one wedge, in the engine: the triangle is refused, counted, and the
+// triangles after it are kept.
+TEST_F(MeshExport, ATriangleTheEngineRefusesIsLeftOutAndCountedAndTheMeshGoesOn) {
+  meshIn("welded", material("paint"),
+         polygons({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.0014f, 0, 0}, {1, 1, 0}}, {{0, 1, 2}, {0, 3, 2}, {1, 4, 2}}));
+  const AllLines lines;
+  JBuilder builder;
+  builder.convertCoordinates = false;
+  ASSERT_TRUE(exportScene(builder));
+  EXPECT_EQ(J::Mesh::find("welded").triangleCount(), 2u);
+  const std::vector<std::string> said = lines.exporter();
+  EXPECT_EQ(linesWith(said, "warning|exporter|1 triangles of mesh 'weldedShape' refused by the engine - left out"), 1u);
+  EXPECT_EQ(linesWith(said, "error|"), 0u);
+}
+
+// A shape shared by three transforms: each placement is an instance of its own.
+TEST_F(MeshExport, EachPlacementOfASharedShapeKeepsItsInstance) {
+  const MObject shape = meshIn("first", material("paint"), quad());
+  ASSERT_TRUE(MayaHost::addParent(shape, transform("second")));
+  ASSERT_TRUE(MayaHost::addParent(shape, transform("third")));
+  JBuilder builder;
+  builder.convertCoordinates = false;
+  ASSERT_TRUE(exportScene(builder));
+  for (const char* instance : {"firstShape", "firstShape_second", "firstShape_third"}) {
+    SCOPED_TRACE(instance);
+    EXPECT_TRUE(J::Instance::find(instance).valid());
+  }
+}
+
 TEST_F(MeshExport, SkinnedMeshesAreWarnedOfUnlessNamedAfterAHeartWhichIsDeferred) {
   for (const char* name : {"body", "heartBody"}) {
     const MObject shape = meshIn(name, material(std::string(name) + "Paint"), quad());

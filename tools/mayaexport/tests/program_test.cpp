@@ -20,6 +20,7 @@ namespace {
 using MayaExportTesting::MayaTest;
 using MayaExportTesting::ProgramRun;
 using MayaExportTesting::exists;
+using MayaExportTesting::readFile;
 using MayaExportTesting::usage;
 
 class Program : public MayaTest {};
@@ -168,6 +169,20 @@ TEST_F(Program, AMissingOrTruncatedSceneFailsAndWritesNothing) {
   EXPECT_EQ(filesLeft(), std::vector<std::string>{"cut.gltf"});
 }
 
+// A base that already holds the scene's groups makes the build fail on every node: the earlier output stays.
+TEST_F(Program, AFailedBuildLeavesTheEarlierOutputByteForByte) {
+  writeScene("scene.gltf");
+  ASSERT_EQ(convert({"-b", path("base.j"), "scene.gltf"}).status, 0);
+  const std::string earlier = readFile(path("scene.j"));
+  writeFile(path("taken.j"), earlier);
+  const ProgramRun run = convert({"-b", path("taken.j"), "scene.gltf"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("error|exporter|Problem exporting J file '" + path("scene.j") + "'\n"), std::string::npos)
+      << run.err;
+  EXPECT_TRUE(readFile(path("scene.j")) == earlier) << "the earlier output changed";
+  EXPECT_EQ(filesLeft(), (std::vector<std::string>{"scene.gltf", "scene.j", "taken.j"}));
+}
+
 // Runs the converter with its standard error stream on a terminal; what the terminal showed.
 std::string terminalErrors(const std::vector<std::string>& arguments, const std::string& folder, int& status) {
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
@@ -215,12 +230,10 @@ TEST_F(Program, APackageModelConvertsIntoADatabaseThatTheDataShellOpens) {
   if (!exists(model)) GTEST_SKIP() << "the model package lacks " << model;
   const ProgramRun run = convert({"-b", path("base.j"), "-o", "box.j", model});
   ASSERT_EQ(run.status, 0) << run.err;
-  // The model's map is no square of a power of two, and the base database's default is no mip image.
-  const std::string map = "warning|textureCreator|Image 'CESIUMLOGOFLAT (" + std::string(HOSTSCENE_MODELS) +
-                          "/glTF2/BoxTextured-glTF/.\\CesiumLogoFlat.png)' is not a valid mip level (211 x 211: a "
-                          "level is a square whose side is a power of two)\n";
-  EXPECT_EQ(run.err, map + map + "warning|textureCreator|Database Default clip is not a valid mipLevel - using internal "
-                                 "default texture\n");
+  // The model's map is no square of a power of two: it is resampled to one.
+  EXPECT_EQ(run.err, "warning|textureCreator|Image 'CESIUMLOGOFLAT (" + std::string(HOSTSCENE_MODELS) +
+                         "/glTF2/BoxTextured-glTF/.\\CesiumLogoFlat.png)' is 211 x 211, no texture level: resampled "
+                         "to 256 x 256\n");
   const ProgramRun opened = MaxHostTesting::runProgram({JDS_PROGRAM, "r", path("box.j"), "-c", "list zone"}, dir_);
   EXPECT_EQ(opened.status, 0) << opened.err;
   EXPECT_EQ(filesLeft(), std::vector<std::string>{"box.j"});

@@ -133,9 +133,13 @@ struct Material {
   float opacity = 1.0f;
   float shininess = 0.0f;
   bool twoSided = false;
-  std::string diffuseMap;  // as the file names it, or the name of an embedded image in a texture folder
+  // As the file names it (a relative path with folders that finds the map in the file's folder: its full path
+  // there), or the name of an embedded image in a texture folder.
+  std::string diffuseMap;
   std::string specularMap;
   std::vector<UvKey> uvAnimation;
+  // The reader's own material of the faces the file gives none: hosts leave those faces without a material.
+  bool madeUp = false;
 };
 
 struct Camera {

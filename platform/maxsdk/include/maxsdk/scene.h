@@ -26,9 +26,9 @@ class MAXSDK_API PlainObject : public Object {
   Class_ID classId_;
 };
 
-// The geometry of a node as the file gives it: polygons of any size over shared vertices, with a texture
-// vertex and a colour per vertex where the file has them. It converts to a triangle object, each polygon a fan
-// of triangles from its first corner.
+// The geometry of a node as the file gives it: polygons of any size over shared vertices, with a normal, a
+// texture vertex and a colour per vertex where the file has them. It converts to a triangle object, each
+// polygon a fan of triangles from its first corner, whose specified normals are the file's.
 class MAXSDK_API PolyMeshObject : public Object {
  public:
   struct Polygon {
@@ -45,6 +45,7 @@ class MAXSDK_API PolyMeshObject : public Object {
   Object* ConvertToType(TimeValue time, Class_ID type) override;
 
   std::vector<Point3> vertices;
+  std::vector<Point3> normals;          // one per vertex, or none
   std::vector<Point3> textureVertices;  // one per vertex, or none
   std::vector<Point3> colours;          // one per vertex, or none
   std::vector<float> alphas;            // one per vertex, or none

@@ -1,7 +1,7 @@
 // Engine textures from the file names of texture maps (c:/maps/wall_256.png), as 3-D packages and users give
 // them. A creator reuses a texture or image clips that the database holds, and otherwise imports the image
 // files of the map's mip chain, or a single image, as clips, with a bitmap per clip and a texture over them.
-// Each texture and clip it makes is reported to its listeners.
+// Each texture and clip it makes is reported to its listeners. A map that cannot be found is a warning.
 #pragma once
 
 #include "jserverhelpers/export.h"
@@ -35,6 +35,10 @@ class JSERVERHELPERS_API TextureCreator : public Utils::Object {
   // Where textures, clips and bitmaps are made.
   virtual void setDatabase(const J::Database& database) = 0;
   virtual J::Database database() const = 0;
+  // From now on an image file that is no texture level (no square whose side is a power of two, or larger
+  // than 2048 x 2048) is resampled to the square power of two that holds its larger side, at most 2048, with a
+  // warning naming it, where it would be refused.
+  virtual void resampleImagesToLevels() = 0;
   // The texture of the map, found or made; the database's default texture when nothing fits and the default
   // is wanted, else an invalid handle.
   virtual J::Texture textureForMap(const char* mapFileName, bool useDefault) = 0;

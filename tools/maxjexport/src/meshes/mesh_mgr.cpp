@@ -22,6 +22,7 @@ constexpr float kSameEpsilon = 0.001f;
 // What the engine holds in one mesh, with slot 0 of each table kept.
 constexpr unsigned int kEngineMostVertices = 65535;
 constexpr unsigned int kEngineMostWedges = 65535;
+constexpr unsigned int kEngineMostTriangles = 63000;
 
 bool samePoint(const Maths::Vec3<float>& a, const Maths::Vec3<float>& b) {
   return fabsf(a.x - b.x) <= kSameEpsilon && fabsf(a.y - b.y) <= kSameEpsilon && fabsf(a.z - b.z) <= kSameEpsilon;
@@ -33,6 +34,12 @@ bool degenerate(const Maths::Vec3<float> p[3]) {
   const Maths::Vec3<float> b(p[2].x - p[0].x, p[2].y - p[0].y, p[2].z - p[0].z);
   const float cx = a.y * b.z - a.z * b.y, cy = a.z * b.x - a.x * b.z, cz = a.x * b.y - a.y * b.x;
   return sqrtf(cx * cx + cy * cy + cz * cz) <= 1e-6f;
+}
+
+// One warning per mesh for each kind of triangle it lost.
+void warnDropped(const char* what, const char* name, unsigned int degenerate, unsigned int refused) {
+  if (degenerate) EXPORTER_WARNING("%u degenerate triangles of %s '%s' left out", degenerate, what, name);
+  if (refused) EXPORTER_WARNING("%u triangles of %s '%s' refused by the engine - left out", refused, what, name);
 }
 
 void facePositions(JExport& run, Mesh& mesh, int face, const Matrix3& pointTransform, Maths::Vec3<float> p[3]) {
@@ -223,7 +230,7 @@ void MeshMgr::fillFaces(INode* node, Mesh& mesh, const FaceColours& colours, con
                         const FaceAdded& added) {
   const char* what = target.kind;
   const char* name = node->GetName();
-  unsigned int degenerateCount = 0;
+  unsigned int degenerateCount = 0, refusedCount = 0;
   for (int i = 0; i < mesh.getNumFaces(); ++i) {
     const MtlID id = mesh.faces[static_cast<size_t>(i)].getMatID();
     if (target.triangles() > kMostTriangles) {
@@ -249,16 +256,20 @@ void MeshMgr::fillFaces(INode* node, Mesh& mesh, const FaceColours& colours, con
     if (result == FaceResult::Added && added) added(i, wedges, twoSided);
     if (result != FaceResult::Refused) continue;
     // The engine holds fewer entries than the limits above: the count that did not grow names what is full.
+    // A triangle refused by a mesh that is not full (two corners welded into one wedge) is left out alone.
     if (target.vertices() == verticesBefore && verticesBefore >= kEngineMostVertices) {
       EXPORTER_ERROR("Cannot complete %s '%s' export - too many vertices", what, name);
     } else if (target.wedges() == wedgesBefore && wedgesBefore >= kEngineMostWedges) {
       EXPORTER_ERROR("Cannot complete %s '%s' export - too many wedges", what, name);
-    } else {
+    } else if (target.triangles() >= kEngineMostTriangles) {
       EXPORTER_ERROR("Cannot complete %s '%s' export - too many triangles", what, name);
+    } else {
+      ++refusedCount;
+      continue;
     }
     break;
   }
-  if (degenerateCount) EXPORTER_INFO("%u degenerate triangles in '%s'", degenerateCount, name);
+  warnDropped(what, name, degenerateCount, refusedCount);
 }
 
 void MeshMgr::fillMesh(INode* node, Mesh& mesh, bool ambientColours, bool diffuseColours, bool vertexAlpha,
@@ -342,7 +353,7 @@ void MeshMgr::fillIntersectionMesh(INode* node, Mesh& mesh, const J::Intersectio
       break;
     }
   }
-  if (degenerateCount) EXPORTER_INFO("%u degenerate triangles in '%s'", degenerateCount, name);
+  warnDropped("mesh", name, degenerateCount, 0);
 }
 
 J::Object MeshMgr::exportSkyBox(INode* node, const J::Group& parent, J::Mesh mesh) {
