@@ -218,7 +218,7 @@ TEST_F(Program, APackageModelConvertsIntoADatabaseThatTheDataShellOpens) {
   const std::string map = "warning|textureCreator|Image 'CESIUMLOGOFLAT (" + std::string(HOSTSCENE_MODELS) +
                           "/glTF2/BoxTextured-glTF/.\\CesiumLogoFlat.png)' is not a valid mip level (211 x 211: a "
                           "level is a square whose side is a power of two)\n";
-  EXPECT_EQ(run.err, map + map + "warning|textureCreator|Database Default clip is not a valid mipLevel - using internal "
+  EXPECT_EQ(run.err, map + "warning|textureCreator|Database Default clip is not a valid mipLevel - using internal "
                                  "default texture\n");
   const ProgramRun opened = MaxHostTesting::runProgram({JDS_PROGRAM, "r", path("box.j"), "-c", "list zone"}, dir_);
   EXPECT_EQ(opened.status, 0) << opened.err;
