@@ -28,7 +28,9 @@ extern "C" JIF_ReportHook JIF_SetReportHook(JIF_ReportHook hook) {
   return noticeHook.exchange(hook ? hook : reportToStandardError);
 }
 
-extern "C" JIF_ReportHook JIF_SetDetailHook(JIF_ReportHook hook) { return detailHook.exchange(hook ? hook : dropDetail); }
+extern "C" JIF_ReportHook JIF_SetDetailHook(JIF_ReportHook hook) {
+  return detailHook.exchange(hook ? hook : dropDetail);
+}
 
 extern "C" void JIF_Report(const char* format, ...) {
   va_list args;

@@ -758,7 +758,8 @@ TEST_F(MoverVolumeTest, CraftedLinksAreRefusedAtLoadAndTheCellsUpdatesReturn) {
     std::set<std::string> refusals;
     for (const std::string& line : log_.errors->lines) {
       if (line.find("refused") == std::string::npos) continue;
-      EXPECT_TRUE(refusals.insert(line).second) << craft << ": a mover is refused once, however often it loads: " << line;
+      EXPECT_TRUE(refusals.insert(line).second)
+          << craft << ": a mover is refused once, however often it loads: " << line;
     }
     EXPECT_EQ(refusals.size(), dead) << craft;
     JtProtector<JtMover> aside(stored(oids[1]).demand());

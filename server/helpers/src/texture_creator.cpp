@@ -244,7 +244,8 @@ J::Clip TextureCreatorImpl::importImageFile(const std::string& baseName, const M
   std::vector<std::string> paths;
   addOnce(paths, stem + "." + map.extension);
   for (const char* extension : kImageExtensions) addOnce(paths, stem + extension);
-  if (const Utils::String* indexed = imageIndex_.find(clipName.c_str())) addOnce(paths, static_cast<const char*>(*indexed));
+  const Utils::String* indexed = imageIndex_.find(clipName.c_str());
+  if (indexed) addOnce(paths, static_cast<const char*>(*indexed));
   for (const std::string& path : paths) {
     J::Clip clip = importClip(clipName, path, expectedLevel);
     if (clip.valid()) return clip;

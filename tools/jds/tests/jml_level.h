@@ -113,8 +113,10 @@ class Writer {
 
   // One triangle of three corners.
   void mesh(const std::string& name, const std::string& paint, float height) {
-    std::string text = open("Mesh", name, 0) + geom(true) + "    <shaders>\n      <shader>\n        <index>0</index>\n" +
-                       ref("shaderRef", paint, "Shader", "        ") + "      </shader>\n    </shaders>\n    <vertices>\n";
+    std::string text = open("Mesh", name, 0) + geom(true) +
+                       "    <shaders>\n      <shader>\n        <index>0</index>\n" +
+                       ref("shaderRef", paint, "Shader", "        ") +
+                       "      </shader>\n    </shaders>\n    <vertices>\n";
     const float corners[3][2] = {{0, 0}, {1, 0}, {0, 1}};
     for (unsigned int v = 0; v < 3; ++v) {
       text += "      <vertex>\n        <index>" + std::to_string(v + 1) + "</index>\n" +

@@ -374,7 +374,8 @@ TEST_F(LogTest, ReportsOfTheSystemInterfaceGoToTheLog) {
   log->setLogger(MessageClass::Info, previousInfo);
   log->setLogger(MessageClass::Debug, previousDebug);
   log->setVerbosity(verbosity);
-  EXPECT_THAT(lines(), ElementsAre("info|utils|f%d was called on another thread", "debug[0]|utils|Loaded library 'lib%d.so'"));
+  EXPECT_THAT(lines(),
+              ElementsAre("info|utils|f%d was called on another thread", "debug[0]|utils|Loaded library 'lib%d.so'"));
 }
 
 // Five threads print through the default logger at once: every line reaches the standard error stream whole,
