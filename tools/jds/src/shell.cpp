@@ -114,6 +114,7 @@ void chooseInteractive(StartEnv& env) {
 // "--help", the usual spelling, asks what "-help" asks: the usage, which then is all the run prints.
 bool helpAsked(const StartEnv& env) { return env.arg("-help") != 0 || env.arg("--help") != 0; }
 
+// The start environment's usage check has shown it already for its own "-help".
 void printHelp(StartEnv& env) {
   if (env.arg("-help") == 0) env.helpMessage(true);
 }
