@@ -5,12 +5,14 @@
 // Both sides light every vertex: the driver through the layer, which lights on the processor by the platform's
 // equations, and plain GL through its fixed-function light. With a still camera the layer may keep what it lit
 // in the frame before; the moving-camera cases change the view every frame, so that both light everything
-// again each frame.
+// again each frame. The two sides take turns in rounds on the same context, each turn timed on its own, so that
+// a busy machine slows both alike; the ratio of their frame times is the figure to read.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -121,7 +123,6 @@ class Scene {
     return device_ && device_->direct3DDevice() && placements_.size() == modelsPerSide_ * modelsPerSide_;
   }
   unsigned int modelCount() const { return static_cast<unsigned int>(placements_.size()); }
-  unsigned int drawCount() const { return static_cast<unsigned int>(models_.size()); }
   unsigned int trianglesPerModel() const { return mesh_.triangles(); }
   // The view of the given frame: a still camera keeps the first, a moving one takes turns.
   const float* viewMatrix(unsigned int frame) const { return maths_->matrixAt(views_[frame % 2]); }
@@ -360,13 +361,6 @@ bool drewSomething(const Scene& scene) {
   return pixel[0] || pixel[1] || pixel[2];
 }
 
-void countFrames(benchmark::State& state, const Scene& scene) {
-  const auto frames = static_cast<double>(state.iterations());
-  state.counters["draws"] = benchmark::Counter(frames * scene.drawCount(), benchmark::Counter::kIsRate);
-  state.counters["triangles"] =
-      benchmark::Counter(frames * scene.modelCount() * scene.trianglesPerModel(), benchmark::Counter::kIsRate);
-}
-
 // Arguments: models per side of the grid, quads per side of a model (1: 2 triangles, 24: 1,152, 224: 100,352),
 // viewport width and height, and whether the camera moves every frame.
 Scene sceneOf(const benchmark::State& state, unsigned int shaderCount = 1) {
@@ -374,7 +368,46 @@ Scene sceneOf(const benchmark::State& state, unsigned int shaderCount = 1) {
                static_cast<unsigned int>(state.range(3)), static_cast<unsigned int>(state.range(1)), shaderCount);
 }
 
-void BM_DriverModels(benchmark::State& state) {
+// The plain side leaves every state the layer set as it found it, so that the two sides can take turns on one
+// context: the attributes, the client arrays, the buffer bindings and the matrices are put back after a turn.
+class PlainTurn {
+ public:
+  PlainTurn() {
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer_);
+    glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elementBuffer_);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program_);
+    for (GLenum mode : kMatrixModes) {
+      glMatrixMode(mode);
+      glPushMatrix();
+    }
+  }
+  ~PlainTurn() {
+    for (GLenum mode : kMatrixModes) {
+      glMatrixMode(mode);
+      glPopMatrix();
+    }
+    glUseProgram(static_cast<GLuint>(program_));
+    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer_));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLuint>(elementBuffer_));
+    glPopClientAttrib();
+    glPopAttrib();
+  }
+  PlainTurn(const PlainTurn&) = delete;
+  PlainTurn& operator=(const PlainTurn&) = delete;
+
+ private:
+  static constexpr GLenum kMatrixModes[3] = {GL_TEXTURE, GL_PROJECTION, GL_MODELVIEW};
+  GLint arrayBuffer_ = 0, elementBuffer_ = 0, program_ = 0;
+};
+
+using Clock = std::chrono::steady_clock;
+
+// Each iteration is a round: a few frames through the driver, then as many through plain GL, each side timed
+// by the wall clock; the rounds spread both sides alike over whatever else the machine does meanwhile.
+void BM_DriverAgainstPlainGL(benchmark::State& state) {
+  constexpr unsigned int kFramesPerTurn = 4;
   Scene scene = sceneOf(state);
   if (!scene.ready()) return state.SkipWithError("the DX8 device does not open");
   const bool moving = state.range(4) != 0;
@@ -382,31 +415,44 @@ void BM_DriverModels(benchmark::State& state) {
   scene.drawThroughDriver(oneShader);
   glFinish();
   if (!drewSomething(scene)) return state.SkipWithError("the driver drew nothing");
-  unsigned int frame = 0;
-  for (auto _ : state) {
-    scene.drawThroughDriver(oneShader, moving ? ++frame : 0);
-    glFinish();
-  }
-  countFrames(state, scene);
-}
-
-void BM_PlainGLModels(benchmark::State& state) {
-  Scene scene = sceneOf(state);
-  if (!scene.ready()) return state.SkipWithError("the DX8 device does not open");
-  const bool moving = state.range(4) != 0;
-  // The layer's context and back buffer are current after the driver's last call.
-  scene.drawThroughDriver([](unsigned int) { return 0u; });
-  glFinish();
   PlainGL plain(scene);
-  plain.draw();
-  glFinish();
-  if (!drewSomething(scene)) return state.SkipWithError("plain GL drew nothing");
+  bool plainDrew = false, driverDrew = false;
+  {
+    const PlainTurn turn;
+    plain.draw();
+    glFinish();
+    plainDrew = drewSomething(scene);
+  }
+  if (!plainDrew) return state.SkipWithError("plain GL drew nothing");
+  Clock::duration driverTime{}, plainTime{};
   unsigned int frame = 0;
   for (auto _ : state) {
-    plain.draw(moving ? ++frame : 0);
-    glFinish();
+    const unsigned int first = frame;
+    const auto driverStart = Clock::now();
+    for (unsigned int i = 0; i < kFramesPerTurn; ++i) {
+      scene.drawThroughDriver(oneShader, moving ? ++frame : 0);
+      glFinish();
+    }
+    driverTime += Clock::now() - driverStart;
+    driverDrew = drewSomething(scene);
+    const PlainTurn turn;
+    frame = first;
+    const auto plainStart = Clock::now();
+    for (unsigned int i = 0; i < kFramesPerTurn; ++i) {
+      plain.draw(moving ? ++frame : 0);
+      glFinish();
+    }
+    plainTime += Clock::now() - plainStart;
+    plainDrew = drewSomething(scene);
   }
-  countFrames(state, scene);
+  if (!driverDrew || !plainDrew) return state.SkipWithError("a side stopped drawing between the turns");
+  const double frames = static_cast<double>(state.iterations()) * kFramesPerTurn;
+  const double driverSeconds = std::chrono::duration<double>(driverTime).count();
+  const double plainSeconds = std::chrono::duration<double>(plainTime).count();
+  state.counters["driver_frame_us"] = 1e6 * driverSeconds / frames;
+  state.counters["plain_frame_us"] = 1e6 * plainSeconds / frames;
+  state.counters["driver_vs_plain"] = plainSeconds / driverSeconds;
+  state.counters["triangles_per_frame"] = static_cast<double>(scene.modelCount()) * scene.trianglesPerModel();
 }
 
 void modelArguments(benchmark::internal::Benchmark* benchmark) {
@@ -419,8 +465,7 @@ void modelArguments(benchmark::internal::Benchmark* benchmark) {
   benchmark->ArgNames({"side", "quads", "width", "height", "moving"})->Unit(benchmark::kMicrosecond)->UseRealTime();
 }
 
-BENCHMARK(BM_DriverModels)->Apply(modelArguments);
-BENCHMARK(BM_PlainGLModels)->Apply(modelArguments);
+BENCHMARK(BM_DriverAgainstPlainGL)->Apply(modelArguments);
 
 // 144 small models over four shaders, drawn grouped by shader (0) or each model with the next shader (1): the
 // state requests that reach the driver's caches per frame, the state calls that get through to the layer per

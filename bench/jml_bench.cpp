@@ -1,5 +1,6 @@
 // A scene of meshes and a large clip exported to JML (pack and write) and imported into an empty database
-// (parse and unpack), against libxml2 alone parsing the same document and saving it again, in the same run.
+// (parse and unpack), against libxml2 alone parsing the same document and saving it again, in the same run;
+// and a level of 10^5 small objects of every kind imported with the database's save and exported again.
 // The save is of the tree that the export built: the document read without its blank text, which indented
 // output puts back, so that libxml2 writes the very bytes of the export (checked).
 // Counters: wall and processor seconds and peak resident growth (MB) of each phase, and the ratios of ours to
@@ -16,12 +17,19 @@
 #include <string>
 #include <vector>
 
+#include "jml_level.h"
 #include "jserver/clip.h"
+#include "jserver/concept.h"
 #include "jserver/database.h"
+#include "jserver/object_iterator.h"
 #include "jserver/mesh.h"
 #include "jserver/shader.h"
+#include "jserverhelpers/xml_handler.h"
 #include "jserverhelpers/xml_packer.h"
+#include "jserverhelpers/xml_registrar.h"
 #include "jserverhelpers/xml_unpacker.h"
+#include "jutils/log.h"
+#include "jutils/loggers.h"
 #include "phase_meter.h"
 #include "scratch_folder.h"
 
@@ -148,5 +156,88 @@ void BM_JmlAgainstLibxml2(benchmark::State& state) {
   state.counters["import_vs_read"] = imported.cpuSeconds / parsed.cpuSeconds;
 }
 BENCHMARK(BM_JmlAgainstLibxml2)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The many-object level: 10^5 objects of every kind, as a level has them.
+constexpr unsigned int kLevelBlocks = 100000 / JmlLevel::kObjectsPerBlock + 1;
+
+// Every named object of the mounted databases, instances and groups after their parents, as the data shell
+// exports them.
+void packEveryObject(JServerHelpers::JXmlPacker& packer) {
+  for (const char* type : {"Instance", "Group"}) {
+    JServerHelpers::JXmlRegistrar::instance()->handlerForTypeName(type)->setOption("PackParents", "yes");
+  }
+  for (J::ObjectIterator objects = J::ObjectIterator::create(J::Concept(), J::Database()); objects.valid();
+       objects.next()) {
+    const J::Object object = objects.current();
+    if (J::Concept(object).valid()) packer.pack(object);
+  }
+  for (const char* type : {"Instance", "Group"}) {
+    JServerHelpers::JXmlRegistrar::instance()->handlerForTypeName(type)->setOption("PackParents", "no");
+  }
+}
+
+unsigned int topLevelElements(xmlDoc* doc) {
+  return doc ? static_cast<unsigned int>(xmlChildElementCount(xmlDocGetRootElement(doc))) : 0;
+}
+
+// The level imported into a fresh database, the database saved and closed (the import's time holds the save),
+// then exported from it again; against libxml2 parsing the level's document and saving the export's tree.
+// libxml2 spells the export's empty elements its own way ("<name/>" for "<name></name>"), so its save is
+// checked to hold every object rather than the same bytes.
+void BM_ManyObjectLevelAgainstLibxml2(benchmark::State& state) {
+  const ScratchFolder folder("jml-level-bench");
+  const std::string level = folder.file("level.jml");
+  const std::string exported = folder.file("export.jml");
+  const std::string copy = folder.file("copy.xml");
+  bool complete = JmlLevel::write(level, kLevelBlocks);
+  Phase imported, exportedPhase, parsed, saved;
+  unsigned int objects = 0, exportedObjects = 0, savedObjects = 0;
+  // The first of each portal pair cannot find the second yet: the warning per pair is expected.
+  const Utils::Ref<Utils::Logger> warnings = Utils::Log::theLog()->logger(Utils::MessageClass::Warning);
+  Utils::Log::theLog()->setLogger(Utils::MessageClass::Warning, Utils::Ref<Utils::Logger>(new Utils::NullLogger));
+  for (auto _ : state) {
+    J::Database target = J::Database::open(folder.file("level.j").c_str(), J::Database::kReadModifyCreate);
+    imported = measure([&] {
+      JServerHelpers::JXmlUnpacker* unpacker = JServerHelpers::JXmlUnpacker::create(level.c_str());
+      complete = unpacker && complete;
+      if (unpacker) unpacker->unpack();
+      delete unpacker;
+      target = J::Database();
+    });
+    const J::Database source = J::Database::open((folder.path() + "/level.j").c_str(), J::Database::kRead);
+    exportedPhase = measure([&] {
+      JServerHelpers::JXmlPacker* packer = JServerHelpers::JXmlPacker::create();
+      packEveryObject(*packer);
+      complete = packer->writeFile(exported.c_str()) && complete;
+      delete packer;
+    });
+
+    xmlDoc* doc = nullptr;
+    parsed = measure([&] { doc = xmlReadFile(level.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_HUGE); });
+    objects = topLevelElements(doc);
+    xmlFreeDoc(doc);
+    doc = xmlReadFile(exported.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_NOBLANKS);
+    exportedObjects = topLevelElements(doc);
+    saved = measure([&] { complete = doc && xmlSaveFormatFile(copy.c_str(), doc, 1) > 0 && complete; });
+    xmlFreeDoc(doc);
+    doc = xmlReadFile(copy.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_HUGE);
+    savedObjects = topLevelElements(doc);
+    xmlFreeDoc(doc);
+  }
+  if (!complete) state.SkipWithError("the level could not be imported or exported, or libxml2 could not save it");
+  if (objects != kLevelBlocks * JmlLevel::kObjectsPerBlock || exportedObjects != objects || savedObjects != objects) {
+    state.SkipWithError("the export or libxml2's save does not hold every object of the level");
+  }
+  Utils::Log::theLog()->setLogger(Utils::MessageClass::Warning, warnings);
+  state.counters["exported_objects"] = exportedObjects;
+  report(state, "import_with_save", imported);
+  report(state, "export", exportedPhase);
+  report(state, "libxml2_read", parsed);
+  report(state, "libxml2_save", saved);
+  state.counters["objects"] = kLevelBlocks * JmlLevel::kObjectsPerBlock;
+  state.counters["import_vs_read"] = imported.cpuSeconds / parsed.cpuSeconds;
+  state.counters["export_vs_save"] = exportedPhase.cpuSeconds / saved.cpuSeconds;
+}
+BENCHMARK(BM_ManyObjectLevelAgainstLibxml2)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3);
 
 }  // namespace

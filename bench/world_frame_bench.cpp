@@ -2,7 +2,8 @@
 // spread over a chain of up to 100 cells joined by portals, one tenth of them moving every frame and one in a
 // hundred watched in pairs; against a plain loop that moves the same tenth, rebuilds their matrices and
 // transforms their boxes by them (the movers that stand still keep matrix and box). The loader runs one service
-// per frame; the longest is reported, and so is the time the scene took to set up.
+// per frame; the longest is reported, and so is the time the scene took to set up. The world is timed once its
+// update scope holds every moving mover, and both sides report how many movers moved.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -141,6 +142,26 @@ struct Scene {
     }
   }
 
+  unsigned int movingCount() const {
+    return static_cast<unsigned int>(std::count_if(plainMovers.begin(), plainMovers.end(),
+                                                   [](const PlainMover& mover) { return mover.dynamic; }));
+  }
+
+  // The moving movers in the cells of the world's update scope.
+  unsigned int movingInScope() const {
+    std::vector<bool> cellInScope;
+    for (const JtProtector<JtCell>& cell : cells) cellInScope.push_back(world->inScope(cell->self()));
+    unsigned int count = 0;
+    for (size_t i = 0; i < movers.size(); ++i) count += plainMovers[i].dynamic && cellInScope[i % cells.size()] ? 1 : 0;
+    return count;
+  }
+
+  std::vector<Vec> positions() const {
+    std::vector<Vec> at;
+    for (const JtProtector<JtMover>& mover : movers) at.push_back(mover->position());
+    return at;
+  }
+
   JtWorld* world = JtWorld::theWorld();
   JtProtector<BoxGeom> geom{new BoxGeom};
   JtProtector<JtPortal> portal{new JtPortal};
@@ -154,16 +175,35 @@ struct Scene {
   JtOIDRef<JtScope> scope;
 };
 
+// A fresh scene's update scope spreads from the centre's cell over some frames: the timed frames begin once
+// every moving mover is in scope, as in a running level. The movers that moved over the timed frames are counted.
 void BM_WorldFrame(benchmark::State& state) {
+  constexpr unsigned int kMostWarmUpFrames = 1000;
   const auto begun = std::chrono::steady_clock::now();
   Scene scene(static_cast<unsigned int>(state.range(0)));
   const std::chrono::duration<double, std::milli> setUp = std::chrono::steady_clock::now() - begun;
+  const unsigned int moving = scene.movingCount();
+  unsigned int warmUp = 0;
+  while (scene.movingInScope() < moving && warmUp < kMostWarmUpFrames) {
+    scene.frame();
+    ++warmUp;
+  }
+  if (scene.movingInScope() < moving) return state.SkipWithError("the update scope never took in every mover");
+  const std::vector<Vec> before = scene.positions();
   std::chrono::nanoseconds longest{0};
   for (auto _ : state) longest = std::max(longest, scene.frame());
+  const std::vector<Vec> after = scene.positions();
+  unsigned int moved = 0;
+  for (size_t i = 0; i < before.size(); ++i) {
+    moved += before[i].x != after[i].x || before[i].y != after[i].y || before[i].z != after[i].z ? 1 : 0;
+  }
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.counters["longest_service_us"] = std::chrono::duration<double, std::micro>(longest).count();
   state.counters["cells"] = static_cast<double>(scene.cells.size());
   state.counters["set_up_ms"] = setUp.count();
+  state.counters["warm_up_frames"] = warmUp;
+  state.counters["moving"] = moving;
+  state.counters["moved"] = moved;
 }
 
 void BM_PlainLoop(benchmark::State& state) {
@@ -173,6 +213,7 @@ void BM_PlainLoop(benchmark::State& state) {
     benchmark::DoNotOptimize(scene.plainMovers.data());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.counters["moved"] = scene.movingCount();
 }
 
 BENCHMARK(BM_WorldFrame)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond);

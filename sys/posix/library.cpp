@@ -79,7 +79,7 @@ bool searchKitFolders(const char* name, char* found, size_t size) {
 void reportLoad(void* handle) {
   struct link_map* map = nullptr;
   if (dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name) {
-    JIF_Report("Loaded library '%s'", map->l_name);
+    JIF_ReportDetail("Loaded library '%s'", map->l_name);
   }
 }
 

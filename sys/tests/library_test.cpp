@@ -22,9 +22,9 @@ class Libraries : public testing::Test {
  protected:
   void SetUp() override {
     reports.clear();
-    previous_ = JIF_SetReportHook(recordReport);
+    previous_ = JIF_SetDetailHook(recordReport);
   }
-  void TearDown() override { JIF_SetReportHook(previous_); }
+  void TearDown() override { JIF_SetDetailHook(previous_); }
   JIF_ReportHook previous_ = nullptr;
 };
 

@@ -193,9 +193,11 @@ class PluginSearch : public ::testing::Test {
     scratch_ = scratch;
     reports.clear();
     previousHook_ = JIF_SetReportHook(recordReport);
+    previousDetailHook_ = JIF_SetDetailHook(recordReport);
   }
   void TearDown() override {
     JIF_SetReportHook(previousHook_);
+    JIF_SetDetailHook(previousDetailHook_);
     if (hadPath_) {
       setenv("PATH", savedPath_.c_str(), 1);
     } else {
@@ -230,6 +232,7 @@ class PluginSearch : public ::testing::Test {
   char savedDir_[PATH_MAX];
   std::vector<std::string> created_;
   JIF_ReportHook previousHook_ = nullptr;
+  JIF_ReportHook previousDetailHook_ = nullptr;
 };
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <set>
+#include <string>
 
 #include <xmmintrin.h>
 
@@ -20,6 +22,13 @@
 namespace {
 
 const JtKnowableDescription<JtMover> kMoverKnowable("LJtStorable<JtMover>;");
+
+// A refused mover stays in its volume as it was stored, so every load of it is refused again: the refusal is
+// logged at the first.
+bool firstRefusal(const Utils::String& oid) {
+  static std::set<std::string> refused;
+  return refused.insert(static_cast<const char*>(oid)).second;
+}
 
 const Maths::Vec3<float> kZero(0.0f, 0.0f, 0.0f);
 const Maths::Vec3<float> kZAxis(0.0f, 0.0f, 1.0f);
@@ -1151,9 +1160,11 @@ bool JtMover::inParentChain(const JtOIDRef<JtMover>& mover) const {
 // The mover keeps no parent and no child and is dead: its parent's walks pass over it along its sibling link,
 // which it keeps unless that link is at fault.
 void JtMover::refuseStoredLinks(const char* fault) {
-  Utils::Log::theLog()->print(Utils::MessageClass::Error, "world", -3, __FILE__, __LINE__,
-                              "stored mover %s refused: %s", static_cast<const char*>(self().oid().asText()),
-                              fault);
+  const Utils::String oid = self().oid().asText();
+  if (firstRefusal(oid)) {
+    Utils::Log::theLog()->print(Utils::MessageClass::Error, "world", -3, __FILE__, __LINE__,
+                                "stored mover %s refused: %s", static_cast<const char*>(oid), fault);
+  }
   if (sameValid(nextSibling_, self()) || sameValid(nextSibling_, firstChild_) || inParentChain(nextSibling_)) {
     nextSibling_.invalidate();
   }

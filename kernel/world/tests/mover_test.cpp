@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -754,7 +755,13 @@ TEST_F(MoverVolumeTest, CraftedLinksAreRefusedAtLoadAndTheCellsUpdatesReturn) {
     }
     EXPECT_GE(dead, 1u) << craft;
     EXPECT_LT(dead, oids.size() - 1) << craft;
-    EXPECT_TRUE(LogCapture::mentions(log_.errors->lines, "refused")) << craft;
+    std::set<std::string> refusals;
+    for (const std::string& line : log_.errors->lines) {
+      if (line.find("refused") == std::string::npos) continue;
+      EXPECT_TRUE(refusals.insert(line).second)
+          << craft << ": a mover is refused once, however often it loads: " << line;
+    }
+    EXPECT_EQ(refusals.size(), dead) << craft;
     JtProtector<JtMover> aside(stored(oids[1]).demand());
     EXPECT_FALSE(aside->dead()) << craft;
     EXPECT_TRUE(aside->parent() == root->self()) << craft;

@@ -109,7 +109,7 @@ void recordReport(const char* text) { reports.emplace_back(text); }
 // Run by the test above in a fresh process, where nothing has loaded the library yet.
 TEST(ComponentsChild, TheFirstCreationLoadsTheLibraryAndLogsIt) {
   if (!getenv("JGAMEDEV_TEST_CHILD")) GTEST_SKIP() << "run by the parent test only";
-  const JIF_ReportHook previous = JIF_SetReportHook(recordReport);
+  const JIF_ReportHook previous = JIF_SetDetailHook(recordReport);
   void* none = &none;
   EXPECT_EQ(Com::FactoryManager::createInstance(GameDev::kSchemaClassId, nullptr, GameDev::Schema::iid, &none, nullptr),
             Com::kClassNotRegistered);
@@ -118,7 +118,7 @@ TEST(ComponentsChild, TheFirstCreationLoadsTheLibraryAndLogsIt) {
     ASSERT_NE(schema, nullptr);
     schema->release();
   }
-  JIF_SetReportHook(previous);
+  JIF_SetDetailHook(previous);
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].rfind("Loaded library '/", 0), 0u) << reports[0];
   EXPECT_NE(reports[0].find("/libjgamedev.so'"), std::string::npos) << reports[0];

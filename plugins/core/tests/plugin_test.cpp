@@ -33,9 +33,12 @@ TEST_F(Plugin, LoadsFromItsFolderAndRegistersTheTreeToolsBuilder) {
 
 TEST(Program, TheEditorLoadsThePluginAndShowsTheTreeDockAtTheLeft) {
   ASSERT_EQ(JIF_PutConfigString("JEditor.Manager.PluginsPath", JEPLUGCORE_FOLDER), 0);
+  // Library loads are debug lines of "utils", shown once the category is enabled.
+  ASSERT_EQ(JIF_PutConfigString("JUtils.Log.Categories", "utils"), 0);
   const std::string config = getenv("JIF_CONFIG_FILE");
   const std::string shot = config.substr(0, config.rfind('/')) + "/editor.png";
   const JkitTesting::CommandOutcome editor = JkitTesting::runCommand(std::string(JEDITOR_PROGRAM) + " --screenshot '" + shot + "' 2>&1");
+  JIF_DeleteConfigValue("JUtils.Log.Categories");
   ASSERT_EQ(editor.status, 0) << editor.output;
   EXPECT_NE(editor.output.find(std::string("Loaded library '") + JEPLUGCORE_FOLDER + "/libJEPlugCore.so'"), std::string::npos)
       << editor.output;

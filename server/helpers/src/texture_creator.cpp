@@ -1,9 +1,11 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "jimage/destination.h"
 #include "jimage/pixmap.h"
@@ -74,6 +76,18 @@ std::string mipRefusal(const J::Clip& clip, unsigned int& level) {
   while ((1u << level) < width) ++level;
   if (level >= kMipLevels) return "(" + size + ": a level is at most 2048 x 2048)";
   return std::string();
+}
+
+// Why the clip makes no bitmap of a texture level.
+std::string refusalOf(const J::Clip& clip) {
+  if (clip.majorType() != kImageType) return "(not an image clip)";
+  unsigned int level = 0;
+  const std::string refusal = mipRefusal(clip, level);
+  return refusal.empty() ? "(no bitmap could be made of it)" : refusal;
+}
+
+void addOnce(std::vector<std::string>& paths, const std::string& path) {
+  if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(path);
 }
 
 // The image clip of that name; invalid when there is none.
@@ -190,7 +204,8 @@ bool TextureCreatorImpl::bitmapForClip(const J::Clip& clip, J::Bitmap& bitmap, u
     if (made && bitmap.valid()) bitmap.destroy();
   }
   bitmap = J::Bitmap();
-  JSH_TEXTURE_LOG(Warning, -2, "Image '%s' is not a valid mip level ", static_cast<const char*>(name));
+  JSH_TEXTURE_LOG(Warning, -2, "Image '%s' is not a valid mip level %s", static_cast<const char*>(name),
+                  refusalOf(clip).c_str());
   return false;
 }
 
@@ -291,17 +306,21 @@ J::Clip TextureCreatorImpl::resampledLevel(const J::Clip& clip, const std::strin
   return resampled;
 }
 
+// Each path is tried once: the map's own extension is one of the image extensions, and the index may name a
+// file already tried, whose refusal has been logged.
 J::Clip TextureCreatorImpl::importImageFile(const std::string& baseName, const MapName& map, int expectedLevel) {
   const std::string clipName = upperCase(baseName);
   const std::string stem = map.directory + "/" + baseName;
-  J::Clip clip = importClip(clipName, stem + "." + map.extension, expectedLevel);
-  for (const char* extension : kImageExtensions) {
-    if (clip.valid()) return clip;
-    clip = importClip(clipName, stem + extension, expectedLevel);
-  }
-  if (clip.valid()) return clip;
+  std::vector<std::string> paths;
+  addOnce(paths, stem + "." + map.extension);
+  for (const char* extension : kImageExtensions) addOnce(paths, stem + extension);
   const Utils::String* indexed = imageIndex_.find(clipName.c_str());
-  return indexed ? importClip(clipName, static_cast<const char*>(*indexed), expectedLevel) : clip;
+  if (indexed) addOnce(paths, static_cast<const char*>(*indexed));
+  for (const std::string& path : paths) {
+    J::Clip clip = importClip(clipName, path, expectedLevel);
+    if (clip.valid()) return clip;
+  }
+  return J::Clip();
 }
 
 bool TextureCreatorImpl::importMipFiles(const MapName& map) {
@@ -341,8 +360,10 @@ J::Texture TextureCreatorImpl::textureForMap(const char* mapFileName, bool useDe
   }
   texture = importSingleFile(map.plainBaseName, map);
   if (texture.valid()) return texture;
-  texture = importSingleFile(map.baseName, map);
-  if (texture.valid()) return texture;
+  if (map.baseName != map.plainBaseName) {
+    texture = importSingleFile(map.baseName, map);
+    if (texture.valid()) return texture;
+  }
   if (useDefault) {
     JSH_TEXTURE_LOG(Warning, -2, "Cannot locate or use texture '%s' (map name '%s') - using default",
                     map.plainBaseName.c_str(), mapText);

@@ -2,7 +2,8 @@
 // handed to a handler, the caller's filter and the concept through which objects name the package that created them.
 #pragma once
 
-#include <set>
+#include <cstddef>
+#include <unordered_set>
 
 #include "jserver/concept.h"
 #include "jserverhelpers/xml_document.h"
@@ -50,9 +51,10 @@ class JXmlPackerImpl : public JXmlPacker {
   bool shouldPack(const J::Object& object) override;
 
  private:
-  // Handles in the order of their objects.
-  struct HandleOrder {
-    bool operator()(const J::Object& a, const J::Object& b) const { return a <= b && a != b; }
+  // Handles by their objects' hashes: finding one compares it with handles of the same hash only, so that
+  // the objects packed before stay where they are rather than being brought in again to be ordered.
+  struct HandleHash {
+    std::size_t operator()(const J::Object& object) const { return object.hash(); }
   };
 
   // Hands the object to the handler unless it was handed to one before.
@@ -70,7 +72,7 @@ class JXmlPackerImpl : public JXmlPacker {
   XmlWrap::XmlJObjectsDocument document_;
   XmlWrap::XmlDraft draft_;
   XmlWrap::XmlNode root_;
-  std::set<J::Object, HandleOrder> packed_;
+  std::unordered_set<J::Object, HandleHash> packed_;
   J::Concept creatorPackage_;
 };
 

@@ -27,14 +27,6 @@ J::Concept findOrCreateConcept(const char* label, const J::Concept& kind = J::Co
   return found.valid() ? found : J::Concept::create(label, kind, J::Database());
 }
 
-// The object of the type named so, through the concept of the type's kernel class.
-J::Object locate(const char* typeName, const char* name) {
-  const J::Concept classConcept(ObjectLocator::instance()->classTypeOfTypeName(typeName));
-  if (!classConcept.valid()) return J::Object();
-  const J::Concept named = J::Concept::find(objectConceptLabel(classConcept.name(), name));
-  return named.valid() ? named.object() : J::Object();
-}
-
 }  // namespace
 
 bool checkElementVersion(const XmlWrap::XmlNode& element, const JXmlObjectHandler& handler,
@@ -151,12 +143,33 @@ bool JXmlUnpackerImpl::checkVersion(const XmlWrap::XmlNode& element, const JXmlO
 void JXmlUnpackerImpl::recordCreator(const J::Object& object) { recordPackage(object, kDefaultPackage); }
 
 void JXmlUnpackerImpl::recordPackage(const J::Object& object, const char* package) {
-  const J::Concept packageConcept = findOrCreateConcept(package);
+  const J::Concept creator = packageConcept(package);
   J::Concept objectConcept(object);
-  if (!objectConcept.valid() || !creatorPackage_.valid() || !packageConcept.valid()) return;
-  if (!J::Query::affirm(objectConcept, creatorPackage_, packageConcept)) {
-    objectConcept.let(creatorPackage_, packageConcept);
-  }
+  if (!objectConcept.valid() || !creatorPackage_.valid() || !creator.valid()) return;
+  if (!J::Query::affirm(objectConcept, creatorPackage_, creator)) objectConcept.let(creatorPackage_, creator);
+}
+
+J::Concept JXmlUnpackerImpl::packageConcept(const char* package) {
+  const auto known = packages_.find(package);
+  if (known != packages_.end()) return known->second;
+  const J::Concept found = findOrCreateConcept(package);
+  if (found.valid()) packages_.emplace(package, found);
+  return found;
+}
+
+J::Object JXmlUnpackerImpl::locate(const char* typeName, const char* name) {
+  const Utils::String classLabel = classLabelOf(typeName);
+  if (!classLabel.size()) return J::Object();
+  const J::Concept named = J::Concept::find(objectConceptLabel(classLabel, name));
+  return named.valid() ? named.object() : J::Object();
+}
+
+Utils::String JXmlUnpackerImpl::classLabelOf(const char* typeName) {
+  const auto known = classLabels_.find(typeName);
+  if (known != classLabels_.end()) return known->second;
+  const J::Concept classConcept(ObjectLocator::instance()->classTypeOfTypeName(typeName));
+  if (!classConcept.valid()) return Utils::String();
+  return classLabels_.emplace(typeName, classConcept.name()).first->second;
 }
 
 }  // namespace JServerHelpers

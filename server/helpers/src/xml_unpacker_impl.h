@@ -2,6 +2,9 @@
 // objects are related to the package that created them, and the caller's filter.
 #pragma once
 
+#include <string>
+#include <unordered_map>
+
 #include "jserver/concept.h"
 #include "jserverhelpers/xml_document.h"
 #include "jserverhelpers/xml_unpacker.h"
@@ -30,12 +33,21 @@ class JXmlUnpackerImpl : public JXmlUnpacker {
   void readObjectElement(XmlWrap::XmlNode& element);
   // Relates a new object to the package concept of that name, made when missing, unless it is already.
   void recordPackage(const J::Object& object, const char* package);
+  // The object of the type named so, through the concept of the type's kernel class.
+  J::Object locate(const char* typeName, const char* name);
+  // The label of the type's class concept; empty while no object of the kind has one.
+  Utils::String classLabelOf(const char* typeName);
+  J::Concept packageConcept(const char* package);
 
   JXmlUnpackerFilter* filter_;
   J::Concept designAttribute_;
   J::Concept creatorPackage_;
   XmlWrap::XmlJObjectsDocument document_;
   XmlWrap::XmlNode root_;
+  // What every element asks again, kept for the unpack: the class concepts' labels by type name (those that
+  // exist: the first object of a kind makes its class concept) and the package concepts by name.
+  std::unordered_map<std::string, Utils::String> classLabels_;
+  std::unordered_map<std::string, J::Concept> packages_;
 };
 
 }  // namespace JServerHelpers

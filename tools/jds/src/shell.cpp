@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 
 #include "jcom/factory_manager.h"
@@ -108,6 +109,30 @@ void chooseInteractive(StartEnv& env) {
     std::printf("%s\n", static_cast<const char*>(env.banner()));
     theShell.verbose = true;
   }
+}
+
+// "--help", the usual spelling, asks what "-help" asks: the usage, which then is all the run prints.
+bool helpAsked(const StartEnv& env) { return env.arg("-help") != 0 || env.arg("--help") != 0; }
+
+// The start environment's usage check has shown it already for its own "-help".
+void printHelp(StartEnv& env) {
+  if (env.arg("-help") == 0) env.helpMessage(true);
+}
+
+unsigned int optionCount(const StartEnv& env, const char* option) {
+  ArgIterator options = env.argIter();
+  options.findOptions(true);
+  unsigned int count = 0;
+  for (options.reset(); *options; ++options) count += std::strcmp(*options, option) == 0 ? 1 : 0;
+  return count;
+}
+
+// The shell carries out one command given with -c: a second one is refused rather than dropped.
+bool oneCommandAtMost(const StartEnv& env) {
+  const unsigned int commands = optionCount(env, "-c");
+  if (commands <= 1) return true;
+  std::fprintf(stderr, "Only one command is taken with -c; %u were given.\n", commands);
+  return false;
 }
 
 void releaseDatabases(Databases& databases) {
@@ -218,6 +243,10 @@ int runDataShell(int argc, char** argv) {
   installStandardErrorLogger();
   StartEnv env(argc, argv, nullptr);
   const String usageError = env.usage(kUsage, 1, 0, kTitle, versionText());
+  if (helpAsked(env)) {
+    printHelp(env);
+    return 0;
+  }
   if (env.verboseMode()) theShell.verbose = true;
   const ListenerRegistration listening;
   chooseInteractive(env);
@@ -225,6 +254,7 @@ int runDataShell(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", static_cast<const char*>(usageError));
     return 1;
   }
+  if (!oneCommandAtMost(env)) return 1;
   catchInterrupts();
   JIF_Sleep(1.0);
   JtStoreState::theStoreState();

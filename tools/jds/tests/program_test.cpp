@@ -11,8 +11,7 @@
 // and the file's name. A case's file "<name>.expected" expects the runs to leave a file <name> in the folder
 // that holds exactly its text.
 //
-// The filter, applied to both outputs before they are compared: the log's "Loaded library" lines, which say
-// where the loader found each component library of the build, are dropped; OIDs (17 to 24 upper-case hex
+// The filter, applied to both outputs before they are compared: OIDs (17 to 24 upper-case hex
 // digits) read "<OID>"; dates as the compiler writes them ("Dec 15 2026") or as the kernel printers write
 // them ("Tuesday 15 December 2026") read "<DATE>" and times of day ("18:02:59", or "7:2:5" as the shell
 // prints them, padding no field) read "<TIME>"; the time that a verbose query took ("time = 0.42ms.") reads
@@ -106,7 +105,6 @@ std::string fromFirstClump(const std::string& output) {
 }
 
 std::string filtered(const std::string& output) {
-  static const std::regex loadedLibrary("info\\|utils\\|Loaded library '[^\n]*'\n");
   static const std::regex oid("\\b[0-9A-F]{17,24}\\b");
   static const std::regex date("\\b(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ 0-9][0-9] [0-9]{4}\\b");
   static const std::regex longDate(
@@ -114,8 +112,7 @@ std::string filtered(const std::string& output) {
       "June|July|August|September|October|November|December) [0-9]{4}\\b");
   static const std::regex time("\\b[0-9]{1,2}:[0-9]{1,2}:[0-9]{1,2}\\b");
   static const std::regex queryTime("time = [-+.e0-9]+ms\\.");
-  std::string text = fromFirstClump(std::regex_replace(output, loadedLibrary, ""));
-  text = std::regex_replace(text, oid, "<OID>");
+  std::string text = std::regex_replace(fromFirstClump(output), oid, "<OID>");
   text = std::regex_replace(text, date, "<DATE>");
   text = std::regex_replace(text, longDate, "<DATE>");
   text = std::regex_replace(text, queryTime, "time = <MS>ms.");

@@ -92,8 +92,11 @@ size_t coloursOfRow(const QImage& image, int y) {
 
 TEST(Program, UnderXABatchRunLoadsThePluginWritesTheWindowsPictureAndStoresItsGeometry) {
   ASSERT_EQ(JIF_PutConfigString("JEditor.Manager.PluginsPath", TEST_PLUGINS), 0);
+  // Library loads are debug lines of "utils", shown once the category is enabled.
+  ASSERT_EQ(JIF_PutConfigString("JUtils.Log.Categories", "utils"), 0);
   const std::string shot = folder() + "/main window.png";
   const Outcome editor = runUnderX("--screenshot '" + shot + "'");
+  JIF_DeleteConfigValue("JUtils.Log.Categories");
   ASSERT_EQ(editor.status, 0) << editor.output;
   EXPECT_NE(editor.output.find(std::string("Loaded library '") + TEST_PLUGINS + "/libJEPlugTestTools.so'"), std::string::npos)
       << editor.output;

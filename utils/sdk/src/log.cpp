@@ -181,10 +181,15 @@ void logReport(const char* text) {
   Log::theLog()->print(MessageClass::Info, "utils", -1, "utils/sdk/log", __LINE__, "%s", text);
 }
 
+void logReportDetail(const char* text) {
+  Log::theLog()->print(MessageClass::Debug, "utils", 0, "utils/sdk/log", __LINE__, "%s", text);
+}
+
 Log* makeTheLog() {
   Log* const log = new Log;
   log->incRef();
   JIF_SetReportHook(logReport);
+  JIF_SetDetailHook(logReportDetail);
   return log;
 }
 

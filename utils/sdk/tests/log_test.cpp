@@ -356,17 +356,26 @@ TEST_F(LogTest, DialogLoggerShowsTheLineInTheMessageBox) {
   EXPECT_EQ(capture.text(), "error|utils|boxed\n");
 }
 
+// Notices are information; details are debug lines of "utils", shown only while that category is enabled.
 TEST_F(LogTest, ReportsOfTheSystemInterfaceGoToTheLog) {
   Log* const log = Log::theLog();
   EXPECT_EQ(Log::theLog(), log);
-  const Ref<Utils::Logger> previous = log->logger(MessageClass::Info);
+  const Ref<Utils::Logger> previousInfo = log->logger(MessageClass::Info);
+  const Ref<Utils::Logger> previousDebug = log->logger(MessageClass::Debug);
   const unsigned int verbosity = log->verbosity();
   log->setVerbosity(0);
   log->setLogger(MessageClass::Info, recorder_);
-  JIF_Report("Loaded library '%s'", "lib%d.so");
-  log->setLogger(MessageClass::Info, previous);
+  log->setLogger(MessageClass::Debug, recorder_);
+  JIF_Report("%s was called on another thread", "f%d");
+  JIF_ReportDetail("Loaded library '%s'", "hidden.so");
+  log->enableCategories("utils", true);
+  JIF_ReportDetail("Loaded library '%s'", "lib%d.so");
+  log->enableCategories("utils", false);
+  log->setLogger(MessageClass::Info, previousInfo);
+  log->setLogger(MessageClass::Debug, previousDebug);
   log->setVerbosity(verbosity);
-  EXPECT_THAT(lines(), ElementsAre("info|utils|Loaded library 'lib%d.so'"));
+  EXPECT_THAT(lines(),
+              ElementsAre("info|utils|f%d was called on another thread", "debug[0]|utils|Loaded library 'lib%d.so'"));
 }
 
 // Five threads print through the default logger at once: every line reaches the standard error stream whole,

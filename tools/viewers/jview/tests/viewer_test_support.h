@@ -12,7 +12,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,12 +45,6 @@ struct Outcome {
   std::string err;
 };
 
-// The log's "Loaded library" lines say where the loader found each library of the build: they are dropped.
-inline std::string withoutLibraryLoads(const std::string& text) {
-  static const std::regex loadedLibrary("info\\|utils\\|Loaded library '[^\n]*'\n");
-  return std::regex_replace(text, loadedLibrary, "");
-}
-
 class ProgramFolder : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -72,9 +65,7 @@ class ProgramFolder : public ::testing::Test {
 
   // The viewer run in the folder with the arguments and the extra environment variables.
   Outcome jview(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {}) {
-    Outcome outcome = spawn(JVIEW_PROGRAM, arguments, environment);
-    outcome.err = withoutLibraryLoads(outcome.err);
-    return outcome;
+    return spawn(JVIEW_PROGRAM, arguments, environment);
   }
 
   Outcome spawn(const char* program, const std::vector<std::string>& words,

@@ -32,7 +32,8 @@ class JUTILS_API Logger : public Object {
 class JUTILS_API Log : public Object {
  public:
   // The log, made on first use; it lives until the process ends. Making it also routes the reports of the
-  // system interface (library loads, for one) into it as information in category "utils".
+  // system interface into it in category "utils": its notices as information, its details (library loads,
+  // for one) as debug messages of level 0.
   static Log* theLog();
   // The shared logger on the standard error stream that every class starts with.
   static Ref<Logger> theDefaultLogger();
