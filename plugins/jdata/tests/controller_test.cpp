@@ -1,6 +1,6 @@
 // The controller: the type-1 marks that follow the active group and instance and go with a destroyed object
 // or a closed project; the coordinate system and mode with their signals and tool bar; the menu's entries in
-// their three cases and no empty menu; and the helpers that ask which way faces the camera.
+// their three cases with the holder an open menu keeps; and the helpers that ask which way faces the camera.
 #include <QtGui/QAction>
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QMainWindow>
@@ -45,7 +45,6 @@ class TestMenuBuilder : public JEditor::ControllerMenuItemBuilder {
     return JEditor::RefHolder::create(kept.get());
   }
   Utils::Ref<JEditor::RefHolder> createPickMenuItems(const J::RayInfo& pick, QMenu* menu) override {
-    if (quiet) return {};
     menu->addAction(QStringLiteral("Pick %1").arg(pick.hit ? "hit" : "miss"));
     return JEditor::RefHolder::create(kept.get());
   }
@@ -53,7 +52,6 @@ class TestMenuBuilder : public JEditor::ControllerMenuItemBuilder {
     return QString::fromUtf8(static_cast<const char*>(object.name()));
   }
 
-  bool quiet = false;
   Utils::Ref<Utils::Object> kept{new Utils::Object};
 };
 
@@ -183,8 +181,8 @@ TEST_F(ControllerTest, TheMenuListsItsEntriesInOrderForAnObjectAMarkerAndAPick) 
   {
     QMenu menu;
     const Utils::Ref<JEditor::RefHolder> holder = JEditor::fillControllerMenu(menu, onCrate, *controller_);
-    EXPECT_EQ(entries(menu), QStringList({"Properties", "Mark", "Set Active", "Create Test Beacon", "Create Tag",
-                                          "Object crate picked crate"}));
+    EXPECT_EQ(entries(menu), QStringList({"Properties", "Mark", "Set Active", "Create Group", "Create Test Beacon",
+                                          "Create Tag", "Object crate picked crate"}));
     EXPECT_GT(menuBuilder_.kept->refCount(), 1u) << "the holder keeps what the builders' entries need";
     menu.actions().at(1)->trigger();
     EXPECT_EQ(instanceMarks("crate"), kOrdinary);
@@ -201,7 +199,7 @@ TEST_F(ControllerTest, TheMenuListsItsEntriesInOrderForAnObjectAMarkerAndAPick) 
   JEditor::MenuPick miss;
   QMenu pickMenu;
   JEditor::fillControllerMenu(pickMenu, miss, *controller_);
-  EXPECT_EQ(entries(pickMenu), QStringList({"Create Test Beacon", "Pick miss"}));
+  EXPECT_EQ(entries(pickMenu), QStringList({"Create Group", "Create Test Beacon", "Pick miss"}));
 
   // A marker's registered object stands for the marker's visualisee: the zone of a zone marker.
   struct ZoneMarker : public JEditor::VisualiserImpl {
@@ -217,22 +215,18 @@ TEST_F(ControllerTest, TheMenuListsItsEntriesInOrderForAnObjectAMarkerAndAPick) 
   EXPECT_EQ(onMarker.object, zone("hall"));
   QMenu markerMenu;
   JEditor::fillControllerMenu(markerMenu, onMarker, *controller_);
-  EXPECT_EQ(entries(markerMenu), QStringList({"Properties", "Mark", "Set Active", "Create Test Beacon",
-                                              "Object hall picked lamp"}));
+  EXPECT_EQ(entries(markerMenu), QStringList({"Properties", "Mark", "Set Active", "Create Group",
+                                              "Create Test Beacon", "Object hall picked lamp"}));
   marks_->unregisterObject(instance("lamp"), marker.get());
 }
 
-TEST_F(ControllerTest, AnEmptyMenuIsNotShownAndAShownOneKeepsItsHolderWhileOpen) {
-  menuBuilder_.quiet = true;
+// The group builder's creation entry is on every menu, so that no pick opens an empty one.
+TEST_F(ControllerTest, AShownMenuKeepsItsHolderWhileOpen) {
   JEditor::Manager::instance()->pluginManager()->registerBuilder(&menuBuilder_);
-  controller_->showMenu(JEditor::MenuPick());
-  EXPECT_EQ(controller_->openMenu(), nullptr);
-
-  menuBuilder_.quiet = false;
   const unsigned int before = menuBuilder_.kept->refCount();
   controller_->showMenu(JEditor::MenuPick());
   ASSERT_NE(controller_->openMenu(), nullptr);
-  EXPECT_EQ(entries(*controller_->openMenu()), QStringList({"Pick miss"}));
+  EXPECT_EQ(entries(*controller_->openMenu()), QStringList({"Create Group", "Pick miss"}));
   EXPECT_EQ(menuBuilder_.kept->refCount(), before + 1);
   controller_->openMenu()->hide();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

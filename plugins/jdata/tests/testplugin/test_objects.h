@@ -1,7 +1,7 @@
 // The object-item builders of the scene-data tests' plug-in, which stand in for the engine types' own until
-// those exist: zones ("JtCell"), groups ("JtMover") and instances ("JtBody") with their tree items, children,
-// snapshots, creation and properties dialogs, and two asset classes, meshes ("JtMesh", a plain folder) and
-// textures ("JtTexture", a warehouse of the builder's own).
+// those exist: zones ("JtCell") and instances ("JtBody") with their tree items, children, snapshots,
+// creation and properties dialogs, and two asset classes, meshes ("JtMesh", a plain folder) and textures
+// ("JtTexture", a warehouse of the builder's own).
 #pragma once
 
 #include <QtCore/QString>
