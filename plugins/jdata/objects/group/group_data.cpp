@@ -14,8 +14,9 @@ void GroupData::read(const J::Object& object, bool copy) {
   JObjectDataImpl::read(object, copy);
   const J::Group group = J::Group::cast(object);
   if (!group.valid()) return;
-  parent_ = referenceName(group.parent());
-  zone_ = referenceName(group.zone());
+  const J::Group parent = group.parent();
+  parent_ = referenceName(parent);
+  rootOf_ = parent.valid() && group.zone().root() == parent ? referenceName(group.zone()) : QString();
   position_ = group.position();
   orientation_ = group.orientation();
   scale_ = group.scaleVec();
@@ -59,7 +60,7 @@ bool GroupData::equals(const JObjectData& other) const {
   const auto* same = dynamic_cast<const GroupData*>(&other);
   return same && JObjectDataImpl::equals(other) && sameVector(position_, same->position_) &&
          sameOrientation(orientation_, same->orientation_) && sameVector(scale_, same->scale_) &&
-         parent_ == same->parent_;
+         parent_ == same->parent_ && rootOf_ == same->rootOf_;
 }
 
 void GroupData::copy(const J::Object& source, const J::Object& target) {
@@ -69,9 +70,7 @@ void GroupData::copy(const J::Object& source, const J::Object& target) {
 }
 
 J::Object GroupData::create() {
-  J::Group parent = recordedParent();
-  if (!parent.valid()) parent = J::Zone::cast(referencedObject(zone_)).root();
-  return J::Group::create(recordedName(), parent, recordedDatabase());
+  return J::Group::create(recordedName(), recordedParent(), recordedDatabase());
 }
 
 J::Object GroupData::find() { return J::Group::find(recordedName()); }
@@ -81,6 +80,9 @@ void GroupData::destroy() {
   if (group.valid()) group.destroy();
 }
 
-J::Group GroupData::recordedParent() const { return J::Group::cast(referencedObject(parent_)); }
+J::Group GroupData::recordedParent() const {
+  if (!rootOf_.isEmpty()) return J::Zone::cast(referencedObject(rootOf_)).root();
+  return J::Group::cast(referencedObject(parent_));
+}
 
 }  // namespace JEditor
