@@ -1,6 +1,7 @@
 // Groups in the scene-data tree over the sample database: their snapshot (what it writes back, copies and
 // keeps when the parent is gone), made, found and destroyed by name, and the undo steps that go through it;
-// the builder's children, creation guard, destroy checks and MaxScript lines; the row's menu in its cases.
+// the builder's children, creation guard, destroy checks and MaxScript lines; the row's menu in its cases and
+// the markups of its animation heart.
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
@@ -21,8 +22,13 @@
 #include "jemanager/ref_holder.h"
 #include "jemanager/tree_item.h"
 #include "jemanager/visualiser.h"
+#include "common/anim_target.h"
+#include "jcom/factory_manager.h"
+#include "jgamedev/library.h"
 #include "jmaths/affine4f.h"
 #include "jmaths/matrix4f.h"
+#include "jserver/animation.h"
+#include "jserver/playback.h"
 #include "scene_tree_support.h"
 
 namespace JDataTest {
@@ -77,6 +83,15 @@ class GroupObjects : public SceneTree {
       form.accept();
       return form.result();
     });
+  }
+
+  // The plinth as an animation heart, its bundle's first entry the viewpoint and the second the plinth.
+  void makePlinthAHeart() {
+    ASSERT_TRUE(J::Animation::create("plinth", database_).valid());
+    J::AnimationBundle bundle = J::AnimationBundle::create("plinth", database_);
+    ASSERT_TRUE(bundle.valid());
+    bundle.addEntry(group("viewpoint"), 0);
+    bundle.addEntry(group("plinth"), 3);
   }
 
   J::Database database_;
@@ -391,6 +406,33 @@ TEST_F(GroupObjects, TheMenusEntriesActOnTheGroup) {
   }
   EXPECT_EQ(J::Group::find("annex").parent(), zone("hall").root());
   EXPECT_EQ(history().undoItem(0)->undoText(), "Create Group");
+}
+
+TEST_F(GroupObjects, TheMarkupsOfTheGroupsEntryFollowItsNameAfterASaveAndAReopen) {
+  ASSERT_NO_FATAL_FAILURE(makePlinthAHeart());
+  {
+    const JEditor::AnimTarget target = JEditor::createAnimTarget(J::AnimationBundle::find("plinth"), J::Object());
+    ASSERT_TRUE(target);
+    target->addMarkup("step", 1);
+    target->addMarkup("nod", 0);
+    target->addMarkup("dust", 1);
+  }
+  ASSERT_TRUE(files().saveAll());
+  bool closed = true;
+  files().closeOpenFiles(&closed);
+  ASSERT_TRUE(closed);
+  openProject(path("level.jep"));
+  EXPECT_EQ(childTexts(row("J Data/hall")), (QStringList{"doorway", "plinth, markup: step, dust", "viewpoint"}))
+      << "the plinth's entry is the second; the viewpoint is no heart of its own";
+  EXPECT_EQ(builder_->createConceptItem(group("plinth"))->text(), "plinth, markup: step, dust");
+}
+
+TEST_F(GroupObjects, WithoutTheAnimationTargetTheNameStandsAlone) {
+  ASSERT_NO_FATAL_FAILURE(makePlinthAHeart());
+  ASSERT_EQ(Com::FactoryManager::loadLibrary(GameDev::kLibraryName), Com::kOk);
+  ASSERT_EQ(Com::FactoryManager::removeClassFactory(GameDev::kHeartAnimationTargetClassId), Com::kOk);
+  EXPECT_FALSE(JEditor::createAnimTarget(J::AnimationBundle::find("plinth"), J::Object()));
+  EXPECT_EQ(builder_->createConceptItem(group("plinth"))->text(), "plinth");
 }
 
 }  // namespace
