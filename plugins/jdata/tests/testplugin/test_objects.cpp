@@ -168,12 +168,7 @@ TestData::~TestData() = default;
 void TestData::read(const J::Object& object, bool) {
   name_ = textOf(object.name());
   database_ = J::Database::find(object);
-  const J::Group group = J::Group::cast(object);
   const J::Instance instance = J::Instance::cast(object);
-  if (group.valid()) {
-    parent_ = conceptNameOf(group.parent());
-    zone_ = conceptNameOf(group.zone());
-  }
   if (instance.valid()) {
     parent_ = conceptNameOf(instance.group());
     zone_ = conceptNameOf(instance.group().zone());
@@ -182,19 +177,10 @@ void TestData::read(const J::Object& object, bool) {
 }
 
 bool TestData::write(const J::Object& object, bool copy) {
-  if (!object.valid() || copy) return false;
-  bool changed = false;
-  if (textOf(object.name()) != name_ && !(J::Object(object).rename(name_.toUtf8().constData()) & 0x80000000u)) {
-    emit nameChanged(object);
-    changed = true;
-  }
-  const J::Group group = J::Group::cast(object);
-  if (group.valid() && conceptNameOf(group.parent()) != parent_) {
-    J::Group(group).setParent(parentGroup());
-    emit childrenChanged(object);
-    changed = true;
-  }
-  return changed;
+  if (!object.valid() || copy || textOf(object.name()) == name_) return false;
+  if (J::Object(object).rename(name_.toUtf8().constData()) & 0x80000000u) return false;
+  emit nameChanged(object);
+  return true;
 }
 
 bool TestData::equals(const JEditor::JObjectData& other) const {
@@ -210,11 +196,10 @@ void TestData::copy(const J::Object& source, const J::Object& target) {
 J::Object TestData::create() {
   const QByteArray name = name_.toUtf8();
   if (classType_ == J::Zone::classType()) return J::Zone::create(name.constData(), database_);
-  if (classType_ == J::Group::classType()) return J::Group::create(name.constData(), parentGroup(), database_);
   return J::Instance::create(name.constData(), J::Geom::cast(objectOfConcept(geom_)), parentGroup(), database_);
 }
 
-// The recorded parent, or the zone's unnamed root for a group or instance that lay directly below it.
+// The recorded group, or the zone's unnamed root for an instance that lay directly below it.
 J::Group TestData::parentGroup() const {
   const J::Group parent = J::Group::cast(objectOfConcept(parent_));
   return parent.valid() ? parent : J::Zone::cast(objectOfConcept(zone_)).root();

@@ -28,8 +28,8 @@ class TestItem : public JEditor::JObjectItemImpl {
   bool expandable_;
 };
 
-// The snapshot of the tests: the name and database, and for a group its parent's concept name, for an
-// instance its group's (and the zone of either); a rename shows in the name, a move in the parent.
+// The snapshot of the tests: the name and database, and for an instance its group's concept name, its zone's
+// and its geometry's; a rename shows in the name, a move in the group.
 class TestData : public JEditor::JObjectData {
  public:
   explicit TestData(unsigned int classType);
