@@ -1,6 +1,7 @@
 // The controller: the type-1 marks that follow the active group and instance and go with a destroyed object
 // or a closed project; the coordinate system and mode with their signals and tool bar; the menu's entries in
-// their three cases with the holder an open menu keeps; and the helpers that ask which way faces the camera.
+// their three cases with the holder an open menu keeps, and what it makes at the pick announced once in one
+// undo step; and the helpers that ask which way faces the camera.
 #include <QtGui/QAction>
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QMainWindow>
@@ -15,7 +16,9 @@
 #include "jejwidgets/j_child_item_builder.h"
 #include "jejwidgets/j_menu_item_builder.h"
 #include "jejwidgets/j_object_item_builder.h"
+#include "jejwidgets/jdata.h"
 #include "jejwidgets/lookups.h"
+#include "jemanager/history_manager.h"
 #include "jemanager/main_window.h"
 #include "jemanager/tree_item.h"
 #include "jemanager/manager.h"
@@ -63,6 +66,21 @@ class PickPointBuilder : public JEditor::JObjectItemBuilder, public JEditor::JOI
   unsigned int classType() override { return 0x7e57u; }
   J::Object createAtPickPoint(const J::RayInfo&, const J::Group&) override { return {}; }
   QString pickPointPrefix() override { return QStringLiteral("Test "); }
+};
+
+// Makes a group with a second one in it at the pick, announcing both as the builders do.
+class PairPickBuilder : public JEditor::JObjectItemBuilder, public JEditor::JOIBCreateAtPickPoint {
+ public:
+  QString name() override { return QStringLiteral("JtTestPair"); }
+  QString label() override { return QStringLiteral("Pair"); }
+  unsigned int classType() override { return 0x7e58u; }
+  J::Object createAtPickPoint(const J::RayInfo&, const J::Group&) override {
+    const J::Group plinth = J::Group::find("plinth");
+    const J::Group outer = J::Group::create("outer", plinth, J::Database::find(plinth));
+    const J::Group inner = J::Group::create("inner", outer, J::Database::find(plinth));
+    for (const J::Group& made : {outer, inner}) JEditor::getJData()->objectCreated(made, true);
+    return outer;
+  }
 };
 
 // Child items that instances offer, made from the pick menu.
@@ -218,6 +236,25 @@ TEST_F(ControllerTest, TheMenuListsItsEntriesInOrderForAnObjectAMarkerAndAPick) 
   EXPECT_EQ(entries(markerMenu), QStringList({"Properties", "Mark", "Set Active", "Create Group",
                                               "Create Test Beacon", "Object hall picked lamp"}));
   marks_->unregisterObject(instance("lamp"), marker.get());
+}
+
+TEST_F(ControllerTest, WhatTheMenuMakesAtThePickIsAnnouncedOnceAndIsOneUndoStep) {
+  PairPickBuilder pairs;
+  JEditor::Manager::instance()->pluginManager()->registerBuilder(&pairs);
+  JEditor::HistoryManager& history = *JEditor::Manager::instance()->historyManager();
+  const int steps = history.undoCount();
+  QSignalSpy lifetime(tool(), &JEditor::JData::objectLifetime);
+  QMenu menu;
+  JEditor::fillControllerMenu(menu, JEditor::MenuPick(), *controller_);
+  for (QAction* action : menu.actions()) {
+    if (action->text() == "Create Pair") action->trigger();
+  }
+  EXPECT_EQ(lifetime.count(), 2) << "each group once";
+  ASSERT_EQ(history.undoCount(), steps + 1);
+  EXPECT_EQ(history.undoItem(0)->undoText(), "Create Pair");
+  history.undo();
+  EXPECT_FALSE(group("outer").valid());
+  EXPECT_FALSE(group("inner").valid());
 }
 
 // The group builder's creation entry is on every menu, so that no pick opens an empty one.
