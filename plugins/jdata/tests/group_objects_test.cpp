@@ -276,6 +276,21 @@ TEST_F(GroupObjects, GroupsAreMadeUnderGroupsOnlyAndACancelMakesNothing) {
   EXPECT_TRUE(copy.scaleVec().equals(Maths::Vec3<float>(2, 2, 2), 1e-6f));
 }
 
+TEST_F(GroupObjects, AGroupOfAJmlFileIsRefusedBelowAGroupOfAWritableDatabase) {
+  ASSERT_TRUE(handler().addFile(path("extra.jml")));
+  prompter_->answerForm([](QDialog& form) {
+    form.findChild<QLineEdit*>(QStringLiteral("edtName_"))->setText(QStringLiteral("stray"));
+    auto* files = form.findChild<QComboBox*>(QStringLiteral("comboDB_"));
+    files->setCurrentIndex(files->findText(QStringLiteral("extra.jml"), Qt::MatchContains));
+    form.accept();
+    return int(QDialog::Accepted);
+  });
+  EXPECT_FALSE(creator()->createObject(J::Object(), group("plinth")).valid());
+  EXPECT_EQ(lastMessage(), "Can't create Group / You cannot create a Group in a JML file if its parent Group is in a "
+                           "writable J file");
+  EXPECT_FALSE(J::Group::find("stray").valid());
+}
+
 TEST_F(GroupObjects, TheBuilderRefusesToDestroyAZoneRootOrAGroupBelowAReadOnlyFile) {
   Utils::Vector<J::Object> affected;
   QString reason;
