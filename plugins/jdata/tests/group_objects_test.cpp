@@ -346,9 +346,9 @@ TEST_F(GroupObjects, TheRowsMenuFollowsTheGroupsStateInOrder) {
   };
   Utils::Ref<PlainGroupMark> mark(new PlainGroupMark(group("plinth")));
   const Case cases[] = {
-      {"ordinary", [&] { return group("plinth"); }, ordinary + QStringList{"Hide", "-", "Set Active", "-"} + marks + ends},
-      {"zone root", [&] { return zone("hall").root(); },
-       root + QStringList{"Hide", "-", "Set Active", "-"} + marks + ends},
+      {"ordinary", [&] { return group("plinth"); },
+       ordinary + QStringList{"Hide", "-", "Set Active", "-"} + marks + ends},
+      {"zone root", [&] { return zone("hall").root(); }, root + QStringList{"Hide", "-", "Set Active", "-"} + marks + ends},
       {"hidden",
        [&] {
          tool()->setVisibility(group("plinth"), false, 1);
