@@ -348,7 +348,8 @@ TEST_F(GroupObjects, TheRowsMenuFollowsTheGroupsStateInOrder) {
   const Case cases[] = {
       {"ordinary", [&] { return group("plinth"); },
        ordinary + QStringList{"Hide", "-", "Set Active", "-"} + marks + ends},
-      {"zone root", [&] { return zone("hall").root(); }, root + QStringList{"Hide", "-", "Set Active", "-"} + marks + ends},
+      {"zone root", [&] { return zone("hall").root(); },
+       root + QStringList{"Hide", "-", "Set Active", "-"} + marks + ends},
       {"hidden",
        [&] {
          tool()->setVisibility(group("plinth"), false, 1);
