@@ -28,5 +28,6 @@ constexpr const char kEntityTypeKind[] = "_GameDev_EntityType";
 constexpr const char kDefinitionRelation[] = "_GameDev_Definition";
 constexpr const char kEntityInstanceKind[] = "_GameDev_EntityInstance";
 constexpr const char kGroupRelation[] = "_GameDev_Group";
+constexpr const char kMarkupsRelation[] = "_GameDev_Markups";
 
 }  // namespace GameDev

@@ -55,6 +55,7 @@ void JDataImpl::setBackgroundColour(unsigned int colour) { edits_->environments(
 unsigned int JDataImpl::backgroundColour() { return edits_->environments().colour(); }
 
 void JDataImpl::onObjectChanged(const J::Object& object) {
+  markChanged(object);
   edits_->onObjectChanged(object);
   emit objectChanged(object);
 }

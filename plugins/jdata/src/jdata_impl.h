@@ -57,6 +57,8 @@ class JDataImpl : public JData {
   bool backgroundOverride() override;
   void setBackgroundColour(unsigned int colour) override;
   unsigned int backgroundColour() override;
+  // Marks the object's files changed first: every edit of an object ends here, also those that undo, redo,
+  // drags and switches write through snapshots and markers.
   void onObjectChanged(const J::Object& object) override;
   // The edits of objects (jdata_impl_edits.cpp).
   bool deleteObject(const J::Object& object, int reserved = 0, int flags = 0) override;

@@ -1,9 +1,10 @@
 // The plug-in's static objects, made in this order as the library loads and destroyed in the reverse order:
 // the log category, the tools, the tree's root builder, the file handler and the fallback object-item
-// builder; then the visualiser manager with the scene-scale page, and the controller. The object items'
-// builders and the scene tools' objects follow them.
+// builder; then the visualiser manager with the scene-scale page, and the controller; then the object-item
+// builders of the engine's classes. The scene tools' objects follow them.
 #include "control/controller_impl.h"
 #include "create/obj_create_pref.h"
+#include "group/group_builder.h"
 #include "jdata_impl.h"
 #include "jdata_root_builder.h"
 #include "j_file_handler_impl.h"
@@ -33,6 +34,7 @@ PluginToolBuilder theVisManagerBuilder(theVisManagerInfo, &VisManagerImpl::creat
 SceneScalePref theSceneScalePref;
 PluginToolInfo theControllerInfo(Controller::kToolKey, 1040000, "Active objects and driving in the 3-D screen");
 PluginToolBuilder theControllerBuilder(theControllerInfo, &ControllerImpl::create);
+GroupBuilder theGroupBuilder;
 
 }  // namespace
 
@@ -45,5 +47,7 @@ JFileHandlerImpl& JFileHandlerImpl::instance() { return theFileHandler.handler; 
 ObjCreatePref& ObjCreatePref::instance() { return theObjCreatePref; }
 
 SceneScalePref& SceneScalePref::instance() { return theSceneScalePref; }
+
+GroupBuilder& GroupBuilder::instance() { return theGroupBuilder; }
 
 }  // namespace JEditor

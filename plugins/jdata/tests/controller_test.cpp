@@ -1,6 +1,7 @@
 // The controller: the type-1 marks that follow the active group and instance and go with a destroyed object
 // or a closed project; the coordinate system and mode with their signals and tool bar; the menu's entries in
-// their three cases and no empty menu; and the helpers that ask which way faces the camera.
+// their three cases with the holder an open menu keeps, and what it makes at the pick announced once in one
+// undo step; and the helpers that ask which way faces the camera.
 #include <QtGui/QAction>
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QMainWindow>
@@ -15,7 +16,9 @@
 #include "jejwidgets/j_child_item_builder.h"
 #include "jejwidgets/j_menu_item_builder.h"
 #include "jejwidgets/j_object_item_builder.h"
+#include "jejwidgets/jdata.h"
 #include "jejwidgets/lookups.h"
+#include "jemanager/history_manager.h"
 #include "jemanager/main_window.h"
 #include "jemanager/tree_item.h"
 #include "jemanager/manager.h"
@@ -45,7 +48,6 @@ class TestMenuBuilder : public JEditor::ControllerMenuItemBuilder {
     return JEditor::RefHolder::create(kept.get());
   }
   Utils::Ref<JEditor::RefHolder> createPickMenuItems(const J::RayInfo& pick, QMenu* menu) override {
-    if (quiet) return {};
     menu->addAction(QStringLiteral("Pick %1").arg(pick.hit ? "hit" : "miss"));
     return JEditor::RefHolder::create(kept.get());
   }
@@ -53,7 +55,6 @@ class TestMenuBuilder : public JEditor::ControllerMenuItemBuilder {
     return QString::fromUtf8(static_cast<const char*>(object.name()));
   }
 
-  bool quiet = false;
   Utils::Ref<Utils::Object> kept{new Utils::Object};
 };
 
@@ -65,6 +66,21 @@ class PickPointBuilder : public JEditor::JObjectItemBuilder, public JEditor::JOI
   unsigned int classType() override { return 0x7e57u; }
   J::Object createAtPickPoint(const J::RayInfo&, const J::Group&) override { return {}; }
   QString pickPointPrefix() override { return QStringLiteral("Test "); }
+};
+
+// Makes a group with a second one in it at the pick, announcing both as the builders do.
+class PairPickBuilder : public JEditor::JObjectItemBuilder, public JEditor::JOIBCreateAtPickPoint {
+ public:
+  QString name() override { return QStringLiteral("JtTestPair"); }
+  QString label() override { return QStringLiteral("Pair"); }
+  unsigned int classType() override { return 0x7e58u; }
+  J::Object createAtPickPoint(const J::RayInfo&, const J::Group&) override {
+    const J::Group plinth = J::Group::find("plinth");
+    const J::Group outer = J::Group::create("outer", plinth, J::Database::find(plinth));
+    const J::Group inner = J::Group::create("inner", outer, J::Database::find(plinth));
+    for (const J::Group& made : {outer, inner}) JEditor::getJData()->objectCreated(made, true);
+    return outer;
+  }
 };
 
 // Child items that instances offer, made from the pick menu.
@@ -183,8 +199,8 @@ TEST_F(ControllerTest, TheMenuListsItsEntriesInOrderForAnObjectAMarkerAndAPick) 
   {
     QMenu menu;
     const Utils::Ref<JEditor::RefHolder> holder = JEditor::fillControllerMenu(menu, onCrate, *controller_);
-    EXPECT_EQ(entries(menu), QStringList({"Properties", "Mark", "Set Active", "Create Test Beacon", "Create Tag",
-                                          "Object crate picked crate"}));
+    EXPECT_EQ(entries(menu), QStringList({"Properties", "Mark", "Set Active", "Create Group", "Create Test Beacon",
+                                          "Create Tag", "Object crate picked crate"}));
     EXPECT_GT(menuBuilder_.kept->refCount(), 1u) << "the holder keeps what the builders' entries need";
     menu.actions().at(1)->trigger();
     EXPECT_EQ(instanceMarks("crate"), kOrdinary);
@@ -201,7 +217,7 @@ TEST_F(ControllerTest, TheMenuListsItsEntriesInOrderForAnObjectAMarkerAndAPick) 
   JEditor::MenuPick miss;
   QMenu pickMenu;
   JEditor::fillControllerMenu(pickMenu, miss, *controller_);
-  EXPECT_EQ(entries(pickMenu), QStringList({"Create Test Beacon", "Pick miss"}));
+  EXPECT_EQ(entries(pickMenu), QStringList({"Create Group", "Create Test Beacon", "Pick miss"}));
 
   // A marker's registered object stands for the marker's visualisee: the zone of a zone marker.
   struct ZoneMarker : public JEditor::VisualiserImpl {
@@ -217,22 +233,37 @@ TEST_F(ControllerTest, TheMenuListsItsEntriesInOrderForAnObjectAMarkerAndAPick) 
   EXPECT_EQ(onMarker.object, zone("hall"));
   QMenu markerMenu;
   JEditor::fillControllerMenu(markerMenu, onMarker, *controller_);
-  EXPECT_EQ(entries(markerMenu), QStringList({"Properties", "Mark", "Set Active", "Create Test Beacon",
-                                              "Object hall picked lamp"}));
+  EXPECT_EQ(entries(markerMenu), QStringList({"Properties", "Mark", "Set Active", "Create Group",
+                                              "Create Test Beacon", "Object hall picked lamp"}));
   marks_->unregisterObject(instance("lamp"), marker.get());
 }
 
-TEST_F(ControllerTest, AnEmptyMenuIsNotShownAndAShownOneKeepsItsHolderWhileOpen) {
-  menuBuilder_.quiet = true;
-  JEditor::Manager::instance()->pluginManager()->registerBuilder(&menuBuilder_);
-  controller_->showMenu(JEditor::MenuPick());
-  EXPECT_EQ(controller_->openMenu(), nullptr);
+TEST_F(ControllerTest, WhatTheMenuMakesAtThePickIsAnnouncedOnceAndIsOneUndoStep) {
+  PairPickBuilder pairs;
+  JEditor::Manager::instance()->pluginManager()->registerBuilder(&pairs);
+  JEditor::HistoryManager& history = *JEditor::Manager::instance()->historyManager();
+  const int steps = history.undoCount();
+  QSignalSpy lifetime(tool(), &JEditor::JData::objectLifetime);
+  QMenu menu;
+  JEditor::fillControllerMenu(menu, JEditor::MenuPick(), *controller_);
+  for (QAction* action : menu.actions()) {
+    if (action->text() == "Create Pair") action->trigger();
+  }
+  EXPECT_EQ(lifetime.count(), 2) << "each group once";
+  ASSERT_EQ(history.undoCount(), steps + 1);
+  EXPECT_EQ(history.undoItem(0)->undoText(), "Create Pair");
+  history.undo();
+  EXPECT_FALSE(group("outer").valid());
+  EXPECT_FALSE(group("inner").valid());
+}
 
-  menuBuilder_.quiet = false;
+// The group builder's creation entry is on every menu, so that no pick opens an empty one.
+TEST_F(ControllerTest, AShownMenuKeepsItsHolderWhileOpen) {
+  JEditor::Manager::instance()->pluginManager()->registerBuilder(&menuBuilder_);
   const unsigned int before = menuBuilder_.kept->refCount();
   controller_->showMenu(JEditor::MenuPick());
   ASSERT_NE(controller_->openMenu(), nullptr);
-  EXPECT_EQ(entries(*controller_->openMenu()), QStringList({"Pick miss"}));
+  EXPECT_EQ(entries(*controller_->openMenu()), QStringList({"Create Group", "Pick miss"}));
   EXPECT_EQ(menuBuilder_.kept->refCount(), before + 1);
   controller_->openMenu()->hide();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

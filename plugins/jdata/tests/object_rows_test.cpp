@@ -58,17 +58,17 @@ TEST_F(ObjectRows, TheMenuBuildersEntriesComeInNameOrderAfterASeparatorAndOneHol
   JEditor::Manager::instance()->pluginManager()->registerBuilder(&second);
   JEditor::Manager::instance()->pluginManager()->registerBuilder(&first);
   ASSERT_TRUE(openSample().valid());
-  QTreeWidgetItem* plinth = row("J Data/hall/plinth");
-  ASSERT_NE(plinth, nullptr);
+  QTreeWidgetItem* crate = row("J Data/hall/plinth/crate");
+  ASSERT_NE(crate, nullptr);
 
   QMenu empty;
-  Utils::Ref<JEditor::RefHolder> holder = itemOf(plinth).contextMenu(&empty);
-  EXPECT_EQ(entries(empty), (QStringList{"test/a on plinth", "test/b on plinth"}));
+  Utils::Ref<JEditor::RefHolder> holder = itemOf(crate).contextMenu(&empty);
+  EXPECT_EQ(entries(empty), (QStringList{"test/a on crate", "test/b on crate"}));
   EXPECT_EQ(alive, 2);
   QMenu filled;
   filled.addAction(QStringLiteral("Own"));
-  const Utils::Ref<JEditor::RefHolder> other = itemOf(plinth).contextMenu(&filled);
-  EXPECT_EQ(entries(filled), (QStringList{"Own", "-", "test/a on plinth", "test/b on plinth"}));
+  const Utils::Ref<JEditor::RefHolder> other = itemOf(crate).contextMenu(&filled);
+  EXPECT_EQ(entries(filled), (QStringList{"Own", "-", "test/a on crate", "test/b on crate"}));
   holder = nullptr;
   EXPECT_EQ(alive, 2) << "the other menu's holder keeps its own";
 }

@@ -35,7 +35,7 @@ TEST_F(JDataPlugin, LoadsAndFilesItsToolRootHandlerAndFallbackBuilder) {
             QStringList({"vesk/core/controller", "vesk/core/jdata", "vesk/core/visualiser"}));
   EXPECT_EQ(namesOf(JEditor::TypeKey::kRootItem), QStringList{"vesk/core/jdata"});
   EXPECT_EQ(namesOf(JEditor::TypeKey::kFileHandler), QStringList{"vesk/core/jdata"});
-  EXPECT_EQ(namesOf(JEditor::TypeKey::kObjectItem), QStringList{"Unknown"});
+  EXPECT_EQ(namesOf(JEditor::TypeKey::kObjectItem), (QStringList{"JtMover", "Unknown"}));
 
   ASSERT_NE(JEditor::getJData(), nullptr);
   EXPECT_EQ(JEditor::getJData(), tool());
@@ -51,7 +51,8 @@ TEST_F(JDataPlugin, LoadsAndFilesItsToolRootHandlerAndFallbackBuilder) {
   ASSERT_NE(unknown, nullptr);
   EXPECT_EQ(unknown->label(), "Unknown");
   EXPECT_EQ(JEditor::findObjectItemBuilder(unknown->classType()), unknown);
-  EXPECT_EQ(JEditor::findObjectItemBuilder(QStringLiteral("JtMover")), nullptr);
+  ASSERT_NE(JEditor::findObjectItemBuilder(QStringLiteral("JtMover")), nullptr);
+  EXPECT_EQ(JEditor::findObjectItemBuilder(QStringLiteral("JtMover"))->label(), "Group");
   EXPECT_EQ(JEditor::findObjectItemBuilder(J::Group()), nullptr) << "an invalid object has no builder";
 
   ASSERT_NE(JEditor::getVisManager(), nullptr);

@@ -58,7 +58,7 @@ TEST_F(Properties, AModalDialogRunsThroughThePrompterAndIsGoneWhenTheCallReturns
   EXPECT_EQ(tool()->showProperties(group("plinth"), nullptr, true), nullptr);
   ASSERT_FALSE(prompter_->questions().empty());
   EXPECT_EQ(prompter_->questions().back().kind, JEditor::Prompter::Kind::Form);
-  EXPECT_EQ(prompter_->questions().back().text, "TestPropDlg");
+  EXPECT_EQ(prompter_->questions().back().text, "GroupPropDlg");
   EXPECT_TRUE(prompter_->questions().back().caption.contains("plinth")) << prompter_->questions().back().caption;
   EXPECT_TRUE(ran.isNull()) << "the dialog ran and was deleted afterwards";
   QPointer<JEditor::JPropsDlg> open = dialogOf(tool()->showProperties(group("plinth")));

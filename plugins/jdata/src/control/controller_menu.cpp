@@ -10,6 +10,8 @@
 #include "jejwidgets/jdata.h"
 #include "jejwidgets/lookups.h"
 #include "jejwidgets/vis_manager.h"
+#include "jemanager/history_manager.h"
+#include "jemanager/manager.h"
 #include "jemanager/service_keys.h"
 #include "jemanager/tree_item.h"
 #include "tree/builders_of.h"
@@ -67,14 +69,22 @@ void addObjectEntries(QMenu& menu, const MenuPick& pick, Controller& controller)
                    });
 }
 
+Utils::Ref<HistoryContext> historyContext(const char* text) {
+  Manager* manager = Manager::instance();
+  const Utils::Ref<HistoryManager> history = manager ? manager->historyManager() : Utils::Ref<HistoryManager>();
+  return history ? history->createContext(text, text) : Utils::Ref<HistoryContext>();
+}
+
 void addCreateEntries(QMenu& menu, const MenuPick& pick, RefHolder& holder) {
   for (JOIBCreateAtPickPoint* atPick : buildersOf<JOIBCreateAtPickPoint>(TypeKey::kObjectItem)) {
     auto* item = dynamic_cast<JObjectItemBuilder*>(atPick);
     if (!item) continue;
     const QString text = QStringLiteral("Create ") + atPick->pickPointPrefix() + item->label();
-    QObject::connect(menu.addAction(text), &QAction::triggered, [atPick, pick] {
-      const J::Object made = atPick->createAtPickPoint(pick.ray, pick.cameraGroup);
-      if (JData* data = getJData(); data && made.valid()) data->objectCreated(made);
+    // The builder announces what it makes; whatever steps that takes are one undo step.
+    QObject::connect(menu.addAction(text), &QAction::triggered, [atPick, pick, text] {
+      const QByteArray stepText = text.toUtf8();
+      const Utils::Ref<HistoryContext> step = historyContext(stepText.constData());
+      atPick->createAtPickPoint(pick.ray, pick.cameraGroup);
     });
   }
   if (!pick.object.valid()) return;

@@ -33,6 +33,7 @@ void CreateHistory::redo() {
   {
     BusyMark busy;
     object = snapshot_->create();
+    if (object.valid()) snapshot_->write(object, false);
   }
   if (!object.valid()) return;
   if (const Utils::Ref<JData> tool = JData::find()) {

@@ -1,5 +1,6 @@
 // The undo step of the creation of an engine object: undo destroys the object, redo makes it again from the
-// snapshot taken when it was made. The step keeps only the snapshot, which names the object, and no handle.
+// snapshot taken when it was made, with the properties the snapshot recorded. The step keeps only the
+// snapshot, which names the object, and no handle.
 #pragma once
 
 #include "jejwidgets/j_object_data.h"

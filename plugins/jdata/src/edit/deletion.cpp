@@ -152,6 +152,7 @@ void DeleteHistory::undo() {
     {
       BusyMark busy;
       made = snapshot->create();
+      if (made.valid()) snapshot->write(made, false);
     }
     if (made.valid() && tool) tool->objectCreated(made, false);
   }

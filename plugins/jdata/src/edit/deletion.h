@@ -31,7 +31,8 @@ class Deletion {
   JData& tool_;
 };
 
-// The undo step of a deletion: undo makes the objects again, parents first; redo destroys them again.
+// The undo step of a deletion: undo makes the objects again, parents first, each with the properties its
+// snapshot recorded; redo destroys them again.
 class DeleteHistory : public HistoryItem {
  public:
   DeleteHistory(const QString& label, std::vector<Utils::Ref<JObjectData>> snapshots);

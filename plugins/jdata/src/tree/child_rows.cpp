@@ -2,6 +2,8 @@
 
 #include <QtWidgets/QTreeWidgetItem>
 
+#include <unordered_set>
+
 #include "jejwidgets/j_child_item_builder.h"
 #include "jejwidgets/j_object_item.h"
 #include "jejwidgets/j_object_item_builder.h"
@@ -19,12 +21,10 @@ std::vector<TreeNode*> childrenOf(TreeNode& node) {
   return rows;
 }
 
-bool contains(const std::vector<J::Concept>& concepts, const J::Concept& concept) {
-  for (const J::Concept& each : concepts) {
-    if (each == concept) return true;
-  }
-  return false;
-}
+struct ConceptHash {
+  std::size_t operator()(const J::Concept& concept) const { return concept.hash(); }
+};
+using ConceptSet = std::unordered_set<J::Concept, ConceptHash>;
 
 JObjectItemBuilder* builderOfConcept(const J::Concept& concept) {
   const QString className = objConToClassCon(QString::fromUtf8(static_cast<const char*>(concept.name())));
@@ -51,19 +51,16 @@ std::vector<J::Concept> shownConcepts(const Utils::Vector<J::Concept>& concepts)
 }
 
 void showConcepts(TreeNode& node, const std::vector<J::Concept>& concepts) {
-  std::vector<J::Concept> present;
+  const ConceptSet wanted(concepts.begin(), concepts.end());
+  ConceptSet present;
   for (TreeNode* row : childrenOf(node)) {
     auto* item = dynamic_cast<JObjectItem*>(row->item().get());
     if (!item) continue;
     const J::Concept concept = item->concept();
-    if (contains(concepts, concept) && !contains(present, concept)) {
-      present.push_back(concept);
-    } else {
-      removeRow(row);
-    }
+    if (!wanted.count(concept) || !present.insert(concept).second) removeRow(row);
   }
   for (const J::Concept& concept : concepts) {
-    if (contains(present, concept)) continue;
+    if (!present.insert(concept).second) continue;
     JObjectItemBuilder* builder = builderOfConcept(concept);
     const Utils::Ref<TreeItem> item = builder ? builder->createItem(concept) : Utils::Ref<TreeItem>();
     if (item) node.addChild(item);

@@ -76,44 +76,6 @@ class ZoneBuilder : public TestBuilder, public WithDialog {
   }
 };
 
-class GroupBuilder : public TestBuilder, public WithDialog, public JEditor::JOIBCreateObject {
- public:
-  GroupBuilder() : TestBuilder("JtMover", "Group", J::Group::classType(), false, true), WithDialog("Group") {}
-  Utils::Vector<J::Concept> children(const J::Object& object) override { return contentOf(J::Group::cast(object)); }
-  bool canCreateUnder(unsigned int parentClassType) override { return parentClassType == J::Group::classType(); }
-  // A copy of the source beside it, or a new group under the parent group (the root of a parent zone).
-  J::Object createObject(const J::Object& source, const J::Object& parent) override {
-    QString name = source.valid() ? textOf(source.name()) : QString();
-    J::Group under = source.valid() ? J::Group::cast(source).parent() : J::Group::cast(parent);
-    if (!under.valid() && J::Zone::cast(parent).valid()) under = J::Zone::cast(parent).root();
-    J::Database database;
-    if (!JEditor::GetObjectPreRequisites(this, source.valid() ? source : parent, name, database)) return {};
-    const J::Group made = J::Group::create(name.toUtf8().constData(), under, database);
-    if (made.valid() && source.valid()) TestData(J::Group::classType()).copy(source, made);
-    return made;
-  }
-  // A zone's root goes only with its zone, and a group of another file only while its parent's is writable.
-  // The group's instances are named twice, as children and again as the instances that go with it, the way
-  // a builder may name an object more than once.
-  bool canDestroy(const J::Object& object, Utils::Vector<J::Object>& affected, QString& reason) override {
-    const J::Group group = J::Group::cast(object);
-    if (group.zone().valid() && group.zone().root() == group) {
-      reason = QStringLiteral("You cannot destroy the Zone root group separately. Destroy the Zone instead.");
-      return false;
-    }
-    const Utils::Vector<J::Concept> concepts = children(object);
-    for (unsigned int index = 0; index < concepts.count(); ++index) affected.add(concepts[index].object());
-    const J::List instances = group.instances();
-    for (unsigned int index = 0; index < instances.size(); ++index) affected.add(instances.at(index));
-    const Utils::Ref<JEditor::JData> tool = JEditor::JData::find();
-    if (J::Database::find(group) != J::Database::find(group.parent()) && tool && tool->isReadOnly(group.parent())) {
-      reason = QStringLiteral("Group's parent is in a read-only J file");
-      return false;
-    }
-    return true;
-  }
-};
-
 // Instances are made as copies of a template: its geometry, in the reference group (else the template's).
 class InstanceBuilder : public TestBuilder, public WithDialog, public JEditor::JOIBCreateObject {
  public:
@@ -181,7 +143,6 @@ class TextureBuilder : public TestBuilder, public JEditor::JOIBCustomWarehouse {
 };
 
 ZoneBuilder theZoneBuilder;
-GroupBuilder theGroupBuilder;
 InstanceBuilder theInstanceBuilder;
 MeshBuilder theMeshBuilder;
 TextureBuilder theTextureBuilder;
@@ -207,12 +168,7 @@ TestData::~TestData() = default;
 void TestData::read(const J::Object& object, bool) {
   name_ = textOf(object.name());
   database_ = J::Database::find(object);
-  const J::Group group = J::Group::cast(object);
   const J::Instance instance = J::Instance::cast(object);
-  if (group.valid()) {
-    parent_ = conceptNameOf(group.parent());
-    zone_ = conceptNameOf(group.zone());
-  }
   if (instance.valid()) {
     parent_ = conceptNameOf(instance.group());
     zone_ = conceptNameOf(instance.group().zone());
@@ -221,19 +177,10 @@ void TestData::read(const J::Object& object, bool) {
 }
 
 bool TestData::write(const J::Object& object, bool copy) {
-  if (!object.valid() || copy) return false;
-  bool changed = false;
-  if (textOf(object.name()) != name_ && !(J::Object(object).rename(name_.toUtf8().constData()) & 0x80000000u)) {
-    emit nameChanged(object);
-    changed = true;
-  }
-  const J::Group group = J::Group::cast(object);
-  if (group.valid() && conceptNameOf(group.parent()) != parent_) {
-    J::Group(group).setParent(parentGroup());
-    emit childrenChanged(object);
-    changed = true;
-  }
-  return changed;
+  if (!object.valid() || copy || textOf(object.name()) == name_) return false;
+  if (J::Object(object).rename(name_.toUtf8().constData()) & 0x80000000u) return false;
+  emit nameChanged(object);
+  return true;
 }
 
 bool TestData::equals(const JEditor::JObjectData& other) const {
@@ -249,11 +196,10 @@ void TestData::copy(const J::Object& source, const J::Object& target) {
 J::Object TestData::create() {
   const QByteArray name = name_.toUtf8();
   if (classType_ == J::Zone::classType()) return J::Zone::create(name.constData(), database_);
-  if (classType_ == J::Group::classType()) return J::Group::create(name.constData(), parentGroup(), database_);
   return J::Instance::create(name.constData(), J::Geom::cast(objectOfConcept(geom_)), parentGroup(), database_);
 }
 
-// The recorded parent, or the zone's unnamed root for a group or instance that lay directly below it.
+// The recorded group, or the zone's unnamed root for an instance that lay directly below it.
 J::Group TestData::parentGroup() const {
   const J::Group parent = J::Group::cast(objectOfConcept(parent_));
   return parent.valid() ? parent : J::Zone::cast(objectOfConcept(zone_)).root();

@@ -1,7 +1,7 @@
 // The object-item builders of the scene-data tests' plug-in, which stand in for the engine types' own until
-// those exist: zones ("JtCell"), groups ("JtMover") and instances ("JtBody") with their tree items, children,
-// snapshots, creation and properties dialogs, and two asset classes, meshes ("JtMesh", a plain folder) and
-// textures ("JtTexture", a warehouse of the builder's own).
+// those exist: zones ("JtCell") and instances ("JtBody") with their tree items, children, snapshots,
+// creation and properties dialogs, and two asset classes, meshes ("JtMesh", a plain folder) and textures
+// ("JtTexture", a warehouse of the builder's own).
 #pragma once
 
 #include <QtCore/QString>
@@ -28,8 +28,8 @@ class TestItem : public JEditor::JObjectItemImpl {
   bool expandable_;
 };
 
-// The snapshot of the tests: the name and database, and for a group its parent's concept name, for an
-// instance its group's (and the zone of either); a rename shows in the name, a move in the parent.
+// The snapshot of the tests: the name and database, and for an instance its group's concept name, its zone's
+// and its geometry's; a rename shows in the name, a move in the group.
 class TestData : public JEditor::JObjectData {
  public:
   explicit TestData(unsigned int classType);

@@ -1,0 +1,96 @@
+// The object-item builders as the plug-in files them, one row of the table per engine class: the name key,
+// the labels, the asset flag, the class type, the optional interfaces the builder adds, and the type label and
+// object name of its properties dialog; each found by its name key, its class type and an object of its
+// class, with one icon that its rows show too.
+#include <QtGui/QPixmap>
+
+#include <functional>
+
+#include "jejwidgets/j_object_data.h"
+#include "jejwidgets/j_object_item_builder.h"
+#include "jejwidgets/j_props_dlg.h"
+#include "jejwidgets/lookups.h"
+#include "jemanager/tree_item.h"
+#include "scene_tree_support.h"
+
+namespace JDataTest {
+namespace {
+
+struct BuilderRow {
+  const char* nameKey;
+  const char* label;
+  const char* pluralLabel;
+  bool asset;
+  unsigned int (*classType)();
+  // The optional interfaces, in the order mixinsOf lists them.
+  QStringList mixins;
+  // The dialog's type label (its caption's start) and object name; empty for a class without a dialog.
+  const char* dialogType;
+  const char* dialogName;
+  // An object of the class in the sample database.
+  std::function<J::Object()> sample;
+};
+
+QStringList mixinsOf(JEditor::JObjectItemBuilder* builder) {
+  QStringList found;
+  if (dynamic_cast<JEditor::JOIBProperties*>(builder)) found.append("Properties");
+  if (dynamic_cast<JEditor::JOIBCreateObject*>(builder)) found.append("CreateObject");
+  if (dynamic_cast<JEditor::JOIBMaxScript*>(builder)) found.append("MaxScript");
+  if (dynamic_cast<JEditor::JOIBCreateAtPickPoint*>(builder)) found.append("CreateAtPickPoint");
+  if (dynamic_cast<JEditor::JOIBGeom*>(builder)) found.append("Geom");
+  if (dynamic_cast<JEditor::JOIBCustomWarehouse*>(builder)) found.append("CustomWarehouse");
+  if (dynamic_cast<JEditor::JOIBCloneAsset*>(builder)) found.append("CloneAsset");
+  return found;
+}
+
+const BuilderRow kRows[] = {
+    {"JtMover", "Group", "Groups", false, &J::Group::classType,
+     {"Properties", "CreateObject", "MaxScript", "CreateAtPickPoint"}, "Group", "GroupPropDlg",
+     [] { return J::Object(J::Group::find("plinth")); }},
+};
+
+using ObjectBuilders = SceneTree;
+
+TEST_F(ObjectBuilders, EachBuilderAnswersItsRowAndIsFoundByNameClassAndObject) {
+  ASSERT_TRUE(openSample().valid());
+  for (const BuilderRow& row : kRows) {
+    SCOPED_TRACE(row.nameKey);
+    JEditor::JObjectItemBuilder* builder = JEditor::findObjectItemBuilder(QString::fromUtf8(row.nameKey));
+    ASSERT_NE(builder, nullptr);
+    EXPECT_EQ(builder->type(), "vesk/core/jdata/jobjectitem");
+    EXPECT_EQ(builder->name(), row.nameKey);
+    EXPECT_EQ(builder->label(), row.label);
+    EXPECT_EQ(builder->pluralLabel(), row.pluralLabel);
+    EXPECT_EQ(builder->isAsset(), row.asset);
+    EXPECT_EQ(builder->classType(), row.classType());
+    EXPECT_EQ(mixinsOf(builder), row.mixins);
+    EXPECT_EQ(JEditor::findObjectItemBuilder(row.classType()), builder);
+
+    const J::Object object = row.sample();
+    ASSERT_TRUE(object.valid());
+    EXPECT_EQ(JEditor::findObjectItemBuilder(object), builder);
+    EXPECT_TRUE(builder->createData()) << "a snapshot for undo";
+
+    const QPixmap* icon = builder->pixmap();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->size(), QSize(16, 16));
+    EXPECT_EQ(builder->pixmap(), icon) << "built once";
+    const Utils::Ref<JEditor::TreeItem> item = builder->createConceptItem(object);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->pixmap(), icon) << "the rows show the builder's icon";
+    EXPECT_EQ(item->typeText(), row.label);
+
+    auto* properties = dynamic_cast<JEditor::JOIBProperties*>(builder);
+    if (!properties) continue;
+    JEditor::JPropsDlg* dialog = properties->createPropertiesDialog(object, nullptr, false, true);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->objectName(), row.dialogName);
+    EXPECT_TRUE(dialog->windowTitle().startsWith(QString::fromUtf8(row.dialogType))) << dialog->windowTitle();
+    EXPECT_TRUE(dialog->readOnly());
+    EXPECT_EQ(dialog->object(), object);
+    delete dialog;
+  }
+}
+
+}  // namespace
+}  // namespace JDataTest
