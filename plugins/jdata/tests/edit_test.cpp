@@ -331,6 +331,7 @@ TEST_F(Edits, HidingAGroupOverridesItsInstancesFlagsInTheEngineButNeverInTheFile
   ASSERT_FALSE(box.disabled());
 
   tool()->setVisibility(group("plinth"), false, 0);
+  EXPECT_FALSE(handler().itemForDatabase(box.database())->shouldSave()) << "hiding changes nothing stored";
   EXPECT_TRUE(tool()->isHidden(group("plinth")));
   EXPECT_TRUE(tool()->isHidden(box));
   EXPECT_FALSE(box.visible());

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "jkit_testing/program_location.h"
 #include "jml_level.h"
 
 extern char** environ;

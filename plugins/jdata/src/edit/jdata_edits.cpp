@@ -158,8 +158,11 @@ void JDataEdits::applyVisibility(const std::vector<J::Object>& objects, bool vis
     BusyMark busy;
     for (const J::Object& object : objects) overrides_.setHidden(object, !visible);
   }
+  // What is hidden never reaches the files: what shows the objects hears of it, their files stay unchanged.
   for (const J::Object& object : objects) {
-    if (object.valid()) tool_.onObjectChanged(object);
+    if (!object.valid()) continue;
+    onObjectChanged(object);
+    emit tool_.objectChanged(object);
   }
 }
 
