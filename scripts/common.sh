@@ -5,17 +5,19 @@ jobs="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 # One compiler cache for every checkout of the kit on this machine: paths below the project's root are hashed
 # relative to it and the working folder is left out of the debug information's hash, so that a clone in
 # another folder compiles nothing that this one compiled. The cache holds the sanitizer, thread-sanitizer,
-# release and demo builds together.
-export CCACHE_BASEDIR="$root"
-export CCACHE_NOHASHDIR=1
-export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
-export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-25G}"
+# release and demo builds together. The settings go into the build tree's compiler launcher, so that every
+# later build of the tree (ninja or cmake --build from any shell) uses them too.
+cache_settings=("CCACHE_BASEDIR=$root" CCACHE_NOHASHDIR=1
+                CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+                "CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-25G}")
 
 configure() {
   local build_dir="$1"; shift
   local launcher=()
   if command -v ccache >/dev/null; then
-    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    local compiler
+    compiler=$(IFS=';'; echo "env;${cache_settings[*]};ccache")
+    launcher=("-DCMAKE_C_COMPILER_LAUNCHER=$compiler" "-DCMAKE_CXX_COMPILER_LAUNCHER=$compiler")
   fi
   cmake -S "$root" -B "$build_dir" -G Ninja "${launcher[@]}" "$@"
 }
