@@ -165,6 +165,8 @@ void JtBody::init() {
 void JtBody::freeLists() {
   delete overrides_;
   overrides_ = nullptr;
+  delete shownOverrides_;
+  shownOverrides_ = nullptr;
   delete lights_;
   lights_ = nullptr;
 }
@@ -280,16 +282,45 @@ unsigned int JtBody::setCaps(unsigned int caps) {
 
 // Surface overrides ---------------------------------------------------------------------------------------
 
-unsigned int JtBody::setOverride(const JtOIDRef<JtSurface>& from, const JtOIDRef<JtSurface>& to) {
-  if (!overrides_) overrides_ = new SurfaceOverrides;
+namespace {
+
+void putPair(JtBody::SurfaceOverrides*& pairs, const JtOIDRef<JtSurface>& from, const JtOIDRef<JtSurface>& to) {
+  if (!pairs) pairs = new JtBody::SurfaceOverrides;
   const JtSurfaceOverride pair{from, to};
   uint32_t at = 0;
-  if (overrides_->locate(pair, at)) {
-    (*overrides_)[at].to = to;
+  if (pairs->locate(pair, at)) {
+    (*pairs)[at].to = to;
   } else {
-    overrides_->add(pair);
+    pairs->add(pair);
   }
+}
+
+JtOIDRef<JtSurface> targetIn(const JtBody::SurfaceOverrides* pairs, const JtOIDRef<JtSurface>& surface) {
+  JtOIDRef<JtSurface> found;
+  for (unsigned int i = 0; pairs && i < pairs->count(); ++i) {
+    const JtSurfaceOverride& pair = (*pairs)[i];
+    if (pair.from == surface) return pair.to;
+    if (!pair.from.valid()) found = pair.to;
+  }
+  return found;
+}
+
+}  // namespace
+
+unsigned int JtBody::setOverride(const JtOIDRef<JtSurface>& from, const JtOIDRef<JtSurface>& to) {
+  putPair(overrides_, from, to);
   modified(true);
+  return 0;
+}
+
+unsigned int JtBody::showOverride(const JtOIDRef<JtSurface>& from, const JtOIDRef<JtSurface>& to) {
+  putPair(shownOverrides_, from, to);
+  return 0;
+}
+
+unsigned int JtBody::clearShownOverrides() {
+  delete shownOverrides_;
+  shownOverrides_ = nullptr;
   return 0;
 }
 
@@ -310,13 +341,8 @@ unsigned int JtBody::clearOverrides() {
 }
 
 JtOIDRef<JtSurface> JtBody::getOverride(const JtOIDRef<JtSurface>& surface) const {
-  JtOIDRef<JtSurface> found;
-  for (unsigned int i = 0; i < overrideCount(); ++i) {
-    const JtSurfaceOverride& pair = (*overrides_)[i];
-    if (pair.from == surface) return pair.to;
-    if (!pair.from.valid()) found = pair.to;
-  }
-  return found;
+  const JtOIDRef<JtSurface> shown = targetIn(shownOverrides_, surface);
+  return shown.valid() ? shown : targetIn(overrides_, surface);
 }
 
 // Lights --------------------------------------------------------------------------------------------------
