@@ -86,6 +86,29 @@ float localLength(const Maths::Rayf& world, const Maths::Rayf& local, const Math
   return (point - local.origin()).modulus();
 }
 
+// Sets the pair for `from`, in place of the earlier one; the list is made on first use.
+void putPair(JtBody::SurfaceOverrides*& pairs, const JtOIDRef<JtSurface>& from, const JtOIDRef<JtSurface>& to) {
+  if (!pairs) pairs = new JtBody::SurfaceOverrides;
+  const JtSurfaceOverride pair{from, to};
+  uint32_t at = 0;
+  if (pairs->locate(pair, at)) {
+    (*pairs)[at].to = to;
+  } else {
+    pairs->add(pair);
+  }
+}
+
+// The exact pair's target for the surface; else that of the last wildcard; else null.
+JtOIDRef<JtSurface> targetIn(const JtBody::SurfaceOverrides* pairs, const JtOIDRef<JtSurface>& surface) {
+  JtOIDRef<JtSurface> found;
+  for (unsigned int i = 0; pairs && i < pairs->count(); ++i) {
+    const JtSurfaceOverride& pair = (*pairs)[i];
+    if (pair.from == surface) return pair.to;
+    if (!pair.from.valid()) found = pair.to;
+  }
+  return found;
+}
+
 }  // namespace
 
 JT_WORLD_REGISTER_PACKED(JtBody)
@@ -281,31 +304,6 @@ unsigned int JtBody::setCaps(unsigned int caps) {
 }
 
 // Surface overrides ---------------------------------------------------------------------------------------
-
-namespace {
-
-void putPair(JtBody::SurfaceOverrides*& pairs, const JtOIDRef<JtSurface>& from, const JtOIDRef<JtSurface>& to) {
-  if (!pairs) pairs = new JtBody::SurfaceOverrides;
-  const JtSurfaceOverride pair{from, to};
-  uint32_t at = 0;
-  if (pairs->locate(pair, at)) {
-    (*pairs)[at].to = to;
-  } else {
-    pairs->add(pair);
-  }
-}
-
-JtOIDRef<JtSurface> targetIn(const JtBody::SurfaceOverrides* pairs, const JtOIDRef<JtSurface>& surface) {
-  JtOIDRef<JtSurface> found;
-  for (unsigned int i = 0; pairs && i < pairs->count(); ++i) {
-    const JtSurfaceOverride& pair = (*pairs)[i];
-    if (pair.from == surface) return pair.to;
-    if (!pair.from.valid()) found = pair.to;
-  }
-  return found;
-}
-
-}  // namespace
 
 unsigned int JtBody::setOverride(const JtOIDRef<JtSurface>& from, const JtOIDRef<JtSurface>& to) {
   putPair(overrides_, from, to);
