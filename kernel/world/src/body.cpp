@@ -86,6 +86,29 @@ float localLength(const Maths::Rayf& world, const Maths::Rayf& local, const Math
   return (point - local.origin()).modulus();
 }
 
+// Sets the pair for `from`, in place of the earlier one; the list is made on first use.
+void putPair(JtBody::SurfaceOverrides*& pairs, const JtOIDRef<JtSurface>& from, const JtOIDRef<JtSurface>& to) {
+  if (!pairs) pairs = new JtBody::SurfaceOverrides;
+  const JtSurfaceOverride pair{from, to};
+  uint32_t at = 0;
+  if (pairs->locate(pair, at)) {
+    (*pairs)[at].to = to;
+  } else {
+    pairs->add(pair);
+  }
+}
+
+// The exact pair's target for the surface; else that of the last wildcard; else null.
+JtOIDRef<JtSurface> targetIn(const JtBody::SurfaceOverrides* pairs, const JtOIDRef<JtSurface>& surface) {
+  JtOIDRef<JtSurface> found;
+  for (unsigned int i = 0; pairs && i < pairs->count(); ++i) {
+    const JtSurfaceOverride& pair = (*pairs)[i];
+    if (pair.from == surface) return pair.to;
+    if (!pair.from.valid()) found = pair.to;
+  }
+  return found;
+}
+
 }  // namespace
 
 JT_WORLD_REGISTER_PACKED(JtBody)
@@ -165,6 +188,8 @@ void JtBody::init() {
 void JtBody::freeLists() {
   delete overrides_;
   overrides_ = nullptr;
+  delete shownOverrides_;
+  shownOverrides_ = nullptr;
   delete lights_;
   lights_ = nullptr;
 }
@@ -281,15 +306,19 @@ unsigned int JtBody::setCaps(unsigned int caps) {
 // Surface overrides ---------------------------------------------------------------------------------------
 
 unsigned int JtBody::setOverride(const JtOIDRef<JtSurface>& from, const JtOIDRef<JtSurface>& to) {
-  if (!overrides_) overrides_ = new SurfaceOverrides;
-  const JtSurfaceOverride pair{from, to};
-  uint32_t at = 0;
-  if (overrides_->locate(pair, at)) {
-    (*overrides_)[at].to = to;
-  } else {
-    overrides_->add(pair);
-  }
+  putPair(overrides_, from, to);
   modified(true);
+  return 0;
+}
+
+unsigned int JtBody::showOverride(const JtOIDRef<JtSurface>& from, const JtOIDRef<JtSurface>& to) {
+  putPair(shownOverrides_, from, to);
+  return 0;
+}
+
+unsigned int JtBody::clearShownOverrides() {
+  delete shownOverrides_;
+  shownOverrides_ = nullptr;
   return 0;
 }
 
@@ -310,13 +339,8 @@ unsigned int JtBody::clearOverrides() {
 }
 
 JtOIDRef<JtSurface> JtBody::getOverride(const JtOIDRef<JtSurface>& surface) const {
-  JtOIDRef<JtSurface> found;
-  for (unsigned int i = 0; i < overrideCount(); ++i) {
-    const JtSurfaceOverride& pair = (*overrides_)[i];
-    if (pair.from == surface) return pair.to;
-    if (!pair.from.valid()) found = pair.to;
-  }
-  return found;
+  const JtOIDRef<JtSurface> shown = targetIn(shownOverrides_, surface);
+  return shown.valid() ? shown : targetIn(overrides_, surface);
 }
 
 // Lights --------------------------------------------------------------------------------------------------

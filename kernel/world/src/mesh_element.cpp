@@ -51,7 +51,7 @@ void MeshElement::clearTriangles() {
 }
 
 CacheShader* MeshElement::shaderFor(CacheBody* body) const {
-  if (!body || !body->body()->surfaceOverrides()) return shader_.get();
+  if (!body || !body->body()->hasOverrides()) return shader_.get();
   const JtOIDRef<JtSurface> replaced = body->body()->getOverride(shader_->surface());
   if (!replaced.valid()) return shader_.get();
   JtProtector<JtSurface> surface(replaced.demand());

@@ -186,6 +186,29 @@ TEST_F(BodyTest, AnExactOverrideWinsOverWildcardsAroundIt) {
   EXPECT_FALSE(body->getOverride(asked).valid());
 }
 
+TEST_F(BodyTest, ShownOverridesComeFirstAndAreNeitherMarkedNorPacked) {
+  JtProtector<JtBody> body(new JtBody);
+  const JtOIDRef<JtSurface> asked((new JtSurface)->JtStorableBase::self());
+  const JtOIDRef<JtSurface> stored((new JtSurface)->JtStorableBase::self());
+  const JtOIDRef<JtSurface> shown((new JtSurface)->JtStorableBase::self());
+  body->setOverride(asked, stored);
+  DStream before;
+  ASSERT_EQ(body->pack(before), 0u);
+  body->modified(false);
+  body->showOverride(JtOIDRef<JtSurface>(), shown);
+  EXPECT_FALSE(body->modified());
+  EXPECT_TRUE(body->getOverride(asked) == shown);
+  EXPECT_EQ(body->overrideCount(), 1u);
+  DStream after;
+  ASSERT_EQ(body->pack(after), 0u);
+  EXPECT_EQ(after.size(), before.size());
+  body->clearShownOverrides();
+  EXPECT_FALSE(body->modified());
+  EXPECT_TRUE(body->getOverride(asked) == stored);
+  body->clearOverrides();
+  EXPECT_FALSE(body->hasOverrides());
+}
+
 TEST_F(BodyTest, ALightAddedTwiceNeedsTwoRemovalsAndOnlyTheLastChangesTheGeneration) {
   JtProtector<JtBody> body(new JtBody);
   JtProtector<JtBody> lamp(new JtBody);

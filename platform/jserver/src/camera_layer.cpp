@@ -6,6 +6,7 @@
 #include "jkworld/camera_instance.h"
 #include "jkworld/cell.h"
 #include "jkworld/intersection.h"
+#include "jkworld/geom.h"
 #include "jkworld/mover.h"
 #include "jkworld/world.h"
 #include "screen_impl.h"
@@ -64,6 +65,12 @@ struct CameraLayerImpl : PlacedLayerImpl {
 
   Camera camera;
 };
+
+// A placement with a scale leaves the normal it turns longer or shorter than a unit.
+Maths::Vec3<float> unitOrZero(Maths::Vec3<float> normal) {
+  const float length = normal.modulus();
+  return length > 0.0f ? normal / length : Maths::Vec3<float>(0.0f, 0.0f, 0.0f);
+}
 
 CameraLayerImpl* cameraImpl(const Layer& layer) { return dynamic_cast<CameraLayerImpl*>(layer.impl()); }
 
@@ -184,10 +191,14 @@ bool CameraLayer::pick(const Maths::Vec2<float>& point, RayInfo* info) const {
       JtIntersection hit;
       // The far plane lies as many times further along the ray as it is further ahead than the front one.
       hit.dist(toWindow * view.far / view.front);
-      if (cell->intersect(Maths::Rayf(eye, direction), true, JtCell::kFollowPortals, nullptr, hit)) {
+      hit.wedge(JtWedge(Maths::Vec3<float>(0.0f, 0.0f, 0.0f)));
+      const unsigned int flags = JtCell::kFollowPortals | JtGeom::kFillFaceNormal;
+      if (cell->intersect(Maths::Rayf(eye, direction), true, flags, nullptr, hit)) {
         found.hit = true;
         found.instance = handleOf<Instance>(hit.body());
         found.point = hit.point();
+        found.normal = unitOrZero(hit.wedge().normal());
+        if (hit.surface().valid()) found.shader = handleOf<Shader>(hit.surface());
       }
     }
   }

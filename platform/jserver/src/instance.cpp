@@ -4,7 +4,9 @@
 #include "jkworld/body.h"
 #include "jkworld/geom.h"
 #include "jkworld/mover.h"
+#include "jkworld/surface.h"
 #include "jserver/group.h"
+#include "jserver/shader.h"
 #include "kind_lookup.h"
 
 namespace J {
@@ -37,6 +39,17 @@ Maths::Box3f Instance::box() const {
 
 unsigned int Instance::resetBox() {
   return writeTo<JtBody>(*this, [](JtBody& body) { return body.box(body.computeBox(), true); });
+}
+
+unsigned int Instance::setOverride(const Shader& from, const Shader& to) {
+  const JtOIDRef<JtSurface> replaced = referenceAs<JtSurface>(from);
+  const JtOIDRef<JtSurface> shown = referenceAs<JtSurface>(to);
+  if (!shown.valid()) return kRefused;
+  return writeTo<JtBody>(*this, [&](JtBody& body) { return body.showOverride(replaced, shown); });
+}
+
+unsigned int Instance::clearOverrides() {
+  return writeTo<JtBody>(*this, [](JtBody& body) { return body.clearShownOverrides(); });
 }
 
 }  // namespace J

@@ -73,6 +73,32 @@ TEST_F(HeadlessFrame, TheLastFrameComesBackAsPixelsWithTheBoxInTheMiddleAndTheCl
   EXPECT_EQ(height, 16u);
 }
 
+TEST_F(HeadlessFrame, AnOverrideDrawsItsShaderInPlaceOfTheInstancesUntilCleared) {
+  ticks(2);
+  const unsigned int plain = pixel(kWidth / 2, kHeight / 2);
+  J::Shader green = J::Shader::create("green", J::TextureEffect(), database_);
+  ASSERT_EQ(green.setDiffuseColor(Maths::Vec4<float>(0.0f, 1.0f, 0.0f, 1.0f)), 0u);
+  J::Shader unused = J::Shader::create("unused", J::TextureEffect(), database_);
+
+  ASSERT_EQ(scene_->box.setOverride(unused, green), 0u);
+  ticks(1);
+  EXPECT_EQ(pixel(kWidth / 2, kHeight / 2), plain) << "the box's own shader is not the one replaced";
+  ASSERT_EQ(scene_->box.setOverride(scene_->shader, green), 0u);
+  ticks(1);
+  const unsigned int overridden = pixel(kWidth / 2, kHeight / 2);
+  EXPECT_NE(overridden, plain);
+  ASSERT_EQ(scene_->box.clearOverrides(), 0u);
+  ticks(1);
+  EXPECT_EQ(pixel(kWidth / 2, kHeight / 2), plain);
+  ASSERT_EQ(scene_->box.setOverride(J::Shader(), green), 0u) << "every surface";
+  ticks(1);
+  EXPECT_EQ(pixel(kWidth / 2, kHeight / 2), overridden);
+
+  EXPECT_NE(scene_->box.setOverride(J::Shader(), J::Shader()) & 0x80000000u, 0u);
+  EXPECT_NE(J::Instance().setOverride(J::Shader(), green) & 0x80000000u, 0u);
+  EXPECT_NE(J::Instance().clearOverrides() & 0x80000000u, 0u);
+}
+
 TEST_F(HeadlessFrame, CountersReadTheRenderersStatisticsUntilTheirReset) {
   ticks(2);
   for (unsigned int counter = 0; counter < 4; ++counter) screen_.resetCounter(counter);

@@ -201,6 +201,8 @@ TEST_F(CameraLayerScene, APickMeetsTheBoxUnderThePointAndNothingBesideIt) {
   EXPECT_TRUE(info.hit);
   EXPECT_TRUE(info.instance == scene_->box);
   expectNear(info.point, Vec3(0.0f, 0.0f, 3.5f));
+  expectNear(info.normal, Vec3(0.0f, 0.0f, -1.0f));
+  EXPECT_TRUE(info.shader == scene_->shader);
 
   // x = 0.03 on the front plane meets the box's face at 0.35; x = 0.06 would meet it at 0.7, beside the box.
   ASSERT_TRUE(layer_.pick(Vec2(736, 512), &info));
@@ -208,6 +210,8 @@ TEST_F(CameraLayerScene, APickMeetsTheBoxUnderThePointAndNothingBesideIt) {
   EXPECT_FALSE(layer_.pick(Vec2(832, 512), &info));
   EXPECT_FALSE(info.hit);
   EXPECT_FALSE(info.instance.valid()) << "a miss empties the record";
+  EXPECT_FALSE(info.shader.valid());
+  EXPECT_EQ(info.normal.z, 0.0f);
   EXPECT_FALSE(layer_.pick(Vec2(0, 0), &info)) << "nor does the corner's ray meet it";
 
   ASSERT_EQ(scene_->eye.setPosition(Vec3(0.25f, 0.0f, 0.0f)), 0u);
@@ -216,6 +220,18 @@ TEST_F(CameraLayerScene, APickMeetsTheBoxUnderThePointAndNothingBesideIt) {
   expectNear(info.point, Vec3(0.25f, 0.0f, 3.5f));
   ASSERT_EQ(scene_->camera.setFarClip(3.0f), 0u);
   EXPECT_FALSE(layer_.pick(Vec2(640, 512), &info)) << "beyond the far clip plane";
+}
+
+TEST_F(CameraLayerScene, APicksNormalIsTheWorldsUnitNormalOfTheFaceHitWhateverThePlacementsScale) {
+  // Turned a quarter about y, the box shows the camera the face whose normal was +x; scaled, it stays a unit.
+  ASSERT_EQ(scene_->boxGroup.setOrientation(Maths::Quat4f(0.0f, 0.70710678f, 0.0f, 0.70710678f)), 0u);
+  ASSERT_EQ(scene_->boxGroup.setScale(Vec3(2.0f, 2.0f, 2.0f)), 0u);
+  ticks(1);
+  J::RayInfo info;
+  ASSERT_TRUE(layer_.pick(Vec2(640, 512), &info));
+  expectNear(info.point, Vec3(0.0f, 0.0f, 3.0f));
+  expectNear(info.normal, Vec3(0.0f, 0.0f, -1.0f));
+  EXPECT_TRUE(info.shader == scene_->shader);
 }
 
 TEST_F(CameraLayerScene, ADragPointLiesWhereThePointersRayMeetsThePlaneAndThePlanePointWhereItDoesNot) {

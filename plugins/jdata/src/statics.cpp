@@ -1,10 +1,11 @@
 // The plug-in's static objects, made in this order as the library loads and destroyed in the reverse order:
 // the log category, the tools, the tree's root builder, the file handler and the fallback object-item
 // builder; then the visualiser manager with the scene-scale page, and the controller; then the object-item
-// builders of the engine's classes. The scene tools' objects follow them.
+// builders of the engine's classes with their visualisation pages. The scene tools' objects follow them.
 #include "control/controller_impl.h"
 #include "create/obj_create_pref.h"
 #include "group/group_builder.h"
+#include "group/group_vis.h"
 #include "jdata_impl.h"
 #include "jdata_root_builder.h"
 #include "j_file_handler_impl.h"
@@ -35,6 +36,7 @@ SceneScalePref theSceneScalePref;
 PluginToolInfo theControllerInfo(Controller::kToolKey, 1040000, "Active objects and driving in the 3-D screen");
 PluginToolBuilder theControllerBuilder(theControllerInfo, &ControllerImpl::create);
 GroupBuilder theGroupBuilder;
+GroupVis theGroupVis;
 
 }  // namespace
 
@@ -49,5 +51,7 @@ ObjCreatePref& ObjCreatePref::instance() { return theObjCreatePref; }
 SceneScalePref& SceneScalePref::instance() { return theSceneScalePref; }
 
 GroupBuilder& GroupBuilder::instance() { return theGroupBuilder; }
+
+GroupVis* groupVis() { return &theGroupVis; }
 
 }  // namespace JEditor

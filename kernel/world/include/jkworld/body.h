@@ -128,7 +128,15 @@ class JKWORLD_API JtBody : public JtKnowable<JtBody>, public JtGeomCaps {
   unsigned int overrideCount() const { return overrides_ ? overrides_->count() : 0; }
   const JtSurfaceOverride& overridden(unsigned int i) const { return (*overrides_)[i]; }
   const SurfaceOverrides* surfaceOverrides() const { return overrides_; }
-  // The target of the exact pair for the surface; else that of the last wildcard; else null.
+  // Shown overrides: pairs of the same rule that only change how the body is drawn while it is in memory.
+  // They are never stored, never mark the body modified and come before the stored pairs.
+  unsigned int showOverride(const JtOIDRef<JtSurface>& from, const JtOIDRef<JtSurface>& to);
+  unsigned int clearShownOverrides();
+  unsigned int shownOverrideCount() const { return shownOverrides_ ? shownOverrides_->count() : 0; }
+  // Whether a stored or a shown pair exists.
+  bool hasOverrides() const { return overrides_ || shownOverrides_; }
+  // The target of the shown pairs for the surface when they give one, else the stored pairs': the exact pair
+  // for the surface; else that of the last wildcard; else null.
   JtOIDRef<JtSurface> getOverride(const JtOIDRef<JtSurface>& surface) const;
 
   // The light bodies that light this body, counted; the generation grows when the set changes.
@@ -163,6 +171,7 @@ class JKWORLD_API JtBody : public JtKnowable<JtBody>, public JtGeomCaps {
   JtOIDRef<JtGeom> geom_;
   Maths::Box3f box_;
   SurfaceOverrides* overrides_;
+  SurfaceOverrides* shownOverrides_ = nullptr;
   Maths::Box3f sweepBox_;
   JtOIDRef<JtCell> hostCell_;
   Lights* lights_;

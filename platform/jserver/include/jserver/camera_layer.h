@@ -8,14 +8,18 @@
 #include "jmaths/vec.h"
 #include "jserver/camera.h"
 #include "jserver/layer.h"
+#include "jserver/shader.h"
 
 namespace J {
 
-// What a pick met: the nearest instance that the ray hits, and the point hit in the world.
+// What a pick met: the nearest instance that the ray hits, the point hit in the world, the unit normal of the
+// face hit in the world and the shader of the triangle hit (invalid for a geometry without shaders).
 struct RayInfo {
   bool hit = false;
   Instance instance;
   Maths::Vec3<float> point{0.0f, 0.0f, 0.0f};
+  Maths::Vec3<float> normal{0.0f, 0.0f, 0.0f};
+  Shader shader;
 };
 
 class JSERVER_API CameraLayer : public Layer {
@@ -39,8 +43,8 @@ class JSERVER_API CameraLayer : public Layer {
   // camera in the world.
   Maths::Vec3<float> layerToWorld(const Maths::Vec2<float>& point) const;
   // The ray from the camera through the layer point against the intersectable instances of the camera's zone
-  // (and the zones seen through its portals), up to the far clip plane: true, with the nearest instance and
-  // its point in `info`, on a hit; false, with `info` emptied, otherwise.
+  // (and the zones seen through its portals), up to the far clip plane: true, with the nearest instance,
+  // its point, face normal and shader in `info`, on a hit; false, with `info` emptied, otherwise.
   bool pick(const Maths::Vec2<float>& point, RayInfo* info) const;
   // Where the ray through the layer point meets the plane through `planePoint` across `planeNormal`; the plane
   // point itself when the ray runs along the plane or meets it behind the camera.

@@ -10,6 +10,7 @@
 namespace J {
 
 class Group;
+class Shader;
 
 class JSERVER_API Instance : public Object {
   J_KIND_MEMBERS(Instance, Object)
@@ -27,6 +28,12 @@ class JSERVER_API Instance : public Object {
   Maths::Box3f box() const;
   // Takes the geometry's box again, after the geometry changed: 0, or a failure for an invalid handle.
   unsigned int resetBox();
+
+  // Draws `to` in place of `from` on this instance, in place of every surface when `from` is invalid, until
+  // the overrides are cleared. It only changes what the screen shows while the instance is in memory: it is
+  // never stored and leaves the instance unchanged. 0, or a failure for an invalid instance or `to`.
+  unsigned int setOverride(const Shader& from, const Shader& to);
+  unsigned int clearOverrides();
 
   bool visible() const;
   bool intersectable() const;
