@@ -208,10 +208,9 @@ TEST_F(CameraControls, PropertiesAndDuplicateGoThroughTheSceneDataTool) {
   EXPECT_EQ(data_->creations[1].className, "JtCameraInstance");
   EXPECT_EQ(data_->creations[1].reference, active);
   EXPECT_EQ(data_->creations[1].templateObject, mover);
-  ASSERT_FALSE(announced.empty());
-  EXPECT_EQ(announced.front(), mover);
-  ASSERT_EQ(changed.size(), 1u);
-  EXPECT_EQ(changed[0], J::Camera::find("copy"));
+  const J::Camera copy = J::Camera::find("copy");
+  EXPECT_EQ(announced, (std::vector<J::Object>{mover, copy})) << "each object announced once";
+  EXPECT_EQ(changed, (std::vector<J::Object>{mover, copy})) << "the group told as changed once placed";
 
   data_->refuse = true;
   action("Duplicate")->trigger();

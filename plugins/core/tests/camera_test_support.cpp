@@ -34,11 +34,13 @@ J::Object CameraJData::createObject(const QString& className, const J::Object& r
   creations.push_back({className, reference, templateObject});
   if (refuse) return {};
   const J::Database database = reference.database();
-  if (className == QLatin1String("JtMover")) return J::Group::create("copyGroup", database);
+  J::Object made;
+  if (className == QLatin1String("JtMover")) made = J::Group::create("copyGroup", database);
   if (className == QLatin1String("JtCameraInstance")) {
-    return J::Camera::create("copy", J::Group::cast(templateObject), database);
+    made = J::Camera::create("copy", J::Group::cast(templateObject), database);
   }
-  return {};
+  if (made.valid()) objectCreated(made);
+  return made;
 }
 
 void CameraScene::SetUp() {

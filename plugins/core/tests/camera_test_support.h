@@ -20,7 +20,8 @@
 
 namespace CoreTest {
 
-// The scene-data tool of the camera tests: the named creations a duplicate asks for are recorded and made.
+// The scene-data tool of the camera tests: the named creations a duplicate asks for are recorded, made and
+// announced, as the scene-data tool announces what it creates.
 class CameraJData : public JDataTest::FakeJData {
  public:
   struct Creation {

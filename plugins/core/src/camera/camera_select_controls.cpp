@@ -19,6 +19,7 @@
 #include "jejwidgets/j_object_item_builder.h"
 #include "jejwidgets/jdata.h"
 #include "jejwidgets/lookups.h"
+#include "jemanager/history_manager.h"
 #include "jemanager/main_window.h"
 #include "jemanager/manager.h"
 #include "jemanager/prompter.h"
@@ -286,9 +287,15 @@ void CameraSelectImpl::onPropsClicked() {
   }
 }
 
+// The scene-data tool announces each object it creates: the group is placed after its announcement and told as
+// changed, and the group and its camera are one undo step.
 void CameraSelectImpl::onDuplicateClicked() {
   const Utils::Ref<JData> data = JData::find();
   if (!data) return;
+  Manager* manager = Manager::instance();
+  const Utils::Ref<HistoryManager> history = manager ? manager->historyManager() : Utils::Ref<HistoryManager>();
+  const Utils::Ref<HistoryContext> step =
+      history ? history->createContext("Duplicate Camera", "Duplicate Camera") : Utils::Ref<HistoryContext>();
   BusyBracket busy;
   const J::Group cameraGroup = active_.group();
   J::Group mover = J::Group::cast(data->createObject(QStringLiteral("JtMover"), cameraGroup, J::Object(), nullptr, true));
@@ -300,7 +307,7 @@ void CameraSelectImpl::onDuplicateClicked() {
   mover.setPosition(cameraGroup.position(root), root);
   mover.setOrientation(cameraGroup.orientation(root), root);
   mover.setScale(Maths::Vec3<float>(1.0f, 1.0f, 1.0f));
-  data->objectCreated(mover);
+  data->onObjectChanged(mover);
   const J::Object camera = data->createObject(QStringLiteral("JtCameraInstance"), active_, mover, nullptr, true);
   if (camera.valid()) data->onObjectChanged(camera);
 }
