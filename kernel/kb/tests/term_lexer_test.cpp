@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "jkit_testing/comma_locale.h"
+#include "jkit_testing/temporary_folder.h"
 #include "jsys/print.h"
 
 namespace {
@@ -64,15 +66,14 @@ TEST(TermLexer, CutsAndClassifiesTokens) {
 }
 
 TEST(TermLexer, ReadsDecimalsInTheCLocaleWhateverTheProcessLocale) {
-  const char* previous = setlocale(LC_NUMERIC, nullptr);
-  const std::string saved = previous ? previous : "C";
-  if (!setlocale(LC_NUMERIC, "de_DE.UTF-8") && !setlocale(LC_NUMERIC, "fr_FR.UTF-8")) {
-    GTEST_SKIP() << "no locale with a decimal comma is installed";
+  const JkitTesting::TemporaryFolder folder;
+  if (!JkitTesting::useCommaLocale(LC_NUMERIC, folder.path())) {
+    GTEST_SKIP() << "no locale with a decimal comma can be made here";
   }
   KBTermLexer lexer("2.25");
   const int code = lexer.next();
   const double value = lexer.decimal();
-  setlocale(LC_NUMERIC, saved.c_str());
+  JkitTesting::restoreLocale(LC_NUMERIC);
   EXPECT_EQ(code, kTokenDecimal);
   EXPECT_EQ(value, 2.25);
 }

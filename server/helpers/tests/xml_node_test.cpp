@@ -5,12 +5,12 @@
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "jkit_testing/comma_locale.h"
 #include "jserverhelpers/xml_document.h"
 #include "xml_bytes_element.h"
 #include "xml_draft.h"
@@ -182,13 +182,7 @@ TEST_F(XmlNodeTest, MarkupCharactersRoundTripInAttributesAndElements) {
 }
 
 TEST_F(XmlNodeTest, NumbersUseAPointWhenTheProcessLocaleUsesAComma) {
-  const std::string locales = folder_.file("locales");
-  const std::string command =
-      "localedef -c -i de_DE -f UTF-8 '" + locales + "/de_DE.UTF-8' >/dev/null 2>&1";
-  mkdir(locales.c_str(), 0700);
-  setenv("LOCPATH", locales.c_str(), 1);
-  if (std::system(command.c_str()) != 0 || !setlocale(LC_ALL, "de_DE.UTF-8")) {
-    unsetenv("LOCPATH");
+  if (!JkitTesting::useCommaLocale(LC_ALL, folder_.path())) {
     GTEST_SKIP() << "no locale with a decimal comma can be made here";
   }
   char check[16];
@@ -198,8 +192,7 @@ TEST_F(XmlNodeTest, NumbersUseAPointWhenTheProcessLocaleUsesAComma) {
   XmlNode element = root_.addElement("quarter", 1234.25f);
   float half = 0, quarter = 0;
   EXPECT_TRUE(root_.getAttr("half", half) && element.getElement(quarter));
-  setlocale(LC_ALL, "C");
-  unsetenv("LOCPATH");
+  JkitTesting::restoreLocale(LC_ALL);
   EXPECT_EQ(attribute("half"), "0.500000");
   EXPECT_EQ(text(element), "1234.250000");
   EXPECT_EQ(half, 0.5f);
