@@ -229,6 +229,18 @@ unsigned int saveVolume(JtVolume* volume) {
 
 class DiskFullSave : public StoreCrashReplay {
  protected:
+  // A new volume on the file holding twenty items of values 0 to 19 and labels of 1000 bytes, saved.
+  void saveTwentyItems(JtVolume*& volume, std::vector<JtOIDRefBase>& objects) {
+    ASSERT_EQ(0u, state_.attachVol(path().c_str(), 4, 1, kCreatable, &volume));
+    for (int i = 0; i < 20; ++i) {
+      CrashItem* item = new CrashItem;
+      objects.push_back(item->self());
+      ASSERT_TRUE(state_.intern(objects.back(), volume));
+      ASSERT_NO_FATAL_FAILURE(setItem(objects.back(), i, 1000));
+    }
+    ASSERT_EQ(0u, saveVolume(volume));
+  }
+
   // A child process mounts the file read only and finds every object at its value and label size.
   void expectAFreshProcessReads(const std::vector<JtOIDRefBase>& objects, int firstValue, size_t size) {
     const std::string listing = folder_.file("listing.txt");
@@ -247,15 +259,8 @@ class DiskFullSave : public StoreCrashReplay {
 
 TEST_F(DiskFullSave, AFullDiskInTheMiddleOfASaveKeepsTheLastSaveAndTheNextSaveStoresEveryChange) {
   JtVolume* volume = nullptr;
-  ASSERT_EQ(0u, state_.attachVol(path().c_str(), 4, 1, kCreatable, &volume));
   std::vector<JtOIDRefBase> objects;
-  for (int i = 0; i < 20; ++i) {
-    CrashItem* item = new CrashItem;
-    objects.push_back(item->self());
-    ASSERT_TRUE(state_.intern(objects.back(), volume));
-    ASSERT_NO_FATAL_FAILURE(setItem(objects.back(), i, 1000));
-  }
-  ASSERT_EQ(0u, saveVolume(volume));
+  ASSERT_NO_FATAL_FAILURE(saveTwentyItems(volume, objects));
   for (int i = 0; i < 20; ++i) ASSERT_NO_FATAL_FAILURE(setItem(objects[i], 100 + i, 30000));
   {
     StoreTest::LogCapture log;
@@ -280,15 +285,8 @@ TEST_F(DiskFullSave, AFullDiskInTheMiddleOfASaveKeepsTheLastSaveAndTheNextSaveSt
 // is committed, the flush says so, and a fresh process reads it; the next save goes on from there.
 TEST_F(DiskFullSave, ADeadMarkThatCannotBeWrittenAfterTheHeaderLeavesTheSaveCommittedAndTheFlushSucceeds) {
   JtVolume* volume = nullptr;
-  ASSERT_EQ(0u, state_.attachVol(path().c_str(), 4, 1, kCreatable, &volume));
   std::vector<JtOIDRefBase> objects;
-  for (int i = 0; i < 20; ++i) {
-    CrashItem* item = new CrashItem;
-    objects.push_back(item->self());
-    ASSERT_TRUE(state_.intern(objects.back(), volume));
-    ASSERT_NO_FATAL_FAILURE(setItem(objects.back(), i, 1000));
-  }
-  ASSERT_EQ(0u, saveVolume(volume));
+  ASSERT_NO_FATAL_FAILURE(saveTwentyItems(volume, objects));
   for (int i = 0; i < 20; ++i) ASSERT_NO_FATAL_FAILURE(setItem(objects[i], 100 + i, 3000));
   {
     StoreTest::LogCapture log;
@@ -311,15 +309,8 @@ TEST_F(DiskFullSave, ADeadMarkThatCannotBeWrittenAfterTheHeaderLeavesTheSaveComm
 // which a fresh process reads.
 TEST_F(DiskFullSave, AHeaderWriteThatMissesOnlyAByteAlreadyInPlaceCommitsTheSave) {
   JtVolume* volume = nullptr;
-  ASSERT_EQ(0u, state_.attachVol(path().c_str(), 4, 1, kCreatable, &volume));
   std::vector<JtOIDRefBase> objects;
-  for (int i = 0; i < 20; ++i) {
-    CrashItem* item = new CrashItem;
-    objects.push_back(item->self());
-    ASSERT_TRUE(state_.intern(objects.back(), volume));
-    ASSERT_NO_FATAL_FAILURE(setItem(objects.back(), i, 1000));
-  }
-  ASSERT_EQ(0u, saveVolume(volume));
+  ASSERT_NO_FATAL_FAILURE(saveTwentyItems(volume, objects));
   for (int i = 0; i < 20; ++i) ASSERT_NO_FATAL_FAILURE(setItem(objects[i], 100 + i, 3000));
   {
     StoreTest::LogCapture log;

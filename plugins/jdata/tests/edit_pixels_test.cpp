@@ -21,11 +21,7 @@ class EditPixels : public SceneTree {
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(SceneTree::SetUp());
     ASSERT_TRUE(openSample().valid());
-    // Every tick a frame: the test counts ticks, never time.
-    char program[] = "jeplugjdata_tests", step[] = "-jstep", seconds[] = "0.25";
-    char* arguments[] = {program, step, seconds, nullptr};
-    int count = 3;
-    ASSERT_EQ(J::Application::app().init(count, arguments), 0u);
+    ASSERT_TRUE(startFixedStepRunTime());
     QMainWindow* window = JEditor::Manager::instance()->uiManager()->mainWindow()->widget();
     window->resize(640, 480);
     window->show();

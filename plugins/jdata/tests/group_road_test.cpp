@@ -60,10 +60,7 @@ class GroupRoad : public SceneTree {
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(SceneTree::SetUp());
     if (IsSkipped()) return;
-    char program[] = "jeditor", step[] = "-jstep", seconds[] = "0.25";
-    char* arguments[] = {program, step, seconds, nullptr};
-    int count = 3;
-    ASSERT_EQ(J::Application::app().init(count, arguments), 0u);
+    ASSERT_TRUE(startFixedStepRunTime());
     ASSERT_TRUE(openSample().valid());
     const JkitTesting::CommandOutcome exported = runJds(folder_.path(), "r sample.j -c 'exportXML before.jml'");
     ASSERT_EQ(exported.status, 0) << exported.output;

@@ -82,10 +82,7 @@ class MainRoad : public SceneTree {
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(SceneTree::SetUp());
     if (IsSkipped()) return;
-    char program[] = "jeditor", step[] = "-jstep", seconds[] = "0.25";
-    char* arguments[] = {program, step, seconds, nullptr};
-    int count = 3;
-    ASSERT_EQ(J::Application::app().init(count, arguments), 0u);
+    ASSERT_TRUE(startFixedStepRunTime());
     sample_ = sampleDatabase("sample.j");
     const JkitTesting::CommandOutcome made = runJds(folder_.path(), "newfile second.j -c 'list Group'");
     ASSERT_EQ(made.status, 0) << made.output;

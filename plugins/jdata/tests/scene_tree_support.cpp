@@ -9,6 +9,7 @@
 #include "jemanager/user_interface_manager.h"
 
 #include "jkit_testing/program_location.h"
+#include "jserver/application.h"
 
 namespace JDataTest {
 
@@ -46,6 +47,13 @@ QStringList SceneTree::childTexts(QTreeWidgetItem* row) {
   QStringList texts;
   for (int index = 0; row && index < row->childCount(); ++index) texts.append(row->child(index)->text(0));
   return texts;
+}
+
+bool SceneTree::startFixedStepRunTime() {
+  char program[] = "jeditor", step[] = "-jstep", seconds[] = "0.25";
+  char* arguments[] = {program, step, seconds, nullptr};
+  int count = 3;
+  return J::Application::app().init(count, arguments) == 0;
 }
 
 }  // namespace JDataTest

@@ -19,6 +19,9 @@ class SceneTree : public Editor {
 
   // The sample database opened in a project with that access; its database, or an invalid handle.
   J::Database openSample(const char* access = "read-modify-create");
+  // Starts the run time stepping a fixed quarter second a frame, so that the tests count ticks, never time;
+  // false when it does not start.
+  static bool startFixedStepRunTime();
   QTreeWidget* view();
   // The row at the path of texts from the top ("J Data/hall/plinth"), each row on the way opened; null
   // when one is missing.
