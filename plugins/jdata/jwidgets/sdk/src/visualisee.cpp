@@ -3,11 +3,13 @@
 #include <initializer_list>
 #include <utility>
 
+#include "jejwidgets/visualiser_makers.h"
+
 namespace JEditor {
 
 Visualisee::Visualisee() = default;
 Visualisee::~Visualisee() = default;
-Utils::Ref<Visualiser> Visualisee::createVisualiser(VisType) { return {}; }
+Utils::Ref<Visualiser> Visualisee::createVisualiser(VisType type) { return VisualiserMakers::make(*this, type); }
 bool Visualisee::lessSameKind(const Visualisee&) const { return false; }
 std::size_t Visualisee::hash() const { return object().hash(); }
 

@@ -9,6 +9,7 @@
 #include "jejwidgets/j_menu_item_builder.h"
 #include "jejwidgets/lookups.h"
 #include "jejwidgets/visualisee.h"
+#include "jejwidgets/visualiser_makers.h"
 #include "jemanager/tree_item.h"
 #include "jserver/cluster_instance.h"
 #include "jserver/mesh.h"
@@ -136,6 +137,26 @@ TEST_F(RegisteredTest, VisualiseesAreEqualOfOneKindOverTheSameObjects) {
   EXPECT_FALSE(clustered.equals(box)) << "the same objects, another kind";
   EXPECT_TRUE(clustered.equals(JEditor::ClusteredGeomVisualisee(J::Geom(), none, 3)));
   EXPECT_FALSE(clustered.equals(JEditor::ClusteredGeomVisualisee(J::Geom(), none, 4)));
+}
+
+TEST_F(RegisteredTest, AKindIsDrawnByTheMakerFiledUnderItsTypeNameUntilWithdrawn) {
+  Utils::Ref<JEditor::Visualisee> doorMark(new JEditor::GroupVisualisee(group("Door")));
+  Utils::Ref<JEditor::Visualisee> hallMark(new JEditor::ZoneVisualisee(hall_));
+  EXPECT_FALSE(doorMark->createVisualiser(0)) << "no maker filed yet";
+  JEditor::VisType askedType = -1;
+  JEditor::VisualiserMakers::file("Group", [&](JEditor::Visualisee& visualisee, JEditor::VisType type) {
+    askedType = type;
+    return Utils::Ref<JEditor::Visualiser>(new JEditor::VisualiserImpl(type, &visualisee));
+  });
+  const Utils::Ref<JEditor::Visualiser> made = doorMark->createVisualiser(1);
+  ASSERT_TRUE(made);
+  EXPECT_EQ(askedType, 1);
+  EXPECT_EQ(made->type(), 1u);
+  EXPECT_TRUE(made->visualisee() == doorMark->object());
+  EXPECT_FALSE(hallMark->createVisualiser(0)) << "a zone is no group";
+  JEditor::VisualiserMakers::withdraw("Group");
+  EXPECT_FALSE(JEditor::VisualiserMakers::has("Group"));
+  EXPECT_FALSE(doorMark->createVisualiser(0));
 }
 
 }  // namespace

@@ -40,7 +40,8 @@ class JEJWIDGETS_API Visualisee : public Utils::Object {
   virtual std::size_t hash() const;
   // By type name, then, within a kind, by the handles in field order and then the index.
   bool operator<(const Visualisee& other) const;
-  // The visualiser of that type; none unless a kind's visualisers are built.
+  // The visualiser of that type, from the maker filed for the type name (visualiser_makers.h); none when no
+  // maker is filed.
   virtual Utils::Ref<Visualiser> createVisualiser(VisType type);
 
  protected:
