@@ -23,6 +23,7 @@
 #include "jserver/list.h"
 #include "jserver/mesh.h"
 #include "scene_tree_support.h"
+#include "vis/scene_scale_pref.h"
 #include "vis/vis_manager_impl.h"
 
 namespace JDataTest {
@@ -231,6 +232,17 @@ TEST_F(GroupMarker, AMarkerPreferenceRebuildsTheSharedMeshOnceAndEveryMarker) {
     EXPECT_EQ(shaderOf(first), JEditor::VisHelpers::uniformShader(Maths::Color4b(c.colour)));
     EXPECT_TRUE(registered(first) && registered(second));
   }
+
+  // The project's scene scale rebuilds them too.
+  auto* scale = dynamic_cast<JEditor::SceneScalePref*>(JEditor::Manager::instance()->pluginManager()->findBuilder(
+      QString::fromUtf8(JEditor::TypeKey::kProjPrefsPage), QStringLiteral("Core/Scene Scale")));
+  ASSERT_NE(scale, nullptr);
+  const Marker before = markerOf(marked[0]);
+  scale->setScale(20.0f);
+  const Marker first = markerOf(marked[0]);
+  EXPECT_NE(first.mesh, before.mesh);
+  EXPECT_EQ(first.mesh, markerOf(marked[1]).mesh);
+  EXPECT_NEAR(halfSizeOf(first), 20.0f * 0.0075f * 0.2f, kGrid);
 }
 
 TEST_F(GroupMarker, AMarkedGroupDeletedTakesItsMarkerAndItsUndoBringsBackOnlyTheGroup) {
