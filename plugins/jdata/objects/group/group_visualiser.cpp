@@ -20,9 +20,13 @@ namespace {
 constexpr VisType kMarker = 0;
 
 // The marker mesh of every marked group, made on first use and destroyed when the preferences change it or
-// the last marker goes, so that nothing of it outlives the markers.
-J::Mesh theMarkerMesh;
-int theMarkerUsers = 0;
+// the last marker goes, so that nothing of it outlives the markers. The preferences' defaults reach it while
+// the library loads, whatever the order of the statics, so the handle is made on first call.
+J::Mesh& sharedMarkerMesh() {
+  static J::Mesh mesh;
+  return mesh;
+}
+int markerUsers = 0;
 
 J::Mesh buildMarkerMesh() {
   const GroupVis& prefs = *groupVis();
@@ -34,13 +38,14 @@ J::Mesh buildMarkerMesh() {
 }
 
 J::Mesh takeMarkerMesh() {
-  if (!theMarkerMesh.valid()) theMarkerMesh = buildMarkerMesh();
-  ++theMarkerUsers;
-  return theMarkerMesh;
+  J::Mesh& shared = sharedMarkerMesh();
+  if (!shared.valid()) shared = buildMarkerMesh();
+  ++markerUsers;
+  return shared;
 }
 
 void releaseMarkerMesh() {
-  if (--theMarkerUsers == 0) GroupVisualiser::dropMarkerMesh();
+  if (--markerUsers == 0) GroupVisualiser::dropMarkerMesh();
 }
 
 }  // namespace
@@ -151,10 +156,11 @@ void GroupVisualiser::onMouseOver(const PointerEvent& event, bool entered, const
 }
 
 void GroupVisualiser::dropMarkerMesh() {
-  if (!theMarkerMesh.valid()) return;
+  J::Mesh& shared = sharedMarkerMesh();
+  if (!shared.valid()) return;
   BusyMark busy;
-  theMarkerMesh.destroy();
-  theMarkerMesh = J::Mesh();
+  shared.destroy();
+  shared = J::Mesh();
 }
 
 void GroupVisualiser::onChangedNormalMesh() {
