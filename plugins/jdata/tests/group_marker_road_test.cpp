@@ -6,6 +6,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 
 #include <cmath>
@@ -16,15 +17,13 @@
 #include "jemanager/main_window.h"
 #include "jemanager/manager.h"
 #include "jemanager/plugin_manager.h"
-#include "jemanager/prefs_page.h"
-#include "jemanager/property_bag.h"
+#include "jemanager/ref_holder.h"
 #include "jemanager/service_keys.h"
+#include "jemanager/tree_item.h"
 #include "jemanager/user_interface_manager.h"
 #include "jeplugcore/camera_select.h"
 #include "jeplugcore/screen.h"
 #include "jeplugcore/tree_node.h"
-#include "jemanager/ref_holder.h"
-#include "jemanager/tree_item.h"
 #include "jewidgets/rgb_picker.h"
 #include "jserver/camera.h"
 #include "scene_tree_support.h"
