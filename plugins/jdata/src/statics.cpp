@@ -6,6 +6,7 @@
 #include "create/obj_create_pref.h"
 #include "group/group_builder.h"
 #include "group/group_vis.h"
+#include "group/group_visualiser.h"
 #include "jdata_impl.h"
 #include "jdata_root_builder.h"
 #include "j_file_handler_impl.h"
@@ -37,6 +38,7 @@ PluginToolInfo theControllerInfo(Controller::kToolKey, 1040000, "Active objects 
 PluginToolBuilder theControllerBuilder(theControllerInfo, &ControllerImpl::create);
 GroupBuilder theGroupBuilder;
 GroupVis theGroupVis;
+GroupVisualiserMaker theGroupVisualiserMaker;
 
 }  // namespace
 

@@ -356,12 +356,12 @@ TEST_F(GroupObjects, TheRowsMenuFollowsTheGroupsStateInOrder) {
          return group("plinth");
        },
        ordinary + QStringList{"Show", "-", "Set Active", "-"} + marks + ends},
-      {"active",
+      {"active, so marked by the controller",
        [&] {
          controller->setActiveGroup(group("plinth"));
          return group("plinth");
        },
-       ordinary + QStringList{"Hide", "-", "Unset Active", "-"} + marks + ends},
+       ordinary + QStringList{"Hide", "-", "Unset Active", "-"} + disabled(unmarks) + ends},
       {"marked",
        [&] {
          visuals->visualise(true, 0, mark.get());

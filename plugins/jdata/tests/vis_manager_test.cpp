@@ -357,7 +357,7 @@ TEST_F(VisManagerRouting, TheTreeFormsMarkTheZonesGroupsInstancesAndGeometries) 
   EXPECT_EQ(manager_->entryCount(), marked) << "the hall, its groups and their instances";
   manager_->visualise(true, 0, group("plinth"), false, true, true);
   EXPECT_EQ(manager_->entryCount(), marked + 1) << "the crate's geometry";
-  EXPECT_TRUE(manager_->findVisualiser(group("plinth")) == nullptr);
+  EXPECT_FALSE(manager_->findVisualiser(group("plinth")) == nullptr) << "a group is drawn";
   manager_->visualise(false, 0, zone("hall"), true, true);
   EXPECT_EQ(manager_->entryCount(), 1);
   manager_->visualise(false, 0, group("plinth"), false, false, true);

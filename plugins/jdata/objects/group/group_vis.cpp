@@ -1,6 +1,7 @@
 #include "group/group_vis.h"
 
 #include "group/group_vis_prefs_page.h"
+#include "group/group_visualiser.h"
 #include "jemanager/plugin_tool.h"
 
 namespace JEditor {
@@ -74,6 +75,7 @@ void GroupVis::setMarkerColor(Maths::Color4b colour) {
 }
 
 void GroupVis::onScaleChanged(float /*scale*/) {
+  GroupVisualiser::dropMarkerMesh();
   emit changedNormalMesh();
   emit changedActiveMesh();
 }
@@ -84,6 +86,7 @@ void GroupVis::tripodChanged() {
 }
 
 void GroupVis::markerChanged() {
+  GroupVisualiser::dropMarkerMesh();
   emit changedNormalMesh();
   settled();
 }
