@@ -3,8 +3,6 @@
 // a dim tripod that ignores the pointer in a read-only file; the shared meshes made again once for
 // every tripod; drags of an axis, a plane and a ring in each coordinate system, each one undo step, none for a
 // drag back to the start; a group deleted in the middle of a drag and a press at a ring's centre.
-#include <QtCore/QFile>
-
 #include <algorithm>
 #include <cmath>
 
@@ -16,6 +14,8 @@
 #include "jemanager/history_manager.h"
 #include "jemanager/manager.h"
 #include "jemanager/plugin_manager.h"
+#include "jemanager/prefs_page.h"
+#include "jemanager/property_bag.h"
 #include "jewidgets/maths_helpers.h"
 #include "jewidgets/vis_helpers.h"
 #include "jmaths/matrix3f.h"
@@ -205,9 +205,10 @@ struct SystemCase {
   const char* name;
 };
 
-const SystemCase kSystems[] = {{Controller::World, "world"}, {Controller::Local, "local"}, {Controller::Camera, "camera"}};
+const SystemCase kSystems[] = {{Controller::World, "World"}, {Controller::Local, "Local"}, {Controller::Camera, "Camera"}};
 
-class TripodDrags : public Tripod {
+// Each system in an editor of its own.
+class TripodDrags : public Tripod, public ::testing::WithParamInterface<SystemCase> {
  protected:
   // Turns the plinth and the camera so that the three systems differ, and makes the tripod in the system.
   void prepare(Controller::Coordinate system) {
@@ -230,83 +231,107 @@ class TripodDrags : public Tripod {
   Maths::Matrix3f axes_;
 };
 
-TEST_F(TripodDrags, AnAxisHandleMovesAlongItsAxisAPlaneHandleInItsPlaneInEverySystemEachDragOneStep) {
-  for (const SystemCase& at : kSystems) {
-    SCOPED_TRACE(at.name);
-    prepare(at.system);
-    GroupTripod tripod(plinth_);
-    const Parts parts = partsOf(plinth_);
-    ASSERT_EQ(parts.instances.size(), 7u);
-    const Vec3 x = axes_[0];
-    const Vec3 y = axes_[1];
+TEST_P(TripodDrags, AnAxisHandleMovesAlongItsAxisAndAPlaneHandleInItsPlaneEachDragOneStep) {
+  prepare(GetParam().system);
+  GroupTripod tripod(plinth_);
+  const Parts parts = partsOf(plinth_);
+  ASSERT_EQ(parts.instances.size(), 7u);
+  const Vec3 x = axes_[0];
+  const Vec3 y = axes_[1];
 
-    const int steps = undoCount();
-    const Placement start = Placement::of(plinth_);
-    const Vec2 onRod = aimAtPart(parts, 0, kOnXRod);
-    const Vec3 rodHit = pickAt(onRod).point;
-    drag(tripod, {onRod, aim(rodHit + x * 0.4f)});
-    const Placement alongX = Placement::of(plinth_);
-    EXPECT_TRUE(alongX.position.equals(start.position + x * 0.4f, 1e-3f)) << "along x only";
-    EXPECT_EQ(undoCount(), steps + 1);
+  const int steps = undoCount();
+  const Placement start = Placement::of(plinth_);
+  const Vec2 onRod = aimAtPart(parts, 0, kOnXRod);
+  const Vec3 rodHit = pickAt(onRod).point;
+  drag(tripod, {onRod, aim(rodHit + x * 0.4f)});
+  const Placement alongX = Placement::of(plinth_);
+  EXPECT_TRUE(alongX.position.equals(start.position + x * 0.4f, 1e-3f)) << "along x only";
+  EXPECT_EQ(undoCount(), steps + 1);
 
-    const Vec2 onBracket = aimAtPart(parts, 3, kOnXYBracket);
-    const Vec3 bracketHit = pickAt(onBracket).point;
-    drag(tripod, {onBracket, aim(bracketHit + x * 0.3f - y * 0.2f)});
-    EXPECT_TRUE(Placement::of(plinth_).position.equals(alongX.position + x * 0.3f - y * 0.2f, 1e-3f)) << "in XY";
-    EXPECT_EQ(undoCount(), steps + 2);
+  const Vec2 onBracket = aimAtPart(parts, 3, kOnXYBracket);
+  const Vec3 bracketHit = pickAt(onBracket).point;
+  drag(tripod, {onBracket, aim(bracketHit + x * 0.3f - y * 0.2f)});
+  EXPECT_TRUE(Placement::of(plinth_).position.equals(alongX.position + x * 0.3f - y * 0.2f, 1e-3f)) << "in XY";
+  EXPECT_EQ(undoCount(), steps + 2);
 
-    const Vec2 back = aimAtPart(parts, 0, kOnXRod);
-    drag(tripod, {back, aim(pickAt(back).point + x * 0.5f), back});
-    EXPECT_EQ(undoCount(), steps + 2) << "a drag back to the start is no step";
+  const Vec2 back = aimAtPart(parts, 0, kOnXRod);
+  drag(tripod, {back, aim(pickAt(back).point + x * 0.5f), back});
+  EXPECT_EQ(undoCount(), steps + 2) << "a drag back to the start is no step";
 
-    JEditor::HistoryManager& history = *JEditor::Manager::instance()->historyManager();
-    history.undo();
-    history.undo();
-    EXPECT_TRUE(nearPlacement(Placement::of(plinth_), start, 1e-3f));
-    history.redo();
-    EXPECT_TRUE(nearPlacement(Placement::of(plinth_), alongX, 1e-3f));
-    history.undo();
-  }
+  JEditor::HistoryManager& history = *JEditor::Manager::instance()->historyManager();
+  history.undo();
+  history.undo();
+  EXPECT_TRUE(nearPlacement(Placement::of(plinth_), start, 1e-3f));
+  history.redo();
+  EXPECT_TRUE(nearPlacement(Placement::of(plinth_), alongX, 1e-3f));
+  history.undo();
 }
 
-TEST_F(TripodDrags, ARingTurnsTheGroupAboutItsAxisInTheWorldsAndTheGroupsSystemWithTheAidsShownWhileItRuns) {
+TEST_P(TripodDrags, ARingTurnsTheGroupAboutItsAxisWithTheAidsShownWhileItRuns) {
   controller_->setManipMode(Controller::Rotate);
-  for (const SystemCase& at : {kSystems[0], kSystems[1]}) {
-    SCOPED_TRACE(at.name);
-    prepare(at.system);
-    GroupTripod tripod(plinth_);
-    const Parts parts = partsOf(plinth_);
-    ASSERT_EQ(parts.instances.size(), 7u);
-    const J::Group marker = parts.inner.parent();
-    const int steps = undoCount();
-    const Placement start = Placement::of(plinth_);
-    const Vec2 onRing = aimAtPart(parts, 5, kOnZRing);
-    const J::RayInfo hit = pickAt(onRing);
-    Vec3 local = JEditor::MathsHelpers::localPos(hit.point, marker);
-    local.z = 0.0f;
-    const float turn = kPi / 6.0f;
-    const Vec3 turnedLocal(local.x * std::cos(turn) - local.y * std::sin(turn),
-                           local.x * std::sin(turn) + local.y * std::cos(turn), 0.0f);
-    const Vec2 to = aim(JEditor::MathsHelpers::worldPos(turnedLocal, marker));
+  prepare(GetParam().system);
+  GroupTripod tripod(plinth_);
+  const Parts parts = partsOf(plinth_);
+  ASSERT_EQ(parts.instances.size(), 7u);
+  const J::Group marker = parts.inner.parent();
+  const int steps = undoCount();
+  const Placement start = Placement::of(plinth_);
+  const Vec2 onRing = aimAtPart(parts, 5, kOnZRing);
+  const J::RayInfo hit = pickAt(onRing);
+  Vec3 local = JEditor::MathsHelpers::localPos(hit.point, marker);
+  local.z = 0.0f;
+  const float turn = kPi / 6.0f;
+  const Vec3 turnedLocal(local.x * std::cos(turn) - local.y * std::sin(turn),
+                         local.x * std::sin(turn) + local.y * std::cos(turn), 0.0f);
+  const Vec2 to = aim(JEditor::MathsHelpers::worldPos(turnedLocal, marker));
 
-    tripod.onMouseOver(pointerAt(onRing), true, &hit);
-    tripod.onButtonPress(pointerAt(onRing), &hit);
-    EXPECT_EQ(plinth_.children(0).size(), 2u) << "the yellow aid rides on the group";
-    for (int step = 1; step <= 4; ++step) {
-      tripod.onPosition(pointerAt(Vec2(onRing.x + (to.x - onRing.x) * step / 4, onRing.y + (to.y - onRing.y) * step / 4)));
-    }
-    tripod.onButtonRelease(pointerAt(to));
-    EXPECT_EQ(plinth_.children(0).size(), 1u) << "the aids go with the drag";
-
-    const Placement turned = Placement::of(plinth_);
-    EXPECT_TRUE(turned.position.equals(start.position, 1e-5f)) << "a turn keeps the place";
-    EXPECT_TRUE(turned.orientation.equal(product(turnAbout(axes_[2], turn), start.orientation), 2e-3f))
-        << "a sixth of half a turn about the tripod's z";
-    EXPECT_EQ(undoCount(), steps + 1);
-    JEditor::Manager::instance()->historyManager()->undo();
-    EXPECT_TRUE(nearPlacement(Placement::of(plinth_), start, 1e-3f));
+  tripod.onMouseOver(pointerAt(onRing), true, &hit);
+  tripod.onButtonPress(pointerAt(onRing), &hit);
+  EXPECT_EQ(plinth_.children(0).size(), 2u) << "the yellow aid rides on the group";
+  for (int step = 1; step <= 4; ++step) {
+    tripod.onPosition(pointerAt(Vec2(onRing.x + (to.x - onRing.x) * step / 4, onRing.y + (to.y - onRing.y) * step / 4)));
   }
+  tripod.onButtonRelease(pointerAt(to));
+  EXPECT_EQ(plinth_.children(0).size(), 1u) << "the aids go with the drag";
+
+  const Placement turned = Placement::of(plinth_);
+  EXPECT_TRUE(turned.position.equals(start.position, 1e-5f)) << "a turn keeps the place";
+  EXPECT_TRUE(turned.orientation.equal(product(turnAbout(axes_[2], turn), start.orientation), 2e-3f))
+      << "a sixth of half a turn about the tripod's z";
+  EXPECT_EQ(undoCount(), steps + 1);
+  JEditor::HistoryManager& history = *JEditor::Manager::instance()->historyManager();
+  history.undo();
+  EXPECT_TRUE(nearPlacement(Placement::of(plinth_), start, 1e-3f));
+  history.redo();
+  EXPECT_TRUE(nearPlacement(Placement::of(plinth_), turned, 1e-3f));
+  history.undo();
+
+  const Vec2 again = aimAtPart(partsOf(plinth_), 5, kOnZRing);
+  drag(tripod, {again, to, again});
+  EXPECT_EQ(undoCount(), steps) << "a turn back to the start is no step";
 }
+
+TEST_F(Tripod, WithMoveSnapOnAnAxisDragInTheWorldsSystemLandsOnTheGrid) {
+  Utils::Ref<JEditor::PropertyBag> snap = JEditor::PropertyBag::create();
+  snap->setString("MoveSnap", "1");
+  auto* page = dynamic_cast<JEditor::PrefsPageBuilder*>(JEditor::Manager::instance()->pluginManager()->findBuilder(
+      QStringLiteral("vesk/core/appPrefsPage"), QStringLiteral("Core/Grid and Snap")));
+  ASSERT_NE(page, nullptr);
+  page->read(snap);
+  GroupTripod tripod(plinth_);
+  const Parts parts = partsOf(plinth_);
+  ASSERT_EQ(parts.instances.size(), 7u);
+  const Placement start = Placement::of(plinth_);
+  const Vec2 onRod = aimAtPart(parts, 0, kOnXRod);
+  drag(tripod, {onRod, aim(pickAt(onRod).point + Vec3(0.7f, 0.0f, 0.0f))});
+  const Placement snapped = Placement::of(plinth_);
+  EXPECT_EQ(snapped.position.x, std::round(start.position.x + 0.7f));
+  EXPECT_EQ(snapped.position.y, start.position.y);
+  EXPECT_EQ(snapped.position.z, start.position.z);
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySystem, TripodDrags, ::testing::ValuesIn(kSystems),
+                         [](const ::testing::TestParamInfo<SystemCase>& named) { return std::string(named.param.name); });
 
 TEST_F(Tripod, AGroupDeletedInTheMiddleOfADragEndsItWithoutAStep) {
   auto tripod = std::make_unique<GroupTripod>(plinth_);

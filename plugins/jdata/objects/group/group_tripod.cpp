@@ -322,9 +322,11 @@ void GroupTripod::Impl::highlight(int part, bool on) {
   if (GridSnap* snap = gridSnap()) snap->setConstraint(on && !partsRotate_ ? constraintOf(part) : GridSnap::kNone);
 }
 
+// A press on a handle that no hover announced (the pointer came onto it in the same report) makes it hot.
 void GroupTripod::Impl::press(const J::RayInfo* at) {
   if (deaf()) return;
   pick_ = at ? *at : J::RayInfo();
+  if (partOf(pick_.instance) != kNoPart) hover(true, &pick_);
   axisPlaneFixed_ = false;
   axisPlaneNormal_ = Vec3(0.0f, 0.0f, 0.0f);
   if (partsRotate_ && isPlaneOrRing(hotPart_)) {
