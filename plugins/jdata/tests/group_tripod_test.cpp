@@ -16,6 +16,7 @@
 #include "jemanager/plugin_manager.h"
 #include "jemanager/prefs_page.h"
 #include "jemanager/property_bag.h"
+#include "jeplugcore/grid_snap.h"
 #include "jewidgets/maths_helpers.h"
 #include "jewidgets/vis_helpers.h"
 #include "jmaths/matrix3f.h"
@@ -373,6 +374,53 @@ TEST_F(Tripod, APressAtARingsCentreStartsNoTurn) {
   tripod.onButtonRelease(pointerAt(Vec2(at.x + 0.1f, at.y + 0.1f)));
   EXPECT_TRUE(nearPlacement(Placement::of(plinth_), start, 1e-6f));
   EXPECT_EQ(undoCount(), steps);
+}
+
+// The editor with a grid-snap tool that shows the constraint it is told, in place of the core plug-in's.
+class TripodSnapConstraints : public SceneTree {
+ protected:
+  QString pluginsPath() const override {
+    return QStringList{JEPLUGJDATA_FOLDER, JEPLUGJDATA_SNAP_PLUGIN_FOLDER}.join(';');
+  }
+
+  static int constraint() {
+    const Utils::Ref<JEditor::Tool> tool =
+        JEditor::Manager::instance()->pluginManager()->tool(QString::fromUtf8(JEditor::GridSnap::kToolKey));
+    auto* snap = dynamic_cast<JEditor::GridSnap*>(tool.get());
+    return snap ? snap->property("constraint").toInt() : -1;
+  }
+};
+
+TEST_F(TripodSnapConstraints, AHoveredMoveHandleConstrainsItsAxesOrPlaneAndNothingElseDoes) {
+  ASSERT_TRUE(startFixedStepRunTime());
+  ASSERT_TRUE(openSample().valid());
+  auto* controller = dynamic_cast<JEditor::ControllerImpl*>(JEditor::getController());
+  ASSERT_NE(controller, nullptr);
+  const J::Group plinth = group("plinth");
+  GroupTripod tripod(plinth);
+  ASSERT_EQ(constraint(), 0);
+  const struct {
+    Controller::ManipMode mode;
+    int codes[7];
+  } modes[] = {{Controller::Move, {1, 2, 3, 4, 5, 6, 0}}, {Controller::Rotate, {0, 0, 0, 0, 0, 0, 0}}};
+  for (const auto& mode : modes) {
+    controller->setManipMode(mode.mode);
+    const J::List groups = plinth.children(0);
+    ASSERT_EQ(groups.size(), 1u);
+    const J::List inner = J::Group::cast(groups.at(0)).children(0);
+    ASSERT_EQ(inner.size(), 1u);
+    const J::List parts = J::Group::cast(inner.at(0)).instances();
+    ASSERT_EQ(parts.size(), 7u);
+    for (unsigned int part = 0; part < 7; ++part) {
+      J::RayInfo over;
+      over.hit = true;
+      over.instance = J::Instance::cast(parts.at(part));
+      tripod.onMouseOver(JEditor::PointerEvent(), true, &over);
+      EXPECT_EQ(constraint(), mode.codes[part]) << "mode " << mode.mode << " part " << part;
+      tripod.onMouseOver(JEditor::PointerEvent(), false, &over);
+      EXPECT_EQ(constraint(), 0) << "left";
+    }
+  }
 }
 
 class ReadOnlyTripod : public Tripod {

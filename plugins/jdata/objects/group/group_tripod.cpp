@@ -130,7 +130,6 @@ class GroupTripod::Impl : public TripodMeshes::User {
   Visualiser* ownerVisualiser_;
   QPointer<VisManager> manager_;
   std::array<J::Instance, kParts> instances_;
-  std::array<J::Mesh, kParts> meshes_;
   bool partsRotate_ = false;
   J::Group markerGroup_;
   J::Group innerGroup_;
@@ -208,8 +207,8 @@ void GroupTripod::Impl::buildParts() {
   partsRotate_ = rotating();
   BusyMark busy;
   for (int part = 0; part < kParts; ++part) {
-    meshes_[part] = shared.mesh(part, partsRotate_);
-    J::Instance instance = J::Instance::create(nullptr, meshes_[part], innerGroup_, J::Database::transient());
+    J::Instance instance =
+        J::Instance::create(nullptr, shared.mesh(part, partsRotate_), innerGroup_, J::Database::transient());
     instance.setVisible(true);
     instance.setIntersectable(true);
     if (manager_ && owner_) manager_->registerObject(instance, ownerVisualiser_);
@@ -229,7 +228,6 @@ void GroupTripod::Impl::removeParts() {
     if (manager_ && owner_) manager_->unregisterObject(instance, ownerVisualiser_);
     if (instance.valid()) instance.destroy();
     instance = J::Instance();
-    meshes_[part] = J::Mesh();
   }
 }
 
