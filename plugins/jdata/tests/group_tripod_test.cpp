@@ -312,6 +312,23 @@ TEST_P(TripodDrags, ARingTurnsTheGroupAboutItsAxisWithTheAidsShownWhileItRuns) {
   EXPECT_EQ(undoCount(), steps) << "a turn back to the start is no step";
 }
 
+// The camera looks along z at the height of the ring about y: the ring is seen edge-on, and the drag goes on
+// in the plane that touches the ring at the pressed point.
+TEST_F(Tripod, ARingSeenEdgeOnIsDraggedInItsTangentPlane) {
+  controller_->setManipMode(Controller::Rotate);
+  GroupTripod tripod(plinth_);
+  const Parts parts = partsOf(plinth_);
+  ASSERT_EQ(parts.instances.size(), 7u);
+  const Placement start = Placement::of(plinth_);
+  const int steps = undoCount();
+  const Vec2 onRing = aimAtPart(parts, 4, Vec3(-0.5f, 0.0f, -0.8660254f));
+  drag(tripod, {onRing, Vec2(onRing.x + 60.0f, onRing.y)});
+  const Placement turned = Placement::of(plinth_);
+  EXPECT_FALSE(turned.orientation.equal(start.orientation, 1e-3f)) << "it turned";
+  EXPECT_TRUE(Maths::Matrix3f(turned.orientation).up().equals(Vec3(0, 1, 0), 1e-4f)) << "about y";
+  EXPECT_EQ(undoCount(), steps + 1);
+}
+
 TEST_F(Tripod, WithMoveSnapOnAnAxisDragInTheWorldsSystemLandsOnTheGrid) {
   Utils::Ref<JEditor::PropertyBag> snap = JEditor::PropertyBag::create();
   snap->setString("MoveSnap", "1");
