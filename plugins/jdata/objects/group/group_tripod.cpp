@@ -163,10 +163,10 @@ GroupTripod::Impl::Impl(const J::Group& marked, Visualiser* owner)
     innerGroup_ = J::Group::create(nullptr, markerGroup_, transient);
   }
   TripodMeshes::addUser(this);
+  orient(coordinateSystem());
   size();
   buildParts();
   follow();
-  orient(coordinateSystem());
 }
 
 GroupTripod::Impl::~Impl() {
