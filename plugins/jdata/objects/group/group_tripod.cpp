@@ -140,7 +140,6 @@ class GroupTripod::Impl : public TripodMeshes::User {
   Vec3 axisPlaneNormal_{0.0f, 0.0f, 0.0f};
   float ringRadius_ = 0.0f;
   float currentAngle_ = 0.0f;
-  float startAngle_ = 0.0f;
   int ringPlaneChoice_ = kNoPlane;
   bool ringPlaneLost_ = false;
   Utils::Ref<JObjectPropsHistory> undoItem_;
@@ -148,7 +147,7 @@ class GroupTripod::Impl : public TripodMeshes::User {
   bool readOnly_ = false;
   bool plugged_ = true;
   TripodDragAids aids_;
-  // The connections to the preferences, controller, camera selection and scene-data tool end with it.
+  // The connections to the controller, the camera selection and the scene-data tool end with it.
   QObject follower_;
 };
 
@@ -345,7 +344,7 @@ void GroupTripod::Impl::startRing(const J::RayInfo& at) {
   ringPlaneChoice_ = kNoPlane;
   ringPlaneLost_ = false;
   if (ringRadius_ <= kLeastRadius) return;
-  startAngle_ = currentAngle_ = ringAngle(p, a);
+  currentAngle_ = ringAngle(p, a);
   const GroupVis* prefs = groupVis();
   const float length = prefs ? prefs->tripodLengthSize() : GroupVis::kTripodLengthBase;
   const float thickness = prefs ? prefs->tripodThicknessSize() : GroupVis::kTripodThicknessBase;
@@ -354,9 +353,9 @@ void GroupTripod::Impl::startRing(const J::RayInfo& at) {
   start.markerGroup = markerGroup_;
   start.scale = innerGroup_.scaleVec().x;
   start.point = p;
-  start.angle = startAngle_;
+  start.angle = currentAngle_;
   GridSnap* snap = worldSnap();
-  start.snappedAngle = snap ? snap->snapAngle(startAngle_) : startAngle_;
+  start.snappedAngle = snap ? snap->snapAngle(currentAngle_) : currentAngle_;
   start.axis = a;
   start.cubeHalfSize = length > 0.0f ? 0.4f * thickness / length : 0.0f;
   aids_.make(start);
