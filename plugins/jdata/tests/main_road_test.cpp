@@ -189,7 +189,8 @@ TEST_F(MainRoad, MarksDrivesUndoesAndSavesTheSampleScene) {
   history->undo();
   EXPECT_TRUE(near(JEditor::Placement::of(cameraGroup()), cameraAt));
   EXPECT_TRUE(near(JEditor::Placement::of(plinth), plinthAt));
-  EXPECT_EQ(picture(), marked) << "the first picture again";
+  controller_->setActiveGroup(J::Group());
+  EXPECT_EQ(picture(), marked) << "the first picture again, the active group's tripod gone with it";
 
   history->redo();
   history->redo();

@@ -9,7 +9,6 @@
 
 #include <QtCore/QRegularExpression>
 
-#include "active_group_bridge.h"
 #include "control/transform_history.h"
 #include "jemanager/history_manager.h"
 #include "jemanager/manager.h"
@@ -41,7 +40,6 @@ class TripodRoad : public TripodScene {
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(TripodScene::SetUp());
     if (IsSkipped()) return;
-    fileActiveGroupBridge();
     plinth_ = group("plinth");
     ASSERT_TRUE(plinth_.valid());
   }

@@ -110,7 +110,7 @@ GroupVisualiser::GroupVisualiser(VisType type, GroupVisualisee* visualisee)
   ResidencyHolds::hold(group);
   impl_->holding = true;
   if (type != kMarker) {
-    impl_->tripod = std::make_unique<GroupTripod>(group);
+    impl_->tripod = std::make_unique<GroupTripod>(group, this);
     return;
   }
   impl_->makeGroups();
