@@ -205,13 +205,17 @@ CacheClusterInstance::CacheClusterInstance(JtClusterInstance* instance, JtGeomCa
   build();
 }
 
-CacheClusterInstance::~CacheClusterInstance() { draws_.bodyRemoved(this); }
+CacheClusterInstance::~CacheClusterInstance() {
+  draws_.bodyRemoved(this);
+  extraDraws_.bodyRemoved(this);
+}
 
 JtClusterInstance& CacheClusterInstance::instance() const { return *static_cast<JtClusterInstance*>(body()); }
 
 void CacheClusterInstance::build() {
   attachmentCounter_ = instance().attachmentCounter();
   draws_.build(cache_, instance().geomMap(), instance().transformCount());
+  extraDraws_.build(cache_, instance().extras(), instance().transformCount());
 }
 
 void CacheClusterInstance::render(bool pop, bool clip) {
@@ -219,15 +223,21 @@ void CacheClusterInstance::render(bool pop, bool clip) {
   JtClusterInstance& placed = instance();
   placed.upToDate();
   if (attachmentCounter_ != placed.attachmentCounter()) build();
+  renderList(draws_, clip);
+  renderList(extraDraws_, clip);
+  if (pop) cache_->renderer()->popMatrix(Draw::kModelMatrix);
+}
+
+void CacheClusterInstance::renderList(const ClusterDrawList& list, bool clip) {
+  JtClusterInstance& placed = instance();
   Draw::Renderer* renderer = cache_->renderer();
-  for (unsigned int i = 0; i < draws_.count(); ++i) {
-    const ClusterDrawList::Entry& entry = draws_.entry(i);
-    GeomHolder* holder = draws_.holder(entry.geom);
+  for (unsigned int i = 0; i < list.count(); ++i) {
+    const ClusterDrawList::Entry& entry = list.entry(i);
+    GeomHolder* holder = list.holder(entry.geom);
     if (entry.joints > 0 || holder->jointCount() > 0) continue;
     renderer->pushMatrixCopy(Draw::kModelMatrix);
     renderer->multMatrixHandle(Draw::kModelMatrix, placed.transform(entry.item)->flattenMatrixValue());
     holder->render(this, entry.item, nullptr, true, clip);
     renderer->popMatrix(Draw::kModelMatrix);
   }
-  if (pop) renderer->popMatrix(Draw::kModelMatrix);
 }

@@ -148,6 +148,25 @@ unsigned int JtClusterInstance::attach(unsigned int index, const JtOIDRef<JtGeom
   return 0;
 }
 
+unsigned int JtClusterInstance::addExtra(unsigned int index, const JtOIDRef<JtGeom>& geom) {
+  const JtProtector<JtGeom> pinned(geom.demand());
+  if (!pinned.valid() || jtIsExactly<JtLight>(*pinned) || index >= transforms_.count()) return JtCluster::kRefused;
+  if (!extras_.canTake(geom) || !extras_.add(index, geom)) return JtCluster::kFailed;
+  ++attachmentCounter_;
+  return 0;
+}
+
+unsigned int JtClusterInstance::removeExtra(unsigned int index, const JtOIDRef<JtGeom>& geom) {
+  if (!geom.valid() || index >= transforms_.count()) return JtCluster::kRefused;
+  unsigned int first = 0, end = 0;
+  extras_.getGeomItems(index, first, end);
+  bool there = false;
+  for (unsigned int i = first; i < end && !there; ++i) there = extras_.geomOf(*extras_.item(i)) == geom;
+  if (!there || !extras_.remove(index, geom)) return JtCluster::kFailed;
+  ++attachmentCounter_;
+  return 0;
+}
+
 // Bringing up to date ------------------------------------------------------------------------------------
 
 void JtClusterInstance::update(unsigned int index) const {

@@ -24,4 +24,19 @@ unsigned int ClusterInstance::setPlayback(const Playback& playback) {
                                     [&player](JtClusterInstance& instance) { return instance.setPlayback(player); });
 }
 
+unsigned int ClusterInstance::add(unsigned int transformIndex, const Geom& geom) {
+  const JtOIDRef<JtGeom> shape = referenceAs<JtGeom>(geom);
+  if (!shape.valid()) return kRefused;
+  return writeTo<JtClusterInstance>(
+      *this, [transformIndex, &shape](JtClusterInstance& instance) { return instance.addExtra(transformIndex, shape); });
+}
+
+unsigned int ClusterInstance::remove(unsigned int transformIndex, const Geom& geom) {
+  const JtOIDRef<JtGeom> shape = referenceAs<JtGeom>(geom);
+  if (!shape.valid()) return kRefused;
+  return writeTo<JtClusterInstance>(*this, [transformIndex, &shape](JtClusterInstance& instance) {
+    return instance.removeExtra(transformIndex, shape);
+  });
+}
+
 }  // namespace J

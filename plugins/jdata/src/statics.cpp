@@ -1,7 +1,8 @@
 // The plug-in's static objects, made in this order as the library loads and destroyed in the reverse order:
 // the log category, the tools, the tree's root builder, the file handler and the fallback object-item
 // builder; then the visualiser manager with the scene-scale page, and the controller; then the object-item
-// builders of the engine's classes with their visualisation pages. The scene tools' objects follow them.
+// builders of the engine's classes with their visualisation pages, and the makers of their visualisers filed
+// with the visualisee kinds for as long as the library is loaded. The scene tools' objects follow them.
 #include "control/controller_impl.h"
 #include "create/obj_create_pref.h"
 #include "group/group_builder.h"
@@ -15,6 +16,9 @@
 #include "unknown_builder.h"
 #include "vis/scene_scale_pref.h"
 #include "vis/vis_manager_impl.h"
+#include "zone/zone_builder.h"
+#include "zone/zone_vis.h"
+#include "zone/zone_visualiser_maker.h"
 
 namespace JEditor {
 
@@ -39,6 +43,9 @@ PluginToolBuilder theControllerBuilder(theControllerInfo, &ControllerImpl::creat
 GroupBuilder theGroupBuilder;
 GroupVis theGroupVis;
 GroupVisualiserMaker theGroupVisualiserMaker;
+ZoneBuilder theZoneBuilder;
+ZoneVis theZoneVis;
+ZoneVisualiserMaker theZoneVisualiserMaker;
 
 }  // namespace
 
@@ -55,5 +62,9 @@ SceneScalePref& SceneScalePref::instance() { return theSceneScalePref; }
 GroupBuilder& GroupBuilder::instance() { return theGroupBuilder; }
 
 GroupVis* groupVis() { return &theGroupVis; }
+
+ZoneBuilder* ZoneBuilder::instance() { return &theZoneBuilder; }
+
+ZoneVis* zoneVis() { return &theZoneVis; }
 
 }  // namespace JEditor

@@ -76,13 +76,13 @@ TEST_F(Creation, EachFormMakesAMarkedAnnouncedObjectWithOneStepUndoneAndRedone) 
 
   history().undo();
   EXPECT_FALSE(J::Group::find("plinth copy").valid());
-  EXPECT_EQ(childTexts(row("J Data/hall")), (QStringList{"doorway", "plinth", "viewpoint"}));
+  EXPECT_EQ(childTexts(row("J Data/hall")), (QStringList{"doorway", "hall air", "plinth", "viewpoint"}));
   history().redo();
   const J::Group again = J::Group::find("plinth copy");
   ASSERT_TRUE(again.valid());
   EXPECT_EQ(again.parent(), plinth.parent());
   EXPECT_EQ(JEditor::Markup::creatorPackage(again), "JEditor");
-  EXPECT_EQ(childTexts(row("J Data/hall")), (QStringList{"doorway", "plinth", "plinth copy", "viewpoint"}));
+  EXPECT_EQ(childTexts(row("J Data/hall")), (QStringList{"doorway", "hall air", "plinth", "plinth copy", "viewpoint"}));
   EXPECT_EQ(history().undoCount(), 3) << "the redo added no step of its own";
 }
 

@@ -166,7 +166,7 @@ TEST_F(Edits, TheStandardEntriesFollowTheMasksAndTheFilesAccess) {
       << "nothing is created under an instance";
   QMenu ofZone;
   helperOf(zone("hall"))->addStandardMenuItems(&ofZone, 6, 0);
-  EXPECT_EQ(entries(ofZone), (QStringList{"Delete", "(Duplicate)", "Relocate"})) << "zones are not created here";
+  EXPECT_EQ(entries(ofZone), (QStringList{"Delete", "Duplicate", "Relocate"})) << "zones are copied by their builder";
 }
 
 TEST_F(Edits, ARefusedDeletionShowsTheBuildersReasonAndDeletesNothing) {
@@ -227,7 +227,7 @@ TEST_F(Edits, AGroupGoesWithItsInstancesInOneStepThatUndoBringsBackAndRedoRemove
   for (const char* name : {"crate", "box"}) EXPECT_FALSE(instance(name).valid()) << name;
   EXPECT_EQ(lifetime.count(), 4) << "each going object announced";
   EXPECT_TRUE(goneVisible) << "a hidden instance goes with its own flags";
-  EXPECT_EQ(childTexts(row("J Data/hall")), (QStringList{"doorway", "viewpoint"}));
+  EXPECT_EQ(childTexts(row("J Data/hall")), (QStringList{"doorway", "hall air", "viewpoint"}));
   ASSERT_EQ(history().undoCount(), 2) << "the hide, then the deletion";
   EXPECT_EQ(history().undoItem(0)->undoText(), "Delete Group plinth");
 
@@ -243,7 +243,7 @@ TEST_F(Edits, AGroupGoesWithItsInstancesInOneStepThatUndoBringsBackAndRedoRemove
   history().redo();
   EXPECT_FALSE(group("plinth").valid());
   EXPECT_FALSE(instance("box").valid());
-  EXPECT_EQ(childTexts(row("J Data/hall")), (QStringList{"doorway", "viewpoint"}));
+  EXPECT_EQ(childTexts(row("J Data/hall")), (QStringList{"doorway", "hall air", "viewpoint"}));
 }
 
 TEST_F(Edits, ADuplicateIsTheBuildersCopyBesideTheObjectWithUndo) {

@@ -438,7 +438,7 @@ TEST_F(GroupObjects, TheMarkupsOfTheGroupsEntryFollowItsNameAfterASaveAndAReopen
   files().closeOpenFiles(&closed);
   ASSERT_TRUE(closed);
   openProject(path("level.jep"));
-  EXPECT_EQ(childTexts(row("J Data/hall")), (QStringList{"doorway", "plinth, markup: step, dust", "viewpoint"}))
+  EXPECT_EQ(childTexts(row("J Data/hall")), (QStringList{"doorway", "hall air", "plinth, markup: step, dust", "viewpoint"}))
       << "the plinth's entry is the second; the viewpoint is no heart of its own";
   EXPECT_EQ(builder_->createConceptItem(group("plinth"))->text(), "plinth, markup: step, dust");
 }

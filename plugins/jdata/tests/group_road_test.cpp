@@ -136,7 +136,7 @@ TEST_F(GroupRoad, DeletesUndoesCreatesAndSavesAGroup) {
   trigger(*hallRoot, "Create Group");
   ASSERT_TRUE(group("annex").valid());
   EXPECT_EQ(group("annex").parent(), zone("hall").root());
-  EXPECT_EQ(childTexts(row("J Data/hall")), (QStringList{"annex", "doorway", "plinth", "viewpoint"}));
+  EXPECT_EQ(childTexts(row("J Data/hall")), (QStringList{"annex", "doorway", "hall air", "plinth", "viewpoint"}));
 
   ASSERT_TRUE(files().saveAll());
   const JkitTesting::CommandOutcome exported = runJds(folder_.path(), "r sample.j -c 'exportXML after.jml'");

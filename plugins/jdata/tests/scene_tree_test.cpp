@@ -55,7 +55,7 @@ TEST_F(SceneTreeRows, TheSampleShowsItsZonesTheirGroupsAndInstancesAndTheAssets)
 
   EXPECT_EQ(childTexts(view()->invisibleRootItem()), QStringList{"J Data"});
   EXPECT_EQ(childTexts(row("J Data")), (QStringList{"Reusable assets", "garden", "hall"}));
-  EXPECT_EQ(childTexts(row("J Data/hall")), (QStringList{"doorway", "plinth", "viewpoint"})) << "no __x";
+  EXPECT_EQ(childTexts(row("J Data/hall")), (QStringList{"doorway", "hall air", "plinth", "viewpoint"})) << "no __x";
   EXPECT_EQ(childTexts(row("J Data/hall/viewpoint")), (QStringList{"camera", "lamp"}));
   EXPECT_EQ(childTexts(row("J Data/hall/doorway")), QStringList{"hall door"});
   EXPECT_EQ(childTexts(row("J Data/hall/plinth")), QStringList{"crate"});

@@ -351,7 +351,7 @@ TEST_F(VisManagerRouting, TheTreeFormsMarkTheZonesGroupsInstancesAndGeometries) 
   ASSERT_GE(groups.size(), 2u);
   manager_->visualise(true, 0, zone("hall"), false, false);
   EXPECT_EQ(manager_->entryCount(), 1);
-  EXPECT_TRUE(manager_->findVisualiser(zone("hall")) == nullptr) << "kinds without visualisers stand undrawn";
+  EXPECT_TRUE(manager_->findVisualiser(zone("hall")) != nullptr) << "the hall's cage";
   manager_->visualise(true, 0, zone("hall"), true, true);
   const int marked = 1 + static_cast<int>(groups.size()) + instances;
   EXPECT_EQ(manager_->entryCount(), marked) << "the hall, its groups and their instances";

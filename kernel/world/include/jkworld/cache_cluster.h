@@ -1,7 +1,7 @@
 // The renderables of clusters: one per cluster, shared by every body that places it, draws each visible
 // attachment under its item's matrix (an instance's transform when the body is a cluster instance) and gives a
 // skinned attachment its joints' palette from the items that follow it; one per cluster instance draws the
-// geoms the instance attaches itself under the instance's transforms.
+// geoms the instance attaches itself, and its run-time extras, under the instance's transforms.
 #pragma once
 
 #include <cstdint>
@@ -107,16 +107,19 @@ class JKWORLD_API CacheClusterInstance : public CacheBody {
   // Every own attachment's renderable is told that the body is gone.
   ~CacheClusterInstance() override;
 
-  // The body as any body, then the instance's own attachments under its transforms (skinned ones are not
-  // drawn); built again when the instance's attachments changed.
+  // The body as any body, then the instance's own attachments and its extras under its transforms (skinned
+  // ones are not drawn); built again when the instance's attachments or extras changed.
   void render(bool pop, bool clip) override;
 
   const ClusterDrawList& draws() const { return draws_; }
+  const ClusterDrawList& extraDraws() const { return extraDraws_; }
 
  private:
   JtClusterInstance& instance() const;
   void build();
+  void renderList(const ClusterDrawList& list, bool clip);
 
   uint8_t attachmentCounter_ = 0;
   ClusterDrawList draws_;
+  ClusterDrawList extraDraws_;
 };

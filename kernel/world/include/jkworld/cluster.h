@@ -174,6 +174,12 @@ class JKWORLD_API JtClusterInstance : public JtBody {
   // The instance's own attachments: 0; kRefused for a light; kFailed when the map refuses.
   unsigned int add(unsigned int index, const JtOIDRef<JtGeom>& geom);
   unsigned int remove(unsigned int index, const JtOIDRef<JtGeom>& geom);
+  // Geoms drawn on a transform for as long as the instance stays in memory, never stored, boxed or hit: what a
+  // program shows only to show. 0; kRefused for a light, a null geom or an index out of range, kFailed for a
+  // pair already there (add) or not there (remove).
+  unsigned int addExtra(unsigned int index, const JtOIDRef<JtGeom>& geom);
+  unsigned int removeExtra(unsigned int index, const JtOIDRef<JtGeom>& geom);
+  const JtGeomMap& extras() const { return extras_; }
   // Brings one transform up to date under its parent.
   void update(unsigned int index) const;
   // Brings every transform up to date: when one was set, or once per world generation when animated.
@@ -202,6 +208,8 @@ class JKWORLD_API JtClusterInstance : public JtBody {
   uint32_t status_;
   Utils::Vector<JtClusterTransform> transforms_;
   JtGeomMap geomMap_;
+  // Run-time only.
+  JtGeomMap extras_;
   uint8_t animated_;
   JtProtector<JtCluster> cluster_;
 };

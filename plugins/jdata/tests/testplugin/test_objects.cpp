@@ -2,7 +2,6 @@
 
 #include <QtGui/QColor>
 
-#include "jejwidgets/busy_mark.h"
 #include "jejwidgets/j_props_dlg.h"
 #include "jejwidgets/jdata.h"
 #include "jejwidgets/object_pre_requisites.h"
@@ -12,7 +11,6 @@
 #include "jserver/geom.h"
 #include "jserver/group.h"
 #include "jserver/instance.h"
-#include "jserver/list.h"
 #include "jserver/mesh.h"
 #include "jserver/object_iterator.h"
 #include "jserver/texture.h"
@@ -39,22 +37,6 @@ void registerBuilder(JEditor::Builder* builder) {
   }
 }
 
-void appendStored(Utils::Vector<J::Concept>& concepts, const J::List& objects) {
-  for (unsigned int index = 0; index < objects.size(); ++index) {
-    const J::Object object = objects.at(index);
-    if (object.valid() && object.isPersistent()) concepts.add(J::Concept(object));
-  }
-}
-
-// A group's child groups, then its instances.
-Utils::Vector<J::Concept> contentOf(const J::Group& group) {
-  Utils::Vector<J::Concept> concepts;
-  JEditor::BusyMark busy;
-  appendStored(concepts, group.children(0));
-  appendStored(concepts, group.instances());
-  return concepts;
-}
-
 class WithDialog : public JEditor::JOIBProperties {
  public:
   explicit WithDialog(const char* label) : label_(QString::fromUtf8(label)) {}
@@ -65,15 +47,6 @@ class WithDialog : public JEditor::JOIBProperties {
 
  private:
   QString label_;
-};
-
-// Zones list what their unnamed root group holds: the root has no concept of its own to show.
-class ZoneBuilder : public TestBuilder, public WithDialog {
- public:
-  ZoneBuilder() : TestBuilder("JtCell", "Zone", J::Zone::classType(), false, true), WithDialog("Zone") {}
-  Utils::Vector<J::Concept> children(const J::Object& object) override {
-    return contentOf(J::Zone::cast(object).root());
-  }
 };
 
 // Instances are made as copies of a template: its geometry, in the reference group (else the template's).
@@ -142,7 +115,6 @@ class TextureBuilder : public TestBuilder, public JEditor::JOIBCustomWarehouse {
   }
 };
 
-ZoneBuilder theZoneBuilder;
 InstanceBuilder theInstanceBuilder;
 MeshBuilder theMeshBuilder;
 TextureBuilder theTextureBuilder;
@@ -195,7 +167,6 @@ void TestData::copy(const J::Object& source, const J::Object& target) {
 
 J::Object TestData::create() {
   const QByteArray name = name_.toUtf8();
-  if (classType_ == J::Zone::classType()) return J::Zone::create(name.constData(), database_);
   return J::Instance::create(name.constData(), J::Geom::cast(objectOfConcept(geom_)), parentGroup(), database_);
 }
 

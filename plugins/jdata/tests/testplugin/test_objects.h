@@ -1,6 +1,6 @@
 // The object-item builders of the scene-data tests' plug-in, which stand in for the engine types' own until
-// those exist: zones ("JtCell") and instances ("JtBody") with their tree items, children, snapshots,
-// creation and properties dialogs, and two asset classes, meshes ("JtMesh", a plain folder) and textures
+// those exist: instances ("JtBody") with their tree items, snapshots, creation and properties dialogs, and two
+// asset classes, meshes ("JtMesh", a plain folder) and textures
 // ("JtTexture", a warehouse of the builder's own).
 #pragma once
 

@@ -3,6 +3,8 @@
 #include <initializer_list>
 #include <utility>
 
+#include "jejwidgets/geom_builder.h"
+#include "jejwidgets/lookups.h"
 #include "jejwidgets/visualiser_makers.h"
 
 namespace JEditor {
@@ -39,6 +41,12 @@ bool handlesBefore(std::initializer_list<std::pair<const J::ObjectBase*, const J
     if (const int step = order(*mine, *theirs)) return step < 0;
   }
   return false;
+}
+
+// The visualiser that the geometry's builder makes; none without a builder or when it is no GeomBuilder.
+Utils::Ref<Visualiser> geomVisualiser(const J::Geom& geom, VisType type, Visualisee& visualisee) {
+  auto* builder = dynamic_cast<GeomBuilder*>(findObjectItemBuilder(geom));
+  return builder ? builder->createVisualiser(type, visualisee) : Utils::Ref<Visualiser>();
 }
 
 }  // namespace
@@ -92,6 +100,10 @@ bool InstancedGeomVisualisee::lessSameKind(const Visualisee& other) const {
   return same && handlesBefore({{&geom_, &same->geom_}, {&instance_, &same->instance_}});
 }
 
+Utils::Ref<Visualiser> InstancedGeomVisualisee::createVisualiser(VisType type) {
+  return geomVisualiser(geom_, type, *this);
+}
+
 ClusterVisualisee::ClusterVisualisee(const J::Geom& geom, const J::ClusterInstance& cluster, unsigned int index)
     : geom_(geom), cluster_(cluster), index_(index) {}
 J::Object ClusterVisualisee::object() const { return cluster_; }
@@ -110,6 +122,9 @@ bool ClusterVisualisee::lessSameKind(const Visualisee& other) const {
 }
 
 QString ClusteredGeomVisualisee::typeName() const { return QStringLiteral("ClusteredGeom"); }
+Utils::Ref<Visualiser> ClusteredGeomVisualisee::createVisualiser(VisType type) {
+  return geomVisualiser(geom(), type, *this);
+}
 
 ClusterTransformVisualisee::ClusterTransformVisualisee(const J::ClusterInstance& cluster, unsigned int index)
     : ClusterVisualisee(J::Geom(), cluster, index) {}

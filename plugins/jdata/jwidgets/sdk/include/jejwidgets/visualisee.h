@@ -95,6 +95,8 @@ class JEJWIDGETS_API InstancedGeomVisualisee : public Visualisee {
   J::Object object() const override;
   bool equals(const Visualisee& other) const override;
   bool lessSameKind(const Visualisee& other) const override;
+  // Made by the geometry's builder when it is a GeomBuilder; empty otherwise.
+  Utils::Ref<Visualiser> createVisualiser(VisType type) override;
   J::Geom geom() const { return geom_; }
   J::Instance instance() const { return instance_; }
 
@@ -126,6 +128,8 @@ class JEJWIDGETS_API ClusteredGeomVisualisee : public ClusterVisualisee {
  public:
   using ClusterVisualisee::ClusterVisualisee;
   QString typeName() const override;
+  // Made by the geometry's builder when it is a GeomBuilder; empty otherwise.
+  Utils::Ref<Visualiser> createVisualiser(VisType type) override;
 };
 
 class JEJWIDGETS_API ClusterTransformVisualisee : public ClusterVisualisee {

@@ -1,0 +1,23 @@
+#include "geom/can_destroy_geom.h"
+
+#include "jejwidgets/jdata.h"
+#include "jejwidgets/lookups.h"
+#include "jserver/geom.h"
+
+namespace JEditor {
+
+bool canDestroyGeom(const J::Object& object, Utils::Vector<J::Object>& affected, QString& reason) {
+  const J::Geom geom = J::Geom::cast(object);
+  if (!geom.valid()) {
+    reason = QStringLiteral("Software error: not a geom.");
+    return false;
+  }
+  JData* tool = getJData();
+  if (!tool) return true;
+  Utils::Vector<J::Object> instances;
+  tool->geomInstances(instances, geom, J::Object(), true);
+  for (unsigned int index = 0; index < instances.count(); ++index) affected.add(instances[index]);
+  return true;
+}
+
+}  // namespace JEditor
