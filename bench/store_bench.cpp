@@ -4,7 +4,12 @@
 // - Durable commits side by side at 10^4, 10^5 and 10^6 objects: the store's synced flush, LMDB's synced
 //   commit, a LevelDB batch written with sync and SQLite in WAL mode with synchronous=FULL.
 // - The unsynced pair at 10^4, 10^5 and 10^6: the store's flush without its syncs and SQLite with
-//   synchronous=OFF; then 1% of the objects change and are written again (one flush, one transaction).
+//   synchronous=OFF.
+// - The update round at 10^4, 10^5 and 10^6, durable on both sides: after the objects are stored, 1% of them
+//   change and are written again, by one synced flush of the store and by one transaction of SQLite in WAL
+//   mode with synchronous=FULL. SQLite's bytes are counted until its connection has closed, so that the
+//   checkpoint that copies the changed pages from the log into the database is counted as the store's
+//   writes into its one file are.
 // - Cold random loads after a reopen: the file re-attached by the store state (a fresh mount: no record or
 //   object of the file is in memory), writable and read only, a fresh LMDB environment, a fresh LevelDB
 //   handle (its block cache empty) and a fresh SQLite connection, the peers' loads in one read transaction;
@@ -157,6 +162,16 @@ std::string packed(int id) {
   return std::string(stream.data(), stream.size());
 }
 
+// The packed bytes of an item after the update round's change to it.
+std::string packedChanged(int id) {
+  BenchItem item(static_cast<JtRegBlank*>(nullptr));
+  fill(item, id);
+  item.weight += 1.0f;
+  DStream stream;
+  stream.put(static_cast<const JtStreamable&>(item));
+  return std::string(stream.data(), stream.size());
+}
+
 // An item unpacked from the bytes a peer gave back, as the store unpacks it; whether it is the item `id`.
 bool unpacksAs(const char* bytes, size_t size, int id) {
   DStream data;
@@ -227,15 +242,6 @@ void BM_StoreUnsyncedFlush(benchmark::State& state) {
     }
     state.PauseTiming();
     perObject = meter.perObject(count);
-    const int changed = count * kChangedPercent / 100;
-    for (int pick : randomPicks(changed, count, 7)) {
-      JtProtector<BenchItem> item(held[pick].demand());
-      item->weight += 1.0f;
-      item->modified(true);
-    }
-    const WriteMeter changeMeter;
-    JtStoreState::theStoreState().flush();
-    perChanged = changeMeter.perObject(changed);
     held.clear();
     detachTheVolume();
     scratch.reset();
@@ -243,6 +249,39 @@ void BM_StoreUnsyncedFlush(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * count);
   state.counters["bytes_per_object"] = perObject;
+}
+
+// 1% of the stored items change and one synced flush writes them; the flush is timed.
+void BM_StoreUpdateRound(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const int changed = count * kChangedPercent / 100;
+  double perChanged = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<ScratchFolder> scratch(new ScratchFolder("store-bench"));
+    std::vector<OID> oids;
+    std::vector<JtOIDRefBase> held;
+    held.reserve(count);
+    if (!storeItems(scratch->file("objects.j"), count, oids, held)) {
+      state.SkipWithError("store failed");
+      break;
+    }
+    for (int pick : randomPicks(changed, count, 7)) {
+      JtProtector<BenchItem> item(held[pick].demand());
+      item->weight += 1.0f;
+      item->modified(true);
+    }
+    const WriteMeter changeMeter;
+    state.ResumeTiming();
+    JtStoreState::theStoreState().flush();
+    state.PauseTiming();
+    perChanged = changeMeter.perObject(changed);
+    held.clear();
+    detachTheVolume();
+    scratch.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * changed);
   state.counters["bytes_per_changed_object"] = perChanged;
 }
 
@@ -548,17 +587,15 @@ void BM_SqliteWalFullInsertAndCommit(benchmark::State& state) {
 void BM_SqliteUnsyncedInsertAndCommit(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   double perObject = 0;
-  double perChanged = 0;
   for (auto _ : state) {
     state.PauseTiming();
     std::unique_ptr<ScratchFolder> scratch(new ScratchFolder("store-bench"));
-    const std::string path = scratch->file("objects.db");
     std::vector<std::string> keys;
     keys.reserve(count);
     const WriteMeter meter;
     state.ResumeTiming();
     {
-      SqliteDatabase db(path);
+      SqliteDatabase db(scratch->file("objects.db"));
       if (!sqliteFill(db, count, keys, kRollbackUnsynced)) {
         state.SkipWithError("insert failed");
         break;
@@ -566,17 +603,48 @@ void BM_SqliteUnsyncedInsertAndCommit(benchmark::State& state) {
       state.PauseTiming();
       perObject = meter.perObject(count);
     }
-    const int changed = count * kChangedPercent / 100;
-    SqliteDatabase db(path);
-    sqlite3_stmt* update = db.prepare("UPDATE objects SET data = ? WHERE oid = ?");
-    const WriteMeter changeMeter;
-    bool ok = update && db.exec("BEGIN");
-    for (int pick : randomPicks(changed, count, 7)) {
-      if (!ok) break;
-      ok = bindAndStep(update, packed(pick + count), keys[pick]);
+    scratch.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+  state.counters["bytes_per_object"] = perObject;
+}
+
+// The changed items' new bytes in one transaction; false when a statement fails.
+bool sqliteUpdate(SqliteDatabase& db, const std::vector<std::string>& keys, const std::vector<int>& picks) {
+  sqlite3_stmt* update = db.prepare("UPDATE objects SET data = ? WHERE oid = ?");
+  bool ok = update && db.exec("BEGIN");
+  for (size_t i = 0; ok && i < picks.size(); ++i) {
+    ok = bindAndStep(update, packedChanged(picks[i]), keys[picks[i]]);
+  }
+  sqlite3_finalize(update);
+  return ok && db.exec("COMMIT");
+}
+
+// 1% of the stored rows change in one transaction in WAL mode with synchronous=FULL; the transaction and the
+// close that checkpoints the log are timed.
+void BM_SqliteWalFullUpdateRound(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const int changed = count * kChangedPercent / 100;
+  double perChanged = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<ScratchFolder> scratch(new ScratchFolder("store-bench"));
+    const std::string path = scratch->file("objects.db");
+    std::vector<std::string> keys;
+    keys.reserve(count);
+    std::unique_ptr<SqliteDatabase> db(new SqliteDatabase(path));
+    if (!sqliteFill(*db, count, keys, kWalFull)) {
+      state.SkipWithError("insert failed");
+      break;
     }
-    sqlite3_finalize(update);
-    if (!ok || !db.exec("COMMIT")) {
+    const std::vector<int> picks = randomPicks(changed, count, 7);
+    const WriteMeter changeMeter;
+    state.ResumeTiming();
+    const bool ok = sqliteUpdate(*db, keys, picks);
+    db.reset();
+    state.PauseTiming();
+    if (!ok) {
       state.SkipWithError("update failed");
       break;
     }
@@ -584,8 +652,7 @@ void BM_SqliteUnsyncedInsertAndCommit(benchmark::State& state) {
     scratch.reset();
     state.ResumeTiming();
   }
-  state.SetItemsProcessed(state.iterations() * count);
-  state.counters["bytes_per_object"] = perObject;
+  state.SetItemsProcessed(state.iterations() * changed);
   state.counters["bytes_per_changed_object"] = perChanged;
 }
 
@@ -640,6 +707,9 @@ BENCHMARK(BM_SqliteWalFullInsertAndCommit)->Arg(10000)->Arg(100000)->Arg(1000000
 
 BENCHMARK(BM_StoreUnsyncedFlush)->Arg(10000)->Arg(100000)->Arg(1000000)->Apply(medianOfThree);
 BENCHMARK(BM_SqliteUnsyncedInsertAndCommit)->Arg(10000)->Arg(100000)->Arg(1000000)->Apply(medianOfThree);
+
+BENCHMARK(BM_StoreUpdateRound)->Arg(10000)->Arg(100000)->Arg(1000000)->Apply(medianOfThree);
+BENCHMARK(BM_SqliteWalFullUpdateRound)->Arg(10000)->Arg(100000)->Arg(1000000)->Apply(medianOfThree);
 
 BENCHMARK(BM_StoreRandomDemandLoads)->Arg(10000)->Arg(100000)->Arg(1000000)->Apply(medianOfThree);
 BENCHMARK(BM_StoreRandomDemandLoadsReadOnly)->Arg(10000)->Arg(100000)->Arg(1000000)->Apply(medianOfThree);

@@ -119,7 +119,7 @@ void JtKBQuery::next() {
     invalidate();
   } else {
     const OID2 key(currentKey_);
-    JtConnectionTree::Cursor cursor(*subject, true);
+    JtConnectionTree::Cursor cursor = JtConnectionTree::Cursor::atTop(*subject, true);
     if (!cursor.seekEntry(key, currentValue_) && !cursor.valid()) cursor.step(1);
     while (cursor.valid() && connectionKeyOID(cursor.key()) == currentKey_ && cursor.value() == currentValue_) cursor.step(1);
     take(cursor);
@@ -185,9 +185,8 @@ bool JtKBQuery::find(JtKBScope* scope, const JtOIDRef<JtConcept>& subject, const
   const JtOIDRef<JtConcept> localRelation = scope->alias(relation);
   if (!localRelation.valid()) return false;
   const OID2 key(localRelation.oid());
-  JtConnectionTree::Cursor cursor(*pin, true);
+  JtConnectionTree::Cursor cursor = JtConnectionTree::Cursor::atTop(*pin, true);
   if (value.valid()) return cursor.seekEntry(key, value.oid());
-  cursor.reset();
   return cursor.seek(key);
 }
 

@@ -139,6 +139,12 @@ char* DStream::bufferToFill(unsigned int n) {
   return const_cast<char*>(data());
 }
 
+void DStream::reserve(unsigned int n) {
+  if (size() != 0) return;
+  buf_.makeUnfilled(n);
+  buf_.truncate(0);
+}
+
 void DStream::appendBytes(const void* bytes, unsigned int count) {
   buf_.replaceBytes(static_cast<const char*>(bytes), count, size());
 }

@@ -160,22 +160,24 @@ JT_DEFINE_STORABLE(JtGenericIndex)
 JtGenericIndex::~JtGenericIndex() {}
 
 const OID* JtGenericIndex::find(const POS<IndexKey>& key) {
-  Cursor cursor(*this, false);
-  cursor.demand(true);
-  cursor.reset();
+  Cursor cursor = Cursor::atTop(*this, true);
   if (!cursor.seek(key)) return nullptr;
   return &cursor.value();
 }
 
+// The search that finds the pair missing ends at the leaf and place where the insertion puts it.
 bool JtGenericIndex::intern(const POS<IndexKey>& key, const OID& oid) {
-  Cursor cursor(*this, false);
-  cursor.demand(true);
+  Cursor cursor = Cursor::atTop(*this, true);
   if (cursor.seekEntry(key, oid)) {
     cursor.setValue(oid);
     return false;
   }
   NodeList created;
-  if (!insert(key, oid, &created)) return false;
+  if (cursor.atLeaf()) {
+    cursor.insertHere(key, oid, Cursor::NodeRef(), Cursor::NodeRef(), &created);
+  } else if (!insert(key, oid, &created)) {
+    return false;
+  }
   // The index's own reference, not a copy: releasing a copy could drop an index nothing else holds.
   const OIDInfo* record = JtStorableBase::self().info();
   OIDIndexable* index = record ? record->mIndex() : nullptr;

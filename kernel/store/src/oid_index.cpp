@@ -1,6 +1,9 @@
 #include "jkstore/oid_index.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "jkstore/btree.h"
@@ -148,7 +151,19 @@ struct OIDIndex::Impl {
     return walk->node();
   }
 
+  // The description found for a class name, while the class-name index and the descriptions stay as they are.
+  JtOIDRef<JtMetaObject> knownClass(const String& name) const {
+    const auto found = knownClasses.find(std::string_view(name, name.size()));
+    return found == knownClasses.end() ? JtOIDRef<JtMetaObject>() : found->second;
+  }
+
+  void rememberClass(const String& name, const JtOIDRef<JtMetaObject>& description) {
+    knownClasses.emplace(std::string(name, name.size()), description);
+  }
+
   OIDIndexTree tree;
+  // The descriptions found by class name since the class-name index last changed.
+  std::map<std::string, JtOIDRef<JtMetaObject>, std::less<>> knownClasses;
   // The cursor of the flush's walk over the records while it writes one.
   const Cursor* walk = nullptr;
   // The count of changes when a walk over the tree's records last left none changed.
@@ -164,12 +179,15 @@ struct OIDIndex::Impl {
 OIDIndex::OIDIndex(Volume& volume, const String& masterRoot, const String& classNameRoot)
     : OIDIndexable(&volume), impl_(new Impl(masterRoot, classNameRoot)) {}
 
-OIDIndex::OIDIndex(const OIDIndex& other) : OIDIndexable(other), impl_(new Impl(*other.impl_)) {}
+OIDIndex::OIDIndex(const OIDIndex& other) : OIDIndexable(other), impl_(new Impl(*other.impl_)) {
+  impl_->knownClasses.clear();
+}
 
 OIDIndex& OIDIndex::operator=(const OIDIndex& other) {
   if (this != &other) {
     OIDIndexable::operator=(other);
     *impl_ = *other.impl_;
+    impl_->knownClasses.clear();
   }
   return *this;
 }
@@ -200,6 +218,7 @@ OIDIndex::~OIDIndex() {
   impl_->masterRoot = String();
   impl_->classNameRoot = String();
   impl_->classNameIndex.invalidate();
+  impl_->knownClasses.clear();
   impl_->nodeList.clear();
   delete impl_;
 }
@@ -248,6 +267,7 @@ bool OIDIndex::readMasterRoot() {
 }
 
 void OIDIndex::readClassNameRoot() {
+  impl_->knownClasses.clear();
   unsigned int size = 0;
   if (vol()->getRootPosition(impl_->classNameRoot, size) == 0) return;
   DStream stream;
@@ -314,14 +334,12 @@ void OIDIndex::flushRecord(OIDInfo* record) {
 }
 
 OIDInfo* OIDIndex::find(const OID& oid) {
-  Cursor cursor(impl_->tree, true);
-  cursor.reset();
+  Cursor cursor = Cursor::atTop(impl_->tree, true);
   return cursor.seek(oid) ? cursor.value().info() : nullptr;
 }
 
 OIDInfo* OIDIndex::findIfResident(const OID& oid) {
-  Cursor cursor(impl_->tree, false);
-  cursor.reset();
+  Cursor cursor = Cursor::atTop(impl_->tree, false);
   return cursor.seek(oid) ? cursor.value().info() : nullptr;
 }
 
@@ -336,33 +354,59 @@ bool OIDIndex::intern(const JtOIDRefBase& object, const JtOIDRefBase& meta) {
   return internNew(object, meta);
 }
 
+// A description's OID comes from its name and layout once it is in this index, so it is checked before and
+// after; any other record's OID is checked by the search that enters it.
 bool OIDIndex::internNew(const JtOIDRefBase& object, const JtOIDRefBase& meta) {
   OIDInfo* record = object.info();
-  if (holds(record->oid())) return false;
-  JtStoreState& state = JtStoreState::theStoreState();
-  const bool wasLight = state.removeLightObject(record);
-  if (!record->metaRef().valid()) record->metaRef(meta);
-  record->mIndex(this);
-  record->mark(false);
-  const bool isDescription = record->metaRef().oid() == metaObjectOID();
-  if (isDescription) {
-    reidentifyDescription(object);
-    if (holds(record->oid())) {
-      record->mIndex(nullptr);
-      if (wasLight) state.addLightObject(record->oid(), record);
-      return false;
-    }
-    indexClassName(object);
-  }
+  const JtOIDRefBase& kind = record->metaRef().valid() ? record->metaRef() : meta;
+  if (kind.oid() == metaObjectOID()) return internDescription(object, meta);
   OIDIndexTree::NodeList created;
-  impl_->tree.insert(record->oid(), JtOIDiRef(record), &created);
+  if (!enterRecord(record, created)) return false;
+  takeRecord(record, meta);
   addNodes(created);
-  if (isDescription) return true;
   JtProtectorBase pin;
   object.probe(pin, false);
   if (!pin.valid()) return true;
   if (pin->storable() && pin->loadSize() == 0) pin->loadSize(instanceSize(pin));
   pin->interned();
+  return true;
+}
+
+bool OIDIndex::internDescription(const JtOIDRefBase& object, const JtOIDRefBase& meta) {
+  OIDInfo* record = object.info();
+  if (holds(record->oid())) return false;
+  const bool wasLight = takeRecord(record, meta);
+  reidentifyDescription(object);
+  if (holds(record->oid())) {
+    record->mIndex(nullptr);
+    if (wasLight) JtStoreState::theStoreState().addLightObject(record->oid(), record);
+    return false;
+  }
+  indexClassName(object);
+  OIDIndexTree::NodeList created;
+  impl_->tree.insert(record->oid(), JtOIDiRef(record), &created);
+  addNodes(created);
+  return true;
+}
+
+bool OIDIndex::takeRecord(OIDInfo* record, const JtOIDRefBase& meta) {
+  const bool wasLight = JtStoreState::theStoreState().removeLightObject(record);
+  if (!record->metaRef().valid()) record->metaRef(meta);
+  record->mIndex(this);
+  record->mark(false);
+  return wasLight;
+}
+
+// The search that finds the OID missing ends at the leaf and place where the entry goes. A search that a node
+// failing to load stopped short of the leaves leaves the entry to the tree's insert, which finds no place either.
+bool OIDIndex::enterRecord(OIDInfo* record, Utils::Vector<JtOIDRefBase>& created) {
+  Cursor cursor = Cursor::atTop(impl_->tree, true);
+  if (cursor.seek(record->oid())) return false;
+  if (cursor.atLeaf()) {
+    cursor.insertHere(record->oid(), JtOIDiRef(record), Cursor::NodeRef(), Cursor::NodeRef(), &created);
+  } else {
+    impl_->tree.insert(record->oid(), JtOIDiRef(record), &created);
+  }
   return true;
 }
 
@@ -391,8 +435,7 @@ void OIDIndex::dropNodes(const Utils::Vector<JtOIDRefBase>& emptied) {
 }
 
 bool OIDIndex::holds(const OID& oid) {
-  Cursor cursor(impl_->tree, true);
-  cursor.reset();
+  Cursor cursor = Cursor::atTop(impl_->tree, true);
   return cursor.seek(oid);
 }
 
@@ -411,6 +454,7 @@ void OIDIndex::indexClassName(const JtOIDRefBase& description) {
   }
   JtProtector<JtMetaObject> meta(description.demand());
   if (!meta.valid()) return;
+  impl_->knownClasses.clear();
   impl_->classNameIndex->intern(POS<IndexKey>(new IndexKeyString(meta->name())), description.oid());
 }
 
@@ -418,6 +462,7 @@ bool OIDIndex::remove(const JtOIDRefBase& object) {
   if (!object.valid()) return false;
   OIDInfo* record = object.info();
   if (record->metaRef().oid() == metaObjectOID() && impl_->classNameIndex.valid()) {
+    impl_->knownClasses.clear();
     JtProtector<JtMetaObject> meta(object.demand());
     const String name = meta.valid() ? meta->name() : String();
     if (!impl_->classNameIndex->remove(POS<IndexKey>(new IndexKeyString(name)))) {
@@ -431,20 +476,25 @@ bool OIDIndex::remove(const JtOIDRefBase& object) {
   return true;
 }
 
+// Objects are stored and packed by their class's description, found by name for each: the description found
+// is kept for the next search of the name.
 JtOIDRef<JtMetaObject> OIDIndex::findClassByName(const String& name) {
   if (!impl_->classNameIndex.valid()) return JtOIDRef<JtMetaObject>();
+  const JtOIDRef<JtMetaObject> known = impl_->knownClass(name);
+  if (known.valid()) return known;
   JtProtector<JtGenericIndex> classNames(impl_->classNameIndex.demand());
   if (!classNames.valid()) return JtOIDRef<JtMetaObject>();
   const OID* found = classNames->find(POS<IndexKey>(new IndexKeyString(name)));
   if (!found) return JtOIDRef<JtMetaObject>();
-  return JtOIDRef<JtMetaObject>(JtOIDRefBase(*found, this));
+  const JtOIDRef<JtMetaObject> description(JtOIDRefBase(*found, this));
+  if (description.valid()) impl_->rememberClass(name, description);
+  return description;
 }
 
 bool OIDIndex::markNodeModified(const OID& oid) {
   JtOIDRefBase node = impl_->nodeOfWalkEntry(oid);
   if (!node.valid()) {
-    Cursor cursor(impl_->tree, false);
-    cursor.reset();
+    Cursor cursor = Cursor::atTop(impl_->tree, false);
     if (!cursor.seek(oid)) return false;
     node = cursor.node();
   }

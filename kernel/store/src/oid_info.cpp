@@ -114,6 +114,10 @@ const JtOIDRefBase& deferredMeta() {
   return *marker;
 }
 
+// The room a stream is given for the first packing of an object, whose stored size is not known yet; later
+// packings start with room for the size stored before.
+constexpr unsigned int kFirstPackRoom = 64;
+
 // The object index of a record that knows how to write it; null for other indexes.
 OIDIndex* writingIndex(OIDIndexable* index) { return dynamic_cast<OIDIndex*>(index); }
 
@@ -412,6 +416,7 @@ bool OIDInfo::flush() {
   object_->saving();
   DStream stream;
   stream.mIndex(mIndex_);
+  stream.reserve(pSize_ != 0 ? pSize_ : kFirstPackRoom);
   unsigned int result = metaIsReserved() ? stream.put(*object_) : packGeneric(stream);
   if (result == 0 && stream.unstoredReferences().size() != 0) logUnstoredReferences(stream.unstoredReferences());
   unsigned int size = stream.size();

@@ -445,6 +445,15 @@ TEST(DStreamTest, BufferEditing) {
   EXPECT_EQ('q', copy.getChar());
   copy.reset();
   EXPECT_EQ(0u, copy.size());
+
+  // Room asked for ahead of the writes changes nothing written; a stream that holds bytes keeps them.
+  DStream roomy;
+  roomy.reserve(64);
+  EXPECT_EQ(0u, roomy.size());
+  roomy.put(5u);
+  EXPECT_EQ(bytes({0x69, 5, 0, 0, 0}), bytesOf(roomy));
+  roomy.reserve(4096);
+  EXPECT_EQ(bytes({0x69, 5, 0, 0, 0}), bytesOf(roomy));
 }
 
 TEST(DStreamTest, UntaggedReadsPastTheEndStopAtTheEnd) {

@@ -254,8 +254,16 @@ String& String::insertChars(const char* chars, unsigned n, unsigned position) {
   return *this;
 }
 
+// Bytes appended to a buffer of this string's own that has room for them, the common case of a stream being
+// written, are copied in at once.
 String& String::replaceBytes(const char* bytes, unsigned count, unsigned position) {
   if (aliases(bytes)) return replaceBytes(String::copyOf(bytes, count), count, position);
+  if (rep_ && rep_->refCount == 1 && position == rep_->size && rep_->capacity > position + count) {
+    std::memcpy(rep_->text + position, bytes, count);
+    rep_->size = position + count;
+    rep_->text[rep_->size] = 0;
+    return *this;
+  }
   own();
   if (position > rep_->size) expandTo(position);
   if (count == 0) return *this;

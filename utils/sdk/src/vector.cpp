@@ -2,6 +2,7 @@
 // move as bytes are shifted and copied with memmove and memcpy.
 #include "jutils/vector.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -87,11 +88,13 @@ void relocateElements(const TemplOps* ops, char* destination, const char* source
   if (n == 0 || destination == source) return;
   const size_t size = ops->elementSize;
   std::memmove(destination, source, size_t(n) * size);
-  const char* const destinationEnd = destination + size_t(n) * size;
-  for (uint32_t i = 0; i < n; ++i) {
-    char* const slot = const_cast<char*>(source) + size_t(i) * size;
-    if (slot < destination || slot >= destinationEnd) ops->blank(slot);
-  }
+  char* const sourceBegin = const_cast<char*>(source);
+  char* const sourceEnd = sourceBegin + size_t(n) * size;
+  char* const destinationEnd = destination + size_t(n) * size;
+  // The source slots outside the destination: before it when the elements moved up, after it when down.
+  char* const leftBegin = destination > sourceBegin ? sourceBegin : std::max(sourceBegin, destinationEnd);
+  char* const leftEnd = destination > sourceBegin ? std::min(sourceEnd, destination) : sourceEnd;
+  for (char* slot = leftBegin; slot < leftEnd; slot += size) ops->blank(slot);
 }
 
 }  // namespace

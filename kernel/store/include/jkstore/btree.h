@@ -269,8 +269,12 @@ unsigned int BTree<K, V, multi>::unpack(DStream& stream) {
   return stream.get(top_);
 }
 
+// The store asks for the size each time the tree enters or leaves its working set: a top in memory is
+// measured where it is, without the pin whose release would move the top in that set.
 template <class K, class V, int multi>
 unsigned int BTree<K, V, multi>::loadSize() const {
+  const OIDInfo* const record = top_.info();
+  if (record && record->object()) return 28 + record->object()->loadSize();
   JtProtector<Node> top;
   top_.probe(top, true);
   return 28 + (top.valid() ? top->loadSize() : 0);

@@ -20,6 +20,9 @@ class BTreeCursor {
 
   // Pins the tree, resets, then goes to the first entry.
   BTreeCursor(Tree& tree, bool demand);
+  // Pins the tree and stands at its top node, index 0, without going down to the first entry: for searches
+  // from the top, which need no node but the ones on their way.
+  static BTreeCursor atTop(Tree& tree, bool demand);
   BTreeCursor(const BTreeCursor& other) = default;
   BTreeCursor& operator=(const BTreeCursor& other) = default;
   ~BTreeCursor() = default;
@@ -122,6 +125,14 @@ template <class K, class V, int multi>
 BTreeCursor<K, V, multi>::BTreeCursor(Tree& tree, bool demand) : tree_(&tree), index_(0), demand_(demand) {
   reset();
   first();
+}
+
+template <class K, class V, int multi>
+BTreeCursor<K, V, multi> BTreeCursor<K, V, multi>::atTop(Tree& tree, bool demand) {
+  BTreeCursor cursor(tree);
+  cursor.demand_ = demand;
+  cursor.reset();
+  return cursor;
 }
 
 template <class K, class V, int multi>

@@ -55,6 +55,9 @@ class JKSTORE_API DStream {
   // read of stored bytes); the read position goes back to the start. A buffer the stream alone holds is
   // reused when it is large enough.
   char* bufferToFill(unsigned int n);
+  // Room for n bytes to be written into an empty stream, so that its buffer does not grow on the way; nothing
+  // for a stream that holds bytes.
+  void reserve(unsigned int n);
 
   // Untagged primitives. A read that would pass the end gives 0 and leaves `pos` at the end.
   void putChar(char c);

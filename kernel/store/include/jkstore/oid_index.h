@@ -93,6 +93,11 @@ class JKSTORE_API OIDIndex : public OIDIndexable {
 
   // The intern of an object whose record has no index yet.
   bool internNew(const JtOIDRefBase& object, const JtOIDRefBase& meta);
+  bool internDescription(const JtOIDRefBase& object, const JtOIDRefBase& meta);
+  // The record joins this index (its class description given when it has none); whether it was a light object.
+  bool takeRecord(OIDInfo* record, const JtOIDRefBase& meta);
+  // Adds the record's entry to the tree, the nodes made to `created`; false when the tree holds its OID already.
+  bool enterRecord(OIDInfo* record, Utils::Vector<JtOIDRefBase>& created);
   // Whether the tree has an entry for `oid`.
   bool holds(const OID& oid);
   // Gives a class description the OID of its name and layout.
