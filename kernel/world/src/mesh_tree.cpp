@@ -1,6 +1,8 @@
 // The intersection tree of a mesh: triangle set-up and ray tests, the build of a temporary binary tree with
 // quarter-point splits, its packing into JtPackedNode words, and ray queries through the in-memory index made
 // from it or, failing that, the iterative traversal of the tree itself.
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -20,6 +22,8 @@ const unsigned int kMostDepth = 13;
 const unsigned int kMostPending = 13;
 const unsigned int kLeafTriangles = 3;
 const float kGrowth = 0.001f;
+
+std::atomic<uint64_t> treeBuildCount{0};
 
 float cross2(float ax, float ay, float bx, float by) { return ax * by - ay * bx; }
 
@@ -183,6 +187,7 @@ float JtPackedNode::split() const {
 
 void JtMesh::deleteIntersectionTree() {
   meshFlags_ &= ~kTreeBuilt;
+  treeBuiltHere_ = false;
   nodes_.clear();
   leaves_.clear();
   forgetRayIndex();
@@ -205,7 +210,32 @@ void JtMesh::buildIntersectionTree() {
   }
   packNode(root);
   forgetRayIndex();
+  treeBuiltHere_ = true;
+  treeBuildCount.fetch_add(1, std::memory_order_relaxed);
   __atomic_fetch_or(&meshFlags_, kTreeBuilt, __ATOMIC_RELAXED);
+}
+
+uint64_t JtMesh::treeBuilds() { return treeBuildCount.load(std::memory_order_relaxed); }
+
+bool JtMesh::treeCurrent() const {
+  return treeBuiltHere_ && (meshFlags_ & kTreeBuilt) != 0 && (meshFlags_ & kNeedsInit) == 0;
+}
+
+void JtMesh::renumberTree(const std::vector<uint16_t>& newSlots) {
+  for (uint32_t i = 0; i < nodes_.count(); ++i) {
+    JtPackedNode& node = nodes_[i];
+    const unsigned int count = node.count();
+    if (!node.leaf() || count == 0) continue;
+    uint16_t inlineSlots[3] = {static_cast<uint16_t>(node.firstSlot()), static_cast<uint16_t>(node.word1),
+                               static_cast<uint16_t>(node.word1 >> 16)};
+    uint16_t* slots = count <= kLeafTriangles ? inlineSlots : leaves_.data() + node.word1;
+    for (unsigned int k = 0; k < count; ++k) slots[k] = newSlots[slots[k]];
+    std::sort(slots, slots + count);
+    node.word0 = static_cast<uint32_t>(slots[0]) << 16 | count << 1 | 1;
+    if (count == 2) node.word1 = slots[1];
+    if (count == 3) node.word1 = slots[1] | static_cast<uint32_t>(slots[2]) << 16;
+  }
+  forgetRayIndex();
 }
 
 void JtMesh::subdivide(BinNode& parent, unsigned int side, const Maths::Box3f& box, unsigned int depth,

@@ -1,9 +1,11 @@
 // The intersection tree of meshes: the packed form of small trees and of leaves, the ray tests of single
-// triangles at their edges, and ray queries through the tree against a test of every triangle.
+// triangles at their edges, ray queries through the tree against a test of every triangle, and the tree a save
+// keeps from the build before it.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "jkworld/intersection.h"
 #include "jkworld/mesh.h"
@@ -236,6 +238,97 @@ TEST(MeshTree, ARayAlongASplitPlaneFindsTheTrianglesOnIt) {
   ASSERT_TRUE(MeshShapes::bruteForce(mesh, mesh.vertices(), ray, 0, brute, 0.0f, kFar));
   ASSERT_TRUE(mesh.rayIntersect(ray, true, 0, tree, 0.0f, kFar));
   EXPECT_EQ(tree.dist(), brute.dist());
+}
+
+// Squares of a grid whose triangles share their corners' wedges, as an exporter's meshes do.
+void addGrid(JtMesh& mesh, unsigned int columns, unsigned int rows) {
+  std::vector<unsigned int> wedges;
+  for (unsigned int y = 0; y <= rows; ++y) {
+    for (unsigned int x = 0; x <= columns; ++x) {
+      const Vec3 p(0.1f * (static_cast<float>(x) - 0.5f * static_cast<float>(columns)),
+                   0.1f * (static_cast<float>(y) - 0.5f * static_cast<float>(rows)), 0.05f * static_cast<float>((x + y) % 3));
+      wedges.push_back(MeshShapes::cornerWedge(mesh, p, Vec3(0, 0, 1), 0.0f, 0.0f));
+    }
+  }
+  for (unsigned int y = 0; y < rows; ++y) {
+    for (unsigned int x = 0; x < columns; ++x) {
+      const unsigned int corner = y * (columns + 1) + x, above = corner + columns + 1;
+      mesh.triangleAdd(wedges[corner], wedges[corner + 1], wedges[above + 1], 0);
+      mesh.triangleAdd(wedges[corner], wedges[above + 1], wedges[above], 0);
+    }
+  }
+}
+
+std::vector<uint32_t> treeWords(const JtMesh& mesh) {
+  std::vector<uint32_t> words;
+  for (unsigned int i = 0; i < mesh.treeNodes().count(); ++i) {
+    words.push_back(mesh.treeNodes()[i].word0);
+    words.push_back(mesh.treeNodes()[i].word1);
+  }
+  words.push_back(0xFFFFFFFFu);
+  for (unsigned int i = 0; i < mesh.treeLeaves().count(); ++i) words.push_back(mesh.treeLeaves()[i]);
+  return words;
+}
+
+const std::vector<void (*)(JtMesh&)>& treeShapes() {
+  static const std::vector<void (*)(JtMesh&)> shapes = {
+      [](JtMesh& mesh) { addGrid(mesh, 30, 20); },
+      [](JtMesh& mesh) { MeshShapes::addSphere(mesh, 12, 18, 2.0f); },
+      // Deletes leave the list out of slot order and holes for the reorder to close.
+      [](JtMesh& mesh) {
+        MeshShapes::addSoup(mesh, 600, 3.0f, 0.3f, 13);
+        for (unsigned int i = 0; i < 60; ++i) mesh.triangleDelete((i * 37) % mesh.triangleCount());
+      },
+      // Floors that no split separates fill leaves of more than three slots.
+      [](JtMesh& mesh) {
+        for (unsigned int i = 0; i < 9; ++i) addFloor(mesh, 0.0f, 2.0f + 0.1f * static_cast<float>(i), -1.0f);
+        MeshShapes::addSoup(mesh, 200, 2.0f, 0.1f, 17);
+      },
+  };
+  return shapes;
+}
+
+// The tree of a created mesh is the one its save stores: the save renumbers it for the reordered triangles,
+// and what it stores is word for word what a fresh build over the reordered triangles makes.
+TEST(MeshTree, ASaveAfterTheTreeWasBuiltBuildsNoSecondTreeAndStoresTheSameTree) {
+  for (size_t shape = 0; shape < treeShapes().size(); ++shape) {
+    SCOPED_TRACE("shape " + std::to_string(shape));
+    OpenMesh saved;
+    treeShapes()[shape](saved);
+    saved.box();
+    const uint64_t builds = JtMesh::treeBuilds();
+    saved.saving();
+    EXPECT_EQ(JtMesh::treeBuilds(), builds) << "shape " << shape;
+
+    OpenMesh rebuilt;
+    treeShapes()[shape](rebuilt);
+    rebuilt.box();
+    rebuilt.optimize();
+    rebuilt.deleteIntersectionTree();
+    rebuilt.buildIntersectionTree();
+    ASSERT_EQ(saved.triangleCount(), rebuilt.triangleCount()) << "shape " << shape;
+    for (unsigned int slot = 0; slot < saved.triangleSpace(); ++slot) {
+      for (unsigned int corner = 0; corner < 3; ++corner) {
+        ASSERT_EQ(saved.triangle(slot).wedge(corner), rebuilt.triangle(slot).wedge(corner)) << "shape " << shape;
+      }
+    }
+    EXPECT_EQ(treeWords(saved), treeWords(rebuilt)) << "shape " << shape;
+    expectSameAnswers(saved, 200, 20 + static_cast<unsigned int>(shape));
+  }
+}
+
+TEST(MeshTree, ASaveAfterAnEditBuildsTheTreeOnce) {
+  OpenMesh mesh;
+  addGrid(mesh, 10, 10);
+  mesh.box();
+  addFloor(mesh, 3.0f, 1.0f);
+  const uint64_t builds = JtMesh::treeBuilds();
+  mesh.saving();
+  EXPECT_EQ(JtMesh::treeBuilds(), builds + 1);
+  const std::vector<uint32_t> stored = treeWords(mesh);
+  mesh.deleteIntersectionTree();
+  mesh.buildIntersectionTree();
+  EXPECT_EQ(treeWords(mesh), stored);
 }
 
 }  // namespace

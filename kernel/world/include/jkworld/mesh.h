@@ -175,6 +175,8 @@ class JKWORLD_API JtMesh : public JtGeom {
   // The tree over every live triangle; sets kTreeBuilt.
   void buildIntersectionTree();
   void deleteIntersectionTree();
+  // How many trees the meshes of this process have built.
+  static uint64_t treeBuilds();
 
   // Geom operations.
   bool rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mask, JtIntersection& hit, float tmin,
@@ -230,6 +232,11 @@ class JKWORLD_API JtMesh : public JtGeom {
                  const Utils::Vector<uint16_t>& list, SavedSplitData saved);
   void packNode(const BinNode& root);
   unsigned int packLeaf(const BinNode& leaf);
+  // Whether the tree is the one this process built over the live triangles, box and set-up as they stand.
+  bool treeCurrent() const;
+  // The tree as a build over the moved triangles makes it: each leaf's slots taken to their new slots and
+  // put in ascending order, as a build over a list in slot order leaves them.
+  void renumberTree(const std::vector<uint16_t>& newSlots);
   // The index that ray queries read, built by the first of them from the triangles of the tree; dropped
   // whenever the tree is built again or the triangles are set up again or reordered.
   const MeshRayIndex* rayIndex() const;
@@ -253,4 +260,5 @@ class JKWORLD_API JtMesh : public JtGeom {
   JtVertexAllocator vertices_;
   // Run-time only, never stored.
   JtLazyBuilt<MeshRayIndex> rayIndex_;
+  bool treeBuiltHere_ = false;
 };
