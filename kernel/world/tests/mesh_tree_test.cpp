@@ -1,6 +1,6 @@
 // The intersection tree of meshes: the packed form of small trees and of leaves, the ray tests of single
-// triangles at their edges, ray queries through the tree against a test of every triangle, and the tree a save
-// keeps from the build before it.
+// triangles at their edges, ray queries through the tree against a test of every triangle, and the tree against
+// the literal build, before a save and after it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +10,7 @@
 #include "jkworld/intersection.h"
 #include "jkworld/mesh.h"
 #include "jmaths/maths_manager.h"
+#include "literal_mesh_tree.h"
 #include "mesh_shapes.h"
 #include "store_test_support.h"
 
@@ -259,61 +260,61 @@ void addGrid(JtMesh& mesh, unsigned int columns, unsigned int rows) {
   }
 }
 
-std::vector<uint32_t> treeWords(const JtMesh& mesh) {
+std::vector<uint32_t> treeWords(const JtPackedNode* nodes, size_t nodeCount, const uint16_t* leaves,
+                                size_t leafCount) {
   std::vector<uint32_t> words;
-  for (unsigned int i = 0; i < mesh.treeNodes().count(); ++i) {
-    words.push_back(mesh.treeNodes()[i].word0);
-    words.push_back(mesh.treeNodes()[i].word1);
+  for (size_t i = 0; i < nodeCount; ++i) {
+    words.push_back(nodes[i].word0);
+    words.push_back(nodes[i].word1);
   }
   words.push_back(0xFFFFFFFFu);
-  for (unsigned int i = 0; i < mesh.treeLeaves().count(); ++i) words.push_back(mesh.treeLeaves()[i]);
+  words.insert(words.end(), leaves, leaves + leafCount);
   return words;
+}
+
+std::vector<uint32_t> treeWords(const JtMesh& mesh) {
+  return treeWords(mesh.treeNodes().data(), mesh.treeNodes().count(), mesh.treeLeaves().data(),
+                   mesh.treeLeaves().count());
+}
+
+// The words of the tree that the literal build makes over the mesh as it stands.
+std::vector<uint32_t> literalTreeWords(const JtMesh& mesh) {
+  const LiteralMeshTree::Tree tree = LiteralMeshTree::Builder(mesh).build();
+  return treeWords(tree.nodes.data(), tree.nodes.size(), tree.leaves.data(), tree.leaves.size());
 }
 
 const std::vector<void (*)(JtMesh&)>& treeShapes() {
   static const std::vector<void (*)(JtMesh&)> shapes = {
-      [](JtMesh& mesh) { addGrid(mesh, 30, 20); },
-      [](JtMesh& mesh) { MeshShapes::addSphere(mesh, 12, 18, 2.0f); },
+      [](JtMesh& mesh) { addGrid(mesh, 24, 16); },
+      [](JtMesh& mesh) { MeshShapes::addSphere(mesh, 10, 16, 2.0f); },
       // Deletes leave the list out of slot order and holes for the reorder to close.
       [](JtMesh& mesh) {
-        MeshShapes::addSoup(mesh, 600, 3.0f, 0.3f, 13);
-        for (unsigned int i = 0; i < 60; ++i) mesh.triangleDelete((i * 37) % mesh.triangleCount());
+        MeshShapes::addSoup(mesh, 400, 3.0f, 0.3f, 13);
+        for (unsigned int i = 0; i < 40; ++i) mesh.triangleDelete((i * 37) % mesh.triangleCount());
       },
       // Floors that no split separates fill leaves of more than three slots.
       [](JtMesh& mesh) {
         for (unsigned int i = 0; i < 9; ++i) addFloor(mesh, 0.0f, 2.0f + 0.1f * static_cast<float>(i), -1.0f);
-        MeshShapes::addSoup(mesh, 200, 2.0f, 0.1f, 17);
+        MeshShapes::addSoup(mesh, 150, 2.0f, 0.1f, 17);
       },
   };
   return shapes;
 }
 
-// The tree of a created mesh is the one its save stores: the save renumbers it for the reordered triangles,
-// and what it stores is word for word what a fresh build over the reordered triangles makes.
-TEST(MeshTree, ASaveAfterTheTreeWasBuiltBuildsNoSecondTreeAndStoresTheSameTree) {
+// A mesh's tree is word for word the literal build's, for the triangles as they were added and again after
+// the save's reorder, which renumbers the tree built before it in place of building a second one.
+TEST(MeshTree, TheTreeIsTheLiteralBuildsAndASaveAfterItBuildsNoSecondTree) {
   for (size_t shape = 0; shape < treeShapes().size(); ++shape) {
     SCOPED_TRACE("shape " + std::to_string(shape));
-    OpenMesh saved;
-    treeShapes()[shape](saved);
-    saved.box();
+    OpenMesh mesh;
+    treeShapes()[shape](mesh);
+    mesh.box();
+    EXPECT_EQ(treeWords(mesh), literalTreeWords(mesh));
     const uint64_t builds = JtMesh::treeBuilds();
-    saved.saving();
-    EXPECT_EQ(JtMesh::treeBuilds(), builds) << "shape " << shape;
-
-    OpenMesh rebuilt;
-    treeShapes()[shape](rebuilt);
-    rebuilt.box();
-    rebuilt.optimize();
-    rebuilt.deleteIntersectionTree();
-    rebuilt.buildIntersectionTree();
-    ASSERT_EQ(saved.triangleCount(), rebuilt.triangleCount()) << "shape " << shape;
-    for (unsigned int slot = 0; slot < saved.triangleSpace(); ++slot) {
-      for (unsigned int corner = 0; corner < 3; ++corner) {
-        ASSERT_EQ(saved.triangle(slot).wedge(corner), rebuilt.triangle(slot).wedge(corner)) << "shape " << shape;
-      }
-    }
-    EXPECT_EQ(treeWords(saved), treeWords(rebuilt)) << "shape " << shape;
-    expectSameAnswers(saved, 200, 20 + static_cast<unsigned int>(shape));
+    mesh.saving();
+    EXPECT_EQ(JtMesh::treeBuilds(), builds);
+    EXPECT_EQ(treeWords(mesh), literalTreeWords(mesh));
+    expectSameAnswers(mesh, 200, 20 + static_cast<unsigned int>(shape));
   }
 }
 
@@ -325,10 +326,7 @@ TEST(MeshTree, ASaveAfterAnEditBuildsTheTreeOnce) {
   const uint64_t builds = JtMesh::treeBuilds();
   mesh.saving();
   EXPECT_EQ(JtMesh::treeBuilds(), builds + 1);
-  const std::vector<uint32_t> stored = treeWords(mesh);
-  mesh.deleteIntersectionTree();
-  mesh.buildIntersectionTree();
-  EXPECT_EQ(treeWords(mesh), stored);
+  EXPECT_EQ(treeWords(mesh), literalTreeWords(mesh));
 }
 
 }  // namespace

@@ -136,13 +136,17 @@ bool Box3f::intersects(const Rayf& ray, float& near, float& far) const {
 bool Box3f::intersects(const Vec3<float>* points, unsigned int count) const {
   uint32_t all = 0x3F;
   uint32_t any = 0;
+  bool pointInside = false;
   for (unsigned int i = 0; i < count; ++i) {
     const uint32_t code = outcode(points[i], *this);
     all &= code;
     any |= code;
+    pointInside |= code == 0;
   }
   if (all != 0) return false;
-  if (any == 0) return true;
+  // A point inside every face stays through every clip, and a face with points beyond it cuts the polygon at
+  // least twice: each clip keeps at least three points.
+  if (pointInside) return true;
 
   ClipPoint* listA = sharedListA;
   ClipPoint* listB = sharedListB;

@@ -155,6 +155,8 @@ TEST(BoxTest, PolygonsAgainstTheBox) {
       {"on the z min face (inside)", {{0.2f, 0.2f, 0.0f}, {0.8f, 0.2f, 0.0f}, {0.5f, 0.8f, 0.0f}}, true},
       {"inside", {{0.2f, 0.2f, 0.2f}, {0.8f, 0.2f, 0.5f}, {0.5f, 0.8f, 0.7f}}, true},
       {"crossing a face", {{0.5f, 0.5f, 0.5f}, {3.0f, 0.5f, 0.5f}, {3.0f, 0.6f, 0.5f}}, true},
+      {"one corner in, across one face", {{0.9f, 0.5f, 0.5f}, {3.0f, 0.1f, 0.5f}, {3.0f, 0.9f, 0.9f}}, true},
+      {"a segment across one face", {{0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 3.0f}}, true},
       {"large, through the middle", {{-5.0f, -5.0f, 0.5f}, {5.0f, -5.0f, 0.5f}, {0.0f, 5.0f, 0.5f}}, true},
       // Every point outside, no single face rejects it, yet it passes beside the corner.
       {"beside a corner", {{1.5f, 0.6f, 0.5f}, {0.6f, 1.5f, 0.5f}, {1.5f, 1.5f, 0.5f}}, false},

@@ -220,7 +220,7 @@ class JKWORLD_API JtMesh : public JtGeom {
 
  private:
   struct BinNode;
-  struct SavedSplitData;
+  struct TreeSplitter;
 
   void addFace(const Maths::Vec3<float> corners[4], const Maths::Vec3<float>& normal, unsigned int color,
                unsigned int surface);
@@ -228,8 +228,6 @@ class JKWORLD_API JtMesh : public JtGeom {
   void initTrianglesAndBox();
   // Brings the mesh up to date once, whichever thread asks first.
   void refresh();
-  void subdivide(BinNode& parent, unsigned int side, const Maths::Box3f& box, unsigned int depth, unsigned int axis,
-                 const Utils::Vector<uint16_t>& list, SavedSplitData saved);
   void packNode(const BinNode& root);
   unsigned int packLeaf(const BinNode& leaf);
   // Whether the tree is the one this process built over the live triangles, box and set-up as they stand.
