@@ -338,6 +338,16 @@ void JtMesh::renumberTree(const std::vector<uint16_t>& newSlots) {
   forgetRayIndex();
 }
 
+void JtMesh::countPacked(const BinNode& node, uint32_t& nodeCount, uint32_t& listedSlots) {
+  ++nodeCount;
+  if (node.leaf) {
+    if (node.slots.size() > kLeafTriangles) listedSlots += static_cast<uint32_t>(node.slots.size());
+    return;
+  }
+  countPacked(*node.child[0], nodeCount, listedSlots);
+  countPacked(*node.child[1], nodeCount, listedSlots);
+}
+
 unsigned int JtMesh::packLeaf(const BinNode& leaf) {
   const unsigned int count = static_cast<unsigned int>(leaf.slots.size());
   JtPackedNode node;
@@ -355,8 +365,12 @@ unsigned int JtMesh::packLeaf(const BinNode& leaf) {
 }
 
 // Each inner node's children take the next two indices as the walk reaches it, leaves packed at once and
-// inner nodes reserved; the walk goes down the low side first.
+// inner nodes reserved; the walk goes down the low side first. The tables take their full size at once.
 void JtMesh::packNode(const BinNode& root) {
+  uint32_t nodeCount = 0, listedSlots = 0;
+  countPacked(root, nodeCount, listedSlots);
+  nodes_.resizeFor(nodes_.count() + nodeCount);
+  leaves_.resizeFor(leaves_.count() + listedSlots);
   if (root.leaf) {
     packLeaf(root);
     return;

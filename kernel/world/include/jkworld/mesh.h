@@ -229,6 +229,7 @@ class JKWORLD_API JtMesh : public JtGeom {
   // Brings the mesh up to date once, whichever thread asks first.
   void refresh();
   void packNode(const BinNode& root);
+  static void countPacked(const BinNode& node, uint32_t& nodeCount, uint32_t& listedSlots);
   unsigned int packLeaf(const BinNode& leaf);
   // Whether the tree is the one this process built over the live triangles, box and set-up as they stand.
   bool treeCurrent() const;
