@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <typeinfo>
 #include <vector>
 
 #include "jkkb/concept.h"
@@ -25,6 +26,18 @@ namespace {
 constexpr unsigned int kFailure = 0x80000000u;
 
 bool hasText(const char* text) { return text && *text; }
+
+// The kind of a loaded object. Its kernel class is its C++ class's, so the lookup by name is made once for each
+// class a thread meets in a row.
+const KindRow* kindOfLoaded(const JtStorableBase& object) {
+  thread_local const std::type_info* lastClass = nullptr;
+  thread_local const KindRow* lastKind = nullptr;
+  const std::type_info& objectClass = typeid(object);
+  if (lastClass && *lastClass == objectClass) return lastKind;
+  lastKind = kindOfKernelClass(object.className());
+  lastClass = &objectClass;
+  return lastKind;
+}
 
 // The concept that names the object; null for an unnamed object.
 JtOIDRef<JtConcept> namingConcept(const JtOIDRefBase& object) {
@@ -125,7 +138,8 @@ bool ObjectBase::valid() const { return impl_ && impl_->pinned().valid(); }
 
 unsigned int ObjectBase::type() const {
   if (!impl_) return 0;
-  const KindRow* kind = kindOfKernelClass(impl_->kernelClass());
+  const JtProtectorBase pin = impl_->pinned();
+  const KindRow* kind = pin.valid() ? kindOfLoaded(**pin) : nullptr;
   return kind ? kind->classType : 0;
 }
 
