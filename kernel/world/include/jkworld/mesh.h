@@ -141,7 +141,8 @@ class JKWORLD_API JtMesh : public JtGeom {
   void addRod(const Maths::Vec3<float>& from, const Maths::Vec3<float>& to, float radius,
               const JtOIDRef<JtSurface>& surface);
   // Orders the live triangles for a ten-wedge cache, keeping the list and the free list on the same triangles;
-  // rebuilds the tree of an intersectable mesh.
+  // an intersectable mesh's tree is renumbered for the new order when it was built over the triangles as they
+  // stand, else built again.
   void optimize();
   void initTrees() { meshFlags_ |= kNeedsInit; }
   void needsInit() { meshFlags_ |= kNeedsInit; }
