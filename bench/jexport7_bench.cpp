@@ -3,13 +3,10 @@
 // against assimp reading the same file alone. The export's phases (load, validation, walk, save) are told
 // apart by what the exporter asks of the host: the progress bar starts after the validation, is updated at
 // every node of the walk (the scene's last node is an empty one, so its update marks the end of the meshes),
-// and ends after the save.
+// and ends after the save. assimp reads first, while the heap is still small, so that its peak is its own.
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <assimp/Importer.hpp>
 #include <chrono>
@@ -24,157 +21,17 @@
 #include "maxsdk/plugin_library.h"
 #include "maxsdk/prompter.h"
 #include "maxsdk/scene_export.h"
+#include "export_scene.h"
 #include "maxsdk/scene_presentation.h"
 #include "phase_meter.h"
-#include "scratch_folder.h"
-
-extern char** environ;
 
 namespace {
 
+using ExportScene::kColumns;
+using ExportScene::kMeshes;
+using ExportScene::kRows;
+
 using Clock = std::chrono::steady_clock;
-
-constexpr int kMeshes = 100;
-constexpr int kColumns = 100, kRows = 50;  // squares of one mesh: 10^4 triangles
-
-template <class T>
-void append(std::string& bytes, const std::vector<T>& values) {
-  bytes.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
-}
-
-// A 64 x 64 map of four colours, as an uncompressed PNG (stored deflate blocks).
-std::string mapPng() {
-  auto word = [](std::string& out, uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>(value >> shift & 0xFF);
-  };
-  auto crc = [](const std::string& bytes) {
-    uint32_t c = 0xFFFFFFFFu;
-    for (unsigned char b : bytes) {
-      c ^= b;
-      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    }
-    return c ^ 0xFFFFFFFFu;
-  };
-  auto chunk = [&](std::string& out, const char* type, const std::string& data) {
-    word(out, static_cast<uint32_t>(data.size()));
-    const std::string body = type + data;
-    out += body;
-    word(out, crc(body));
-  };
-  std::string raw;
-  for (int y = 0; y < 64; ++y) {
-    raw += '\0';
-    for (int x = 0; x < 64; ++x) {
-      raw += static_cast<char>(x < 32 ? 255 : 0);
-      raw += static_cast<char>(y < 32 ? 255 : 0);
-      raw += static_cast<char>(128);
-    }
-  }
-  std::string zlib = "\x78\x01";
-  for (size_t at = 0; at < raw.size(); at += 65535) {
-    const size_t length = std::min<size_t>(65535, raw.size() - at);
-    zlib += static_cast<char>(at + length == raw.size() ? 1 : 0);
-    zlib += static_cast<char>(length & 0xFF);
-    zlib += static_cast<char>(length >> 8);
-    zlib += static_cast<char>(~length & 0xFF);
-    zlib += static_cast<char>((~length >> 8) & 0xFF);
-    zlib += raw.substr(at, length);
-  }
-  uint32_t a = 1, b = 0;
-  for (unsigned char c : raw) {
-    a = (a + c) % 65521;
-    b = (b + a) % 65521;
-  }
-  word(zlib, b << 16 | a);
-  std::string png = "\x89PNG\r\n\x1a\n";
-  std::string header;
-  word(header, 64);
-  word(header, 64);
-  header += std::string("\x08\x02\x00\x00\x00", 5);
-  chunk(png, "IHDR", header);
-  chunk(png, "IDAT", zlib);
-  chunk(png, "IEND", "");
-  return png;
-}
-
-// The scene: "scene.gltf" with its buffer "scene.bin" and map "tiles.png" in the folder; every mesh is a grid
-// of squares with texture coordinates, each placed apart from the others.
-void writeScene(const ScratchFolder& folder, const std::string& base) {
-  std::vector<float> positions, uvs;
-  for (int y = 0; y <= kRows; ++y) {
-    for (int x = 0; x <= kColumns; ++x) {
-      positions.insert(positions.end(), {x * 0.1f, y * 0.1f, 0.05f * ((x + y) % 3)});
-      uvs.insert(uvs.end(), {x / float(kColumns), y / float(kRows)});
-    }
-  }
-  std::vector<uint16_t> indices;
-  for (int y = 0; y < kRows; ++y) {
-    for (int x = 0; x < kColumns; ++x) {
-      const auto corner = static_cast<uint16_t>(y * (kColumns + 1) + x);
-      const auto above = static_cast<uint16_t>(corner + kColumns + 1);
-      indices.insert(indices.end(), {corner, uint16_t(corner + 1), uint16_t(above + 1), corner, uint16_t(above + 1),
-                                     above});
-    }
-  }
-  std::string buffer;
-  append(buffer, positions);
-  const size_t uvsAt = buffer.size();
-  append(buffer, uvs);
-  const size_t indicesAt = buffer.size();
-  append(buffer, indices);
-  std::ofstream(folder.file("scene.bin"), std::ios::binary) << buffer;
-  std::ofstream(folder.file("tiles.png"), std::ios::binary) << mapPng();
-
-  const size_t vertices = positions.size() / 3;
-  std::string nodes = "{\"name\":\"ZONE_Bench\",\"children\":[";
-  for (int i = 1; i <= kMeshes + 3; ++i) nodes += (i > 1 ? "," : "") + std::to_string(i);
-  nodes += "]}";
-  std::string meshes;
-  for (int i = 0; i < kMeshes; ++i) {
-    nodes += ",{\"name\":\"Grid" + std::to_string(i) + "\",\"mesh\":" + std::to_string(i) + ",\"translation\":[" +
-             std::to_string((i % 10) * 12) + "," + std::to_string((i / 10) * 6) + ",0]}";
-    meshes += std::string(i ? "," : "") +
-              "{\"primitives\":[{\"attributes\":{\"POSITION\":0,\"TEXCOORD_0\":1},\"indices\":2,\"material\":0}]}";
-  }
-  nodes += ",{\"name\":\"camera\",\"camera\":0,\"translation\":[60,30,80]}";
-  nodes += ",{\"name\":\"Lamp\",\"translation\":[60,30,20],\"extensions\":{\"KHR_lights_punctual\":{\"light\":0}}}";
-  nodes += ",{\"name\":\"End\"}";
-  const std::string json =
-      "{\"asset\":{\"version\":\"2.0\"},\"extensionsUsed\":[\"KHR_lights_punctual\"],"
-      "\"extensions\":{\"KHR_lights_punctual\":{\"lights\":[{\"type\":\"point\",\"intensity\":2,\"range\":100}]}},"
-      "\"scene\":0,\"scenes\":[{\"nodes\":[0],\"extras\":{\"DoBatchExport\":\"yes\",\"JBaseFilename\":\"" + base +
-      "\"}}],\"nodes\":[" + nodes + "],\"meshes\":[" + meshes +
-      "],\"cameras\":[{\"type\":\"perspective\",\"perspective\":{\"yfov\":0.8,\"znear\":0.1,\"zfar\":500}}],"
-      "\"materials\":[{\"name\":\"Tiles\",\"pbrMetallicRoughness\":{\"baseColorTexture\":{\"index\":0}}}],"
-      "\"textures\":[{\"source\":0}],\"images\":[{\"uri\":\"tiles.png\"}],"
-      "\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"count\":" + std::to_string(vertices) +
-      ",\"type\":\"VEC3\",\"min\":[0,0,0],\"max\":[10,5,0.1]},{\"bufferView\":1,\"componentType\":5126,\"count\":" +
-      std::to_string(vertices) + ",\"type\":\"VEC2\"},{\"bufferView\":2,\"componentType\":5123,\"count\":" +
-      std::to_string(indices.size()) + ",\"type\":\"SCALAR\"}],"
-      "\"bufferViews\":[{\"buffer\":0,\"byteOffset\":0,\"byteLength\":" + std::to_string(uvsAt) +
-      "},{\"buffer\":0,\"byteOffset\":" + std::to_string(uvsAt) + ",\"byteLength\":" +
-      std::to_string(indicesAt - uvsAt) + "},{\"buffer\":0,\"byteOffset\":" + std::to_string(indicesAt) +
-      ",\"byteLength\":" + std::to_string(buffer.size() - indicesAt) + "}],"
-      "\"buffers\":[{\"byteLength\":" + std::to_string(buffer.size()) + ",\"uri\":\"scene.bin\"}]}";
-  std::ofstream(folder.file("scene.gltf"), std::ios::binary) << json;
-}
-
-bool makeBase(const std::string& path) {
-  std::vector<std::string> words{JDS_PROGRAM, "newfile", path};
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t child = 0;
-  int status = -1;
-  if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(child, &status, 0);
-  posix_spawn_file_actions_destroy(&actions);
-  return status == 0;
-}
 
 // The host's scene as the exporter sees it, noting when the progress bar starts, is last updated and ends.
 class TimedHost : public Interface {
@@ -232,8 +89,8 @@ struct Fixture {
   Fixture() : folder("jexport7-bench") {
     std::string error;
     plugin = MaxHost::PluginLibrary::load(JEXPORT7_PLUGIN, error);
-    if (!plugin || !makeBase(folder.file("base.j"))) return;
-    writeScene(folder, folder.path() + "/base.j");
+    if (!plugin || !ExportScene::makeBase(JDS_PROGRAM, folder.file("base.j"))) return;
+    ExportScene::writeScene(folder, folder.path() + "/base.j");
     ready = true;
   }
   ScratchFolder folder;
@@ -246,6 +103,26 @@ Fixture& fixture() {
   static Fixture made;
   return made;
 }
+
+void BM_AssimpReadsTheSameFile(benchmark::State& state) {
+  Fixture& f = fixture();
+  if (!f.ready) {
+    state.SkipWithError("no scene");
+    return;
+  }
+  const std::string scenePath = f.folder.path() + "/scene.gltf";
+  for (auto _ : state) {
+    Phase read = measure([&] {
+      Assimp::Importer importer;
+      const aiScene* scene = importer.ReadFile(scenePath, aiProcess_ValidateDataStructure);
+      benchmark::DoNotOptimize(scene);
+      if (!scene || scene->mNumMeshes != kMeshes) state.SkipWithError("assimp could not read the scene");
+    });
+    state.counters["peak_MB"] = read.peakMegabytes;
+    state.counters["process_peak_MB"] = statusKilobytes("VmHWM") / 1024;
+  }
+}
+BENCHMARK(BM_AssimpReadsTheSameFile)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void BM_ExportThroughTheHost(benchmark::State& state) {
   Fixture& f = fixture();
@@ -286,6 +163,7 @@ void BM_ExportThroughTheHost(benchmark::State& state) {
     save = secondsBetween(host->lastUpdate, host->ended);
     state.counters["peak_MB"] = whole.peakMegabytes;
     state.counters["process_peak_MB"] = statusKilobytes("VmHWM") / 1024;
+    state.counters["database_MB"] = ExportScene::fileMegabytes(output);
   }
   MaxHost::setPrompter(nullptr);
   state.counters["load_s"] = load;
@@ -296,24 +174,5 @@ void BM_ExportThroughTheHost(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportThroughTheHost)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-void BM_AssimpReadsTheSameFile(benchmark::State& state) {
-  Fixture& f = fixture();
-  if (!f.ready) {
-    state.SkipWithError("no scene");
-    return;
-  }
-  const std::string scenePath = f.folder.path() + "/scene.gltf";
-  for (auto _ : state) {
-    Phase read = measure([&] {
-      Assimp::Importer importer;
-      const aiScene* scene = importer.ReadFile(scenePath, aiProcess_ValidateDataStructure);
-      benchmark::DoNotOptimize(scene);
-      if (!scene || scene->mNumMeshes != kMeshes) state.SkipWithError("assimp could not read the scene");
-    });
-    state.counters["peak_MB"] = read.peakMegabytes;
-    state.counters["process_peak_MB"] = statusKilobytes("VmHWM") / 1024;
-  }
-}
-BENCHMARK(BM_AssimpReadsTheSameFile)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

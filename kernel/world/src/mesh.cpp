@@ -238,6 +238,7 @@ unsigned int JtMesh::triangleAdd(unsigned int w0, unsigned int w1, unsigned int 
   }
   triangleRefWedges(slot);
   meshFlags_ |= kNeedsInit;
+  treeBuiltHere_ = false;
   return list_.add(static_cast<uint16_t>(slot));
 }
 
@@ -250,6 +251,7 @@ void JtMesh::triangleDelete(unsigned int position) {
   triangles_[slot].nextFree(firstFreeTriangle_);
   firstFreeTriangle_ = slot;
   meshFlags_ |= kNeedsInit;
+  treeBuiltHere_ = false;
 }
 
 void JtMesh::triangleSetSurface(unsigned int position, unsigned int surface) {
@@ -328,6 +330,13 @@ void JtMesh::optimize() {
     if (live[slot]) ordered.push_back(triangles_[slot]);
   }
   const std::vector<unsigned int> order = cacheOrder(ordered, vertices_.wedgeCount());
+  std::vector<uint16_t> newSlots(triangles_.count(), 0);
+  for (uint32_t slot = 0, position = 0; slot < triangles_.count(); ++slot) {
+    if (live[slot]) newSlots[slot] = static_cast<uint16_t>(position++);
+  }
+  std::vector<uint16_t> placed(order.size(), 0);
+  for (unsigned int i = 0; i < order.size(); ++i) placed[order[i]] = static_cast<uint16_t>(i);
+  for (uint16_t& slot : newSlots) slot = placed[slot];
   triangles_.clear();
   list_.clear();
   for (unsigned int i = 0; i < order.size(); ++i) {
@@ -335,12 +344,14 @@ void JtMesh::optimize() {
     list_.add(static_cast<uint16_t>(i));
   }
   firstFreeTriangle_ = kNoTriangle;
-  if (caps() & kIntersectable) {
+  if (!(caps() & kIntersectable)) {
+    forgetRayIndex();
+  } else if (treeCurrent()) {
+    renumberTree(newSlots);
+  } else {
     deleteIntersectionTree();
     if (meshFlags_ & kNeedsInit) init();
     buildIntersectionTree();
-  } else {
-    forgetRayIndex();
   }
 }
 
@@ -386,6 +397,7 @@ void JtMesh::init() {
 }
 
 void JtMesh::initTrianglesAndBox() {
+  treeBuiltHere_ = false;
   for (uint32_t i = 0; i < list_.count(); ++i) triangles_[list_[i]].init(vertices_);
   if (vertices_.vertexCount() > 1) {
     Maths::Box3f box;
@@ -500,6 +512,7 @@ unsigned int JtMesh::unpack(DStream& stream) {
   nodes_ = read.nodes_;
   leaves_ = read.leaves_;
   vertices_ = read.vertices_;
+  treeBuiltHere_ = false;
   forgetRayIndex();
   return 0;
 }

@@ -1,6 +1,9 @@
 // The intersection tree of a mesh: triangle set-up and ray tests, the build of a temporary binary tree with
 // quarter-point splits, its packing into JtPackedNode words, and ray queries through the in-memory index made
 // from it or, failing that, the iterative traversal of the tree itself.
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -21,6 +24,8 @@ const unsigned int kMostPending = 13;
 const unsigned int kLeafTriangles = 3;
 const float kGrowth = 0.001f;
 
+std::atomic<uint64_t> treeBuildCount{0};
+
 float cross2(float ax, float ay, float bx, float by) { return ax * by - ay * bx; }
 
 float splitOf(const JtPackedNode& node) {
@@ -36,21 +41,118 @@ struct JtMesh::BinNode {
   bool leaf = true;
   unsigned int axis = 0;
   float split = 0.0f;
-  Utils::Vector<uint16_t> slots;
+  std::vector<uint16_t> slots;
   std::unique_ptr<BinNode> child[2];
 };
 
-// The last split made on each axis along the current path; each level of the build works on its own copy.
-struct JtMesh::SavedSplitData {
-  struct Entry {
-    Utils::Vector<uint16_t> low;
-    Utils::Vector<uint16_t> high;
+// The build of the temporary tree. A node tries the quarter points of its box on its axis and keeps the split
+// whose sides hold the most equal counts of triangles touching them; it stays a leaf when that split sorts
+// its triangles as the last split on the same axis along its path did. Each triangle's corners are gathered
+// once. Whether a triangle touches a side needs the clip of the triangle against the side's grown box only
+// when the triangle crosses the face that the split moved: a triangle of a node's list touches the node's
+// grown box, and the clip against a box that differs from it in one face that no corner is beyond clips
+// against the same faces in the same order, with the same answer.
+struct JtMesh::TreeSplitter {
+  struct Corners {
+    Maths::Vec3<float> at[3];
+  };
+  struct Split {
+    std::vector<uint16_t> low;
+    std::vector<uint16_t> high;
     Maths::Box3f lowBox;
     Maths::Box3f highBox;
     float split = 0.0f;
-    bool valid = false;
   };
-  Entry axes[3];
+  // The last split made on each axis along the path to a node, or null.
+  using History = std::array<const Split*, 3>;
+
+  explicit TreeSplitter(const JtMesh& mesh) : corners(mesh.triangles_.count()) {
+    for (uint32_t i = 0; i < mesh.list_.count(); ++i) {
+      const JtTriangle& t = mesh.triangles_[mesh.list_[i]];
+      for (unsigned int corner = 0; corner < 3; ++corner) {
+        corners[mesh.list_[i]].at[corner] = mesh.vertices_.vertexRef(mesh.vertices_.wedgeRef(t.wedge(corner)).vertex());
+      }
+    }
+  }
+
+  // The children of a node whose list did not come from a test against its box test every triangle in full.
+  void subdivide(BinNode& parent, unsigned int side, const Maths::Box3f& box, unsigned int depth, unsigned int axis,
+                 const std::vector<uint16_t>& list, const History& history, bool listTouchesBox) {
+    BinNode* node = new BinNode;
+    parent.child[side].reset(node);
+    if (list.size() <= kLeafTriangles || depth >= kMostDepth) {
+      node->slots = list;
+      return;
+    }
+    Split best, candidate;
+    size_t bestImbalance = 0;
+    for (unsigned int j = 1; j <= 3; ++j) {
+      candidate.split = box.min[axis] + static_cast<float>(j) * (box.max[axis] - box.min[axis]) * 0.25f;
+      candidate.lowBox = box;
+      candidate.highBox = box;
+      candidate.lowBox.max[axis] = candidate.split;
+      candidate.highBox.min[axis] = candidate.split;
+      sort(list, box, axis, listTouchesBox, candidate);
+      const size_t lows = candidate.low.size(), highs = candidate.high.size();
+      const size_t imbalance = lows > highs ? lows - highs : highs - lows;
+      if (j == 1 || imbalance < bestImbalance) {
+        std::swap(best, candidate);
+        bestImbalance = imbalance;
+      }
+    }
+    const Split* last = history[axis];
+    if (last && best.low == last->low && best.high == last->high) {
+      node->slots = list;
+      return;
+    }
+    History next = history;
+    next[axis] = &best;
+    node->leaf = false;
+    node->axis = axis;
+    node->split = best.split;
+    const unsigned int nextAxis = (axis + 1) % 3;
+    subdivide(*node, 0, best.lowBox, depth + 1, nextAxis, best.low, next, true);
+    subdivide(*node, 1, best.highBox, depth + 1, nextAxis, best.high, next, true);
+  }
+
+  // The triangles of the list that touch each side of the split, in the list's order.
+  void sort(const std::vector<uint16_t>& list, const Maths::Box3f& box, unsigned int axis, bool listTouchesBox,
+            Split& split) const {
+    split.low.clear();
+    split.high.clear();
+    const Maths::Box3f grown = box.expandBy(kGrowth);
+    const Maths::Box3f lowGrown = split.lowBox.expandBy(kGrowth);
+    const Maths::Box3f highGrown = split.highBox.expandBy(kGrowth);
+    // A corner is beyond the low side's top at lowTop or above, and within both boxes' tops below below lowClear;
+    // beyond the high side's bottom below highBottom, and within both bottoms from highClear.
+    const float lowTop = lowGrown.max[axis];
+    const float lowClear = std::min(lowTop, grown.max[axis]);
+    const float highBottom = highGrown.min[axis];
+    const float highClear = std::max(highBottom, grown.min[axis]);
+    const bool quick = listTouchesBox && !std::isnan(lowClear) && !std::isnan(highClear) && !std::isnan(lowTop) &&
+                       !std::isnan(highBottom) && !std::isnan(grown.max[axis]) && !std::isnan(grown.min[axis]);
+    for (const uint16_t slot : list) {
+      const Maths::Vec3<float>* at = corners[slot].at;
+      const float a = at[0][axis], b = at[1][axis], c = at[2][axis];
+      if (!quick) {
+        if (lowGrown.intersects(at, 3)) split.low.push_back(slot);
+        if (highGrown.intersects(at, 3)) split.high.push_back(slot);
+        continue;
+      }
+      if (!(a >= lowClear) && !(b >= lowClear) && !(c >= lowClear)) {
+        split.low.push_back(slot);
+      } else if (!(a >= lowTop && b >= lowTop && c >= lowTop) && lowGrown.intersects(at, 3)) {
+        split.low.push_back(slot);
+      }
+      if (!(a < highClear) && !(b < highClear) && !(c < highClear)) {
+        split.high.push_back(slot);
+      } else if (!(a < highBottom && b < highBottom && c < highBottom) && highGrown.intersects(at, 3)) {
+        split.high.push_back(slot);
+      }
+    }
+  }
+
+  std::vector<Corners> corners;
 };
 
 // Triangles ---------------------------------------------------------------------------------------------------
@@ -183,6 +285,7 @@ float JtPackedNode::split() const {
 
 void JtMesh::deleteIntersectionTree() {
   meshFlags_ &= ~kTreeBuilt;
+  treeBuiltHere_ = false;
   nodes_.clear();
   leaves_.clear();
   forgetRayIndex();
@@ -200,61 +303,53 @@ void JtMesh::buildIntersectionTree() {
     Maths::Box3f high = box_;
     low.max.z = root.split;
     high.min.z = root.split;
-    subdivide(root, 0, low, 1, 0, list_, SavedSplitData());
-    subdivide(root, 1, high, 1, 0, list_, SavedSplitData());
+    TreeSplitter splitter(*this);
+    const std::vector<uint16_t> all(list_.data(), list_.data() + list_.count());
+    splitter.subdivide(root, 0, low, 1, 0, all, TreeSplitter::History{}, false);
+    splitter.subdivide(root, 1, high, 1, 0, all, TreeSplitter::History{}, false);
   }
   packNode(root);
   forgetRayIndex();
+  treeBuiltHere_ = true;
+  treeBuildCount.fetch_add(1, std::memory_order_relaxed);
   __atomic_fetch_or(&meshFlags_, kTreeBuilt, __ATOMIC_RELAXED);
 }
 
-void JtMesh::subdivide(BinNode& parent, unsigned int side, const Maths::Box3f& box, unsigned int depth,
-                       unsigned int axis, const Utils::Vector<uint16_t>& list, SavedSplitData saved) {
-  BinNode* node = new BinNode;
-  parent.child[side].reset(node);
-  if (list.count() <= kLeafTriangles || depth >= kMostDepth) {
-    node->slots = list;
+uint64_t JtMesh::treeBuilds() { return treeBuildCount.load(std::memory_order_relaxed); }
+
+bool JtMesh::treeCurrent() const {
+  return treeBuiltHere_ && (meshFlags_ & kTreeBuilt) != 0 && (meshFlags_ & kNeedsInit) == 0;
+}
+
+void JtMesh::renumberTree(const std::vector<uint16_t>& newSlots) {
+  for (uint32_t i = 0; i < nodes_.count(); ++i) {
+    JtPackedNode& node = nodes_[i];
+    const unsigned int count = node.count();
+    if (!node.leaf() || count == 0) continue;
+    uint16_t inlineSlots[3] = {static_cast<uint16_t>(node.firstSlot()), static_cast<uint16_t>(node.word1),
+                               static_cast<uint16_t>(node.word1 >> 16)};
+    uint16_t* slots = count <= kLeafTriangles ? inlineSlots : leaves_.data() + node.word1;
+    for (unsigned int k = 0; k < count; ++k) slots[k] = newSlots[slots[k]];
+    std::sort(slots, slots + count);
+    node.word0 = static_cast<uint32_t>(slots[0]) << 16 | count << 1 | 1;
+    if (count == 2) node.word1 = slots[1];
+    if (count == 3) node.word1 = slots[1] | static_cast<uint32_t>(slots[2]) << 16;
+  }
+  forgetRayIndex();
+}
+
+void JtMesh::countPacked(const BinNode& node, uint32_t& nodeCount, uint32_t& listedSlots) {
+  ++nodeCount;
+  if (node.leaf) {
+    if (node.slots.size() > kLeafTriangles) listedSlots += static_cast<uint32_t>(node.slots.size());
     return;
   }
-  SavedSplitData::Entry best;
-  unsigned int bestImbalance = 0;
-  for (unsigned int j = 1; j <= 3; ++j) {
-    SavedSplitData::Entry candidate;
-    candidate.split = box.min[axis] + static_cast<float>(j) * (box.max[axis] - box.min[axis]) * 0.25f;
-    candidate.lowBox = box;
-    candidate.highBox = box;
-    candidate.lowBox.max[axis] = candidate.split;
-    candidate.highBox.min[axis] = candidate.split;
-    for (uint32_t i = 0; i < list.count(); ++i) {
-      const JtTriangle& t = triangles_[list[i]];
-      if (t.boxIntersect(vertices_, candidate.lowBox)) candidate.low.add(list[i]);
-      if (t.boxIntersect(vertices_, candidate.highBox)) candidate.high.add(list[i]);
-    }
-    const unsigned int lows = candidate.low.count();
-    const unsigned int highs = candidate.high.count();
-    const unsigned int imbalance = lows > highs ? lows - highs : highs - lows;
-    if (j == 1 || imbalance < bestImbalance) {
-      best = candidate;
-      bestImbalance = imbalance;
-    }
-  }
-  SavedSplitData::Entry& last = saved.axes[axis];
-  if (last.valid && best.low.compare(last.low) == 0 && best.high.compare(last.high) == 0) {
-    node->slots = list;
-    return;
-  }
-  last = best;
-  last.valid = true;
-  node->leaf = false;
-  node->axis = axis;
-  node->split = best.split;
-  const unsigned int next = (axis + 1) % 3;
-  subdivide(*node, 0, best.lowBox, depth + 1, next, best.low, saved);
-  subdivide(*node, 1, best.highBox, depth + 1, next, best.high, saved);
+  countPacked(*node.child[0], nodeCount, listedSlots);
+  countPacked(*node.child[1], nodeCount, listedSlots);
 }
 
 unsigned int JtMesh::packLeaf(const BinNode& leaf) {
-  const unsigned int count = leaf.slots.count();
+  const unsigned int count = static_cast<unsigned int>(leaf.slots.size());
   JtPackedNode node;
   node.word0 = 1;
   node.word1 = 0;
@@ -270,8 +365,12 @@ unsigned int JtMesh::packLeaf(const BinNode& leaf) {
 }
 
 // Each inner node's children take the next two indices as the walk reaches it, leaves packed at once and
-// inner nodes reserved; the walk goes down the low side first.
+// inner nodes reserved; the walk goes down the low side first. The tables take their full size at once.
 void JtMesh::packNode(const BinNode& root) {
+  uint32_t nodeCount = 0, listedSlots = 0;
+  countPacked(root, nodeCount, listedSlots);
+  nodes_.resizeFor(nodes_.count() + nodeCount);
+  leaves_.resizeFor(leaves_.count() + listedSlots);
   if (root.leaf) {
     packLeaf(root);
     return;

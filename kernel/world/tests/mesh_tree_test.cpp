@@ -1,13 +1,16 @@
 // The intersection tree of meshes: the packed form of small trees and of leaves, the ray tests of single
-// triangles at their edges, and ray queries through the tree against a test of every triangle.
+// triangles at their edges, ray queries through the tree against a test of every triangle, and the tree against
+// the literal build, before a save and after it.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "jkworld/intersection.h"
 #include "jkworld/mesh.h"
 #include "jmaths/maths_manager.h"
+#include "literal_mesh_tree.h"
 #include "mesh_shapes.h"
 #include "store_test_support.h"
 
@@ -236,6 +239,94 @@ TEST(MeshTree, ARayAlongASplitPlaneFindsTheTrianglesOnIt) {
   ASSERT_TRUE(MeshShapes::bruteForce(mesh, mesh.vertices(), ray, 0, brute, 0.0f, kFar));
   ASSERT_TRUE(mesh.rayIntersect(ray, true, 0, tree, 0.0f, kFar));
   EXPECT_EQ(tree.dist(), brute.dist());
+}
+
+// Squares of a grid whose triangles share their corners' wedges, as an exporter's meshes do.
+void addGrid(JtMesh& mesh, unsigned int columns, unsigned int rows) {
+  std::vector<unsigned int> wedges;
+  for (unsigned int y = 0; y <= rows; ++y) {
+    for (unsigned int x = 0; x <= columns; ++x) {
+      const Vec3 p(0.1f * (static_cast<float>(x) - 0.5f * static_cast<float>(columns)),
+                   0.1f * (static_cast<float>(y) - 0.5f * static_cast<float>(rows)), 0.05f * static_cast<float>((x + y) % 3));
+      wedges.push_back(MeshShapes::cornerWedge(mesh, p, Vec3(0, 0, 1), 0.0f, 0.0f));
+    }
+  }
+  for (unsigned int y = 0; y < rows; ++y) {
+    for (unsigned int x = 0; x < columns; ++x) {
+      const unsigned int corner = y * (columns + 1) + x, above = corner + columns + 1;
+      mesh.triangleAdd(wedges[corner], wedges[corner + 1], wedges[above + 1], 0);
+      mesh.triangleAdd(wedges[corner], wedges[above + 1], wedges[above], 0);
+    }
+  }
+}
+
+std::vector<uint32_t> treeWords(const JtPackedNode* nodes, size_t nodeCount, const uint16_t* leaves,
+                                size_t leafCount) {
+  std::vector<uint32_t> words;
+  for (size_t i = 0; i < nodeCount; ++i) {
+    words.push_back(nodes[i].word0);
+    words.push_back(nodes[i].word1);
+  }
+  words.push_back(0xFFFFFFFFu);
+  words.insert(words.end(), leaves, leaves + leafCount);
+  return words;
+}
+
+std::vector<uint32_t> treeWords(const JtMesh& mesh) {
+  return treeWords(mesh.treeNodes().data(), mesh.treeNodes().count(), mesh.treeLeaves().data(),
+                   mesh.treeLeaves().count());
+}
+
+// The words of the tree that the literal build makes over the mesh as it stands.
+std::vector<uint32_t> literalTreeWords(const JtMesh& mesh) {
+  const LiteralMeshTree::Tree tree = LiteralMeshTree::Builder(mesh).build();
+  return treeWords(tree.nodes.data(), tree.nodes.size(), tree.leaves.data(), tree.leaves.size());
+}
+
+const std::vector<void (*)(JtMesh&)>& treeShapes() {
+  static const std::vector<void (*)(JtMesh&)> shapes = {
+      [](JtMesh& mesh) { addGrid(mesh, 24, 16); },
+      [](JtMesh& mesh) { MeshShapes::addSphere(mesh, 10, 16, 2.0f); },
+      // Deletes leave the list out of slot order and holes for the reorder to close.
+      [](JtMesh& mesh) {
+        MeshShapes::addSoup(mesh, 400, 3.0f, 0.3f, 13);
+        for (unsigned int i = 0; i < 40; ++i) mesh.triangleDelete((i * 37) % mesh.triangleCount());
+      },
+      // Floors that no split separates fill leaves of more than three slots.
+      [](JtMesh& mesh) {
+        for (unsigned int i = 0; i < 9; ++i) addFloor(mesh, 0.0f, 2.0f + 0.1f * static_cast<float>(i), -1.0f);
+        MeshShapes::addSoup(mesh, 150, 2.0f, 0.1f, 17);
+      },
+  };
+  return shapes;
+}
+
+// A mesh's tree is word for word the literal build's, for the triangles as they were added and again after
+// the save's reorder, which renumbers the tree built before it in place of building a second one.
+TEST(MeshTree, TheTreeIsTheLiteralBuildsAndASaveAfterItBuildsNoSecondTree) {
+  for (size_t shape = 0; shape < treeShapes().size(); ++shape) {
+    SCOPED_TRACE("shape " + std::to_string(shape));
+    OpenMesh mesh;
+    treeShapes()[shape](mesh);
+    mesh.box();
+    EXPECT_EQ(treeWords(mesh), literalTreeWords(mesh));
+    const uint64_t builds = JtMesh::treeBuilds();
+    mesh.saving();
+    EXPECT_EQ(JtMesh::treeBuilds(), builds);
+    EXPECT_EQ(treeWords(mesh), literalTreeWords(mesh));
+    expectSameAnswers(mesh, 200, 20 + static_cast<unsigned int>(shape));
+  }
+}
+
+TEST(MeshTree, ASaveAfterAnEditBuildsTheTreeOnce) {
+  OpenMesh mesh;
+  addGrid(mesh, 10, 10);
+  mesh.box();
+  addFloor(mesh, 3.0f, 1.0f);
+  const uint64_t builds = JtMesh::treeBuilds();
+  mesh.saving();
+  EXPECT_EQ(JtMesh::treeBuilds(), builds + 1);
+  EXPECT_EQ(treeWords(mesh), literalTreeWords(mesh));
 }
 
 }  // namespace

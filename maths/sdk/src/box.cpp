@@ -59,7 +59,7 @@ unsigned int clipAgainst(const Face& face, const Box3f& box, const ClipPoint* in
   unsigned int emitted = 0;
   for (unsigned int i = 0; i < count; ++i) {
     const ClipPoint& a = in[i];
-    const ClipPoint& b = in[(i + 1) % count];
+    const ClipPoint& b = in[i + 1 == count ? 0 : i + 1];
     const uint32_t aOutside = a.code & face.bit;
     if (!aOutside) out[emitted++] = a;
     if (aOutside != (b.code & face.bit)) {
@@ -72,9 +72,23 @@ unsigned int clipAgainst(const Face& face, const Box3f& box, const ClipPoint* in
   return emitted;
 }
 
+// How many points the clip by the face would give: each point inside and each crossing edge.
+unsigned int keptBy(const Face& face, const ClipPoint* in, unsigned int count) {
+  unsigned int kept = 0;
+  for (unsigned int i = 0; i < count; ++i) {
+    const uint32_t aOutside = in[i].code & face.bit;
+    if (!aOutside) ++kept;
+    if (aOutside != (in[i + 1 == count ? 0 : i + 1].code & face.bit)) ++kept;
+  }
+  return kept;
+}
+
+// The last face only counts what it would keep: nothing after it reads the points it would make.
 bool clipPolygon(const Box3f& box, uint32_t faces, ClipPoint* current, ClipPoint* spare, unsigned int count) {
   for (const Face& face : kFaces) {
     if (!(faces & face.bit)) continue;
+    faces &= ~face.bit;
+    if (faces == 0) return keptBy(face, current, count) >= 3;
     count = clipAgainst(face, box, current, count, spare);
     if (count < 3) return false;
     ClipPoint* swap = current;
@@ -136,13 +150,17 @@ bool Box3f::intersects(const Rayf& ray, float& near, float& far) const {
 bool Box3f::intersects(const Vec3<float>* points, unsigned int count) const {
   uint32_t all = 0x3F;
   uint32_t any = 0;
+  bool pointInside = false;
   for (unsigned int i = 0; i < count; ++i) {
     const uint32_t code = outcode(points[i], *this);
     all &= code;
     any |= code;
+    pointInside |= code == 0;
   }
   if (all != 0) return false;
-  if (any == 0) return true;
+  // A point inside every face stays through every clip, and a face with points beyond it cuts the polygon at
+  // least twice: each clip keeps at least three points.
+  if (pointInside) return true;
 
   ClipPoint* listA = sharedListA;
   ClipPoint* listB = sharedListB;

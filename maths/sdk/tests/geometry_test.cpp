@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "jmaths/box.h"
@@ -9,6 +10,7 @@
 #include "jmaths/plane4f.h"
 #include "jmaths/ray.h"
 #include "jmaths/sphere3f.h"
+#include "literal_polygon_clip.h"
 
 namespace {
 
@@ -155,6 +157,8 @@ TEST(BoxTest, PolygonsAgainstTheBox) {
       {"on the z min face (inside)", {{0.2f, 0.2f, 0.0f}, {0.8f, 0.2f, 0.0f}, {0.5f, 0.8f, 0.0f}}, true},
       {"inside", {{0.2f, 0.2f, 0.2f}, {0.8f, 0.2f, 0.5f}, {0.5f, 0.8f, 0.7f}}, true},
       {"crossing a face", {{0.5f, 0.5f, 0.5f}, {3.0f, 0.5f, 0.5f}, {3.0f, 0.6f, 0.5f}}, true},
+      {"one corner in, across one face", {{0.9f, 0.5f, 0.5f}, {3.0f, 0.1f, 0.5f}, {3.0f, 0.9f, 0.9f}}, true},
+      {"a segment across one face", {{0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 3.0f}}, true},
       {"large, through the middle", {{-5.0f, -5.0f, 0.5f}, {5.0f, -5.0f, 0.5f}, {0.0f, 5.0f, 0.5f}}, true},
       // Every point outside, no single face rejects it, yet it passes beside the corner.
       {"beside a corner", {{1.5f, 0.6f, 0.5f}, {0.6f, 1.5f, 0.5f}, {1.5f, 1.5f, 0.5f}}, false},
@@ -163,6 +167,26 @@ TEST(BoxTest, PolygonsAgainstTheBox) {
   for (const Case& c : cases) {
     EXPECT_EQ(kUnit.intersects(c.points.data(), static_cast<unsigned int>(c.points.size())), c.expected) << c.name;
   }
+}
+
+// Points on a coarse grid around boxes on the same grid, so that points on faces, on planes through edges and
+// crossings that round onto a face are common: the box's answer is the literal clip's for every polygon.
+TEST(BoxTest, PolygonsGetTheLiteralClipsAnswer) {
+  std::mt19937 random(3);
+  std::uniform_int_distribution<int> step(-6, 10);
+  const auto onGrid = [&] { return Vec3<float>(step(random) * 0.125f, step(random) * 0.125f, step(random) * 0.125f); };
+  unsigned int touching = 0;
+  for (unsigned int i = 0; i < 20000; ++i) {
+    const Box3f box = i % 2 ? kUnit : Box3f(0.25f, 0.0f, 0.375f, 0.5f, 0.75f, 0.4f).expandBy(0.001f);
+    std::vector<Vec3<float>> polygon;
+    const unsigned int corners = 2 + i % 4;
+    for (unsigned int k = 0; k < corners; ++k) polygon.push_back(onGrid());
+    const bool expected = LiteralPolygonClip::touches(box, polygon);
+    ASSERT_EQ(box.intersects(polygon.data(), corners), expected) << "polygon " << i;
+    touching += expected ? 1 : 0;
+  }
+  EXPECT_GT(touching, 2000u);
+  EXPECT_LT(touching, 18000u);
 }
 
 TEST(BoxTest, LargePolygonsUseTheirOwnWorkStorage) {

@@ -13,8 +13,10 @@ constexpr unsigned int kFailure = 0x80000000u;
 // The object behind the handle, pinned, when the handle names an object of the kind or below it; else invalid.
 template <class Kernel>
 JtProtector<Kernel> kernelObject(const ObjectBase& handle, unsigned int classType) {
-  if (!handle.impl() || !isKindOf(handle.type(), classType)) return JtProtector<Kernel>();
-  return JtProtector<Kernel>(handle.impl()->pinned());
+  if (!handle.impl()) return JtProtector<Kernel>();
+  const JtProtectorBase pin = handle.impl()->pinned();
+  if (!pin.valid() || !isKindOf(typeOfLoaded(**pin), classType)) return JtProtector<Kernel>();
+  return JtProtector<Kernel>(pin);
 }
 
 // A handle of the kind over the reference; invalid for a null reference.

@@ -60,8 +60,11 @@ bool liveWedge(const JtMesh& mesh, unsigned int wedge) {
 }
 
 JtProtector<JtMesh> meshOf(const ObjectBase& mesh) {
-  if (mesh.impl() && isKindOf(mesh.type(), Skin::classType())) return kernelObject<JtMesh>(mesh, Skin::classType());
-  return kernelObject<JtMesh>(mesh, Mesh::classType());
+  if (!mesh.impl()) return JtProtector<JtMesh>();
+  const JtProtectorBase pin = mesh.impl()->pinned();
+  const unsigned int type = pin.valid() ? typeOfLoaded(**pin) : 0;
+  if (!isKindOf(type, Skin::classType()) && !isKindOf(type, Mesh::classType())) return JtProtector<JtMesh>();
+  return JtProtector<JtMesh>(pin);
 }
 
 MeshIterator::MeshIterator(const ObjectBase& mesh) : mesh_(mesh) {}

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <typeinfo>
 #include <vector>
 
 #include "jkkb/concept.h"
@@ -25,6 +26,7 @@ namespace {
 constexpr unsigned int kFailure = 0x80000000u;
 
 bool hasText(const char* text) { return text && *text; }
+
 
 // The concept that names the object; null for an unnamed object.
 JtOIDRef<JtConcept> namingConcept(const JtOIDRefBase& object) {
@@ -123,10 +125,23 @@ ObjectBase::~ObjectBase() {
 
 bool ObjectBase::valid() const { return impl_ && impl_->pinned().valid(); }
 
+// An object's kernel class is its C++ class's, so the lookup by name is made once for each class a thread meets
+// in a row.
+unsigned int typeOfLoaded(const JtStorableBase& object) {
+  thread_local const std::type_info* lastClass = nullptr;
+  thread_local unsigned int lastType = 0;
+  const std::type_info& objectClass = typeid(object);
+  if (lastClass && *lastClass == objectClass) return lastType;
+  const KindRow* kind = kindOfKernelClass(object.className());
+  lastType = kind ? kind->classType : 0;
+  lastClass = &objectClass;
+  return lastType;
+}
+
 unsigned int ObjectBase::type() const {
   if (!impl_) return 0;
-  const KindRow* kind = kindOfKernelClass(impl_->kernelClass());
-  return kind ? kind->classType : 0;
+  const JtProtectorBase pin = impl_->pinned();
+  return pin.valid() ? typeOfLoaded(**pin) : 0;
 }
 
 bool ObjectBase::operator==(const ObjectBase& other) const {

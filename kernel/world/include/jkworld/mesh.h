@@ -141,7 +141,8 @@ class JKWORLD_API JtMesh : public JtGeom {
   void addRod(const Maths::Vec3<float>& from, const Maths::Vec3<float>& to, float radius,
               const JtOIDRef<JtSurface>& surface);
   // Orders the live triangles for a ten-wedge cache, keeping the list and the free list on the same triangles;
-  // rebuilds the tree of an intersectable mesh.
+  // an intersectable mesh's tree is renumbered for the new order when it was built over the triangles as they
+  // stand, else built again.
   void optimize();
   void initTrees() { meshFlags_ |= kNeedsInit; }
   void needsInit() { meshFlags_ |= kNeedsInit; }
@@ -175,6 +176,8 @@ class JKWORLD_API JtMesh : public JtGeom {
   // The tree over every live triangle; sets kTreeBuilt.
   void buildIntersectionTree();
   void deleteIntersectionTree();
+  // How many trees the meshes of this process have built.
+  static uint64_t treeBuilds();
 
   // Geom operations.
   bool rayIntersect(const Maths::Rayf& ray, bool nearest, unsigned int mask, JtIntersection& hit, float tmin,
@@ -218,7 +221,7 @@ class JKWORLD_API JtMesh : public JtGeom {
 
  private:
   struct BinNode;
-  struct SavedSplitData;
+  struct TreeSplitter;
 
   void addFace(const Maths::Vec3<float> corners[4], const Maths::Vec3<float>& normal, unsigned int color,
                unsigned int surface);
@@ -226,10 +229,14 @@ class JKWORLD_API JtMesh : public JtGeom {
   void initTrianglesAndBox();
   // Brings the mesh up to date once, whichever thread asks first.
   void refresh();
-  void subdivide(BinNode& parent, unsigned int side, const Maths::Box3f& box, unsigned int depth, unsigned int axis,
-                 const Utils::Vector<uint16_t>& list, SavedSplitData saved);
   void packNode(const BinNode& root);
+  static void countPacked(const BinNode& node, uint32_t& nodeCount, uint32_t& listedSlots);
   unsigned int packLeaf(const BinNode& leaf);
+  // Whether the tree is the one this process built over the live triangles, box and set-up as they stand.
+  bool treeCurrent() const;
+  // The tree as a build over the moved triangles makes it: each leaf's slots taken to their new slots and
+  // put in ascending order, as a build over a list in slot order leaves them.
+  void renumberTree(const std::vector<uint16_t>& newSlots);
   // The index that ray queries read, built by the first of them from the triangles of the tree; dropped
   // whenever the tree is built again or the triangles are set up again or reordered.
   const MeshRayIndex* rayIndex() const;
@@ -253,4 +260,5 @@ class JKWORLD_API JtMesh : public JtGeom {
   JtVertexAllocator vertices_;
   // Run-time only, never stored.
   JtLazyBuilt<MeshRayIndex> rayIndex_;
+  bool treeBuiltHere_ = false;
 };
