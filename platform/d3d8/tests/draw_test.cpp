@@ -182,6 +182,37 @@ TEST_F(DrawTest, TransformsPassRowVectorMatricesAndTheViewportPlacesTheResult) {
   expectNear(at(frame, kWidth / 4, kHeight / 2), 0xFF000000, 0);
 }
 
+TEST_F(DrawTest, EachDrawTakesTheViewportAndProjectionSetBeforeItThoughTheyComeBackToEarlierOnes) {
+  plainStates();
+  device_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  const D3DMATRIX world = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {-0.5f, -0.5f, 0, 1}}};
+  ASSERT_EQ(device_->SetTransform(D3DTS_WORLD, &world), S_OK);
+  const D3DVIEWPORT8 leftHalf = {0, 0, kWidth / 2, kHeight, 0, 1};
+  const D3DVIEWPORT8 rightHalf = {kWidth / 2, 0, kWidth / 2, kHeight, 0, 1};
+  const D3DMATRIX identity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+  const D3DMATRIX halved = {{{0.5f, 0, 0, 0}, {0, 0.5f, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  // The unit square covers the middle half of its viewport, and a quarter once the projection halves it.
+  const auto square = [&](D3DCOLOR color, const D3DVIEWPORT8& viewport, const D3DMATRIX& projection) {
+    useVertices<ColorVertex>({{0, 0, 0.5f, color}, {1, 0, 0.5f, color}, {0, 1, 0.5f, color}, {1, 1, 0.5f, color}},
+                             kColorVertexFormat);
+    ASSERT_EQ(device_->SetViewport(&viewport), S_OK);
+    ASSERT_EQ(device_->SetTransform(D3DTS_PROJECTION, &projection), S_OK);
+    ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), S_OK);
+  };
+  square(kBlue, leftHalf, identity);
+  square(kGreen, rightHalf, identity);
+  square(kRed, leftHalf, halved);
+  const D3DVIEWPORT8 whole = {0, 0, kWidth, kHeight, 0, 1};
+  device_->SetViewport(&whole);
+  const std::vector<BYTE> frame = presentAndRead();
+  expectNear(at(frame, kWidth / 4, kHeight / 2), kRed, 0);
+  expectNear(at(frame, kWidth / 8 + 1, kHeight / 2), kBlue, 0);
+  expectNear(at(frame, kWidth / 4, kHeight / 4 + 1), kBlue, 0);
+  expectNear(at(frame, 3 * kWidth / 4, kHeight / 2), kGreen, 0);
+  expectNear(at(frame, kWidth / 2 + 2, kHeight / 2), 0xFF000000, 0);
+}
+
 // The pixel at the middle of the window's drawing buffer as it was last swapped onto the window (the
 // software rasteriser keeps it), as 0xAARRGGBB.
 D3DCOLOR windowMiddle() {
