@@ -848,7 +848,7 @@ HRESULT Device::SetVertexShader(DWORD handle) {
 
 HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) {
   if (HRESULT injected = enter("SetTexture", {stage, wordOf(texture)})) return injected;
-  auto* ours = dynamic_cast<Texture*>(texture);
+  auto* ours = ownObject<Texture>(texture);
   if (stage >= D3D_TEXTURE_STAGES || (texture && !ours) || (ours && ours->pool() == D3DPOOL_SYSTEMMEM)) {
     return D3DERR_INVALIDCALL;
   }
@@ -866,7 +866,7 @@ HRESULT Device::GetTexture(DWORD stage, IDirect3DBaseTexture8** texture) {
 
 HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride) {
   if (HRESULT injected = enter("SetStreamSource", {stream, wordOf(buffer), stride})) return injected;
-  auto* vertices = dynamic_cast<VertexBuffer*>(buffer);
+  auto* vertices = ownObject<VertexBuffer>(buffer);
   if (stream != 0 || (buffer && !vertices)) return D3DERR_INVALIDCALL;
   link_->streamSource = vertices;
   streamStride_ = stride;
@@ -875,7 +875,7 @@ HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UIN
 
 HRESULT Device::SetIndices(IDirect3DIndexBuffer8* buffer, UINT baseVertexIndex) {
   if (HRESULT injected = enter("SetIndices", {wordOf(buffer), baseVertexIndex})) return injected;
-  auto* indices = dynamic_cast<IndexBuffer*>(buffer);
+  auto* indices = ownObject<IndexBuffer>(buffer);
   if (buffer && !indices) return D3DERR_INVALIDCALL;
   link_->indices = indices;
   baseVertexIndex_ = baseVertexIndex;

@@ -107,6 +107,48 @@ TEST_F(DrawTest, EveryPrimitiveTypeDraws) {
   }
 }
 
+// Buffers and a texture of the platform's interfaces that no device made.
+template <class Interface>
+struct Foreign : Interface {
+  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+  HRESULT GetDevice(IDirect3DDevice8**) override { return D3DERR_INVALIDCALL; }
+  D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
+};
+
+template <class Interface, class Desc>
+struct ForeignBuffer final : Foreign<Interface> {
+  HRESULT Lock(UINT, UINT, BYTE**, DWORD) override { return D3DERR_INVALIDCALL; }
+  HRESULT Unlock() override { return D3DERR_INVALIDCALL; }
+  HRESULT GetDesc(Desc*) override { return D3DERR_INVALIDCALL; }
+};
+
+struct ForeignTexture final : Foreign<IDirect3DTexture8> {
+  DWORD GetLevelCount() override { return 1; }
+  HRESULT GetLevelDesc(UINT, D3DSURFACE_DESC*) override { return D3DERR_INVALIDCALL; }
+  HRESULT GetSurfaceLevel(UINT, IDirect3DSurface8**) override { return D3DERR_INVALIDCALL; }
+  HRESULT LockRect(UINT, D3DLOCKED_RECT*, const RECT*, DWORD) override { return D3DERR_INVALIDCALL; }
+  HRESULT UnlockRect(UINT) override { return D3DERR_INVALIDCALL; }
+};
+
+TEST_F(DrawTest, BuffersAndTexturesNoDeviceMadeAreRefusedAndTheDrawKeepsItsOwn) {
+  plainStates();
+  useVertices<ColorVertex>({{0, 0, 0.5f, kBlue}, {1, 0, 0.5f, kBlue}, {0, 1, 0.5f, kBlue}, {1, 1, 0.5f, kBlue}},
+                           kColorVertexFormat);
+  ForeignBuffer<IDirect3DVertexBuffer8, D3DVERTEXBUFFER_DESC> vertices;
+  ForeignBuffer<IDirect3DIndexBuffer8, D3DINDEXBUFFER_DESC> indices;
+  ForeignTexture texture;
+  EXPECT_EQ(device_->SetStreamSource(0, &vertices, sizeof(ColorVertex)), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->SetIndices(&indices, 0), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->SetTexture(0, &texture), D3DERR_INVALIDCALL);
+  const D3DMATRIX world = {{{2, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 1, 0}, {-1, -1, 0, 1}}};
+  ASSERT_EQ(device_->SetTransform(D3DTS_WORLD, &world), S_OK);
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+  EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), S_OK);
+  expectNear(at(presentAndRead(), kWidth / 2, kHeight / 2), kBlue, 0);
+}
+
 TEST_F(DrawTest, IndexedDrawsUseTheBaseVertexAndRefuseIndicesOutsideTheBuffers) {
   plainStates();
   useVertices<ScreenVertex>({{0, 0, 0, 1, kRed}, {0, 0, 0, 1, kRed}, {0, 0, 0, 1, kBlue}, {40, 0, 0, 1, kBlue},
