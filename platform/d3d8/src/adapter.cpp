@@ -30,6 +30,8 @@ LayerState& state() {
 }
 
 std::atomic<bool> recordingOn{false};
+// How many calls have a failure armed: every layer call asks, and without one it need not look.
+std::atomic<std::size_t> armedFailures{0};
 
 uint64_t hostPhysicalMemory() {
   const long pages = sysconf(_SC_PHYS_PAGES);
@@ -47,12 +49,14 @@ const D3D8Test::AdapterProfile& profile() {
 }
 
 bool takeInjectedFailure(const char* call, HRESULT& result) {
+  if (armedFailures.load(std::memory_order_acquire) == 0) return false;
   LayerState& layer = state();
   std::lock_guard<std::mutex> lock(layer.mutex);
   auto found = layer.failures.find(call);
   if (found == layer.failures.end()) return false;
   result = found->second.first;
   if (--found->second.second <= 0) layer.failures.erase(found);
+  armedFailures = layer.failures.size();
   return true;
 }
 
@@ -145,12 +149,14 @@ void injectFailure(const std::string& call, HRESULT result, int times) {
   auto& layer = D3D8Layer::state();
   std::lock_guard<std::mutex> lock(layer.mutex);
   if (times > 0) layer.failures[call] = {result, times};
+  D3D8Layer::armedFailures = layer.failures.size();
 }
 
 void clearInjectedFailures() {
   auto& layer = D3D8Layer::state();
   std::lock_guard<std::mutex> lock(layer.mutex);
   layer.failures.clear();
+  D3D8Layer::armedFailures = 0;
 }
 
 void startRecording() { D3D8Layer::recordingOn = true; }

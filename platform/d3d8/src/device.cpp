@@ -104,6 +104,7 @@ Device::Device(IDirect3D8* owner, WindowRecord* window, const D3DPRESENT_PARAMET
   createSwapChain();
   setDefaultStates();
   applyAllStates();
+  resetHeldState();
   resetClientArrays();
   disableTextureUnitsFrom(0);
   setCursorWindow(window_);
@@ -276,6 +277,16 @@ void Device::applyAllStates() {
   for (DWORD state = 0; state < D3DRS_COUNT; ++state) applyRenderState(static_cast<D3DRENDERSTATETYPE>(state));
 }
 
+// GL lights nothing (the processor does), and holds none of the draws' transforms until a draw sets them.
+void Device::resetHeldState() {
+  glDisable(GL_LIGHTING);
+  glActiveTexture(GL_TEXTURE0);
+  glClientActiveTexture(GL_TEXTURE0);
+  activeUnit_ = clientActiveUnit_ = 0;
+  heldTransforms_.known = false;
+  colorSumKnown_ = false;
+}
+
 void Device::applyRenderState(D3DRENDERSTATETYPE state) {
   const DWORD* rs = renderStates_;
   const DWORD value = rs[state];
@@ -384,6 +395,7 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* parameters) {
   createSwapChain();
   setDefaultStates();
   applyAllStates();
+  resetHeldState();
   lost_ = false;
   inScene_ = false;
   return S_OK;
@@ -836,7 +848,7 @@ HRESULT Device::SetVertexShader(DWORD handle) {
 
 HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) {
   if (HRESULT injected = enter("SetTexture", {stage, wordOf(texture)})) return injected;
-  auto* ours = dynamic_cast<Texture*>(texture);
+  auto* ours = ownObject<Texture>(texture);
   if (stage >= D3D_TEXTURE_STAGES || (texture && !ours) || (ours && ours->pool() == D3DPOOL_SYSTEMMEM)) {
     return D3DERR_INVALIDCALL;
   }
@@ -854,7 +866,7 @@ HRESULT Device::GetTexture(DWORD stage, IDirect3DBaseTexture8** texture) {
 
 HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride) {
   if (HRESULT injected = enter("SetStreamSource", {stream, wordOf(buffer), stride})) return injected;
-  auto* vertices = dynamic_cast<VertexBuffer*>(buffer);
+  auto* vertices = ownObject<VertexBuffer>(buffer);
   if (stream != 0 || (buffer && !vertices)) return D3DERR_INVALIDCALL;
   link_->streamSource = vertices;
   streamStride_ = stride;
@@ -863,7 +875,7 @@ HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UIN
 
 HRESULT Device::SetIndices(IDirect3DIndexBuffer8* buffer, UINT baseVertexIndex) {
   if (HRESULT injected = enter("SetIndices", {wordOf(buffer), baseVertexIndex})) return injected;
-  auto* indices = dynamic_cast<IndexBuffer*>(buffer);
+  auto* indices = ownObject<IndexBuffer>(buffer);
   if (buffer && !indices) return D3DERR_INVALIDCALL;
   link_->indices = indices;
   baseVertexIndex_ = baseVertexIndex;
@@ -941,8 +953,6 @@ HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT firstVerte
   if (end > vertices->memory().length()) return D3DERR_INVALIDCALL;
   if (lost_ || primitiveCount == 0 || !makeCurrent()) return S_OK;
   bindTarget();
-  glViewport(static_cast<GLint>(viewport_.X), static_cast<GLint>(viewport_.Y),
-             static_cast<GLsizei>(viewport_.Width), static_cast<GLsizei>(viewport_.Height));
   prepareTransforms(layout.pretransformed);
   deleteUnusedNames();
   const Lighting lighting = prepareLighting(*vertices, layout, baseVertex, firstVertex, vertexCount);
@@ -982,6 +992,14 @@ void Device::prepareTransforms(bool pretransformed) {
       pretransformed ? kIdentity
                      : multiply(projection_, clipSpaceFix(static_cast<float>(viewport_.Width),
                                                           static_cast<float>(viewport_.Height)));
+  HeldTransforms& held = heldTransforms_;
+  if (held.known && held.pretransformed == pretransformed &&
+      std::memcmp(&held.projection, &projection, sizeof projection) == 0 &&
+      std::memcmp(&held.viewport, &viewport_, sizeof viewport_) == 0) {
+    return;
+  }
+  glViewport(static_cast<GLint>(viewport_.X), static_cast<GLint>(viewport_.Y),
+             static_cast<GLsizei>(viewport_.Width), static_cast<GLsizei>(viewport_.Height));
   glMatrixMode(GL_PROJECTION);
   glLoadMatrixf(&projection.m[0][0]);
   glMatrixMode(GL_MODELVIEW);
@@ -990,6 +1008,7 @@ void Device::prepareTransforms(bool pretransformed) {
   } else {
     glDepthRange(viewport_.MinZ, viewport_.MaxZ);
   }
+  held = HeldTransforms{true, pretransformed, projection, viewport_};
 }
 
 // Lighting is the processor's (see lighting.h); GL only sums the specular colour in when it is on. A stream
@@ -998,15 +1017,27 @@ Device::Lighting Device::prepareLighting(VertexBuffer& vertices, const VertexLay
                                          UINT firstVertex, UINT vertexCount) {
   const DWORD* rs = renderStates_;
   const bool lit = rs[D3DRS_LIGHTING] && !layout.pretransformed;
-  glDisable(GL_LIGHTING);
-  enableIf(GL_COLOR_SUM, sumsSpecular(lit, layout));
+  const bool colorSum = sumsSpecular(lit, layout);
+  if (!colorSumKnown_ || colorSum != colorSum_) enableIf(GL_COLOR_SUM, colorSum);
+  colorSum_ = colorSum;
+  colorSumKnown_ = true;
   const D3DMATRIX modelView = multiply(world_, view_);
   glLoadMatrixf(layout.pretransformed ? &kIdentity.m[0][0] : &modelView.m[0][0]);
   if (!lit) return Lighting::kOff;
-  LightingState state{world_, view_, material_, {}, rs[D3DRS_AMBIENT], rs[D3DRS_COLORVERTEX] != 0,
-                      rs[D3DRS_DIFFUSEMATERIALSOURCE], rs[D3DRS_AMBIENTMATERIALSOURCE],
-                      rs[D3DRS_SPECULARMATERIALSOURCE], rs[D3DRS_EMISSIVEMATERIALSOURCE],
-                      rs[D3DRS_SPECULARENABLE] != 0, rs[D3DRS_LOCALVIEWER] != 0, rs[D3DRS_NORMALIZENORMALS] != 0};
+  LightingState& state = lighting_;
+  state.world = world_;
+  state.view = view_;
+  state.material = material_;
+  state.lights.clear();
+  state.ambient = rs[D3DRS_AMBIENT];
+  state.colorVertex = rs[D3DRS_COLORVERTEX] != 0;
+  state.diffuseSource = rs[D3DRS_DIFFUSEMATERIALSOURCE];
+  state.ambientSource = rs[D3DRS_AMBIENTMATERIALSOURCE];
+  state.specularSource = rs[D3DRS_SPECULARMATERIALSOURCE];
+  state.emissiveSource = rs[D3DRS_EMISSIVEMATERIALSOURCE];
+  state.specular = rs[D3DRS_SPECULARENABLE] != 0;
+  state.localViewer = rs[D3DRS_LOCALVIEWER] != 0;
+  state.normalize = rs[D3DRS_NORMALIZENORMALS] != 0;
   for (const auto& [index, entry] : lights_) {
     if (entry.enabled && state.lights.size() < kMaxActiveLights) state.lights.push_back(entry.light);
   }
@@ -1042,6 +1073,7 @@ void Device::beginSpecularUnit(UINT unit, VertexBuffer& vertices, const VertexLa
     colours = static_cast<const BYTE*>(vertices.litColours().specular(false));
   }
   glossStage_->begin(unit, colours, stride, firstVertex, vertexCount);
+  colorSum_ = false;
   const uint32_t bit = 1u << unit;
   knownCombiners_ &= ~bit;
   knownTextureMatrices_ &= ~bit;
@@ -1081,7 +1113,7 @@ UINT Device::preparePixelShader() {
 
 void Device::bindStageTexture(UINT stage) {
   const VertexLayout layout(vertexShader_);
-  glActiveTexture(GL_TEXTURE0 + stage);
+  activeTexture(stage);
   if (!(enabledTextureUnits_ & (1u << stage))) {
     glEnable(GL_TEXTURE_2D);
     enabledTextureUnits_ |= 1u << stage;
@@ -1113,11 +1145,11 @@ void Device::prepareCombiner(UINT stage) {
 void Device::disableTextureUnitsFrom(UINT first) {
   for (UINT unit = first; unit < D3D_TEXTURE_STAGES; ++unit) {
     if (!(enabledTextureUnits_ & (1u << unit))) continue;
-    glActiveTexture(GL_TEXTURE0 + unit);
+    activeTexture(unit);
     glDisable(GL_TEXTURE_2D);
     enabledTextureUnits_ &= ~(1u << unit);
   }
-  glActiveTexture(GL_TEXTURE0);
+  activeTexture(0);
 }
 
 int Device::glFogMode() const {
@@ -1178,18 +1210,21 @@ void Device::bindVertexArrays(VertexBuffer& vertices, const VertexLayout& layout
   const std::size_t baseOffset = std::size_t{baseVertex} * streamStride_;
   ClientArrays arrays;
   arrays.vertex = true;
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  // Arrays in memory are named while no buffer object is bound; kept colours in a buffer bind their own.
+  if (lighting != Lighting::kKeptInBuffer) glBindBuffer(GL_ARRAY_BUFFER, 0);
   if (layout.pretransformed) {
     bindPretransformedPositions(vertices.memory().bytes() + baseOffset, firstVertex, vertexCount);
   }
   if (lighting == Lighting::kInMemory) {
     glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, 0, litDiffuse_.data());
-    glSecondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, 0, litSpecular_.data());
+    if (specularRead) glSecondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, 0, litSpecular_.data());
   } else if (lighting != Lighting::kOff) {
     const bool inBuffer = lighting == Lighting::kKeptInBuffer;
     if (inBuffer) vertices.litColours().bindBuffer();
     glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, 0, vertices.litColours().diffuse(inBuffer));
-    glSecondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, 0, vertices.litColours().specular(inBuffer));
+    if (specularRead) {
+      glSecondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, 0, vertices.litColours().specular(inBuffer));
+    }
   }
   arrays.color = lighting != Lighting::kOff;
   arrays.secondaryColor = arrays.color && specularRead;
@@ -1226,10 +1261,9 @@ void Device::bindVertexArrays(VertexBuffer& vertices, const VertexLayout& layout
       continue;
     }
     arrays.textureUnits |= 1u << stage;
-    glClientActiveTexture(GL_TEXTURE0 + stage);
+    clientActiveTexture(stage);
     glTexCoordPointer(layout.textureSize[set], GL_FLOAT, stride, at(layout.texture[set]));
   }
-  glClientActiveTexture(GL_TEXTURE0);
   setClientArrays(arrays);
 }
 
@@ -1273,7 +1307,7 @@ void Device::generateCameraSpacePositions(UINT stage) {
   static const GLfloat planes[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
   static const GLenum coordinates[4] = {GL_S, GL_T, GL_R, GL_Q};
   static const GLenum generators[4] = {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q};
-  glActiveTexture(GL_TEXTURE0 + stage);
+  activeTexture(stage);
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();
@@ -1283,7 +1317,7 @@ void Device::generateCameraSpacePositions(UINT stage) {
     glEnable(generators[i]);
   }
   glPopMatrix();
-  glActiveTexture(GL_TEXTURE0);
+  activeTexture(0);
 }
 
 void Device::setClientArrays(const ClientArrays& arrays) {
@@ -1304,12 +1338,12 @@ void Device::setClientArrays(const ClientArrays& arrays) {
   for (UINT unit = 0; unit < 8; ++unit) {
     const uint32_t bit = 1u << unit;
     if ((arrays.textureUnits & bit) != (held.textureUnits & bit)) {
-      glClientActiveTexture(GL_TEXTURE0 + unit);
+      clientActiveTexture(unit);
       bool was = held.textureUnits & bit;
       set(GL_TEXTURE_COORD_ARRAY, arrays.textureUnits & bit, was);
     }
     if ((held.generatedUnits & bit) && !(arrays.generatedUnits & bit)) {
-      glActiveTexture(GL_TEXTURE0 + unit);
+      activeTexture(unit);
       for (GLenum generator : {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q}) {
         glDisable(generator);
       }
@@ -1317,8 +1351,20 @@ void Device::setClientArrays(const ClientArrays& arrays) {
   }
   held.textureUnits = arrays.textureUnits;
   held.generatedUnits = arrays.generatedUnits;
-  glClientActiveTexture(GL_TEXTURE0);
-  glActiveTexture(GL_TEXTURE0);
+  clientActiveTexture(0);
+  activeTexture(0);
+}
+
+void Device::activeTexture(UINT unit) {
+  if (unit == activeUnit_) return;
+  glActiveTexture(GL_TEXTURE0 + unit);
+  activeUnit_ = unit;
+}
+
+void Device::clientActiveTexture(UINT unit) {
+  if (unit == clientActiveUnit_) return;
+  glClientActiveTexture(GL_TEXTURE0 + unit);
+  clientActiveUnit_ = unit;
 }
 
 void Device::resetClientArrays() {

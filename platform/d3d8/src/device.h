@@ -15,6 +15,7 @@
 #include "pixel_shader.h"
 #include "resources.h"
 #include "gloss_stage.h"
+#include "lighting.h"
 #include "vertex_layout.h"
 
 struct WindowRecord;
@@ -128,6 +129,13 @@ class Device final : public Counted<IDirect3DDevice8> {
     DWORD alphaOperation, alphaFirst, alphaSecond;
     D3DCOLOR factor;
   };
+  // The projection, viewport and depth range GL holds for the draws, once `known` is set.
+  struct HeldTransforms {
+    bool known = false;
+    bool pretransformed = false;
+    D3DMATRIX projection{};
+    D3DVIEWPORT8 viewport{};
+  };
   struct ClientArrays {
     bool vertex = false;
     bool normal = false;
@@ -139,7 +147,9 @@ class Device final : public Counted<IDirect3DDevice8> {
 
   HRESULT draw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT firstVertex, UINT vertexCount, UINT baseVertex,
                IndexBuffer* indices, UINT startIndex);
+  // The projection, viewport and depth range of the draw, handed to GL when they differ from what it holds.
   void prepareTransforms(bool pretransformed);
+  void resetHeldState();
   // Lights the vertices when lighting applies to the draw: in the stream's kept colours when its contents are
   // mirrored in GL, else in the device's memory.
   Lighting prepareLighting(VertexBuffer& vertices, const VertexLayout& layout, UINT baseVertex, UINT firstVertex,
@@ -172,6 +182,9 @@ class Device final : public Counted<IDirect3DDevice8> {
   void bindVertexColors(At at, const VertexLayout& layout, bool specularRead, ClientArrays& arrays);
   void generateCameraSpacePositions(UINT stage);
   void setClientArrays(const ClientArrays& arrays);
+  // Make the unit the one that GL's texture-unit calls and client texture-array calls address.
+  void activeTexture(UINT unit);
+  void clientActiveTexture(UINT unit);
   // Leaves GL with no client array enabled and no coordinates generated, as a new context has it.
   void resetClientArrays();
 
@@ -215,6 +228,16 @@ class Device final : public Counted<IDirect3DDevice8> {
   std::vector<float> pretransformed_;
   std::vector<uint32_t> litDiffuse_;
   std::vector<uint32_t> litSpecular_;
+  // The lighting state of the last lit draw, filled in place so that its light list keeps its storage.
+  LightingState lighting_{};
+  HeldTransforms heldTransforms_;
+  // Whether GL adds the specular colour in (the colour sum), once `colorSumKnown_` is set.
+  bool colorSum_ = false;
+  bool colorSumKnown_ = false;
+  // The units GL's texture-unit calls and client texture-array calls address; every call of the device
+  // leaves both at unit 0.
+  UINT activeUnit_ = 0;
+  UINT clientActiveUnit_ = 0;
   ClientArrays clientArrays_;
   // The texture matrices GL holds for the units whose bit is set.
   D3DMATRIX glTextureMatrices_[D3D_TEXTURE_STAGES];

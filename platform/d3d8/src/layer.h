@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <initializer_list>
+#include <type_traits>
+#include <typeinfo>
 
 #include "d3d8/testing.h"
 
@@ -20,6 +22,15 @@ bool recording();
 // The window that ShowCursor and ClipCursor act on: the one of the latest device made (null: none).
 void setCursorWindow(WindowRecord* window);
 void forgetCursorWindow(WindowRecord* window);
+
+// The object as the layer's final class T when it is one, else null: what dynamic_cast gives for a final
+// class, by one comparison of the object's type instead of a walk through its interfaces, whose type records
+// every library holds a copy of and compares by name.
+template <class T, class Interface>
+T* ownObject(Interface* object) {
+  static_assert(std::is_final_v<T>, "only a final class is known by its type alone");
+  return object && typeid(*object) == typeid(T) ? static_cast<T*>(object) : nullptr;
+}
 
 uint32_t wordOf(float value);
 inline uint32_t wordOf(const void* pointer) { return pointer ? 1u : 0u; }

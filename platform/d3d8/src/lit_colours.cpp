@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "resources.h"
@@ -39,8 +40,14 @@ LightingKey LitColours::key(uint64_t version, DWORD fvf, UINT stride, UINT baseV
   return key;
 }
 
+bool LitColours::sameKeys(const LightingKey& a, const LightingKey& b) {
+  if (a.lightCount != b.lightCount) return false;
+  const std::size_t used = offsetof(LightingKey, lights) + std::size_t{a.lightCount} * sizeof(D3DLIGHT8);
+  return std::memcmp(&a, &b, std::min(used, sizeof a)) == 0;
+}
+
 bool LitColours::holds(const LightingKey& key, UINT first, UINT count) const {
-  return begin_ < end_ && first >= begin_ && first + count <= end_ && std::memcmp(&key, &key_, sizeof key) == 0;
+  return begin_ < end_ && first >= begin_ && first + count <= end_ && sameKeys(key, key_);
 }
 
 bool LitColours::prepare(const LightingKey& key, const BYTE* vertices, const VertexLayout& layout, UINT first,
@@ -54,7 +61,7 @@ bool LitColours::prepare(const LightingKey& key, const BYTE* vertices, const Ver
     return true;
   }
   uploaded_ = false;
-  if (capacity != capacity_ || std::memcmp(&key, &key_, sizeof key) != 0) {
+  if (capacity != capacity_ || !sameKeys(key, key_)) {
     capacity_ = capacity;
     colours_.resize(std::size_t{capacity} * 2);
     key_ = key;

@@ -18,7 +18,8 @@ namespace D3D8Layer {
 struct DeviceLink;
 
 // Everything but the vertices that decides their lit colours; compared byte for byte, so it is made by
-// `LitColours::key` and filled in whole.
+// `LitColours::key` and filled in whole. The lights come last: two keys are alike when they are alike up to
+// the end of their lights in use (`LitColours::sameKeys`).
 struct LightingKey {
   uint64_t version;  // of the vertex buffer's contents
   DWORD fvf;
@@ -27,9 +28,9 @@ struct LightingKey {
   D3DMATRIX world;
   D3DMATRIX view;
   D3DMATERIAL8 material;
+  DWORD states[9];
   UINT lightCount;
   D3DLIGHT8 lights[8];
-  DWORD states[9];
 };
 
 class LitColours {
@@ -58,6 +59,8 @@ class LitColours {
  private:
   // Whether the colours of those vertices under the key are held already.
   bool holds(const LightingKey& key, UINT first, UINT count) const;
+  // Whether the keys are alike byte for byte; the lights past the count are zero in both.
+  static bool sameKeys(const LightingKey& a, const LightingKey& b);
   void light(const BYTE* vertices, const VertexLayout& layout, UINT first, UINT end, const LightingState& state,
              std::vector<uint32_t>& scratchDiffuse, std::vector<uint32_t>& scratchSpecular);
 

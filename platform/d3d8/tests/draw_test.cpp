@@ -107,6 +107,48 @@ TEST_F(DrawTest, EveryPrimitiveTypeDraws) {
   }
 }
 
+// Buffers and a texture of the platform's interfaces that no device made.
+template <class Interface>
+struct Foreign : Interface {
+  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+  HRESULT GetDevice(IDirect3DDevice8**) override { return D3DERR_INVALIDCALL; }
+  D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
+};
+
+template <class Interface, class Desc>
+struct ForeignBuffer final : Foreign<Interface> {
+  HRESULT Lock(UINT, UINT, BYTE**, DWORD) override { return D3DERR_INVALIDCALL; }
+  HRESULT Unlock() override { return D3DERR_INVALIDCALL; }
+  HRESULT GetDesc(Desc*) override { return D3DERR_INVALIDCALL; }
+};
+
+struct ForeignTexture final : Foreign<IDirect3DTexture8> {
+  DWORD GetLevelCount() override { return 1; }
+  HRESULT GetLevelDesc(UINT, D3DSURFACE_DESC*) override { return D3DERR_INVALIDCALL; }
+  HRESULT GetSurfaceLevel(UINT, IDirect3DSurface8**) override { return D3DERR_INVALIDCALL; }
+  HRESULT LockRect(UINT, D3DLOCKED_RECT*, const RECT*, DWORD) override { return D3DERR_INVALIDCALL; }
+  HRESULT UnlockRect(UINT) override { return D3DERR_INVALIDCALL; }
+};
+
+TEST_F(DrawTest, BuffersAndTexturesNoDeviceMadeAreRefusedAndTheDrawKeepsItsOwn) {
+  plainStates();
+  useVertices<ColorVertex>({{0, 0, 0.5f, kBlue}, {1, 0, 0.5f, kBlue}, {0, 1, 0.5f, kBlue}, {1, 1, 0.5f, kBlue}},
+                           kColorVertexFormat);
+  ForeignBuffer<IDirect3DVertexBuffer8, D3DVERTEXBUFFER_DESC> vertices;
+  ForeignBuffer<IDirect3DIndexBuffer8, D3DINDEXBUFFER_DESC> indices;
+  ForeignTexture texture;
+  EXPECT_EQ(device_->SetStreamSource(0, &vertices, sizeof(ColorVertex)), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->SetIndices(&indices, 0), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->SetTexture(0, &texture), D3DERR_INVALIDCALL);
+  const D3DMATRIX world = {{{2, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 1, 0}, {-1, -1, 0, 1}}};
+  ASSERT_EQ(device_->SetTransform(D3DTS_WORLD, &world), S_OK);
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+  EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), S_OK);
+  expectNear(at(presentAndRead(), kWidth / 2, kHeight / 2), kBlue, 0);
+}
+
 TEST_F(DrawTest, IndexedDrawsUseTheBaseVertexAndRefuseIndicesOutsideTheBuffers) {
   plainStates();
   useVertices<ScreenVertex>({{0, 0, 0, 1, kRed}, {0, 0, 0, 1, kRed}, {0, 0, 0, 1, kBlue}, {40, 0, 0, 1, kBlue},
@@ -180,6 +222,37 @@ TEST_F(DrawTest, TransformsPassRowVectorMatricesAndTheViewportPlacesTheResult) {
   expectNear(at(frame, kWidth / 2 + 4, kHeight / 2), 0xFF000000, 0);
   expectNear(at(frame, 3 * kWidth / 4, 4), 0xFF000000, 0);
   expectNear(at(frame, kWidth / 4, kHeight / 2), 0xFF000000, 0);
+}
+
+TEST_F(DrawTest, EachDrawTakesTheViewportAndProjectionSetBeforeItThoughTheyComeBackToEarlierOnes) {
+  plainStates();
+  device_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  const D3DMATRIX world = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {-0.5f, -0.5f, 0, 1}}};
+  ASSERT_EQ(device_->SetTransform(D3DTS_WORLD, &world), S_OK);
+  const D3DVIEWPORT8 leftHalf = {0, 0, kWidth / 2, kHeight, 0, 1};
+  const D3DVIEWPORT8 rightHalf = {kWidth / 2, 0, kWidth / 2, kHeight, 0, 1};
+  const D3DMATRIX identity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+  const D3DMATRIX halved = {{{0.5f, 0, 0, 0}, {0, 0.5f, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  // The unit square covers the middle half of its viewport, and a quarter once the projection halves it.
+  const auto square = [&](D3DCOLOR color, const D3DVIEWPORT8& viewport, const D3DMATRIX& projection) {
+    useVertices<ColorVertex>({{0, 0, 0.5f, color}, {1, 0, 0.5f, color}, {0, 1, 0.5f, color}, {1, 1, 0.5f, color}},
+                             kColorVertexFormat);
+    ASSERT_EQ(device_->SetViewport(&viewport), S_OK);
+    ASSERT_EQ(device_->SetTransform(D3DTS_PROJECTION, &projection), S_OK);
+    ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), S_OK);
+  };
+  square(kBlue, leftHalf, identity);
+  square(kGreen, rightHalf, identity);
+  square(kRed, leftHalf, halved);
+  const D3DVIEWPORT8 whole = {0, 0, kWidth, kHeight, 0, 1};
+  device_->SetViewport(&whole);
+  const std::vector<BYTE> frame = presentAndRead();
+  expectNear(at(frame, kWidth / 4, kHeight / 2), kRed, 0);
+  expectNear(at(frame, kWidth / 8 + 1, kHeight / 2), kBlue, 0);
+  expectNear(at(frame, kWidth / 4, kHeight / 4 + 1), kBlue, 0);
+  expectNear(at(frame, 3 * kWidth / 4, kHeight / 2), kGreen, 0);
+  expectNear(at(frame, kWidth / 2 + 2, kHeight / 2), 0xFF000000, 0);
 }
 
 // The pixel at the middle of the window's drawing buffer as it was last swapped onto the window (the

@@ -17,6 +17,7 @@
 #include "jdisplaydx8/vertex_array.h"
 #include "jmaths/maths_manager.h"
 #include "jutils/result.h"
+#include "own_object.h"
 #include "render_category.h"
 
 namespace Draw {
@@ -494,7 +495,7 @@ bool DX8DisplayDevice::setBlendKey(uint32_t key) {
 }
 
 void DX8DisplayDevice::setStates(SimpleMaterial* material, SimpleLightList* lights) {
-  if (auto* ours = dynamic_cast<DX8Material*>(material); ours && device_) {
+  if (auto* ours = ownObject<DX8Material>(material); ours && device_) {
     check(device_->SetMaterial(&ours->direct3D()), "setStates");
   }
   setLightList(lights);
@@ -502,7 +503,7 @@ void DX8DisplayDevice::setStates(SimpleMaterial* material, SimpleLightList* ligh
 
 void DX8DisplayDevice::setLightList(SimpleLightList* lights) {
   ++stateRequests_;
-  auto* list = dynamic_cast<DX8LightList*>(lights);
+  auto* list = ownObject<DX8LightList>(lights);
   if (!device_ || (list == lightList_ && (!list || list->changeCount() == lightListChanges_))) return;
   if (lightList_) lightList_->switchOff();
   if (list) {
@@ -518,7 +519,7 @@ void DX8DisplayDevice::setLightList(SimpleLightList* lights) {
 void DX8DisplayDevice::setVertexSource(SimpleVertexArray* vertices) {
   ++stateRequests_;
   if (vertices == vertexSource_) return;
-  if (auto* array = dynamic_cast<DX8VertexArray*>(vertices)) array->activate();
+  if (auto* array = ownObject<DX8VertexArray>(vertices)) array->activate();
   vertexSource_ = vertices;
 }
 

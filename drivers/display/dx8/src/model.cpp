@@ -11,6 +11,7 @@
 #include "jmaths/maths_manager.h"
 #include "jmaths/matrix4f.h"
 #include "jutils/result.h"
+#include "own_object.h"
 
 namespace Draw {
 
@@ -69,7 +70,7 @@ void DX8Model::prepare() {
 unsigned int DX8Model::validate() {
   if (!primitives_) return 0;
   if (!primitives_->hasBuffer()) return Utils::raiseError(kIndexDataLost);
-  auto* array = dynamic_cast<DX8VertexArray*>(vertices_.get());
+  auto* array = ownObject<DX8VertexArray>(vertices_.get());
   if (!array || (!array->hasBuffer() && !array->skinData())) return Utils::raiseError(kVertexDataLost);
   return 0;
 }
@@ -79,7 +80,7 @@ unsigned int DX8Model::render(SimpleShader* shader, SimpleMaterial* material, Si
   const unsigned int valid = validate();
   if (static_cast<int>(valid) < 0) return valid;
   Utils::clearError();
-  auto* ours = dynamic_cast<DX8Shader*>(shader);
+  auto* ours = ownObject<DX8Shader>(shader);
   if (!primitives_ || !ours) return 0;
   auto* array = static_cast<DX8VertexArray*>(vertices_.get());
   if (array->format() & kSkinBits) {
@@ -198,7 +199,7 @@ void DX8DynamicModel::reset() {
 
 void DX8DynamicModel::render(SimpleShader* shader, SimpleMaterial* material, SimpleLightList* lights,
                              unsigned int /*ignored*/) {
-  auto* ours = dynamic_cast<DX8Shader*>(shader);
+  auto* ours = ownObject<DX8Shader>(shader);
   IDirect3DDevice8* d3d = device_->direct3DDevice();
   if (!ours || !d3d || primitives_ == 0) return;
   device_->setStates(material, lights);
@@ -241,7 +242,7 @@ unsigned int DX8DynamicParticleModel::add(const void* particles, unsigned int co
 
 void DX8DynamicParticleModel::render(SimpleShader* shader, SimpleMaterial* material, SimpleLightList* lights,
                                      unsigned int /*ignored*/) {
-  auto* ours = dynamic_cast<DX8Shader*>(shader);
+  auto* ours = ownObject<DX8Shader>(shader);
   IDirect3DDevice8* d3d = device_->direct3DDevice();
   if (!ours || !d3d || used_ == 0) return;
   auto* out = static_cast<float*>(array_->lock(SimpleVertexArray::kRewrite));

@@ -36,7 +36,16 @@ class JKWORLD_API JtUpdateList {
   void add(JFastMaths::MatrixHandle parent, JtStorableBase* object);
   // The same for the object being updated from the first entry of the current queue: that entry's pin moves
   // to the new one, so the object is not pinned again.
-  void keep(JFastMaths::MatrixHandle parent, JtStorableBase* object);
+  void keep(JFastMaths::MatrixHandle parent, JtStorableBase* object) {
+    Queue& queue = queues_[current_];
+    if (!flattened_ || queue.head >= queue.entries.size() || *queue.entries[queue.head].object != object) {
+      add(parent, object);
+      return;
+    }
+    JtUpdateEntry& held = queue.entries[queue.head];
+    append(parent, held.mover).object.setRef(object);
+    held.object.setRef(nullptr);
+  }
   // What was queued for the next frame becomes current.
   void swap() { current_ = static_cast<uint8_t>(1 - current_); }
   // The first entry of the current queue; null when it is drained. Queueing on the current queue (only a
@@ -50,8 +59,20 @@ class JKWORLD_API JtUpdateList {
     const Queue& queue = queues_[current_];
     return queue.head + ahead < queue.entries.size() ? &queue.entries[queue.head + ahead] : nullptr;
   }
-  // Removes the first entry of the current queue and drops its pin.
-  void pop();
+  // Removes the first entry of the current queue and drops its pin, once the queue is consistent again: the
+  // release may delete the object, and with it reach this list.
+  void pop() {
+    Queue& queue = queues_[current_];
+    if (queue.head >= queue.entries.size()) return;
+    JtProtectorBase released;
+    JtProtectorBase& held = queue.entries[queue.head++].object;
+    released.setRef(*held);
+    held.setRef(nullptr);
+    if (queue.head == queue.entries.size()) {
+      queue.entries.clear();
+      queue.head = 0;
+    }
+  }
   // Drains both queues, drops the pins and clears `flattened`, so that the tree is flattened again.
   void empty();
 
@@ -68,7 +89,11 @@ class JKWORLD_API JtUpdateList {
     std::size_t head = 0;
   };
 
-  JtUpdateEntry& append(JFastMaths::MatrixHandle parent, bool mover);
+  JtUpdateEntry& append(JFastMaths::MatrixHandle parent, bool mover) {
+    std::vector<JtUpdateEntry>& entries = queues_[1 - current_].entries;
+    entries.push_back(JtUpdateEntry{JtProtectorBase(), parent, mover});
+    return entries.back();
+  }
   static void drain(Queue& queue);
 
   Queue queues_[2];

@@ -2,6 +2,7 @@
 
 #include <epoxy/egl.h>
 
+#include <atomic>
 #include <mutex>
 
 #include "jutils/log.h"
@@ -27,6 +28,12 @@ EGLDisplay headlessDisplay() {
   return display;
 }
 
+// The serial of the headless window whose context this thread made current last, while no other context may
+// have been made current since; 0 when unknown. Asking EGL instead costs a system call on every draw. Serials
+// are never reused, so a window made where a destroyed one was is never taken for current.
+thread_local uint64_t currentOnThread = 0;
+std::atomic<uint64_t> lastSerial{0};
+
 EGLContext createContext(EGLDisplay display) {
   const EGLint attributes[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
                                EGL_NONE};
@@ -37,7 +44,7 @@ EGLContext createContext(EGLDisplay display) {
 
 HeadlessWindow::HeadlessWindow(unsigned int width, unsigned int height, bool fullScreen)
     : context_(nullptr), width_(static_cast<int32_t>(width)), height_(static_cast<int32_t>(height)),
-      fullScreen_(fullScreen) {
+      fullScreen_(fullScreen), serial_(++lastSerial) {
   EGLDisplay display = headlessDisplay();
   EGLContext context = display != EGL_NO_DISPLAY ? createContext(display) : EGL_NO_CONTEXT;
   if (context == EGL_NO_CONTEXT) {
@@ -50,6 +57,7 @@ HeadlessWindow::HeadlessWindow(unsigned int width, unsigned int height, bool ful
 
 HeadlessWindow::~HeadlessWindow() {
   if (!context_) return;
+  if (currentOnThread == serial_) currentOnThread = 0;
   EGLDisplay display = headlessDisplay();
   if (eglGetCurrentContext() == static_cast<EGLContext>(context_)) {
     eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
@@ -64,9 +72,16 @@ void HeadlessWindow::resize(unsigned int width, unsigned int height) {
 
 bool HeadlessWindow::makeCurrent() {
   if (!context_) return false;
-  if (eglGetCurrentContext() == static_cast<EGLContext>(context_)) return true;
-  return eglMakeCurrent(headlessDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(context_));
+  if (currentOnThread == serial_) return true;
+  if (eglGetCurrentContext() != static_cast<EGLContext>(context_) &&
+      !eglMakeCurrent(headlessDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(context_))) {
+    return false;
+  }
+  currentOnThread = serial_;
+  return true;
 }
+
+void HeadlessWindow::otherContextMayBeCurrent() { currentOnThread = 0; }
 
 void HeadlessWindow::clientSize(int32_t& width, int32_t& height) const {
   width = width_;

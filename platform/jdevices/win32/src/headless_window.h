@@ -2,6 +2,8 @@
 // software rasteriser through EGL without a surface. Its events are the ones tests post.
 #pragma once
 
+#include <cstdint>
+
 #include "window_device.h"
 
 namespace OSWin32 {
@@ -17,7 +19,10 @@ class HeadlessWindow final : public WindowDevice {
   void resize(unsigned int width, unsigned int height) override;
   bool isHeadless() override { return true; }
 
+  // Asks EGL only when another context may have been made current on this thread since this one was.
   bool makeCurrent() override;
+  // Tells the headless windows that another kind of context may have been made current on this thread.
+  static void otherContextMayBeCurrent();
   void swapBuffers() override {}
   bool headless() const override { return true; }
   void clientSize(int32_t& width, int32_t& height) const override;
@@ -29,6 +34,7 @@ class HeadlessWindow final : public WindowDevice {
   int32_t width_;
   int32_t height_;
   bool fullScreen_;
+  uint64_t serial_;
 };
 
 }  // namespace OSWin32

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "headless_window.h"
 #include "jutils/log.h"
 
 namespace OSWin32 {
@@ -49,6 +50,7 @@ SdlWindow::SdlWindow(const char* name, int32_t x, int32_t y, unsigned int width,
     return;
   }
   context_ = SDL_GL_CreateContext(window_);
+  HeadlessWindow::otherContextMayBeCurrent();
   if (!context_) {
     logSdlFailure(__LINE__, "can't create GL context");
     return;
@@ -69,12 +71,14 @@ SdlWindow::SdlWindow(unsigned long foreignWindow)
     return;
   }
   context_ = SDL_GL_CreateContext(window_);
+  HeadlessWindow::otherContextMayBeCurrent();
   if (!context_) logSdlFailure(__LINE__, "can't create GL context in the given window");
 }
 
 SdlWindow::~SdlWindow() {
   if (window_) openWindows().erase(SDL_GetWindowID(window_));
   if (context_) SDL_GL_DeleteContext(context_);
+  HeadlessWindow::otherContextMayBeCurrent();
   // A foreign window is its owner's: SDL lets go of it without destroying it.
   if (window_) SDL_DestroyWindow(window_);
 }
@@ -108,6 +112,7 @@ void SdlWindow::resize(unsigned int width, unsigned int height) {
 bool SdlWindow::makeCurrent() {
   if (!context_) return false;
   if (SDL_GL_GetCurrentContext() == context_) return true;
+  HeadlessWindow::otherContextMayBeCurrent();
   return SDL_GL_MakeCurrent(window_, context_) == 0;
 }
 

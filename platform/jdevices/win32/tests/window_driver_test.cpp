@@ -1,5 +1,7 @@
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "jdevices/driver_manager.h"
@@ -49,6 +51,39 @@ TEST_F(WindowDriverTest, AHeadlessWindowHasItsSizeAndAHandleToItsDrawingContext)
   EXPECT_FALSE(window_->isActive());
   window_->setFullScreen(true);
   EXPECT_TRUE(window_->isActive());
+}
+
+// The clear colour of the context current on the thread.
+std::array<float, 4> clearColour() {
+  std::array<float, 4> colour{};
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, colour.data());
+  return colour;
+}
+
+TEST_F(WindowDriverTest, EachHeadlessWindowMakesItsOwnContextCurrentWhicheverWasCurrentBefore) {
+  Utils::Ref<Draw::OSWindow> other = driver_->open(nullptr, "other", 0, 0, 64, 64, false);
+  ASSERT_TRUE(other);
+  HWND first = *window_->windowHandle();
+  HWND second = *other->windowHandle();
+  ASSERT_TRUE(first->makeCurrent());
+  glClearColor(1, 0, 0, 1);
+  ASSERT_TRUE(second->makeCurrent());
+  glClearColor(0, 0, 1, 1);
+  ASSERT_TRUE(first->makeCurrent());
+  EXPECT_EQ(clearColour(), (std::array<float, 4>{1, 0, 0, 1}));
+  ASSERT_TRUE(first->makeCurrent());
+  EXPECT_EQ(clearColour(), (std::array<float, 4>{1, 0, 0, 1}));
+
+  // A window opened after the current one closed has a context of its own to make current.
+  ASSERT_TRUE(second->makeCurrent());
+  other = nullptr;
+  Utils::Ref<Draw::OSWindow> third = driver_->open(nullptr, "third", 0, 0, 64, 64, false);
+  ASSERT_TRUE(third);
+  ASSERT_TRUE((*third->windowHandle())->makeCurrent());
+  EXPECT_EQ(clearColour(), (std::array<float, 4>{0, 0, 0, 0}));
+  glClearColor(0, 1, 0, 1);
+  ASSERT_TRUE(first->makeCurrent());
+  EXPECT_EQ(clearColour(), (std::array<float, 4>{1, 0, 0, 1}));
 }
 
 TEST_F(WindowDriverTest, EventsReachTheHandlersOfTheirKindWhenMessagesAreProcessed) {
