@@ -3,7 +3,7 @@
 #pragma once
 
 #include <map>
-#include <set>
+#include <unordered_set>
 
 #include "jkstore/jt_volume.h"
 #include "jkstore/oid_ref.h"
@@ -35,7 +35,7 @@ struct Database::Impl {
   unsigned int handles = 1;
   unsigned int access = 0;
   JtVolume* volume = nullptr;
-  std::set<ObjectBase::Impl*> objects;
+  std::unordered_set<ObjectBase::Impl*> objects;
   std::map<JtOIDRefBase, JtProtectorBase> held;
 
  private:
