@@ -78,7 +78,10 @@ void JXmlPackerImpl::packWith(const J::Object& object, const char* typeName) {
 }
 
 void JXmlPackerImpl::packWith(const J::Object& object, JXmlObjectHandler* handler) {
-  if (!handler || !packed_.insert(object).second) return;
+  if (!handler) return;
+  Naming& naming = namingOf(object);
+  if (naming.packed) return;
+  naming.packed = true;
   ++depth_;
   handler->pack(*this, object);
   --depth_;

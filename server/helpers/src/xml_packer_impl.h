@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "jserver/concept.h"
 #include "jserverhelpers/xml_document.h"
@@ -54,19 +53,20 @@ class JXmlPackerImpl : public JXmlPacker {
 
  private:
   // Handles by their objects' hashes: finding one compares it with handles of the same hash only, so that
-  // the objects packed before stay where they are rather than being brought in again to be ordered.
+  // the objects met before stay where they are rather than being brought in again to be ordered.
   struct HandleHash {
     std::size_t operator()(const J::Object& object) const { return object.hash(); }
   };
 
   // What the packer asks of an object again and again (its element, the references to it, the checks of
   // its handler), found once a document: its name, the type name its references write and whether a concept
-  // names it.
+  // names it; and whether it was handed to a handler.
   struct Naming {
     Utils::String name;
     Utils::String referenceType;
     bool typeKnown = false;
     int named = -1;  // not asked yet
+    bool packed = false;
   };
 
   // The naming of a valid object, its name found when it is first asked for.
@@ -87,7 +87,6 @@ class JXmlPackerImpl : public JXmlPacker {
   XmlWrap::XmlJObjectsDocument document_;
   XmlWrap::XmlDraft draft_;
   XmlWrap::XmlNode root_;
-  std::unordered_set<J::Object, HandleHash> packed_;
   std::unordered_map<J::Object, Naming, HandleHash> namings_;
   J::Concept creatorPackage_;
 };
