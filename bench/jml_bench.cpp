@@ -195,8 +195,10 @@ void BM_ManyObjectLevelAgainstLibxml2(benchmark::State& state) {
   // The first of each portal pair cannot find the second yet: the warning per pair is expected.
   const Utils::Ref<Utils::Logger> warnings = Utils::Log::theLog()->logger(Utils::MessageClass::Warning);
   Utils::Log::theLog()->setLogger(Utils::MessageClass::Warning, Utils::Ref<Utils::Logger>(new Utils::NullLogger));
+  unsigned int importErrors = 0;
   for (auto _ : state) {
     J::Database target = J::Database::open(folder.file("level.j").c_str(), J::Database::kReadModifyCreate);
+    Utils::Log::theLog()->resetLogStats();
     imported = measure([&] {
       JServerHelpers::JXmlUnpacker* unpacker = JServerHelpers::JXmlUnpacker::create(level.c_str());
       complete = unpacker && complete;
@@ -204,6 +206,9 @@ void BM_ManyObjectLevelAgainstLibxml2(benchmark::State& state) {
       delete unpacker;
       target = J::Database();
     });
+    unsigned int warningCount = 0, infos = 0, debugs = 0, errors = 0;
+    Utils::Log::theLog()->logStats(errors, warningCount, infos, debugs);
+    importErrors += errors;
     const J::Database source = J::Database::open((folder.path() + "/level.j").c_str(), J::Database::kRead);
     exportedPhase = measure([&] {
       JServerHelpers::JXmlPacker* packer = JServerHelpers::JXmlPacker::create();
@@ -224,7 +229,9 @@ void BM_ManyObjectLevelAgainstLibxml2(benchmark::State& state) {
     savedObjects = topLevelElements(doc);
     xmlFreeDoc(doc);
   }
-  if (!complete) state.SkipWithError("the level could not be imported or exported, or libxml2 could not save it");
+  if (!complete || importErrors) {
+    state.SkipWithError("the level could not be imported whole or exported, or libxml2 could not save it");
+  }
   if (objects != kLevelBlocks * JmlLevel::kObjectsPerBlock || exportedObjects != objects || savedObjects != objects) {
     state.SkipWithError("the export or libxml2's save does not hold every object of the level");
   }

@@ -125,11 +125,38 @@ void Database::Impl::hold(const JtOIDRefBase& object) {
 
 void Database::Impl::letGo(const JtOIDRefBase& object) { held.erase(object); }
 
+void Database::Impl::track(ObjectBase::Impl* record) {
+  record->previousTracked = nullptr;
+  record->nextTracked = firstTracked;
+  if (firstTracked) firstTracked->previousTracked = record;
+  firstTracked = record;
+}
+
+void Database::Impl::untrack(ObjectBase::Impl* record) {
+  if (record->previousTracked) {
+    record->previousTracked->nextTracked = record->nextTracked;
+  } else if (firstTracked == record) {
+    firstTracked = record->nextTracked;
+  } else {
+    return;
+  }
+  if (record->nextTracked) record->nextTracked->previousTracked = record->previousTracked;
+  record->previousTracked = record->nextTracked = nullptr;
+}
+
+std::vector<ObjectBase::Impl*> Database::Impl::trackedRecords() const {
+  std::vector<ObjectBase::Impl*> records;
+  for (ObjectBase::Impl* record = firstTracked; record; record = record->nextTracked) records.push_back(record);
+  return records;
+}
+
 void Database::Impl::unmount() {
   if (transient()) return;
   held.clear();
-  for (ObjectBase::Impl* object : objects) object->forget();
-  objects.clear();
+  for (ObjectBase::Impl* object : trackedRecords()) {
+    untrack(object);
+    object->forget();
+  }
   if (writable()) volume->flush();
   JtWorld::theWorld()->forgetVolume(volume);
   JtKB::theKB().removeScope(volume);

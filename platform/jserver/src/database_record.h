@@ -3,7 +3,7 @@
 #pragma once
 
 #include <map>
-#include <set>
+#include <vector>
 
 #include "jkstore/jt_volume.h"
 #include "jkstore/oid_ref.h"
@@ -31,11 +31,17 @@ struct Database::Impl {
   void hold(const JtOIDRefBase& object);
   void letGo(const JtOIDRefBase& object);
   bool holds(const JtOIDRefBase& object) const { return held.count(object) != 0; }
+  // The records that handles hold of the database's objects, linked through the records themselves, so that
+  // a handle is made and dropped without a search: a record is tracked by one database at most.
+  void track(ObjectBase::Impl* record);
+  void untrack(ObjectBase::Impl* record);
+  // The tracked records, in no particular order.
+  std::vector<ObjectBase::Impl*> trackedRecords() const;
 
   unsigned int handles = 1;
   unsigned int access = 0;
   JtVolume* volume = nullptr;
-  std::set<ObjectBase::Impl*> objects;
+  ObjectBase::Impl* firstTracked = nullptr;
   std::map<JtOIDRefBase, JtProtectorBase> held;
 
  private:

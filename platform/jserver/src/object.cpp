@@ -45,12 +45,10 @@ JtOIDRef<JtConcept> assetConcept(const JtOIDRefBase& object) {
 void forgetEveryRecordOf(ObjectBase::Impl& record) {
   Database::Impl* database = record.database;
   if (database) {
-    std::vector<ObjectBase::Impl*> same;
-    for (ObjectBase::Impl* other : database->objects) {
-      if (other->reference == record.reference) same.push_back(other);
-    }
-    for (ObjectBase::Impl* other : same) {
-      database->objects.erase(other);
+    const JtOIDRefBase reference = record.reference;
+    for (ObjectBase::Impl* other : database->trackedRecords()) {
+      if (other->reference != reference) continue;
+      database->untrack(other);
       other->forget();
     }
   }
@@ -82,13 +80,13 @@ ObjectBase::Impl* ObjectBase::Impl::of(const JtOIDRefBase& reference) {
   Impl* record = new Impl;
   record->reference = reference;
   record->database = Database::Impl::ofVolume(JtStoreState::theStoreState().findVolume(reference));
-  if (record->database) record->database->objects.insert(record);
+  if (record->database) record->database->track(record);
   return record;
 }
 
 void ObjectBase::Impl::release() {
   if (--count > 0) return;
-  if (database) database->objects.erase(this);
+  if (database) database->untrack(this);
   delete this;
 }
 
@@ -225,17 +223,13 @@ namespace {
 
 // Every record of the object moves from its old database's set to the new one's, with the new reference.
 void moveRecords(const JtOIDRefBase& from, const JtOIDRefBase& to, Database::Impl* source, Database::Impl* target) {
-  std::vector<ObjectBase::Impl*> same;
-  if (source) {
-    for (ObjectBase::Impl* other : source->objects) {
-      if (other->reference == from) same.push_back(other);
-    }
-  }
-  for (ObjectBase::Impl* other : same) {
-    source->objects.erase(other);
+  if (!source) return;
+  for (ObjectBase::Impl* other : source->trackedRecords()) {
+    if (other->reference != from) continue;
+    source->untrack(other);
     other->reference = to;
     other->database = target;
-    target->objects.insert(other);
+    target->track(other);
   }
 }
 
@@ -275,9 +269,10 @@ unsigned int Object::relocate(const Database& database) {
   const bool named = !*static_cast<const char*>(name) || kb.addObject(moved, name, kernelClass);
   moveRecords(original, moved, source, target);
   if (impl()->database != target) {
+    if (impl()->database) impl()->database->untrack(impl());
     impl()->reference = moved;
     impl()->database = target;
-    target->objects.insert(impl());
+    target->track(impl());
   }
   if (held) target->hold(moved);
   return named ? 0 : kFailure;

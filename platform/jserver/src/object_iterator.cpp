@@ -1,6 +1,6 @@
 #include "jserver/object_iterator.h"
 
-#include <set>
+#include <unordered_set>
 #include <vector>
 
 #include "jkkb/kb.h"
@@ -50,7 +50,7 @@ ObjectIterator ObjectIterator::create(const Concept& concept, const Database& da
   ObjectIterator iterator;
   if (concept.valid() || (database.valid() && database.impl()->transient())) return iterator;
   JtVolume* only = database.valid() ? database.impl()->volume : nullptr;
-  std::set<OIDInfo*> seen;
+  std::unordered_set<OIDInfo*> seen;
   for (const JtOIDRefBase& naming : storedConceptsByLabel()) {
     JtOIDRefBase object;
     JtKB::theKB().queryObject(JtOIDRef<JtConcept>(naming), object);

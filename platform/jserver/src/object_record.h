@@ -30,6 +30,9 @@ struct ObjectBase::Impl {
   unsigned int count = 1;
   JtOIDRefBase reference;
   Database::Impl* database = nullptr;
+  // The neighbours in the list of the database that tracks the record.
+  Impl* previousTracked = nullptr;
+  Impl* nextTracked = nullptr;
 };
 
 }  // namespace J

@@ -1,6 +1,5 @@
 #include "jserverhelpers/xml_document.h"
 
-#include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
@@ -11,6 +10,7 @@
 
 #include "replacing_write.h"
 #include "system_path.h"
+#include "xml_entity_guard.h"
 #include "xml_log.h"
 
 namespace XmlWrap {
@@ -21,52 +21,13 @@ const char kSourceFile[] = "server/helpers/xmlwrap";
 
 const xmlChar* xml(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
 
-// What the entity references of one document may expand to, all together: libxml2's own guard against
-// expansion is off in the mode that long texts need, and a few references to a long entity would otherwise
-// make a document of kilobytes gigabytes long.
-constexpr size_t kExpandedEntityLimit = 1 << 20;
-
-struct EntityBudget {
-  size_t expanded = 0;
-  bool exceeded = false;
-};
-
-// An entity whose text names another entity stops the parse: such nests expand without bound.
-void declareEntity(void* context, const xmlChar* name, int type, const xmlChar* publicId, const xmlChar* systemId,
-                   xmlChar* content) {
-  if (content && xmlStrchr(content, '&')) {
-    JSH_XML_ERROR(kSourceFile, "XML entity '%s' names another entity", reinterpret_cast<const char*>(name));
-    xmlStopParser(static_cast<xmlParserCtxt*>(context));
-    return;
-  }
-  xmlSAX2EntityDecl(context, name, type, publicId, systemId, content);
-}
-
-// Every reference to an internal entity counts its text against the document's budget; the parse stops at
-// the first that exceeds it.
-xmlEntity* referEntity(void* context, const xmlChar* name) {
-  xmlEntity* entity = xmlSAX2GetEntity(context, name);
-  if (!entity || entity->etype != XML_INTERNAL_GENERAL_ENTITY) return entity;
-  auto* parser = static_cast<xmlParserCtxt*>(context);
-  auto* budget = static_cast<EntityBudget*>(parser->_private);
-  budget->expanded += static_cast<size_t>(entity->length);
-  if (budget->expanded > kExpandedEntityLimit && !budget->exceeded) {
-    budget->exceeded = true;
-    JSH_XML_ERROR(kSourceFile, "XML entities expand to more than %u bytes", static_cast<unsigned>(kExpandedEntityLimit));
-    xmlStopParser(parser);
-  }
-  return entity;
-}
-
 // Texts may be longer than libxml2's usual limit of ten million characters: a clip's base64 text is one.
 xmlDoc* parse(const char* path) {
   if (!path) return nullptr;
   xmlParserCtxt* context = xmlNewParserCtxt();
   if (!context) return nullptr;
   EntityBudget budget;
-  context->_private = &budget;
-  context->sax->entityDecl = declareEntity;
-  context->sax->getEntity = referEntity;
+  guardEntities(context, budget);
   xmlDoc* doc = xmlCtxtReadFile(context, JServerHelpers::systemPath(path).c_str(), nullptr,
                                 XML_PARSE_NONET | XML_PARSE_HUGE);
   xmlFreeParserCtxt(context);

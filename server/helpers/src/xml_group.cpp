@@ -1,6 +1,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "jserver/concept.h"
@@ -53,16 +54,22 @@ void addTransform(XmlWrap::XmlNode& element, const J::Group& group) {
   transform.addElement("rotation", group.rotation());
 }
 
-// Inserts the concept name of each stored, named object of the list in ascending byte order.
-void addConceptNames(const J::List& objects, std::vector<Utils::String>& names) {
+// A stored, named object with the label of its concept, by which the objects of a group are packed.
+struct LabelledObject {
+  Utils::String label;
+  J::Object object;
+};
+
+// Inserts each stored, named object of the list in ascending byte order of its concept's label.
+void addLabelledObjects(const J::List& objects, std::vector<LabelledObject>& labelled) {
   for (unsigned int i = 0; i < objects.size(); ++i) {
     const J::Object object = objects.at(i);
     if (!object.valid() || !object.isPersistent()) continue;
     const J::Concept concept(object);
     if (!concept.valid()) continue;
-    const Utils::String name(concept.name());
-    const auto before = [](const Utils::String& a, const Utils::String& b) { return strcmp(a, b) < 0; };
-    names.insert(std::upper_bound(names.begin(), names.end(), name, before), name);
+    LabelledObject entry{Utils::String(concept.name()), object};
+    const auto before = [](const LabelledObject& a, const LabelledObject& b) { return strcmp(a.label, b.label) < 0; };
+    labelled.insert(std::upper_bound(labelled.begin(), labelled.end(), entry, before), std::move(entry));
   }
 }
 
@@ -125,10 +132,10 @@ int GroupHandler::pack(JXmlPacker& packer, const J::Object& object) {
     addTransform(element, group);
   }
   if (!packer.packReferenced()) return 0;
-  std::vector<Utils::String> names;
-  addConceptNames(group.children(0), names);
-  addConceptNames(group.instances(), names);
-  for (const Utils::String& name : names) packer.pack(J::Concept(static_cast<const char*>(name)).object());
+  std::vector<LabelledObject> labelled;
+  addLabelledObjects(group.children(0), labelled);
+  addLabelledObjects(group.instances(), labelled);
+  for (const LabelledObject& entry : labelled) packer.pack(entry.object);
   return 0;
 }
 

@@ -350,7 +350,8 @@ XmlNode addBytesElement(XmlNode& parent, const char* name, unsigned int count, c
   filled = 0;
   return addEncoded(parent, name, base64Length(count), [&](char* text) {
     constexpr unsigned int kPiece = kBase64LineBytes * 16384;
-    std::unique_ptr<unsigned char[]> piece(new (std::nothrow) unsigned char[kPiece]);
+    const unsigned int pieceSize = std::max(1u, std::min(kPiece, count));
+    std::unique_ptr<unsigned char[]> piece(new (std::nothrow) unsigned char[pieceSize]);
     if (!piece) return false;
     *text++ = '\n';
     bool reading = true;

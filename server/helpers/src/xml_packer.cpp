@@ -18,12 +18,6 @@ namespace {
 
 const char kSourceFile[] = "server/helpers/packxml";
 
-// The type name that a reference writes: empty for an object that is not persistent or has no name.
-Utils::String referenceType(const J::Object& object) {
-  if (!object.isPersistent() || !object.name().size()) return Utils::String();
-  return ObjectLocator::instance()->typeNameOfClassType(object.type());
-}
-
 void addVersion(XmlWrap::XmlNode& element, const JXmlObjectHandler& handler) {
   element.addAttr("majorVer", handler.majorVersion());
   element.addAttr("minorVer", handler.minorVersion());
@@ -46,7 +40,7 @@ JXmlPackerImpl::JXmlPackerImpl()
 JXmlPackerImpl::~JXmlPackerImpl() { document_.deleteContent(); }
 
 void JXmlPackerImpl::pack(const J::Object& object) {
-  if (!object.valid() || !object.isPersistent() || !object.name().size()) return;
+  if (!object.valid() || !object.isPersistent() || !namingOf(object).name.size()) return;
   packWith(object, ObjectLocator::instance()->typeNameOfClassType(object.type()));
 }
 
@@ -84,7 +78,10 @@ void JXmlPackerImpl::packWith(const J::Object& object, const char* typeName) {
 }
 
 void JXmlPackerImpl::packWith(const J::Object& object, JXmlObjectHandler* handler) {
-  if (!handler || !packed_.insert(object).second) return;
+  if (!handler) return;
+  Naming& naming = namingOf(object);
+  if (naming.packed) return;
+  naming.packed = true;
   ++depth_;
   handler->pack(*this, object);
   --depth_;
@@ -103,7 +100,7 @@ XmlWrap::XmlNode JXmlPackerImpl::addObjectElement(const J::Object& object, JXmlO
   }
   if (depth_ == 0) keepTree_ = true;
   XmlWrap::XmlNode element = root_.addElement(handler.typeName());
-  element.addAttr("name", object.name());
+  element.addAttr("name", namingOf(object).name);
   addVersion(element, handler);
   if (creatorPackage_.valid()) {
     const J::Query package = J::Query::create(J::Concept(object), creatorPackage_);
@@ -121,11 +118,30 @@ XmlWrap::XmlNode JXmlPackerImpl::addPartElement(const J::Object&, XmlWrap::XmlNo
 
 XmlWrap::XmlNode JXmlPackerImpl::addReference(XmlWrap::XmlNode& parent, const J::Object& object, const char* name) {
   if (!object.valid()) return addNullReferenceElement(parent, name);
-  return addReferenceElement(parent, name, object.name(), referenceType(object));
+  return addReferenceElement(parent, name, namingOf(object).name, referenceTypeOf(object));
 }
 
 bool JXmlPackerImpl::shouldPack(const J::Object& object) {
-  return J::Concept(object).valid() && object.name().size() && (!filter_ || filter_->accept(object));
+  if (!object.valid()) return false;
+  Naming& naming = namingOf(object);
+  if (naming.named < 0) naming.named = J::Concept(object).valid() ? 1 : 0;
+  return naming.named && naming.name.size() && (!filter_ || filter_->accept(object));
+}
+
+JXmlPackerImpl::Naming& JXmlPackerImpl::namingOf(const J::Object& object) {
+  const auto found = namings_.try_emplace(object);
+  if (found.second) found.first->second.name = Utils::String(static_cast<const char*>(object.name()));
+  return found.first->second;
+}
+
+// Empty for an object that is not persistent or has no name.
+const Utils::String& JXmlPackerImpl::referenceTypeOf(const J::Object& object) {
+  Naming& naming = namingOf(object);
+  if (!naming.typeKnown && object.isPersistent() && naming.name.size()) {
+    naming.referenceType = ObjectLocator::instance()->typeNameOfClassType(object.type());
+  }
+  naming.typeKnown = true;
+  return naming.referenceType;
 }
 
 }  // namespace JServerHelpers

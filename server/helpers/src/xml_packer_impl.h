@@ -3,11 +3,12 @@
 #pragma once
 
 #include <cstddef>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "jserver/concept.h"
 #include "jserverhelpers/xml_document.h"
 #include "jserverhelpers/xml_packer.h"
+#include "jutils/string.h"
 #include "settled_elements.h"
 
 namespace JServerHelpers {
@@ -52,11 +53,25 @@ class JXmlPackerImpl : public JXmlPacker {
 
  private:
   // Handles by their objects' hashes: finding one compares it with handles of the same hash only, so that
-  // the objects packed before stay where they are rather than being brought in again to be ordered.
+  // the objects met before stay where they are rather than being brought in again to be ordered.
   struct HandleHash {
     std::size_t operator()(const J::Object& object) const { return object.hash(); }
   };
 
+  // What the packer asks of an object again and again (its element, the references to it, the checks of
+  // its handler), found once a document: its name, the type name its references write and whether a concept
+  // names it; and whether it was handed to a handler.
+  struct Naming {
+    Utils::String name;
+    Utils::String referenceType;
+    bool typeKnown = false;
+    int named = -1;  // not asked yet
+    bool packed = false;
+  };
+
+  // The naming of a valid object, its name found when it is first asked for.
+  Naming& namingOf(const J::Object& object);
+  const Utils::String& referenceTypeOf(const J::Object& object);
   // Hands the object to the handler unless it was handed to one before.
   void packWith(const J::Object& object, const char* typeName);
   void packWith(const J::Object& object, JXmlObjectHandler* handler);
@@ -72,7 +87,7 @@ class JXmlPackerImpl : public JXmlPacker {
   XmlWrap::XmlJObjectsDocument document_;
   XmlWrap::XmlDraft draft_;
   XmlWrap::XmlNode root_;
-  std::unordered_set<J::Object, HandleHash> packed_;
+  std::unordered_map<J::Object, Naming, HandleHash> namings_;
   J::Concept creatorPackage_;
 };
 

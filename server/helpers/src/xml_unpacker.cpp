@@ -58,23 +58,21 @@ JXmlUnpacker* JXmlUnpacker::create(const char* path) {
 
 JXmlUnpackerImpl::JXmlUnpackerImpl() : filter_(nullptr) {}
 
-JXmlUnpackerImpl::~JXmlUnpackerImpl() { document_.deleteContent(); }
+JXmlUnpackerImpl::~JXmlUnpackerImpl() = default;
 
 bool JXmlUnpackerImpl::read(const char* path) {
-  document_ = XmlWrap::XmlJObjectsDocument::createFromFile(path);
-  if (!document_.valid()) {
+  if (!elements_.open(path)) {
     JSH_XML_ERROR(kSourceFile, "Failed to read XML tree from file '%s'", path ? path : "");
     return false;
   }
-  root_ = document_.docRoot();
   designAttribute_ = findOrCreateConcept(kDesignAttribute);
   creatorPackage_ = findOrCreateConcept(kCreatorPackage, designAttribute_);
   return true;
 }
 
 void JXmlUnpackerImpl::unpack() {
-  for (XmlWrap::XmlNodeIterator children(root_); children.current().valid(); children.next()) {
-    XmlWrap::XmlNode element = children.current();
+  if (!elements_.restart()) return;
+  for (XmlWrap::XmlNode element = elements_.next(); element.valid(); element = elements_.next()) {
     readObjectElement(element);
   }
 }

@@ -1,4 +1,4 @@
-// The unpacker of one JML file: the document read at creation, the two tool concepts through which new
+// The unpacker of one JML file: the file's elements, read one at a time, the two tool concepts through which new
 // objects are related to the package that created them, and the caller's filter.
 #pragma once
 
@@ -6,8 +6,8 @@
 #include <unordered_map>
 
 #include "jserver/concept.h"
-#include "jserverhelpers/xml_document.h"
 #include "jserverhelpers/xml_unpacker.h"
+#include "xml_element_stream.h"
 
 namespace JServerHelpers {
 
@@ -42,8 +42,7 @@ class JXmlUnpackerImpl : public JXmlUnpacker {
   JXmlUnpackerFilter* filter_;
   J::Concept designAttribute_;
   J::Concept creatorPackage_;
-  XmlWrap::XmlJObjectsDocument document_;
-  XmlWrap::XmlNode root_;
+  XmlWrap::XmlElementStream elements_;
   // What every element asks again, kept for the unpack: the class concepts' labels by type name (those that
   // exist: the first object of a kind makes its class concept) and the package concepts by name.
   std::unordered_map<std::string, Utils::String> classLabels_;

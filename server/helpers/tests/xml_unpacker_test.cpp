@@ -117,6 +117,7 @@ TEST_F(XmlUnpackerTest, OnlyReadableJmlFilesMakeAnUnpacker) {
   } cases[] = {
       {"missing.jml", nullptr},
       {"broken.jml", "<JObjects majorVer=\"1\"><Group"},
+      {"broken-late.jml", "<JObjects majorVer=\"1\"><Group name=\"early\"/><Group name=\"late\"></JObjects>"},
       {"other.jml", "<Scene majorVer=\"1\" minorVer=\"0\"/>"},
       {"later.jml", "<JObjects majorVer=\"2\" minorVer=\"0\"/>"},
   };
@@ -210,6 +211,23 @@ TEST_F(XmlUnpackerTest, ObjectsAreFoundAgainWhateverTheirNameHolds) {
   }
   EXPECT_TRUE(reader().partners.back() == J::Group::find("cost$5"));
   EXPECT_TRUE(log_.warnings->lines.empty());
+}
+
+TEST_F(XmlUnpackerTest, AnUnpackerReadsTheDocumentAgainAsItWasWhenItWasMade) {
+  JXmlUnpacker* unpacker = unpackerOf("<Group name=\"first\"/><!-- between --><Group name=\"second\"/>");
+  ASSERT_NE(unpacker, nullptr);
+  unpacker->unpack();
+  XmlTest::writeText(folder_.file("scene.jml"), "<JObjects majorVer=\"1\" minorVer=\"0\"><Group name=\"other\"/>");
+  unpacker->unpack();
+  delete unpacker;
+  ASSERT_EQ(reader().visits.size(), 4u);
+  const std::vector<std::string> expected{"first", "second", "first", "second"};
+  for (unsigned int i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(reader().visits[i].name, expected[i]);
+    EXPECT_EQ(reader().visits[i].existed, i >= 2);
+  }
+  EXPECT_FALSE(J::Group::find("other").valid());
+  EXPECT_TRUE(log_.errors->lines.empty());
 }
 
 TEST_F(XmlUnpackerTest, TheFilterChoosesTheElementsAndTheDatabaseOfNewObjectsOnly) {
