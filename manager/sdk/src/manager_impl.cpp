@@ -25,10 +25,7 @@ namespace JEditor {
 
 ManagerImpl::ManagerImpl() = default;
 
-// A project still open closes first, unsaved, while every sub-manager and tool is whole: the plug-ins take
-// out what they show through its close before any of its files closes.
 ManagerImpl::~ManagerImpl() {
-  if (fileManager_) fileManager_->discardOpenFiles();
   munger_ = nullptr;
   J::Application::app().removeListener(this);
   if (uiManager_) uiManager_->destroyMainWindow();
