@@ -1,9 +1,7 @@
 // Files closed while groups are marked: the markers go before any database of the project is closed or
 // written, so the store never finds a stored object referring to one of them (it says so when it does). The
 // editor's program on a copy of the sample database marks the plinth and exits; in the editor of the tests,
-// the shutdown with the project open, the removal of a file from the project and a file's Save As.
-#include <QtCore/QFile>
-
+// the shutdown with the project open and the removal of the file from the project.
 #include <sstream>
 #include <string>
 
@@ -91,6 +89,7 @@ class ClosingMarked : public SceneTree {
                      });
   }
 
+  // The groups below the group that are in no database: how many, and the one at the index.
   static unsigned int shownBelow(const J::Group& group) {
     unsigned int shown = 0;
     const J::List below = group.children(1);
