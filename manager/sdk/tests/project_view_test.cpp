@@ -1,7 +1,7 @@
 // The project view offscreen over fake handlers: the tree without and with a project, the read-only rules, the
 // filter of several extensions, the extension and duplicate cases of Add and New, removal with its save
-// question, an unsettled entry removed from the next save, Save As with its progress, Move Up and Down, and one
-// F1 key while the dock floats.
+// question, an unsettled entry removed from the next save, Save As with its progress, a single file's write
+// between the unplug and replug signals, Move Up and Down, and one F1 key while the dock floats.
 #include <QtCore/QMetaObject>
 #include <QtGui/QShortcut>
 #include <QtWidgets/QMainWindow>
@@ -299,6 +299,26 @@ TEST_F(ProjectViewTest, SaveAsShowsItsProgressAndMarksTheProjectChanged) {
   EXPECT_TRUE(progress.shown.contains("progCurrent_: 60")) << shown;
   EXPECT_TRUE(progress.shown.contains("progCurrent_: 100"));
   EXPECT_TRUE(files_->project()->changed());
+}
+
+// What the plug-ins keep outside the saved data leaves the scene for a single file's write as for Save All.
+TEST_F(ProjectViewTest, TheSaveOfARemovedFileAndASaveAsRunBetweenTheUnplugAndReplugSignals) {
+  openProject({"b.map", "a.mp"});
+  QObject::connect(files_.get(), &JEditor::FileManager::saveUnplugData, [] { journal().append("unplug"); });
+  QObject::connect(files_.get(), &JEditor::FileManager::saveReplugData, [] { journal().append("replug"); });
+  journal().clear();
+  prompter_.answerNames({path("copy.mp")});
+  const std::unique_ptr<QMenu> copy = view().contextMenu(node(path("a.mp")));
+  entry(*copy, "Save As...")->trigger();
+  EXPECT_EQ(journal(), (QStringList{"unplug", "saveAs " + path("copy.mp"), "replug"}));
+
+  maps_.items[0]->changed = true;
+  journal().clear();
+  prompter_.answerButton(0);
+  prompter_.answerButton(0);
+  const std::unique_ptr<QMenu> remove = view().contextMenu(node(path("b.map")));
+  entry(*remove, "Remove from project")->trigger();
+  EXPECT_EQ(journal(), (QStringList{"unplug", "save " + path("b.map"), "replug", "remove b.map"}));
 }
 
 TEST_F(ProjectViewTest, MoveUpAndDownAreOfferedWhereTheFileCanMove) {

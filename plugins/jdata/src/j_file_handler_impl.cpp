@@ -131,6 +131,8 @@ FileItem::REF JFileHandlerImpl::open(const QString& fileName, bool readOnly) {
     item = new JmlFileItem(*this, fileName, readOnly);
   }
   connect(item.get(), &FileItem::updateProgress, this, &FileHandler::updateProgress);
+  connect(item.get(), &FileItem::fileOpStarted, this, &FileHandler::fileOpStarted);
+  connect(item.get(), &FileItem::fileOpCompleted, this, &FileHandler::fileOpCompleted);
   emit fileOpStarted(FileOpen, item.get());
   const bool opened = item->open();
   emit fileOpCompleted(FileOpen, item.get());

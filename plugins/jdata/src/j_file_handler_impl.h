@@ -1,6 +1,7 @@
 // The scene-data file handler: engine databases (".j") and JML files (".jml") in the project, databases
 // loading first. A file is open at most once, since all its items would share one database; items that
-// cannot be opened are refused, which leaves the file unsettled in the project.
+// cannot be opened are refused, which leaves the file unsettled in the project. The handler passes on its
+// items' file operations, a close announced while the item's database is still open.
 #pragma once
 
 #include <vector>

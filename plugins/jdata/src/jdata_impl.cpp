@@ -31,7 +31,8 @@ bool JDataImpl::needsNewScene(JFileHandler* files) {
 
 JDataImpl::JDataImpl(ToolInfo& info) : info_(info), objects_(new JDataObjects(*this)), edits_(new JDataEdits(*this)) {}
 // The files close while the engine still runs: the plug-in's statics go only at the exit of the process,
-// after the engine's own state.
+// after the engine's own state. Each file's close, which the handler passes on, takes the marks of its
+// objects out first, with no look-up of a tool while the plug-in manager drops them.
 JDataImpl::~JDataImpl() { JFileHandlerImpl::instance().closeAll(); }
 
 ToolInfo* JDataImpl::info() { return &info_; }

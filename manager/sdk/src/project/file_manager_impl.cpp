@@ -760,6 +760,12 @@ void FileManagerImpl::announceFileRemoved() {
   emit projectChanged();
 }
 
+void FileManagerImpl::writeAlone(const std::function<void()>& write) {
+  emit saveUnplugData();
+  write();
+  emit saveReplugData();
+}
+
 bool FileManagerImpl::closePending() {
   if (!pendingClose_) return true;
   pendingClose_ = false;

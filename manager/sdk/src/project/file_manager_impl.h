@@ -7,6 +7,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
 
+#include <functional>
 #include <vector>
 
 #include "jemanager/file_manager.h"
@@ -61,6 +62,9 @@ class JEMANAGER_API FileManagerImpl : public FileManager {
   void removeUnsettledFile(const QString& fileName);
   void announceFilesAdded(const Utils::Vector<FileItem*>& items);
   void announceFileRemoved();
+  // Runs the writing of one file of the project between the unplug and replug signals, as Save All writes
+  // every file, so that nothing the plug-ins show is stored with it.
+  void writeAlone(const std::function<void()>& write);
 
   RecentList* recentList() const { return recent_; }
 

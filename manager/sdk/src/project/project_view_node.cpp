@@ -158,7 +158,7 @@ void FileNode::remove() {
   if (item_->shouldSave() &&
       ProjectView::ask(view(), QStringLiteral("Save item ?"),
                        QStringLiteral("Do you want to save %1 before it is removed ?").arg(item_->fileName()), 0, -1)) {
-    item_->save();
+    files_.writeAlone([this] { item_->save(); });
   }
   if (FileHandler* handler = item_->handler()) handler->removeItem(item_);
 }
@@ -197,7 +197,7 @@ void FileNode::onSaveAs() {
     progress.setCurrentFileName(name);
     const QMetaObject::Connection connection =
         connect(item.get(), &FileItem::updateProgress, &progress, &ProjectProgressDlgImpl::setCurrentFileProgress);
-    item->saveAs(name);
+    files_.writeAlone([&] { item->saveAs(name); });
     disconnect(connection);
     progress.setCurrentFileProgress(100);
   }

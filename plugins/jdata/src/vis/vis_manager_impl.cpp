@@ -9,8 +9,11 @@
 #include "jemanager/event_listener.h"
 #include "jemanager/file_manager.h"
 #include "jemanager/manager.h"
+#include "jejwidgets/j_file_handler.h"
+#include "jejwidgets/j_file_item.h"
 #include "jejwidgets/jdata.h"
 #include "jejwidgets/lookups.h"
+#include "jserver/database.h"
 #include "jserver/list.h"
 #include "vis/marker_router.h"
 #include "vis/scene_scale_pref.h"
@@ -105,6 +108,15 @@ class VisManagerImpl::Impl : public ScreenListener {
     router.unregisterObject(object, nullptr);
   }
 
+  // Every entry that shows an object of the database.
+  void dropDatabase(const J::Database& database) {
+    std::vector<Entries::iterator> showing;
+    for (auto at = entries.begin(); at != entries.end(); ++at) {
+      if (!isStale(*at) && at->visualisee->object().database() == database) showing.push_back(at);
+    }
+    for (const Entries::iterator at : showing) drop(at);
+  }
+
   int liveCount() const {
     return static_cast<int>(std::count_if(entries.begin(), entries.end(), [](const Entry& e) { return !isStale(e); }));
   }
@@ -151,6 +163,9 @@ void VisManagerImpl::initialise(int stage) {
     connect(files.get(), &FileManager::closeClearData, this, &VisManagerImpl::clear);
     connect(files.get(), &FileManager::saveUnplugData, this, &VisManagerImpl::_unplug);
     connect(files.get(), &FileManager::saveReplugData, this, &VisManagerImpl::_replug);
+  }
+  if (JFileHandler* files = JFileHandler::find()) {
+    connect(files, &FileHandler::fileOpStarted, this, &VisManagerImpl::onFileOpStarted);
   }
   impl_->listenTo(getScreen(), *this);
 }
@@ -266,6 +281,14 @@ void VisManagerImpl::clear() { impl_->clear(); }
 // An object about to go takes its marks with it.
 void VisManagerImpl::onObjectLifetime(const J::Object& object, bool created) {
   if (!created && object.valid()) impl_->dropObject(object);
+}
+
+// A file about to close takes the marks of its objects with it, while its database is open: nothing the
+// visualisers hang below them is there when the database is written at its close.
+void VisManagerImpl::onFileOpStarted(FileOperation operation, FileItem* item) {
+  auto* file = dynamic_cast<JFileItem*>(item);
+  const J::Database database = file ? file->database() : J::Database();
+  if (operation == FileClose && database.valid()) impl_->dropDatabase(database);
 }
 
 void VisManagerImpl::_unplug() {

@@ -2,12 +2,13 @@
 // active (type 1), and the one visualiser that shows it, of type 1 while the active mark is on, else of type
 // 0. It routes the 3-D screen's pointer to the visualisers of registered objects, gives the project's scene
 // scale, and unplugs every visualiser around a save and drops them all when the project closes; an object
-// that goes takes its entries with it.
+// that goes takes its entries with it, and so does a file that closes those of its objects.
 #pragma once
 
 #include <memory>
 
 #include "jejwidgets/vis_manager.h"
+#include "jemanager/file_handler.h"
 
 namespace JEditor {
 
@@ -56,6 +57,7 @@ class VisManagerImpl : public VisManager {
 
   void markGroupContents(bool mark, VisType type, const J::Group& group, bool instances, bool geometries);
   void onObjectLifetime(const J::Object& object, bool created);
+  void onFileOpStarted(FileOperation operation, FileItem* item);
 
   ToolInfo& info_;
   std::unique_ptr<Impl> impl_;
