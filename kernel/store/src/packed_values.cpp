@@ -98,7 +98,7 @@ inline __attribute__((always_inline)) void copyBytes(char* to, const char* from,
 // Every value lies `valueSize` bytes after the one before: the shape's items then sit at the same offsets in
 // each, and one pass marks the bytes where any value differs from the first. A value's tags are right when
 // the first value's are and no value's tag differs from them.
-bool PackedValues::pack(const char* shape, const char* first, const char* end, uint32_t count, const OID* keys,
+bool PackedValues::pack(const char* shape, const char* first, const char* end, uint32_t count, Keys keys,
                         int keyItem) {
   clear();
   const size_t items = shape ? strlen(shape) : 0;
@@ -173,7 +173,7 @@ bool PackedValues::checkTags(const char* first, const unsigned char* differs) co
 }
 
 // Items kept alike in every value need no run.
-void PackedValues::chooseItems(const char* first, const unsigned char* differs, const OID* keys, int keyItem) {
+void PackedValues::chooseItems(const char* first, const unsigned char* differs, Keys keys, int keyItem) {
   Entries entries;
   for (uint32_t j = 0; j < itemCount_; ++j) {
     bool same = true;
@@ -223,8 +223,8 @@ void PackedValues::keepDifferingBytes(uint32_t item, const unsigned char* differ
   }
 }
 
-bool PackedValues::itemIsKey(uint32_t item, const char* first, const OID* keys) const {
-  if (!keys || shape_[item] != '@') return false;
+bool PackedValues::itemIsKey(uint32_t item, const char* first, Keys keys) const {
+  if (!keys.given() || shape_[item] != '@') return false;
   for (uint32_t value = 0; value < count_; ++value) {
     if (!holdsOID(first + uint64_t{value} * valueSize_ + offsets_[item], keys[value])) return false;
   }
@@ -296,7 +296,7 @@ void PackedValues::keepRecords(const char* first, const Entries& entries) {
   if (count_ % 64 != 0) waiting_[waiting_.count() - 1] = (uint64_t{1} << (count_ % 64)) - 1;
 }
 
-void PackedValues::unpack(uint32_t i, const OID* keys, DStream& stream) {
+void PackedValues::unpack(uint32_t i, Keys keys, DStream& stream) {
   char* const out = stream.bufferToFill(valueSize_);
   const char* const kept = bytes_;
   memcpy(out, kept, valueSize_);
@@ -319,6 +319,30 @@ void PackedValues::unpack(uint32_t i, const OID* keys, DStream& stream) {
     }
   }
   waiting_[i / 64] &= ~(uint64_t{1} << (i % 64));
+}
+
+namespace {
+
+DStream& threadStream() {
+  thread_local DStream stream;
+  return stream;
+}
+
+thread_local bool threadStreamTaken = false;
+
+}  // namespace
+
+PackedValues::ValueStream::ValueStream() : reused_(!threadStreamTaken) {
+  stream_ = reused_ ? &threadStream() : new DStream;
+  threadStreamTaken = true;
+}
+
+PackedValues::ValueStream::~ValueStream() {
+  if (reused_) {
+    threadStreamTaken = false;
+  } else {
+    delete stream_;
+  }
 }
 
 void PackedValues::clear() {
