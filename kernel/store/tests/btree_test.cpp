@@ -492,11 +492,13 @@ std::string packedBytes(const Node& node) {
 // A loaded node keeps keys of one machine and time packed and others built: either way its searches, values,
 // load size and stored bytes are those of the node with every key built.
 TEST(BTreeTest, ALoadedNodeComparesItsKeysInPlaceAsItsBuiltKeysWouldAndPacksTheSameBytes) {
-  const std::vector<std::vector<OID>> nodes = {
+  std::vector<std::vector<OID>> nodes = {
       {OID(3, 7, 1), OID(3, 7, 2), OID(3, 7, 90), OID(3, 7, 0xFFFFFFFEu)},
       {OID(3, 7, 1), OID(3, 7, 2), OID(3, 8, 0)},
       {OID(2, 7, 5), OID(3, 7, 1)},
-      {OID(3, 7, 4)}};
+      {OID(3, 7, 4)},
+      {}};
+  for (unsigned int tick = 2; tick < 120; tick += 3) nodes.back().push_back(OID(3, 7, tick));
   for (const std::vector<OID>& keys : nodes) {
     Node node(8);
     for (const OID& key : keys) {
@@ -515,8 +517,23 @@ TEST(BTreeTest, ALoadedNodeComparesItsKeysInPlaceAsItsBuiltKeysWouldAndPacksTheS
     EXPECT_EQ(loadedSize, built.loadSize());
     ASSERT_EQ(loaded.keyCount(), keys.size());
 
-    std::vector<OID> probes = {OID(3, 7, 0), OID(3, 7, 3), OID(3, 6, 9), OID(3, 8, 1), OID(2, 9, 9), OID(4, 0, 0)};
+    std::vector<OID> probes = {OID(3, 7, 0), OID(3, 7, 3), OID(3, 7, 61), OID(3, 7, 119), OID(3, 6, 9),
+                               OID(3, 8, 1), OID(2, 9, 9), OID(4, 0, 0), OID(3, 7, 0xFFFFFFFFu)};
     probes.insert(probes.end(), keys.begin(), keys.end());
+    bool oneMachineAndTime = true;
+    for (const OID& key : keys) {
+      oneMachineAndTime = oneMachineAndTime && key.machineNum() == 3 && key.timeBits() == 7;
+    }
+    for (const OID& probe : probes) {
+      unsigned int index = 99;
+      bool found = false;
+      ASSERT_EQ(loaded.locatePacked(probe, index, found), oneMachineAndTime);
+      if (!oneMachineAndTime) continue;
+      const unsigned int before = static_cast<unsigned int>(
+          std::count_if(keys.begin(), keys.end(), [&](const OID& key) { return key.compare(probe) > 0; }));
+      EXPECT_EQ(index, before) << probe.asText();
+      EXPECT_EQ(found, std::find(keys.begin(), keys.end(), probe) != keys.end()) << probe.asText();
+    }
     for (unsigned int i = 0; i < keys.size(); ++i) {
       for (const OID& probe : probes) {
         EXPECT_EQ(sign(loaded.compareKey(i, probe)), sign(BTreeEntryTraits<OID>::compare(keys[i], probe)))

@@ -252,6 +252,19 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
     if (!keysWait()) return BTreeEntryTraits<K>::compare(keys_[i], key);
     return BTreeKeyText<K>::compare(static_cast<const char*>(keyTexts_), keyHead_, keyText(i), keyTextSize(i), key);
   }
+  // Where `key` lies among keys that wait packed: true, with `found` and `index` as the cursor's search gives
+  // them (the index of the key equal to it, else of the first key after it); false when the keys do not wait
+  // packed.
+  bool locatePacked(const K& key, unsigned int& index, bool& found) const {
+    if constexpr (BTreeKeyPacking<K>::kPacked) {
+      if (!packedKeys_.holds()) return false;
+      uint32_t at = 0;
+      found = packedKeys_.locate(key, at);
+      index = at;
+      return true;
+    }
+    return false;
+  }
   // Asks the cache for key i (below the key count) ahead of its compare, where it waits or as built.
   void prefetchKey(unsigned int i) const {
     if (packedKeys_.holds()) {
@@ -373,7 +386,7 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   void holdAllValues() const;
   void dropPendingValues() const;
   // Reads the stored child list's OIDs, noting where each non-null reference starts in `stream`'s image; the
-  // references are resolved when reached.
+  // references are resolved when reached. A leaf's null references are passed over, no list held.
   unsigned int unpackChildren(DStream& stream);
   bool childWaits(unsigned int i) const { return pendingChildren_ != 0 && childStarts_[i] != 0; }
   void resolveChild(unsigned int i) const;
@@ -666,6 +679,11 @@ unsigned int BTreeNode<K, V, multi>::unpackChildren(DStream& stream) {
   if (result == 0) result = stream.get(count);
   if (result == 0) result = stream.checkCount(count, 1);
   if (result != 0) return result;
+  if (count == keyCount() + 1 && stream.passNullOIDs(count)) {
+    dropChildren();
+    nullChildren_ = true;
+    return 0;
+  }
   children_.sizeToExact(count);
   if (stream.passNullOIDs(count)) {
     dropPendingChildren();

@@ -28,6 +28,25 @@ class JKSTORE_API PackedKeys {
     if (time_ != key.timeBits()) return order(time_, key.timeBits());
     return order(ticks_[i], key.tickBits());
   }
+  // Where `key` lies among the keys: true with the index of the key equal to it, else false with the index of
+  // the first key after it (the count when there is none).
+  bool locate(const OID& key, uint32_t& index) const {
+    const int first = compare(0, key);
+    if (machine_ != key.machineNum() || time_ != key.timeBits()) {
+      index = first > 0 ? 0 : ticks_.count();
+      return false;
+    }
+    const uint32_t tick = key.tickBits();
+    const uint32_t* const all = ticks_.data();
+    const uint32_t* low = all;
+    for (uint32_t left = ticks_.count(); left > 1;) {
+      const uint32_t half = left / 2;
+      low = low[half] < tick ? low + half : low;
+      left -= half;
+    }
+    index = static_cast<uint32_t>(low - all) + (*low < tick ? 1 : 0);
+    return index < ticks_.count() && all[index] == tick;
+  }
   const uint32_t* ticks() const { return ticks_.data(); }
   void clear();
   // The bytes kept.
