@@ -1,5 +1,6 @@
 #include "jkstore/packed_values.h"
 
+#include <immintrin.h>
 #include <string.h>
 
 #include <initializer_list>
@@ -90,6 +91,25 @@ inline __attribute__((always_inline)) void copyBytes(char* to, const char* from,
     *to = *from;
   } else {
     memcpy(to, from, n);
+  }
+}
+
+bool hasByteShuffle() {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
+
+// The records of the first `count` values, each gathered from the sixteen bytes of its value at `window` by
+// one shuffle through `mask` and stored whole: the bytes a store writes past its record are those of the
+// records after it, written after it, so the caller leaves sixteen bytes of records past the last.
+__attribute__((target("ssse3"))) void gatherRecords(const char* first, uint32_t valueSize, uint32_t count,
+                                                    uint32_t window, const unsigned char* mask, uint32_t recordSize,
+                                                    char* out) {
+  const __m128i shuffle = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask));
+  const char* bytes = first + window;
+  for (uint32_t value = 0; value < count; ++value, bytes += valueSize, out += recordSize) {
+    const __m128i gathered = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)), shuffle);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), gathered);
   }
 }
 
@@ -252,9 +272,8 @@ bool PackedValues::makeDictionary(uint32_t item, const char* first, Entries& ent
 
 // The first value whole, then the dictionaries, then of each value its runs: the bytes of its own items and
 // its dictionary indexes. Each byte of a record copies a byte of its value that the runs name, gathered in one
-// pass; a dictionary's index is found after.
+// pass (by shuffles where the bytes lie within sixteen of the value); a dictionary's index is found after.
 void PackedValues::keepRecords(const char* first, const Entries& entries) {
-  constexpr uint16_t kIndexSlot = 0xFFFF;
   uint16_t sources[kMostItems * kOIDBytes];
   uint32_t recordSize = 0;
   // The dictionary runs and where their indexes go in a record.
@@ -279,21 +298,54 @@ void PackedValues::keepRecords(const char* first, const Entries& entries) {
   memcpy(out + valueSize_, entries.bytes, entries.size);
   const char* const kept = out;
   out += recordsAt_;
-  for (uint32_t value = 0; value < count_; ++value, out += recordSize) {
+  const uint32_t gathered = gatherByShuffles(first, sources, out);
+  for (uint32_t value = gathered; value < count_; ++value) {
     const char* const bytes = first + uint64_t{value} * valueSize_;
+    char* const record = out + uint64_t{value} * recordSize;
     for (uint32_t k = 0; k < recordSize; ++k) {
-      if (sources[k] != kIndexSlot) out[k] = bytes[sources[k]];
+      if (sources[k] != kIndexSlot) record[k] = bytes[sources[k]];
     }
+  }
+  for (uint32_t value = 0; dictionaryCount != 0 && value < count_; ++value) {
+    const char* const bytes = first + uint64_t{value} * valueSize_;
+    char* const record = out + uint64_t{value} * recordSize;
     for (uint32_t d = 0; d < dictionaryCount; ++d) {
       const Run& run = *dictionaries[d];
       unsigned char entry = 0;
       while (!sameOID(kept + run.dictionaryAt + uint32_t{entry} * kOIDBytes, bytes + run.at)) ++entry;
-      out[indexAt[d]] = static_cast<char>(entry);
+      record[indexAt[d]] = static_cast<char>(entry);
     }
   }
   waiting_.sizeToExact((count_ + 63) / 64);
   for (uint32_t word = 0; word < waiting_.count(); ++word) waiting_[word] = ~uint64_t{0};
   if (count_ % 64 != 0) waiting_[waiting_.count() - 1] = (uint64_t{1} << (count_ % 64)) - 1;
+}
+
+// The records gathered by shuffles, those of the values from the first on whose stores end within the
+// records; 0 when the processor has no byte shuffle or a record's bytes do not lie within sixteen bytes of
+// its value. Index slots are left 0 for the dictionaries' indexes.
+uint32_t PackedValues::gatherByShuffles(const char* first, const uint16_t* sources, char* out) const {
+  constexpr uint32_t kWindow = 16;
+  if (recordSize_ == 0 || recordSize_ > kWindow || valueSize_ < kWindow || !hasByteShuffle()) return 0;
+  uint32_t lowest = valueSize_;
+  uint32_t highest = 0;
+  for (uint32_t k = 0; k < recordSize_; ++k) {
+    if (sources[k] == kIndexSlot) continue;
+    if (sources[k] < lowest) lowest = sources[k];
+    if (sources[k] > highest) highest = sources[k];
+  }
+  const uint32_t window = lowest < valueSize_ - kWindow ? lowest : valueSize_ - kWindow;
+  if (highest >= window + kWindow) return 0;
+  unsigned char mask[kWindow];
+  for (uint32_t k = 0; k < kWindow; ++k) {
+    const bool fromValue = k < recordSize_ && sources[k] != kIndexSlot;
+    mask[k] = fromValue ? static_cast<unsigned char>(sources[k] - window) : 0x80;
+  }
+  const uint64_t recordBytes = uint64_t{count_} * recordSize_;
+  if (recordBytes < kWindow) return 0;
+  const uint32_t count = static_cast<uint32_t>((recordBytes - kWindow) / recordSize_ + 1);
+  gatherRecords(first, valueSize_, count, window, mask, recordSize_, out);
+  return count;
 }
 
 void PackedValues::unpack(uint32_t i, Keys keys, DStream& stream) {

@@ -68,6 +68,8 @@ class JKSTORE_API PackedValues {
   static constexpr uint32_t kMostItems = 16;
   static constexpr uint32_t kMostDictionaryEntries = 16;
   static constexpr uint32_t kMostRuns = 2 * kMostItems;
+  // Where a record holds a dictionary's index rather than a byte of its value.
+  static constexpr uint16_t kIndexSlot = 0xFFFF;
   // The dictionaries' entries while the values are packed.
   struct Entries {
     char bytes[kMostItems * kMostDictionaryEntries * 16];
@@ -96,6 +98,7 @@ class JKSTORE_API PackedValues {
   // The runs of an item that keeps its own bytes: those where some value differs from the first.
   void keepDifferingBytes(uint32_t item, const unsigned char* differs);
   void keepRecords(const char* first, const Entries& entries);
+  uint32_t gatherByShuffles(const char* first, const uint16_t* sources, char* out) const;
 
   const char* shape_ = nullptr;
   uint32_t itemCount_ = 0;
