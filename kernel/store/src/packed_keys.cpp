@@ -16,6 +16,18 @@ uint32_t wordAt(const char* at) {
          (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
 }
 
+uint64_t eightBytesAt(const char* at) {
+  uint64_t bytes;
+  memcpy(&bytes, at, sizeof bytes);
+  return bytes;
+}
+
+uint32_t fourBytesAt(const char* at) {
+  uint32_t bytes;
+  memcpy(&bytes, at, sizeof bytes);
+  return bytes;
+}
+
 // Whether the bytes at `at` are an OID as written whose machine number the readers take.
 bool isWrittenOID(const char* at) {
   return at[0] == '@' && at[1] == 'i' && at[6] == 'i' && at[11] == 'i' && wordAt(at + 2) != Utils::UID::kUnusable;
@@ -23,6 +35,8 @@ bool isWrittenOID(const char* at) {
 
 }  // namespace
 
+// A key is written as the first is, up to its tick, when it shares the first's machine number and time: its
+// first twelve bytes are then the first's.
 bool PackedKeys::pass(DStream& stream) {
   clear();
   const uint32_t at = stream.pos();
@@ -37,8 +51,10 @@ bool PackedKeys::pass(DStream& stream) {
   time_ = wordAt(bytes + 7);
   ticks_.sizeToExact(count);
   uint32_t* const ticks = ticks_.data();
+  const uint64_t lead = eightBytesAt(bytes);
+  const uint32_t leadEnd = fourBytesAt(bytes + 8);
   for (uint32_t i = 0; i < count; ++i, bytes += kOIDBytes) {
-    if (!isWrittenOID(bytes) || wordAt(bytes + 2) != machine_ || wordAt(bytes + 7) != time_) {
+    if (eightBytesAt(bytes) != lead || fourBytesAt(bytes + 8) != leadEnd) {
       clear();
       return false;
     }
