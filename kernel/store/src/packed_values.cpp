@@ -292,8 +292,8 @@ void PackedValues::keepRecords(const char* first, const Entries& entries) {
   }
   recordSize_ = recordSize;
   recordsAt_ = valueSize_ + entries.size;
-  bytes_.resizeUnfilled(recordsAt_ + count_ * recordSize);
-  char* out = const_cast<char*>(static_cast<const char*>(bytes_));
+  bytes_.sizeToExact(recordsAt_ + count_ * recordSize);
+  char* out = bytes_.data();
   memcpy(out, first, valueSize_);
   memcpy(out + valueSize_, entries.bytes, entries.size);
   const char* const kept = out;
@@ -350,7 +350,7 @@ uint32_t PackedValues::gatherByShuffles(const char* first, const uint16_t* sourc
 
 void PackedValues::unpack(uint32_t i, Keys keys, DStream& stream) {
   char* const out = stream.bufferToFill(valueSize_);
-  const char* const kept = bytes_;
+  const char* const kept = bytes_.data();
   memcpy(out, kept, valueSize_);
   const char* record = kept + recordsAt_ + uint64_t{i} * recordSize_;
   for (uint32_t r = 0; r < runCount_; ++r) {
@@ -406,6 +406,6 @@ void PackedValues::clear() {
   recordsAt_ = 0;
   runCount_ = 0;
   keyed_ = false;
-  bytes_ = String();
+  bytes_.purge();
   waiting_.purge();
 }

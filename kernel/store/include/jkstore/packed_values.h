@@ -10,7 +10,6 @@
 #include "jkstore/export.h"
 #include "jkstore/oid.h"
 #include "jkstore/packed_keys.h"
-#include "jutils/kernel_string.h"
 #include "jutils/vector.h"
 
 class DStream;
@@ -62,7 +61,7 @@ class JKSTORE_API PackedValues {
   bool needsKeys() const { return keyed_; }
   void clear();
   // The bytes kept.
-  uint32_t size() const { return bytes_.size() + waiting_.count() * 8; }
+  uint32_t size() const { return bytes_.count() + waiting_.count() * 8; }
 
  private:
   static constexpr uint32_t kMostItems = 16;
@@ -110,8 +109,9 @@ class JKSTORE_API PackedValues {
   uint16_t offsets_[kMostItems + 1] = {};
   Run runs_[kMostRuns] = {};
   uint32_t runCount_ = 0;
-  // The first value as written, the dictionaries' entries, then each value's record.
-  String bytes_;
+  // The first value as written, the dictionaries' entries, then each value's record, in a buffer of their
+  // size: a node keeps it as long as it stays loaded.
+  Utils::Vector<char> bytes_;
   uint32_t recordsAt_ = 0;
   // A bit a value, set while the value waits.
   Utils::Vector<uint64_t> waiting_;
