@@ -100,8 +100,8 @@ bool hasByteShuffle() {
 }
 
 // The records of the first `count` values, each gathered from the sixteen bytes of its value at `window` by
-// one shuffle through `mask` and stored whole: the bytes a store writes past its record are those of the
-// records after it, written after it, so the caller leaves sixteen bytes of records past the last.
+// one shuffle through `mask` and stored sixteen bytes whole: what a store writes past its record is written
+// over by the records after it, so the caller gathers only the records whose stores end within the records.
 __attribute__((target("ssse3"))) void gatherRecords(const char* first, uint32_t valueSize, uint32_t count,
                                                     uint32_t window, const unsigned char* mask, uint32_t recordSize,
                                                     char* out) {
