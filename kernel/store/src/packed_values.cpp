@@ -373,30 +373,6 @@ void PackedValues::unpack(uint32_t i, Keys keys, DStream& stream) {
   waiting_[i / 64] &= ~(uint64_t{1} << (i % 64));
 }
 
-namespace {
-
-DStream& threadStream() {
-  thread_local DStream stream;
-  return stream;
-}
-
-thread_local bool threadStreamTaken = false;
-
-}  // namespace
-
-PackedValues::ValueStream::ValueStream() : reused_(!threadStreamTaken) {
-  stream_ = reused_ ? &threadStream() : new DStream;
-  threadStreamTaken = true;
-}
-
-PackedValues::ValueStream::~ValueStream() {
-  if (reused_) {
-    threadStreamTaken = false;
-  } else {
-    delete stream_;
-  }
-}
-
 void PackedValues::clear() {
   shape_ = nullptr;
   itemCount_ = 0;

@@ -168,25 +168,3 @@ TEST(PackedValues, ADifferenceInAnyByteOfAValueIsKept) {
     for (uint32_t i = 0; i < values.size(); ++i) EXPECT_EQ(unpacked(packed, i), values[i]) << shape << " " << i;
   }
 }
-
-// A value built while another is being built is written into a stream apart, so the one being read is kept.
-TEST(PackedValues, AValueStreamTakenWhileAnotherIsHeldIsAStreamApart) {
-  DStream* reused = nullptr;
-  {
-    const PackedValues::ValueStream outer;
-    reused = &*outer;
-    (*outer).reset();
-    (*outer).put(1u);
-    {
-      const PackedValues::ValueStream inner;
-      EXPECT_NE(&*inner, reused);
-      (*inner).put(2u);
-    }
-    unsigned int word = 0;
-    (*outer).restart();
-    EXPECT_EQ((*outer).get(word), 0u);
-    EXPECT_EQ(word, 1u);
-  }
-  const PackedValues::ValueStream next;
-  EXPECT_EQ(&*next, reused);
-}

@@ -615,14 +615,13 @@ PackedValues::Keys BTreeNode<K, V, multi>::keysOfValues() const {
 }
 
 // A value that cannot be built from the image passed over when the node loaded stays a default value; the
-// stream has logged and raised the corrupt file. A packed value is written back into a stream apart, for the
-// image may still hold child references.
+// stream has logged and raised the corrupt file. A packed value is written back into a stream of its own,
+// for the image may still hold child references.
 template <class K, class V, int multi>
 void BTreeNode<K, V, multi>::buildValue(unsigned int i) const {
   if (!valueWaits(i)) return;
   if (packedValues_.holds()) {
-    const PackedValues::ValueStream valueStream;
-    DStream& value = *valueStream;
+    DStream value;
     value.mIndex(image_.mIndex());
     packedValues_.unpack(i, keysOfValues(), value);
     if (value.get(valueAt(i)) == 0) BTreeEntryTraits<V>::loaded(valueAt(i));

@@ -29,21 +29,6 @@ class JKSTORE_API PackedValues {
     const PackedKeys* packed_ = nullptr;
   };
 
-  // The stream a value is written back into to be read: the thread's stream, reused from value to value, or
-  // a stream of its own while a value built meanwhile holds that one.
-  class JKSTORE_API ValueStream {
-   public:
-    ValueStream();
-    ~ValueStream();
-    ValueStream(const ValueStream&) = delete;
-    ValueStream& operator=(const ValueStream&) = delete;
-    DStream& operator*() const { return *stream_; }
-
-   private:
-    DStream* stream_;
-    bool reused_;
-  };
-
   // Packs the `count` values of `shape` that lie one after another from `first` on, every tag of each checked.
   // `keys`, when given, are the entries' keys, which item `keyItem` of each value may repeat. False, holding
   // nothing, when the bytes up to `end` do not begin with `count` values in the written form.
