@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <initializer_list>
+
 #include "jkstore/oid_indexable.h"
 #include "jkstore/oid_info.h"
 
@@ -33,13 +35,56 @@ const char* pastOID(const char* at, const char* end, OID& oid) {
   return at + kOIDBytes;
 }
 
-// Past one key of the vector as written for a text key: the pointer's meta OID, the key's meta OID
-// (`textMeta`), then its text, whose bytes and length go to `text` and `size`; null for any other key.
-const char* pastTextKey(const char* at, const char* end, const OID& textMeta, const char*& text, uint32_t& size) {
-  OID meta;
-  at = pastOID(at, end, meta);
-  if (at) at = pastOID(at, end, meta);
-  if (!at || meta != textMeta || end - at < kTextHeadBytes || at[0] != '[' || at[5] != 'B') return nullptr;
+// An OID as the writers put it: '@', then its three words, each tagged 'i' and low byte first.
+void writeOID(char* at, const OID& oid) {
+  *at++ = '@';
+  for (uint32_t word : {oid.machineNum(), oid.timeBits(), oid.tickBits()}) {
+    *at++ = 'i';
+    for (int i = 0; i < 4; ++i) *at++ = static_cast<char>(word >> (8 * i));
+  }
+}
+
+uint64_t eightBytesAt(const char* at) {
+  uint64_t bytes;
+  memcpy(&bytes, at, sizeof bytes);
+  return bytes;
+}
+
+// Whether the first `count` bytes at `a` and `b` are the same, eight at a time.
+bool sameBytes(const char* a, const char* b, uint32_t count) {
+  uint32_t at = 0;
+  for (; at + 8 <= count; at += 8) {
+    if (eightBytesAt(a + at) != eightBytesAt(b + at)) return false;
+  }
+  for (; at < count; ++at) {
+    if (a[at] != b[at]) return false;
+  }
+  return true;
+}
+
+// The bytes of a text's rest, which are mostly few: copied inline where they fit two overlapping words.
+void copyRest(char* to, const char* from, uint32_t count) {
+  if (count >= 8 && count <= 16) {
+    const uint64_t head = eightBytesAt(from);
+    const uint64_t tail = eightBytesAt(from + count - 8);
+    memcpy(to, &head, 8);
+    memcpy(to + count - 8, &tail, 8);
+  } else if (count < 8) {
+    for (uint32_t at = 0; at < count; ++at) to[at] = from[at];
+  } else {
+    memcpy(to, from, count);
+  }
+}
+
+// Past one key of the vector as written for a text key: the pointer's meta OID, the key's meta OID as written
+// (`textMeta`, its sixteen bytes), then its text, whose bytes and length go to `text` and `size`; null for any
+// other key.
+const char* pastTextKey(const char* at, const char* end, const char* textMeta, const char*& text, uint32_t& size) {
+  if (end - at < 2 * kOIDBytes + kTextHeadBytes) return nullptr;
+  if (at[0] != '@' || at[1] != 'i' || at[6] != 'i' || at[11] != 'i') return nullptr;
+  if (!sameBytes(at + kOIDBytes, textMeta, kOIDBytes)) return nullptr;
+  at += 2 * kOIDBytes;
+  if (at[0] != '[' || at[5] != 'B') return nullptr;
   size = wordAt(at + 1);
   at += kTextHeadBytes;
   if (static_cast<uint64_t>(end - at) < size) return nullptr;
@@ -61,7 +106,8 @@ bool BTreeKeyText<POS<IndexKey>>::passTexts(DStream& stream, String& texts, Util
   const char* at = pastOID(stream.data() + stream.pos(), end, vectorMeta);
   if (at) at = pastWord(at, end, count);
   if (!at || count == 0) return false;
-  const OID textMeta = IndexKeyString::classKnownMeta().oid();
+  char textMeta[kOIDBytes];
+  writeOID(textMeta, IndexKeyString::classKnownMeta().oid());
   const char* const first = at;
   const char* text = nullptr;
   uint32_t size = 0;
@@ -76,7 +122,7 @@ bool BTreeKeyText<POS<IndexKey>>::passTexts(DStream& stream, String& texts, Util
     if (i == 0) {
       head = text;
       headSize = size;
-    } else if (size < headSize || memcmp(text, head, headSize) != 0) {
+    } else if (size < headSize || !sameBytes(text, head, headSize)) {
       uint32_t same = 0;
       while (same < headSize && same < size && text[same] == head[same]) ++same;
       headSize = same;
@@ -92,7 +138,7 @@ bool BTreeKeyText<POS<IndexKey>>::passTexts(DStream& stream, String& texts, Util
     const uint32_t textAt = starts[i];
     size = wordAt(first + textAt - kTextHeadBytes + 1);
     starts[i] = filled;
-    memcpy(copy + filled, first + textAt + headSize, size - headSize);
+    copyRest(copy + filled, first + textAt + headSize, size - headSize);
     filled += size - headSize;
   }
   starts[count] = filled;

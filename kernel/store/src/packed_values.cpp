@@ -1,5 +1,6 @@
 #include "jkstore/packed_values.h"
 
+#include <immintrin.h>
 #include <string.h>
 
 #include <initializer_list>
@@ -93,12 +94,31 @@ inline __attribute__((always_inline)) void copyBytes(char* to, const char* from,
   }
 }
 
+bool hasByteShuffle() {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
+
+// The records of the first `count` values, each gathered from the sixteen bytes of its value at `window` by
+// one shuffle through `mask` and stored sixteen bytes whole: what a store writes past its record is written
+// over by the records after it, so the caller gathers only the records whose stores end within the records.
+__attribute__((target("ssse3"))) void gatherRecords(const char* first, uint32_t valueSize, uint32_t count,
+                                                    uint32_t window, const unsigned char* mask, uint32_t recordSize,
+                                                    char* out) {
+  const __m128i shuffle = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask));
+  const char* bytes = first + window;
+  for (uint32_t value = 0; value < count; ++value, bytes += valueSize, out += recordSize) {
+    const __m128i gathered = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)), shuffle);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), gathered);
+  }
+}
+
 }  // namespace
 
 // Every value lies `valueSize` bytes after the one before: the shape's items then sit at the same offsets in
 // each, and one pass marks the bytes where any value differs from the first. A value's tags are right when
 // the first value's are and no value's tag differs from them.
-bool PackedValues::pack(const char* shape, const char* first, const char* end, uint32_t count, const OID* keys,
+bool PackedValues::pack(const char* shape, const char* first, const char* end, uint32_t count, Keys keys,
                         int keyItem) {
   clear();
   const size_t items = shape ? strlen(shape) : 0;
@@ -173,7 +193,7 @@ bool PackedValues::checkTags(const char* first, const unsigned char* differs) co
 }
 
 // Items kept alike in every value need no run.
-void PackedValues::chooseItems(const char* first, const unsigned char* differs, const OID* keys, int keyItem) {
+void PackedValues::chooseItems(const char* first, const unsigned char* differs, Keys keys, int keyItem) {
   Entries entries;
   for (uint32_t j = 0; j < itemCount_; ++j) {
     bool same = true;
@@ -223,8 +243,8 @@ void PackedValues::keepDifferingBytes(uint32_t item, const unsigned char* differ
   }
 }
 
-bool PackedValues::itemIsKey(uint32_t item, const char* first, const OID* keys) const {
-  if (!keys || shape_[item] != '@') return false;
+bool PackedValues::itemIsKey(uint32_t item, const char* first, Keys keys) const {
+  if (!keys.given() || shape_[item] != '@') return false;
   for (uint32_t value = 0; value < count_; ++value) {
     if (!holdsOID(first + uint64_t{value} * valueSize_ + offsets_[item], keys[value])) return false;
   }
@@ -252,9 +272,8 @@ bool PackedValues::makeDictionary(uint32_t item, const char* first, Entries& ent
 
 // The first value whole, then the dictionaries, then of each value its runs: the bytes of its own items and
 // its dictionary indexes. Each byte of a record copies a byte of its value that the runs name, gathered in one
-// pass; a dictionary's index is found after.
+// pass (by shuffles where the bytes lie within sixteen of the value); a dictionary's index is found after.
 void PackedValues::keepRecords(const char* first, const Entries& entries) {
-  constexpr uint16_t kIndexSlot = 0xFFFF;
   uint16_t sources[kMostItems * kOIDBytes];
   uint32_t recordSize = 0;
   // The dictionary runs and where their indexes go in a record.
@@ -273,22 +292,28 @@ void PackedValues::keepRecords(const char* first, const Entries& entries) {
   }
   recordSize_ = recordSize;
   recordsAt_ = valueSize_ + entries.size;
-  bytes_.resizeUnfilled(recordsAt_ + count_ * recordSize);
-  char* out = const_cast<char*>(static_cast<const char*>(bytes_));
+  bytes_.sizeToExact(recordsAt_ + count_ * recordSize);
+  char* out = bytes_.data();
   memcpy(out, first, valueSize_);
   memcpy(out + valueSize_, entries.bytes, entries.size);
   const char* const kept = out;
   out += recordsAt_;
-  for (uint32_t value = 0; value < count_; ++value, out += recordSize) {
+  const uint32_t gathered = gatherByShuffles(first, sources, out);
+  for (uint32_t value = gathered; value < count_; ++value) {
     const char* const bytes = first + uint64_t{value} * valueSize_;
+    char* const record = out + uint64_t{value} * recordSize;
     for (uint32_t k = 0; k < recordSize; ++k) {
-      if (sources[k] != kIndexSlot) out[k] = bytes[sources[k]];
+      if (sources[k] != kIndexSlot) record[k] = bytes[sources[k]];
     }
+  }
+  for (uint32_t value = 0; dictionaryCount != 0 && value < count_; ++value) {
+    const char* const bytes = first + uint64_t{value} * valueSize_;
+    char* const record = out + uint64_t{value} * recordSize;
     for (uint32_t d = 0; d < dictionaryCount; ++d) {
       const Run& run = *dictionaries[d];
       unsigned char entry = 0;
       while (!sameOID(kept + run.dictionaryAt + uint32_t{entry} * kOIDBytes, bytes + run.at)) ++entry;
-      out[indexAt[d]] = static_cast<char>(entry);
+      record[indexAt[d]] = static_cast<char>(entry);
     }
   }
   waiting_.sizeToExact((count_ + 63) / 64);
@@ -296,9 +321,36 @@ void PackedValues::keepRecords(const char* first, const Entries& entries) {
   if (count_ % 64 != 0) waiting_[waiting_.count() - 1] = (uint64_t{1} << (count_ % 64)) - 1;
 }
 
-void PackedValues::unpack(uint32_t i, const OID* keys, DStream& stream) {
+// The records gathered by shuffles, those of the values from the first on whose stores end within the
+// records; 0 when the processor has no byte shuffle or a record's bytes do not lie within sixteen bytes of
+// its value. Index slots are left 0 for the dictionaries' indexes.
+uint32_t PackedValues::gatherByShuffles(const char* first, const uint16_t* sources, char* out) const {
+  constexpr uint32_t kWindow = 16;
+  if (recordSize_ == 0 || recordSize_ > kWindow || valueSize_ < kWindow || !hasByteShuffle()) return 0;
+  uint32_t lowest = valueSize_;
+  uint32_t highest = 0;
+  for (uint32_t k = 0; k < recordSize_; ++k) {
+    if (sources[k] == kIndexSlot) continue;
+    if (sources[k] < lowest) lowest = sources[k];
+    if (sources[k] > highest) highest = sources[k];
+  }
+  const uint32_t window = lowest < valueSize_ - kWindow ? lowest : valueSize_ - kWindow;
+  if (highest >= window + kWindow) return 0;
+  unsigned char mask[kWindow];
+  for (uint32_t k = 0; k < kWindow; ++k) {
+    const bool fromValue = k < recordSize_ && sources[k] != kIndexSlot;
+    mask[k] = fromValue ? static_cast<unsigned char>(sources[k] - window) : 0x80;
+  }
+  const uint64_t recordBytes = uint64_t{count_} * recordSize_;
+  if (recordBytes < kWindow) return 0;
+  const uint32_t count = static_cast<uint32_t>((recordBytes - kWindow) / recordSize_ + 1);
+  gatherRecords(first, valueSize_, count, window, mask, recordSize_, out);
+  return count;
+}
+
+void PackedValues::unpack(uint32_t i, Keys keys, DStream& stream) {
   char* const out = stream.bufferToFill(valueSize_);
-  const char* const kept = bytes_;
+  const char* const kept = bytes_.data();
   memcpy(out, kept, valueSize_);
   const char* record = kept + recordsAt_ + uint64_t{i} * recordSize_;
   for (uint32_t r = 0; r < runCount_; ++r) {
@@ -330,6 +382,6 @@ void PackedValues::clear() {
   recordsAt_ = 0;
   runCount_ = 0;
   keyed_ = false;
-  bytes_ = String();
+  bytes_.purge();
   waiting_.purge();
 }

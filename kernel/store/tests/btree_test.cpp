@@ -479,6 +479,76 @@ TEST(BTreeTest, LeavesHoldNoChildListAndStoreANullChildPerKeyPlusOne) {
 
 namespace {
 
+int sign(int order) { return (order > 0) - (order < 0); }
+
+std::string packedBytes(const Node& node) {
+  DStream stream;
+  EXPECT_EQ(node.pack(stream), 0u);
+  return std::string(stream.data(), stream.size());
+}
+
+}  // namespace
+
+// A loaded node keeps keys of one machine and time packed and others built: either way its searches, values,
+// load size and stored bytes are those of the node with every key built.
+TEST(BTreeTest, ALoadedNodeComparesItsKeysInPlaceAsItsBuiltKeysWouldAndPacksTheSameBytes) {
+  std::vector<std::vector<OID>> nodes = {
+      {OID(3, 7, 1), OID(3, 7, 2), OID(3, 7, 90), OID(3, 7, 0xFFFFFFFEu)},
+      {OID(3, 7, 1), OID(3, 7, 2), OID(3, 8, 0)},
+      {OID(2, 7, 5), OID(3, 7, 1)},
+      {OID(3, 7, 4)},
+      {}};
+  for (unsigned int tick = 2; tick < 120; tick += 3) nodes.back().push_back(OID(3, 7, tick));
+  for (const std::vector<OID>& keys : nodes) {
+    Node node(8);
+    for (const OID& key : keys) {
+      node.keys().add(key);
+      node.values().add(OID(9, 9, key.tickBits()));
+    }
+    const std::string bytes = packedBytes(node);
+    DStream image = StoreTest::streamOf(bytes);
+    DStream again = StoreTest::streamOf(bytes);
+    Node loaded(static_cast<JtRegBlank*>(nullptr));
+    Node built(static_cast<JtRegBlank*>(nullptr));
+    ASSERT_EQ(loaded.unpack(image), 0u);
+    ASSERT_EQ(built.unpack(again), 0u);
+    const unsigned int loadedSize = loaded.loadSize();
+    built.keys();
+    EXPECT_EQ(loadedSize, built.loadSize());
+    ASSERT_EQ(loaded.keyCount(), keys.size());
+
+    std::vector<OID> probes = {OID(3, 7, 0), OID(3, 7, 3), OID(3, 7, 61), OID(3, 7, 119), OID(3, 6, 9),
+                               OID(3, 8, 1), OID(2, 9, 9), OID(4, 0, 0), OID(3, 7, 0xFFFFFFFFu)};
+    probes.insert(probes.end(), keys.begin(), keys.end());
+    bool oneMachineAndTime = true;
+    for (const OID& key : keys) {
+      oneMachineAndTime = oneMachineAndTime && key.machineNum() == 3 && key.timeBits() == 7;
+    }
+    for (const OID& probe : probes) {
+      unsigned int index = 99;
+      bool found = false;
+      ASSERT_EQ(loaded.locatePacked(probe, index, found), oneMachineAndTime);
+      if (!oneMachineAndTime) continue;
+      const unsigned int before = static_cast<unsigned int>(
+          std::count_if(keys.begin(), keys.end(), [&](const OID& key) { return key.compare(probe) > 0; }));
+      EXPECT_EQ(index, before) << probe.asText();
+      EXPECT_EQ(found, std::find(keys.begin(), keys.end(), probe) != keys.end()) << probe.asText();
+    }
+    for (unsigned int i = 0; i < keys.size(); ++i) {
+      for (const OID& probe : probes) {
+        EXPECT_EQ(sign(loaded.compareKey(i, probe)), sign(BTreeEntryTraits<OID>::compare(keys[i], probe)))
+            << i << " " << probe.asText();
+      }
+      EXPECT_EQ(loaded.value(i), OID(9, 9, keys[i].tickBits()));
+    }
+    EXPECT_EQ(loaded.childList().count(), 0u);
+    EXPECT_EQ(packedBytes(loaded), bytes);
+    for (unsigned int i = 0; i < keys.size(); ++i) EXPECT_EQ(loaded.keys()[i], keys[i]);
+  }
+}
+
+namespace {
+
 // Resolves node OIDs read from streams to the records the test keeps.
 class NodeResolver : public JtReferenceResolver {
  public:

@@ -240,6 +240,8 @@ TEST(GenericIndexTest, ALoadedNodeComparesItsTextKeysInPlaceAsItsBuiltKeysWouldA
         EXPECT_EQ(sign(lazy->compareKey(i, probe)), sign(order)) << i << " " << probe->asString();
       }
     }
+    // A leaf whose keys wait as texts holds no child list either.
+    EXPECT_EQ(lazy->childList().count(), 0u);
     EXPECT_EQ(packed(*lazy), bytes);
     for (unsigned int i = 0; i < lazy->keyCount(); ++i) EXPECT_EQ(bytesOf(lazy->keys()[i]), bytesOf(top->keys()[i]));
     delete lazy;

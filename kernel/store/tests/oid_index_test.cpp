@@ -652,6 +652,35 @@ TEST_F(OIDIndexTest, AStoredNodeBuildsEachRecordWhenReachedAndPacksTheSameBytes)
   }
 }
 
+// The records' OIDs are not kept apart from the keys: each record comes back with its key, whether the node's
+// keys share their machine number and time and wait packed, or not.
+TEST_F(OIDIndexTest, EachRecordOfAStoredNodeComesBackWithItsKey) {
+  OID first;
+  first.generate();
+  const OID earlier(first.machineNum(), first.timeBits() - 1, first.tickBits());
+  const std::vector<std::vector<OID>> nodes = {
+      {first, OID(first.machineNum(), first.timeBits(), first.tickBits() + 1)},
+      {earlier, OID(first.machineNum(), first.timeBits(), first.tickBits() + 2)}};
+  for (const std::vector<OID>& keys : nodes) {
+    OIDIndexNode node(static_cast<JtRegBlank*>(nullptr));
+    node.order(1020);
+    for (unsigned int i = 0; i < keys.size(); ++i) {
+      node.keys().add(keys[i]);
+      node.values().add(JtOIDiRef(new OIDInfo(keys[i], JtOIDRefBase(), 200 + i, 20 + i)));
+    }
+    DStream image = packed(node);
+    OIDIndexNode loaded(static_cast<JtRegBlank*>(nullptr));
+    ASSERT_EQ(loaded.unpack(image), 0u);
+    image.restart();
+    for (unsigned int i = keys.size(); i-- > 0;) {
+      EXPECT_EQ(loaded.value(i).info()->oid(), keys[i]);
+      EXPECT_EQ(loaded.value(i).info()->pPos(), 200 + i);
+    }
+    const DStream repacked = packed(loaded);
+    EXPECT_EQ(std::string(repacked.data(), repacked.size()), std::string(image.data(), image.size()));
+  }
+}
+
 TEST_F(OIDIndexTest, StoredNodesCutShortAreRefused) {
   OIDIndexNode node(static_cast<JtRegBlank*>(nullptr));
   fillNode(node, 0);

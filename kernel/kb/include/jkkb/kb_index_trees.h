@@ -25,6 +25,12 @@ struct BTreeEntryTraits<OID3> {
   static void loaded(OID3&) {}
 };
 
+// The object map's keys are OIDs under a type of their own: a loaded node may keep them packed.
+template <>
+struct BTreeKeyPacking<OID3> {
+  static constexpr bool kPacked = true;
+};
+
 // A concept's connections: key = the relation concept's OID, value = the target's OID. Equal pairs may be
 // held more than once; a search for a key from the top ends on the first entry of the key's run.
 typedef BTree<OID2, OID, 1> JtConnectionTree;

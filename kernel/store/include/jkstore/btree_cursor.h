@@ -282,6 +282,8 @@ void BTreeCursor<K, V, multi>::prefetchNextProbes(const Node& node, int low, int
 
 template <class K, class V, int multi>
 bool BTreeCursor<K, V, multi>::locate(const Node& node, const K& key, unsigned int& index) {
+  bool found = false;
+  if (node.locatePacked(key, index, found)) return found;
   int low = -1;
   int high = static_cast<int>(node.keyCount());
   while (high - low > 1) {

@@ -1,10 +1,10 @@
 // One node of a persistent B-tree: a stored object holding its order, flags, parent reference and the
 // ascending keys, their values and the child references between them. Nodes load on demand through their
 // references; the tree and its cursor (btree.h, btree_cursor.h) keep them consistent. A loaded node decodes
-// its keys at once, unless their type can keep them as texts that searches compare in place; values of a
-// type with a stored shape, and the references to its children, wait in the node's stored image until
-// reached. A leaf holds no child list: it is stored, and shown by children(), as one null reference per key
-// plus one.
+// its keys at once, unless their type can keep them as texts or packed OIDs that searches compare in place;
+// values of a type with a stored shape, and the references to its children, wait in the node's stored image
+// until reached. A leaf holds no child list: it is stored, and shown by children(), as one null reference per
+// key plus one.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,7 @@
 #include "jkstore/oid_indexable.h"
 #include "jkstore/oid_info.h"
 #include "jkstore/oid_ref.h"
+#include "jkstore/packed_keys.h"
 #include "jkstore/packed_values.h"
 #include "jkstore/persistent_vector.h"
 #include "jkstore/storable.h"
@@ -61,6 +62,19 @@ struct BTreeKeyText {
   static bool passTexts(DStream&, String&, Utils::Vector<uint32_t>&, uint32_t&) { return false; }
   static int compare(const char*, unsigned int, const char*, unsigned int, const T&) { return 0; }
   static T build(const char*, unsigned int, const char*, unsigned int) { return T(); }
+};
+
+// Keys that a loaded node may keep packed (packed_keys.h) when they share their machine number and time: OIDs
+// and types of the same bits, made from and seen as an OID, which BTreeEntryTraits<T> orders as OIDs. The
+// default builds every key with its node.
+template <class T>
+struct BTreeKeyPacking {
+  static constexpr bool kPacked = false;
+};
+
+template <>
+struct BTreeKeyPacking<OID> {
+  static constexpr bool kPacked = true;
 };
 
 // The stored shape of a value that a loaded node builds only when the value is first reached, in the letters
@@ -214,8 +228,11 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   const Ref& parent() const { return parent_; }
   void parent(const JtOIDRefBase& parent) { parent_ = parent; }
 
-  unsigned int keyCount() const { return keysWait() ? keyStarts_.count() - 1 : keys_.count(); }
-  // Every key, each built first when the keys still wait as texts. The keys may change through it: values
+  unsigned int keyCount() const {
+    if (packedKeys_.holds()) return packedKeys_.count();
+    return keysWait() ? keyStarts_.count() - 1 : keys_.count();
+  }
+  // Every key, each built first when the keys still wait as texts or packed. The keys may change through it: values
   // still waiting that are built from their keys are built first.
   Keys& keys() {
     buildKeys();
@@ -227,14 +244,32 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
     return keys_;
   }
   // The order of key i (below the key count) against `key`, as BTreeEntryTraits<K>::compare; a key that
-  // waits as its text is compared there.
+  // waits as its text or packed is compared there.
   int compareKey(unsigned int i, const K& key) const {
+    if constexpr (BTreeKeyPacking<K>::kPacked) {
+      if (packedKeys_.holds()) return packedKeys_.compare(i, key);
+    }
     if (!keysWait()) return BTreeEntryTraits<K>::compare(keys_[i], key);
     return BTreeKeyText<K>::compare(static_cast<const char*>(keyTexts_), keyHead_, keyText(i), keyTextSize(i), key);
   }
-  // Asks the cache for key i (below the key count) ahead of its compare, where it waits as text or as built.
+  // Where `key` lies among keys that wait packed: true, with `found` and `index` as the cursor's search gives
+  // them (the index of the key equal to it, else of the first key after it); false when the keys do not wait
+  // packed.
+  bool locatePacked(const K& key, unsigned int& index, bool& found) const {
+    if constexpr (BTreeKeyPacking<K>::kPacked) {
+      if (!packedKeys_.holds()) return false;
+      uint32_t at = 0;
+      found = packedKeys_.locate(key, at);
+      index = at;
+      return true;
+    }
+    return false;
+  }
+  // Asks the cache for key i (below the key count) ahead of its compare, where it waits or as built.
   void prefetchKey(unsigned int i) const {
-    if (keysWait()) {
+    if (packedKeys_.holds()) {
+      __builtin_prefetch(packedKeys_.ticks() + i);
+    } else if (keysWait()) {
       __builtin_prefetch(keyText(i));
     } else {
       __builtin_prefetch(keys_.data() + i);
@@ -324,10 +359,13 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
  private:
   // Reads the stored key vector: as texts when the key type allows it and every key has one, else built.
   unsigned int unpackKeys(DStream& stream);
-  bool keysWait() const { return keyStarts_.count() != 0; }
+  // Whether the keys wait as texts or packed.
+  bool keysWait() const { return keyStarts_.count() != 0 || packedKeys_.holds(); }
   const char* keyText(unsigned int i) const { return static_cast<const char*>(keyTexts_) + keyStarts_[i]; }
   unsigned int keyTextSize(unsigned int i) const { return keyStarts_[i + 1] - keyStarts_[i]; }
   void buildKeys() const;
+  // Key i built from its text or its packed form.
+  K waitingKey(unsigned int i) const;
   void dropWaitingKeys() const;
   // Reads the stored value vector: built at once, or with a stored shape left in `stream`'s image, the start
   // of each value noted.
@@ -335,7 +373,7 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   // Packs the `count` values at the stream's position and moves past them, when they are in the written form.
   bool packWaitingValues(DStream& stream, unsigned int count);
   // The keys the packed values may repeat: the OID keys, else none.
-  const OID* keysOfValues() const;
+  PackedValues::Keys keysOfValues() const;
   bool valueWaits(unsigned int i) const {
     return packedValues_.holds() ? packedValues_.waits(i) : valueStarts_[i] != 0;
   }
@@ -348,7 +386,7 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   void holdAllValues() const;
   void dropPendingValues() const;
   // Reads the stored child list's OIDs, noting where each non-null reference starts in `stream`'s image; the
-  // references are resolved when reached.
+  // references are resolved when reached. A leaf's null references are passed over, no list held.
   unsigned int unpackChildren(DStream& stream);
   bool childWaits(unsigned int i) const { return pendingChildren_ != 0 && childStarts_[i] != 0; }
   void resolveChild(unsigned int i) const;
@@ -368,6 +406,8 @@ class BTreeNode : public JtStorable<BTreeNode<K, V, multi>> {
   mutable String keyTexts_;
   mutable Utils::Vector<uint32_t> keyStarts_;
   mutable uint32_t keyHead_ = 0;
+  // While the keys wait packed (empty once they are built).
+  mutable PackedKeys packedKeys_;
   mutable Values values_;
   // The values of a node loaded with values waiting, until all are asked for (values_ is empty meanwhile).
   mutable BTreeValueBlocks<V> valueBlocks_;
@@ -453,7 +493,7 @@ unsigned int BTreeNode<K, V, multi>::unpack(DStream& stream) {
   const unsigned int valuesEnd = stream.pos();
   nullChildren_ = false;
   if (result == 0) result = unpackChildren(stream);
-  if (result == 0 && children_.count() == keys_.count() + 1) shedNullChildren();
+  if (result == 0 && children_.count() == keyCount() + 1) shedNullChildren();
   if (result == 0) keepOnlyWaitingValues(valuesEnd);
   return result;
 }
@@ -486,6 +526,7 @@ template <class K, class V, int multi>
 unsigned int BTreeNode<K, V, multi>::unpackKeys(DStream& stream) {
   dropWaitingKeys();
   keys_.purge();
+  if (BTreeKeyPacking<K>::kPacked && packedKeys_.pass(stream)) return 0;
   if (BTreeKeyText<K>::kLazy && BTreeKeyText<K>::passTexts(stream, keyTexts_, keyStarts_, keyHead_)) return 0;
   dropWaitingKeys();
   return stream.get(static_cast<JtStreamable&>(keys_));
@@ -496,10 +537,16 @@ void BTreeNode<K, V, multi>::buildKeys() const {
   if (!keysWait()) return;
   const unsigned int count = keyCount();
   keys_.sizeToExact(count);
-  for (uint32_t i = 0; i < count; ++i) {
-    keys_[i] = BTreeKeyText<K>::build(static_cast<const char*>(keyTexts_), keyHead_, keyText(i), keyTextSize(i));
-  }
+  for (uint32_t i = 0; i < count; ++i) keys_[i] = waitingKey(i);
   dropWaitingKeys();
+}
+
+template <class K, class V, int multi>
+K BTreeNode<K, V, multi>::waitingKey(unsigned int i) const {
+  if constexpr (BTreeKeyPacking<K>::kPacked) {
+    if (packedKeys_.holds()) return K(packedKeys_.key(i));
+  }
+  return BTreeKeyText<K>::build(static_cast<const char*>(keyTexts_), keyHead_, keyText(i), keyTextSize(i));
 }
 
 template <class K, class V, int multi>
@@ -507,6 +554,7 @@ void BTreeNode<K, V, multi>::dropWaitingKeys() const {
   keyTexts_ = String();
   keyStarts_.purge();
   keyHead_ = 0;
+  packedKeys_.clear();
 }
 
 template <class K, class V, int multi>
@@ -557,11 +605,12 @@ bool BTreeNode<K, V, multi>::packWaitingValues(DStream& stream, unsigned int cou
 }
 
 template <class K, class V, int multi>
-const OID* BTreeNode<K, V, multi>::keysOfValues() const {
+PackedValues::Keys BTreeNode<K, V, multi>::keysOfValues() const {
   if constexpr (std::is_same<K, OID>::value) {
-    return keys_.data();
+    if (packedKeys_.holds()) return PackedValues::Keys(packedKeys_);
+    return PackedValues::Keys(keys_.data());
   } else {
-    return nullptr;
+    return PackedValues::Keys();
   }
 }
 
@@ -629,6 +678,11 @@ unsigned int BTreeNode<K, V, multi>::unpackChildren(DStream& stream) {
   if (result == 0) result = stream.get(count);
   if (result == 0) result = stream.checkCount(count, 1);
   if (result != 0) return result;
+  if (count == keyCount() + 1 && stream.passNullOIDs(count)) {
+    dropChildren();
+    nullChildren_ = true;
+    return 0;
+  }
   children_.sizeToExact(count);
   if (stream.passNullOIDs(count)) {
     dropPendingChildren();
