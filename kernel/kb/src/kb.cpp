@@ -370,7 +370,9 @@ bool JtKB::removeConnection(const JtOIDRef<JtConcept>& subject, const JtOIDRef<J
 }
 
 // Naming an object that has a name already renames it: its concept is relabelled where the scope allows
-// that, else the old name is removed before the new one is made.
+// that, else the old name is removed before the new one is made. An object named nowhere goes straight to
+// the scope, whose addObject refuses a taken label itself; the label is looked up here only when a name
+// would be removed first.
 bool JtKB::addObject(const JtOIDRefBase& object, const char* name, const char* className) {
   if (!object.valid() || !name || !*name || !className || !*className) return false;
   const Utils::MemoryColor color(kKBColor);
@@ -383,11 +385,23 @@ bool JtKB::addObject(const JtOIDRefBase& object, const char* name, const char* c
     if (labelOf(current) == label.text()) return true;
     if (s->renameConcept(current, label.text())) return true;
   }
-  JtOIDRef<JtConcept> taken;
-  s->findConcept(label.text(), taken);
-  if (taken.valid()) return false;
-  removeObject(object);
+  if (current.valid() || namedInOtherScope(object, s)) {
+    JtOIDRef<JtConcept> taken;
+    s->findConcept(label.text(), taken);
+    if (taken.valid()) return false;
+    removeObject(object);
+  }
   return s->addObject(object, name, className);
+}
+
+bool JtKB::namedInOtherScope(const JtOIDRefBase& object, const JtProtector<JtKBScope>& scope) const {
+  for (uint32_t i = 0; i < scopes.count(); ++i) {
+    if (scopes[i] == scope || scopes[i]->readOnly()) continue;
+    JtOIDRef<JtConcept> naming;
+    scopes[i]->findConcept(object, naming);
+    if (naming.valid()) return true;
+  }
+  return false;
 }
 
 void JtKB::removeObject(const JtOIDRefBase& object) {

@@ -182,8 +182,18 @@ bool JtKBScope::renameConcept(const JtOIDRef<JtConcept>& concept, const char* la
 
 void JtKBScope::_addConcept(const char* label, JtOIDRef<JtConcept>& out) { _addConcept(new JtConcept(label), out); }
 
-// The label is checked before the concept is stored, so that a refused concept leaves nothing in the volume.
 void JtKBScope::_addConcept(JtConcept* concept, JtOIDRef<JtConcept>& out) {
+  if (storeConcept(concept, out) == ConceptStore::labelTaken)
+    LOG_SCOPE_WARNING("addConcept, label exists: %s", concept->label());
+}
+
+bool JtKBScope::addConceptIfFree(const char* label, JtOIDRef<JtConcept>& out) {
+  if (storeConcept(new JtConcept(label), out) == ConceptStore::labelTaken) out.invalidate();
+  return out.valid();
+}
+
+// The label is checked before the concept is stored, so that a refused concept leaves nothing in the volume.
+JtKBScope::ConceptStore JtKBScope::storeConcept(JtConcept* concept, JtOIDRef<JtConcept>& out) {
   const char* label = concept->label();
   const bool labelled = hasText(label);
   if (!labelIndex_.valid() && labelled) {
@@ -192,20 +202,18 @@ void JtKBScope::_addConcept(JtConcept* concept, JtOIDRef<JtConcept>& out) {
     markModified();
   }
   out = concept->self();
-  if (!labelled) return;
+  if (!labelled) return ConceptStore::done;
   JtProtector<JtGenericIndex> index(labelIndex_.demand());
-  if (!index.valid()) return;
+  if (!index.valid()) return ConceptStore::done;
   const POS<IndexKey> key = labelKey(label);
-  if (index->find(key)) {
-    LOG_SCOPE_WARNING("addConcept, label exists: %s", label);
-    return;
-  }
+  if (index->find(key)) return ConceptStore::labelTaken;
   if (volumeIndex() && !internHere(out)) {
     LOG_SCOPE_ERROR("KBScope, intern failure for %s", static_cast<const char*>(out.oid().asText()));
     out.invalidate();
-    return;
+    return ConceptStore::done;
   }
   if (index->intern(key, out.oid())) internValue(JtKBValue(out));
+  return ConceptStore::done;
 }
 
 void JtKBScope::_findConcept(const char* label, JtOIDRef<JtConcept>& out) const {

@@ -82,10 +82,7 @@ bool JtKBScope::addObject(const JtOIDRefBase& object, const char* name, const ch
   const JtOIDRef<JtConcept> isa = stdCon(isaCon, true);
   const Label label = objectLabel(name, className, 0);
   JtOIDRef<JtConcept> objectConcept;
-  _findConcept(label, objectConcept);
-  if (objectConcept.valid()) return false;
-  _addConcept(label, objectConcept);
-  if (!objectConcept.valid()) return false;
+  if (!addConceptIfFree(label, objectConcept)) return false;
   _addConnection(objectConcept, isa, JtKBValue(classConcept), true);
   _addToObjectMap(object.oid(), objectConcept.oid());
   return true;

@@ -258,6 +258,23 @@ TEST_F(KnowableTest, AnObjectNamedInMemoryAndInternedLaterLosesItsNameEverywhere
   EXPECT_FALSE(geomNamed("memDangling").valid());
 }
 
+TEST_F(KnowableTest, ANameTakenInTheVolumeLeavesTheNameInMemoryInPlace) {
+  JtVolume* volume = attach("taken.j");
+  JtProtector<KnGeom> holder = storedGeom(volume, 40);
+  ASSERT_TRUE(holder->name("held"));
+  JtProtector<KnGeom> geom = newGeom(41);
+  ASSERT_TRUE(geom->name("loose"));
+  ASSERT_TRUE(state_.intern(geom->self(), volume));
+
+  EXPECT_FALSE(geom->name("held"));
+  EXPECT_EQ(geomNamed("loose"), geom->self());
+  EXPECT_EQ(geomNamed("held"), holder->self());
+  EXPECT_TRUE(geom->name("free"));
+  EXPECT_FALSE(geomNamed("loose").valid());
+  EXPECT_EQ(geomNamed("free"), geom->self());
+  EXPECT_TRUE(log_.errors->lines.empty());
+}
+
 TEST_F(KnowableTest, DetachingOneOfTwoNamedVolumesTakesItsObjectsAndLeavesTheOtherWhole) {
   // Enough names for several nodes in each volume's object index.
   constexpr int kNamed = 1500;

@@ -3,6 +3,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <string>
+#include <unordered_map>
+
 #include "jkstore/oid_info.h"
 #include "jkwheels/directory.h"
 #include "jsys/environment.h"
@@ -13,6 +16,20 @@ constexpr char kPluginPattern[] = "jx*.so";
 constexpr JtDirectory::fileTypeMask kOrdinaryFile = 1;
 
 unsigned int dummyCounter = 0;
+
+constexpr size_t kKnownNamesKept = 4096;
+
+// A class's well-known OID is a hash of its name, asked for on every intern: each thread hashes a name once
+// (names read from volumes are many only in odd files, so the table starts again past its bound).
+OID wellKnownOidOf(const char* name) {
+  if (!name) return genWellKnownOid(String(name));
+  thread_local std::unordered_map<std::string, OID> known;
+  std::string key(name);
+  auto found = known.find(key);
+  if (found != known.end()) return found->second;
+  if (known.size() >= kKnownNamesKept) known.clear();
+  return known.emplace(std::move(key), genWellKnownOid(String(name))).first->second;
+}
 
 }  // namespace
 
@@ -127,7 +144,7 @@ const JtOIDRefBase& ClassFactory::internWellKnownMeta(const String& name, JtBuil
 }
 
 const JtOIDRefBase& ClassFactory::findWellKnownMeta(const char* name, void** image, unsigned int* size) const {
-  const WNMInfo* record = find(genWellKnownOid(name));
+  const WNMInfo* record = find(wellKnownOidOf(name));
   if (!record) return JtOIDRefBase::nullRef();
   *image = record->objImage();
   *size = record->objImageSize();
@@ -135,7 +152,7 @@ const JtOIDRefBase& ClassFactory::findWellKnownMeta(const char* name, void** ima
 }
 
 bool ClassFactory::hasBuilder(const char* name) const {
-  const WNMInfo* record = find(genWellKnownOid(name));
+  const WNMInfo* record = find(wellKnownOidOf(name));
   return record && record->builderFn();
 }
 

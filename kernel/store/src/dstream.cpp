@@ -146,7 +146,7 @@ void DStream::reserve(unsigned int n) {
 }
 
 void DStream::appendBytes(const void* bytes, unsigned int count) {
-  buf_.replaceBytes(static_cast<const char*>(bytes), count, size());
+  buf_.appendBytes(static_cast<const char*>(bytes), count);
 }
 
 void DStream::putChar(char c) { appendBytes(&c, 1); }

@@ -290,6 +290,31 @@ TEST(StringTest, ReplaceBytesFromItsOwnTextWhileTheBufferGrows) {
   }
 }
 
+// Appends go inline while the string has room and is alone; a shared string, one without room and bytes of
+// its own text take the general path or copy first, and every copy keeps its text.
+TEST(StringTest, AppendBytesKeepsCopiesAndItsOwnBytes) {
+  const std::string bytes("ab\0cd", 5);
+  for (bool shared : {false, true}) {
+    String s;
+    std::string expected;
+    String copy;
+    for (int round = 0; round < 40; ++round) {
+      if (shared) copy = s;
+      const std::string before = text(s);
+      s.appendBytes(bytes.data(), 5);
+      expected += bytes;
+      if (shared) {
+        EXPECT_EQ(before, text(copy)) << "round " << round;
+      }
+    }
+    s.appendBytes(s.textAt(1), 4);
+    expected += expected.substr(1, 4);
+    s.appendBytes(nullptr, 0);
+    EXPECT_EQ(expected, text(s)) << "shared " << shared;
+    EXPECT_EQ(0, s.textAt(s.size())[0]) << "the text stays terminated";
+  }
+}
+
 TEST(StringTest, ReadingOutsideTheStringGivesZero) {
   const String s("abc");
   EXPECT_EQ(s[0u], 'a');

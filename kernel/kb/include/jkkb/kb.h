@@ -114,6 +114,8 @@ class JKKB_API JtKB {
   // The light context for a subject (and relation, when given) that is not interned in a volume.
   JtProtector<JtKBScope> connectionScope(const JtOIDRefBase& subject, const JtOIDRefBase* relation);
   void dropWriteScope();
+  // Whether a writable scope other than `scope` names the object.
+  bool namedInOtherScope(const JtOIDRefBase& object, const JtProtector<JtKBScope>& scope) const;
 
   Utils::Vector<JtProtector<JtKBScope>> scopes;
   JtProtector<JtKBScope> establishedWriteScope;

@@ -127,6 +127,9 @@ class JKKB_API JtKBScope : public JtStorable<JtKBScope> {
 
   void _addConcept(JtConcept* concept, JtOIDRef<JtConcept>& out);
   void _addConcept(const char* label, JtOIDRef<JtConcept>& out);
+  // Stores the concept under its label, the label index searched once to refuse a taken label; false, with
+  // `out` null, when the label is taken or the concept could not be stored.
+  bool addConceptIfFree(const char* label, JtOIDRef<JtConcept>& out);
   void _findConcept(const char* label, JtOIDRef<JtConcept>& out) const;
   // The OID that the label index gives for the label, when it is a concept's.
   bool findLabelledOID(const char* label, OID& oid) const;
@@ -155,6 +158,10 @@ class JKKB_API JtKBScope : public JtStorable<JtKBScope> {
   void setObjectMap(const JtOIDRef<JtKBObjectMap>& map);
 
  private:
+  enum class ConceptStore { done, labelTaken };
+  // Stores a new concept under its label unless the label is taken; `out` is the concept either way, null
+  // when it could not be interned.
+  ConceptStore storeConcept(JtConcept* concept, JtOIDRef<JtConcept>& out);
   // Interns an object into the scope's volume index with the description of its class; true without an
   // index (a light scope keeps it in memory).
   bool internHere(const JtOIDRefBase& object) const;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "jutils/export.h"
 
@@ -91,6 +92,18 @@ class JUTILS_API String {
   // Overwrites `count` raw bytes from the position, zero bytes included, growing the string where they run
   // past its end; a position past the end pads the string with spaces up to it first.
   String& replaceBytes(const char* bytes, unsigned count, unsigned position);
+  // Appends raw bytes, zero bytes included (none when the count is 0): inline while the string is alone with
+  // room for them (the bytes may be the string's own), else as replaceBytes at the end.
+  String& appendBytes(const char* bytes, unsigned count) {
+    if (count == 0) return *this;
+    if (rep_ && rep_->refCount == 1 && rep_->capacity > rep_->size && count < rep_->capacity - rep_->size) {
+      std::memmove(rep_->text + rep_->size, bytes, count);
+      rep_->size += count;
+      rep_->text[rep_->size] = 0;
+      return *this;
+    }
+    return replaceBytes(bytes, count, size());
+  }
   String& remove(unsigned position, unsigned count);
   String& truncate(unsigned n);
   String& expandTo(unsigned n);
