@@ -258,7 +258,7 @@ String& String::insertChars(const char* chars, unsigned n, unsigned position) {
 // written, are copied in at once.
 String& String::replaceBytes(const char* bytes, unsigned count, unsigned position) {
   if (aliases(bytes)) return replaceBytes(String::copyOf(bytes, count), count, position);
-  if (rep_ && rep_->refCount == 1 && position == rep_->size && rep_->capacity > position + count) {
+  if (count > 0 && rep_ && rep_->refCount == 1 && position == rep_->size && rep_->capacity > position + count) {
     std::memcpy(rep_->text + position, bytes, count);
     rep_->size = position + count;
     rep_->text[rep_->size] = 0;

@@ -273,6 +273,9 @@ TEST(StringTest, ReplaceBytesCopiesZeroBytesAndGrowsTheString) {
     EXPECT_EQ(0, s.textAt(s.size())[0]) << "the text stays terminated";
     EXPECT_STREQ(c.start, before) << "a copy changed with the edited string";
   }
+  String alone("abc");
+  alone.replaceBytes(nullptr, 0, alone.size());
+  EXPECT_EQ("abc"s, text(alone)) << "no bytes from nowhere at the end of its own buffer";
 }
 
 TEST(StringTest, ReplaceBytesFromItsOwnTextWhileTheBufferGrows) {
