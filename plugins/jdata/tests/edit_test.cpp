@@ -530,7 +530,7 @@ TEST_F(Edits, TheBackgroundOverrideFogsEveryZoneBeforeTheFarClipAndNeverReachesT
   EXPECT_TRUE(stored("sample.j", "Zone", "garden").contains("<null/>")) << "saved as the project closes";
 }
 
-TEST_F(Edits, TheInstanceChoiceCancelsChoosesOrMakesANewOneWithUndo) {
+TEST_F(Edits, TheInstanceChoiceCancelsChoosesOrHandsANewOneToTheInstanceBuilder) {
   ASSERT_TRUE(openSample().valid());
   EXPECT_FALSE(tool()->getOrCreateInstance({}, {}, J::Object()).valid()) << "cancelled";
 
@@ -550,17 +550,16 @@ TEST_F(Edits, TheInstanceChoiceCancelsChoosesOrMakesANewOneWithUndo) {
     form.findChild<QPushButton*>(QStringLiteral("btnNew_"))->click();
     return form.result();
   });
-  prompter_->answerForm([](QDialog& form) {
+  QString asked;
+  prompter_->answerForm([&asked](QDialog& form) {
+    asked = form.objectName();
     form.accept();
     return int(QDialog::Accepted);
   });
-  const J::Instance made = tool()->getOrCreateInstance({}, geoms, J::Object());
-  ASSERT_TRUE(made.valid());
-  EXPECT_EQ(nameOf(made), "CRATE instance");
-  EXPECT_EQ(made.geom(), crateMesh());
-  ASSERT_GE(history().undoCount(), 1);
-  history().undo();
-  EXPECT_FALSE(J::Instance::find("CRATE instance").valid());
+  EXPECT_FALSE(tool()->getOrCreateInstance({}, geoms, J::Object()).valid())
+      << "the instance builder places a new instance in a group, and a geometry is none";
+  EXPECT_EQ(asked, "InstancePRDlgImpl") << "New hands over to the instance builder";
+  EXPECT_EQ(history().undoCount(), 0);
 }
 
 }  // namespace
