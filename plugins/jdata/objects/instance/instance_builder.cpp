@@ -6,13 +6,13 @@
 #include "instance/instance_visualiser.h"
 #include "jejwidgets/busy_mark.h"
 #include "jejwidgets/group_pre_requisites.h"
+#include "jejwidgets/j_props_dlg.h"
 #include "jejwidgets/jdata.h"
 #include "jejwidgets/lookups.h"
 #include "jejwidgets/object_pre_requisites.h"
 #include "jemanager/history_manager.h"
 #include "jemanager/manager.h"
 #include "jemanager/plugin_tool.h"
-#include "jejwidgets/j_props_dlg.h"
 #include "jserver/zone.h"
 
 namespace JEditor {
