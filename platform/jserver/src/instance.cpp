@@ -2,6 +2,7 @@
 
 #include "caps_flags.h"
 #include "jkworld/body.h"
+#include "jkworld/cell.h"
 #include "jkworld/geom.h"
 #include "jkworld/mover.h"
 #include "jkworld/surface.h"
@@ -50,6 +51,33 @@ unsigned int Instance::setOverride(const Shader& from, const Shader& to) {
 
 unsigned int Instance::clearOverrides() {
   return writeTo<JtBody>(*this, [](JtBody& body) { return body.clearShownOverrides(); });
+}
+
+namespace {
+
+bool lightSource(const JtBody& body) { return (body.caps() & JtGeomCaps::kLightSource) != 0; }
+
+bool litWhenReached(const JtBody& body) {
+  const unsigned int both = JtGeomCaps::kLightable | JtGeomCaps::kVisible;
+  return (body.caps() & both) == both;
+}
+
+}  // namespace
+
+List Instance::litBy() const {
+  List found;
+  const JtProtector<JtBody> body = pinnedAs<JtBody>(*this);
+  if (!body.valid() || !litWhenReached(*body)) return found;
+  const JtProtector<JtMover> mover(body->mover().demand());
+  if (!mover.valid()) return found;
+  const JtProtector<JtCell> cell(mover->cell().demand());
+  if (!cell.valid()) return found;
+  cell->update(0.0f);
+  for (unsigned int i = 0; i < body->lightCount(); ++i) {
+    const JtProtector<JtBody>& light = body->light(i);
+    if (light.valid() && lightSource(*light)) found.add(handleOf<Object>(light->self()));
+  }
+  return found;
 }
 
 }  // namespace J

@@ -107,7 +107,7 @@ TEST_F(Creation, ACancelledDialogOrAClassThatCannotCreateChangesNothing) {
   QSignalSpy lifetime(tool(), &JEditor::JData::objectLifetime);
   answerName("never", true);
   EXPECT_FALSE(tool()->createObject(J::Group::classType(), group("plinth"), nullptr, false).valid());
-  EXPECT_FALSE(tool()->createObject(QStringLiteral("JtMesh"), nullptr).valid()) << "a builder without creation";
+  EXPECT_FALSE(tool()->createObject(QStringLiteral("JtTexture"), nullptr).valid()) << "a builder without creation";
   EXPECT_FALSE(tool()->createObject(QStringLiteral("JtNothing"), nullptr).valid()) << "no builder at all";
   EXPECT_EQ(offered, QStringList{"Group01"}) << "only the group's dialog was asked";
   EXPECT_FALSE(J::Group::find("never").valid());
@@ -117,17 +117,24 @@ TEST_F(Creation, ACancelledDialogOrAClassThatCannotCreateChangesNothing) {
 
 TEST_F(Creation, AClassThatAsksForItOpensTheNewObjectsProperties) {
   ASSERT_TRUE(openSample().valid());
-  answerName("second crate");
-  const J::Object made =
-      tool()->createObject(QStringLiteral("JtBody"), group("viewpoint"), instance("crate"), nullptr, false);
+  answerName("box");
+  const J::Object made = tool()->createObject(QStringLiteral("JtMesh"), J::Object(), J::Object(), nullptr, false);
   ASSERT_TRUE(made.valid());
-  EXPECT_EQ(nameOf(J::Instance::cast(made).group()), "viewpoint");
   JEditor::JPropsDlg* open = nullptr;
   for (QWidget* widget : QApplication::topLevelWidgets()) {
     auto* dialog = qobject_cast<JEditor::JPropsDlg*>(widget);
     if (dialog && dialog->object() == made && dialog->isVisible()) open = dialog;
   }
   EXPECT_NE(open, nullptr);
+
+  answerName("second crate");
+  const J::Object copy =
+      tool()->createObject(QStringLiteral("JtBody"), group("viewpoint"), instance("crate"), nullptr, false);
+  ASSERT_TRUE(copy.valid());
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* dialog = qobject_cast<JEditor::JPropsDlg*>(widget);
+    EXPECT_FALSE(dialog && dialog->object() == copy && dialog->isVisible()) << "instances open none";
+  }
   EXPECT_EQ(view()->currentItem() ? view()->currentItem()->text(0) : QString(), "second crate") << "located";
 }
 

@@ -133,11 +133,15 @@ TEST_F(Edits, TheStandardEntriesFollowTheMasksAndTheFilesAccess) {
       {"read-modify-create",
        15,
        0,
-       {"Properties", "-", "Delete", "Duplicate", "Relocate", "Create Group", "Create Note"}},
+       {"Properties", "-", "Delete", "Duplicate", "Relocate", "Create Instance", "Create Group", "Create Note"}},
       {"read-modify-create", 7, 18, {"Properties", "-", "Delete", "(Duplicate)", "(Relocate)"}},
       {"read-modify-create", 1, 0, {"Properties", "-", "Relocate"}},
       {"read-modify-create", 16, 0, {"Relocate"}},
-      {"read", 15, 0, {"Properties", "-", "(Delete)", "(Duplicate)", "(Relocate)", "(Create Group)", "(Create Note)"}},
+      {"read",
+       15,
+       0,
+       {"Properties", "-", "(Delete)", "(Duplicate)", "(Relocate)", "(Create Instance)", "(Create Group)",
+        "(Create Note)"}},
   };
   for (const Case& test : cases) {
     openSample(test.access);
@@ -152,7 +156,7 @@ TEST_F(Edits, TheStandardEntriesFollowTheMasksAndTheFilesAccess) {
   notes.creates = false;
   QMenu menu;
   helperOf(group("plinth"))->addStandardMenuItems(&menu, 8, 0);
-  EXPECT_EQ(entries(menu), (QStringList{"Relocate", "Create Group", "(Create Note)"}));
+  EXPECT_EQ(entries(menu), (QStringList{"Relocate", "Create Instance", "Create Group", "(Create Note)"}));
   notes.creates = true;
   QMenu again;
   helperOf(group("plinth"))->addStandardMenuItems(&again, 8, 0);
@@ -530,7 +534,7 @@ TEST_F(Edits, TheBackgroundOverrideFogsEveryZoneBeforeTheFarClipAndNeverReachesT
   EXPECT_TRUE(stored("sample.j", "Zone", "garden").contains("<null/>")) << "saved as the project closes";
 }
 
-TEST_F(Edits, TheInstanceChoiceCancelsChoosesOrMakesANewOneWithUndo) {
+TEST_F(Edits, TheInstanceChoiceCancelsChoosesOrHandsANewOneToTheInstanceBuilder) {
   ASSERT_TRUE(openSample().valid());
   EXPECT_FALSE(tool()->getOrCreateInstance({}, {}, J::Object()).valid()) << "cancelled";
 
@@ -550,17 +554,16 @@ TEST_F(Edits, TheInstanceChoiceCancelsChoosesOrMakesANewOneWithUndo) {
     form.findChild<QPushButton*>(QStringLiteral("btnNew_"))->click();
     return form.result();
   });
-  prompter_->answerForm([](QDialog& form) {
+  QString asked;
+  prompter_->answerForm([&asked](QDialog& form) {
+    asked = form.objectName();
     form.accept();
     return int(QDialog::Accepted);
   });
-  const J::Instance made = tool()->getOrCreateInstance({}, geoms, J::Object());
-  ASSERT_TRUE(made.valid());
-  EXPECT_EQ(nameOf(made), "CRATE instance");
-  EXPECT_EQ(made.geom(), crateMesh());
-  ASSERT_GE(history().undoCount(), 1);
-  history().undo();
-  EXPECT_FALSE(J::Instance::find("CRATE instance").valid());
+  EXPECT_FALSE(tool()->getOrCreateInstance({}, geoms, J::Object()).valid())
+      << "the instance builder places a new instance in a group, and a geometry is none";
+  EXPECT_EQ(asked, "InstancePRDlgImpl") << "New hands over to the instance builder";
+  EXPECT_EQ(history().undoCount(), 0);
 }
 
 }  // namespace

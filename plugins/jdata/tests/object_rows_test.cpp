@@ -58,17 +58,17 @@ TEST_F(ObjectRows, TheMenuBuildersEntriesComeInNameOrderAfterASeparatorAndOneHol
   JEditor::Manager::instance()->pluginManager()->registerBuilder(&second);
   JEditor::Manager::instance()->pluginManager()->registerBuilder(&first);
   ASSERT_TRUE(openSample().valid());
-  QTreeWidgetItem* crate = row("J Data/hall/plinth/crate");
-  ASSERT_NE(crate, nullptr);
+  QTreeWidgetItem* mesh = row("J Data/Reusable assets/Meshes/CRATE");
+  ASSERT_NE(mesh, nullptr);
 
   QMenu empty;
-  Utils::Ref<JEditor::RefHolder> holder = itemOf(crate).contextMenu(&empty);
-  EXPECT_EQ(entries(empty), (QStringList{"test/a on crate", "test/b on crate"}));
+  Utils::Ref<JEditor::RefHolder> holder = itemOf(mesh).contextMenu(&empty);
+  EXPECT_EQ(entries(empty), (QStringList{"test/a on CRATE", "test/b on CRATE"}));
   EXPECT_EQ(alive, 2);
   QMenu filled;
   filled.addAction(QStringLiteral("Own"));
-  const Utils::Ref<JEditor::RefHolder> other = itemOf(crate).contextMenu(&filled);
-  EXPECT_EQ(entries(filled), (QStringList{"Own", "-", "test/a on crate", "test/b on crate"}));
+  const Utils::Ref<JEditor::RefHolder> other = itemOf(mesh).contextMenu(&filled);
+  EXPECT_EQ(entries(filled), (QStringList{"Own", "-", "test/a on CRATE", "test/b on CRATE"}));
   holder = nullptr;
   EXPECT_EQ(alive, 2) << "the other menu's holder keeps its own";
 }

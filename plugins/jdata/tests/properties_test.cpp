@@ -132,7 +132,7 @@ TEST_F(Properties, EachFormFindsTheBuilderByObjectClassTypeOrClassName) {
       << "an object that is not stored has no class of its own to find its builder by";
   EXPECT_EQ(tool()->showProperties(QStringLiteral("JtNothing"), group("plinth"), nullptr, false), nullptr)
       << "no builder, no dialog";
-  EXPECT_EQ(tool()->showProperties(QStringLiteral("JtMesh"), group("plinth"), nullptr, false), nullptr)
+  EXPECT_EQ(tool()->showProperties(QStringLiteral("JtTexture"), group("plinth"), nullptr, false), nullptr)
       << "a builder without dialogs";
 }
 

@@ -6,6 +6,7 @@
 #include "jserver/export.h"
 #include "jserver/geom.h"
 #include "jserver/kind_family.h"
+#include "jserver/list.h"
 
 namespace J {
 
@@ -49,6 +50,10 @@ class JSERVER_API Instance : public Object {
   unsigned int setBoundsEvent(bool on);
   unsigned int setDisabled(bool on);
   unsigned int setLightable(bool on);
+
+  // The light instances whose lights reach this instance, also before the first tick: the instance's zone
+  // files the bodies it holds first. Empty for an instance in no zone or one that is not lightable.
+  List litBy() const;
 };
 
 }  // namespace J

@@ -49,39 +49,25 @@ class WithDialog : public JEditor::JOIBProperties {
   QString label_;
 };
 
-// Instances are made as copies of a template: its geometry, in the reference group (else the template's).
-class InstanceBuilder : public TestBuilder, public WithDialog, public JEditor::JOIBCreateObject {
+// Meshes are geometries that plain instances show, made empty under the name the user confirms, and their
+// properties open once they are made.
+class MeshBuilder : public TestBuilder,
+                    public WithDialog,
+                    public JEditor::JOIBCreateObject,
+                    public JEditor::JOIBGeom {
  public:
-  InstanceBuilder()
-      : TestBuilder("JtBody", "Instance", J::Instance::classType(), false, false), WithDialog("Instance") {}
-  bool showPropertiesOnCreate() override { return true; }
-  J::Object createObject(const J::Object& source, const J::Object& parent) override {
-    if (J::Geom::cast(parent).valid()) return createOf(J::Geom::cast(parent));
-    const J::Instance original = J::Instance::cast(source);
-    if (!original.valid()) return {};
-    J::Group group = J::Group::cast(parent).valid() ? J::Group::cast(parent) : original.group();
-    QString name = textOf(source.name());
-    J::Database database;
-    if (!JEditor::GetObjectPreRequisites(this, source, name, database)) return {};
-    return J::Instance::create(name.toUtf8().constData(), original.geom(), group, database);
-  }
-
- private:
-  // A new instance of the geometry at the root of the first zone.
-  J::Object createOf(const J::Geom& geom) {
-    J::ObjectIterator zones = J::Database().zones();
-    if (!zones.valid()) return {};
-    QString name = textOf(geom.name()) + QStringLiteral(" instance");
-    J::Database database;
-    if (!JEditor::GetObjectPreRequisites(this, geom, name, database)) return {};
-    return J::Instance::create(name.toUtf8().constData(), geom, J::Zone::cast(zones.current()).root(), database);
-  }
-};
-
-class MeshBuilder : public TestBuilder {
- public:
-  MeshBuilder() : TestBuilder("JtMesh", "Mesh", J::Mesh::classType(), true, false) {}
+  MeshBuilder() : TestBuilder("JtMesh", "Mesh", J::Mesh::classType(), true, false), WithDialog("Mesh") {}
   QString pluralLabel() override { return QStringLiteral("Meshes"); }
+  bool showPropertiesOnCreate() override { return true; }
+  J::Object createObject(const J::Object&, const J::Object& parent) override {
+    QString name;
+    J::Database database;
+    if (!JEditor::GetObjectPreRequisites(this, parent, name, database)) return {};
+    return J::Mesh::create(name.toUtf8().constData(), database);
+  }
+  bool canBeInstancedBy(unsigned int instanceClassType) override {
+    return instanceClassType == J::Instance::classType();
+  }
 };
 
 // The textures' own node of the assets, which lists nothing.
@@ -115,7 +101,6 @@ class TextureBuilder : public TestBuilder, public JEditor::JOIBCustomWarehouse {
   }
 };
 
-InstanceBuilder theInstanceBuilder;
 MeshBuilder theMeshBuilder;
 TextureBuilder theTextureBuilder;
 
@@ -167,6 +152,7 @@ void TestData::copy(const J::Object& source, const J::Object& target) {
 
 J::Object TestData::create() {
   const QByteArray name = name_.toUtf8();
+  if (classType_ == J::Mesh::classType()) return J::Mesh::create(name.constData(), database_);
   return J::Instance::create(name.constData(), J::Geom::cast(objectOfConcept(geom_)), parentGroup(), database_);
 }
 

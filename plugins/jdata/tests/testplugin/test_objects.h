@@ -1,7 +1,7 @@
 // The object-item builders of the scene-data tests' plug-in, which stand in for the engine types' own until
-// those exist: instances ("JtBody") with their tree items, snapshots, creation and properties dialogs, and two
-// asset classes, meshes ("JtMesh", a plain folder) and textures
-// ("JtTexture", a warehouse of the builder's own).
+// those exist: two asset classes with their tree items and snapshots, meshes ("JtMesh", a plain folder of
+// geometries that plain instances show, made with their properties dialog opened) and textures ("JtTexture",
+// a warehouse of the builder's own).
 #pragma once
 
 #include <QtCore/QString>

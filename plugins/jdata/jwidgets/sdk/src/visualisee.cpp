@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "jejwidgets/geom_builder.h"
+#include "jejwidgets/instance_builder_base.h"
 #include "jejwidgets/lookups.h"
 #include "jejwidgets/visualiser_makers.h"
 
@@ -85,6 +86,11 @@ bool InstanceVisualisee::equals(const Visualisee& other) const {
 bool InstanceVisualisee::lessSameKind(const Visualisee& other) const {
   const InstanceVisualisee* same = sameKind(*this, other);
   return same && handlesBefore({{&instance_, &same->instance_}});
+}
+
+Utils::Ref<Visualiser> InstanceVisualisee::createVisualiser(VisType type) {
+  auto* builder = dynamic_cast<InstanceBuilderBase*>(findObjectItemBuilder(instance_));
+  return builder ? builder->createVisualiser(type, this) : Utils::Ref<Visualiser>();
 }
 
 InstancedGeomVisualisee::InstancedGeomVisualisee(const J::Geom& geom, const J::Instance& instance)

@@ -82,6 +82,8 @@ class JEJWIDGETS_API InstanceVisualisee : public Visualisee {
   J::Object object() const override;
   bool equals(const Visualisee& other) const override;
   bool lessSameKind(const Visualisee& other) const override;
+  // Made by the instance's builder when it is an InstanceBuilderBase; empty otherwise.
+  Utils::Ref<Visualiser> createVisualiser(VisType type) override;
   J::Instance instance() const { return instance_; }
 
  private:

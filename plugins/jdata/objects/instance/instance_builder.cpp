@@ -1,0 +1,170 @@
+#include "instance/instance_builder.h"
+
+#include "common/class_icon.h"
+#include "instance/instance_data.h"
+#include "instance/instance_item.h"
+#include "instance/instance_visualiser.h"
+#include "jejwidgets/busy_mark.h"
+#include "jejwidgets/group_pre_requisites.h"
+#include "jejwidgets/j_props_dlg.h"
+#include "jejwidgets/jdata.h"
+#include "jejwidgets/lookups.h"
+#include "jejwidgets/object_pre_requisites.h"
+#include "jemanager/history_manager.h"
+#include "jemanager/manager.h"
+#include "jemanager/plugin_tool.h"
+#include "jserver/zone.h"
+
+namespace JEditor {
+
+namespace {
+
+// An instance: a box standing on its group's node.
+const char* const kInstanceXpm[] = {
+    "16 16 3 1",
+    "  c None",
+    ". c #000080",
+    "+ c #EFBF4F",
+    "                ",
+    "     ......     ",
+    "    .++++..     ",
+    "   .++++.+.     ",
+    "  ......++.     ",
+    "  .++++.++.     ",
+    "  .++++.+.      ",
+    "  .++++..       ",
+    "  ......        ",
+    "     ..         ",
+    "     ..         ",
+    "    ....        ",
+    "    .++.        ",
+    "    .++.        ",
+    "    ....        ",
+    "                ",
+};
+
+ClassIcon theInstanceIcon(kInstanceXpm);
+
+// One undo step for what the caller makes while it lives.
+Utils::Ref<HistoryContext> oneStep(const char* text) {
+  Manager* manager = Manager::instance();
+  const Utils::Ref<HistoryManager> history = manager ? manager->historyManager() : Utils::Ref<HistoryManager>();
+  return history ? history->createContext(text, text) : Utils::Ref<HistoryContext>();
+}
+
+}  // namespace
+
+InstanceBuilder::InstanceBuilder() { registerWithEditor(this); }
+InstanceBuilder::~InstanceBuilder() = default;
+
+QString InstanceBuilder::name() { return QStringLiteral("JtBody"); }
+
+Utils::Ref<TreeItem> InstanceBuilder::createItem(const J::Concept& concept) {
+  return Utils::Ref<TreeItem>(new InstanceItem(concept));
+}
+
+Utils::Ref<TreeItem> InstanceBuilder::createConceptItem(const J::Object& object) {
+  return Utils::Ref<TreeItem>(new InstanceItem(object));
+}
+
+QString InstanceBuilder::pluralLabel() { return QStringLiteral("Instances"); }
+QString InstanceBuilder::label() { return QStringLiteral("Instance"); }
+const QPixmap* InstanceBuilder::pixmap() { return theInstanceIcon.pixmap(); }
+bool InstanceBuilder::isAsset() { return false; }
+Utils::Ref<JObjectData> InstanceBuilder::createData() { return Utils::Ref<JObjectData>(new InstanceData); }
+QString InstanceBuilder::detailText(const J::Object&) { return QString(); }
+unsigned int InstanceBuilder::classType() { return J::Instance::classType(); }
+
+Utils::Ref<Visualiser> InstanceBuilder::createVisualiser(VisType type, InstanceVisualisee* visualisee) {
+  return Utils::Ref<Visualiser>(new InstanceVisualiser(type, visualisee));
+}
+
+JPropsDlg* InstanceBuilder::createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal,
+                                                   bool readOnly) {
+  return new JPropsDlg(J::Instance::cast(object), readOnly, label(), pixmap(), parent, "InstancePropDlg", modal, {});
+}
+
+J::Object InstanceBuilder::createObject(const J::Object& source, const J::Object& parent) {
+  if (!source.valid()) return createInstanceInGroup(J::Group::cast(parent), 0);
+  QString name = QString::fromUtf8(static_cast<const char*>(source.name()));
+  J::Database database;
+  if (!GetObjectPreRequisites(this, parent, name, database)) return J::Object();
+  J::Instance made;
+  {
+    BusyMark busy;
+    const J::Instance original = J::Instance::cast(source);
+    made = J::Instance::create(name.toUtf8().constData(), original.geom(), original.group(), database);
+    if (made.valid()) InstanceData().copy(source, made);
+  }
+  if (!made.valid()) return J::Object();
+  if (JData* tool = getJData()) tool->onObjectChanged(made.group());
+  return made;
+}
+
+bool InstanceBuilder::canCreateUnder(unsigned int parentClassType) { return isGroupClass(parentClassType); }
+bool InstanceBuilder::showPropertiesOnCreate() { return false; }
+
+bool InstanceBuilder::canDestroy(const J::Object& object, Utils::Vector<J::Object>& affected, QString& reason) {
+  return canDestroyInstance(object, affected, reason);
+}
+
+void InstanceBuilder::prepareDestroy(const J::Object& object) { prepareDestroyInstance(object); }
+
+J::Object InstanceBuilder::createAtPickPoint(const J::RayInfo& pick, const J::Group& group) {
+  return createGroupAndInstance(pick, group, 0);
+}
+
+Utils::Vector<JObjectItemBuilder*> InstanceBuilder::allowedGeomBuilders(unsigned int geomClassType) {
+  if (geomClassType == 0) return geomBuildersFor(J::Instance::classType());
+  Utils::Vector<JObjectItemBuilder*> one;
+  if (JObjectItemBuilder* builder = findObjectItemBuilder(geomClassType)) one.add(builder);
+  return one;
+}
+
+J::Object InstanceBuilder::createInstanceInGroup(const J::Group& group, unsigned int geomClassType) {
+  QString name;
+  J::Geom geom;
+  J::Database database;
+  if (!GetInstancePreRequisites(this, allowedGeomBuilders(geomClassType), group, name, geom, database)) {
+    return J::Object();
+  }
+  J::Instance made;
+  {
+    BusyMark busy;
+    made = J::Instance::create(name.toUtf8().constData(), geom, group, database);
+  }
+  if (!made.valid()) return J::Object();
+  if (JData* tool = getJData()) tool->onObjectChanged(made.group());
+  return made;
+}
+
+J::Object InstanceBuilder::createGroupAndInstance(const J::RayInfo& pick, const J::Group& group,
+                                                  unsigned int geomClassType) {
+  Maths::Vec3<float> position;
+  QString groupName;
+  QString instanceName;
+  J::Geom geom;
+  J::Database database;
+  J::Zone zone;
+  if (!GetGroupInstPreRequisites(this, allowedGeomBuilders(geomClassType), pick, group, position, groupName,
+                                 instanceName, geom, database, zone)) {
+    return J::Object();
+  }
+  JData* tool = getJData();
+  const J::Group root = tool ? tool->creationRoot(zone) : J::Group();
+  if (!root.valid()) return J::Object();
+  J::Group placed = J::Group::create(groupName.toUtf8().constData(), root, database);
+  if (!placed.valid()) return J::Object();
+  placed.setPosition(position, placed.zone().root());
+  const J::Instance made = J::Instance::create(instanceName.toUtf8().constData(), geom, placed, database);
+  if (!made.valid()) {
+    placed.destroy();
+    return J::Object();
+  }
+  const Utils::Ref<HistoryContext> step = oneStep("Create Instance");
+  tool->objectCreated(placed, true);
+  tool->objectCreated(made, true);
+  return made;
+}
+
+}  // namespace JEditor

@@ -1,0 +1,58 @@
+// The object-item builder of plain instances ("JtBody"): their tree rows with the geometry below, snapshots
+// and properties dialog, copies into their source's group, new instances in a group, and a new group with an
+// instance at a point picked in the 3-D screen; the two creations serve the geometry builders too.
+#pragma once
+
+#include "jejwidgets/instance_builder_base.h"
+#include "jserver/instance.h"
+
+namespace JEditor {
+
+class InstanceBuilder : public InstanceBuilderBase,
+                        public JOIBCreateObject,
+                        public JOIBProperties,
+                        public JOIBCreateAtPickPoint {
+ public:
+  // The plug-in's one instance builder.
+  static InstanceBuilder& instance();
+
+  // Registers the builder.
+  InstanceBuilder();
+  ~InstanceBuilder() override;
+
+  QString name() override;
+  Utils::Ref<TreeItem> createItem(const J::Concept& concept) override;
+  Utils::Ref<TreeItem> createConceptItem(const J::Object& object) override;
+  QString pluralLabel() override;
+  QString label() override;
+  const QPixmap* pixmap() override;
+  bool isAsset() override;
+  Utils::Ref<JObjectData> createData() override;
+  QString detailText(const J::Object& object) override;
+  unsigned int classType() override;
+  Utils::Ref<Visualiser> createVisualiser(VisType type, InstanceVisualisee* visualisee) override;
+
+  JPropsDlg* createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal, bool readOnly) override;
+
+  // A copy of a valid `source` in the source's group with its flags, else a new instance in the group
+  // `parent`; the user confirms the name and chooses the database (and the geometry of a new one).
+  J::Object createObject(const J::Object& source, const J::Object& parent) override;
+  bool canCreateUnder(unsigned int parentClassType) override;
+  bool showPropertiesOnCreate() override;
+  bool canDestroy(const J::Object& object, Utils::Vector<J::Object>& affected, QString& reason) override;
+  void prepareDestroy(const J::Object& object) override;
+  // A new group at the pick with an instance of any geometry plain instances show.
+  J::Object createAtPickPoint(const J::RayInfo& pick, const J::Group& group) override;
+
+  // A new instance in the group of a geometry of that class, or of any class plain instances show for 0; the
+  // group's row shows it. Invalid when the user cancelled or the engine refused.
+  J::Object createInstanceInGroup(const J::Group& group, unsigned int geomClassType);
+  // A new group at the pick under the chosen zone's creation root with a new instance in it, both announced,
+  // the group first, so that one undo step takes both out. Invalid when nothing was made.
+  J::Object createGroupAndInstance(const J::RayInfo& pick, const J::Group& group, unsigned int geomClassType);
+
+ private:
+  Utils::Vector<JObjectItemBuilder*> allowedGeomBuilders(unsigned int geomClassType);
+};
+
+}  // namespace JEditor
