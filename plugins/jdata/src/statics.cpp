@@ -8,6 +8,7 @@
 #include "group/group_builder.h"
 #include "group/group_vis.h"
 #include "group/group_visualiser.h"
+#include "instance/inst_vis.h"
 #include "jdata_impl.h"
 #include "jdata_root_builder.h"
 #include "j_file_handler_impl.h"
@@ -46,6 +47,7 @@ GroupVisualiserMaker theGroupVisualiserMaker;
 ZoneBuilder theZoneBuilder;
 ZoneVis theZoneVis;
 ZoneVisualiserMaker theZoneVisualiserMaker;
+InstVis theInstVis;
 
 }  // namespace
 
@@ -66,5 +68,7 @@ GroupVis* groupVis() { return &theGroupVis; }
 ZoneBuilder* ZoneBuilder::instance() { return &theZoneBuilder; }
 
 ZoneVis* zoneVis() { return &theZoneVis; }
+
+InstVis* instVis() { return &theInstVis; }
 
 }  // namespace JEditor
