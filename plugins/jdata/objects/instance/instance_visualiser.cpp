@@ -75,7 +75,8 @@ class InstanceVisualiser::Impl {
     removeCage(world);
     const InstVis* prefs = instVis();
     if (!prefs->showWorldBox() || !instance.valid()) return;
-    const Maths::Box3f box = instance.box().transform(MathsHelpers::worldMatrix(local.group));
+    // The local group sits at the origin of the instance's group, whose zone the engine knows.
+    const Maths::Box3f box = instance.box().transform(MathsHelpers::worldMatrix(instance.group()));
     buildCage(world, box, prefs->clickWorldBox(), active() ? kActiveWorld : kNormalWorld);
   }
 
@@ -87,6 +88,20 @@ class InstanceVisualiser::Impl {
     world.group.setParent(wanted);
     keepResident(wanted);
     releaseResidency(old);
+  }
+
+  // After the instance went into another group: the local group follows it, the world cage is remade where
+  // the instance is now, and the router hears of the groups above it. False when it stayed in its group.
+  bool moveToGroup() {
+    const J::Group now = instance.group();
+    if (!local.group.valid() || !local.group.parent().valid() || local.group.parent() == now) return false;
+    BusyMark busy;
+    local.group.setParent(now);
+    followZone();
+    rebuildLocal();
+    rebuildWorld();
+    follow();
+    return true;
   }
 
   // The instance and every group above it, filed with the router.
@@ -163,6 +178,7 @@ void InstanceVisualiser::onCageThicknessChanged() {
 
 void InstanceVisualiser::onObjectChanged(const J::Object& object) {
   if (object == impl_->instance) {
+    if (impl_->moveToGroup()) return;
     if (impl_->instance.box().equal(impl_->local.box, kBoxTolerance)) return;
     impl_->rebuildLocal();
     impl_->rebuildWorld();
