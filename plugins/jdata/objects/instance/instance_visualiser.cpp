@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "common/residency_holds.h"
 #include "instance/cage_change_router.h"
 #include "jejwidgets/busy_mark.h"
 #include "jejwidgets/lookups.h"
@@ -24,14 +25,6 @@ constexpr float kBoxTolerance = 0.001f;
 J::Group zoneRoot(const J::Instance& instance) {
   const J::Zone zone = instance.group().zone();
   return zone.valid() ? zone.root() : J::Group();
-}
-
-void keepResident(J::Group group) {
-  if (group.valid()) group.adviseResidency(J::Object::kKeepResident, J::Object::kThisObject, nullptr);
-}
-
-void releaseResidency(J::Group group) {
-  if (group.valid()) group.adviseResidency(J::Object::kResidentAsNeeded, J::Object::kWithDescendants, nullptr);
 }
 
 }  // namespace
@@ -86,8 +79,19 @@ class InstanceVisualiser::Impl {
     const J::Group old = world.group.parent();
     if (old == wanted) return;
     world.group.setParent(wanted);
-    keepResident(wanted);
-    releaseResidency(old);
+    holdRoot(wanted);
+  }
+
+  // The zone's root stays resident while the world cage hangs under it; the marks of a zone share the hold,
+  // so that only the last one lets the zone go.
+  void holdRoot(const J::Group& root) {
+    ResidencyHolds::hold(root);
+    ResidencyHolds::release(heldRoot_);
+    heldRoot_ = root;
+  }
+  void releaseRoot() {
+    ResidencyHolds::release(heldRoot_);
+    heldRoot_ = J::Group();
   }
 
   // After the instance went into another group: the local group follows it, the world cage is remade where
@@ -119,13 +123,14 @@ class InstanceVisualiser::Impl {
  private:
   // Taken when made: the manager may be on its way out when the visualiser goes.
   QPointer<VisManager> manager_;
+  J::Group heldRoot_;
 };
 
 InstanceVisualiser::InstanceVisualiser(VisType type, InstanceVisualisee* visualisee)
     : VisualiserImpl(type, visualisee), impl_(std::make_unique<Impl>(*this, visualisee->instance())) {
   BusyMark busy;
   const J::Group root = zoneRoot(impl_->instance);
-  keepResident(root);
+  impl_->holdRoot(root);
   impl_->local.group = J::Group::create(nullptr, impl_->instance.group(), J::Database::transient());
   impl_->world.group = J::Group::create(nullptr, root, J::Database::transient());
   impl_->local.box.invalidate();
@@ -147,12 +152,11 @@ InstanceVisualiser::~InstanceVisualiser() {
   BusyMark busy;
   impl_->removeCage(impl_->local);
   impl_->removeCage(impl_->world);
-  const J::Group parent = impl_->world.group.parent();
   for (J::Group* group : {&impl_->local.group, &impl_->world.group}) {
     if (group->valid()) group->destroy();
     *group = J::Group();
   }
-  releaseResidency(parent);
+  impl_->releaseRoot();
 }
 
 const InstanceVisualiser::Cage& InstanceVisualiser::localCage() const { return impl_->local; }
