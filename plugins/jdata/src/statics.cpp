@@ -9,6 +9,7 @@
 #include "group/group_vis.h"
 #include "group/group_visualiser.h"
 #include "instance/instance_builder.h"
+#include "instance/inst_vis.h"
 #include "jdata_impl.h"
 #include "jdata_root_builder.h"
 #include "j_file_handler_impl.h"
@@ -48,6 +49,7 @@ ZoneBuilder theZoneBuilder;
 ZoneVis theZoneVis;
 ZoneVisualiserMaker theZoneVisualiserMaker;
 InstanceBuilder theInstanceBuilder;
+InstVis theInstVis;
 
 }  // namespace
 
@@ -70,5 +72,6 @@ ZoneBuilder* ZoneBuilder::instance() { return &theZoneBuilder; }
 ZoneVis* zoneVis() { return &theZoneVis; }
 
 InstanceBuilder& InstanceBuilder::instance() { return theInstanceBuilder; }
+InstVis* instVis() { return &theInstVis; }
 
 }  // namespace JEditor
