@@ -2,107 +2,23 @@
 // headless: "Duplicate" on the crate's row makes "crate2" in the plinth, one undo takes it out and brings back
 // the first picture, a redo puts it back; after Save All the data shell's export holds crate2 in the plinth
 // with the crate's geometry and flags, and everything else as it was.
-#include <QtCore/QRegularExpression>
 #include <QtGui/QAction>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QMenu>
 #include <QtWidgets/QTreeWidgetItem>
 
-#include <algorithm>
-
+#include "jejwidgets/lookups.h"
 #include "jemanager/history_manager.h"
 #include "jemanager/manager.h"
-#include "jemanager/ref_holder.h"
 #include "jemanager/tree_item.h"
-#include "jejwidgets/lookups.h"
-#include "jeplugcore/camera_select.h"
-#include "jeplugcore/screen.h"
 #include "jeplugcore/tree_node.h"
-#include "jserver/application.h"
-#include "jserver/camera.h"
-#include "scene_tree_support.h"
+#include "road_scene.h"
 
 namespace JDataTest {
 namespace {
 
-// The objects of an exported document, each the text of one element below the root, without the package
-// that made it, in order.
-QStringList elementsOf(const QByteArray& document) {
-  QStringList elements;
-  QString current;
-  for (const QString& line : QString::fromUtf8(document).split(QLatin1Char('\n'))) {
-    const bool opens = line.startsWith(QLatin1String("  <")) && !line.startsWith(QLatin1String("  </"));
-    if (opens && !current.isEmpty()) {
-      elements.append(current);
-      current.clear();
-    }
-    if (line.startsWith(QLatin1String("  "))) current += line + QLatin1Char('\n');
-  }
-  if (!current.isEmpty()) elements.append(current);
-  for (QString& element : elements) element.remove(QRegularExpression(QStringLiteral(" creatorPackage=\"[^\"]*\"")));
-  std::sort(elements.begin(), elements.end());
-  return elements;
-}
-
-int differingPixels(const QImage& a, const QImage& b) {
-  int count = 0;
-  for (int y = 0; y < a.height(); ++y) {
-    for (int x = 0; x < a.width(); ++x) count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
-  }
-  return count;
-}
-
-class InstanceRoad : public SceneTree {
- protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(SceneTree::SetUp());
-    if (IsSkipped()) return;
-    ASSERT_TRUE(startFixedStepRunTime());
-    ASSERT_TRUE(openSample().valid());
-    const JkitTesting::CommandOutcome exported = runJds(folder_.path(), "r sample.j -c 'exportXML before.jml'");
-    ASSERT_EQ(exported.status, 0) << exported.output;
-    screen_ = JEditor::getScreen();
-    cameras_ = JEditor::getCameraSelect();
-    ASSERT_TRUE(screen_ && cameras_);
-    screen_->setSize(200, 150);
-    cameras_->setCamera(J::Camera::find("camera"), false, false);
-    turn(12);
-    for (QWidget* widget : QApplication::allWidgets()) {
-      if (widget->inherits("JEditor::ScreenView")) view_ = widget;
-    }
-    ASSERT_NE(view_, nullptr);
-  }
-
-  void TearDown() override {
-    cameras_ = Utils::Ref<JEditor::CameraSelect>();
-    SceneTree::TearDown();
-  }
-
-  static void turn(int count) {
-    for (int i = 0; i < count; ++i) QApplication::processEvents();
-  }
-
-  QImage picture() {
-    turn(6);
-    return view_->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  }
-
-  // Triggers the entry of the item's context menu.
-  static void trigger(JEditor::TreeItem& item, const char* text) {
-    QMenu menu;
-    const Utils::Ref<JEditor::RefHolder> holder = item.contextMenu(&menu);
-    for (QAction* action : menu.actions()) {
-      if (action->text() == text) return action->trigger();
-    }
-    ADD_FAILURE() << "no entry " << text;
-  }
-
-  JEditor::Screen* screen_ = nullptr;
-  Utils::Ref<JEditor::CameraSelect> cameras_;
-  QWidget* view_ = nullptr;
-};
+class InstanceRoad : public RoadScene {};
 
 TEST_F(InstanceRoad, DuplicatesUndoesRedoesAndSavesAnInstance) {
   QTreeWidgetItem* crate = row("J Data/hall/plinth/crate");
