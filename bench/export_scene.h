@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -145,8 +146,13 @@ inline void writeScene(const ScratchFolder& folder, const std::string& base) {
   std::ofstream(folder.file("scene.gltf"), std::ios::binary) << json;
 }
 
-inline bool makeBase(const char* jds, const std::string& path) {
-  std::vector<std::string> words{jds, "newfile", path};
+struct ChildRun {
+  int status = -1;
+  double seconds = 0;
+};
+
+// The program run with its output thrown away; its exit status and wall time.
+inline ChildRun runQuietly(std::vector<std::string> words) {
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
@@ -155,12 +161,17 @@ inline bool makeBase(const char* jds, const std::string& path) {
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  ChildRun run;
   pid_t child = 0;
-  int status = -1;
-  if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(child, &status, 0);
+  const auto start = std::chrono::steady_clock::now();
+  if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(child, &run.status, 0);
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   posix_spawn_file_actions_destroy(&actions);
-  return status == 0;
+  return run;
 }
+
+// An empty database made by the data shell at the path.
+inline bool makeBase(const char* jds, const std::string& path) { return runQuietly({jds, "newfile", path}).status == 0; }
 
 // The size of a file in megabytes, 0 when there is none.
 inline double fileMegabytes(const std::string& path) {

@@ -500,8 +500,9 @@ bool sqliteNames(const std::string& path, int count, std::vector<std::string>& k
   return ok && db.exec("COMMIT");
 }
 
-// Naming the objects in SQLite: the names and their OIDs inserted in one transaction and committed.
-void BM_SqliteNameObjects(benchmark::State& state) {
+// Naming the objects in a peer, each run in a fresh file: `names` stores the names and their OIDs.
+void namePeerObjects(benchmark::State& state, const char* file,
+                     bool (*names)(const std::string& path, int count, std::vector<std::string>& keys)) {
   const int count = static_cast<int>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
@@ -509,13 +510,16 @@ void BM_SqliteNameObjects(benchmark::State& state) {
     std::vector<std::string> keys;
     keys.reserve(count);
     state.ResumeTiming();
-    if (!sqliteNames(scratch.file("names.db"), count, keys)) {
+    if (!names(scratch.file(file), count, keys)) {
       state.SkipWithError("insert failed");
       break;
     }
   }
   state.SetItemsProcessed(state.iterations() * count);
 }
+
+// Naming the objects in SQLite: the names and their OIDs inserted in one transaction and committed.
+void BM_SqliteNameObjects(benchmark::State& state) { namePeerObjects(state, "names.db", &sqliteNames); }
 BENCHMARK(BM_SqliteNameObjects)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)
     ->Repetitions(3)->ReportAggregatesOnly(true);
 
@@ -548,21 +552,7 @@ bool lmdbNames(const std::string& path, int count, std::vector<std::string>& key
 }
 
 // Naming the objects in LMDB: one write transaction, committed.
-void BM_LmdbNameObjects(benchmark::State& state) {
-  const int count = static_cast<int>(state.range(0));
-  for (auto _ : state) {
-    state.PauseTiming();
-    ScratchFolder scratch("kb-bench");
-    std::vector<std::string> keys;
-    keys.reserve(count);
-    state.ResumeTiming();
-    if (!lmdbNames(scratch.file("names.mdb"), count, keys)) {
-      state.SkipWithError("insert failed");
-      break;
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * count);
-}
+void BM_LmdbNameObjects(benchmark::State& state) { namePeerObjects(state, "names.mdb", &lmdbNames); }
 BENCHMARK(BM_LmdbNameObjects)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)
     ->Repetitions(3)->ReportAggregatesOnly(true);
 

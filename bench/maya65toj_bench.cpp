@@ -7,13 +7,10 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <assimp/Importer.hpp>
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -35,30 +32,6 @@ struct Fixture {
 Fixture& fixture() {
   static Fixture made;
   return made;
-}
-
-struct ChildRun {
-  int status = -1;
-  double seconds = 0;
-};
-
-// The program run with its output thrown away; its exit status and wall time.
-ChildRun runQuietly(std::vector<std::string> words) {
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  ChildRun run;
-  pid_t child = 0;
-  const auto start = std::chrono::steady_clock::now();
-  if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(child, &run.status, 0);
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  posix_spawn_file_actions_destroy(&actions);
-  return run;
 }
 
 // The largest resident set of the children that ended and were waited for, in megabytes.
@@ -97,8 +70,8 @@ void BM_ConvertFromTheCommandLine(benchmark::State& state) {
   const std::string output = f.folder.path() + "/out.j";
   for (auto _ : state) {
     f.folder.file("out.j");
-    const ChildRun run = runQuietly({MAYA65TOJ_PROGRAM, "-b", f.folder.path() + "/base.j", "-o", output,
-                                     f.folder.path() + "/scene.gltf"});
+    const ExportScene::ChildRun run = ExportScene::runQuietly(
+        {MAYA65TOJ_PROGRAM, "-b", f.folder.path() + "/base.j", "-o", output, f.folder.path() + "/scene.gltf"});
     if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0) {
       state.SkipWithError("the converter failed");
       break;
