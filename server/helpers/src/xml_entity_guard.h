@@ -1,6 +1,6 @@
 // The guard against entity expansion that every parse of a JML text sets on its parser: libxml2's own guard
 // is off in the mode that long texts need, so an entity whose text names another entity stops the parse, and
-// so do references that together expand to more than a megabyte.
+// so do references, of general or parameter entities, that together expand to more than a megabyte.
 #pragma once
 
 #include <stddef.h>

@@ -139,6 +139,14 @@ TEST_F(XmlDocumentTest, EntityReferencesExpandingPastTheBoundAreRefusedWithTheRe
   EXPECT_TRUE(log_.errorMentions("XML entities expand to more than 1048576 bytes"));
 
   log_.clear();
+  std::string parameterReferences;
+  for (int copy = 0; copy < 10000; ++copy) parameterReferences += "%p;";
+  const std::string parameterBomb = "<!DOCTYPE JObjects [<!ENTITY % p \"<!--" + std::string(100000, 'A') + "-->\">" +
+                                    parameterReferences + "]><JObjects><Zone/></JObjects>";
+  EXPECT_FALSE(parsed(parameterBomb).valid()) << "parameter entities expand in the document type";
+  EXPECT_TRUE(log_.errorMentions("XML entities expand to more than 1048576 bytes"));
+
+  log_.clear();
   XmlJObjectsDocument modest = parsed("<!DOCTYPE JObjects [<!ENTITY a \"" + std::string(1000, 'A') +
                                       "\">]><JObjects><Zone>&a;&a;&a;</Zone></JObjects>");
   ASSERT_TRUE(modest.valid());
