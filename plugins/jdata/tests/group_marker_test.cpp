@@ -201,6 +201,19 @@ TEST_F(GroupMarker, AMarkedGroupBelowAnUnmarkedOneStaysResident) {
   EXPECT_TRUE(markerOf(shelf).instance.valid());
 }
 
+// The zone's cage holds the zone's root as the markers hold their groups: a save takes the cage out and puts it
+// back, and neither that nor unmarking the zone lets the marked group below go.
+TEST_F(GroupMarker, AMarkedGroupInAMarkedZoneStaysResidentThroughASaveAndTheZonesUnmark) {
+  J::Group plinth = group("plinth");
+  marks_->visualise(true, 0, zone("hall"), false, false);
+  marks_->visualise(true, 0, plinth, false, false, false);
+  ASSERT_TRUE(files().saveAll());
+  EXPECT_TRUE(plinth.heldResident()) << "after the save";
+  marks_->visualise(false, 0, zone("hall"), false, false);
+  EXPECT_TRUE(plinth.heldResident()) << "after the zone's unmark";
+  EXPECT_TRUE(markerOf(plinth).instance.valid());
+}
+
 TEST_F(GroupMarker, AMarkerPreferenceRebuildsTheSharedMeshOnceAndEveryMarker) {
   const J::Group marked[] = {group("plinth"), group("doorway")};
   for (const J::Group& each : marked) marks_->visualise(true, 0, each, false, false, false);

@@ -1,5 +1,6 @@
 #include "geom/geom_visualiser.h"
 
+#include "common/residency_holds.h"
 #include "jejwidgets/busy_mark.h"
 #include "jejwidgets/lookups.h"
 #include "jejwidgets/vis_manager.h"
@@ -30,7 +31,8 @@ GeomVisualiser::GeomVisualiser(VisType type, Visualisee* visualisee)
   const J::Group group = shownGroup();
   if (!group.valid()) return;
   BusyMark busy;
-  advise(group, kKeep, kThis);
+  ResidencyHolds::hold(group);
+  heldGroup_ = group;
   markerGroup_ = J::Group::create(nullptr, group, J::Database::transient());
 }
 
@@ -41,7 +43,7 @@ GeomVisualiser::~GeomVisualiser() {
   if (!instanced_) return;
   if (markerGroup_.valid()) markerGroup_.destroy();
   markerGroup_ = J::Group();
-  advise(shownGroup(), kAsNeeded, kBelow);
+  if (heldGroup_.valid()) ResidencyHolds::release(heldGroup_);
 }
 
 J::Group GeomVisualiser::shownGroup() const {
@@ -86,12 +88,19 @@ void GeomVisualiser::removeGeom(const J::Geom& geom) {
   markers_.removeAtOrdered(at);
   BusyMark busy;
   takeOut(geom);
+  if (markers_.count() == 0) letClusterGo();
 }
 
 void GeomVisualiser::removeAllGeoms() {
   BusyMark busy;
   for (unsigned int index = 0; index < markers_.count(); ++index) takeOut(markers_[index]);
   markers_.clear();
+  letClusterGo();
+}
+
+// The cluster instance is kept resident while it shows any marker.
+void GeomVisualiser::letClusterGo() {
+  if (!instanced_) advise(cluster(), kAsNeeded, kBelow);
 }
 
 void GeomVisualiser::takeOut(const J::Geom& geom) {
@@ -99,7 +108,6 @@ void GeomVisualiser::takeOut(const J::Geom& geom) {
     J::ClusterInstance shown = cluster();
     if (!shown.valid()) return;
     shown.remove(transformIndex(), geom);
-    advise(shown, kAsNeeded, kBelow);
     return;
   }
   if (!markerGroup_.valid()) return;

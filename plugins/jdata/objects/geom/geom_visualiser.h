@@ -46,12 +46,15 @@ class GeomVisualiser : public VisualiserImpl {
   J::ClusterInstance cluster() const;
   unsigned int transformIndex() const;
   void takeOut(const J::Geom& geom);
+  void letClusterGo();
 
   // Taken when made: the manager may be on its way out when the visualiser goes.
   QPointer<VisManager> manager_;
   bool instanced_ = false;
   Utils::Vector<J::Geom> markers_;
   J::Group markerGroup_;
+  // The instance's group, held resident while its markers hang below it.
+  J::Group heldGroup_;
 };
 
 }  // namespace JEditor

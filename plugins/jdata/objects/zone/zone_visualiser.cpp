@@ -1,5 +1,6 @@
 #include "zone/zone_visualiser.h"
 
+#include "common/residency_holds.h"
 #include "jejwidgets/busy_mark.h"
 #include "jejwidgets/lookups.h"
 #include "jejwidgets/vis_manager.h"
@@ -52,7 +53,8 @@ void ZoneVisualiser::replug() {
   if (!cageMesh_.valid() || cageGroup_.valid() || !shown.valid()) return;
   BusyMark busy;
   J::Group root = shown.root();
-  root.adviseResidency(J::Object::kKeepResident, J::Object::kThisObject, nullptr);
+  ResidencyHolds::hold(root);
+  heldRoot_ = root;
   cageGroup_ = J::Group::create(nullptr, root, J::Database::transient());
   cageInstance_ = J::Instance::create(nullptr, cageMesh_, cageGroup_, J::Database::transient());
   if (manager_) manager_->registerObject(cageInstance_, this);
@@ -64,10 +66,11 @@ void ZoneVisualiser::unplug() {
   if (manager_) manager_->unregisterObject(cageInstance_, this);
   if (cageInstance_.valid()) cageInstance_.destroy();
   cageInstance_ = J::Instance();
-  J::Group parent = cageGroup_.parent();
   if (cageGroup_.valid()) cageGroup_.destroy();
   cageGroup_ = J::Group();
-  if (parent.valid()) parent.adviseResidency(J::Object::kResidentAsNeeded, J::Object::kWithDescendants, nullptr);
+  // The root's hold is shared with the marks of the groups and instances in the zone, which keep theirs.
+  if (heldRoot_.valid()) ResidencyHolds::release(heldRoot_);
+  heldRoot_ = J::Group();
 }
 
 }  // namespace JEditor

@@ -44,6 +44,8 @@ class ZoneVisualiser : public VisualiserImpl {
   J::Instance cageInstance_;
   // The instance's group, kept so that it goes even when the instance went first.
   J::Group cageGroup_;
+  // The zone's root, held resident while the cage hangs below it.
+  J::Group heldRoot_;
 };
 
 }  // namespace JEditor
