@@ -18,7 +18,7 @@ void CageChangeRouter::follow(InstanceVisualiser* follower, const std::vector<J:
   for (const J::Object& object : objects) {
     const std::size_t hash = object.hash();
     if (hash == 0) continue;
-    byHash_[hash].push_back({object, follower});
+    byHash_[hash].emplace(follower, object);
     hashes.push_back(hash);
   }
   listen();
@@ -33,15 +33,15 @@ std::size_t CageChangeRouter::followersOf(const J::Object& object) const {
   const auto bucket = byHash_.find(object.hash());
   if (bucket == byHash_.end()) return 0;
   return std::count_if(bucket->second.begin(), bucket->second.end(),
-                       [&object](const Entry& entry) { return entry.object == object; });
+                       [&object](const Bucket::value_type& entry) { return entry.second == object; });
 }
 
 void CageChangeRouter::onObjectChanged(const J::Object& object) {
   const auto bucket = byHash_.find(object.hash());
   if (bucket == byHash_.end()) return;
   std::vector<InstanceVisualiser*> called;
-  for (const Entry& entry : bucket->second) {
-    if (entry.object == object) called.push_back(entry.follower);
+  for (const auto& [follower, filed] : bucket->second) {
+    if (filed == object) called.push_back(follower);
   }
   for (InstanceVisualiser* follower : called) {
     // One called before may have taken another with it.
@@ -63,11 +63,8 @@ void CageChangeRouter::drop(InstanceVisualiser* follower) {
   for (const std::size_t hash : filed->second) {
     const auto bucket = byHash_.find(hash);
     if (bucket == byHash_.end()) continue;
-    std::vector<Entry>& entries = bucket->second;
-    entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                 [follower](const Entry& entry) { return entry.follower == follower; }),
-                  entries.end());
-    if (entries.empty()) byHash_.erase(bucket);
+    bucket->second.erase(follower);
+    if (bucket->second.empty()) byHash_.erase(bucket);
   }
   filed->second.clear();
 }

@@ -36,16 +36,15 @@ class CageChangeRouter : public QObject {
   void onObjectChanged(const J::Object& object);
 
  private:
-  struct Entry {
-    J::Object object;
-    InstanceVisualiser* follower;
-  };
+  // The objects filed under one hash, by their followers: a follower leaves a bucket in time of its own
+  // entries, however many others follow a shared group.
+  using Bucket = std::unordered_multimap<InstanceVisualiser*, J::Object>;
 
   void listen();
   void drop(InstanceVisualiser* follower);
 
   QPointer<JData> data_;
-  std::unordered_map<std::size_t, std::vector<Entry>> byHash_;
+  std::unordered_map<std::size_t, Bucket> byHash_;
   // The hashes each follower is filed under, taken when filed: a destroyed object's hash differs.
   std::unordered_map<InstanceVisualiser*, std::vector<std::size_t>> hashesOf_;
 };
