@@ -610,13 +610,13 @@ void BM_SqliteUnsyncedInsertAndCommit(benchmark::State& state) {
   state.counters["bytes_per_object"] = perObject;
 }
 
-// The changed items' new bytes in one transaction; false when a statement fails.
-bool sqliteUpdate(SqliteDatabase& db, const std::vector<std::string>& keys, const std::vector<int>& picks) {
+// The changed items' new bytes, made beforehand as the store's changes are, in one transaction; false when a
+// statement fails.
+bool sqliteUpdate(SqliteDatabase& db, const std::vector<std::string>& keys, const std::vector<int>& picks,
+                  const std::vector<std::string>& changedBytes) {
   sqlite3_stmt* update = db.prepare("UPDATE objects SET data = ? WHERE oid = ?");
   bool ok = update && db.exec("BEGIN");
-  for (size_t i = 0; ok && i < picks.size(); ++i) {
-    ok = bindAndStep(update, packedChanged(picks[i]), keys[picks[i]]);
-  }
+  for (size_t i = 0; ok && i < picks.size(); ++i) ok = bindAndStep(update, changedBytes[i], keys[picks[i]]);
   sqlite3_finalize(update);
   return ok && db.exec("COMMIT");
 }
@@ -639,9 +639,12 @@ void BM_SqliteWalFullUpdateRound(benchmark::State& state) {
       break;
     }
     const std::vector<int> picks = randomPicks(changed, count, 7);
+    std::vector<std::string> changedBytes;
+    changedBytes.reserve(picks.size());
+    for (int pick : picks) changedBytes.push_back(packedChanged(pick));
     const WriteMeter changeMeter;
     state.ResumeTiming();
-    const bool ok = sqliteUpdate(*db, keys, picks);
+    const bool ok = sqliteUpdate(*db, keys, picks, changedBytes);
     db.reset();
     state.PauseTiming();
     if (!ok) {
