@@ -282,5 +282,24 @@ TEST_F(CameraObjects, ACameraDeletedWhileViewedThroughAndMarkedLeavesNeither) {
   }
 }
 
+TEST_F(CameraObjects, AGroupDeletedWithItsMarkedCameraTakesTheMarkerAndComesBackWhole) {
+  ASSERT_TRUE(openSample().valid());
+  JEditor::VisManager& marks = *JEditor::getVisManager();
+  J::Group stand = J::Group::create("stand", group("plinth"), J::Database::find(group("plinth")));
+  J::Camera::create("stand camera", stand, J::Database::find(stand));
+  cameras_->setCamera(camera("camera"), true, false);
+  marks.visualise(true, 0, camera("stand camera"));
+  ASSERT_TRUE(marks.findVisualiser(camera("stand camera")));
+  ASSERT_TRUE(tool()->deleteObject(stand));
+  EXPECT_FALSE(group("stand").valid());
+  EXPECT_FALSE(camera("stand camera").valid());
+  EXPECT_FALSE(marks.findVisualiser(camera("stand camera")));
+  EXPECT_EQ(cameras_->referenceCamera(), camera("camera")) << "a camera nobody looks through changes no view";
+  history().undo();
+  ASSERT_TRUE(camera("stand camera").valid());
+  EXPECT_EQ(camera("stand camera").group(), group("stand"));
+  EXPECT_EQ(group("stand").children(0).size(), 0u) << "no marker group came back with it";
+}
+
 }  // namespace
 }  // namespace JDataTest
