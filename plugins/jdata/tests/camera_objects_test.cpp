@@ -1,7 +1,8 @@
 // Cameras in the scene-data tree over the sample database: the row's view entry against the camera
 // selection's camera and lock, the MaxScript lines, the snapshot over a table of writes at the tolerance's
 // edges, copies and new cameras in the database the user chose, a new group with a camera at a pick as one
-// undo step, and a camera deleted while the screens look through it and it is marked.
+// undo step, and a camera deleted, or its deletion redone, while the screens look through it and it is
+// marked.
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
@@ -278,6 +279,17 @@ TEST_F(CameraObjects, ACameraDeletedWhileViewedThroughAndMarkedLeavesNeither) {
     EXPECT_FALSE(cameras_->referenceCamera().valid());
     ASSERT_TRUE(cameras_->activeCamera().valid()) << "the view falls back to its zone";
     EXPECT_EQ(cameras_->activeCamera().group().zone(), zone);
+
+    history().undo();
+    const J::Camera back = J::Camera::find("doomed");
+    ASSERT_TRUE(back.valid());
+    cameras_->setCamera(back, lock, false);
+    marks.visualise(true, 0, back);
+    history().redo();
+    EXPECT_FALSE(J::Camera::find("doomed").valid());
+    EXPECT_FALSE(marks.findVisualiser(back)) << "a redone deletion takes the mark too";
+    EXPECT_FALSE(cameras_->referenceCamera().valid()) << "and the view falls back again";
+    EXPECT_TRUE(cameras_->activeCamera().valid());
     marks.visualise(false, 0, group("plinth"), false, true, false);
   }
 }

@@ -15,7 +15,6 @@
 #include "jemanager/history_manager.h"
 #include "jemanager/manager.h"
 #include "jemanager/plugin_tool.h"
-#include "jeplugcore/camera_select.h"
 #include "jewidgets/j_camera_helpers.h"
 #include "jserver/camera.h"
 #include "jserver/zone.h"
@@ -101,11 +100,6 @@ Utils::Ref<HistoryContext> oneStep(const char* text) {
 
 QString nameText(const J::Object& object) { return QString::fromUtf8(static_cast<const char*>(object.name())); }
 
-// The view looks through the camera, itself or a copy of it.
-bool viewedThrough(CameraSelect& cameras, const J::Camera& camera) {
-  return cameras.referenceCamera() == camera || cameras.activeCamera() == camera;
-}
-
 }  // namespace
 
 CameraBuilder::CameraBuilder() { registerWithEditor(this); }
@@ -168,18 +162,7 @@ bool CameraBuilder::canDestroy(const J::Object& object, Utils::Vector<J::Object>
   return canDestroyInstance(object, affected, reason);
 }
 
-void CameraBuilder::prepareDestroy(const J::Object& object) {
-  prepareDestroyInstance(object);
-  const J::Camera camera = J::Camera::cast(object);
-  const Utils::Ref<CameraSelect> cameras = getCameraSelect();
-  if (!camera.valid() || !cameras || !viewedThrough(*cameras, camera)) return;
-  J::Zone zone;
-  {
-    BusyMark busy;
-    zone = camera.group().zone();
-  }
-  cameras->setZone(zone, false);
-}
+void CameraBuilder::prepareDestroy(const J::Object& object) { prepareDestroyInstance(object); }
 
 J::Object CameraBuilder::createAtPickPoint(const J::RayInfo& pick, const J::Group& group) {
   Maths::Vec3<float> position;

@@ -1,7 +1,7 @@
 // The object-item builder of cameras ("JtCameraInstance"): their tree rows with the instance's children, the
 // snapshot and properties dialog, copies and new cameras in a group of the database the user chose, a new
 // group with a camera at its origin at a point picked in the 3-D screen, the MaxScript lines of a camera, and
-// the clean-up before a camera goes: its marks, and the view when the screens look through it.
+// the clean-up before a camera goes.
 #pragma once
 
 #include "jejwidgets/instance_builder_base.h"
@@ -42,7 +42,7 @@ class CameraBuilder : public InstanceBuilderBase,
   bool canCreateUnder(unsigned int parentClassType) override;
   bool showPropertiesOnCreate() override;
   bool canDestroy(const J::Object& object, Utils::Vector<J::Object>& affected, QString& reason) override;
-  // The instance's clean-up; when the screens look through the camera they fall back to its zone.
+  // The camera stops being the active instance and loses its marks.
   void prepareDestroy(const J::Object& object) override;
   // A new group at the pick under the chosen zone's creation root with a camera at its origin, both
   // announced, the group first, as one undo step.

@@ -63,7 +63,12 @@ J::Mesh CameraVis::model(bool active) {
 // The handles are let go with the application object, before the run time's own teardown.
 void CameraVis::makeModels() {
   static const bool releasedWithApplication = [] {
-    if (QCoreApplication::instance()) qAddPostRoutine([] { cameraVis()->releaseModels(); });
+    if (QCoreApplication::instance()) {
+      qAddPostRoutine([] {
+        cameraVis()->active_ = J::Mesh();
+        cameraVis()->inactive_ = J::Mesh();
+      });
+    }
     return true;
   }();
   (void)releasedWithApplication;
@@ -78,7 +83,7 @@ void CameraVis::makeModels() {
   if (inactive_.valid()) CameraModel::build(inactive_, s, VisHelpers::uniformShader(colours_[kCameraInactive]));
 }
 
-void CameraVis::releaseModels() {
+void CameraVis::destroyModels() {
   BusyMark busy;
   for (J::Mesh* mesh : {&active_, &inactive_}) {
     if (mesh->valid()) mesh->destroy();
@@ -89,7 +94,7 @@ void CameraVis::releaseModels() {
 // Only models in use are made again; unused ones wait for the first marker.
 void CameraVis::rebuildModels() {
   if (!active_.valid()) return;
-  releaseModels();
+  destroyModels();
   makeModels();
 }
 

@@ -36,8 +36,6 @@ class CameraVis : public VisPrefs {
 
   // The shared model of the active or of a marked camera, made when missing.
   J::Mesh model(bool active);
-  // Destroys both models; the next model() makes them again.
-  void releaseModels();
 
  public slots:
   void setMarkerSize(int step);
@@ -54,6 +52,8 @@ class CameraVis : public VisPrefs {
 
  private:
   void makeModels();
+  void destroyModels();
+  // Both models made again, when they were made before.
   void rebuildModels();
 
   int markerSize_ = 0;
