@@ -98,6 +98,9 @@ Utils::Ref<HistoryContext> oneStep(const char* text) {
   return history ? history->createContext(text, text) : Utils::Ref<HistoryContext>();
 }
 
+// As QString::arg(double) writes it: six significant digits, as printf's "%g".
+QString number(float value) { return QString::number(double(value), 'g', 6); }
+
 QString nameText(const J::Object& object) { return QString::fromUtf8(static_cast<const char*>(object.name())); }
 
 }  // namespace
@@ -201,10 +204,12 @@ QStringList CameraBuilder::maxScript(const J::Object& object) {
   const J::Camera camera = J::Camera::cast(object);
   const QString name = nameText(camera);
   const float frontClip = camera.frontClip();
+  const float fov = JCameraHelpers::frustumToFov(camera.frustumScreen(), frontClip);
+  // One pass over each template, so that a "%" in the name is never taken for a place of the number.
   return {QStringLiteral("$%1.clipManually = true").arg(name),
-          QStringLiteral("$%1.nearClip = %2").arg(name).arg(double(frontClip)),
-          QStringLiteral("$%1.farClip = %2").arg(name).arg(double(camera.farClip())),
-          QStringLiteral("$%1.fov = %2").arg(name).arg(double(JCameraHelpers::frustumToFov(camera.frustumScreen(), frontClip)))};
+          QStringLiteral("$%1.nearClip = %2").arg(name, number(frontClip)),
+          QStringLiteral("$%1.farClip = %2").arg(name, number(camera.farClip())),
+          QStringLiteral("$%1.fov = %2").arg(name, number(fov))};
 }
 
 }  // namespace JEditor
