@@ -289,6 +289,22 @@ TEST_F(CameraSelect, ASnapshotWhoseObjectIsGoneDoesNothing) {
   EXPECT_EQ(cameras.size(), 1);
 }
 
+TEST_F(CameraSelect, ACameraThatGoesWhileViewedThroughLeavesTheViewInItsZone) {
+  for (const bool lock : {true, false}) {
+    SCOPED_TRACE(lock ? "locked" : "a copy");
+    tool_->setCamera(door_, lock, false);
+    emit data_->objectLifetime(window_, false);
+    EXPECT_EQ(tool_->referenceCamera(), door_) << "another camera going changes nothing";
+    const int steps = history().undoCount();
+    emit data_->objectLifetime(door_, false);
+    EXPECT_FALSE(tool_->referenceCamera().valid());
+    ASSERT_TRUE(tool_->activeCamera().valid());
+    EXPECT_NE(tool_->activeCamera(), door_);
+    EXPECT_EQ(tool_->activeCamera().group().zone(), door_.group().zone()) << "the camera's zone";
+    EXPECT_EQ(history().undoCount(), steps) << "the deletion is the step";
+  }
+}
+
 TEST_F(CameraSelect, OtherUsersOfTheCamerasAndTheirPlaces) {
   tool_->setCamera(door_, false, false);
   struct Asked {

@@ -3,6 +3,8 @@
 // builder; then the visualiser manager with the scene-scale page, and the controller; then the object-item
 // builders of the engine's classes with their visualisation pages, and the makers of their visualisers filed
 // with the visualisee kinds for as long as the library is loaded. The scene tools' objects follow them.
+#include "camera/camera_builder.h"
+#include "camera/camera_vis.h"
 #include "control/controller_impl.h"
 #include "create/obj_create_pref.h"
 #include "group/group_builder.h"
@@ -50,6 +52,9 @@ ZoneVis theZoneVis;
 ZoneVisualiserMaker theZoneVisualiserMaker;
 InstanceBuilder theInstanceBuilder;
 InstVis theInstVis;
+// Cameras.
+CameraBuilder theCameraBuilder;
+CameraVis theCameraVis;
 
 }  // namespace
 
@@ -73,5 +78,8 @@ ZoneVis* zoneVis() { return &theZoneVis; }
 
 InstanceBuilder& InstanceBuilder::instance() { return theInstanceBuilder; }
 InstVis* instVis() { return &theInstVis; }
+
+CameraBuilder& CameraBuilder::instance() { return theCameraBuilder; }
+CameraVis* cameraVis() { return &theCameraVis; }
 
 }  // namespace JEditor

@@ -11,6 +11,7 @@
 #include "jejwidgets/j_props_dlg.h"
 #include "jejwidgets/lookups.h"
 #include "jemanager/tree_item.h"
+#include "jserver/camera.h"
 #include "scene_tree_support.h"
 
 namespace JDataTest {
@@ -47,6 +48,9 @@ const BuilderRow kRows[] = {
     {"JtMover", "Group", "Groups", false, &J::Group::classType,
      {"Properties", "CreateObject", "MaxScript", "CreateAtPickPoint"}, "Group", "GroupPropDlg",
      [] { return J::Object(J::Group::find("plinth")); }},
+    {"JtCameraInstance", "Camera", "Cameras", false, &J::Camera::classType,
+     {"Properties", "CreateObject", "MaxScript", "CreateAtPickPoint"}, "Camera", "CameraPropDlg",
+     [] { return J::Object(J::Camera::find("camera")); }},
 };
 
 using ObjectBuilders = SceneTree;

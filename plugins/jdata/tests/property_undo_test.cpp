@@ -9,7 +9,7 @@
 #include "jejwidgets/j_props_dlg.h"
 #include "jemanager/history_manager.h"
 #include "jemanager/manager.h"
-#include "jserver/camera.h"
+#include "jserver/shader.h"
 #include "scene_tree_support.h"
 
 namespace JDataTest {
@@ -45,7 +45,7 @@ TEST_F(PropertyUndo, NoRecordForAnInvalidOrTransientObjectOrOneWithoutSnapshots)
   } cases[] = {
       {"an invalid handle", J::Object()},
       {"a transient group", J::Group::create("", J::Database::transient())},
-      {"a camera, whose class has no builder", J::Camera::find("camera")},
+      {"a shader, whose class has no builder", J::Shader::find("CRATE")},
   };
   for (const auto& test : cases) {
     EXPECT_FALSE(tool()->trackPropertyChanges(test.object)) << test.what;

@@ -69,7 +69,7 @@ TEST_F(SceneTreeRows, TheSampleShowsItsZonesTheirGroupsAndInstancesAndTheAssets)
   for (const Case& test : std::vector<Case>{{"J Data/hall", "Zone"},
                                             {"J Data/hall/plinth", "Group"},
                                             {"J Data/hall/plinth/crate", "Instance"},
-                                            {"J Data/hall/viewpoint/camera", "Unknown"},
+                                            {"J Data/hall/viewpoint/camera", "Camera"},
                                             {"J Data/hall/doorway/hall door", "Unknown"}}) {
     ASSERT_NE(row(test.path), nullptr) << test.path;
     EXPECT_EQ(row(test.path)->text(1), test.type) << test.path;

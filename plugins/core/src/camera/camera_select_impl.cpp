@@ -324,9 +324,23 @@ void CameraSelectImpl::onFileOpenCompleted() {
   updateControls();
 }
 
-void CameraSelectImpl::onObjectLifetime(const J::Object&, bool) {
+void CameraSelectImpl::onObjectLifetime(const J::Object& object, bool created) {
+  if (!created) fallBackFrom(object);
   refreshLists();
   updateControls();
+}
+
+// A camera the screens look through, itself or through a copy, is about to go: the view falls back to a
+// temporary camera in the centre of its zone, so that no handle of the lost camera is kept.
+void CameraSelectImpl::fallBackFrom(const J::Object& object) {
+  const J::Camera going = J::Camera::cast(object);
+  if (!going.valid() || (going != reference_ && going != active_)) return;
+  J::Zone zone;
+  {
+    BusyBracket busy;
+    zone = going.group().zone();
+  }
+  setZone(zone, false);
 }
 
 void CameraSelectImpl::onListObjectOtherUsers(const J::Object& object, QStringList& users) {

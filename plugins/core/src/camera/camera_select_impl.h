@@ -117,6 +117,7 @@ class CameraSelectImpl : public CameraSelect {
   // The model (camera_select_impl.cpp).
   void connectToEditor();
   bool temporaryActive() const;
+  void fallBackFrom(const J::Object& object);
   void makeTemporaryCopy();
   void dropTemporary();
   // The lock action checked as given, without acting on the toggle.

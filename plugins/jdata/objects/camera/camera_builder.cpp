@@ -1,0 +1,215 @@
+#include "camera/camera_builder.h"
+
+#include <QtCore/QStringList>
+
+#include "camera/camera_data.h"
+#include "camera/camera_item.h"
+#include "camera/camera_visualiser.h"
+#include "common/class_icon.h"
+#include "jejwidgets/busy_mark.h"
+#include "jejwidgets/group_pre_requisites.h"
+#include "jejwidgets/j_props_dlg.h"
+#include "jejwidgets/jdata.h"
+#include "jejwidgets/lookups.h"
+#include "jejwidgets/object_pre_requisites.h"
+#include "jemanager/history_manager.h"
+#include "jemanager/manager.h"
+#include "jemanager/plugin_tool.h"
+#include "jewidgets/j_camera_helpers.h"
+#include "jserver/camera.h"
+#include "jserver/zone.h"
+
+namespace JEditor {
+
+namespace {
+
+// A film camera: two reels above the body, the lens to the right, the stand below.
+const char* const kCameraXpm[] = {
+    "16 16 45 1",
+    "  c None",
+    "! c #7D9AC4",
+    "# c #7B96BF",
+    "$ c #7892BA",
+    "% c #6C84A8",
+    "& c #6980A3",
+    "' c #667C9E",
+    "( c #758FB6",
+    ") c #728BB1",
+    "* c #63799A",
+    "+ c #607595",
+    ", c #272727",
+    "- c #6F87AC",
+    ". c #212121",
+    "/ c #5C7190",
+    "0 c #5A6E8C",
+    "1 c #58657E",
+    "2 c #56627B",
+    "3 c #546078",
+    "4 c #515D74",
+    "5 c #4F5A71",
+    "6 c #4D586E",
+    "7 c #4A556A",
+    "8 c #485267",
+    "9 c #465064",
+    ": c #434D60",
+    "; c #22344E",
+    "< c #21324B",
+    "= c #414A5D",
+    "> c #243651",
+    "? c #203048",
+    "@ c #3F485A",
+    "A c #1E2E45",
+    "B c #3C4556",
+    "C c #1D2C42",
+    "D c #3A4253",
+    "E c #1C2A3E",
+    "F c #384050",
+    "G c #1A283C",
+    "H c #606060",
+    "I c #4C4C4C",
+    "J c #5A5A5A",
+    "K c #464646",
+    "L c #535353",
+    "M c #3F3F3F",
+    "                ",
+    "  !#$   %&'     ",
+    " !#$() %&'*+    ",
+    " #$,)- &'.+/    ",
+    " $()-% '*+/0    ",
+    "  )-%   +/0     ",
+    " 123456789:  ;< ",
+    " 23456789:=>;<? ",
+    " 3456789:=@;<?A ",
+    " 456789:=@B<?AC ",
+    " 56789:=@BD?ACE ",
+    " 6789:=@BDF  EG ",
+    "    H     I     ",
+    "   H J   I K    ",
+    "  H   L I   M   ",
+    "                ",
+};
+
+ClassIcon theCameraIcon(kCameraXpm);
+
+// One undo step for what the caller makes while it lives.
+Utils::Ref<HistoryContext> oneStep(const char* text) {
+  Manager* manager = Manager::instance();
+  const Utils::Ref<HistoryManager> history = manager ? manager->historyManager() : Utils::Ref<HistoryManager>();
+  return history ? history->createContext(text, text) : Utils::Ref<HistoryContext>();
+}
+
+// As QString::arg(double) writes it: six significant digits, as printf's "%g".
+QString number(float value) { return QString::number(double(value), 'g', 6); }
+
+QString nameText(const J::Object& object) { return QString::fromUtf8(static_cast<const char*>(object.name())); }
+
+}  // namespace
+
+CameraBuilder::CameraBuilder() { registerWithEditor(this); }
+CameraBuilder::~CameraBuilder() = default;
+
+QString CameraBuilder::name() { return QStringLiteral("JtCameraInstance"); }
+
+Utils::Ref<TreeItem> CameraBuilder::createItem(const J::Concept& concept) {
+  return Utils::Ref<TreeItem>(new CameraItem(concept));
+}
+
+Utils::Ref<TreeItem> CameraBuilder::createConceptItem(const J::Object& object) {
+  return Utils::Ref<TreeItem>(new CameraItem(object));
+}
+
+QString CameraBuilder::pluralLabel() { return QStringLiteral("Cameras"); }
+QString CameraBuilder::label() { return QStringLiteral("Camera"); }
+const QPixmap* CameraBuilder::pixmap() { return theCameraIcon.pixmap(); }
+bool CameraBuilder::isAsset() { return false; }
+Utils::Ref<JObjectData> CameraBuilder::createData() { return Utils::Ref<JObjectData>(new CameraData); }
+QString CameraBuilder::detailText(const J::Object&) { return QString(); }
+unsigned int CameraBuilder::classType() { return J::Camera::classType(); }
+
+Utils::Ref<Visualiser> CameraBuilder::createVisualiser(VisType type, InstanceVisualisee* visualisee) {
+  return Utils::Ref<Visualiser>(new CameraVisualiser(type, visualisee));
+}
+
+JPropsDlg* CameraBuilder::createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal,
+                                                 bool readOnly) {
+  J::Camera camera;
+  {
+    BusyMark busy;
+    camera = J::Camera::cast(object);
+  }
+  return new JPropsDlg(camera, readOnly, label(), pixmap(), parent, "CameraPropDlg", modal, {});
+}
+
+J::Object CameraBuilder::createObject(const J::Object& source, const J::Object& parent) {
+  QString name;
+  if (source.valid()) {
+    name = nameText(source);
+  } else if (JData* tool = getJData()) {
+    name = tool->suggestName(classType());
+  }
+  J::Database database;
+  if (!GetObjectPreRequisites(this, parent, name, database)) return J::Object();
+  BusyMark busy;
+  const J::Group context = J::Group::cast(parent);
+  if (!source.valid()) return J::Camera::create(name.toUtf8().constData(), context, database);
+  const J::Group group = context.valid() ? context : J::Camera::cast(source).group();
+  const J::Camera made = J::Camera::create(name.toUtf8().constData(), group, database);
+  if (made.valid()) CameraData().copy(source, made);
+  return made;
+}
+
+bool CameraBuilder::canCreateUnder(unsigned int parentClassType) { return isGroupClass(parentClassType); }
+bool CameraBuilder::showPropertiesOnCreate() { return true; }
+
+bool CameraBuilder::canDestroy(const J::Object& object, Utils::Vector<J::Object>& affected, QString& reason) {
+  return canDestroyInstance(object, affected, reason);
+}
+
+void CameraBuilder::prepareDestroy(const J::Object& object) { prepareDestroyInstance(object); }
+
+J::Object CameraBuilder::createAtPickPoint(const J::RayInfo& pick, const J::Group& group) {
+  Maths::Vec3<float> position;
+  QString groupName;
+  QString cameraName;
+  J::Geom geom;
+  J::Database database;
+  J::Zone zone;
+  if (!GetGroupInstPreRequisites(this, {}, pick, group, position, groupName, cameraName, geom, database, zone)) {
+    return J::Object();
+  }
+  JData* tool = getJData();
+  const J::Group root = tool ? tool->creationRoot(zone) : J::Group();
+  if (!root.valid()) return J::Object();
+  J::Group placed;
+  J::Camera made;
+  {
+    BusyMark busy;
+    placed = J::Group::create(groupName.toUtf8().constData(), root, database);
+    if (!placed.valid()) return J::Object();
+    placed.setPosition(position, placed.zone().root());
+    made = J::Camera::create(cameraName.toUtf8().constData(), placed, database);
+    if (!made.valid()) {
+      placed.destroy();
+      return J::Object();
+    }
+  }
+  const Utils::Ref<HistoryContext> step = oneStep("Create Camera");
+  tool->objectCreated(placed, true);
+  tool->objectCreated(made, true);
+  return made;
+}
+
+QStringList CameraBuilder::maxScript(const J::Object& object) {
+  BusyMark busy;
+  const J::Camera camera = J::Camera::cast(object);
+  const QString name = nameText(camera);
+  const float frontClip = camera.frontClip();
+  const float fov = JCameraHelpers::frustumToFov(camera.frustumScreen(), frontClip);
+  // One pass over each template, so that a "%" in the name is never taken for a place of the number.
+  return {QStringLiteral("$%1.clipManually = true").arg(name),
+          QStringLiteral("$%1.nearClip = %2").arg(name, number(frontClip)),
+          QStringLiteral("$%1.farClip = %2").arg(name, number(camera.farClip())),
+          QStringLiteral("$%1.fov = %2").arg(name, number(fov))};
+}
+
+}  // namespace JEditor
