@@ -15,6 +15,8 @@
 #include "j_file_handler_impl.h"
 #include "log_category.h"
 #include "jemanager/plugin_tool.h"
+#include "region/region_builder.h"
+#include "region/region_vis.h"
 #include "unknown_builder.h"
 #include "vis/scene_scale_pref.h"
 #include "vis/vis_manager_impl.h"
@@ -50,6 +52,9 @@ ZoneVis theZoneVis;
 ZoneVisualiserMaker theZoneVisualiserMaker;
 InstanceBuilder theInstanceBuilder;
 InstVis theInstVis;
+// Regions.
+RegionBuilder theRegionBuilder;
+RegionVis theRegionVis;
 
 }  // namespace
 
@@ -73,5 +78,8 @@ ZoneVis* zoneVis() { return &theZoneVis; }
 
 InstanceBuilder& InstanceBuilder::instance() { return theInstanceBuilder; }
 InstVis* instVis() { return &theInstVis; }
+
+RegionBuilder& RegionBuilder::instance() { return theRegionBuilder; }
+RegionVis* regionVis() { return &theRegionVis; }
 
 }  // namespace JEditor
