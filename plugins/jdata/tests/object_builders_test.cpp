@@ -11,6 +11,7 @@
 #include "jejwidgets/j_props_dlg.h"
 #include "jejwidgets/lookups.h"
 #include "jemanager/tree_item.h"
+#include "jserver/region.h"
 #include "scene_tree_support.h"
 
 namespace JDataTest {
@@ -47,6 +48,14 @@ const BuilderRow kRows[] = {
     {"JtMover", "Group", "Groups", false, &J::Group::classType,
      {"Properties", "CreateObject", "MaxScript", "CreateAtPickPoint"}, "Group", "GroupPropDlg",
      [] { return J::Object(J::Group::find("plinth")); }},
+    {"JtRegion", "Region", "Regions", true, &J::Region::classType,
+     {"Properties", "CreateObject", "CreateAtPickPoint", "Geom", "CloneAsset"}, "Region", "RegionPropDlg",
+     [] {
+       const J::Region made = J::Region::find("row region");
+       if (made.valid()) return J::Object(made);
+       return J::Object(J::Region::create("row region", Maths::Box3f(0, 0, 0, 1, 1, 1),
+                                          J::Database::find(J::Group::find("plinth"))));
+     }},
 };
 
 using ObjectBuilders = SceneTree;

@@ -51,7 +51,7 @@ Maths::Color4b colourOf(RegionVisColor index) { return regionVis()->colour(index
 
 class RegionVisualiser::Impl {
  public:
-  explicit Impl(RegionVisualiser& owner) : owner_(owner), manager_(getVisManager()) {}
+  explicit Impl(RegionVisualiser& owner) : owner_(owner), manager_(getVisManager()), tool_(getJData()) {}
 
   void start();
   void stop();
@@ -77,7 +77,9 @@ class RegionVisualiser::Impl {
   void changedElsewhere();
 
   RegionVisualiser& owner_;
+  // Taken when made: the tools may be on their way out when the visualiser goes.
   QPointer<VisManager> manager_;
+  QPointer<JData> tool_;
   Parts parts_;
   unsigned int hovered_ = kNone;
   J::RayInfo pressHit_;
@@ -114,8 +116,7 @@ void RegionVisualiser::Impl::start() {
     buildBox();
     return;
   }
-  JData* tool = getJData();
-  readOnly_ = tool && tool->isReadOnly(region());
+  readOnly_ = tool_ && tool_->isReadOnly(region());
   hideInstance();
   buildHandles();
 }
@@ -129,7 +130,7 @@ void RegionVisualiser::Impl::stop() {
 
 // An instance the user had hidden already stays the user's: only one shown now is hidden, and remembered.
 void RegionVisualiser::Impl::hideInstance() {
-  JData* tool = getJData();
+  JData* tool = tool_.data();
   const J::Instance shown = instance();
   if (!tool || !shown.valid() || tool->isHidden(shown)) return;
   bool pickable = false;
@@ -144,7 +145,7 @@ void RegionVisualiser::Impl::hideInstance() {
 
 // Shown again only while still hidden as this visualiser left it (a deletion shows it on its own).
 void RegionVisualiser::Impl::showInstance() {
-  JData* tool = getJData();
+  JData* tool = tool_.data();
   const J::Instance hidden = instance();
   if (!instanceHidden_ || !tool || !hidden.valid() || !tool->isHidden(hidden)) return;
   instanceHidden_ = false;
@@ -274,8 +275,7 @@ void RegionVisualiser::Impl::press(const J::RayInfo* hit) {
   if (deaf()) return;
   pressHit_ = hit ? *hit : J::RayInfo();
   if (handleOf(pressHit_.instance) != kNone) hover(true, &pressHit_);
-  JData* tool = getJData();
-  tracker_ = tool ? tool->trackPropertyChanges(region()) : Utils::Ref<JObjectPropsHistory>();
+  tracker_ = tool_ ? tool_->trackPropertyChanges(region()) : Utils::Ref<JObjectPropsHistory>();
   planeNormal_ = Vec3(0.0f, 0.0f, 0.0f);
   changed_ = false;
   dragBegun_ = false;
@@ -334,7 +334,7 @@ void RegionVisualiser::Impl::release() {
 void RegionVisualiser::Impl::announce() {
   const J::Region changed = region();
   emit owner_.objectChanged(changed);
-  if (JData* tool = getJData()) tool->resetInstanceBoxes(changed);
+  if (tool_) tool_->resetInstanceBoxes(changed);
 }
 
 void RegionVisualiser::Impl::changedElsewhere() {
@@ -353,7 +353,7 @@ RegionVisualiser::RegionVisualiser(VisType type, Visualisee* visualisee)
   RegionVis* prefs = regionVis();
   connect(prefs, &RegionVis::dhSizeChanged, this, &RegionVisualiser::onDhSizeChanged);
   connect(prefs, &RegionVis::rvcColorChanged, this, &RegionVisualiser::onRvcColorChanged);
-  if (JData* tool = getJData()) {
+  if (JData* tool = impl_->tool_.data()) {
     connect(tool, &JData::objectChanged, this, &RegionVisualiser::onObjectChanged);
     connect(this, &RegionVisualiser::objectChanged, tool, &JData::onObjectChanged);
   }
