@@ -24,6 +24,7 @@
 #include "jejwidgets/vis_manager.h"
 #include "jemanager/history_manager.h"
 #include "jemanager/manager.h"
+#include "jemanager/plugin_manager.h"
 #include "jemanager/property_bag.h"
 #include "jemanager/ref_holder.h"
 #include "jemanager/tree_item.h"
@@ -33,6 +34,7 @@
 #include "region/region_data.h"
 #include "region/region_handles.h"
 #include "region_support.h"
+#include "vis/scene_scale_pref.h"
 
 namespace JDataTest {
 namespace {
@@ -303,6 +305,20 @@ TEST_F(RegionObjects, TheHandlesTakeTheirSizeFromTheStepAndStandOnTheFaces) {
   }
 }
 
+TEST_F(RegionObjects, AChangeOfTheSceneScaleRebuildsTheHandlesAtTheNewSize) {
+  activate();
+  const Utils::Ref<JEditor::PluginManager> plugins = JEditor::Manager::instance()->pluginManager();
+  auto* scale = dynamic_cast<JEditor::SceneScalePref*>(
+      plugins->findBuilder(QStringLiteral("vesk/core/projPrefsPage"), QStringLiteral("Core/Scene Scale")));
+  ASSERT_NE(scale, nullptr);
+  const J::Mesh before = visualiser()->parts().unselHandleMesh;
+  scale->setScale(4.0f);
+  const J::Mesh after = visualiser()->parts().unselHandleMesh;
+  EXPECT_FALSE(before.valid()) << "made anew";
+  EXPECT_NEAR(after.box().max.x, 4.0f * 1.375f * 0.05f, 6e-4f);
+  scale->setScale(1.0f);
+}
+
 TEST_F(RegionObjects, HoveringLightsOneHandleAndAPressOnAnotherLightsThatOne) {
   setDhSize(10);
   activate();
@@ -392,22 +408,32 @@ TEST_F(RegionObjects, AnInstanceHiddenBeforeStaysHiddenAndTheMarkAddsNoStep) {
   EXPECT_EQ(history().undoCount(), steps);
 }
 
-TEST_F(RegionObjects, TheInstanceDeletedInTheMiddleOfADragTakesTheVisualiserAndAddsNoPropertyStep) {
+TEST_F(RegionObjects, TheInstanceOrTheRegionDeletedInTheMiddleOfADragTakesTheVisualiserAndAddsNoPropertyStep) {
   setDhSize(10);
-  activate();
-  JEditor::RegionVisualiser* shown = visualiser();
-  ASSERT_NE(shown, nullptr);
-  const QPoint from = handlePixel(0);
-  J::RayInfo hit = pickAt(layerPoint(from));
-  shown->onMouseOver(pointerAt(layerPoint(from)), true, &hit);
-  shown->onButtonPress(pointerAt(layerPoint(from)), &hit);
-  shown->onPosition(pointerAt(layerPoint(from + QPoint(20, 0))));
-  ASSERT_GT(region().box().max.x, 0.6f);
-  const int steps = history().undoCount();
-  ASSERT_TRUE(tool()->deleteObject(regionBox(), 0, 0));
-  EXPECT_EQ(visualiser(), nullptr);
-  EXPECT_EQ(history().undoCount(), steps + 1) << "the deletion's step alone";
-  EXPECT_TRUE(region().valid());
+  const std::function<J::Object()> goners[] = {[] { return J::Object(regionBox()); },
+                                               [] { return J::Object(region()); }};
+  for (const auto& goner : goners) {
+    SCOPED_TRACE(nameOf(goner()));
+    activate();
+    JEditor::RegionVisualiser* shown = visualiser();
+    ASSERT_NE(shown, nullptr);
+    const J::Group handleGroup = shown->parts().handleGroups[0];
+    const QPoint from = handlePixel(0);
+    J::RayInfo hit = pickAt(layerPoint(from));
+    shown->onMouseOver(pointerAt(layerPoint(from)), true, &hit);
+    shown->onButtonPress(pointerAt(layerPoint(from)), &hit);
+    shown->onPosition(pointerAt(layerPoint(from + QPoint(20, 0))));
+    ASSERT_GT(region().box().max.x, 0.6f);
+    const int steps = history().undoCount();
+    ASSERT_TRUE(tool()->deleteObject(goner(), 0, 0));
+    EXPECT_EQ(visualiser(), nullptr);
+    EXPECT_FALSE(handleGroup.valid()) << "the handles went with the visualiser";
+    EXPECT_EQ(history().undoCount(), steps + 1) << "the deletion's step alone";
+    history().undo();
+    ASSERT_TRUE(regionBox().valid());
+    EXPECT_FALSE(tool()->isHidden(regionBox())) << "back with its own flags";
+    EXPECT_TRUE(regionBox().visible());
+  }
 }
 
 TEST_F(RegionObjects, ClosingTheFileInTheMiddleOfADragTakesTheVisualiser) {
@@ -502,6 +528,34 @@ TEST_F(RegionObjects, ThePreferencesReadTheirFiveKeysAndThePageAppliesTheWidgets
   EXPECT_EQ(step, 7);
   ASSERT_TRUE(prefs_->write()->getColour("RVCInactiveBox", read));
   EXPECT_EQ(read.value(), 0x80010101u) << "the colour left in the picker before the switch";
+}
+
+class ReadOnlyRegion : public RegionScene {
+ protected:
+  const char* access() const override { return "read"; }
+};
+
+TEST_F(ReadOnlyRegion, DrawsTheHandlesAndIgnoresThePointer) {
+  setDhSize(10);
+  JEditor::getController()->setActiveObject(regionBox());
+  JEditor::RegionVisualiser* shown = visualiser();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->readOnly());
+  EXPECT_EQ(shown->parts().handleGroups.size(), 6u);
+  EXPECT_EQ(shown->parts().quadInstances.size(), 6u);
+  J::RayInfo hit;
+  hit.hit = true;
+  hit.instance = shown->parts().unselHandles[0];
+  hit.point = onHandle(0);
+  shown->onMouseOver(pointerAt(Vec2(0, 0)), true, &hit);
+  EXPECT_EQ(shown->hovered(), JEditor::RegionHandles::kNone);
+  EXPECT_FALSE(shown->parts().selHandles[0].visible());
+  const int steps = JEditor::Manager::instance()->historyManager()->undoCount();
+  shown->onButtonPress(pointerAt(aim(hit.point)), &hit);
+  shown->onPosition(pointerAt(aim(hit.point + Vec3(1, 0, 0))));
+  shown->onButtonRelease(pointerAt(aim(hit.point + Vec3(1, 0, 0))));
+  EXPECT_TRUE(region().box().equal(kUnitBox, 0.0f));
+  EXPECT_EQ(JEditor::Manager::instance()->historyManager()->undoCount(), steps);
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ J::Object RegionBuilder::createObject(const J::Object& source, const J::Object& 
     name = tool->suggestName(classType());
   }
   J::Database database;
-  if (!GetObjectPreRequisites(this, source.valid() ? source : parent, name, database)) return J::Object();
+  if (!GetObjectPreRequisites(this, parent, name, database)) return J::Object();
   BusyMark busy;
   const J::Region made = J::Region::create(name.toUtf8().constData(), kEmptyBox, database);
   if (made.valid() && source.valid()) RegionData().copy(source, made);
