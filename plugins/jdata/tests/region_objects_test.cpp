@@ -123,7 +123,8 @@ TEST_F(RegionObjects, CreationMakesARegionACopyAnInstanceOrNothing) {
   source.setBox(Maths::Box3f(-1, -2, -3, 1, 2, 3));
   source.setCollider(true);
   const CreationCase cases[] = {
-      {"from the tree", [] { return J::Object(); }, [] { return J::Object(); }, true, "fresh", CreationCase::kNewRegion},
+      {"from the tree", [] { return J::Object(); }, [] { return J::Object(); }, true, "fresh",
+       CreationCase::kNewRegion},
       {"with a source", [] { return J::Object(region()); }, [] { return J::Object(); }, true, "R1 copy",
        CreationCase::kCopy},
       {"under a group", [] { return J::Object(); }, [] { return J::Object(J::Group::find("R1 place")); }, true,

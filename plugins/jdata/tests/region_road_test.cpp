@@ -18,6 +18,23 @@
 namespace JDataTest {
 namespace {
 
+// The face quads' colour as the screen shows it: a pale orange yellow, much red and green, less blue.
+bool yellowish(QRgb p) {
+  return qRed(p) > 150 && qGreen(p) > 120 && qBlue(p) < qRed(p) - 30 && qBlue(p) < qGreen(p) - 10;
+}
+
+// The pixels that are yellowish in the second picture and were white, as the region's instance is drawn, in
+// the first.
+int turnedYellowish(const QImage& first, const QImage& second) {
+  int count = 0;
+  for (int y = 0; y < second.height(); ++y) {
+    for (int x = 0; x < second.width(); ++x) {
+      count += yellowish(second.pixel(x, y)) && first.pixel(x, y) == qRgb(255, 255, 255) ? 1 : 0;
+    }
+  }
+  return count;
+}
+
 class RegionRoad : public RegionScene {
  protected:
   void menuEntry(const char* path, const char* text) {
@@ -62,8 +79,7 @@ TEST_F(RegionRoad, SetActiveShowsTheHandlesWhoseDragGrowsTheBoxAlongXAndTheSaveK
   EXPECT_TRUE(tool()->isHidden(regionBox())) << "the instance is hidden while its faces are dragged";
   const QImage shown = picture();
   EXPECT_GT(count(shown, near(0xC0, 0xC0, 0x00)), 10) << "the handles in their colour";
-  EXPECT_GT(count(shown, [](QRgb p) { return qRed(p) > 100 && qGreen(p) > 60 && qBlue(p) < 60 && qRed(p) > qGreen(p) + 20; }), 500)
-      << "the face quads, translucent orange";
+  EXPECT_GT(turnedYellowish(before, shown), 1000) << "the face quads where the instance's white box was";
 
   const Maths::Box3f start = region().box();
   const int steps = undoCount();
