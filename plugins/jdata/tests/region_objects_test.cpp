@@ -371,6 +371,29 @@ TEST_F(RegionObjects, DraggingThePlusXFacePastTheMinusXFaceLeavesAFlatBoxInOneSt
       << "the handles follow the undo";
 }
 
+TEST_F(RegionObjects, OnlyTheDraggedHandleMovesUntilTheReleasePlacesAllAnew) {
+  setDhSize(10);
+  activate();
+  JEditor::RegionVisualiser* shown = visualiser();
+  ASSERT_NE(shown, nullptr);
+  const auto& parts = shown->parts();
+  const J::Mesh quad = parts.quadMeshes[2];
+  const QPoint from = handlePixel(0);
+  J::RayInfo hit = pickAt(layerPoint(from));
+  shown->onMouseOver(pointerAt(layerPoint(from)), true, &hit);
+  shown->onButtonPress(pointerAt(layerPoint(from)), &hit);
+  shown->onPosition(pointerAt(layerPoint(from + QPoint(20, 0))));
+  const float reached = region().box().max.x;
+  ASSERT_GT(reached, 0.6f);
+  EXPECT_NEAR(parts.handleGroups[0].position(J::Group()).x, reached, 1e-5f) << "the dragged handle follows";
+  EXPECT_TRUE(parts.handleGroups[2].position(J::Group()).equals(Vec3(0, 0.5f, 0), 1e-6f)) << "the others wait";
+  EXPECT_TRUE(parts.quadMeshes[2] == quad) << "and so do the quads";
+  shown->onButtonRelease(pointerAt(layerPoint(from + QPoint(20, 0))));
+  EXPECT_NEAR(parts.handleGroups[2].position(J::Group()).x, (reached - 0.5f) / 2.0f, 1e-5f);
+  EXPECT_FALSE(parts.quadMeshes[2] == quad);
+  EXPECT_NEAR(parts.quadMeshes[2].box().dimensions().y, reached + 0.5f, 1e-3f) << "the +y quad spans the new x";
+}
+
 TEST_F(RegionObjects, ADragThatChangesNothingAddsNoStepAndResetsNoBoxes) {
   setDhSize(10);
   activate();

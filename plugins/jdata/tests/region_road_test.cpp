@@ -99,6 +99,7 @@ TEST_F(RegionRoad, SetActiveShowsTheHandlesWhoseDragGrowsTheBoxAlongXAndTheSaveK
   const Maths::Box3f again = region().box();
   ASSERT_TRUE(files().saveAll());
   EXPECT_TRUE(tool()->isHidden(regionBox())) << "still hidden after the save";
+  EXPECT_GT(count(picture(), near(0xC0, 0xC0, 0x00)), 10) << "the handles are back after the save";
   const JkitTesting::CommandOutcome exported = runJds(folder_.path(), "r sample.j -c 'exportXML saved.jml'");
   ASSERT_EQ(exported.status, 0) << exported.output;
   const QString document = QString::fromUtf8(bytesOf(path("saved.jml")));
@@ -115,6 +116,8 @@ TEST_F(RegionRoad, SetActiveShowsTheHandlesWhoseDragGrowsTheBoxAlongXAndTheSaveK
   EXPECT_GT(stored.captured(4).toFloat(), 0.7f);
   EXPECT_NEAR(stored.captured(5).toFloat(), 0.5f, 1e-5);
   EXPECT_NEAR(stored.captured(6).toFloat(), 0.5f, 1e-5);
+  EXPECT_EQ(document.count(QStringLiteral("<Group")), bytesOf(QString(SAMPLE_SCENE)).count("<Group") + 1)
+      << "the sample's groups and the fixture's, no handle group";
   const int at = document.indexOf(QStringLiteral("<Instance name=\"R1 box\""));
   ASSERT_GE(at, 0);
   const QString instance = document.mid(at, document.indexOf(QStringLiteral("</Instance>"), at) - at);
