@@ -17,6 +17,8 @@
 #include "j_file_handler_impl.h"
 #include "log_category.h"
 #include "jemanager/plugin_tool.h"
+#include "region/region_builder.h"
+#include "region/region_vis.h"
 #include "unknown_builder.h"
 #include "vis/scene_scale_pref.h"
 #include "vis/vis_manager_impl.h"
@@ -55,6 +57,9 @@ InstVis theInstVis;
 // Cameras.
 CameraBuilder theCameraBuilder;
 CameraVis theCameraVis;
+// Regions.
+RegionBuilder theRegionBuilder;
+RegionVis theRegionVis;
 
 }  // namespace
 
@@ -81,5 +86,7 @@ InstVis* instVis() { return &theInstVis; }
 
 CameraBuilder& CameraBuilder::instance() { return theCameraBuilder; }
 CameraVis* cameraVis() { return &theCameraVis; }
+RegionBuilder& RegionBuilder::instance() { return theRegionBuilder; }
+RegionVis* regionVis() { return &theRegionVis; }
 
 }  // namespace JEditor

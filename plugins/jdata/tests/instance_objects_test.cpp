@@ -267,8 +267,9 @@ TEST_F(InstanceObjects, ADuplicateGoesIntoTheSourcesGroupWithItsFlags) {
   EXPECT_TRUE(builder().canCreateUnder(J::Group::classType()));
   EXPECT_FALSE(builder().canCreateUnder(J::Zone::classType()));
   const Utils::Vector<JEditor::JObjectItemBuilder*> offered = builder().geomBuildersFor(J::Instance::classType());
-  ASSERT_EQ(offered.count(), 1u);
-  EXPECT_EQ(offered[0]->name(), "JtMesh") << "the one geometry builder that shows in plain instances";
+  ASSERT_EQ(offered.count(), 2u);
+  EXPECT_EQ(offered[0]->name(), "JtMesh") << "the geometry builders that show in plain instances";
+  EXPECT_EQ(offered[1]->name(), "JtRegion");
 
   prompter_->answerForm([](QDialog& form) {
     nameEdit(form, "namePR_").setText("crate3");

@@ -75,6 +75,11 @@ QString Editor::sampleDatabase(const char* name) {
   const JkitTesting::CommandOutcome imported =
       runJds(folder_.path(), std::string("newfile ") + name + " -c 'importXML \"" + SAMPLE_SCENE + "\"'");
   EXPECT_EQ(imported.status, 0) << imported.output;
+  for (const std::string& scene : addedScenes()) {
+    const JkitTesting::CommandOutcome added =
+        runJds(folder_.path(), std::string("rw ") + name + " -c 'importXML \"" + scene + "\"'");
+    EXPECT_EQ(added.status, 0) << added.output;
+  }
   return path(name);
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "jejwidgets/j_file_handler.h"
 #include "jejwidgets/jdata.h"
@@ -48,8 +49,10 @@ class Editor : public ::testing::Test {
   JEditor::FileManager& files();
   JEditor::JData* tool();
   QString path(const char* name) const { return QString::fromStdString(folder_.file(name)); }
-  // The sample scene imported by the data shell into a database of that name in the folder.
+  // The sample scene imported by the data shell into a database of that name in the folder, then the
+  // scenes a test adds to it.
   QString sampleDatabase(const char* name = "sample.j");
+  virtual std::vector<std::string> addedScenes() const { return {}; }
   // The files in the editor's own temporary folder.
   QStringList workingFiles() const;
   // Opens the project file through the File menu's Open, the prompter naming it.

@@ -12,6 +12,7 @@
 #include "jejwidgets/lookups.h"
 #include "jemanager/tree_item.h"
 #include "jserver/camera.h"
+#include "jserver/region.h"
 #include "scene_tree_support.h"
 
 namespace JDataTest {
@@ -51,6 +52,14 @@ const BuilderRow kRows[] = {
     {"JtCameraInstance", "Camera", "Cameras", false, &J::Camera::classType,
      {"Properties", "CreateObject", "MaxScript", "CreateAtPickPoint"}, "Camera", "CameraPropDlg",
      [] { return J::Object(J::Camera::find("camera")); }},
+    {"JtRegion", "Region", "Regions", true, &J::Region::classType,
+     {"Properties", "CreateObject", "CreateAtPickPoint", "Geom", "CloneAsset"}, "Region", "RegionPropDlg",
+     [] {
+       const J::Region made = J::Region::find("row region");
+       if (made.valid()) return J::Object(made);
+       return J::Object(J::Region::create("row region", Maths::Box3f(0, 0, 0, 1, 1, 1),
+                                          J::Database::find(J::Group::find("plinth"))));
+     }},
 };
 
 using ObjectBuilders = SceneTree;

@@ -11,6 +11,7 @@
 
 #include "control/controller_menu.h"
 #include "control/drag.h"
+#include "jejwidgets/busy_mark.h"
 #include "jejwidgets/jdata.h"
 #include "jejwidgets/lookups.h"
 #include "jejwidgets/vis_manager.h"
@@ -36,6 +37,18 @@ constexpr VisType kActive = 1;
 constexpr float kUnpickedDistance = 10.0f;
 
 Manager* editor() { return Manager::instance(); }
+
+// The active instance carries the active mark, and so does its geometry as it shows it: a geometry's
+// visualiser offers its handles for that mark.
+void markActive(VisManager& marks, bool mark, const J::Instance& instance) {
+  marks.visualise(mark, kActive, instance);
+  J::Geom geom;
+  {
+    BusyMark busy;
+    geom = instance.geom();
+  }
+  if (geom.valid()) marks.visualise(mark, kActive, geom, instance);
+}
 
 Utils::Ref<HistoryManager> history() {
   Manager* manager = editor();
@@ -178,9 +191,9 @@ void ControllerImpl::setActiveObject(const J::Instance& instance) {
   const J::Instance next = instance.valid() ? instance : J::Instance();
   if (next == activeObject_) return;
   VisManager* marks = getVisManager();
-  if (marks && activeObject_.valid()) marks->visualise(false, kActive, activeObject_);
+  if (marks && activeObject_.valid()) markActive(*marks, false, activeObject_);
   activeObject_ = next;
-  if (marks && next.valid()) marks->visualise(true, kActive, next);
+  if (marks && next.valid()) markActive(*marks, true, next);
 }
 
 void ControllerImpl::setActiveGroup(const J::Group& group) {
