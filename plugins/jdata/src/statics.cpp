@@ -15,6 +15,8 @@
 #include "j_file_handler_impl.h"
 #include "log_category.h"
 #include "jemanager/plugin_tool.h"
+#include "light/light_builder.h"
+#include "light/light_vis.h"
 #include "unknown_builder.h"
 #include "vis/scene_scale_pref.h"
 #include "vis/vis_manager_impl.h"
@@ -50,6 +52,8 @@ ZoneVis theZoneVis;
 ZoneVisualiserMaker theZoneVisualiserMaker;
 InstanceBuilder theInstanceBuilder;
 InstVis theInstVis;
+LightBuilder theLightBuilder;
+LightVis theLightVis;
 
 }  // namespace
 
@@ -73,5 +77,8 @@ ZoneVis* zoneVis() { return &theZoneVis; }
 
 InstanceBuilder& InstanceBuilder::instance() { return theInstanceBuilder; }
 InstVis* instVis() { return &theInstVis; }
+
+LightBuilder& LightBuilder::instance() { return theLightBuilder; }
+LightVis* lightVis() { return &theLightVis; }
 
 }  // namespace JEditor
