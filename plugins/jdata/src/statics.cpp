@@ -5,6 +5,7 @@
 // with the visualisee kinds for as long as the library is loaded. The scene tools' objects follow them.
 #include "control/controller_impl.h"
 #include "create/obj_create_pref.h"
+#include "environment/env_builder.h"
 #include "group/group_builder.h"
 #include "group/group_vis.h"
 #include "group/group_visualiser.h"
@@ -54,6 +55,7 @@ InstanceBuilder theInstanceBuilder;
 InstVis theInstVis;
 LightBuilder theLightBuilder;
 LightVis theLightVis;
+EnvBuilder theEnvBuilder;
 
 }  // namespace
 
@@ -80,5 +82,6 @@ InstVis* instVis() { return &theInstVis; }
 
 LightBuilder& LightBuilder::instance() { return theLightBuilder; }
 LightVis* lightVis() { return &theLightVis; }
+EnvBuilder& EnvBuilder::instance() { return theEnvBuilder; }
 
 }  // namespace JEditor
