@@ -11,6 +11,8 @@
 #include "jejwidgets/j_props_dlg.h"
 #include "jejwidgets/lookups.h"
 #include "jemanager/tree_item.h"
+#include "jserver/environment.h"
+#include "jserver/light.h"
 #include "scene_tree_support.h"
 
 namespace JDataTest {
@@ -47,6 +49,12 @@ const BuilderRow kRows[] = {
     {"JtMover", "Group", "Groups", false, &J::Group::classType,
      {"Properties", "CreateObject", "MaxScript", "CreateAtPickPoint"}, "Group", "GroupPropDlg",
      [] { return J::Object(J::Group::find("plinth")); }},
+    {"JtLight", "Light", "Lights", true, &J::Light::classType,
+     {"Properties", "CreateObject", "MaxScript", "CreateAtPickPoint", "Geom", "CloneAsset"}, "Light", "LightPropDlg",
+     [] { return J::Object(J::Light::find("lamp")); }},
+    {"JtEnvironment", "Environment", "Environments", true, &J::Environment::classType,
+     {"Properties", "CreateObject"}, "Environment", "EnvPropDlg",
+     [] { return J::Object(J::Environment::find("hall air")); }},
 };
 
 using ObjectBuilders = SceneTree;
