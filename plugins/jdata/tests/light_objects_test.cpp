@@ -373,7 +373,12 @@ TEST_F(LightObjects, ALightDeletedWhileMarkedTakesItsMarkersFirst) {
   ASSERT_TRUE(creator().canDestroy(lamp_, affected, reason));
   ASSERT_EQ(affected.count(), 1u);
   EXPECT_TRUE(affected[0] == shown);
+  bool markedAsItWent = true;
+  QObject::connect(tool(), &JEditor::JData::objectLifetime, [&](const J::Object& object, bool created) {
+    if (!created && object == lamp_) markedAsItWent = static_cast<bool>(marks().findVisualiser(lamp_, shown));
+  });
   ASSERT_TRUE(tool()->deleteObject(lamp_, 0, 0));
+  EXPECT_FALSE(markedAsItWent) << "the marks go before the light is announced gone";
   EXPECT_FALSE(J::Light::find("lamp").valid());
   EXPECT_FALSE(marks().findVisualiser(lamp_, shown));
   EXPECT_FALSE(box.valid()) << "the box mesh destroyed with its marker";
