@@ -161,6 +161,13 @@ TEST_F(EnvObjects, DeletingAnEnvironmentIsAllowedAndListsTheZonesThatUseIt) {
   ASSERT_TRUE(tool()->deleteObject(air_, 0, 0));
   EXPECT_FALSE(J::Environment::find("hall air").valid());
   EXPECT_TRUE(zone("hall").valid() && zone("garden").valid()) << "the zones stay";
+  EXPECT_FALSE(tool()->environment(zone("hall")).valid()) << "without the environment that went";
+  EXPECT_FALSE(tool()->environment(zone("garden")).valid());
+  ASSERT_TRUE(files().saveAll());
+  const JkitTesting::CommandOutcome exported = runJds(folder_.path(), "r sample.j -c 'exportXML after.jml'");
+  ASSERT_EQ(exported.status, 0) << exported.output;
+  EXPECT_EQ(exported.output.find("Could not resolve"), std::string::npos) << exported.output;
+  EXPECT_FALSE(bytesOf(path("after.jml")).contains("<name>hall air</name>"));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "environment/env_builder.h"
 
+#include <vector>
+
 #include "common/class_icon.h"
 #include "environment/env_data.h"
 #include "environment/env_item.h"
@@ -41,6 +43,18 @@ void addStored(Utils::Vector<J::Concept>& concepts, const J::Object& object) {
 J::Environment environmentOf(const J::Zone& zone) {
   JData* tool = getJData();
   return tool ? tool->environment(zone) : zone.environment();
+}
+
+// Every zone of the open databases whose environment, as the scene-data tool shows it, is this one.
+std::vector<J::Zone> zonesUsing(const J::Environment& environment) {
+  std::vector<J::Zone> users;
+  if (!environment.valid()) return users;
+  BusyMark busy;
+  for (J::ObjectIterator zones = J::ObjectIterator::create(J::Zone::classType()); zones.valid(); zones.next()) {
+    const J::Zone zone = J::Zone::cast(zones.current());
+    if (zone.valid() && environmentOf(zone) == environment) users.push_back(zone);
+  }
+  return users;
 }
 
 }  // namespace
@@ -104,17 +118,17 @@ bool EnvBuilder::canCreateUnder(unsigned int parentClassType) { return parentCla
 bool EnvBuilder::showPropertiesOnCreate() { return true; }
 
 bool EnvBuilder::canDestroy(const J::Object& object, Utils::Vector<J::Object>& affected, QString&) {
-  const J::Environment environment = J::Environment::cast(object);
-  if (!environment.valid()) return true;
-  BusyMark busy;
-  for (J::ObjectIterator zones = J::ObjectIterator::create(J::Zone::classType()); zones.valid(); zones.next()) {
-    const J::Zone zone = J::Zone::cast(zones.current());
-    if (zone.valid() && environmentOf(zone) == environment) affected.add(zone);
-  }
+  const std::vector<J::Zone> users = zonesUsing(J::Environment::cast(object));
+  for (const J::Zone& zone : users) affected.add(zone);
   return true;
 }
 
-void EnvBuilder::prepareDestroy(const J::Object&) {}
+// The zones let go of it first, so that none keeps a reference to an environment that is gone.
+void EnvBuilder::prepareDestroy(const J::Object& object) {
+  JData* tool = getJData();
+  if (!tool) return;
+  for (const J::Zone& zone : zonesUsing(J::Environment::cast(object))) tool->setEnvironment(zone, J::Environment());
+}
 
 JPropsDlg* EnvBuilder::createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal, bool readOnly) {
   return new JPropsDlg(J::Environment::cast(object), readOnly, label(), pixmap(), parent, "EnvPropDlg", modal, {});

@@ -1,7 +1,7 @@
 // The object-item builder of environments ("JtEnvironment"): their tree rows with the sky box, audio effect
 // and ambient sound below, their snapshots and properties dialog, new environments and copies, a new one made
 // under a zone becoming that zone's environment, and the check before one is destroyed, which lists the zones
-// that use it.
+// that use it; those zones let go of it before it goes.
 #pragma once
 
 #include "jejwidgets/j_object_item_builder.h"
@@ -37,6 +37,7 @@ class EnvBuilder : public JObjectItemBuilder, public JOIBCreateObject, public JO
   bool showPropertiesOnCreate() override;
   // Always allowed; every zone whose environment it is goes into `affected`.
   bool canDestroy(const J::Object& object, Utils::Vector<J::Object>& affected, QString& reason) override;
+  // The zones that use it are left without an environment.
   void prepareDestroy(const J::Object& object) override;
 
   JPropsDlg* createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal, bool readOnly) override;
