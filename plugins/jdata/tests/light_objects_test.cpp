@@ -23,6 +23,7 @@
 #include "jemanager/property_bag.h"
 #include "jemanager/service_keys.h"
 #include "jewidgets/rgba_picker.h"
+#include "jewidgets/vis_helpers.h"
 #include "jserver/light.h"
 #include "jserver/list.h"
 #include "jserver/mesh.h"
@@ -256,6 +257,12 @@ TEST_F(LightObjects, AMarkedLightShowsABoxInItsColourInsideTheSharedCage) {
   JEditor::LightVisualiser* active = dynamic_cast<JEditor::LightVisualiser*>(
       marks().findVisualiser(JEditor::InstancedGeomVisualisee(lamp_, shown)).get());
   ASSERT_NE(active, nullptr);
+  EXPECT_TRUE(active->shownCage() == prefs_->cage(true)) << "the active object's cage";
+  EXPECT_FALSE(prefs_->cage(true) == prefs_->cage(false));
+  EXPECT_TRUE(J::TriangleIterator(prefs_->cage(true).triangles()).shader() ==
+              JEditor::VisHelpers::uniformShader(Maths::Color4b(0xFFFF00FFu)));
+  EXPECT_TRUE(J::TriangleIterator(prefs_->cage(false).triangles()).shader() ==
+              JEditor::VisHelpers::uniformShader(Maths::Color4b(0xFFCC66FFu)));
 }
 
 TEST_F(LightObjects, ALightsBoxFollowsItsColourAndTheOthersStay) {

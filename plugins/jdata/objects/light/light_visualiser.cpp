@@ -88,13 +88,15 @@ void LightVisualiser::paintBox() {
 
 void LightVisualiser::onCagesGoing() { takeOutCage(); }
 
-void LightVisualiser::onCageThicknessChanged() {
+void LightVisualiser::onCageThicknessChanged() { takeUpNewCage(); }
+
+void LightVisualiser::onLvcColorChanged(LightVisColor) { takeUpNewCage(); }
+
+void LightVisualiser::takeUpNewCage() {
   BusyMark busy;
   takeOutCage();
   showCage();
 }
-
-void LightVisualiser::onLvcColorChanged(LightVisColor) { onCageThicknessChanged(); }
 
 void LightVisualiser::onCageSizeChanged() { build(); }
 

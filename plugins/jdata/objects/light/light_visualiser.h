@@ -37,6 +37,8 @@ class LightVisualiser : public GeomVisualiser {
   void clear();
   void showCage();
   void takeOutCage();
+  // The cage it shows, if still shown, out; the shared cage of its kind of now in.
+  void takeUpNewCage();
   void paintBox();
 
   J::Mesh box_;
