@@ -7,6 +7,7 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QSlider>
 
 #include <functional>
@@ -21,7 +22,9 @@
 #include "jemanager/plugin_manager.h"
 #include "jemanager/prefs_page.h"
 #include "jemanager/property_bag.h"
+#include "jemanager/ref_holder.h"
 #include "jemanager/service_keys.h"
+#include "jemanager/tree_item.h"
 #include "jewidgets/rgba_picker.h"
 #include "jewidgets/vis_helpers.h"
 #include "jserver/light.h"
@@ -87,6 +90,17 @@ class LightObjects : public SceneTree {
   JEditor::LightVis* prefs_ = nullptr;
   J::Light lamp_;
 };
+
+TEST_F(LightObjects, TheRowOffersTheStandardEntriesAndShowsNoChildren) {
+  const Utils::Ref<JEditor::TreeItem> item = builder_->createConceptItem(lamp_);
+  QMenu menu;
+  const Utils::Ref<JEditor::RefHolder> holder = item->contextMenu(&menu);
+  QStringList texts;
+  for (QAction* action : menu.actions()) texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+  EXPECT_EQ(texts, (QStringList{"Properties", "-", "Delete", "Duplicate", "Relocate"}));
+  EXPECT_EQ(builder_->children(lamp_).count(), 0u);
+  EXPECT_EQ(row("J Data/hall/viewpoint/lamp/lamp")->text(1), "Light") << "below the instance that shows it";
+}
 
 TEST_F(LightObjects, MaxScriptGivesTheColourMultiplierAttenuationAndTheConeOfASpot) {
   struct Case {
