@@ -7,6 +7,7 @@
 #include "camera/camera_vis.h"
 #include "control/controller_impl.h"
 #include "create/obj_create_pref.h"
+#include "environment/env_builder.h"
 #include "group/group_builder.h"
 #include "group/group_vis.h"
 #include "group/group_visualiser.h"
@@ -17,6 +18,8 @@
 #include "j_file_handler_impl.h"
 #include "log_category.h"
 #include "jemanager/plugin_tool.h"
+#include "light/light_builder.h"
+#include "light/light_vis.h"
 #include "region/region_builder.h"
 #include "region/region_vis.h"
 #include "unknown_builder.h"
@@ -60,6 +63,10 @@ CameraVis theCameraVis;
 // Regions.
 RegionBuilder theRegionBuilder;
 RegionVis theRegionVis;
+// Lights and environments.
+LightBuilder theLightBuilder;
+LightVis theLightVis;
+EnvBuilder theEnvBuilder;
 
 }  // namespace
 
@@ -88,5 +95,8 @@ CameraBuilder& CameraBuilder::instance() { return theCameraBuilder; }
 CameraVis* cameraVis() { return &theCameraVis; }
 RegionBuilder& RegionBuilder::instance() { return theRegionBuilder; }
 RegionVis* regionVis() { return &theRegionVis; }
+LightBuilder& LightBuilder::instance() { return theLightBuilder; }
+LightVis* lightVis() { return &theLightVis; }
+EnvBuilder& EnvBuilder::instance() { return theEnvBuilder; }
 
 }  // namespace JEditor

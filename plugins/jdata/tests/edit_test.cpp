@@ -133,8 +133,8 @@ TEST_F(Edits, TheStandardEntriesFollowTheMasksAndTheFilesAccess) {
       {"read-modify-create",
        15,
        0,
-       {"Properties", "-", "Delete", "Duplicate", "Relocate", "Create Instance", "Create Camera", "Create Group",
-        "Create instance of Region", "Create Note"}},
+       {"Properties", "-", "Delete", "Duplicate", "Relocate", "Create Instance", "Create Camera",
+        "Create instance of Light", "Create Group", "Create instance of Region", "Create Note"}},
       {"read-modify-create", 7, 18, {"Properties", "-", "Delete", "(Duplicate)", "(Relocate)"}},
       {"read-modify-create", 1, 0, {"Properties", "-", "Relocate"}},
       {"read-modify-create", 16, 0, {"Relocate"}},
@@ -142,7 +142,7 @@ TEST_F(Edits, TheStandardEntriesFollowTheMasksAndTheFilesAccess) {
        15,
        0,
        {"Properties", "-", "(Delete)", "(Duplicate)", "(Relocate)", "(Create Instance)", "(Create Camera)",
-        "(Create Group)", "(Create instance of Region)", "(Create Note)"}},
+        "(Create instance of Light)", "(Create Group)", "(Create instance of Region)", "(Create Note)"}},
   };
   for (const Case& test : cases) {
     openSample(test.access);
@@ -157,8 +157,8 @@ TEST_F(Edits, TheStandardEntriesFollowTheMasksAndTheFilesAccess) {
   notes.creates = false;
   QMenu menu;
   helperOf(group("plinth"))->addStandardMenuItems(&menu, 8, 0);
-  EXPECT_EQ(entries(menu), (QStringList{"Relocate", "Create Instance", "Create Camera", "Create Group",
-                                        "Create instance of Region", "(Create Note)"}));
+  EXPECT_EQ(entries(menu), (QStringList{"Relocate", "Create Instance", "Create Camera", "Create instance of Light",
+                                        "Create Group", "Create instance of Region", "(Create Note)"}));
   notes.creates = true;
   QMenu again;
   helperOf(group("plinth"))->addStandardMenuItems(&again, 8, 0);
@@ -185,7 +185,8 @@ TEST_F(Edits, ARefusedDeletionShowsTheBuildersReasonAndDeletesNothing) {
   EXPECT_EQ(lastMessage(), "Can't delete Group shelf / Group's parent is in a read-only J file");
   EXPECT_TRUE(group("shelf").valid());
   EXPECT_EQ(history().undoCount(), 0);
-  EXPECT_FALSE(tool()->canDelete(J::Environment::find("hall air"))) << "a class without a destroying builder";
+  EXPECT_FALSE(tool()->canDelete(J::Object::find("door", J::Portal::classType())))
+      << "a class without a destroying builder";
 }
 
 TEST_F(Edits, TheQuestionNamesEachAffectedObjectOnceAndTheOtherUsers) {

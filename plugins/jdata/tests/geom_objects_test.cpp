@@ -240,9 +240,10 @@ TEST_F(GeomObjects, VisualiseesOrderByTypeNameThenHandlesThenIndex) {
 
 TEST_F(GeomObjects, OnlyAGeometryBuilderMakesAGeometrysVisualiser) {
   const J::Instance crate = instance("crate");
-  const J::Instance lamp = instance("lamp");
-  JEditor::InstancedGeomVisualisee withoutBuilder(lamp.geom(), lamp);
-  EXPECT_FALSE(withoutBuilder.createVisualiser(0)) << "a light has no builder here";
+  const J::Instance door = J::Instance::cast(J::Object::find("hall door", J::PortalInstance::classType()));
+  ASSERT_TRUE(door.valid() && door.geom().valid());
+  JEditor::InstancedGeomVisualisee withoutBuilder(door.geom(), door);
+  EXPECT_FALSE(withoutBuilder.createVisualiser(0)) << "a portal has no builder here";
   JEditor::InstancedGeomVisualisee plainBuilder(crate.geom(), crate);
   EXPECT_FALSE(plainBuilder.createVisualiser(0)) << "the mesh builder is no geometry builder";
   Utils::Ref<JEditor::Visualisee> region(new JEditor::InstancedGeomVisualisee(region_, shown_));

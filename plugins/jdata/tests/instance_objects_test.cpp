@@ -45,16 +45,18 @@ QLineEdit& nameEdit(QDialog& dialog, const char* widget) {
   return *dialog.findChild<NamePR*>(widget)->findChild<QLineEdit*>(QStringLiteral("edtName_"));
 }
 
-QComboBox& geomEntries(QDialog& dialog) {
-  return *dialog.findChild<ClassCombo*>(QStringLiteral("comboGeom_"))->findChild<QComboBox*>(
-      QStringLiteral("combo_"));
-}
-
 void choose(QComboBox& combo, const QString& text) {
   const int index = combo.findText(text);
   combo.setCurrentIndex(index);
   emit combo.activated(index);
   emit combo.textActivated(text);
+}
+
+// The meshes offered, their class chosen among the geometry classes.
+QComboBox& geomEntries(QDialog& dialog) {
+  choose(*dialog.findChild<QComboBox*>(QStringLiteral("comboGeomType_")), QStringLiteral("Mesh"));
+  return *dialog.findChild<ClassCombo*>(QStringLiteral("comboGeom_"))->findChild<QComboBox*>(
+      QStringLiteral("combo_"));
 }
 
 J::Geom crateMesh() { return J::Geom::cast(J::Mesh::find("CRATE")); }
@@ -267,9 +269,11 @@ TEST_F(InstanceObjects, ADuplicateGoesIntoTheSourcesGroupWithItsFlags) {
   EXPECT_TRUE(builder().canCreateUnder(J::Group::classType()));
   EXPECT_FALSE(builder().canCreateUnder(J::Zone::classType()));
   const Utils::Vector<JEditor::JObjectItemBuilder*> offered = builder().geomBuildersFor(J::Instance::classType());
-  ASSERT_EQ(offered.count(), 2u);
-  EXPECT_EQ(offered[0]->name(), "JtMesh") << "the geometry builders that show in plain instances";
-  EXPECT_EQ(offered[1]->name(), "JtRegion");
+  QStringList offeredNames;
+  for (unsigned int index = 0; index < offered.count(); ++index) offeredNames.append(offered[index]->name());
+  offeredNames.sort();
+  EXPECT_EQ(offeredNames, (QStringList{"JtLight", "JtMesh", "JtRegion"}))
+      << "the geometry builders that show in plain instances";
 
   prompter_->answerForm([](QDialog& form) {
     nameEdit(form, "namePR_").setText("crate3");

@@ -12,6 +12,8 @@
 #include "jejwidgets/lookups.h"
 #include "jemanager/tree_item.h"
 #include "jserver/camera.h"
+#include "jserver/environment.h"
+#include "jserver/light.h"
 #include "jserver/region.h"
 #include "scene_tree_support.h"
 
@@ -60,6 +62,12 @@ const BuilderRow kRows[] = {
        return J::Object(J::Region::create("row region", Maths::Box3f(0, 0, 0, 1, 1, 1),
                                           J::Database::find(J::Group::find("plinth"))));
      }},
+    {"JtLight", "Light", "Lights", true, &J::Light::classType,
+     {"Properties", "CreateObject", "MaxScript", "CreateAtPickPoint", "Geom", "CloneAsset"}, "Light", "LightPropDlg",
+     [] { return J::Object(J::Light::find("lamp")); }},
+    {"JtEnvironment", "Environment", "Environments", true, &J::Environment::classType,
+     {"Properties", "CreateObject"}, "Environment", "EnvPropDlg",
+     [] { return J::Object(J::Environment::find("hall air")); }},
 };
 
 using ObjectBuilders = SceneTree;

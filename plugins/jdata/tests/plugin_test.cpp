@@ -36,7 +36,8 @@ TEST_F(JDataPlugin, LoadsAndFilesItsToolRootHandlerAndFallbackBuilder) {
   EXPECT_EQ(namesOf(JEditor::TypeKey::kRootItem), QStringList{"vesk/core/jdata"});
   EXPECT_EQ(namesOf(JEditor::TypeKey::kFileHandler), QStringList{"vesk/core/jdata"});
   EXPECT_EQ(namesOf(JEditor::TypeKey::kObjectItem),
-            (QStringList{"JtBody", "JtCameraInstance", "JtCell", "JtMover", "JtRegion", "Unknown"}));
+            (QStringList{"JtBody", "JtCameraInstance", "JtCell", "JtEnvironment", "JtLight", "JtMover", "JtRegion",
+                         "Unknown"}));
 
   ASSERT_NE(JEditor::getJData(), nullptr);
   EXPECT_EQ(JEditor::getJData(), tool());
