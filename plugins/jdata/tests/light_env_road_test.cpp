@@ -43,10 +43,13 @@ int pixelsWhere(const QImage& picture, const std::function<bool(QRgb)>& test) {
   return count;
 }
 
-// The lamp's box in pure red, half covering the dark behind it: red about 127, no green or blue.
-bool reddish(QRgb pixel) { return qRed(pixel) > 100 && qGreen(pixel) < 40 && qBlue(pixel) < 40; }
+// The lamp's box in pure red, half covering what lies behind it: the dark, or the blue model of the viewpoint's
+// camera, which the same mark shows. Red about 127, no green; blue only from behind.
+bool reddish(QRgb pixel) { return qRed(pixel) > 100 && qGreen(pixel) < 40; }
 // The box in pure green.
-bool greenish(QRgb pixel) { return qGreen(pixel) > 100 && qRed(pixel) < 40 && qBlue(pixel) < 40; }
+bool greenish(QRgb pixel) { return qGreen(pixel) > 100 && qRed(pixel) < 40; }
+// The camera model in its colour of a user's mark, where no box covers it.
+bool cameraBlue(QRgb pixel) { return qBlue(pixel) > 100 && qRed(pixel) < 40 && qGreen(pixel) < 40; }
 // The cage's lilac, (204, 102, 255).
 bool lilac(QRgb pixel) {
   return qRed(pixel) > 170 && qRed(pixel) < 235 && qGreen(pixel) > 70 && qGreen(pixel) < 135 && qBlue(pixel) > 220;
@@ -162,6 +165,7 @@ TEST_F(LightEnvRoad, MarksTheLampInItsColourMakesTheGardensEnvironmentAndSavesOn
   red.save(path("red.png"));
   EXPECT_GT(pixelsWhere(red, reddish), 200) << "the lamp's box in red, in " << path("red.png");
   EXPECT_GT(pixelsWhere(red, lilac), 20) << "its cage";
+  EXPECT_GT(pixelsWhere(red, cameraBlue), 200) << "the camera's model behind it";
   setLampColour(Maths::Vec3<float>(0.0f, 1.0f, 0.0f));
   const QImage green = picture();
   green.save(path("green.png"));
