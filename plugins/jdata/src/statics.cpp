@@ -21,6 +21,9 @@
 #include "zone/zone_builder.h"
 #include "zone/zone_vis.h"
 #include "zone/zone_visualiser_maker.h"
+#include "sound/sound_builder.h"
+#include "sound/sound_vis.h"
+#include "sound_instance/sound_instance_builder.h"
 
 namespace JEditor {
 
@@ -50,6 +53,9 @@ ZoneVis theZoneVis;
 ZoneVisualiserMaker theZoneVisualiserMaker;
 InstanceBuilder theInstanceBuilder;
 InstVis theInstVis;
+SoundInstanceBuilder theSoundInstanceBuilder;
+SoundBuilder theSoundBuilder;
+SoundVis theSoundVis;
 
 }  // namespace
 
@@ -73,5 +79,9 @@ ZoneVis* zoneVis() { return &theZoneVis; }
 
 InstanceBuilder& InstanceBuilder::instance() { return theInstanceBuilder; }
 InstVis* instVis() { return &theInstVis; }
+
+SoundInstanceBuilder& SoundInstanceBuilder::instance() { return theSoundInstanceBuilder; }
+SoundBuilder& SoundBuilder::instance() { return theSoundBuilder; }
+SoundVis* soundVis() { return &theSoundVis; }
 
 }  // namespace JEditor
