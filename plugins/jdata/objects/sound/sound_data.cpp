@@ -1,5 +1,7 @@
 #include "sound/sound_data.h"
 
+#include <vector>
+
 #include "common/references.h"
 #include "common/tolerance.h"
 #include "jejwidgets/jdata.h"
@@ -84,16 +86,33 @@ bool SoundData::writeEffect(J::Sound& sound) {
   return true;
 }
 
-// The run time drops the empty positions left at the end, so emptying every position and adding the
-// recorded clips leaves exactly those.
+namespace {
+
+// The clips the sound's samples name, in sample order; an invalid handle where a sample's clip is gone.
+std::vector<J::Clip> clipsOf(const J::Sound& sound) {
+  std::vector<J::Clip> clips;
+  for (J::SampleIterator at = sound.samples(); at.valid(); at.next()) {
+    const J::Sample sample = at.sample();
+    if (sample.valid()) clips.push_back(J::Clip::find(sample.clipName(), nullptr));
+  }
+  return clips;
+}
+
+}  // namespace
+
+// The recorded clips that still resolve are compared with what the sound's samples name, so that a name gone
+// meanwhile changes the sound once and not at every later write. The run time drops the empty positions left
+// at the end, so emptying every position and adding the wanted clips leaves exactly those.
 bool SoundData::writeSamples(J::Sound& sound) {
-  if (sampleClipNames(sound) == sampleClips_) return false;
-  for (J::SampleIterator at = sound.samples(); at.valid(); at.next()) at.setSample(J::Sample());
-  J::SampleIterator end = sound.samples();
+  std::vector<J::Clip> wanted;
   for (const QString& name : sampleClips_) {
     const J::Clip clip = J::Clip::cast(referencedObject(name));
-    if (clip.valid()) end.add(J::Sample(clip));
+    if (clip.valid()) wanted.push_back(clip);
   }
+  if (clipsOf(sound) == wanted) return false;
+  for (J::SampleIterator at = sound.samples(); at.valid(); at.next()) at.setSample(J::Sample());
+  J::SampleIterator end = sound.samples();
+  for (const J::Clip& clip : wanted) end.add(J::Sample(clip));
   return true;
 }
 
