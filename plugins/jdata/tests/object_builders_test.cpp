@@ -11,6 +11,8 @@
 #include "jejwidgets/j_props_dlg.h"
 #include "jejwidgets/lookups.h"
 #include "jemanager/tree_item.h"
+#include "jserver/sound.h"
+#include "jserver/sound_instance.h"
 #include "scene_tree_support.h"
 
 namespace JDataTest {
@@ -47,6 +49,13 @@ const BuilderRow kRows[] = {
     {"JtMover", "Group", "Groups", false, &J::Group::classType,
      {"Properties", "CreateObject", "MaxScript", "CreateAtPickPoint"}, "Group", "GroupPropDlg",
      [] { return J::Object(J::Group::find("plinth")); }},
+    {"JtSound", "Sound", "Sounds", true, &J::Sound::classType,
+     {"Properties", "CreateObject", "CreateAtPickPoint", "Geom"}, "Sound", "SoundPropDlg",
+     [] { return J::Object(J::Sound::create("row sound")); }},
+    {"JtSoundInstance", "SoundInstance", "SoundInstances", false, &J::SoundInstance::classType,
+     {"Properties", "CreateObject"}, "SoundInstance", "SoundInstancePropDlg",
+     [] { return J::Object(J::SoundInstance::create("row sound instance", J::Sound::create("row instance sound"),
+                                                    J::Group::find("plinth"))); }},
 };
 
 using ObjectBuilders = SceneTree;
