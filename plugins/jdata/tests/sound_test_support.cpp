@@ -54,15 +54,21 @@ bool importTone(const std::string& folder, const char* database, const char* nam
   return imported.status == 0;
 }
 
+bool importTones(const std::string& folder, const char* database) {
+  return importTone(folder, database, "tone") && importTone(folder, database, "chime");
+}
+
+J::Database onlyDatabase(JEditor::JFileHandler& handler) {
+  if (handler.itemCount() != 1) return J::Database();
+  auto* item = dynamic_cast<JEditor::JFileItem*>(handler.item(0).get());
+  return item ? item->database() : J::Database();
+}
+
 J::Database SoundScene::openSampleWithTones() {
   const QString sample = sampleDatabase();
-  for (const char* name : {"tone", "chime"}) {
-    if (!importTone(folder_.path(), "sample.j", name)) return J::Database();
-  }
+  if (!importTones(folder_.path(), "sample.j")) return J::Database();
   openProject(writeProject("level.jep", {sample}));
-  if (handler().itemCount() != 1) return J::Database();
-  auto* item = dynamic_cast<JEditor::JFileItem*>(handler().item(0).get());
-  return item ? item->database() : J::Database();
+  return onlyDatabase(handler());
 }
 
 }  // namespace JDataTest

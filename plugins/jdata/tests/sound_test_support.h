@@ -16,6 +16,10 @@ QByteArray toneWav();
 // Writes the tone as "<name>.wav" in the folder and has the data shell import it into the database file
 // there, which files it as the audio clip of the name upper-cased; false, with a failure, when it did not.
 bool importTone(const std::string& folder, const char* database, const char* name);
+// The tones "TONE" and "CHIME" imported so.
+bool importTones(const std::string& folder, const char* database);
+// The database of the handler's one open file; an invalid handle unless exactly one is open.
+J::Database onlyDatabase(JEditor::JFileHandler& handler);
 
 class SoundScene : public SceneTree {
  protected:

@@ -96,6 +96,11 @@ Utils::Ref<Visualiser> SoundBuilder::createVisualiser(VisType type, Visualisee& 
 
 JPropsDlg* SoundBuilder::createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal,
                                                 bool readOnly) {
+  // What the builder makes under a group is a sound instance, which the tool then shows through this
+  // builder: it gets its own dialog.
+  if (J::SoundInstance::cast(object).valid()) {
+    return SoundInstanceBuilder::instance().createPropertiesDialog(object, parent, modal, readOnly);
+  }
   return new JPropsDlg(J::Sound::cast(object), readOnly, label(), pixmap(), parent, "SoundPropDlg", modal, {});
 }
 

@@ -35,6 +35,7 @@ class SoundBuilder : public GeomBuilder,
   unsigned int classType() override;
   Utils::Ref<Visualiser> createVisualiser(VisType type, Visualisee& visualisee) override;
 
+  // The sound's dialog; a sound instance, made by this builder under a group, gets the sound instance's.
   JPropsDlg* createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal, bool readOnly) override;
 
   // A copy of a valid `source` with all its properties; else, under a group, a new sound instance of a sound
