@@ -330,7 +330,7 @@ TEST_F(GroupObjects, TheRowsMenuFollowsTheGroupsStateInOrder) {
   // Disabled while no scene tool keeps simulators and explosions, and always for a zone's root.
   const QStringList ends{"-", "(Create Simulator)", "(Create Explosion)"};
   const QStringList ordinary{"Properties", "-", "Delete", "Duplicate", "Relocate", "Create Instance",
-                             "Create Group", "-"};
+                             "Create Group", "Create instance of Sound", "-"};
   const QStringList root{"Properties", "-", "Delete", "(Duplicate)", "(Relocate)", "-", "Create Group", "-"};
   JEditor::Controller* controller = JEditor::getController();
   JEditor::VisManager* visuals = JEditor::getVisManager();

@@ -154,6 +154,12 @@ TEST_F(SoundObjects, ASoundsChildrenAreItsStoredAudioClipsInSampleOrderThenItsOv
   withTemporary.read(sound_, false);
   EXPECT_EQ(withTemporary.effectOverride(), "");
 
+  J::Clip doomed = J::Clip::create("DOOMED", "audio/x-wav", database_);
+  J::SampleIterator(sound_).add(J::Sample(doomed));
+  EXPECT_EQ(namesOf(sounds().children(sound_)).size(), 3) << "a stored audio clip is a child";
+  doomed.destroy();
+  EXPECT_EQ(namesOf(sounds().children(sound_)), both) << "a sample whose clip is gone is none";
+
   const J::Sound loose = J::Sound::create(nullptr, J::Database::transient());
   EXPECT_TRUE(sounds().children(loose).count() == 0) << "a sound that is not stored shows nothing";
 }

@@ -12,6 +12,20 @@
 
 namespace JEditor {
 
+namespace {
+
+// The clips the sound's samples name, in sample order; an invalid handle where a sample's clip is gone.
+std::vector<J::Clip> clipsOf(const J::Sound& sound) {
+  std::vector<J::Clip> clips;
+  for (J::SampleIterator at = sound.samples(); at.valid(); at.next()) {
+    const J::Sample sample = at.sample();
+    if (sample.valid()) clips.push_back(J::Clip::find(sample.clipName(), nullptr));
+  }
+  return clips;
+}
+
+}  // namespace
+
 SoundData::SoundData() = default;
 SoundData::~SoundData() = default;
 
@@ -85,20 +99,6 @@ bool SoundData::writeEffect(J::Sound& sound) {
   sound.setEffectOverride(wanted);
   return true;
 }
-
-namespace {
-
-// The clips the sound's samples name, in sample order; an invalid handle where a sample's clip is gone.
-std::vector<J::Clip> clipsOf(const J::Sound& sound) {
-  std::vector<J::Clip> clips;
-  for (J::SampleIterator at = sound.samples(); at.valid(); at.next()) {
-    const J::Sample sample = at.sample();
-    if (sample.valid()) clips.push_back(J::Clip::find(sample.clipName(), nullptr));
-  }
-  return clips;
-}
-
-}  // namespace
 
 // The recorded clips that still resolve are compared with what the sound's samples name, so that a name gone
 // meanwhile changes the sound once and not at every later write. The run time drops the empty positions left

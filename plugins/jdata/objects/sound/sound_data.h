@@ -1,8 +1,9 @@
 // The property snapshot of a sound: beside what every geometry records, its falloff, range and fades, the
 // concept names of its samples' clips in order, and its audio-effect override by concept name. Written back,
 // a changed range resets the boxes of the sound's instances, and a changed sample list or override emits
-// childrenChanged once, after both are written. An empty override name clears the override; a name that no
-// longer resolves (the effect renamed or gone meanwhile) keeps the one the sound has.
+// childrenChanged once, after both are written. Recorded clips gone meanwhile are left out of the samples.
+// An empty override name clears the override; a name that no longer resolves (the effect renamed or gone
+// meanwhile) keeps the one the sound has.
 #pragma once
 
 #include <QtCore/QString>
