@@ -10,9 +10,11 @@
 #include <QtWidgets/QMenu>
 
 #include <functional>
+#include <memory>
 
 #include "common/references.h"
 #include "jejwidgets/class_combo.h"
+#include "jejwidgets/j_props_dlg.h"
 #include "jejwidgets/lookups.h"
 #include "jejwidgets/name_pr.h"
 #include "jemanager/history_manager.h"
@@ -363,6 +365,11 @@ TEST_F(SoundObjects, CreateOnAGroupMakesAnInstanceOfASoundAndACopyKeepsEverythin
   EXPECT_EQ(placed.sound(), sound_);
   EXPECT_EQ(placed.group(), group("plinth"));
   EXPECT_FALSE(J::Sound::find("S1 here").valid());
+  // The tool shows what the sound builder made through the sound builder.
+  const std::unique_ptr<JEditor::JPropsDlg> dialog(sounds().createPropertiesDialog(placed, nullptr, false, true));
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(dialog->objectName(), "SoundInstancePropDlg");
+  EXPECT_EQ(dialog->object(), J::Object(placed));
 
   J::SoundInstance source = placed;
   source.setVolume(-9.0f);
