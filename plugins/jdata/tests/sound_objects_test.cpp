@@ -371,6 +371,16 @@ TEST_F(SoundObjects, CreateOnAGroupMakesAnInstanceOfASoundAndACopyKeepsEverythin
   EXPECT_EQ(dialog->objectName(), "SoundInstancePropDlg");
   EXPECT_EQ(dialog->object(), J::Object(placed));
 
+  const Utils::Vector<JEditor::JObjectItemBuilder*> offered = soundInstances().geomBuildersFor(
+      J::SoundInstance::classType());
+  ASSERT_EQ(offered.count(), 1u);
+  EXPECT_EQ(offered[0]->name(), "JtSound") << "the one geometry builder whose geometries sound instances show";
+  answerInstance("S1 again", "S1");
+  const J::SoundInstance fresh = J::SoundInstance::cast(soundInstances().createObject(J::Object(), group("viewpoint")));
+  ASSERT_TRUE(fresh.valid()) << "a new instance of a chosen sound in the parent group";
+  EXPECT_EQ(fresh.sound(), sound_);
+  EXPECT_EQ(fresh.group(), group("viewpoint"));
+
   J::SoundInstance source = placed;
   source.setVolume(-9.0f);
   source.setMultiChannel(true);
@@ -393,9 +403,9 @@ TEST_F(SoundObjects, CreateOnAGroupMakesAnInstanceOfASoundAndACopyKeepsEverythin
   EXPECT_FLOAT_EQ(second.fadeOut(), 2.0f);
 
   answerName("S3");
-  const J::Sound fresh = J::Sound::cast(sounds().createObject(J::Object(), J::Object()));
-  ASSERT_TRUE(fresh.valid()) << "a new sound without a group";
-  EXPECT_EQ(nameOf(fresh), "S3");
+  const J::Sound third = J::Sound::cast(sounds().createObject(J::Object(), J::Object()));
+  ASSERT_TRUE(third.valid()) << "a new sound without a group";
+  EXPECT_EQ(nameOf(third), "S3");
 
   cancel();
   EXPECT_FALSE(sounds().createObject(J::Object(), group("plinth")).valid());
