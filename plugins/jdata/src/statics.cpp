@@ -28,6 +28,9 @@
 #include "zone/zone_builder.h"
 #include "zone/zone_vis.h"
 #include "zone/zone_visualiser_maker.h"
+#include "sound/sound_builder.h"
+#include "sound/sound_vis.h"
+#include "sound_instance/sound_instance_builder.h"
 
 namespace JEditor {
 
@@ -67,6 +70,10 @@ RegionVis theRegionVis;
 LightBuilder theLightBuilder;
 LightVis theLightVis;
 EnvBuilder theEnvBuilder;
+// Sounds and sound instances.
+SoundInstanceBuilder theSoundInstanceBuilder;
+SoundBuilder theSoundBuilder;
+SoundVis theSoundVis;
 
 }  // namespace
 
@@ -98,5 +105,9 @@ RegionVis* regionVis() { return &theRegionVis; }
 LightBuilder& LightBuilder::instance() { return theLightBuilder; }
 LightVis* lightVis() { return &theLightVis; }
 EnvBuilder& EnvBuilder::instance() { return theEnvBuilder; }
+// Sounds and sound instances.
+SoundInstanceBuilder& SoundInstanceBuilder::instance() { return theSoundInstanceBuilder; }
+SoundBuilder& SoundBuilder::instance() { return theSoundBuilder; }
+SoundVis* soundVis() { return &theSoundVis; }
 
 }  // namespace JEditor

@@ -338,7 +338,7 @@ TEST_F(GroupObjects, TheRowsMenuFollowsTheGroupsStateInOrder) {
                              "Create Camera",
                              "Create instance of Light",
                              "Create Group",
-                             "Create instance of Region",
+                             "Create instance of Region", "Create instance of Sound",
                              "-"};
   const QStringList root{"Properties", "-", "Delete", "(Duplicate)", "(Relocate)", "-", "Create Group", "-"};
   JEditor::Controller* controller = JEditor::getController();

@@ -15,6 +15,8 @@
 #include "jserver/environment.h"
 #include "jserver/light.h"
 #include "jserver/region.h"
+#include "jserver/sound.h"
+#include "jserver/sound_instance.h"
 #include "scene_tree_support.h"
 
 namespace JDataTest {
@@ -68,6 +70,13 @@ const BuilderRow kRows[] = {
     {"JtEnvironment", "Environment", "Environments", true, &J::Environment::classType,
      {"Properties", "CreateObject"}, "Environment", "EnvPropDlg",
      [] { return J::Object(J::Environment::find("hall air")); }},
+    {"JtSound", "Sound", "Sounds", true, &J::Sound::classType,
+     {"Properties", "CreateObject", "CreateAtPickPoint", "Geom"}, "Sound", "SoundPropDlg",
+     [] { return J::Object(J::Sound::create("row sound")); }},
+    {"JtSoundInstance", "SoundInstance", "SoundInstances", false, &J::SoundInstance::classType,
+     {"Properties", "CreateObject"}, "SoundInstance", "SoundInstancePropDlg",
+     [] { return J::Object(J::SoundInstance::create("row sound instance", J::Sound::create("row instance sound"),
+                                                    J::Group::find("plinth"))); }},
 };
 
 using ObjectBuilders = SceneTree;

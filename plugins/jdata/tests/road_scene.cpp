@@ -43,7 +43,7 @@ void RoadScene::SetUp() {
   ASSERT_NO_FATAL_FAILURE(SceneTree::SetUp());
   if (IsSkipped()) return;
   ASSERT_TRUE(startFixedStepRunTime());
-  ASSERT_TRUE(openSample().valid());
+  ASSERT_TRUE(openRoadSample().valid());
   const JkitTesting::CommandOutcome exported = runJds(folder_.path(), "r sample.j -c 'exportXML before.jml'");
   ASSERT_EQ(exported.status, 0) << exported.output;
   screen_ = JEditor::getScreen();

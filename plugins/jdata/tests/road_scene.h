@@ -25,6 +25,8 @@ class RoadScene : public SceneTree {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // The sample as the road opens it; a road that needs more in the file opens it so here.
+  virtual J::Database openRoadSample() { return openSample(); }
 
   static void turn(int count);
   QImage picture();
