@@ -105,7 +105,6 @@ RegionVis* regionVis() { return &theRegionVis; }
 LightBuilder& LightBuilder::instance() { return theLightBuilder; }
 LightVis* lightVis() { return &theLightVis; }
 EnvBuilder& EnvBuilder::instance() { return theEnvBuilder; }
-// Sounds and sound instances.
 SoundInstanceBuilder& SoundInstanceBuilder::instance() { return theSoundInstanceBuilder; }
 SoundBuilder& SoundBuilder::instance() { return theSoundBuilder; }
 SoundVis* soundVis() { return &theSoundVis; }
