@@ -14,6 +14,7 @@
 
 class Media;
 class OIDIndex;
+struct JDPlanSlot;
 
 class JKSTORE_API JtMetaObject : public JavaClass {
  public:
@@ -116,6 +117,9 @@ class JKSTORE_API JtMetaObject : public JavaClass {
   void* image_;
   uint32_t imageSize_;
   uint32_t hostAlignment_;
+  // What the generic packing keeps of the class's plan (jdplan.h); null until an object is walked.
+  JDPlanSlot* planSlot_;
+  friend class JDPlan;
 };
 
 // Steps through the class descriptions of one object index in OID order: the entries of its master index
