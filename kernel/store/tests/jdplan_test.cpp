@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "jdparser_test_support.h"
@@ -261,7 +263,7 @@ TEST(JDPlan, PacksAndUnpacksANestedObjectAsTheParserDoes) {
 
 // A stream cut short fails the plan's unpack where it fails the parser's, and the partly read object is freed
 // as the parser's is.
-TEST(JDPlan, AStreamCutShortFailsAsThePasersWalkDoes) {
+TEST(JDPlan, AStreamCutShortFailsWhereTheParsersWalkFails) {
   JtMetaObject* meta = describedMeta("JplWhole");
   ASSERT_NE(meta, nullptr);
   const std::shared_ptr<const JDPlan> plan = JDPlan::compile(meta);
@@ -375,6 +377,38 @@ TEST(JDPlan, APlanIsKeptUntilTheDescriptionsChange) {
   const std::shared_ptr<const JDPlan> again = JDPlan::of(meta);
   ASSERT_NE(again, nullptr);
   EXPECT_NE(again, plan);
+  delete whole;
+}
+
+// Threads that pack at once, while the descriptions change under them, each write the bytes of one thread's
+// pack: a plan is made again, handed out and dropped safely.
+TEST(JDPlan, ThreadsPackingWhileTheDescriptionsChangeWriteTheSameBytes) {
+  JtMetaObject* meta = describedMeta("JplWhole");
+  ASSERT_NE(meta, nullptr);
+  JplWhole* whole = newWhole(5);
+  const std::string expected = parsedPack(meta, whole);
+  constexpr unsigned int kThreads = 6;
+  constexpr unsigned int kPacks = 300;
+  std::atomic<unsigned int> wrong{0};
+  std::atomic<unsigned int> running{kThreads};
+  std::vector<std::thread> threads;
+  for (unsigned int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&] {
+      for (unsigned int i = 0; i < kPacks; ++i) {
+        DStream stream;
+        if (packDescribed(meta, whole, stream) != 0 || bytesOf(stream) != expected) wrong.fetch_add(1);
+      }
+      running.fetch_sub(1);
+    });
+  }
+  unsigned int changes = 0;
+  while (running.load() > 0) {
+    JDPlan::descriptionsChanged();
+    ++changes;
+    std::this_thread::yield();
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong.load(), 0u) << "of " << kThreads * kPacks << " packs, with " << changes << " changes";
   delete whole;
 }
 
