@@ -56,7 +56,7 @@ JtMetaObject::JtMetaObject(const JtMetaObject& other)
       instanceSize_(other.instanceSize_),
       alignment_(other.alignment_),
       totalTime_(other.totalTime_),
-      flags_(other.flags_),
+      flags_(other.flags_.load()),
       fingerprint_(other.fingerprint_),
       image_(other.image_),
       imageSize_(other.imageSize_),
