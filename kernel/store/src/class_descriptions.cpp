@@ -6,6 +6,7 @@
 #include "jkstore/field_info.h"
 #include "jkstore/jdparser.h"
 #include "jkstore/jdparser_context.h"
+#include "jkstore/jdplan.h"
 #include "jkstore/meta_object.h"
 #include "jkstore/oid_info.h"
 #include "jutils/log.h"
@@ -50,6 +51,7 @@ void JtClassDescriptions::add(const JtClassDescription* description) {
   std::string name(static_cast<const char*>(description->className()));
   Impl::Entry& entry = impl_->entries[name];
   if (!entry.description && !entry.ref.valid()) entry.description = description;
+  JDPlan::descriptionsChanged();
 }
 
 void JtClassDescriptions::add(JtMetaObject* meta) {
@@ -61,6 +63,7 @@ void JtClassDescriptions::add(JtMetaObject* meta) {
   record->mIndex(this);
   record->metaRef(JtMetaObject::classKnownMeta());
   meta->reidentify();
+  JDPlan::descriptionsChanged();
 }
 
 const JtOIDRefBase& JtClassDescriptions::metaRef(const String& name) {

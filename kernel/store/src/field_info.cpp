@@ -2,6 +2,7 @@
 
 #include "class_image.h"
 #include "jkstore/java_class.h"
+#include "jkstore/jdplan.h"
 
 using ClassImage::fits;
 using ClassImage::u2;
@@ -125,7 +126,10 @@ String FieldInfo::nameText() const { return name_ ? name_->text() : String(); }
 
 String FieldInfo::descriptorText() const { return descriptor_ ? descriptor_->text() : String(); }
 
+void FieldInfo::layoutChanged() { JDPlan::descriptionsChanged(); }
+
 void FieldInfo::name(const char* name) {
+  layoutChanged();
   ClassImage::release(name_);
   name_ = newText(owner_, name);
   internHeld(owner_, name_);
@@ -133,6 +137,7 @@ void FieldInfo::name(const char* name) {
 }
 
 void FieldInfo::descriptor(const char* descriptor) {
+  layoutChanged();
   ClassImage::release(descriptor_);
   descriptor_ = newText(owner_, descriptor ? descriptor : "");
   internHeld(owner_, descriptor_);

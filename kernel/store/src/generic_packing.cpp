@@ -8,6 +8,7 @@
 #include "jkstore/dstream.h"
 #include "jkstore/field_codes.h"
 #include "jkstore/jdparser_context.h"
+#include "jkstore/jdplan.h"
 #include "jkstore/meta_object.h"
 #include "jkstore/oid_index.h"
 #include "jkstore/oid_info.h"
@@ -89,10 +90,14 @@ unsigned int genericUnpackOp(int op, const char*, const void* data, unsigned int
 }
 
 unsigned int packDescribed(JtMetaObject* meta, const JtStorableBase* object, DStream& stream) {
+  const std::shared_ptr<const JDPlan> plan = JDPlan::of(meta);
+  if (plan) return plan->pack(objectStart(object), stream);
   JDParserContext context(stream);
   JDParser parser(meta, objectStart(object), genericPackOp, &context);
   unsigned int pointed = 0;
-  return parser.parseAll(true, pointed);
+  const unsigned int result = parser.parseAll(true, pointed);
+  if (!failed(result)) JDPlan::walkedWell(meta);
+  return result;
 }
 
 JtStorableBase* unpackDescribed(JtMetaObject* meta, DStream& stream, JDYieldCallback yield, unsigned int& loadSize) {
@@ -128,15 +133,19 @@ JtStorableBase* unpackDescribed(JtMetaObject* meta, DStream& stream, JDYieldCall
   void* block = JtStorableBase::operator new(size);
   memset(block, 0, size);
   JtStorableBase* object = ::new (block) JtStorableBase(static_cast<JtRegBlank*>(nullptr));
-  JDParserContext context(stream);
-  context.packing(false);
   unsigned int pointed = 0;
   unsigned int result;
-  {
+  const std::shared_ptr<const JDPlan> plan = meta->instanceSize() != 0 ? JDPlan::of(meta) : nullptr;
+  if (plan && plan->size() <= size) {
+    result = plan->unpack(block, size, stream, yield, pointed);
+  } else {
+    JDParserContext context(stream);
+    context.packing(false);
     JDParser parser(meta, block, genericUnpackOp, &context);
     parser.dLimit(size);
     parser.yieldCallback(yield);
     result = parser.parseAll(true, pointed);
+    if (!failed(result) && meta->instanceSize() != 0) JDPlan::walkedWell(meta);
   }
   if (failed(result)) {
     delete object;

@@ -4,6 +4,7 @@
 
 #include "class_image.h"
 #include "jkstore/dstream.h"
+#include "jkstore/jdplan.h"
 #include "jkstore/oid_indexable.h"
 #include "jkstore/oid_info.h"
 #include "jutils/log.h"
@@ -653,6 +654,7 @@ unsigned int JavaClass::realizeImage(const String& image) {
   Attributed::materialize(&attributes(), data() + attributesCountOffset_, this);
   buildSuperClasses();
   needConsolidate_ = false;
+  JDPlan::descriptionsChanged();
   return realizeExtra(data() + attributesEnd_);
 }
 
@@ -678,6 +680,7 @@ void JavaClass::rebase(const unsigned char* oldBase, const unsigned char* newBas
 }
 
 void JavaClass::edited() {
+  JDPlan::descriptionsChanged();
   needConsolidate_ = true;
   modified(true);
 }

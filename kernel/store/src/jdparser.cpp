@@ -13,6 +13,7 @@
 #include "jkstore/jc_loader.h"
 #include "jkstore/jdp_pointer.h"
 #include "jkstore/jdparser_context.h"
+#include "jkstore/jdplan.h"
 #include "jkstore/meta_object.h"
 #include "jkstore/oid_indexable.h"
 #include "jkstore/oid_info.h"
@@ -110,7 +111,8 @@ JDParser::JDParser(const JtMetaObject* meta, void* data, JDParserCallback walkCa
       parentWalk_(false),
       objectStart_(0),
       imageAssigned_(false),
-      previous_(context ? context->parser() : nullptr) {
+      previous_(context ? context->parser() : nullptr),
+      plan_(nullptr) {
   if (context_) context_->parser(this);
 }
 
@@ -145,7 +147,8 @@ JDParser::JDParser(const JDParser& parent)
       parentWalk_(false),
       objectStart_(parent.pos_),
       imageAssigned_(false),
-      previous_(parent.context_ ? parent.context_->parser() : nullptr) {
+      previous_(parent.context_ ? parent.context_->parser() : nullptr),
+      plan_(parent.plan_) {
   if (ptrKeeper_) ptrKeeper_->incRef();
   if (context_) context_->parser(this);
 }
@@ -196,6 +199,7 @@ void JDParser::copyFrom(const JDParser& other) {
   parentWalk_ = other.parentWalk_;
   objectStart_ = other.objectStart_;
   imageAssigned_ = other.imageAssigned_;
+  plan_ = other.plan_;
 }
 
 void JDParser::releaseKeeper() {
@@ -207,6 +211,18 @@ void JDParser::ptrKeeper(JDPointerKeeper* keeper) {
   if (keeper) keeper->incRef();
   releaseKeeper();
   ptrKeeper_ = keeper;
+}
+
+void JDParser::compileInto(JDPlan* plan) {
+  plan_ = plan;
+  hasData_ = true;
+  layout_ = JDLayout::host;
+}
+
+void JDParser::compileStep(int kind, char code, unsigned int count, unsigned int size) {
+  JDPlan::Step step = {static_cast<JDPlan::Step::Kind>(kind), code, fieldTransient(), pos_, count, size, 0, depth_,
+                       nullptr};
+  plan_->steps().push_back(step);
 }
 
 JtMetaObject* JDParser::meta() const { return metaOf(meta_); }
@@ -254,6 +270,7 @@ void JDParser::validatePointer(const void* pointer) {
 
 unsigned int JDParser::parse() {
   if (yieldCallback_) yieldCallback_();
+  if (plan_) compileStep(JDPlan::Step::kYield, 0, 0, 0);
   JtMetaObject* walked = meta();
   if (!walked) return kFailure;
   if (walked->atomic() && hasData_ && context_ && !transient_) {
@@ -279,8 +296,13 @@ unsigned int JDParser::parse() {
     fi_ = field;
     descriptor_ = field->descriptorText();
     align(fieldAlignment());
-    if (context_) {
-      FieldPosition position = {field, context_->packing() ? pos_ : context_->ds().pos()};
+    if (plan_) {
+      FieldPosition position = {field, pos_, plan_->newMark()};
+      fieldPositions_.add(position);
+      compileStep(JDPlan::Step::kMark, 0, 0, 0);
+      plan_->steps().back().index = position.mark;
+    } else if (context_) {
+      FieldPosition position = {field, context_->packing() ? pos_ : context_->ds().pos(), 0};
       fieldPositions_.add(position);
     }
     unsigned int at = 0;
@@ -300,12 +322,15 @@ unsigned int JDParser::parse() {
 
 unsigned int JDParser::parseAtomic(const char* codes) {
   if (yieldCallback_) yieldCallback_();
+  if (plan_) compileStep(JDPlan::Step::kYield, 0, 0, 0);
   for (const char* code = codes; code && *code; ++code) {
     unsigned int size = typeSize(*code, layout_);
     if (size == 0) return kFailure;
     unsigned int result = reserve(size);
     if (failed(result)) return result;
-    if (callback_) {
+    if (plan_) {
+      compileStep(JDPlan::Step::kValue, *code, 1, size);
+    } else if (callback_) {
       result = callback_(*code, code, hasData_ ? dataPos() : nullptr, 1, context_);
       if (failed(result)) return result;
     }
@@ -336,7 +361,11 @@ unsigned int JDParser::parseParent(const char* name) {
     if (unpackingIntoObject()) {
       result = assignVTables(metaOf(rootMeta_));
       if (failed(result)) return result;
-      if (storable) reinterpret_cast<JtStorableBase*>(dataPos())->blank();
+      if (storable && plan_) {
+        compileStep(JDPlan::Step::kBlank, 0, 0, 0);
+      } else if (storable) {
+        reinterpret_cast<JtStorableBase*>(dataPos())->blank();
+      }
     }
     pos_ += size;
     if (storable) isStorable_ = true;
@@ -385,6 +414,11 @@ unsigned int JDParser::parseField(unsigned int& position, unsigned int count) {
         int size = 0;
         unsigned int result = parseArraySize(position, size);
         if (failed(result)) return result;
+        JDPlan::Count taken;
+        if (plan_ && plan_->takeCount(taken)) {
+          plan_->refuse();
+          return kFailure;
+        }
         if (size < 0) {
           JDP_ERROR("unexpected term in descriptor %s.", text);
           return kFailure;
@@ -406,6 +440,10 @@ unsigned int JDParser::parseField(unsigned int& position, unsigned int count) {
 }
 
 unsigned int JDParser::functionPointer(unsigned int& position, unsigned int count) {
+  if (plan_) {
+    plan_->refuse();
+    return kFailure;
+  }
   const char* text = descriptor_;
   int depth = 0;
   do {
@@ -485,7 +523,11 @@ unsigned int JDParser::baseTypeOp(unsigned int& position, unsigned int count) {
       if (failed(result)) return result;
     }
     if (findDestructor_ && embeddedClass->hasDestructorHere()) hasDestructor_ = true;
-    if (unpackingIntoObject()) {
+    if (plan_) {
+      compileStep(JDPlan::Step::kLayoutCheck, 0, 0, 0);
+      plan_->steps().back().meta = embeddedClass;
+      embeddedClass->checkAtomic();
+    } else if (unpackingIntoObject()) {
       if (embeddedClass->storedWithOtherLayout()) {
         JDP_ERROR("Object of class %s was stored with another layout of the class than this program's; it is not "
                   "loaded",
@@ -524,19 +566,31 @@ unsigned int JDParser::baseTypeOp(unsigned int& position, unsigned int count) {
   if (fieldTransient()) {
     result = reserve(size * count);
     if (failed(result)) return result;
-    if (unpackingIntoObject()) memset(dataPos(), 0, size * count);
+    if (plan_) {
+      compileStep(JDPlan::Step::kZero, code, 1, size * count);
+    } else if (unpackingIntoObject()) {
+      memset(dataPos(), 0, size * count);
+    }
     pos_ += size * count;
   } else if (size == 1) {
     result = reserve(count);
     if (failed(result)) return result;
-    if (callback_) result = callback_(code, text + position, hasData_ ? dataPos() : nullptr, count, context_);
+    if (plan_) {
+      compileStep(JDPlan::Step::kValue, code, count, 1);
+    } else if (callback_) {
+      result = callback_(code, text + position, hasData_ ? dataPos() : nullptr, count, context_);
+    }
     if (failed(result)) return result;
     pos_ += count;
   } else {
     for (unsigned int i = 0; i < count; ++i) {
       result = reserve(size);
       if (failed(result)) return result;
-      if (callback_) result = callback_(code, text + position, hasData_ ? dataPos() : nullptr, 1, context_);
+      if (plan_) {
+        compileStep(JDPlan::Step::kValue, code, 1, size);
+      } else if (callback_) {
+        result = callback_(code, text + position, hasData_ ? dataPos() : nullptr, 1, context_);
+      }
       if (failed(result)) return result;
       pos_ += size;
     }
@@ -559,6 +613,11 @@ unsigned int JDParser::parseReference(unsigned int& position, unsigned int count
   int written = 0;
   result = parseArraySize(position, written);
   if (failed(result)) return result;
+  JDPlan::Count taken;
+  if (plan_ && plan_->takeCount(taken)) {
+    plan_->refuse();
+    return kFailure;
+  }
   unsigned long long total =
       static_cast<unsigned long long>(count) * static_cast<unsigned int>(written < 0 ? 1 : written);
   if (total > UINT_MAX) return kFailure;
@@ -566,7 +625,9 @@ unsigned int JDParser::parseReference(unsigned int& position, unsigned int count
   for (unsigned int i = 0; i < total; ++i) {
     result = reserve(slot);
     if (failed(result)) return result;
-    if (context_ && callback_ && !context_->packing()) {
+    if (plan_) {
+      compileStep(JDPlan::Step::kReference, '@', 1, slot);
+    } else if (context_ && callback_ && !context_->packing()) {
       if (hasData_) {
         JtOIDRefBase* reference = reinterpret_cast<JtOIDRefBase*>(dataPos());
         if (transient) {
@@ -618,6 +679,10 @@ unsigned int JDParser::parsePointer(unsigned int& position, unsigned int count) 
   JtProtector<JtMetaObject> elementClass;
   if (*element == 'L' && !transient && hasData_) {
     elementClass = fieldMetaClass(element);
+    if (!elementClass.valid() && plan_) {
+      plan_->refuse();
+      return kFailure;
+    }
     if (!elementClass.valid()) JDP_ERROR("Can't find meta class for %s needed for possible downcast.", element);
   }
   if (!context_->packing()) {
@@ -638,6 +703,7 @@ unsigned int JDParser::readPointerIds(unsigned int count, const char* element, u
                                       const JtProtector<JtMetaObject>& elementClass) {
   bool transient = fieldTransient();
   bool polymorphic = elementClass.valid() && metaOf(elementClass)->hasVTable();
+  if (plan_) return compilePointers(count, element, elementCount, array, polymorphic);
   for (unsigned int i = 0; i < count; ++i) {
     unsigned int result = reserve(slotSize());
     if (failed(result)) return result;
@@ -773,13 +839,45 @@ bool JDParser::scalarFieldValue(const String& name, unsigned int& value, bool& n
   }
   for (const JDParser* walker = this; walker; walker = walker->parent_) {
     const FieldPosition* found = nullptr;
-    if (walker->recordedField(name, found)) return walker->readFieldValue(*found, value, negative);
+    if (walker->recordedField(name, found) && plan_) return compiledCount(name, *found, value);
+    if (found) return walker->readFieldValue(*found, value, negative);
     if (walker->declaresField(name)) {
       JDP_ERROR("scalarFieldValue, forward data refernence");
       return false;
     }
   }
   return false;
+}
+
+bool JDParser::compiledCount(const String& name, const FieldPosition& field, unsigned int& value) {
+  String descriptor = field.field->descriptorText();
+  char code = descriptor[0u];
+  unsigned int size = isBaseType(code) && code != 'L' ? typeSize(code, JDLayout::host) : 0;
+  if (size == 0 || code == 'F' || code == 'D' || code == 'Z') {
+    plan_->refuse();
+    return false;
+  }
+  JDPlan::Count count = {true, 0, name, code, field.position, field.mark};
+  plan_->pendingCount(count);
+  value = 1;
+  return true;
+}
+
+unsigned int JDParser::compilePointers(unsigned int count, const char* element, unsigned int elementCount, bool array,
+                                       bool polymorphic) {
+  JDPlan::Pointer pointer = {String(element), *element, 0, array, {false, elementCount, String(), 0, 0, 0}, fi_};
+  plan_->takeCount(pointer.count);
+  bool transient = fieldTransient();
+  if (!transient && (polymorphic || !isBaseType(*element))) {
+    plan_->refuse();
+    return kFailure;
+  }
+  if (!transient && *element == 'L') pointer.target = plan_->targetOf(pointer.element, fi_);
+  compileStep(JDPlan::Step::kPointer, '*', count, slotSize());
+  plan_->steps().back().index = static_cast<unsigned int>(plan_->pointers().size());
+  plan_->pointers().push_back(pointer);
+  pos_ += slotSize() * count;
+  return 0;
 }
 
 bool JDParser::readFieldValue(const FieldPosition& field, unsigned int& value, bool& negative) const {
@@ -801,6 +899,11 @@ bool JDParser::readFieldValue(const FieldPosition& field, unsigned int& value, b
     stream.pos(saved);
     if (failed(result)) return false;
   }
+  fieldNumber(code, bytes, value, negative);
+  return true;
+}
+
+void JDParser::fieldNumber(char code, const unsigned char* bytes, unsigned int& value, bool& negative) {
   int64_t number = 0;
   switch (code) {
     case 'B':
@@ -844,13 +947,13 @@ bool JDParser::readFieldValue(const FieldPosition& field, unsigned int& value, b
   }
   negative = number < 0;
   value = static_cast<unsigned int>(number);
-  return true;
 }
 
 JtProtector<JtMetaObject> JDParser::findClass(const char* descriptor) {
   String name = classNameOf(descriptor);
   if (name.size() == 0) return JtProtector<JtMetaObject>();
   JtMetaObject* walked = meta();
+  if (plan_) plan_->lookedUpIn(walked);
   OIDIndexable* index = walked ? walked->self().info() ? walked->self().info()->mIndex() : nullptr : nullptr;
   if (index) {
     JtProtector<JtMetaObject> found = demanded(index->findClassByName(name));
@@ -864,6 +967,7 @@ JtProtector<JtMetaObject> JDParser::fieldMetaClass(const char* descriptor) {
   if (fi_ && fi_->classRef().valid()) return fi_->classRef();
   JtProtector<JtMetaObject> found;
   JtMetaObject* walked = meta();
+  if (plan_) plan_->lookedUpIn(walked);
   OIDIndexable* index = walked && walked->self().info() ? walked->self().info()->mIndex() : nullptr;
   String classID = fi_ ? fi_->getProperty("classID") : String();
   if (fi_ && index && (fi_->accTypeLinked() || classID.size() > 0)) {
@@ -879,6 +983,15 @@ JtProtector<JtMetaObject> JDParser::fieldMetaClass(const char* descriptor) {
 
 unsigned int JDParser::assignVTables(JtMetaObject* meta) {
   if (!meta || imageAssigned_) return 0;
+  if (plan_) {
+    unsigned int at = pos_;
+    pos_ = objectStart_;
+    compileStep(JDPlan::Step::kImage, 0, 0, 0);
+    pos_ = at;
+    plan_->steps().back().meta = meta;
+    imageAssigned_ = true;
+    return 0;
+  }
   void* image = meta->image();
   if (!image) {
     JDP_ERROR("Unable to locate vTable for %s", static_cast<const char*>(meta->name()));

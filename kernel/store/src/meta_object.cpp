@@ -8,6 +8,7 @@
 #include "jkstore/class_descriptions.h"
 #include "jkstore/class_factory.h"
 #include "jkstore/jdparser_context.h"
+#include "jkstore/jdplan.h"
 #include "jkstore/oid_index.h"
 #include "jkstore/oid_info.h"
 #include "jkstore/oid_iref.h"
@@ -55,13 +56,14 @@ JtMetaObject::JtMetaObject(const JtMetaObject& other)
       instanceSize_(other.instanceSize_),
       alignment_(other.alignment_),
       totalTime_(other.totalTime_),
-      flags_(other.flags_),
+      flags_(other.flags_.load()),
       fingerprint_(other.fingerprint_),
       image_(other.image_),
       imageSize_(other.imageSize_),
-      hostAlignment_(other.hostAlignment_) {}
+      hostAlignment_(other.hostAlignment_),
+      planSlot_(nullptr) {}
 
-JtMetaObject::~JtMetaObject() {}
+JtMetaObject::~JtMetaObject() { JDPlan::forget(this); }
 
 void JtMetaObject::initFields() {
   instanceSize_ = 0;
@@ -71,6 +73,7 @@ void JtMetaObject::initFields() {
   image_ = nullptr;
   imageSize_ = 0;
   hostAlignment_ = 0;
+  planSlot_ = nullptr;
 }
 
 unsigned int JtMetaObject::loadSize() const {

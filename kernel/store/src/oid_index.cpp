@@ -12,6 +12,7 @@
 #include "jkstore/dstream.h"
 #include "jkstore/generic_index.h"
 #include "jkstore/index_key.h"
+#include "jkstore/jdplan.h"
 #include "jkstore/meta_object.h"
 #include "jkstore/oid_info.h"
 #include "jkstore/oid_iref.h"
@@ -157,6 +158,11 @@ struct OIDIndex::Impl {
     return found == knownClasses.end() ? JtOIDRef<JtMetaObject>() : found->second;
   }
 
+  // The class-name index changed: what was found by name, and every plan made from it, is looked up again.
+  void forgetClasses() {
+    knownClasses.clear();
+    JDPlan::descriptionsChanged();
+  }
   void rememberClass(const String& name, const JtOIDRef<JtMetaObject>& description) {
     knownClasses.emplace(std::string(name, name.size()), description);
   }
@@ -180,14 +186,14 @@ OIDIndex::OIDIndex(Volume& volume, const String& masterRoot, const String& class
     : OIDIndexable(&volume), impl_(new Impl(masterRoot, classNameRoot)) {}
 
 OIDIndex::OIDIndex(const OIDIndex& other) : OIDIndexable(other), impl_(new Impl(*other.impl_)) {
-  impl_->knownClasses.clear();
+  impl_->forgetClasses();
 }
 
 OIDIndex& OIDIndex::operator=(const OIDIndex& other) {
   if (this != &other) {
     OIDIndexable::operator=(other);
     *impl_ = *other.impl_;
-    impl_->knownClasses.clear();
+    impl_->forgetClasses();
   }
   return *this;
 }
@@ -218,7 +224,7 @@ OIDIndex::~OIDIndex() {
   impl_->masterRoot = String();
   impl_->classNameRoot = String();
   impl_->classNameIndex.invalidate();
-  impl_->knownClasses.clear();
+  impl_->forgetClasses();
   impl_->nodeList.clear();
   delete impl_;
 }
@@ -267,7 +273,7 @@ bool OIDIndex::readMasterRoot() {
 }
 
 void OIDIndex::readClassNameRoot() {
-  impl_->knownClasses.clear();
+  impl_->forgetClasses();
   unsigned int size = 0;
   if (vol()->getRootPosition(impl_->classNameRoot, size) == 0) return;
   DStream stream;
@@ -454,7 +460,7 @@ void OIDIndex::indexClassName(const JtOIDRefBase& description) {
   }
   JtProtector<JtMetaObject> meta(description.demand());
   if (!meta.valid()) return;
-  impl_->knownClasses.clear();
+  impl_->forgetClasses();
   impl_->classNameIndex->intern(POS<IndexKey>(new IndexKeyString(meta->name())), description.oid());
 }
 
@@ -462,7 +468,7 @@ bool OIDIndex::remove(const JtOIDRefBase& object) {
   if (!object.valid()) return false;
   OIDInfo* record = object.info();
   if (record->metaRef().oid() == metaObjectOID() && impl_->classNameIndex.valid()) {
-    impl_->knownClasses.clear();
+    impl_->forgetClasses();
     JtProtector<JtMetaObject> meta(object.demand());
     const String name = meta.valid() ? meta->name() : String();
     if (!impl_->classNameIndex->remove(POS<IndexKey>(new IndexKeyString(name)))) {

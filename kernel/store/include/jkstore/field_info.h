@@ -55,7 +55,10 @@ class JKSTORE_API FieldInfo : public JCFInfo, public Attributed {
   bool operator!=(const FieldInfo& other) const { return !(*this == other); }
 
   uint32_t accessFlags() const { return access_; }
-  void accessFlags(uint32_t flags) { access_ = flags; }
+  void accessFlags(uint32_t flags) {
+    if (flags != access_) layoutChanged();
+    access_ = flags;
+  }
   bool accPublic() const { return (access_ & kPublic) != 0; }
   bool accPrivate() const { return (access_ & kPrivate) != 0; }
   bool accProtected() const { return (access_ & kProtected) != 0; }
@@ -86,11 +89,14 @@ class JKSTORE_API FieldInfo : public JCFInfo, public Attributed {
   template <class Meta>
   void classRef(const Meta* meta) {
     static_assert(std::is_same<Meta, JtMetaObject>::value, "a field's class is a JtMetaObject");
+    if (static_cast<const JtProtectorBase&>(classRef_).operator*() != meta) layoutChanged();
     classRef_ = JtProtector<JtMetaObject>(const_cast<Meta*>(meta));
   }
 
  private:
-  void setFlag(uint32_t flag, bool on) { access_ = on ? (access_ | flag) : (access_ & ~flag); }
+  void setFlag(uint32_t flag, bool on) { accessFlags(on ? (access_ | flag) : (access_ & ~flag)); }
+  // What the field says of the layout changed: the packing plans are made again.
+  static void layoutChanged();
   // Holds `entry` (counted) in `slot`, giving back the old one.
   static void hold(CONSTANT_Utf8_info*& slot, CONSTANT_Utf8_info* entry);
 

@@ -14,6 +14,7 @@
 class FieldInfo;
 class JCLoader;
 class JDParserContext;
+class JDPlan;
 class JDPointerKeeper;
 class JtMetaObject;
 
@@ -74,12 +75,17 @@ class JKSTORE_API JDParser {
   JtProtector<JtMetaObject> fieldMetaClass(const char* descriptor);
   // Copies the class's default object image over the object at the position.
   unsigned int assignVTables(JtMetaObject* meta);
-  void validatePointer(const void* pointer);
+  static void validatePointer(const void* pointer);
   bool yieldTimeLimit();
   // The recorded position of a field walked so far by this walker (with a context only).
   bool fieldOffset(const String& name, unsigned int& offset) const;
+  // The number held in the bytes of a count field of base type `code` (integers only).
+  static void fieldNumber(char code, const unsigned char* bytes, unsigned int& value, bool& negative);
   // The walk is of transient data, or the current field is transient.
   bool fieldTransient() const;
+  // Makes this walker, which has a context that unpacks and no object, compile the walk into `plan` instead:
+  // every step that an unpacking walk with an object would take is added to the plan, nothing is read.
+  void compileInto(JDPlan* plan);
 
   const char* descriptor() const { return descriptor_; }
   void descriptor(const String& text) { descriptor_ = text; }
@@ -149,6 +155,8 @@ class JKSTORE_API JDParser {
     bool operator==(const FieldPosition& other) const { return field == other.field && position == other.position; }
     FieldInfo* field;
     unsigned int position;
+    // The plan's mark of the field's stream position, in a compile walk.
+    unsigned int mark;
   };
 
   void copyFrom(const JDParser& other);
@@ -171,6 +179,11 @@ class JKSTORE_API JDParser {
   void stepOverClassName(unsigned int& position) const;
   // The alignment of the first element of the current field, so that its position is recorded aligned.
   unsigned int fieldAlignment();
+  // The count a compile walk takes from a recorded field: the plan reads it when the walk runs.
+  bool compiledCount(const String& name, const FieldPosition& field, unsigned int& value);
+  void compileStep(int kind, char code, unsigned int count, unsigned int size);
+  unsigned int compilePointers(unsigned int count, const char* element, unsigned int elementCount, bool array,
+                               bool polymorphic);
 
   String scratch_;
   String descriptor_;
@@ -209,4 +222,6 @@ class JKSTORE_API JDParser {
   bool imageAssigned_;
   // The context's parser before this one was made; given back to the context when this one goes.
   JDParser* previous_;
+  // The plan a compile walk adds its steps to; null for every other walk.
+  JDPlan* plan_;
 };

@@ -4,6 +4,7 @@
 // parser. JtMetaObjIter lists the meta objects of one object index.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "jkstore/class_registrar.h"
@@ -14,6 +15,7 @@
 
 class Media;
 class OIDIndex;
+struct JDPlanSlot;
 
 class JKSTORE_API JtMetaObject : public JavaClass {
  public:
@@ -99,7 +101,13 @@ class JKSTORE_API JtMetaObject : public JavaClass {
 
  private:
   void initFields();
-  void setFlag(uint32_t flag, bool on) { flags_ = on ? (flags_ | flag) : (flags_ & ~flag); }
+  void setFlag(uint32_t flag, bool on) {
+    if (on) {
+      flags_.fetch_or(flag, std::memory_order_relaxed);
+    } else {
+      flags_.fetch_and(~flag, std::memory_order_relaxed);
+    }
+  }
   // The codes of a walk without object; `complete` tells whether the walk went through (a failed walk, such
   // as one that misses an embedded class, is not cached).
   String rawFingerprintAux(bool& complete);
@@ -111,11 +119,15 @@ class JKSTORE_API JtMetaObject : public JavaClass {
   uint32_t instanceSize_;
   uint32_t alignment_;
   double totalTime_;
-  uint32_t flags_;
+  // Decisions cached as the class is walked, on any thread that packs or unpacks its objects.
+  std::atomic<uint32_t> flags_;
   String fingerprint_;
   void* image_;
   uint32_t imageSize_;
   uint32_t hostAlignment_;
+  // What the generic packing keeps of the class's plan (jdplan.h); null until an object is walked.
+  JDPlanSlot* planSlot_;
+  friend class JDPlan;
 };
 
 // Steps through the class descriptions of one object index in OID order: the entries of its master index
