@@ -3,6 +3,8 @@
 // builder; then the visualiser manager with the scene-scale page, and the controller; then the object-item
 // builders of the engine's classes with their visualisation pages, and the makers of their visualisers filed
 // with the visualisee kinds for as long as the library is loaded. The scene tools' objects follow them.
+#include "cluster/cluster_builder.h"
+#include "cluster_instance/cluster_instance_builder.h"
 #include "control/controller_impl.h"
 #include "create/obj_create_pref.h"
 #include "group/group_builder.h"
@@ -50,6 +52,9 @@ ZoneVis theZoneVis;
 ZoneVisualiserMaker theZoneVisualiserMaker;
 InstanceBuilder theInstanceBuilder;
 InstVis theInstVis;
+// Cluster instances, clusters and the marks of their transforms.
+ClusterInstanceBuilder theClusterInstanceBuilder;
+ClusterBuilder theClusterBuilder;
 
 }  // namespace
 
@@ -73,5 +78,8 @@ ZoneVis* zoneVis() { return &theZoneVis; }
 
 InstanceBuilder& InstanceBuilder::instance() { return theInstanceBuilder; }
 InstVis* instVis() { return &theInstVis; }
+
+ClusterInstanceBuilder& ClusterInstanceBuilder::instance() { return theClusterInstanceBuilder; }
+ClusterBuilder& ClusterBuilder::instance() { return theClusterBuilder; }
 
 }  // namespace JEditor

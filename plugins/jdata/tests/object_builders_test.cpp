@@ -11,6 +11,7 @@
 #include "jejwidgets/j_props_dlg.h"
 #include "jejwidgets/lookups.h"
 #include "jemanager/tree_item.h"
+#include "jserver/cluster_instance.h"
 #include "scene_tree_support.h"
 
 namespace JDataTest {
@@ -43,10 +44,27 @@ QStringList mixinsOf(JEditor::JObjectItemBuilder* builder) {
   return found;
 }
 
+// A cluster and a cluster instance of it in the sample's plinth, made on first use.
+J::Cluster sampleCluster() {
+  const J::Cluster found = J::Cluster::find("frame");
+  return found.valid() ? found : J::Cluster::create("frame", J::Group::find("plinth").database());
+}
+
+J::ClusterInstance sampleClusterInstance() {
+  const J::ClusterInstance found = J::ClusterInstance::find("rig");
+  const J::Group plinth = J::Group::find("plinth");
+  return found.valid() ? found : J::ClusterInstance::create("rig", sampleCluster(), plinth, plinth.database());
+}
+
 const BuilderRow kRows[] = {
     {"JtMover", "Group", "Groups", false, &J::Group::classType,
      {"Properties", "CreateObject", "MaxScript", "CreateAtPickPoint"}, "Group", "GroupPropDlg",
      [] { return J::Object(J::Group::find("plinth")); }},
+    {"JtCluster", "Cluster", "Clusters", true, &J::Cluster::classType, {"Properties", "Geom"}, "Cluster",
+     "ClusterPropDlg", [] { return J::Object(sampleCluster()); }},
+    {"JtClusterInstance", "ClusterInstance", "ClusterInstances", false, &J::ClusterInstance::classType,
+     {"Properties", "CreateObject", "CreateAtPickPoint"}, "ClusterInstance", "ClusterInstancePropDlg",
+     [] { return J::Object(sampleClusterInstance()); }},
 };
 
 using ObjectBuilders = SceneTree;
