@@ -5,6 +5,8 @@
 // with the visualisee kinds for as long as the library is loaded. The scene tools' objects follow them.
 #include "cluster/cluster_builder.h"
 #include "cluster_instance/cluster_instance_builder.h"
+#include "portal_instance/portal_instance_builder.h"
+#include "transition_instance/transition_instance_builder.h"
 #include "control/controller_impl.h"
 #include "create/obj_create_pref.h"
 #include "group/group_builder.h"
@@ -55,6 +57,9 @@ InstVis theInstVis;
 // Cluster instances, clusters and the marks of their transforms.
 ClusterInstanceBuilder theClusterInstanceBuilder;
 ClusterBuilder theClusterBuilder;
+// Transition and portal instances, shown and edited only.
+TransitionInstanceBuilder theTransitionInstanceBuilder;
+PortalInstanceBuilder thePortalInstanceBuilder;
 
 }  // namespace
 
@@ -81,5 +86,7 @@ InstVis* instVis() { return &theInstVis; }
 
 ClusterInstanceBuilder& ClusterInstanceBuilder::instance() { return theClusterInstanceBuilder; }
 ClusterBuilder& ClusterBuilder::instance() { return theClusterBuilder; }
+TransitionInstanceBuilder& TransitionInstanceBuilder::instance() { return theTransitionInstanceBuilder; }
+PortalInstanceBuilder& PortalInstanceBuilder::instance() { return thePortalInstanceBuilder; }
 
 }  // namespace JEditor

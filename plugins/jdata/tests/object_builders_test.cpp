@@ -12,6 +12,7 @@
 #include "jejwidgets/lookups.h"
 #include "jemanager/tree_item.h"
 #include "jserver/cluster_instance.h"
+#include "jserver/portal.h"
 #include "scene_tree_support.h"
 
 namespace JDataTest {
@@ -65,6 +66,8 @@ const BuilderRow kRows[] = {
     {"JtClusterInstance", "ClusterInstance", "ClusterInstances", false, &J::ClusterInstance::classType,
      {"Properties", "CreateObject", "CreateAtPickPoint"}, "ClusterInstance", "ClusterInstancePropDlg",
      [] { return J::Object(sampleClusterInstance()); }},
+    {"JtPortalInstance", "PortalInstance", "PortalInstances", false, &J::PortalInstance::classType, {"Properties"},
+     "PortalInstance", "PortalInstancePropDlg", [] { return J::Object(J::PortalInstance::find("hall door")); }},
 };
 
 using ObjectBuilders = SceneTree;
