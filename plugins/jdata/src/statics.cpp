@@ -4,6 +4,8 @@
 // builders of the engine's classes with their visualisation pages, and the makers of their visualisers filed
 // with the visualisee kinds for as long as the library is loaded. The scene tools' objects follow them.
 #include "cluster/cluster_builder.h"
+#include "cluster/cluster_vis.h"
+#include "cluster/cluster_visualiser_makers.h"
 #include "cluster_instance/cluster_instance_builder.h"
 #include "portal_instance/portal_instance_builder.h"
 #include "transition_instance/transition_instance_builder.h"
@@ -57,6 +59,8 @@ InstVis theInstVis;
 // Cluster instances, clusters and the marks of their transforms.
 ClusterInstanceBuilder theClusterInstanceBuilder;
 ClusterBuilder theClusterBuilder;
+ClusterVis theClusterVis;
+ClusterVisualiserMakers theClusterVisualiserMakers;
 // Transition and portal instances, shown and edited only.
 TransitionInstanceBuilder theTransitionInstanceBuilder;
 PortalInstanceBuilder thePortalInstanceBuilder;
@@ -86,6 +90,7 @@ InstVis* instVis() { return &theInstVis; }
 
 ClusterInstanceBuilder& ClusterInstanceBuilder::instance() { return theClusterInstanceBuilder; }
 ClusterBuilder& ClusterBuilder::instance() { return theClusterBuilder; }
+ClusterVis* clusterVis() { return &theClusterVis; }
 TransitionInstanceBuilder& TransitionInstanceBuilder::instance() { return theTransitionInstanceBuilder; }
 PortalInstanceBuilder& PortalInstanceBuilder::instance() { return thePortalInstanceBuilder; }
 

@@ -91,7 +91,8 @@ TEST_F(ClusterObjects, TheClusterInstanceOffersEveryStandardEntryAndTheClusterOn
   EXPECT_TRUE(instanceMenu.contains("Mark"));
   EXPECT_EQ(instanceMenu.last(), "Cluster frame") << "the cluster's own menu";
 
-  const QStringList clusterMenu = menuOf(*JEditor::ClusterBuilder::instance().createConceptItem(ClusterFixture::frame()));
+  const QStringList clusterMenu =
+      menuOf(*JEditor::ClusterBuilder::instance().createConceptItem(ClusterFixture::frame()));
   EXPECT_EQ(clusterMenu, (QStringList{"Properties", "-", "Relocate"}));
 }
 

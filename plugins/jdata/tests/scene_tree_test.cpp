@@ -59,7 +59,7 @@ TEST_F(SceneTreeRows, TheSampleShowsItsZonesTheirGroupsAndInstancesAndTheAssets)
   EXPECT_EQ(childTexts(row("J Data/hall/viewpoint")), (QStringList{"camera", "lamp"}));
   EXPECT_EQ(childTexts(row("J Data/hall/doorway")), QStringList{"hall door"});
   EXPECT_EQ(childTexts(row("J Data/hall/plinth")), QStringList{"crate"});
-  EXPECT_EQ(childTexts(row("J Data/Reusable assets")), (QStringList{"Meshes", "Texture warehouse"}));
+  EXPECT_EQ(childTexts(row("J Data/Reusable assets")), (QStringList{"Clusters", "Meshes", "Texture warehouse"}));
   EXPECT_EQ(childTexts(row("J Data/Reusable assets/Meshes")), QStringList{"CRATE"});
 
   struct Case {
@@ -70,7 +70,7 @@ TEST_F(SceneTreeRows, TheSampleShowsItsZonesTheirGroupsAndInstancesAndTheAssets)
                                             {"J Data/hall/plinth", "Group"},
                                             {"J Data/hall/plinth/crate", "Instance"},
                                             {"J Data/hall/viewpoint/camera", "Unknown"},
-                                            {"J Data/hall/doorway/hall door", "Unknown"}}) {
+                                            {"J Data/hall/doorway/hall door", "PortalInstance"}}) {
     ASSERT_NE(row(test.path), nullptr) << test.path;
     EXPECT_EQ(row(test.path)->text(1), test.type) << test.path;
   }
