@@ -10,9 +10,9 @@ namespace JDataTest {
 
 namespace {
 
-unsigned int addTransform(J::TransformIterator& at, unsigned int parent) {
-  return at.add(Maths::Vec3<float>(float(parent == J::TransformIterator::kNoParent ? 0 : 1), 0.0f, 0.0f),
-                Maths::Vec3<float>(1.0f, 1.0f, 1.0f), Maths::Quat4f(0.0f, 0.0f, 0.0f, 1.0f), parent);
+unsigned int addTransform(J::TransformIterator& at, float x, unsigned int parent) {
+  return at.add(Maths::Vec3<float>(x, 0.0f, 0.0f), Maths::Vec3<float>(1.0f, 1.0f, 1.0f),
+                Maths::Quat4f(0.0f, 0.0f, 0.0f, 1.0f), parent);
 }
 
 J::Mesh meshOf(const char* name, const J::Database& database) {
@@ -34,8 +34,8 @@ bool ClusterFixture::build(const J::Database& database) {
   J::Cluster cluster = J::Cluster::create("frame", database);
   if (!cluster.valid()) return false;
   J::TransformIterator at = cluster.transforms();
-  if (addTransform(at, J::TransformIterator::kNoParent) != 0 || addTransform(at, 0) != 1 ||
-      addTransform(at, J::TransformIterator::kNoParent) != 2) {
+  if (addTransform(at, 0.0f, J::TransformIterator::kNoParent) != 0 || addTransform(at, 1.0f, 0) != 1 ||
+      addTransform(at, -2.0f, J::TransformIterator::kNoParent) != 2) {
     return false;
   }
   const J::Mesh crate = meshOf("CRATE", database);
