@@ -3,6 +3,7 @@
 // text with its design name and markups, its sub-transforms and geometries kept over a repopulate, the
 // transform menu found through the cluster instance above, the sub-tree marking, and the marks a deleted
 // cluster instance takes with it.
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
@@ -13,12 +14,15 @@
 #include "cluster_fixture.h"
 #include "cluster_instance/cluster_instance_builder.h"
 #include "cluster_instance/cluster_instance_data.h"
+#include "jejwidgets/class_combo.h"
 #include "jejwidgets/jdata.h"
+#include "jejwidgets/name_pr.h"
 #include "jejwidgets/lookups.h"
 #include "jemanager/history_manager.h"
 #include "jemanager/manager.h"
 #include "jemanager/ref_holder.h"
 #include "jeplugcore/tree_node.h"
+#include "jserver/camera_layer.h"
 #include "jserver/list.h"
 #include "jserver/mesh.h"
 #include "scene_tree_support.h"
@@ -29,6 +33,10 @@ namespace {
 
 constexpr char kRig[] = "J Data/hall/plinth/rig/frame";
 constexpr char kWheel[] = "0, name:wheel, markup: front, rear";
+
+QLineEdit& nameEdit(QDialog& dialog, const char* widget) {
+  return *dialog.findChild<JEditor::NamePR*>(widget)->findChild<QLineEdit*>(QStringLiteral("edtName_"));
+}
 
 QStringList entries(const QMenu& menu) {
   QStringList texts;
@@ -205,6 +213,38 @@ TEST_F(ClusterObjects, TheSnapshotMakesFindsAndDeletesTheClusterInstanceByName) 
   ASSERT_TRUE(made.valid());
   EXPECT_EQ(made.geom(), ClusterFixture::frame());
   EXPECT_EQ(made.group(), group("plinth"));
+}
+
+TEST_F(ClusterObjects, APickMakesAGroupThenAClusterInstanceOfTheChosenClusterAsOneUndoStep) {
+  J::RayInfo pick;
+  pick.hit = true;
+  pick.instance = instance("crate");
+  pick.point = Maths::Vec3<float>(1.0f, 0.5f, 2.0f);
+  QStringList offered;
+  prompter_->answerForm([&offered](QDialog& form) {
+    auto* types = form.findChild<QComboBox*>(QStringLiteral("comboGeomType_"));
+    for (int index = 0; types && index < types->count(); ++index) offered.append(types->itemText(index));
+    nameEdit(form, "groupName_").setText("stand");
+    nameEdit(form, "instName_").setText("stand rig");
+    QComboBox& clusters = *form.findChild<JEditor::ClassCombo*>(QStringLiteral("comboGeom_"))->findChild<QComboBox*>(
+        QStringLiteral("combo_"));
+    const int frame = clusters.findText("frame");
+    clusters.setCurrentIndex(frame);
+    emit clusters.activated(frame);
+    emit clusters.textActivated("frame");
+    form.accept();
+    return int(QDialog::Accepted);
+  });
+  const J::ClusterInstance made = J::ClusterInstance::cast(builder().createAtPickPoint(pick, group("viewpoint")));
+  ASSERT_TRUE(made.valid());
+  EXPECT_EQ(offered, QStringList{"Cluster"}) << "clusters only";
+  EXPECT_EQ(nameOf(made), "stand rig");
+  EXPECT_EQ(nameOf(made.group()), "stand");
+  EXPECT_EQ(made.geom(), ClusterFixture::frame());
+  ASSERT_EQ(history().undoCount(), 1);
+  history().undo();
+  EXPECT_FALSE(group("stand").valid());
+  EXPECT_FALSE(J::ClusterInstance::find("stand rig").valid());
 }
 
 }  // namespace
