@@ -35,7 +35,7 @@ constexpr char kRig[] = "J Data/hall/plinth/rig/frame";
 constexpr char kWheel[] = "0, name:wheel, markup: front, rear";
 
 QLineEdit& nameEdit(QDialog& dialog, const char* widget) {
-  return *dialog.findChild<JEditor::NamePR*>(widget)->findChild<QLineEdit*>(QStringLiteral("edtName_"));
+  return *dialog.findChild<NamePR*>(widget)->findChild<QLineEdit*>(QStringLiteral("edtName_"));
 }
 
 QStringList entries(const QMenu& menu) {
@@ -226,7 +226,7 @@ TEST_F(ClusterObjects, APickMakesAGroupThenAClusterInstanceOfTheChosenClusterAsO
     for (int index = 0; types && index < types->count(); ++index) offered.append(types->itemText(index));
     nameEdit(form, "groupName_").setText("stand");
     nameEdit(form, "instName_").setText("stand rig");
-    QComboBox& clusters = *form.findChild<JEditor::ClassCombo*>(QStringLiteral("comboGeom_"))->findChild<QComboBox*>(
+    QComboBox& clusters = *form.findChild<ClassCombo*>(QStringLiteral("comboGeom_"))->findChild<QComboBox*>(
         QStringLiteral("combo_"));
     const int frame = clusters.findText("frame");
     clusters.setCurrentIndex(frame);
@@ -245,6 +245,19 @@ TEST_F(ClusterObjects, APickMakesAGroupThenAClusterInstanceOfTheChosenClusterAsO
   history().undo();
   EXPECT_FALSE(group("stand").valid());
   EXPECT_FALSE(J::ClusterInstance::find("stand rig").valid());
+}
+
+TEST_F(ClusterObjects, ADesignNameTheDataShellStatesAndTheStoredMarkupsShowAfterAReopen) {
+  tool()->markChanged(ClusterFixture::rig());
+  ASSERT_TRUE(files().saveAll());
+  bool closed = true;
+  files().closeOpenFiles(&closed);
+  ASSERT_TRUE(closed);
+  const JkitTesting::CommandOutcome let =
+      runJds(folder_.path(), "rw sample.j -c 'let JtCluster$frame _Tools_ClusterIdx_2 axle'");
+  ASSERT_EQ(let.status, 0) << let.output;
+  openProject(path("level.jep"));
+  EXPECT_EQ(childTexts(row(kRig)), (QStringList{kWheel, "2, name:axle"}));
 }
 
 }  // namespace
