@@ -5,32 +5,38 @@
 // with the visualisee kinds for as long as the library is loaded. The scene tools' objects follow them.
 #include "camera/camera_builder.h"
 #include "camera/camera_vis.h"
+#include "cluster/cluster_builder.h"
+#include "cluster/cluster_vis.h"
+#include "cluster/cluster_visualiser_makers.h"
+#include "cluster_instance/cluster_instance_builder.h"
 #include "control/controller_impl.h"
 #include "create/obj_create_pref.h"
 #include "environment/env_builder.h"
 #include "group/group_builder.h"
 #include "group/group_vis.h"
 #include "group/group_visualiser.h"
-#include "instance/instance_builder.h"
 #include "instance/inst_vis.h"
+#include "instance/instance_builder.h"
+#include "j_file_handler_impl.h"
 #include "jdata_impl.h"
 #include "jdata_root_builder.h"
-#include "j_file_handler_impl.h"
-#include "log_category.h"
 #include "jemanager/plugin_tool.h"
 #include "light/light_builder.h"
 #include "light/light_vis.h"
+#include "log_category.h"
+#include "portal_instance/portal_instance_builder.h"
 #include "region/region_builder.h"
 #include "region/region_vis.h"
+#include "sound/sound_builder.h"
+#include "sound/sound_vis.h"
+#include "sound_instance/sound_instance_builder.h"
+#include "transition_instance/transition_instance_builder.h"
 #include "unknown_builder.h"
 #include "vis/scene_scale_pref.h"
 #include "vis/vis_manager_impl.h"
 #include "zone/zone_builder.h"
 #include "zone/zone_vis.h"
 #include "zone/zone_visualiser_maker.h"
-#include "sound/sound_builder.h"
-#include "sound/sound_vis.h"
-#include "sound_instance/sound_instance_builder.h"
 
 namespace JEditor {
 
@@ -74,6 +80,14 @@ EnvBuilder theEnvBuilder;
 SoundInstanceBuilder theSoundInstanceBuilder;
 SoundBuilder theSoundBuilder;
 SoundVis theSoundVis;
+// Cluster instances, clusters and the marks of their transforms.
+ClusterInstanceBuilder theClusterInstanceBuilder;
+ClusterBuilder theClusterBuilder;
+ClusterVis theClusterVis;
+ClusterVisualiserMakers theClusterVisualiserMakers;
+// Transition and portal instances, shown and edited only.
+TransitionInstanceBuilder theTransitionInstanceBuilder;
+PortalInstanceBuilder thePortalInstanceBuilder;
 
 }  // namespace
 
@@ -108,5 +122,10 @@ EnvBuilder& EnvBuilder::instance() { return theEnvBuilder; }
 SoundInstanceBuilder& SoundInstanceBuilder::instance() { return theSoundInstanceBuilder; }
 SoundBuilder& SoundBuilder::instance() { return theSoundBuilder; }
 SoundVis* soundVis() { return &theSoundVis; }
+ClusterInstanceBuilder& ClusterInstanceBuilder::instance() { return theClusterInstanceBuilder; }
+ClusterBuilder& ClusterBuilder::instance() { return theClusterBuilder; }
+ClusterVis* clusterVis() { return &theClusterVis; }
+TransitionInstanceBuilder& TransitionInstanceBuilder::instance() { return theTransitionInstanceBuilder; }
+PortalInstanceBuilder& PortalInstanceBuilder::instance() { return thePortalInstanceBuilder; }
 
 }  // namespace JEditor

@@ -335,7 +335,7 @@ TEST_F(GroupObjects, TheRowsMenuFollowsTheGroupsStateInOrder) {
                              "Duplicate",
                              "Relocate",
                              "Create Instance",
-                             "Create Camera",
+                             "Create Camera", "Create ClusterInstance",
                              "Create instance of Light",
                              "Create Group",
                              "Create instance of Region", "Create instance of Sound",

@@ -45,6 +45,14 @@ QLineEdit& nameEdit(QDialog& dialog, const char* widget) {
   return *dialog.findChild<NamePR*>(widget)->findChild<QLineEdit*>(QStringLiteral("edtName_"));
 }
 
+QComboBox& geomEntries(QDialog& dialog) {
+  return *dialog.findChild<ClassCombo*>(QStringLiteral("comboGeom_"))->findChild<QComboBox*>(
+      QStringLiteral("combo_"));
+}
+
+// The geometry classes offered, by label: clusters come before meshes.
+QComboBox& geomTypes(QDialog& dialog) { return *dialog.findChild<QComboBox*>(QStringLiteral("comboGeomType_")); }
+
 void choose(QComboBox& combo, const QString& text) {
   const int index = combo.findText(text);
   combo.setCurrentIndex(index);
@@ -272,11 +280,12 @@ TEST_F(InstanceObjects, ADuplicateGoesIntoTheSourcesGroupWithItsFlags) {
   QStringList offeredNames;
   for (unsigned int index = 0; index < offered.count(); ++index) offeredNames.append(offered[index]->name());
   offeredNames.sort();
-  EXPECT_EQ(offeredNames, (QStringList{"JtLight", "JtMesh", "JtRegion"}))
+  EXPECT_EQ(offeredNames, (QStringList{"JtCluster", "JtLight", "JtMesh", "JtRegion"}))
       << "the geometry builders that show in plain instances";
 
   prompter_->answerForm([](QDialog& form) {
     nameEdit(form, "namePR_").setText("crate3");
+    choose(geomTypes(form), "Mesh");
     choose(geomEntries(form), "CRATE");
     form.accept();
     return int(QDialog::Accepted);
@@ -334,6 +343,7 @@ TEST_F(InstanceObjects, APickMakesAGroupThenItsInstanceAsOneUndoStep) {
   prompter_->answerForm([](QDialog& form) {
     nameEdit(form, "groupName_").setText("stand");
     nameEdit(form, "instName_").setText("stand box");
+    choose(geomTypes(form), "Mesh");
     choose(geomEntries(form), "CRATE");
     form.accept();
     return int(QDialog::Accepted);

@@ -17,6 +17,8 @@
 #include "jserver/region.h"
 #include "jserver/sound.h"
 #include "jserver/sound_instance.h"
+#include "jserver/cluster_instance.h"
+#include "jserver/portal.h"
 #include "scene_tree_support.h"
 
 namespace JDataTest {
@@ -49,6 +51,18 @@ QStringList mixinsOf(JEditor::JObjectItemBuilder* builder) {
   return found;
 }
 
+// A cluster and a cluster instance of it in the sample's plinth, made on first use.
+J::Cluster sampleCluster() {
+  const J::Cluster found = J::Cluster::find("frame");
+  return found.valid() ? found : J::Cluster::create("frame", J::Group::find("plinth").database());
+}
+
+J::ClusterInstance sampleClusterInstance() {
+  const J::ClusterInstance found = J::ClusterInstance::find("rig");
+  const J::Group plinth = J::Group::find("plinth");
+  return found.valid() ? found : J::ClusterInstance::create("rig", sampleCluster(), plinth, plinth.database());
+}
+
 const BuilderRow kRows[] = {
     {"JtMover", "Group", "Groups", false, &J::Group::classType,
      {"Properties", "CreateObject", "MaxScript", "CreateAtPickPoint"}, "Group", "GroupPropDlg",
@@ -77,6 +91,13 @@ const BuilderRow kRows[] = {
      {"Properties", "CreateObject"}, "SoundInstance", "SoundInstancePropDlg",
      [] { return J::Object(J::SoundInstance::create("row sound instance", J::Sound::create("row instance sound"),
                                                     J::Group::find("plinth"))); }},
+    {"JtCluster", "Cluster", "Clusters", true, &J::Cluster::classType, {"Properties", "Geom"}, "Cluster",
+     "ClusterPropDlg", [] { return J::Object(sampleCluster()); }},
+    {"JtClusterInstance", "ClusterInstance", "ClusterInstances", false, &J::ClusterInstance::classType,
+     {"Properties", "CreateObject", "CreateAtPickPoint"}, "ClusterInstance", "ClusterInstancePropDlg",
+     [] { return J::Object(sampleClusterInstance()); }},
+    {"JtPortalInstance", "PortalInstance", "PortalInstances", false, &J::PortalInstance::classType, {"Properties"},
+     "PortalInstance", "PortalInstancePropDlg", [] { return J::Object(J::PortalInstance::find("hall door")); }},
 };
 
 using ObjectBuilders = SceneTree;

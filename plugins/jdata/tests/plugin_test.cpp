@@ -36,8 +36,9 @@ TEST_F(JDataPlugin, LoadsAndFilesItsToolRootHandlerAndFallbackBuilder) {
   EXPECT_EQ(namesOf(JEditor::TypeKey::kRootItem), QStringList{"vesk/core/jdata"});
   EXPECT_EQ(namesOf(JEditor::TypeKey::kFileHandler), QStringList{"vesk/core/jdata"});
   EXPECT_EQ(namesOf(JEditor::TypeKey::kObjectItem),
-            (QStringList{"JtBody", "JtCameraInstance", "JtCell", "JtEnvironment", "JtLight", "JtMover", "JtRegion",
-                         "JtSound", "JtSoundInstance", "Unknown"}));
+            (QStringList{"JtBody", "JtCameraInstance", "JtCell", "JtCluster", "JtClusterInstance", "JtEnvironment",
+                         "JtLight", "JtMover", "JtPortalInstance", "JtRegion", "JtSound", "JtSoundInstance",
+                         "JtTransitionInstance", "Unknown"}));
 
   ASSERT_NE(JEditor::getJData(), nullptr);
   EXPECT_EQ(JEditor::getJData(), tool());

@@ -60,7 +60,7 @@ TEST_F(SceneTreeRows, TheSampleShowsItsZonesTheirGroupsAndInstancesAndTheAssets)
   EXPECT_EQ(childTexts(row("J Data/hall/doorway")), QStringList{"hall door"});
   EXPECT_EQ(childTexts(row("J Data/hall/plinth")), QStringList{"crate"});
   EXPECT_EQ(childTexts(row("J Data/Reusable assets")),
-            (QStringList{"Environments", "Lights", "Meshes", "Regions", "Sounds", "Texture warehouse"}));
+            (QStringList{"Clusters", "Environments", "Lights", "Meshes", "Regions", "Sounds", "Texture warehouse"}));
   EXPECT_EQ(childTexts(row("J Data/Reusable assets/Meshes")), QStringList{"CRATE"});
 
   struct Case {
@@ -71,7 +71,7 @@ TEST_F(SceneTreeRows, TheSampleShowsItsZonesTheirGroupsAndInstancesAndTheAssets)
                                             {"J Data/hall/plinth", "Group"},
                                             {"J Data/hall/plinth/crate", "Instance"},
                                             {"J Data/hall/viewpoint/camera", "Camera"},
-                                            {"J Data/hall/doorway/hall door", "Unknown"}}) {
+                                            {"J Data/hall/doorway/hall door", "PortalInstance"}}) {
     ASSERT_NE(row(test.path), nullptr) << test.path;
     EXPECT_EQ(row(test.path)->text(1), test.type) << test.path;
   }

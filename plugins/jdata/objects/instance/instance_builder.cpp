@@ -1,19 +1,17 @@
 #include "instance/instance_builder.h"
 
 #include "common/class_icon.h"
+#include "instance/instance_creation.h"
 #include "instance/instance_data.h"
 #include "instance/instance_item.h"
 #include "instance/instance_visualiser.h"
 #include "jejwidgets/busy_mark.h"
-#include "jejwidgets/group_pre_requisites.h"
 #include "jejwidgets/j_props_dlg.h"
 #include "jejwidgets/jdata.h"
 #include "jejwidgets/lookups.h"
 #include "jejwidgets/object_pre_requisites.h"
-#include "jemanager/history_manager.h"
 #include "jemanager/manager.h"
 #include "jemanager/plugin_tool.h"
-#include "jserver/zone.h"
 
 namespace JEditor {
 
@@ -45,11 +43,8 @@ const char* const kInstanceXpm[] = {
 
 ClassIcon theInstanceIcon(kInstanceXpm);
 
-// One undo step for what the caller makes while it lives.
-Utils::Ref<HistoryContext> oneStep(const char* text) {
-  Manager* manager = Manager::instance();
-  const Utils::Ref<HistoryManager> history = manager ? manager->historyManager() : Utils::Ref<HistoryManager>();
-  return history ? history->createContext(text, text) : Utils::Ref<HistoryContext>();
+J::Instance makeInstance(const char* name, const J::Geom& geom, const J::Group& group, const J::Database& database) {
+  return J::Instance::create(name, geom, group, database);
 }
 
 }  // namespace
@@ -122,49 +117,13 @@ Utils::Vector<JObjectItemBuilder*> InstanceBuilder::allowedGeomBuilders(unsigned
 }
 
 J::Object InstanceBuilder::createInstanceInGroup(const J::Group& group, unsigned int geomClassType) {
-  QString name;
-  J::Geom geom;
-  J::Database database;
-  if (!GetInstancePreRequisites(this, allowedGeomBuilders(geomClassType), group, name, geom, database)) {
-    return J::Object();
-  }
-  J::Instance made;
-  {
-    BusyMark busy;
-    made = J::Instance::create(name.toUtf8().constData(), geom, group, database);
-  }
-  if (!made.valid()) return J::Object();
-  if (JData* tool = getJData()) tool->onObjectChanged(made.group());
-  return made;
+  return JEditor::createInstanceInGroup(this, allowedGeomBuilders(geomClassType), group, &makeInstance);
 }
 
 J::Object InstanceBuilder::createGroupAndInstance(const J::RayInfo& pick, const J::Group& group,
                                                   unsigned int geomClassType) {
-  Maths::Vec3<float> position;
-  QString groupName;
-  QString instanceName;
-  J::Geom geom;
-  J::Database database;
-  J::Zone zone;
-  if (!GetGroupInstPreRequisites(this, allowedGeomBuilders(geomClassType), pick, group, position, groupName,
-                                 instanceName, geom, database, zone)) {
-    return J::Object();
-  }
-  JData* tool = getJData();
-  const J::Group root = tool ? tool->creationRoot(zone) : J::Group();
-  if (!root.valid()) return J::Object();
-  J::Group placed = J::Group::create(groupName.toUtf8().constData(), root, database);
-  if (!placed.valid()) return J::Object();
-  placed.setPosition(position, placed.zone().root());
-  const J::Instance made = J::Instance::create(instanceName.toUtf8().constData(), geom, placed, database);
-  if (!made.valid()) {
-    placed.destroy();
-    return J::Object();
-  }
-  const Utils::Ref<HistoryContext> step = oneStep("Create Instance");
-  tool->objectCreated(placed, true);
-  tool->objectCreated(made, true);
-  return made;
+  return JEditor::createGroupAndInstance(this, allowedGeomBuilders(geomClassType), pick, group, &makeInstance,
+                                         "Create Instance");
 }
 
 }  // namespace JEditor

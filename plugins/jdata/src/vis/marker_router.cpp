@@ -1,6 +1,7 @@
 #include "vis/marker_router.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 #include <utility>
 
@@ -16,33 +17,36 @@ constexpr std::uint32_t kMarkerButtons = kLeftButton | kMiddleButton;
 }  // namespace
 
 // The records by the hash of their object, which holds while it lives, moved or not, and the hashes each
-// visualiser's records are under. A record whose object was destroyed unannounced matches no object.
+// visualiser's records are under. An object may be registered by several visualisers, one record each: one
+// that lets go leaves the others' records, and the events go to the one registered last. A record whose
+// object was destroyed unannounced matches no object.
 class MarkerRouter::Records {
  public:
   Visualiser* visualiser(const J::Object& object) const {
-    const auto found = find(object);
-    return found == byObject_.end() ? nullptr : found->second.visualiser.data();
+    const Record* latest = nullptr;
+    if (!object.valid()) return nullptr;
+    const auto [first, last] = byObject_.equal_range(object.hash());
+    for (auto at = first; at != last; ++at) {
+      const Record& record = at->second;
+      if (record.object == object && record.visualiser && (!latest || record.serial > latest->serial)) {
+        latest = &record;
+      }
+    }
+    return latest ? latest->visualiser.data() : nullptr;
   }
 
   void record(const J::Object& object, Visualiser* visualiser) {
-    const auto found = find(object);
-    if (found == byObject_.end()) {
-      byObject_.emplace(object.hash(), Record{object, visualiser});
-      hashesOf_.emplace(visualiser, object.hash());
-      return;
-    }
-    unlink(found->second.visualiser.data(), found->first);
-    found->second.visualiser = visualiser;
-    hashesOf_.emplace(visualiser, found->first);
+    if (find(object, visualiser) != byObject_.end()) return;
+    byObject_.emplace(object.hash(), Record{object, visualiser, ++serial_});
+    hashesOf_.emplace(visualiser, object.hash());
   }
 
+  // With no visualiser, every record of the object goes.
   bool erase(const J::Object& object, Visualiser* visualiser) {
-    const auto found = find(object);
-    if (found == byObject_.end()) return false;
-    if (visualiser && found->second.visualiser != visualiser) return false;
-    unlink(found->second.visualiser.data(), found->first);
-    byObject_.erase(found);
-    return true;
+    if (visualiser) return eraseOne(object, visualiser);
+    bool erased = false;
+    while (eraseOne(object, nullptr)) erased = true;
+    return erased;
   }
 
   void forget(Visualiser* visualiser) {
@@ -60,19 +64,27 @@ class MarkerRouter::Records {
   struct Record {
     J::Object object;
     QPointer<Visualiser> visualiser;
+    // The order of registration.
+    std::uint64_t serial;
   };
   using ByObject = std::unordered_multimap<std::size_t, Record>;
 
-  ByObject::const_iterator find(const J::Object& object) const { return findIn(byObject_, object); }
-  ByObject::iterator find(const J::Object& object) { return findIn(byObject_, object); }
+  // The record of the object and visualiser; with no visualiser, any record of the object.
+  ByObject::iterator find(const J::Object& object, const Visualiser* visualiser) {
+    if (!object.valid()) return byObject_.end();
+    const auto [first, last] = byObject_.equal_range(object.hash());
+    const auto found = std::find_if(first, last, [&object, visualiser](const auto& record) {
+      return record.second.object == object && (!visualiser || record.second.visualiser == visualiser);
+    });
+    return found == last ? byObject_.end() : found;
+  }
 
-  template <class Map>
-  static auto findIn(Map& records, const J::Object& object) -> decltype(records.begin()) {
-    if (!object.valid()) return records.end();
-    const auto [first, last] = records.equal_range(object.hash());
-    const auto found =
-        std::find_if(first, last, [&object](const auto& record) { return record.second.object == object; });
-    return found == last ? records.end() : found;
+  bool eraseOne(const J::Object& object, const Visualiser* visualiser) {
+    const auto found = find(object, visualiser);
+    if (found == byObject_.end()) return false;
+    unlink(found->second.visualiser.data(), found->first);
+    byObject_.erase(found);
+    return true;
   }
 
   void eraseRecordsOf(Visualiser* visualiser, std::size_t hash) {
@@ -89,6 +101,7 @@ class MarkerRouter::Records {
 
   ByObject byObject_;
   std::unordered_multimap<const Visualiser*, std::size_t> hashesOf_;
+  std::uint64_t serial_ = 0;
 };
 
 MarkerRouter::MarkerRouter() : records_(std::make_unique<Records>()) {}

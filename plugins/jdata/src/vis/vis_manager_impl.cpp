@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cluster/cluster_vis.h"
 #include "jemanager/je_event.h"
 #include "jemanager/event_listener.h"
 #include "jemanager/file_manager.h"
@@ -50,6 +51,15 @@ bool standsFor(const Entry& entry, const Visualisee& visualisee) {
 
 bool shownGroup(const J::Group& group) { return group.valid() && group.isPersistent(); }
 
+bool clusteredGeom(const Visualisee& visualisee) { return visualisee.typeName() == QLatin1String("ClusteredGeom"); }
+
+// A clustered geometry's own marks are drawn only while the cluster preferences show them; its entry stays
+// meanwhile, without a visualiser.
+Utils::Ref<Visualiser> visualiserFor(Visualisee& visualisee, VisType type) {
+  if (clusteredGeom(visualisee) && !clusterVis()->showGeoms()) return Utils::Ref<Visualiser>();
+  return visualisee.createVisualiser(type);
+}
+
 }  // namespace
 
 // The screen's pointer listener: each event is picked through the camera layer it came from.
@@ -87,7 +97,7 @@ class VisManagerImpl::Impl : public ScreenListener {
   // Swaps the entry's visualiser for a new one of the type; the old one gets no more events.
   void remake(Entry& entry, VisType type) {
     router.forget(entry.visualiser.get());
-    entry.visualiser = entry.visualisee->createVisualiser(type);
+    entry.visualiser = visualiserFor(*entry.visualisee, type);
   }
 
   void drop(Entries::iterator at) {
@@ -145,6 +155,7 @@ Utils::Ref<Tool> VisManagerImpl::create(ToolInfo& info) { return Utils::Ref<Tool
 
 VisManagerImpl::VisManagerImpl(ToolInfo& info) : info_(info), impl_(std::make_unique<Impl>()) {
   connect(&SceneScalePref::instance(), &SceneScalePref::scaleChanged, this, &VisManager::changedScale);
+  connect(clusterVis(), &ClusterVis::showGeomsChanged, this, &VisManagerImpl::onShowGeomsChanged);
 }
 
 // The visualisers go first, while the manager they may still call is whole.
@@ -210,6 +221,12 @@ void VisManagerImpl::markGroupContents(bool mark, VisType type, const J::Group& 
   }
 }
 
+void VisManagerImpl::onShowGeomsChanged(bool /*on*/) {
+  for (Entry& entry : impl_->entries) {
+    if (!isStale(entry) && clusteredGeom(*entry.visualisee)) impl_->remake(entry, entry.active ? kActive : 0);
+  }
+}
+
 void VisManagerImpl::visualise(bool mark, VisType type, Visualisee* visualisee) {
   if (!visualisee) return;
   const Utils::Ref<Visualisee> key(visualisee);
@@ -219,7 +236,7 @@ void VisManagerImpl::visualise(bool mark, VisType type, Visualisee* visualisee) 
     if (found == impl_->entries.end()) {
       Entry& made = impl_->add(key);
       (active ? made.active : made.ordinary) = true;
-      made.visualiser = key->createVisualiser(active ? kActive : 0);
+      made.visualiser = visualiserFor(*key, active ? kActive : 0);
       return;
     }
     Entry& entry = *found;

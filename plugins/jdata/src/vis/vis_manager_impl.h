@@ -58,6 +58,8 @@ class VisManagerImpl : public VisManager {
   void markGroupContents(bool mark, VisType type, const J::Group& group, bool instances, bool geometries);
   void onObjectLifetime(const J::Object& object, bool created);
   void onFileOpStarted(FileOperation operation, FileItem* item);
+  // The clustered geometries' own marks come and go with the cluster preferences' switch.
+  void onShowGeomsChanged(bool on);
 
   ToolInfo& info_;
   std::unique_ptr<Impl> impl_;
