@@ -179,7 +179,7 @@ TEST_F(ClusterMarks, AMarkerChangeSwapsTheSharedCubesOnceAndABoxColourOnlyTheBox
   EXPECT_NEAR(marker(0)->marker().box().max.x, 0.0075f * 3.0f, kBoxSlack) << "f(5) = 3";
 
   before = marker(0)->marker();
-  prefs().setCvcColor(JEditor::kNormalBox, Maths::Color4b(0xFF0000FFu));
+  prefs().setCvcColor(JEditor::kNormalGeomBox, Maths::Color4b(0xFF0000FFu));
   EXPECT_FALSE(cage.valid()) << "the box made again";
   EXPECT_TRUE(drawnOn(0, box("CRATE", 0)->box()));
   EXPECT_EQ(marker(0)->marker(), before) << "the marker stays";

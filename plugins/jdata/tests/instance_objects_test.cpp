@@ -45,14 +45,6 @@ QLineEdit& nameEdit(QDialog& dialog, const char* widget) {
   return *dialog.findChild<NamePR*>(widget)->findChild<QLineEdit*>(QStringLiteral("edtName_"));
 }
 
-QComboBox& geomEntries(QDialog& dialog) {
-  return *dialog.findChild<ClassCombo*>(QStringLiteral("comboGeom_"))->findChild<QComboBox*>(
-      QStringLiteral("combo_"));
-}
-
-// The geometry classes offered, by label: clusters come before meshes.
-QComboBox& geomTypes(QDialog& dialog) { return *dialog.findChild<QComboBox*>(QStringLiteral("comboGeomType_")); }
-
 void choose(QComboBox& combo, const QString& text) {
   const int index = combo.findText(text);
   combo.setCurrentIndex(index);
@@ -285,7 +277,6 @@ TEST_F(InstanceObjects, ADuplicateGoesIntoTheSourcesGroupWithItsFlags) {
 
   prompter_->answerForm([](QDialog& form) {
     nameEdit(form, "namePR_").setText("crate3");
-    choose(geomTypes(form), "Mesh");
     choose(geomEntries(form), "CRATE");
     form.accept();
     return int(QDialog::Accepted);
@@ -343,7 +334,6 @@ TEST_F(InstanceObjects, APickMakesAGroupThenItsInstanceAsOneUndoStep) {
   prompter_->answerForm([](QDialog& form) {
     nameEdit(form, "groupName_").setText("stand");
     nameEdit(form, "instName_").setText("stand box");
-    choose(geomTypes(form), "Mesh");
     choose(geomEntries(form), "CRATE");
     form.accept();
     return int(QDialog::Accepted);

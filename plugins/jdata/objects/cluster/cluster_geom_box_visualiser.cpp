@@ -34,7 +34,7 @@ void ClusterGeomBoxVisualiser::build() {
     box_ = J::Mesh::create(nullptr, J::Database::transient());
     if (!box_.valid()) return;
     box_.setIntersectable(false);
-    const Maths::Color4b colour = prefs->colour(kind() == 1 ? kActiveBox : kNormalBox);
+    const Maths::Color4b colour = prefs->colour(kind() == 1 ? kActiveGeomBox : kNormalGeomBox);
     VisHelpers::addCage(box_, geom_.box(), prefs->boxWidth(), VisHelpers::uniformShader(colour));
   }
   addGeom(box_);

@@ -12,7 +12,7 @@
 namespace JEditor {
 
 // The colours: the transform marker of a user mark and of the active object, then the geometry box's two.
-enum ClusterVisColor : int { kNormalMarker = 0, kActiveMarker = 1, kNormalBox = 2, kActiveBox = 3 };
+enum ClusterVisColor : int { kNormalMarker = 0, kActiveMarker = 1, kNormalGeomBox = 2, kActiveGeomBox = 3 };
 
 class ClusterVis : public VisPrefs {
   Q_OBJECT
