@@ -14,6 +14,8 @@
 #include "jdata_root_builder.h"
 #include "j_file_handler_impl.h"
 #include "log_category.h"
+#include "portal/portal_builder.h"
+#include "portal/portal_vis.h"
 #include "jemanager/plugin_tool.h"
 #include "unknown_builder.h"
 #include "vis/scene_scale_pref.h"
@@ -50,6 +52,8 @@ ZoneVis theZoneVis;
 ZoneVisualiserMaker theZoneVisualiserMaker;
 InstanceBuilder theInstanceBuilder;
 InstVis theInstVis;
+PortalBuilder thePortalBuilder;
+PortalVis thePortalVis;
 
 }  // namespace
 
@@ -73,5 +77,8 @@ ZoneVis* zoneVis() { return &theZoneVis; }
 
 InstanceBuilder& InstanceBuilder::instance() { return theInstanceBuilder; }
 InstVis* instVis() { return &theInstVis; }
+
+PortalBuilder* PortalBuilder::instance() { return &thePortalBuilder; }
+PortalVis* portalVis() { return &thePortalVis; }
 
 }  // namespace JEditor
