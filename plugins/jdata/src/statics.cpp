@@ -14,9 +14,12 @@
 #include "jdata_root_builder.h"
 #include "j_file_handler_impl.h"
 #include "log_category.h"
+#include "lod_holder/lod_holder_builder.h"
 #include "portal/portal_builder.h"
 #include "portal/portal_vis.h"
 #include "jemanager/plugin_tool.h"
+#include "skin/skin_builder.h"
+#include "transition/transition_builder.h"
 #include "unknown_builder.h"
 #include "vis/scene_scale_pref.h"
 #include "vis/vis_manager_impl.h"
@@ -54,6 +57,9 @@ InstanceBuilder theInstanceBuilder;
 InstVis theInstVis;
 PortalBuilder thePortalBuilder;
 PortalVis thePortalVis;
+TransitionBuilder theTransitionBuilder;
+SkinBuilder theSkinBuilder;
+LodHolderBuilder theLodHolderBuilder;
 
 }  // namespace
 
@@ -80,5 +86,9 @@ InstVis* instVis() { return &theInstVis; }
 
 PortalBuilder* PortalBuilder::instance() { return &thePortalBuilder; }
 PortalVis* portalVis() { return &thePortalVis; }
+
+TransitionBuilder* TransitionBuilder::instance() { return &theTransitionBuilder; }
+SkinBuilder* SkinBuilder::instance() { return &theSkinBuilder; }
+LodHolderBuilder* LodHolderBuilder::instance() { return &theLodHolderBuilder; }
 
 }  // namespace JEditor

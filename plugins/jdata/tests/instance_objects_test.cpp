@@ -50,6 +50,8 @@ QComboBox& geomEntries(QDialog& dialog) {
       QStringLiteral("combo_"));
 }
 
+QComboBox& geomTypes(QDialog& dialog) { return *dialog.findChild<QComboBox*>(QStringLiteral("comboGeomType_")); }
+
 void choose(QComboBox& combo, const QString& text) {
   const int index = combo.findText(text);
   combo.setCurrentIndex(index);
@@ -267,11 +269,14 @@ TEST_F(InstanceObjects, ADuplicateGoesIntoTheSourcesGroupWithItsFlags) {
   EXPECT_TRUE(builder().canCreateUnder(J::Group::classType()));
   EXPECT_FALSE(builder().canCreateUnder(J::Zone::classType()));
   const Utils::Vector<JEditor::JObjectItemBuilder*> offered = builder().geomBuildersFor(J::Instance::classType());
-  ASSERT_EQ(offered.count(), 1u);
-  EXPECT_EQ(offered[0]->name(), "JtMesh") << "the one geometry builder that shows in plain instances";
+  QStringList offeredNames;
+  for (unsigned int index = 0; index < offered.count(); ++index) offeredNames.append(offered[index]->name());
+  offeredNames.sort();
+  EXPECT_EQ(offeredNames, (QStringList{"JtLodHolder", "JtMesh"})) << "the geometry builders of plain instances";
 
   prompter_->answerForm([](QDialog& form) {
     nameEdit(form, "namePR_").setText("crate3");
+    choose(geomTypes(form), "Mesh");
     choose(geomEntries(form), "CRATE");
     form.accept();
     return int(QDialog::Accepted);
@@ -329,6 +334,7 @@ TEST_F(InstanceObjects, APickMakesAGroupThenItsInstanceAsOneUndoStep) {
   prompter_->answerForm([](QDialog& form) {
     nameEdit(form, "groupName_").setText("stand");
     nameEdit(form, "instName_").setText("stand box");
+    choose(geomTypes(form), "Mesh");
     choose(geomEntries(form), "CRATE");
     form.accept();
     return int(QDialog::Accepted);

@@ -6,11 +6,13 @@
 
 #include <functional>
 
+#include "geometry_fixtures.h"
 #include "jejwidgets/j_object_data.h"
 #include "jejwidgets/j_object_item_builder.h"
 #include "jejwidgets/j_props_dlg.h"
 #include "jejwidgets/lookups.h"
 #include "jemanager/tree_item.h"
+#include "jserver/kinds.h"
 #include "scene_tree_support.h"
 
 namespace JDataTest {
@@ -43,10 +45,22 @@ QStringList mixinsOf(JEditor::JObjectItemBuilder* builder) {
   return found;
 }
 
+// The database the sample's objects are in, for the rows of classes the sample lacks.
+J::Database sample() { return J::Database::find(J::Group::find("plinth")); }
+
 const BuilderRow kRows[] = {
     {"JtMover", "Group", "Groups", false, &J::Group::classType,
      {"Properties", "CreateObject", "MaxScript", "CreateAtPickPoint"}, "Group", "GroupPropDlg",
      [] { return J::Object(J::Group::find("plinth")); }},
+    {"JtPortal", "Portal", "Portals", true, &J::Portal::classType, {"Properties", "Geom"}, "Portal", "PortalPropDlg",
+     [] { return J::Object(J::Portal::find("door")); }},
+    {"JtTransition", "Transition", "Transitions", true, &J::Transition::classType, {"Properties", "Geom"},
+     "Transition", "TransitionPropDlg",
+     [] { return J::Object(transitionOfOneMesh(sample(), "row transition", "row transition level", 1)); }},
+    {"JtSkin", "Skin", "Skins", true, &J::Skin::classType, {"Properties", "Geom"}, "Skin", "SkinPropDlg",
+     [] { return J::Object(skinOfShaders(sample(), "row skin", {})); }},
+    {"JtLodHolder", "LodHolder", "LodHolders", true, &J::LodHolder::classType, {"Properties", "Geom"}, "LodHolder",
+     "LodPropDlg", [] { return J::Object(J::LodHolder::create("row holder", sample())); }},
 };
 
 using ObjectBuilders = SceneTree;

@@ -8,9 +8,9 @@ namespace JEditor {
 namespace {
 
 const char* const kColourKeys[PortalVis::kColourCount] = {"PVCNormalPanel", "PVCActivePanel", "PVCNormalNorm",
-                                                           "PVCActiveNorm"};
+                                                          "PVCActiveNorm"};
 const char* const kColourTexts[PortalVis::kColourCount] = {"Inactive Polygon", "Active Polygon", "Inactive Normal",
-                                                            "Active Normal"};
+                                                           "Active Normal"};
 
 bool validIndex(int index) { return index >= 0 && index < PortalVis::kColourCount; }
 

@@ -20,8 +20,7 @@ class PortalVis : public VisPrefs {
   static constexpr float kNormThicknessBase = 0.006f;
   static constexpr float kNormSizeBase = 0.125f;
   // Translucent navy and blue polygons, a translucent teal and an opaque yellow rod.
-  static constexpr unsigned int kDefaultColours[kColourCount] = {0x80000080u, 0xC00000FFu, 0x80008080u,
-                                                                 0xFFFFFF00u};
+  static constexpr unsigned int kDefaultColours[kColourCount] = {0x80000080u, 0xC00000FFu, 0x80008080u, 0xFFFFFF00u};
 
   PortalVis();
 
