@@ -2,9 +2,10 @@
 // children each builder lists (a transition's geometries in level order, a repeat twice; a skin's stored
 // shaders once each in the order of first use; a holder's stored levels), which instance classes each is
 // offered to, their rows and menus, snapshots that make, find and destroy nothing, and the holder's range and
-// transition time written only beyond the tolerance.
+// transition time written only beyond the tolerance; their rows in the tree with their children below.
 #include <QtGui/QAction>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QTreeWidgetItem>
 
 #include <functional>
 #include <vector>
@@ -99,6 +100,29 @@ TEST_F(GeometryHolders, EachBuilderListsTheChildrenOfItsFixture) {
     EXPECT_EQ(namesOf(builder(test.key).children(object)), test.children);
     EXPECT_TRUE(builder(test.key).children(crate_).count() == 0) << "nothing for another class";
   }
+}
+
+TEST_F(GeometryHolders, TheTreeShowsTheirChildrenBelowTheirRows) {
+  ASSERT_TRUE(transitionOfOneMesh(database_, "blend", "blend level", 2).valid());
+  ASSERT_TRUE(skinOfShaders(database_, "beast", {storedShader("fur"), storedShader("fur")}).valid());
+  J::LodHolder holder = J::LodHolder::create("house", database_);
+  ASSERT_EQ(holder.addLod(0, crate_), 0u);
+  const std::vector<std::pair<const char*, QStringList>> table = {
+      {"J Data/Reusable assets/Transitions/blend", {"blend level", "blend level"}},
+      {"J Data/Reusable assets/Skins/beast", {"fur"}},
+      {"J Data/Reusable assets/LodHolders/house", {"CRATE"}},
+  };
+  for (const auto& [path, children] : table) {
+    QTreeWidgetItem* shown = row(QString::fromUtf8(path));
+    ASSERT_NE(shown, nullptr) << path;
+    EXPECT_EQ(childTexts(shown), children) << path;
+  }
+  EXPECT_EQ(row("J Data/Reusable assets/LodHolders/house")->text(1), "LodHolder");
+  QTreeWidgetItem* blend = row("J Data/Reusable assets/Transitions/blend");
+  QTreeWidgetItem* first = blend->child(0);
+  tool()->onObjectLifetime(J::Object(), true);
+  EXPECT_EQ(childTexts(blend), (QStringList{"blend level", "blend level"})) << "the open rows filled again";
+  EXPECT_EQ(blend->child(0), first) << "a row that stays keeps its node";
 }
 
 TEST_F(GeometryHolders, EachIsOfferedToItsInstanceClassesOnly) {
