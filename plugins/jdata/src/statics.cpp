@@ -23,13 +23,18 @@
 #include "jemanager/plugin_tool.h"
 #include "light/light_builder.h"
 #include "light/light_vis.h"
+#include "lod_holder/lod_holder_builder.h"
 #include "log_category.h"
+#include "portal/portal_builder.h"
+#include "portal/portal_vis.h"
 #include "portal_instance/portal_instance_builder.h"
 #include "region/region_builder.h"
 #include "region/region_vis.h"
+#include "skin/skin_builder.h"
 #include "sound/sound_builder.h"
 #include "sound/sound_vis.h"
 #include "sound_instance/sound_instance_builder.h"
+#include "transition/transition_builder.h"
 #include "transition_instance/transition_instance_builder.h"
 #include "unknown_builder.h"
 #include "vis/scene_scale_pref.h"
@@ -88,6 +93,12 @@ ClusterVisualiserMakers theClusterVisualiserMakers;
 // Transition and portal instances, shown and edited only.
 TransitionInstanceBuilder theTransitionInstanceBuilder;
 PortalInstanceBuilder thePortalInstanceBuilder;
+// Portals, transitions, skins and level-of-detail holders.
+PortalBuilder thePortalBuilder;
+PortalVis thePortalVis;
+TransitionBuilder theTransitionBuilder;
+SkinBuilder theSkinBuilder;
+LodHolderBuilder theLodHolderBuilder;
 
 }  // namespace
 
@@ -127,5 +138,12 @@ ClusterBuilder& ClusterBuilder::instance() { return theClusterBuilder; }
 ClusterVis* clusterVis() { return &theClusterVis; }
 TransitionInstanceBuilder& TransitionInstanceBuilder::instance() { return theTransitionInstanceBuilder; }
 PortalInstanceBuilder& PortalInstanceBuilder::instance() { return thePortalInstanceBuilder; }
+// Portals, transitions, skins and level-of-detail holders.
+PortalBuilder* PortalBuilder::instance() { return &thePortalBuilder; }
+PortalVis* portalVis() { return &thePortalVis; }
+
+TransitionBuilder* TransitionBuilder::instance() { return &theTransitionBuilder; }
+SkinBuilder* SkinBuilder::instance() { return &theSkinBuilder; }
+LodHolderBuilder* LodHolderBuilder::instance() { return &theLodHolderBuilder; }
 
 }  // namespace JEditor

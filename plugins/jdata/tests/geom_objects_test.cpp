@@ -151,6 +151,7 @@ TEST_F(GeomObjects, EachGeometryClassIsShownByItsInstanceClassesOnly) {
   const unsigned int sound = J::SoundInstance::classType();
   const unsigned int portal = J::PortalInstance::classType();
   const unsigned int fx = J::FxInstance::classType();
+  const unsigned int transition = J::TransitionInstance::classType();
   const std::vector<std::pair<unsigned int, std::vector<unsigned int>>> table = {
       {J::Cluster::classType(), {cluster, instance}},
       {J::Sound::classType(), {sound}},
@@ -159,13 +160,14 @@ TEST_F(GeomObjects, EachGeometryClassIsShownByItsInstanceClassesOnly) {
       {J::Portal::classType(), {portal}},
       {J::Mesh::classType(), {instance}},
       {J::LodHolder::classType(), {instance}},
+      {J::Transition::classType(), {transition}},
       {J::Light::classType(), {instance}},
       {J::IntersectionMesh::classType(), {instance}},
       {J::FxSourceCuboid::classType(), {fx, instance}},
       {J::Group::classType(), {}},
   };
   for (const auto& [geom, accepted] : table) {
-    for (unsigned int kind : {instance, cluster, sound, portal, fx, J::Camera::classType()}) {
+    for (unsigned int kind : {instance, cluster, sound, portal, fx, transition, J::Camera::classType()}) {
       const bool shows = std::find(accepted.begin(), accepted.end(), kind) != accepted.end();
       EXPECT_EQ(JEditor::instanceClassShows(geom, kind), shows) << "geometry " << geom << ", instance " << kind;
     }

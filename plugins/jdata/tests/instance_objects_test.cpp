@@ -272,7 +272,7 @@ TEST_F(InstanceObjects, ADuplicateGoesIntoTheSourcesGroupWithItsFlags) {
   QStringList offeredNames;
   for (unsigned int index = 0; index < offered.count(); ++index) offeredNames.append(offered[index]->name());
   offeredNames.sort();
-  EXPECT_EQ(offeredNames, (QStringList{"JtCluster", "JtLight", "JtMesh", "JtRegion"}))
+  EXPECT_EQ(offeredNames, (QStringList{"JtCluster", "JtLight", "JtLodHolder", "JtMesh", "JtRegion"}))
       << "the geometry builders that show in plain instances";
 
   prompter_->answerForm([](QDialog& form) {

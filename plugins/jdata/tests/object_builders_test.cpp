@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "geometry_fixtures.h"
 #include "jejwidgets/j_object_data.h"
 #include "jejwidgets/j_object_item_builder.h"
 #include "jejwidgets/j_props_dlg.h"
@@ -19,6 +20,7 @@
 #include "jserver/sound_instance.h"
 #include "jserver/cluster_instance.h"
 #include "jserver/portal.h"
+#include "jserver/kinds.h"
 #include "scene_tree_support.h"
 
 namespace JDataTest {
@@ -63,6 +65,9 @@ J::ClusterInstance sampleClusterInstance() {
   return found.valid() ? found : J::ClusterInstance::create("rig", sampleCluster(), plinth, plinth.database());
 }
 
+// The database the sample's objects are in, for the rows of classes the sample lacks.
+J::Database sample() { return J::Database::find(J::Group::find("plinth")); }
+
 const BuilderRow kRows[] = {
     {"JtMover", "Group", "Groups", false, &J::Group::classType,
      {"Properties", "CreateObject", "MaxScript", "CreateAtPickPoint"}, "Group", "GroupPropDlg",
@@ -98,6 +103,16 @@ const BuilderRow kRows[] = {
      [] { return J::Object(sampleClusterInstance()); }},
     {"JtPortalInstance", "PortalInstance", "PortalInstances", false, &J::PortalInstance::classType, {"Properties"},
      "PortalInstance", "PortalInstancePropDlg", [] { return J::Object(J::PortalInstance::find("hall door")); }},
+
+    {"JtPortal", "Portal", "Portals", true, &J::Portal::classType, {"Properties", "Geom"}, "Portal", "PortalPropDlg",
+     [] { return J::Object(J::Portal::find("door")); }},
+    {"JtTransition", "Transition", "Transitions", true, &J::Transition::classType, {"Properties", "Geom"},
+     "Transition", "TransitionPropDlg",
+     [] { return J::Object(transitionOfOneMesh(sample(), "row transition", "row transition level", 1)); }},
+    {"JtSkin", "Skin", "Skins", true, &J::Skin::classType, {"Properties", "Geom"}, "Skin", "SkinPropDlg",
+     [] { return J::Object(skinOfShaders(sample(), "row skin", {})); }},
+    {"JtLodHolder", "LodHolder", "LodHolders", true, &J::LodHolder::classType, {"Properties", "Geom"}, "LodHolder",
+     "LodPropDlg", [] { return J::Object(J::LodHolder::create("row holder", sample())); }},
 };
 
 using ObjectBuilders = SceneTree;

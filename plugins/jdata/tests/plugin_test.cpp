@@ -37,8 +37,8 @@ TEST_F(JDataPlugin, LoadsAndFilesItsToolRootHandlerAndFallbackBuilder) {
   EXPECT_EQ(namesOf(JEditor::TypeKey::kFileHandler), QStringList{"vesk/core/jdata"});
   EXPECT_EQ(namesOf(JEditor::TypeKey::kObjectItem),
             (QStringList{"JtBody", "JtCameraInstance", "JtCell", "JtCluster", "JtClusterInstance", "JtEnvironment",
-                         "JtLight", "JtMover", "JtPortalInstance", "JtRegion", "JtSound", "JtSoundInstance",
-                         "JtTransitionInstance", "Unknown"}));
+                         "JtLight", "JtLodHolder", "JtMover", "JtPortal", "JtPortalInstance", "JtRegion", "JtSkin",
+                         "JtSound", "JtSoundInstance", "JtTransition", "JtTransitionInstance", "Unknown"}));
 
   ASSERT_NE(JEditor::getJData(), nullptr);
   EXPECT_EQ(JEditor::getJData(), tool());

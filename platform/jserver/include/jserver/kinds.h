@@ -30,11 +30,11 @@
 #include "jserver/skin.h"
 #include "jserver/sound.h"
 #include "jserver/sound_instance.h"
+#include "jserver/transition.h"
 #include "jserver/zone.h"
 
 namespace J {
 
-J_KIND(Transition, Geom)
 J_KIND(TransitionInstance, Instance)
 
 }  // namespace J

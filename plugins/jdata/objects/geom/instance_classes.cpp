@@ -24,6 +24,7 @@ const std::vector<Shown>& table() {
       {J::Portal::classType(), {J::PortalInstance::classType()}},
       {J::Mesh::classType(), {J::Instance::classType()}},
       {J::LodHolder::classType(), {J::Instance::classType()}},
+      {J::Transition::classType(), {J::TransitionInstance::classType()}},
       {J::Light::classType(), {J::Instance::classType()}},
       {J::IntersectionMesh::classType(), {J::Instance::classType()}},
       {J::FxSourceCuboid::classType(), {J::FxInstance::classType(), J::Instance::classType()}},

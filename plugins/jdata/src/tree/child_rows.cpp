@@ -2,7 +2,7 @@
 
 #include <QtWidgets/QTreeWidgetItem>
 
-#include <unordered_set>
+#include <unordered_map>
 
 #include "jejwidgets/j_child_item_builder.h"
 #include "jejwidgets/j_object_item.h"
@@ -24,7 +24,8 @@ std::vector<TreeNode*> childrenOf(TreeNode& node) {
 struct ConceptHash {
   std::size_t operator()(const J::Concept& concept) const { return concept.hash(); }
 };
-using ConceptSet = std::unordered_set<J::Concept, ConceptHash>;
+// How many rows of each concept: a concept listed twice (a transition's geometry at two levels) has two.
+using ConceptCounts = std::unordered_map<J::Concept, unsigned int, ConceptHash>;
 
 JObjectItemBuilder* builderOfConcept(const J::Concept& concept) {
   const QString className = objConToClassCon(QString::fromUtf8(static_cast<const char*>(concept.name())));
@@ -51,16 +52,25 @@ std::vector<J::Concept> shownConcepts(const Utils::Vector<J::Concept>& concepts)
 }
 
 void showConcepts(TreeNode& node, const std::vector<J::Concept>& concepts) {
-  const ConceptSet wanted(concepts.begin(), concepts.end());
-  ConceptSet present;
+  ConceptCounts wanted;
+  for (const J::Concept& concept : concepts) ++wanted[concept];
+  ConceptCounts present;
   for (TreeNode* row : childrenOf(node)) {
     auto* item = dynamic_cast<JObjectItem*>(row->item().get());
     if (!item) continue;
     const J::Concept concept = item->concept();
-    if (!wanted.count(concept) || !present.insert(concept).second) removeRow(row);
+    const auto listed = wanted.find(concept);
+    unsigned int& shown = present[concept];
+    if (listed == wanted.end() || shown == listed->second) {
+      removeRow(row);
+      continue;
+    }
+    ++shown;
   }
   for (const J::Concept& concept : concepts) {
-    if (!present.insert(concept).second) continue;
+    unsigned int& shown = present[concept];
+    if (shown == wanted[concept]) continue;
+    ++shown;
     JObjectItemBuilder* builder = builderOfConcept(concept);
     const Utils::Ref<TreeItem> item = builder ? builder->createItem(concept) : Utils::Ref<TreeItem>();
     if (item) node.addChild(item);

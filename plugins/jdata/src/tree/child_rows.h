@@ -19,8 +19,9 @@ TreeNode* treeNodeOf(TreeItem& item);
 // The concepts of the objects that belong below a node: those whose object is valid and not internal.
 std::vector<J::Concept> shownConcepts(const Utils::Vector<J::Concept>& concepts);
 
-// Removes the object rows whose concept is not among `concepts` and adds a row for each concept not shown yet,
-// made by the builder of its class (the "Unknown" builder when the class has none). Other rows stay.
+// Removes the object rows whose concept is not among `concepts`, or beyond the times it is listed there, and
+// adds a row for each listing not shown yet, made by the builder of its class (the "Unknown" builder when the
+// class has none). Other rows stay.
 void showConcepts(TreeNode& node, const std::vector<J::Concept>& concepts);
 
 // Removes the child-builder rows that no new item is the same as, and adds the new items that no row is the

@@ -1,0 +1,58 @@
+#include "geometry_fixtures.h"
+
+#include <string>
+
+#include "jkstore/store_state.h"
+#include "jkworld/mesh.h"
+#include "jkworld/transition.h"
+#include "jserver/mesh.h"
+
+namespace JDataTest {
+
+namespace {
+
+// The volume the database is mounted on.
+JtVolume* volumeOf(const J::Database& database) {
+  const JtStoreState& store = JtStoreState::theStoreState();
+  const std::string wanted(static_cast<const char*>(database.name()));
+  for (unsigned int number = 1; number <= store.nVols(); ++number) {
+    JtVolume* volume = store.findVolume(number);
+    if (volume && wanted == static_cast<const char*>(volume->name())) return volume;
+  }
+  return nullptr;
+}
+
+template <class T>
+bool file(const JtProtector<T>& object, JtVolume* volume, const char* name) {
+  return JtStoreState::theStoreState().intern(object->JtStorableBase::self(), volume) && object->name(name);
+}
+
+}  // namespace
+
+J::Transition transitionOfOneMesh(const J::Database& database, const char* name, const char* levelName,
+                                  unsigned int levels) {
+  JtVolume* volume = volumeOf(database);
+  const JtProtector<JtMesh> level(new JtMesh);
+  const JtProtector<JtTransition> transition(new JtTransition);
+  if (!volume || !file(level, volume, levelName) || !file(transition, volume, name)) return J::Transition();
+  for (unsigned int index = 0; index < levels; ++index) {
+    transition->geom(index, JtOIDRef<JtGeom>(level->JtStorableBase::self()));
+  }
+  return J::Transition::find(name);
+}
+
+J::Skin skinOfShaders(const J::Database& database, const char* name, const std::vector<J::Shader>& shaders) {
+  J::Skin skin = J::Skin::create(name, database);
+  J::VertexIterator vertices = skin.vertices();
+  const unsigned int corners[3] = {vertices.add({0, 0, 0}), vertices.add({1, 0, 0}), vertices.add({0, 1, 0})};
+  J::WedgeIterator wedges = skin.wedges();
+  unsigned int placed[3];
+  for (int corner = 0; corner < 3; ++corner) {
+    placed[corner] = wedges.add(corners[corner], Maths::Color4b(0xFFFFFFFFu), {0, 0, 1}, {0, 0});
+  }
+  J::TriangleIterator triangles = skin.triangles();
+  for (const J::Shader& shader : shaders) triangles.add(placed[0], placed[1], placed[2], shader);
+  return skin;
+}
+
+}  // namespace JDataTest

@@ -1,0 +1,21 @@
+// Geometries the sample database lacks, made in it for the tests: a transition (which the run time's handles
+// cannot make, so it is filed through the world's own classes), a skin whose triangles use shaders, and a
+// level-of-detail holder.
+#pragma once
+
+#include <vector>
+
+#include "jserver/database.h"
+#include "jserver/kinds.h"
+#include "jserver/shader.h"
+
+namespace JDataTest {
+
+// A new transition of that name in the database whose levels are one new empty mesh, named `levelName`, at
+// each of `levels` levels; an invalid handle when it cannot be filed.
+J::Transition transitionOfOneMesh(const J::Database& database, const char* name, const char* levelName,
+                                  unsigned int levels);
+// A new skin of that name with one triangle for each shader, in order.
+J::Skin skinOfShaders(const J::Database& database, const char* name, const std::vector<J::Shader>& shaders);
+
+}  // namespace JDataTest
