@@ -5,6 +5,7 @@
 // with the visualisee kinds for as long as the library is loaded. The scene tools' objects follow them.
 #include "control/controller_impl.h"
 #include "create/obj_create_pref.h"
+#include "frame_texture/frame_texture_builder.h"
 #include "group/group_builder.h"
 #include "group/group_vis.h"
 #include "group/group_visualiser.h"
@@ -15,6 +16,7 @@
 #include "j_file_handler_impl.h"
 #include "log_category.h"
 #include "jemanager/plugin_tool.h"
+#include "shader/shader_builder.h"
 #include "unknown_builder.h"
 #include "vis/scene_scale_pref.h"
 #include "vis/vis_manager_impl.h"
@@ -50,6 +52,9 @@ ZoneVis theZoneVis;
 ZoneVisualiserMaker theZoneVisualiserMaker;
 InstanceBuilder theInstanceBuilder;
 InstVis theInstVis;
+// The material assets: shaders and frame textures.
+ShaderBuilder theShaderBuilder;
+FrameTextureBuilder theFrameTextureBuilder;
 
 }  // namespace
 
@@ -73,5 +78,8 @@ ZoneVis* zoneVis() { return &theZoneVis; }
 
 InstanceBuilder& InstanceBuilder::instance() { return theInstanceBuilder; }
 InstVis* instVis() { return &theInstVis; }
+
+ShaderBuilder& ShaderBuilder::instance() { return theShaderBuilder; }
+FrameTextureBuilder& FrameTextureBuilder::instance() { return theFrameTextureBuilder; }
 
 }  // namespace JEditor
