@@ -9,12 +9,16 @@
 #include "group/group_builder.h"
 #include "group/group_vis.h"
 #include "group/group_visualiser.h"
+#include "imesh/imesh_builder.h"
+#include "imesh/imesh_vis.h"
 #include "instance/instance_builder.h"
 #include "instance/inst_vis.h"
 #include "jdata_impl.h"
 #include "jdata_root_builder.h"
 #include "j_file_handler_impl.h"
 #include "log_category.h"
+#include "mesh/mesh_builder.h"
+#include "mesh/mesh_vis.h"
 #include "jemanager/plugin_tool.h"
 #include "shader/shader_builder.h"
 #include "unknown_builder.h"
@@ -52,7 +56,11 @@ ZoneVis theZoneVis;
 ZoneVisualiserMaker theZoneVisualiserMaker;
 InstanceBuilder theInstanceBuilder;
 InstVis theInstVis;
-// The material assets: shaders and frame textures.
+// The geometry and material assets: meshes, intersection meshes, shaders and frame textures.
+MeshBuilder theMeshBuilder;
+MeshVis theMeshVis;
+IMeshBuilder theIMeshBuilder;
+IMeshVis theIMeshVis;
 ShaderBuilder theShaderBuilder;
 FrameTextureBuilder theFrameTextureBuilder;
 
@@ -79,6 +87,10 @@ ZoneVis* zoneVis() { return &theZoneVis; }
 InstanceBuilder& InstanceBuilder::instance() { return theInstanceBuilder; }
 InstVis* instVis() { return &theInstVis; }
 
+MeshBuilder& MeshBuilder::instance() { return theMeshBuilder; }
+MeshVis* meshVis() { return &theMeshVis; }
+IMeshBuilder& IMeshBuilder::instance() { return theIMeshBuilder; }
+IMeshVis* imeshVis() { return &theIMeshVis; }
 ShaderBuilder& ShaderBuilder::instance() { return theShaderBuilder; }
 FrameTextureBuilder& FrameTextureBuilder::instance() { return theFrameTextureBuilder; }
 
