@@ -11,6 +11,10 @@
 #include "jejwidgets/j_props_dlg.h"
 #include "jejwidgets/lookups.h"
 #include "jemanager/tree_item.h"
+#include "jserver/imesh.h"
+#include "jserver/mesh.h"
+#include "jserver/shader.h"
+#include "jserver/texture.h"
 #include "scene_tree_support.h"
 
 namespace JDataTest {
@@ -47,6 +51,18 @@ const BuilderRow kRows[] = {
     {"JtMover", "Group", "Groups", false, &J::Group::classType,
      {"Properties", "CreateObject", "MaxScript", "CreateAtPickPoint"}, "Group", "GroupPropDlg",
      [] { return J::Object(J::Group::find("plinth")); }},
+    {"JtMesh", "Mesh", "Meshes", true, &J::Mesh::classType, {"Properties", "Geom"}, "Mesh", "MeshPropDlg",
+     [] { return J::Object(J::Mesh::find("CRATE")); }},
+    {"JtIntersectionMesh", "IntersectionMesh", "IntersectionMeshes", true, &J::IntersectionMesh::classType,
+     {"Properties", "Geom"}, "IntersectionMesh", "IMeshPropDlg",
+     [] { return J::Object(J::IntersectionMesh::create("hull", J::Database::find(J::Mesh::find("CRATE")))); }},
+    {"JtSurface", "Shader", "Shaders", true, &J::Shader::classType, {"Properties"}, "Shader", "ShaderPropDlg",
+     [] { return J::Object(J::Shader::find("CRATE")); }},
+    {"JtFrameTexture", "FrameTexture", "FrameTextures", true, &J::FrameTexture::classType, {"Properties"},
+     "FrameTexture", "FrameTexturePropDlg", [] {
+       const J::Texture planks = J::Texture::find("PLANKS");
+       return J::Object(J::FrameTexture::create("FLAMES", planks, 2, 2, J::Database::find(planks)));
+     }},
 };
 
 using ObjectBuilders = SceneTree;
