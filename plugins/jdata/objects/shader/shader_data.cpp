@@ -1,5 +1,7 @@
 #include "shader/shader_data.h"
 
+#include <iterator>
+
 #include "common/references.h"
 #include "common/tolerance.h"
 #include "jserver/shader.h"
@@ -105,28 +107,27 @@ bool ShaderData::write(const J::Object& object, bool copy) {
   bool changed = JObjectDataImpl::write(object, copy);
   J::Shader shader = J::Shader::cast(object);
   if (!shader.valid()) return changed;
-  bool shaderChanged = false;
   for (int index = 0; index < kColourCount; ++index) {
     if (Maths::Color4b((shader.*kColours[index].get)()).value() == fields_.colours[index].value()) continue;
     (shader.*kColours[index].set)(static_cast<Maths::Vec4<float>>(fields_.colours[index]));
-    shaderChanged = true;
+    changed = true;
   }
   if (!sameFloat(shader.shininess(), fields_.shininess)) {
     shader.setShininess(fields_.shininess);
-    shaderChanged = true;
+    changed = true;
   }
-  shaderChanged |= writeFlags(shader, fields_, std::begin(kSwitches), std::end(kSwitches));
+  changed |= writeFlags(shader, fields_, std::begin(kSwitches), std::end(kSwitches));
   for (const MapAccess& map : kMaps) {
     bool found = false;
     const J::TextureEffect wanted = mapNamed(fields_.*map.field, found);
     if (!found || (shader.*map.get)() == wanted) continue;
     (shader.*map.set)(wanted);
-    shaderChanged = true;
+    changed = true;
     emit childrenChanged(shader);
   }
-  shaderChanged |= writeFlags(shader, fields_, std::begin(kFlags), std::end(kFlags));
-  if (shaderChanged) shader.optimize();
-  return changed || shaderChanged;
+  changed |= writeFlags(shader, fields_, std::begin(kFlags), std::end(kFlags));
+  if (changed) shader.optimize();
+  return changed;
 }
 
 bool ShaderData::equals(const JObjectData& other) const {
