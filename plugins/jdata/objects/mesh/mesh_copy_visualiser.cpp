@@ -25,9 +25,9 @@ bool MeshCopyVisualiser::showsDisabledInstance(Visualisee& visualisee) {
 
 MeshCopyVisualiser::MeshCopyVisualiser(VisType type, Visualisee* visualisee, const CopyColourVis& colours)
     : GeomVisualiser(type, visualisee), colours_(colours) {
-  const J::Instance shown = shownInstance();
-  if (!shown.valid()) return;
-  const J::Geom geom = shown.geom();
+  const InstancedGeomVisualisee* shown = instancedGeom();
+  if (!shown || !shown->instance().valid()) return;
+  const J::Geom geom = shown->geom();
   addGeom(geom);
   {
     BusyMark busy;
@@ -41,9 +41,8 @@ MeshCopyVisualiser::MeshCopyVisualiser(VisType type, Visualisee* visualisee, con
 
 MeshCopyVisualiser::~MeshCopyVisualiser() = default;
 
-J::Instance MeshCopyVisualiser::shownInstance() const {
-  const auto* shown = dynamic_cast<const InstancedGeomVisualisee*>(theVisualisee());
-  return shown ? shown->instance() : J::Instance();
+const InstancedGeomVisualisee* MeshCopyVisualiser::instancedGeom() const {
+  return dynamic_cast<const InstancedGeomVisualisee*>(theVisualisee());
 }
 
 // The base placed the copy as the one instance of its marker group.
@@ -66,14 +65,15 @@ void MeshCopyVisualiser::recolour() {
 
 // Dropping the marks drops this visualiser: it is kept alive until the slot returns.
 void MeshCopyVisualiser::onObjectChanged(const J::Object& object) {
-  const J::Instance shown = shownInstance();
+  const InstancedGeomVisualisee* shown = instancedGeom();
   JData* tool = getJData();
   VisManager* marks = getVisManager();
-  if (!shown.valid() || !(object == shown) || !tool || !marks || tool->isDisabled(shown)) return;
+  if (!shown || !(object == shown->instance()) || !tool || !marks || tool->isDisabled(shown->instance())) return;
   const Utils::Ref<Visualiser> keep(this);
-  const J::Geom geom = shown.geom();
-  marks->visualise(false, kActiveMark, geom, shown);
-  marks->visualise(false, 0, geom, shown);
+  const J::Geom geom = shown->geom();
+  const J::Instance instance = shown->instance();
+  marks->visualise(false, kActiveMark, geom, instance);
+  marks->visualise(false, 0, geom, instance);
 }
 
 }  // namespace JEditor

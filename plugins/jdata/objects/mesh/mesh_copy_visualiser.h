@@ -34,7 +34,8 @@ class MeshCopyVisualiser : public GeomVisualiser {
   void onObjectChanged(const J::Object& object);
 
  private:
-  J::Instance shownInstance() const;
+  // The visualisee as the instanced geometry it is; null for another kind.
+  const InstancedGeomVisualisee* instancedGeom() const;
   J::Instance findCopy(const J::Geom& geom) const;
 
   const CopyColourVis& colours_;
