@@ -12,9 +12,12 @@
 #include "control/controller_impl.h"
 #include "create/obj_create_pref.h"
 #include "environment/env_builder.h"
+#include "frame_texture/frame_texture_builder.h"
 #include "group/group_builder.h"
 #include "group/group_vis.h"
 #include "group/group_visualiser.h"
+#include "imesh/imesh_builder.h"
+#include "imesh/imesh_vis.h"
 #include "instance/inst_vis.h"
 #include "instance/instance_builder.h"
 #include "j_file_handler_impl.h"
@@ -25,11 +28,14 @@
 #include "light/light_vis.h"
 #include "lod_holder/lod_holder_builder.h"
 #include "log_category.h"
+#include "mesh/mesh_builder.h"
+#include "mesh/mesh_vis.h"
 #include "portal/portal_builder.h"
 #include "portal/portal_vis.h"
 #include "portal_instance/portal_instance_builder.h"
 #include "region/region_builder.h"
 #include "region/region_vis.h"
+#include "shader/shader_builder.h"
 #include "skin/skin_builder.h"
 #include "sound/sound_builder.h"
 #include "sound/sound_vis.h"
@@ -99,6 +105,13 @@ PortalVis thePortalVis;
 TransitionBuilder theTransitionBuilder;
 SkinBuilder theSkinBuilder;
 LodHolderBuilder theLodHolderBuilder;
+// The geometry and material assets: meshes, intersection meshes, shaders and frame textures.
+MeshBuilder theMeshBuilder;
+MeshVis theMeshVis;
+IMeshBuilder theIMeshBuilder;
+IMeshVis theIMeshVis;
+ShaderBuilder theShaderBuilder;
+FrameTextureBuilder theFrameTextureBuilder;
 
 }  // namespace
 
@@ -138,12 +151,16 @@ ClusterBuilder& ClusterBuilder::instance() { return theClusterBuilder; }
 ClusterVis* clusterVis() { return &theClusterVis; }
 TransitionInstanceBuilder& TransitionInstanceBuilder::instance() { return theTransitionInstanceBuilder; }
 PortalInstanceBuilder& PortalInstanceBuilder::instance() { return thePortalInstanceBuilder; }
-// Portals, transitions, skins and level-of-detail holders.
 PortalBuilder* PortalBuilder::instance() { return &thePortalBuilder; }
 PortalVis* portalVis() { return &thePortalVis; }
-
 TransitionBuilder* TransitionBuilder::instance() { return &theTransitionBuilder; }
 SkinBuilder* SkinBuilder::instance() { return &theSkinBuilder; }
 LodHolderBuilder* LodHolderBuilder::instance() { return &theLodHolderBuilder; }
+MeshBuilder& MeshBuilder::instance() { return theMeshBuilder; }
+MeshVis* meshVis() { return &theMeshVis; }
+IMeshBuilder& IMeshBuilder::instance() { return theIMeshBuilder; }
+IMeshVis* imeshVis() { return &theIMeshVis; }
+ShaderBuilder& ShaderBuilder::instance() { return theShaderBuilder; }
+FrameTextureBuilder& FrameTextureBuilder::instance() { return theFrameTextureBuilder; }
 
 }  // namespace JEditor

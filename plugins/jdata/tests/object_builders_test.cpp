@@ -21,6 +21,10 @@
 #include "jserver/cluster_instance.h"
 #include "jserver/portal.h"
 #include "jserver/kinds.h"
+#include "jserver/imesh.h"
+#include "jserver/mesh.h"
+#include "jserver/shader.h"
+#include "jserver/texture.h"
 #include "scene_tree_support.h"
 
 namespace JDataTest {
@@ -113,6 +117,18 @@ const BuilderRow kRows[] = {
      [] { return J::Object(skinOfShaders(sample(), "row skin", {})); }},
     {"JtLodHolder", "LodHolder", "LodHolders", true, &J::LodHolder::classType, {"Properties", "Geom"}, "LodHolder",
      "LodPropDlg", [] { return J::Object(J::LodHolder::create("row holder", sample())); }},
+    {"JtMesh", "Mesh", "Meshes", true, &J::Mesh::classType, {"Properties", "Geom"}, "Mesh", "MeshPropDlg",
+     [] { return J::Object(J::Mesh::find("CRATE")); }},
+    {"JtIntersectionMesh", "IntersectionMesh", "IntersectionMeshes", true, &J::IntersectionMesh::classType,
+     {"Properties", "Geom"}, "IntersectionMesh", "IMeshPropDlg",
+     [] { return J::Object(J::IntersectionMesh::create("hull", J::Database::find(J::Mesh::find("CRATE")))); }},
+    {"JtSurface", "Shader", "Shaders", true, &J::Shader::classType, {"Properties"}, "Shader", "ShaderPropDlg",
+     [] { return J::Object(J::Shader::find("CRATE")); }},
+    {"JtFrameTexture", "FrameTexture", "FrameTextures", true, &J::FrameTexture::classType, {"Properties"},
+     "FrameTexture", "FrameTexturePropDlg", [] {
+       const J::Texture planks = J::Texture::find("PLANKS");
+       return J::Object(J::FrameTexture::create("FLAMES", planks, 2, 2, J::Database::find(planks)));
+     }},
 };
 
 using ObjectBuilders = SceneTree;

@@ -37,8 +37,9 @@ TEST_F(JDataPlugin, LoadsAndFilesItsToolRootHandlerAndFallbackBuilder) {
   EXPECT_EQ(namesOf(JEditor::TypeKey::kFileHandler), QStringList{"vesk/core/jdata"});
   EXPECT_EQ(namesOf(JEditor::TypeKey::kObjectItem),
             (QStringList{"JtBody", "JtCameraInstance", "JtCell", "JtCluster", "JtClusterInstance", "JtEnvironment",
-                         "JtLight", "JtLodHolder", "JtMover", "JtPortal", "JtPortalInstance", "JtRegion", "JtSkin",
-                         "JtSound", "JtSoundInstance", "JtTransition", "JtTransitionInstance", "Unknown"}));
+                         "JtFrameTexture", "JtIntersectionMesh", "JtLight", "JtLodHolder", "JtMesh", "JtMover",
+                         "JtPortal", "JtPortalInstance", "JtRegion", "JtSkin", "JtSound", "JtSoundInstance",
+                         "JtSurface", "JtTransition", "JtTransitionInstance", "Unknown"}));
 
   ASSERT_NE(JEditor::getJData(), nullptr);
   EXPECT_EQ(JEditor::getJData(), tool());

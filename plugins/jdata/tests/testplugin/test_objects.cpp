@@ -2,16 +2,12 @@
 
 #include <QtGui/QColor>
 
-#include "jejwidgets/j_props_dlg.h"
-#include "jejwidgets/jdata.h"
-#include "jejwidgets/object_pre_requisites.h"
 #include "jemanager/manager.h"
 #include "jemanager/plugin_manager.h"
 #include "jserver/concept.h"
 #include "jserver/geom.h"
 #include "jserver/group.h"
 #include "jserver/instance.h"
-#include "jserver/mesh.h"
 #include "jserver/object_iterator.h"
 #include "jserver/texture.h"
 #include "jserver/zone.h"
@@ -36,39 +32,6 @@ void registerBuilder(JEditor::Builder* builder) {
     if (Utils::Ref<JEditor::PluginManager> plugins = manager->pluginManager()) plugins->registerBuilder(builder);
   }
 }
-
-class WithDialog : public JEditor::JOIBProperties {
- public:
-  explicit WithDialog(const char* label) : label_(QString::fromUtf8(label)) {}
-  JEditor::JPropsDlg* createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal,
-                                             bool readOnly) override {
-    return new JEditor::JPropsDlg(object, readOnly, label_, nullptr, parent, "TestPropDlg", modal, {});
-  }
-
- private:
-  QString label_;
-};
-
-// Meshes are geometries that plain instances show, made empty under the name the user confirms, and their
-// properties open once they are made.
-class MeshBuilder : public TestBuilder,
-                    public WithDialog,
-                    public JEditor::JOIBCreateObject,
-                    public JEditor::JOIBGeom {
- public:
-  MeshBuilder() : TestBuilder("JtMesh", "Mesh", J::Mesh::classType(), true, false), WithDialog("Mesh") {}
-  QString pluralLabel() override { return QStringLiteral("Meshes"); }
-  bool showPropertiesOnCreate() override { return true; }
-  J::Object createObject(const J::Object&, const J::Object& parent) override {
-    QString name;
-    J::Database database;
-    if (!JEditor::GetObjectPreRequisites(this, parent, name, database)) return {};
-    return J::Mesh::create(name.toUtf8().constData(), database);
-  }
-  bool canBeInstancedBy(unsigned int instanceClassType) override {
-    return instanceClassType == J::Instance::classType();
-  }
-};
 
 // The textures' own node of the assets, which lists nothing.
 class WarehouseItem : public JEditor::TreeItem {
@@ -101,7 +64,6 @@ class TextureBuilder : public TestBuilder, public JEditor::JOIBCustomWarehouse {
   }
 };
 
-MeshBuilder theMeshBuilder;
 TextureBuilder theTextureBuilder;
 
 }  // namespace
@@ -152,7 +114,6 @@ void TestData::copy(const J::Object& source, const J::Object& target) {
 
 J::Object TestData::create() {
   const QByteArray name = name_.toUtf8();
-  if (classType_ == J::Mesh::classType()) return J::Mesh::create(name.constData(), database_);
   return J::Instance::create(name.constData(), J::Geom::cast(objectOfConcept(geom_)), parentGroup(), database_);
 }
 

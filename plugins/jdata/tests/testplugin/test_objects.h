@@ -1,7 +1,6 @@
-// The object-item builders of the scene-data tests' plug-in, which stand in for the engine types' own until
-// those exist: two asset classes with their tree items and snapshots, meshes ("JtMesh", a plain folder of
-// geometries that plain instances show, made with their properties dialog opened) and textures ("JtTexture",
-// a warehouse of the builder's own).
+// The object-item builder of the scene-data tests' plug-in, which stands in for the engine type's own until
+// it exists: textures ("JtTexture", an asset class with a warehouse of the builder's own), with their tree
+// items and snapshots.
 #pragma once
 
 #include <QtCore/QString>
