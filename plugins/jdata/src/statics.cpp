@@ -5,6 +5,9 @@
 // with the visualisee kinds for as long as the library is loaded. The scene tools' objects follow them.
 #include "control/controller_impl.h"
 #include "create/obj_create_pref.h"
+#include "fx_cuboid/fxsc_builder.h"
+#include "fx_cuboid/fxsc_vis.h"
+#include "fx_instance/fx_instance_builder.h"
 #include "group/group_builder.h"
 #include "group/group_vis.h"
 #include "group/group_visualiser.h"
@@ -50,6 +53,9 @@ ZoneVis theZoneVis;
 ZoneVisualiserMaker theZoneVisualiserMaker;
 InstanceBuilder theInstanceBuilder;
 InstVis theInstVis;
+FXInstanceBuilder theFXInstanceBuilder;
+FXSCBuilder theFXSCBuilder;
+FXSCVis theFXSCVis;
 
 }  // namespace
 
@@ -73,5 +79,9 @@ ZoneVis* zoneVis() { return &theZoneVis; }
 
 InstanceBuilder& InstanceBuilder::instance() { return theInstanceBuilder; }
 InstVis* instVis() { return &theInstVis; }
+
+FXInstanceBuilder& FXInstanceBuilder::instance() { return theFXInstanceBuilder; }
+FXSCBuilder& FXSCBuilder::instance() { return theFXSCBuilder; }
+FXSCVis* fxscVis() { return &theFXSCVis; }
 
 }  // namespace JEditor
