@@ -199,7 +199,7 @@ TEST_F(ControllerTest, TheMenuListsItsEntriesInOrderForAnObjectAMarkerAndAPick) 
   {
     QMenu menu;
     const Utils::Ref<JEditor::RefHolder> holder = JEditor::fillControllerMenu(menu, onCrate, *controller_);
-    EXPECT_EQ(entries(menu), QStringList({"Properties", "Mark", "Set Active", "Create Instance", "Create Group",
+    EXPECT_EQ(entries(menu), QStringList({"Properties", "Mark", "Set Active", "Create Instance", "Create instance of FxSourceCuboid", "Create Group",
                                           "Create Test Beacon", "Create Tag", "Object crate picked crate"}));
     EXPECT_GT(menuBuilder_.kept->refCount(), 1u) << "the holder keeps what the builders' entries need";
     menu.actions().at(1)->trigger();
@@ -217,7 +217,7 @@ TEST_F(ControllerTest, TheMenuListsItsEntriesInOrderForAnObjectAMarkerAndAPick) 
   JEditor::MenuPick miss;
   QMenu pickMenu;
   JEditor::fillControllerMenu(pickMenu, miss, *controller_);
-  EXPECT_EQ(entries(pickMenu), QStringList({"Create Instance", "Create Group", "Create Test Beacon", "Pick miss"}));
+  EXPECT_EQ(entries(pickMenu), QStringList({"Create Instance", "Create instance of FxSourceCuboid", "Create Group", "Create Test Beacon", "Pick miss"}));
 
   // A marker's registered object stands for the marker's visualisee: the zone of a zone marker.
   struct ZoneMarker : public JEditor::VisualiserImpl {
@@ -233,7 +233,7 @@ TEST_F(ControllerTest, TheMenuListsItsEntriesInOrderForAnObjectAMarkerAndAPick) 
   EXPECT_EQ(onMarker.object, zone("hall"));
   QMenu markerMenu;
   JEditor::fillControllerMenu(markerMenu, onMarker, *controller_);
-  EXPECT_EQ(entries(markerMenu), QStringList({"Properties", "Mark", "Set Active", "Create Instance", "Create Group",
+  EXPECT_EQ(entries(markerMenu), QStringList({"Properties", "Mark", "Set Active", "Create Instance", "Create instance of FxSourceCuboid", "Create Group",
                                               "Create Test Beacon", "Object hall picked lamp"}));
   marks_->unregisterObject(instance("lamp"), marker.get());
 }
@@ -263,7 +263,7 @@ TEST_F(ControllerTest, AShownMenuKeepsItsHolderWhileOpen) {
   const unsigned int before = menuBuilder_.kept->refCount();
   controller_->showMenu(JEditor::MenuPick());
   ASSERT_NE(controller_->openMenu(), nullptr);
-  EXPECT_EQ(entries(*controller_->openMenu()), QStringList({"Create Instance", "Create Group", "Pick miss"}));
+  EXPECT_EQ(entries(*controller_->openMenu()), QStringList({"Create Instance", "Create instance of FxSourceCuboid", "Create Group", "Pick miss"}));
   EXPECT_EQ(menuBuilder_.kept->refCount(), before + 1);
   controller_->openMenu()->hide();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -329,7 +329,7 @@ TEST_F(GroupObjects, TheRowsMenuFollowsTheGroupsStateInOrder) {
   const QStringList unmarks{"Unmark", "Unmark + instances", "Unmark tree", "Unmark tree + instances"};
   // Disabled while no scene tool keeps simulators and explosions, and always for a zone's root.
   const QStringList ends{"-", "(Create Simulator)", "(Create Explosion)"};
-  const QStringList ordinary{"Properties", "-", "Delete", "Duplicate", "Relocate", "Create Instance",
+  const QStringList ordinary{"Properties", "-", "Delete", "Duplicate", "Relocate", "Create Instance", "Create instance of FxSourceCuboid",
                              "Create Group", "-"};
   const QStringList root{"Properties", "-", "Delete", "(Duplicate)", "(Relocate)", "-", "Create Group", "-"};
   JEditor::Controller* controller = JEditor::getController();

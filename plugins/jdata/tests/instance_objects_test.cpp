@@ -57,6 +57,12 @@ void choose(QComboBox& combo, const QString& text) {
   emit combo.textActivated(text);
 }
 
+// The crate's mesh, among the geometry classes plain instances show.
+void chooseCrate(QDialog& dialog) {
+  choose(*dialog.findChild<QComboBox*>(QStringLiteral("comboGeomType_")), "Mesh");
+  choose(geomEntries(dialog), "CRATE");
+}
+
 J::Geom crateMesh() { return J::Geom::cast(J::Mesh::find("CRATE")); }
 
 // An instance kind that is not created from the tree.
@@ -267,12 +273,14 @@ TEST_F(InstanceObjects, ADuplicateGoesIntoTheSourcesGroupWithItsFlags) {
   EXPECT_TRUE(builder().canCreateUnder(J::Group::classType()));
   EXPECT_FALSE(builder().canCreateUnder(J::Zone::classType()));
   const Utils::Vector<JEditor::JObjectItemBuilder*> offered = builder().geomBuildersFor(J::Instance::classType());
-  ASSERT_EQ(offered.count(), 1u);
-  EXPECT_EQ(offered[0]->name(), "JtMesh") << "the one geometry builder that shows in plain instances";
+  QStringList offeredNames;
+  for (unsigned int index = 0; index < offered.count(); ++index) offeredNames.append(offered[index]->name());
+  offeredNames.sort();
+  EXPECT_EQ(offeredNames, (QStringList{"JtFxSourceCuboid", "JtMesh"})) << "the geometries plain instances show";
 
   prompter_->answerForm([](QDialog& form) {
     nameEdit(form, "namePR_").setText("crate3");
-    choose(geomEntries(form), "CRATE");
+    chooseCrate(form);
     form.accept();
     return int(QDialog::Accepted);
   });
@@ -329,7 +337,7 @@ TEST_F(InstanceObjects, APickMakesAGroupThenItsInstanceAsOneUndoStep) {
   prompter_->answerForm([](QDialog& form) {
     nameEdit(form, "groupName_").setText("stand");
     nameEdit(form, "instName_").setText("stand box");
-    choose(geomEntries(form), "CRATE");
+    chooseCrate(form);
     form.accept();
     return int(QDialog::Accepted);
   });

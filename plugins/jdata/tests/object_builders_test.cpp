@@ -10,6 +10,7 @@
 #include "jejwidgets/j_object_item_builder.h"
 #include "jejwidgets/j_props_dlg.h"
 #include "jejwidgets/lookups.h"
+#include "jserver/fx_instance.h"
 #include "jemanager/tree_item.h"
 #include "scene_tree_support.h"
 
@@ -47,6 +48,12 @@ const BuilderRow kRows[] = {
     {"JtMover", "Group", "Groups", false, &J::Group::classType,
      {"Properties", "CreateObject", "MaxScript", "CreateAtPickPoint"}, "Group", "GroupPropDlg",
      [] { return J::Object(J::Group::find("plinth")); }},
+    {"JtFxSourceCuboid", "FxSourceCuboid", "FxSourceCuboids", true, &J::FxSourceCuboid::classType,
+     {"Properties", "CreateObject", "CreateAtPickPoint", "Geom"}, "FxSourceCuboid", "FXSCPropDlg",
+     [] { return J::Object(J::FxSourceCuboid::create("spray")); }},
+    {"JtFxInstance", "FxInstance", "FxInstances", false, &J::FxInstance::classType, {"Properties", "CreateObject"},
+     "FxInstance", "FXInstancePropDlg",
+     [] { return J::Object(J::FxInstance::create("jet", J::FxSourceCuboid::create("jet source"), J::Group::find("plinth"))); }},
 };
 
 using ObjectBuilders = SceneTree;

@@ -59,7 +59,7 @@ TEST_F(SceneTreeRows, TheSampleShowsItsZonesTheirGroupsAndInstancesAndTheAssets)
   EXPECT_EQ(childTexts(row("J Data/hall/viewpoint")), (QStringList{"camera", "lamp"}));
   EXPECT_EQ(childTexts(row("J Data/hall/doorway")), QStringList{"hall door"});
   EXPECT_EQ(childTexts(row("J Data/hall/plinth")), QStringList{"crate"});
-  EXPECT_EQ(childTexts(row("J Data/Reusable assets")), (QStringList{"Meshes", "Texture warehouse"}));
+  EXPECT_EQ(childTexts(row("J Data/Reusable assets")), (QStringList{"FxSourceCuboids", "Meshes", "Texture warehouse"}));
   EXPECT_EQ(childTexts(row("J Data/Reusable assets/Meshes")), QStringList{"CRATE"});
 
   struct Case {
