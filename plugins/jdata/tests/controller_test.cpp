@@ -199,8 +199,9 @@ TEST_F(ControllerTest, TheMenuListsItsEntriesInOrderForAnObjectAMarkerAndAPick) 
   {
     QMenu menu;
     const Utils::Ref<JEditor::RefHolder> holder = JEditor::fillControllerMenu(menu, onCrate, *controller_);
-    EXPECT_EQ(entries(menu), QStringList({"Properties", "Mark", "Set Active", "Create Instance", "Create instance of FxSourceCuboid", "Create Group",
-                                          "Create Test Beacon", "Create Tag", "Object crate picked crate"}));
+    EXPECT_EQ(entries(menu),
+              QStringList({"Properties", "Mark", "Set Active", "Create Instance", "Create instance of FxSourceCuboid",
+                           "Create Group", "Create Test Beacon", "Create Tag", "Object crate picked crate"}));
     EXPECT_GT(menuBuilder_.kept->refCount(), 1u) << "the holder keeps what the builders' entries need";
     menu.actions().at(1)->trigger();
     EXPECT_EQ(instanceMarks("crate"), kOrdinary);
@@ -217,7 +218,8 @@ TEST_F(ControllerTest, TheMenuListsItsEntriesInOrderForAnObjectAMarkerAndAPick) 
   JEditor::MenuPick miss;
   QMenu pickMenu;
   JEditor::fillControllerMenu(pickMenu, miss, *controller_);
-  EXPECT_EQ(entries(pickMenu), QStringList({"Create Instance", "Create instance of FxSourceCuboid", "Create Group", "Create Test Beacon", "Pick miss"}));
+  EXPECT_EQ(entries(pickMenu), QStringList({"Create Instance", "Create instance of FxSourceCuboid", "Create Group",
+                                            "Create Test Beacon", "Pick miss"}));
 
   // A marker's registered object stands for the marker's visualisee: the zone of a zone marker.
   struct ZoneMarker : public JEditor::VisualiserImpl {

@@ -133,15 +133,16 @@ TEST_F(Edits, TheStandardEntriesFollowTheMasksAndTheFilesAccess) {
       {"read-modify-create",
        15,
        0,
-       {"Properties", "-", "Delete", "Duplicate", "Relocate", "Create Instance", "Create instance of FxSourceCuboid", "Create Group", "Create Note"}},
+       {"Properties", "-", "Delete", "Duplicate", "Relocate", "Create Instance", "Create instance of FxSourceCuboid",
+        "Create Group", "Create Note"}},
       {"read-modify-create", 7, 18, {"Properties", "-", "Delete", "(Duplicate)", "(Relocate)"}},
       {"read-modify-create", 1, 0, {"Properties", "-", "Relocate"}},
       {"read-modify-create", 16, 0, {"Relocate"}},
       {"read",
        15,
        0,
-       {"Properties", "-", "(Delete)", "(Duplicate)", "(Relocate)", "(Create Instance)", "(Create instance of FxSourceCuboid)", "(Create Group)",
-        "(Create Note)"}},
+       {"Properties", "-", "(Delete)", "(Duplicate)", "(Relocate)", "(Create Instance)",
+        "(Create instance of FxSourceCuboid)", "(Create Group)", "(Create Note)"}},
   };
   for (const Case& test : cases) {
     openSample(test.access);
@@ -156,7 +157,8 @@ TEST_F(Edits, TheStandardEntriesFollowTheMasksAndTheFilesAccess) {
   notes.creates = false;
   QMenu menu;
   helperOf(group("plinth"))->addStandardMenuItems(&menu, 8, 0);
-  EXPECT_EQ(entries(menu), (QStringList{"Relocate", "Create Instance", "Create instance of FxSourceCuboid", "Create Group", "(Create Note)"}));
+  EXPECT_EQ(entries(menu), (QStringList{"Relocate", "Create Instance", "Create instance of FxSourceCuboid",
+                                        "Create Group", "(Create Note)"}));
   notes.creates = true;
   QMenu again;
   helperOf(group("plinth"))->addStandardMenuItems(&again, 8, 0);

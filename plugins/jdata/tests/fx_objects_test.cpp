@@ -9,7 +9,6 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
-
 #include <functional>
 
 #include "fx_cuboid/fxsc_builder.h"
@@ -42,13 +41,10 @@ QLineEdit& nameEdit(QDialog& dialog, const char* widget) {
   return *dialog.findChild<NamePR*>(widget)->findChild<QLineEdit*>(QStringLiteral("edtName_"));
 }
 
-QComboBox& combo(QDialog& dialog, const char* name) {
-  return *dialog.findChild<QComboBox*>(QString::fromUtf8(name));
-}
+QComboBox& combo(QDialog& dialog, const char* name) { return *dialog.findChild<QComboBox*>(QString::fromUtf8(name)); }
 
 QComboBox& geomEntries(QDialog& dialog) {
-  return *dialog.findChild<ClassCombo*>(QStringLiteral("comboGeom_"))->findChild<QComboBox*>(
-      QStringLiteral("combo_"));
+  return *dialog.findChild<ClassCombo*>(QStringLiteral("comboGeom_"))->findChild<QComboBox*>(QStringLiteral("combo_"));
 }
 
 QStringList itemsOf(const QComboBox& box) {
@@ -151,8 +147,7 @@ TEST_F(FxObjects, TheCuboidsSnapshotWritesWhatChangedBeyondTheToleranceAndResets
   const Case cases[] = {
       {"rate within", [](Cuboid& c) { c.setGenerationRate(c.generationRate() + 0.0005f); }, false, 0, 0},
       {"rate beyond", [](Cuboid& c) { c.setGenerationRate(c.generationRate() + 0.002f); }, true, 1, 0},
-      {"gravity within", [](Cuboid& c) { c.setGravity(c.gravity() + Maths::Vec3<float>(0, 0.0005f, 0)); }, false, 0,
-       0},
+      {"gravity within", [](Cuboid& c) { c.setGravity(c.gravity() + Maths::Vec3<float>(0, 0.0005f, 0)); }, false, 0, 0},
       {"gravity beyond", [&up](Cuboid& c) { c.setGravity(c.gravity() + up); }, true, 1, 0},
       {"rate and gravity",
        [&up](Cuboid& c) {
@@ -161,8 +156,7 @@ TEST_F(FxObjects, TheCuboidsSnapshotWritesWhatChangedBeyondTheToleranceAndResets
        },
        true, 1, 0},
       {"sequence only", [this](Cuboid& c) { c.setFxClassSequence(smoke_); }, true, 0, 1},
-      {"location range within", [](Cuboid& c) { c.setLocationRange(Maths::Vec3<float>(0.0009f, 0, 0)); }, false,
-       0, 0},
+      {"location range within", [](Cuboid& c) { c.setLocationRange(Maths::Vec3<float>(0.0009f, 0, 0)); }, false, 0, 0},
       {"location range beyond", [](Cuboid& c) { c.setLocationRange(Maths::Vec3<float>(1, 2, 3)); }, true, 1, 0},
       {"velocity", [](Cuboid& c) { c.setVelocity(Maths::Vec3<float>(0, 4, 0)); }, true, 1, 0},
       {"velocity range", [](Cuboid& c) { c.setVelocityRange(Maths::Vec3<float>(1, 1, 1)); }, true, 1, 0},

@@ -13,7 +13,6 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidgetItem>
-
 #include <cmath>
 #include <vector>
 
@@ -79,8 +78,7 @@ QLineEdit& nameEdit(QDialog& dialog, const char* widget) {
 
 // The local position of the named group in an exported document.
 Maths::Vec3<float> exportedPosition(const QString& element) {
-  const QRegularExpression position(
-      QStringLiteral("<position>\\s*<x>([^<]+)</x>\\s*<y>([^<]+)</y>\\s*<z>([^<]+)</z>"));
+  const QRegularExpression position(QStringLiteral("<position>\\s*<x>([^<]+)</x>\\s*<y>([^<]+)</y>\\s*<z>([^<]+)</z>"));
   const QRegularExpressionMatch found = position.match(element);
   if (!found.hasMatch()) return Maths::Vec3<float>(NAN, NAN, NAN);
   return Maths::Vec3<float>(found.captured(1).toFloat(), found.captured(2).toFloat(), found.captured(3).toFloat());
@@ -207,8 +205,8 @@ TEST_F(FxRoad, AGroupWithAnFxInstanceOfANewCuboidAtThePickMarkedUndoneRedoneAndS
   EXPECT_EQ(exported.output.find("arning"), std::string::npos) << exported.output;
   QStringList after = elementsOf(bytesOf(path("after.jml")));
   const auto take = [&after](const char* start) {
-    const auto found = std::find_if(after.begin(), after.end(),
-                                    [start](const QString& element) { return element.startsWith(start); });
+    const auto found =
+        std::find_if(after.begin(), after.end(), [start](const QString& element) { return element.startsWith(start); });
     if (found == after.end()) return QString();
     const QString element = *found;
     after.erase(found);

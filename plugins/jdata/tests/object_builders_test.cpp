@@ -53,7 +53,10 @@ const BuilderRow kRows[] = {
      [] { return J::Object(J::FxSourceCuboid::create("spray")); }},
     {"JtFxInstance", "FxInstance", "FxInstances", false, &J::FxInstance::classType, {"Properties", "CreateObject"},
      "FxInstance", "FXInstancePropDlg",
-     [] { return J::Object(J::FxInstance::create("jet", J::FxSourceCuboid::create("jet source"), J::Group::find("plinth"))); }},
+     [] {
+       const J::FxSourceCuboid shown = J::FxSourceCuboid::create("jet source");
+       return J::Object(J::FxInstance::create("jet", shown, J::Group::find("plinth")));
+     }},
 };
 
 using ObjectBuilders = SceneTree;

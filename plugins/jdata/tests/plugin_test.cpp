@@ -35,7 +35,8 @@ TEST_F(JDataPlugin, LoadsAndFilesItsToolRootHandlerAndFallbackBuilder) {
             QStringList({"vesk/core/controller", "vesk/core/jdata", "vesk/core/visualiser"}));
   EXPECT_EQ(namesOf(JEditor::TypeKey::kRootItem), QStringList{"vesk/core/jdata"});
   EXPECT_EQ(namesOf(JEditor::TypeKey::kFileHandler), QStringList{"vesk/core/jdata"});
-  EXPECT_EQ(namesOf(JEditor::TypeKey::kObjectItem), (QStringList{"JtBody", "JtCell", "JtFxInstance", "JtFxSourceCuboid", "JtMover", "Unknown"}));
+  EXPECT_EQ(namesOf(JEditor::TypeKey::kObjectItem),
+            (QStringList{"JtBody", "JtCell", "JtFxInstance", "JtFxSourceCuboid", "JtMover", "Unknown"}));
 
   ASSERT_NE(JEditor::getJData(), nullptr);
   EXPECT_EQ(JEditor::getJData(), tool());

@@ -83,8 +83,7 @@ Utils::Ref<Visualiser> FXSCBuilder::createVisualiser(VisType type, Visualisee& v
 }
 
 // The creation entry under a group hands back an fx instance, whose properties are not a cuboid's.
-JPropsDlg* FXSCBuilder::createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal,
-                                               bool readOnly) {
+JPropsDlg* FXSCBuilder::createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal, bool readOnly) {
   const J::FxSourceCuboid cuboid = J::FxSourceCuboid::cast(object);
   if (!cuboid.valid()) return nullptr;
   return new JPropsDlg(cuboid, readOnly, label(), pixmap(), parent, "FXSCPropDlg", modal, {});

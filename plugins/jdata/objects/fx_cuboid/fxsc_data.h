@@ -31,10 +31,8 @@ class FXSCData : public FXSData {
     Maths::Vec3<float> locationRange{0.0f, 0.0f, 0.0f};
     Maths::Vec3<float> velocity{0.0f, 0.0f, 0.0f};
     Maths::Vec3<float> velocityRange{0.0f, 0.0f, 0.0f};
-    J::FxClass::distribution locationDist[kAxes] = {J::FxClass::kUniform, J::FxClass::kUniform,
-                                                    J::FxClass::kUniform};
-    J::FxClass::distribution velocityDist[kAxes] = {J::FxClass::kUniform, J::FxClass::kUniform,
-                                                    J::FxClass::kUniform};
+    J::FxClass::distribution locationDist[kAxes] = {J::FxClass::kUniform, J::FxClass::kUniform, J::FxClass::kUniform};
+    J::FxClass::distribution velocityDist[kAxes] = {J::FxClass::kUniform, J::FxClass::kUniform, J::FxClass::kUniform};
     bool worldVelocity = false;
     bool addEmitterVelocity = false;
   };

@@ -162,9 +162,9 @@ J::Object FXInstanceBuilder::createFxGroupAndInstance(const J::RayInfo& pick, co
   return made;
 }
 
-J::FxInstance FXInstanceBuilder::placeAtPick(const QString& groupName, const QString& instanceName,
-                                             const J::Geom& geom, const Maths::Vec3<float>& position,
-                                             const J::Group& root, const J::Database& database) {
+J::FxInstance FXInstanceBuilder::placeAtPick(const QString& groupName, const QString& instanceName, const J::Geom& geom,
+                                             const Maths::Vec3<float>& position, const J::Group& root,
+                                             const J::Database& database) {
   J::Group placed = J::Group::create(groupName.toUtf8().constData(), root, database);
   if (!placed.valid()) return J::FxInstance();
   placed.setPosition(position, placed.zone().root());
