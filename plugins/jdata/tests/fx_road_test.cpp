@@ -2,9 +2,10 @@
 // headless: a right click on the crate's face (the hall has no floor) offers "Create instance of
 // FxSourceCuboid"; in its dialog the geometry chooser's New button makes the cuboid "spray", and a group with an
 // fx instance of it lands at the pick; "Mark" on the instance shows the four boxes at the cuboid's corners that
-// stand out of the crate towards the camera, in the normal colour, with a gap between them; one undo takes the group
-// and the instance out, a redo puts them back, and after Save All the data shell's export holds the group at
-// the pick with the fx instance of "spray" in it, the cuboid, and no marker.
+// stand out of the crate towards the camera in the normal colour, a gap between them, and a marker of the active
+// kind shows them in the active colour; one undo takes the group and the instance out, a redo puts them back,
+// and after Save All the data shell's export holds the group at the pick with the fx instance of "spray" in it,
+// the cuboid, and no marker.
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -20,6 +21,7 @@
 #include "jejwidgets/class_combo.h"
 #include "jejwidgets/lookups.h"
 #include "jejwidgets/name_pr.h"
+#include "jejwidgets/vis_manager.h"
 #include "jemanager/history_manager.h"
 #include "jemanager/manager.h"
 #include "jemanager/plugin_manager.h"
@@ -36,6 +38,15 @@ namespace {
 
 // The lamp brightens the markers' shaders: the test gives them a pure red, whose empty channels stay dark.
 bool red(QRgb pixel) { return qRed(pixel) > 200 && qGreen(pixel) < 90 && qBlue(pixel) < 90; }
+bool green(QRgb pixel) { return qRed(pixel) < 90 && qGreen(pixel) > 200 && qBlue(pixel) < 90; }
+
+int greenPixels(const QImage& picture) {
+  int count = 0;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) count += green(picture.pixel(x, y)) ? 1 : 0;
+  }
+  return count;
+}
 
 // The red pixels in each quarter around the middle of the red ones: the four boxes at the corners that face
 // the camera, with the gap between them at the middle.
@@ -95,6 +106,7 @@ class FxRoad : public RoadScene {
     const Utils::Ref<JEditor::PropertyBag> bag = JEditor::PropertyBag::create();
     bag->setInt("CageSize", 10);
     bag->setColour("FXSCVCNormalCage", Maths::Color4b(0xFFFF0000u));
+    bag->setColour("FXSCVCActiveCage", Maths::Color4b(0xFF00FF00u));
     page_->read(bag);
     // A scene four times the default's scale, so that each box takes some pixels.
     scale_ = dynamic_cast<JEditor::SceneScalePref*>(JEditor::Manager::instance()->pluginManager()->findBuilder(
@@ -186,6 +198,17 @@ TEST_F(FxRoad, AGroupWithAnFxInstanceOfANewCuboidAtThePickMarkedUndoneRedoneAndS
   const std::vector<int> quarters = redQuarters(marked, middleRed);
   EXPECT_FALSE(middleRed) << "a gap between the boxes";
   for (int quarter = 0; quarter < 4; ++quarter) EXPECT_GT(quarters[quarter], 8) << "a box in quarter " << quarter;
+
+  EXPECT_EQ(greenPixels(marked), 0);
+
+  // The marker of the active kind, in the active colour.
+  trigger(*dynamic_cast<JEditor::TreeNode*>(row("J Data/hall/fount/spray jet"))->item(), "Unmark");
+  JEditor::getVisManager()->visualise(true, 1, spray, jet);
+  const QImage active = shot("active");
+  EXPECT_EQ(redPixels(active), 0);
+  EXPECT_GT(greenPixels(active), redPixels(marked) / 2);
+  JEditor::getVisManager()->visualise(false, 1, spray, jet);
+  trigger(*dynamic_cast<JEditor::TreeNode*>(row("J Data/hall/fount/spray jet"))->item(), "Mark");
 
   JEditor::HistoryManager& history = *JEditor::Manager::instance()->historyManager();
   history.undo();
