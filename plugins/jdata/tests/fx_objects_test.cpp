@@ -324,6 +324,19 @@ TEST_F(FxObjects, APickMakesAGroupThenItsFxInstanceAsOneUndoStep) {
   prompter_->answerForm([](QDialog&) { return int(QDialog::Rejected); });
   EXPECT_FALSE(cuboids().createAtPickPoint(pick, group("viewpoint")).valid()) << "cancelled";
   EXPECT_EQ(history().undoCount(), 1);
+
+  // A miss seen from a camera group in no zone leaves no creation root.
+  prompter_->answerForm([](QDialog& form) {
+    nameEdit(form, "groupName_").setText("nowhere");
+    nameEdit(form, "instName_").setText("nowhere jet");
+    choose(geomEntries(form), "spray");
+    form.accept();
+    return int(QDialog::Accepted);
+  });
+  EXPECT_FALSE(cuboids().createAtPickPoint(J::RayInfo(), J::Group()).valid());
+  EXPECT_FALSE(group("nowhere").valid());
+  EXPECT_FALSE(J::FxInstance::find("nowhere jet").valid());
+  EXPECT_EQ(history().undoCount(), 1);
 }
 
 TEST_F(FxObjects, ACuboidDeletedWithItsInstancesComesBackWholeInOneUndo) {
