@@ -13,6 +13,9 @@
 #include "create/obj_create_pref.h"
 #include "environment/env_builder.h"
 #include "frame_texture/frame_texture_builder.h"
+#include "fx_cuboid/fxsc_builder.h"
+#include "fx_cuboid/fxsc_vis.h"
+#include "fx_instance/fx_instance_builder.h"
 #include "group/group_builder.h"
 #include "group/group_vis.h"
 #include "group/group_visualiser.h"
@@ -112,6 +115,10 @@ IMeshBuilder theIMeshBuilder;
 IMeshVis theIMeshVis;
 ShaderBuilder theShaderBuilder;
 FrameTextureBuilder theFrameTextureBuilder;
+// Fx instances and the fx source cuboids they show.
+FXInstanceBuilder theFXInstanceBuilder;
+FXSCBuilder theFXSCBuilder;
+FXSCVis theFXSCVis;
 
 }  // namespace
 
@@ -162,5 +169,8 @@ IMeshBuilder& IMeshBuilder::instance() { return theIMeshBuilder; }
 IMeshVis* imeshVis() { return &theIMeshVis; }
 ShaderBuilder& ShaderBuilder::instance() { return theShaderBuilder; }
 FrameTextureBuilder& FrameTextureBuilder::instance() { return theFrameTextureBuilder; }
+FXInstanceBuilder& FXInstanceBuilder::instance() { return theFXInstanceBuilder; }
+FXSCBuilder& FXSCBuilder::instance() { return theFXSCBuilder; }
+FXSCVis* fxscVis() { return &theFXSCVis; }
 
 }  // namespace JEditor

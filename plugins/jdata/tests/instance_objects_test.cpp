@@ -276,8 +276,8 @@ TEST_F(InstanceObjects, ADuplicateGoesIntoTheSourcesGroupWithItsFlags) {
   QStringList offeredNames;
   for (unsigned int index = 0; index < offered.count(); ++index) offeredNames.append(offered[index]->name());
   offeredNames.sort();
-  EXPECT_EQ(offeredNames,
-            (QStringList{"JtCluster", "JtIntersectionMesh", "JtLight", "JtLodHolder", "JtMesh", "JtRegion"}))
+  EXPECT_EQ(offeredNames, (QStringList{"JtCluster", "JtFxSourceCuboid", "JtIntersectionMesh", "JtLight", "JtLodHolder",
+                                         "JtMesh", "JtRegion"}))
       << "the geometry builders that show in plain instances";
 
   prompter_->answerForm([](QDialog& form) {

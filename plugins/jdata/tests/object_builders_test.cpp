@@ -11,6 +11,7 @@
 #include "jejwidgets/j_object_item_builder.h"
 #include "jejwidgets/j_props_dlg.h"
 #include "jejwidgets/lookups.h"
+#include "jserver/fx_instance.h"
 #include "jemanager/tree_item.h"
 #include "jserver/camera.h"
 #include "jserver/environment.h"
@@ -128,6 +129,14 @@ const BuilderRow kRows[] = {
      "FrameTexture", "FrameTexturePropDlg", [] {
        const J::Texture planks = J::Texture::find("PLANKS");
        return J::Object(J::FrameTexture::create("FLAMES", planks, 2, 2, J::Database::find(planks)));
+    {"JtFxSourceCuboid", "FxSourceCuboid", "FxSourceCuboids", true, &J::FxSourceCuboid::classType,
+     {"Properties", "CreateObject", "CreateAtPickPoint", "Geom"}, "FxSourceCuboid", "FXSCPropDlg",
+     [] { return J::Object(J::FxSourceCuboid::create("spray")); }},
+    {"JtFxInstance", "FxInstance", "FxInstances", false, &J::FxInstance::classType, {"Properties", "CreateObject"},
+     "FxInstance", "FXInstancePropDlg",
+     [] {
+       const J::FxSourceCuboid shown = J::FxSourceCuboid::create("jet source");
+       return J::Object(J::FxInstance::create("jet", shown, J::Group::find("plinth")));
      }},
 };
 

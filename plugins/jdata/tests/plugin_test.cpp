@@ -37,9 +37,9 @@ TEST_F(JDataPlugin, LoadsAndFilesItsToolRootHandlerAndFallbackBuilder) {
   EXPECT_EQ(namesOf(JEditor::TypeKey::kFileHandler), QStringList{"vesk/core/jdata"});
   EXPECT_EQ(namesOf(JEditor::TypeKey::kObjectItem),
             (QStringList{"JtBody", "JtCameraInstance", "JtCell", "JtCluster", "JtClusterInstance", "JtEnvironment",
-                         "JtFrameTexture", "JtIntersectionMesh", "JtLight", "JtLodHolder", "JtMesh", "JtMover",
-                         "JtPortal", "JtPortalInstance", "JtRegion", "JtSkin", "JtSound", "JtSoundInstance",
-                         "JtSurface", "JtTransition", "JtTransitionInstance", "Unknown"}));
+                         "JtFrameTexture", "JtFxInstance", "JtFxSourceCuboid", "JtIntersectionMesh", "JtLight",
+                         "JtLodHolder", "JtMesh", "JtMover", "JtPortal", "JtPortalInstance", "JtRegion", "JtSkin",
+                         "JtSound", "JtSoundInstance", "JtSurface", "JtTransition", "JtTransitionInstance", "Unknown"}));
 
   ASSERT_NE(JEditor::getJData(), nullptr);
   EXPECT_EQ(JEditor::getJData(), tool());
