@@ -11,20 +11,20 @@
 #include "jejwidgets/j_object_item_builder.h"
 #include "jejwidgets/j_props_dlg.h"
 #include "jejwidgets/lookups.h"
-#include "jserver/fx_instance.h"
 #include "jemanager/tree_item.h"
 #include "jserver/camera.h"
+#include "jserver/cluster_instance.h"
 #include "jserver/environment.h"
+#include "jserver/fx_instance.h"
+#include "jserver/imesh.h"
+#include "jserver/kinds.h"
 #include "jserver/light.h"
+#include "jserver/mesh.h"
+#include "jserver/portal.h"
 #include "jserver/region.h"
+#include "jserver/shader.h"
 #include "jserver/sound.h"
 #include "jserver/sound_instance.h"
-#include "jserver/cluster_instance.h"
-#include "jserver/portal.h"
-#include "jserver/kinds.h"
-#include "jserver/imesh.h"
-#include "jserver/mesh.h"
-#include "jserver/shader.h"
 #include "jserver/texture.h"
 #include "scene_tree_support.h"
 
@@ -129,6 +129,7 @@ const BuilderRow kRows[] = {
      "FrameTexture", "FrameTexturePropDlg", [] {
        const J::Texture planks = J::Texture::find("PLANKS");
        return J::Object(J::FrameTexture::create("FLAMES", planks, 2, 2, J::Database::find(planks)));
+     }},
     {"JtFxSourceCuboid", "FxSourceCuboid", "FxSourceCuboids", true, &J::FxSourceCuboid::classType,
      {"Properties", "CreateObject", "CreateAtPickPoint", "Geom"}, "FxSourceCuboid", "FXSCPropDlg",
      [] { return J::Object(J::FxSourceCuboid::create("spray")); }},

@@ -59,9 +59,10 @@ TEST_F(SceneTreeRows, TheSampleShowsItsZonesTheirGroupsAndInstancesAndTheAssets)
   EXPECT_EQ(childTexts(row("J Data/hall/viewpoint")), (QStringList{"camera", "lamp"}));
   EXPECT_EQ(childTexts(row("J Data/hall/doorway")), QStringList{"hall door"});
   EXPECT_EQ(childTexts(row("J Data/hall/plinth")), QStringList{"crate"});
+  EXPECT_EQ(childTexts(row("J Data/Reusable assets")),
             (QStringList{"Clusters", "Environments", "FrameTextures", "FxSourceCuboids", "IntersectionMeshes",
-                         "J Data/Reusable assets", "Lights", "LodHolders", "Meshes", "Portals", "Regions", "Shaders",
-                         "Skins", "Sounds", "Texture warehouse", "Transitions"}));
+                         "Lights", "LodHolders", "Meshes", "Portals", "Regions", "Shaders", "Skins", "Sounds",
+                         "Texture warehouse", "Transitions"}));
   EXPECT_EQ(childTexts(row("J Data/Reusable assets/Meshes")), QStringList{"CRATE"});
 
   struct Case {
