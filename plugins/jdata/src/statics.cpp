@@ -31,6 +31,11 @@
 #include "sound/sound_builder.h"
 #include "sound/sound_vis.h"
 #include "sound_instance/sound_instance_builder.h"
+#include "clip/clip_builder.h"
+#include "texture/texture_builder.h"
+#include "bundle/anim_bundle_builder.h"
+#include "bundle/bitmap_builder.h"
+#include "bundle/font_builder.h"
 
 namespace JEditor {
 
@@ -75,6 +80,13 @@ SoundInstanceBuilder theSoundInstanceBuilder;
 SoundBuilder theSoundBuilder;
 SoundVis theSoundVis;
 
+// Clips, textures, animation bundles, fonts and bitmaps.
+ClipBuilder theClipBuilder;
+TextureBuilder theTextureBuilder;
+AnimBundleBuilder theAnimBundleBuilder;
+FontBuilder theFontBuilder;
+BitmapBuilder theBitmapBuilder;
+
 }  // namespace
 
 int jejdataLogCategory() { return theLogCategory; }
@@ -108,5 +120,11 @@ EnvBuilder& EnvBuilder::instance() { return theEnvBuilder; }
 SoundInstanceBuilder& SoundInstanceBuilder::instance() { return theSoundInstanceBuilder; }
 SoundBuilder& SoundBuilder::instance() { return theSoundBuilder; }
 SoundVis* soundVis() { return &theSoundVis; }
+
+ClipBuilder& ClipBuilder::instance() { return theClipBuilder; }
+TextureBuilder& TextureBuilder::instance() { return theTextureBuilder; }
+AnimBundleBuilder& AnimBundleBuilder::instance() { return theAnimBundleBuilder; }
+FontBuilder& FontBuilder::instance() { return theFontBuilder; }
+BitmapBuilder& BitmapBuilder::instance() { return theBitmapBuilder; }
 
 }  // namespace JEditor

@@ -1,7 +1,5 @@
 #include "test_objects.h"
 
-#include <QtGui/QColor>
-
 #include "jejwidgets/j_props_dlg.h"
 #include "jejwidgets/jdata.h"
 #include "jejwidgets/object_pre_requisites.h"
@@ -13,7 +11,6 @@
 #include "jserver/instance.h"
 #include "jserver/mesh.h"
 #include "jserver/object_iterator.h"
-#include "jserver/texture.h"
 #include "jserver/zone.h"
 
 namespace JDataTestPlugin {
@@ -70,39 +67,7 @@ class MeshBuilder : public TestBuilder,
   }
 };
 
-// The textures' own node of the assets, which lists nothing.
-class WarehouseItem : public JEditor::TreeItem {
- public:
-  QString text() override { return QStringLiteral("Texture warehouse"); }
-  QString typeText() override { return {}; }
-  QString columnText(int) override { return {}; }
-  QString toolTip() override { return {}; }
-  QPixmap* pixmap() override { return nullptr; }
-  QColor textColour() override { return QColor(Qt::black); }
-  void populate() override {}
-  bool allowOpen(bool) override { return true; }
-  bool rebuildOnOpen() override { return false; }
-  bool expandable() override { return false; }
-  void setNode(QTreeWidgetItem* node) override { node_ = node; }
-  QTreeWidgetItem* node() override { return node_; }
-  void returnPressed() override {}
-  Utils::Ref<JEditor::RefHolder> contextMenu(QMenu*) override { return {}; }
-  bool readOnly() override { return false; }
-
- private:
-  QTreeWidgetItem* node_ = nullptr;
-};
-
-class TextureBuilder : public TestBuilder, public JEditor::JOIBCustomWarehouse {
- public:
-  TextureBuilder() : TestBuilder("JtTexture", "Texture", J::Texture::classType(), true, false) {}
-  Utils::Ref<JEditor::TreeItem> createWarehouse() override {
-    return Utils::Ref<JEditor::TreeItem>(new WarehouseItem);
-  }
-};
-
 MeshBuilder theMeshBuilder;
-TextureBuilder theTextureBuilder;
 
 }  // namespace
 

@@ -1,7 +1,6 @@
 // The object-item builders of the scene-data tests' plug-in, which stand in for the engine types' own until
-// those exist: two asset classes with their tree items and snapshots, meshes ("JtMesh", a plain folder of
-// geometries that plain instances show, made with their properties dialog opened) and textures ("JtTexture",
-// a warehouse of the builder's own).
+// those exist: meshes ("JtMesh", a plain folder of geometries that plain instances show, made with their
+// properties dialog opened) with their tree items and snapshots.
 #pragma once
 
 #include <QtCore/QString>
