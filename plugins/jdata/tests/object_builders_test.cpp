@@ -11,12 +11,17 @@
 #include "jejwidgets/j_props_dlg.h"
 #include "jejwidgets/lookups.h"
 #include "jemanager/tree_item.h"
+#include "jserver/bitmap.h"
 #include "jserver/camera.h"
+#include "jserver/clip.h"
 #include "jserver/environment.h"
+#include "jserver/font.h"
 #include "jserver/light.h"
+#include "jserver/playback.h"
 #include "jserver/region.h"
 #include "jserver/sound.h"
 #include "jserver/sound_instance.h"
+#include "jserver/texture.h"
 #include "scene_tree_support.h"
 
 namespace JDataTest {
@@ -35,7 +40,17 @@ struct BuilderRow {
   const char* dialogName;
   // An object of the class in the sample database.
   std::function<J::Object()> sample;
+  // Whether the class has a property snapshot.
+  bool snapshot = true;
 };
+
+J::Database sampleDatabase() { return J::Database::find(J::Group::find("plinth")); }
+
+// The sample database's clip of that name, made once.
+J::Clip rowClip(const char* name) {
+  const J::Clip found = J::Clip::find(name, nullptr);
+  return found.valid() ? found : J::Clip::create(name, "image/png", sampleDatabase());
+}
 
 QStringList mixinsOf(JEditor::JObjectItemBuilder* builder) {
   QStringList found;
@@ -77,6 +92,16 @@ const BuilderRow kRows[] = {
      {"Properties", "CreateObject"}, "SoundInstance", "SoundInstancePropDlg",
      [] { return J::Object(J::SoundInstance::create("row sound instance", J::Sound::create("row instance sound"),
                                                     J::Group::find("plinth"))); }},
+    {"JtClip", "Clip", "Clips", true, &J::Clip::classType, {"CustomWarehouse"}, "", "",
+     [] { return J::Object(rowClip("row clip")); }, false},
+    {"JtTexture", "Texture", "Textures", true, &J::Texture::classType, {"CustomWarehouse"}, "", "",
+     [] { return J::Object(J::Texture::create("row texture", 1, sampleDatabase())); }, false},
+    {"JtAnimationBundle", "AnimationBundle", "AnimationBundles", true, &J::AnimationBundle::classType, {}, "", "",
+     [] { return J::Object(J::AnimationBundle::create("row bundle", sampleDatabase())); }, false},
+    {"JtFont", "Font", "Fonts", true, &J::Font::classType, {}, "", "",
+     [] { return J::Object(J::Font::create("row font", sampleDatabase())); }, false},
+    {"JtBitmap", "Bitmap", "Bitmaps", true, &J::Bitmap::classType, {}, "", "",
+     [] { return J::Object(J::Bitmap::create("row bitmap", rowClip("row bitmap clip"), sampleDatabase())); }, false},
 };
 
 using ObjectBuilders = SceneTree;
@@ -99,7 +124,7 @@ TEST_F(ObjectBuilders, EachBuilderAnswersItsRowAndIsFoundByNameClassAndObject) {
     const J::Object object = row.sample();
     ASSERT_TRUE(object.valid());
     EXPECT_EQ(JEditor::findObjectItemBuilder(object), builder);
-    EXPECT_TRUE(builder->createData()) << "a snapshot for undo";
+    EXPECT_EQ(bool(builder->createData()), row.snapshot) << "a snapshot for undo";
 
     const QPixmap* icon = builder->pixmap();
     ASSERT_NE(icon, nullptr);
