@@ -16,6 +16,7 @@
 #include "jemanager/ref_holder.h"
 #include "jemanager/scripted_prompter.h"
 #include "jemanager/tree_item.h"
+#include "jeplugcore/audio_mgr.h"
 #include "jeplugcore/tree_node.h"
 #include "jserver/clip.h"
 #include "jserver/sound.h"
@@ -260,6 +261,8 @@ TEST_F(ClipObjects, TheMenuOffersViewOrPlayByMajorType) {
     J::Clip(clip).destroy();
   }
   // Nothing to play through while audio is off.
+  ASSERT_NE(JEditor::getAudio(), nullptr) << "the core plug-in's audio manager";
+  EXPECT_FALSE(JEditor::getAudio()->speakerSet().valid());
   const J::Clip sound = J::Clip::create("SILENT", "audio/x-wav", database);
   use(sound, "Play");
   EXPECT_EQ(lastMessage(), "Can't play / There is no valid SpeakerSet - not playing audio clip");
