@@ -214,6 +214,16 @@ TEST_F(ClipObjects, ImportNamesEachFileAfterItselfAndStopsWhereTheTableSays) {
     }
   }
   EXPECT_TRUE(fileChanged()) << "the import marks the file; the user saves it";
+
+  // A file that gives no bytes: its empty clip goes again and the import ends there.
+  writeBytes(path("empty.png"), QByteArray());
+  prompter_->answerNames({path("empty.png"), path("notes.txt")});
+  acceptProposedName();
+  acceptProposedName();
+  ASSERT_NO_FATAL_FAILURE(importThroughWarehouse());
+  EXPECT_EQ(lastMessage(), "Couldn't create clip. / The imported clip has no data. Source data may have  been >64MB.");
+  EXPECT_FALSE(J::Clip::find("EMPTY_PNG", nullptr).valid());
+  EXPECT_FALSE(J::Clip::find("NOTES_TXT", nullptr).valid());
 }
 
 TEST_F(ClipObjects, TheFilterListsTheCodecTypesOnlyWhenThereAreAny) {
