@@ -251,7 +251,8 @@ TEST_F(ClipObjects, ImportIsDisabledWhileOnlyReadOnlyFilesAreOpen) {
   const Utils::Ref<JEditor::RefHolder> holder = itemOf(clips)->contextMenu(&menu);
   EXPECT_EQ(entriesOf(menu), QStringList{"Import Clip(s) (disabled)"});
   EXPECT_EQ(menuOf(J::Clip::find("PLANKS_1", nullptr)),
-            (QStringList{"View (disabled)", "-", "Relocate (disabled)", "Delete (disabled)", "-", "Reimport (disabled)"}));
+            (QStringList{"View (disabled)", "-", "Relocate (disabled)", "Delete (disabled)", "-",
+                         "Reimport (disabled)"}));
 }
 
 TEST_F(ClipObjects, TheMenuOffersViewOrPlayByMajorType) {

@@ -33,7 +33,8 @@ const char* const kAnimBundleXpm[] = {
 
 }  // namespace
 
-AnimBundleBuilder::AnimBundleBuilder() : ShowOnlyBuilder("JtAnimationBundle", "AnimationBundle", "AnimationBundles", kAnimBundleXpm) {}
+AnimBundleBuilder::AnimBundleBuilder()
+    : ShowOnlyBuilder("JtAnimationBundle", "AnimationBundle", "AnimationBundles", kAnimBundleXpm) {}
 
 Utils::Ref<TreeItem> AnimBundleBuilder::createItem(const J::Concept& concept) {
   return Utils::Ref<TreeItem>(new AnimBundleItem(concept));

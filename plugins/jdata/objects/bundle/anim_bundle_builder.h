@@ -1,4 +1,5 @@
-// The object-item builder of animation bundles ("JtAnimationBundle"), the groups one playback drives; their rows have no children.
+// The object-item builder of animation bundles ("JtAnimationBundle"), the groups one playback drives; their rows
+// have no children.
 #pragma once
 
 #include "bundle/show_only_builder.h"

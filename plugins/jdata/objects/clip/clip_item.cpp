@@ -29,7 +29,8 @@ bool confirmDeletion(const QString& name) {
   Prompter::Message question;
   question.kind = Prompter::Kind::Warning;
   question.caption = QStringLiteral("Confirm deletion");
-  question.text = QStringLiteral("Are you sure you want to delete clip '%1' ?\nThis action cannot be undone.").arg(name);
+  question.text =
+      QStringLiteral("Are you sure you want to delete clip '%1' ?\nThis action cannot be undone.").arg(name);
   question.buttons = {QStringLiteral("Yes"), QStringLiteral("No")};
   question.defaultButton = 1;
   question.escapeButton = 1;
