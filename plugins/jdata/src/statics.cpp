@@ -3,8 +3,12 @@
 // builder; then the visualiser manager with the scene-scale page, and the controller; then the object-item
 // builders of the engine's classes with their visualisation pages, and the makers of their visualisers filed
 // with the visualisee kinds for as long as the library is loaded. The scene tools' objects follow them.
+#include "bundle/anim_bundle_builder.h"
+#include "bundle/bitmap_builder.h"
+#include "bundle/font_builder.h"
 #include "camera/camera_builder.h"
 #include "camera/camera_vis.h"
+#include "clip/clip_builder.h"
 #include "cluster/cluster_builder.h"
 #include "cluster/cluster_vis.h"
 #include "cluster/cluster_visualiser_makers.h"
@@ -43,6 +47,7 @@
 #include "sound/sound_builder.h"
 #include "sound/sound_vis.h"
 #include "sound_instance/sound_instance_builder.h"
+#include "texture/texture_builder.h"
 #include "transition/transition_builder.h"
 #include "transition_instance/transition_instance_builder.h"
 #include "unknown_builder.h"
@@ -119,6 +124,12 @@ FrameTextureBuilder theFrameTextureBuilder;
 FXInstanceBuilder theFXInstanceBuilder;
 FXSCBuilder theFXSCBuilder;
 FXSCVis theFXSCVis;
+// Clips, textures, animation bundles, fonts and bitmaps.
+ClipBuilder theClipBuilder;
+TextureBuilder theTextureBuilder;
+AnimBundleBuilder theAnimBundleBuilder;
+FontBuilder theFontBuilder;
+BitmapBuilder theBitmapBuilder;
 
 }  // namespace
 
@@ -172,5 +183,10 @@ FrameTextureBuilder& FrameTextureBuilder::instance() { return theFrameTextureBui
 FXInstanceBuilder& FXInstanceBuilder::instance() { return theFXInstanceBuilder; }
 FXSCBuilder& FXSCBuilder::instance() { return theFXSCBuilder; }
 FXSCVis* fxscVis() { return &theFXSCVis; }
+ClipBuilder& ClipBuilder::instance() { return theClipBuilder; }
+TextureBuilder& TextureBuilder::instance() { return theTextureBuilder; }
+AnimBundleBuilder& AnimBundleBuilder::instance() { return theAnimBundleBuilder; }
+FontBuilder& FontBuilder::instance() { return theFontBuilder; }
+BitmapBuilder& BitmapBuilder::instance() { return theBitmapBuilder; }
 
 }  // namespace JEditor

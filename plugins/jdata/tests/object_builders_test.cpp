@@ -12,14 +12,18 @@
 #include "jejwidgets/j_props_dlg.h"
 #include "jejwidgets/lookups.h"
 #include "jemanager/tree_item.h"
+#include "jserver/bitmap.h"
 #include "jserver/camera.h"
+#include "jserver/clip.h"
 #include "jserver/cluster_instance.h"
 #include "jserver/environment.h"
+#include "jserver/font.h"
 #include "jserver/fx_instance.h"
 #include "jserver/imesh.h"
 #include "jserver/kinds.h"
 #include "jserver/light.h"
 #include "jserver/mesh.h"
+#include "jserver/playback.h"
 #include "jserver/portal.h"
 #include "jserver/region.h"
 #include "jserver/shader.h"
@@ -44,7 +48,17 @@ struct BuilderRow {
   const char* dialogName;
   // An object of the class in the sample database.
   std::function<J::Object()> sample;
+  // Whether the class has a property snapshot.
+  bool snapshot = true;
 };
+
+J::Database sampleDatabase() { return J::Database::find(J::Group::find("plinth")); }
+
+// The sample database's clip of that name, made once.
+J::Clip rowClip(const char* name) {
+  const J::Clip found = J::Clip::find(name, nullptr);
+  return found.valid() ? found : J::Clip::create(name, "image/png", sampleDatabase());
+}
 
 QStringList mixinsOf(JEditor::JObjectItemBuilder* builder) {
   QStringList found;
@@ -108,7 +122,6 @@ const BuilderRow kRows[] = {
      [] { return J::Object(sampleClusterInstance()); }},
     {"JtPortalInstance", "PortalInstance", "PortalInstances", false, &J::PortalInstance::classType, {"Properties"},
      "PortalInstance", "PortalInstancePropDlg", [] { return J::Object(J::PortalInstance::find("hall door")); }},
-
     {"JtPortal", "Portal", "Portals", true, &J::Portal::classType, {"Properties", "Geom"}, "Portal", "PortalPropDlg",
      [] { return J::Object(J::Portal::find("door")); }},
     {"JtTransition", "Transition", "Transitions", true, &J::Transition::classType, {"Properties", "Geom"},
@@ -139,6 +152,16 @@ const BuilderRow kRows[] = {
        const J::FxSourceCuboid shown = J::FxSourceCuboid::create("jet source");
        return J::Object(J::FxInstance::create("jet", shown, J::Group::find("plinth")));
      }},
+    {"JtClip", "Clip", "Clips", true, &J::Clip::classType, {"CustomWarehouse"}, "", "",
+     [] { return J::Object(rowClip("row clip")); }, false},
+    {"JtTexture", "Texture", "Textures", true, &J::Texture::classType, {"CustomWarehouse"}, "", "",
+     [] { return J::Object(J::Texture::create("row texture", 1, sampleDatabase())); }, false},
+    {"JtAnimationBundle", "AnimationBundle", "AnimationBundles", true, &J::AnimationBundle::classType, {}, "", "",
+     [] { return J::Object(J::AnimationBundle::create("row bundle", sampleDatabase())); }, false},
+    {"JtFont", "Font", "Fonts", true, &J::Font::classType, {}, "", "",
+     [] { return J::Object(J::Font::create("row font", sampleDatabase())); }, false},
+    {"JtBitmap", "Bitmap", "Bitmaps", true, &J::Bitmap::classType, {}, "", "",
+     [] { return J::Object(J::Bitmap::create("row bitmap", rowClip("row bitmap clip"), sampleDatabase())); }, false},
 };
 
 using ObjectBuilders = SceneTree;
@@ -161,7 +184,7 @@ TEST_F(ObjectBuilders, EachBuilderAnswersItsRowAndIsFoundByNameClassAndObject) {
     const J::Object object = row.sample();
     ASSERT_TRUE(object.valid());
     EXPECT_EQ(JEditor::findObjectItemBuilder(object), builder);
-    EXPECT_TRUE(builder->createData()) << "a snapshot for undo";
+    EXPECT_EQ(bool(builder->createData()), row.snapshot) << "a snapshot for undo";
 
     const QPixmap* icon = builder->pixmap();
     ASSERT_NE(icon, nullptr);
