@@ -1,8 +1,8 @@
 // The clips' and textures' road through the editor, offscreen, over two files: the package's duck as the
 // 3ds Max exporter's host exports it and the demo's sample database. Every top-level object that the data
-// shell's export lists in either file has a tree row with its builder's label and icon; "Import Clip(s)" of a PNG and "Import Texture" of a TGA that the test writes go
-// into the sample, and after Save All the data shell lists both clips and the texture over its new clip, and
-// everything else as before.
+// shell's export lists in either file has a tree row with its builder's label and icon; "Import Clip(s)" of a
+// PNG and "Import Texture" of a TGA that the test writes go into the sample, and after Save All the data shell
+// lists both clips and the texture over its new clip, and everything else as before.
 #include <QtCore/QRegularExpression>
 #include <QtGui/QImage>
 #include <QtWidgets/QComboBox>
