@@ -3,6 +3,9 @@
 // builder; then the visualiser manager with the scene-scale page, and the controller; then the object-item
 // builders of the engine's classes with their visualisation pages, and the makers of their visualisers filed
 // with the visualisee kinds for as long as the library is loaded. The scene tools' objects follow them.
+#include "animation/anim_cmib.h"
+#include "animation/anim_jmib.h"
+#include "animation/animation_builder.h"
 #include "camera/camera_builder.h"
 #include "camera/camera_vis.h"
 #include "control/controller_impl.h"
@@ -74,6 +77,10 @@ EnvBuilder theEnvBuilder;
 SoundInstanceBuilder theSoundInstanceBuilder;
 SoundBuilder theSoundBuilder;
 SoundVis theSoundVis;
+// Animations and their menu entries.
+AnimationBuilder theAnimationBuilder;
+AnimJMIB theAnimJMIB;
+AnimCMIB theAnimCMIB;
 
 }  // namespace
 
@@ -108,5 +115,6 @@ EnvBuilder& EnvBuilder::instance() { return theEnvBuilder; }
 SoundInstanceBuilder& SoundInstanceBuilder::instance() { return theSoundInstanceBuilder; }
 SoundBuilder& SoundBuilder::instance() { return theSoundBuilder; }
 SoundVis* soundVis() { return &theSoundVis; }
+AnimationBuilder& AnimationBuilder::instance() { return theAnimationBuilder; }
 
 }  // namespace JEditor
