@@ -11,6 +11,7 @@
 #include "jejwidgets/j_props_dlg.h"
 #include "jejwidgets/lookups.h"
 #include "jemanager/tree_item.h"
+#include "jserver/animation.h"
 #include "jserver/camera.h"
 #include "jserver/environment.h"
 #include "jserver/light.h"
@@ -77,7 +78,13 @@ const BuilderRow kRows[] = {
      {"Properties", "CreateObject"}, "SoundInstance", "SoundInstancePropDlg",
      [] { return J::Object(J::SoundInstance::create("row sound instance", J::Sound::create("row instance sound"),
                                                     J::Group::find("plinth"))); }},
+    {"JtAnimation", "Animation", "Animations", true, &J::Animation::classType, {"Properties", "CustomWarehouse"},
+     "Animation", "AnimationPropDlg",
+     [] { return J::Object(J::Animation::create("row animation", J::Database::find(J::Group::find("plinth")))); }},
 };
+
+// The classes whose properties are not recorded for undo.
+const QStringList kWithoutSnapshot{"JtAnimation"};
 
 using ObjectBuilders = SceneTree;
 
@@ -99,7 +106,7 @@ TEST_F(ObjectBuilders, EachBuilderAnswersItsRowAndIsFoundByNameClassAndObject) {
     const J::Object object = row.sample();
     ASSERT_TRUE(object.valid());
     EXPECT_EQ(JEditor::findObjectItemBuilder(object), builder);
-    EXPECT_TRUE(builder->createData()) << "a snapshot for undo";
+    EXPECT_EQ(bool(builder->createData()), !kWithoutSnapshot.contains(row.nameKey)) << "a snapshot for undo";
 
     const QPixmap* icon = builder->pixmap();
     ASSERT_NE(icon, nullptr);

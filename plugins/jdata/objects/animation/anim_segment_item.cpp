@@ -29,7 +29,9 @@ AnimSegmentItem::AnimSegmentItem(const J::Animation& animation, unsigned int seg
     : animation_(animation), segment_(segment) {
   BusyMark busy;
   J::Text name;
-  if (animation_.getSegment(segment_, name, start_, end_) == 0) name_ = QString::fromUtf8(static_cast<const char*>(name));
+  if (animation_.getSegment(segment_, name, start_, end_) == 0) {
+    name_ = QString::fromUtf8(static_cast<const char*>(name));
+  }
 }
 
 AnimSegmentItem::~AnimSegmentItem() = default;
