@@ -128,6 +128,8 @@ TEST_F(AnimationObjects, TheAnimationsNodeListsTheStoredAnimationsEachWithItsSeg
   ASSERT_NE(builder, nullptr);
   EXPECT_EQ(warehouse.pixmap(), builder->pixmap());
   EXPECT_EQ(warehouse.toolTip(), "All Animations. Expand to see individual animations.");
+  EXPECT_EQ(builder->children(J::Animation::find("plinth")).count(), 0u) << "segments are no engine objects";
+  EXPECT_TRUE(builder->detailText(J::Animation::find("plinth")).isNull());
   EXPECT_TRUE(warehouse.expandable());
   EXPECT_TRUE(warehouse.rebuildOnOpen());
   EXPECT_FALSE(warehouse.readOnly());
@@ -290,10 +292,10 @@ TEST_F(AnimationObjects, AComponentWithTheAnimatedFaceOffersItsGroupsHierarchyAn
   other->release();
 }
 
-TEST_F(AnimationObjects, AdvancedOpensTheHeartsPropertiesAndTheMenuHolderKeepsTheContext) {
+TEST_F(AnimationObjects, AdvancedOnAGroupBelowTheHeartOpensTheHeartsProperties) {
   ASSERT_NO_FATAL_FAILURE(makeAnimatedScene());
   QMenu menu;
-  Utils::Ref<JEditor::RefHolder> holder = tool()->createConceptHelper(group("tier3"))->contextMenu(&menu);
+  const Utils::Ref<JEditor::RefHolder> holder = tool()->createConceptHelper(group("tier3"))->contextMenu(&menu);
   QAction* advanced = menuEntry(menu, kPlinthMenu.section(QLatin1Char('>'), 0, 0) + QStringLiteral("/Advanced..."));
   ASSERT_NE(advanced, nullptr);
   advanced->trigger();
