@@ -3,6 +3,9 @@
 // builder; then the visualiser manager with the scene-scale page, and the controller; then the object-item
 // builders of the engine's classes with their visualisation pages, and the makers of their visualisers filed
 // with the visualisee kinds for as long as the library is loaded. The scene tools' objects follow them.
+#include "animation/anim_cmib.h"
+#include "animation/anim_jmib.h"
+#include "animation/animation_builder.h"
 #include "bundle/anim_bundle_builder.h"
 #include "bundle/bitmap_builder.h"
 #include "bundle/font_builder.h"
@@ -130,6 +133,10 @@ TextureBuilder theTextureBuilder;
 AnimBundleBuilder theAnimBundleBuilder;
 FontBuilder theFontBuilder;
 BitmapBuilder theBitmapBuilder;
+// Animations and their menu entries.
+AnimationBuilder theAnimationBuilder;
+AnimJMIB theAnimJMIB;
+AnimCMIB theAnimCMIB;
 
 }  // namespace
 
@@ -188,5 +195,6 @@ TextureBuilder& TextureBuilder::instance() { return theTextureBuilder; }
 AnimBundleBuilder& AnimBundleBuilder::instance() { return theAnimBundleBuilder; }
 FontBuilder& FontBuilder::instance() { return theFontBuilder; }
 BitmapBuilder& BitmapBuilder::instance() { return theBitmapBuilder; }
+AnimationBuilder& AnimationBuilder::instance() { return theAnimationBuilder; }
 
 }  // namespace JEditor

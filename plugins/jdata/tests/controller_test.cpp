@@ -203,7 +203,7 @@ TEST_F(ControllerTest, TheMenuListsItsEntriesInOrderForAnObjectAMarkerAndAPick) 
               QStringList({"Properties", "Mark", "Set Active", "Create Instance", "Create Camera",
                            "Create ClusterInstance", "Create instance of FxSourceCuboid", "Create instance of Light",
                            "Create Group", "Create instance of Region", "Create instance of Sound",
-                           "Create Test Beacon", "Create Tag", "Object crate picked crate"}));
+                           "Create Test Beacon", "Create Tag", "Pick hit"}));
     EXPECT_GT(menuBuilder_.kept->refCount(), 1u) << "the holder keeps what the builders' entries need";
     menu.actions().at(1)->trigger();
     EXPECT_EQ(instanceMarks("crate"), kOrdinary);

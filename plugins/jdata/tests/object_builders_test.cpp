@@ -12,6 +12,7 @@
 #include "jejwidgets/j_props_dlg.h"
 #include "jejwidgets/lookups.h"
 #include "jemanager/tree_item.h"
+#include "jserver/animation.h"
 #include "jserver/bitmap.h"
 #include "jserver/camera.h"
 #include "jserver/clip.h"
@@ -162,6 +163,10 @@ const BuilderRow kRows[] = {
      [] { return J::Object(J::Font::create("row font", sampleDatabase())); }, false},
     {"JtBitmap", "Bitmap", "Bitmaps", true, &J::Bitmap::classType, {}, "", "",
      [] { return J::Object(J::Bitmap::create("row bitmap", rowClip("row bitmap clip"), sampleDatabase())); }, false},
+    {"JtAnimation", "Animation", "Animations", true, &J::Animation::classType, {"Properties", "CustomWarehouse"},
+     "Animation", "AnimationPropDlg",
+     [] { return J::Object(J::Animation::create("row animation", J::Database::find(J::Group::find("plinth")))); },
+     false},
 };
 
 using ObjectBuilders = SceneTree;

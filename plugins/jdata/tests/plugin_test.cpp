@@ -36,8 +36,8 @@ TEST_F(JDataPlugin, LoadsAndFilesItsToolRootHandlerAndFallbackBuilder) {
   EXPECT_EQ(namesOf(JEditor::TypeKey::kRootItem), QStringList{"vesk/core/jdata"});
   EXPECT_EQ(namesOf(JEditor::TypeKey::kFileHandler), QStringList{"vesk/core/jdata"});
   EXPECT_EQ(namesOf(JEditor::TypeKey::kObjectItem),
-            (QStringList{"JtAnimationBundle", "JtBitmap", "JtBody", "JtCameraInstance", "JtCell", "JtClip",
-                         "JtCluster", "JtClusterInstance", "JtEnvironment", "JtFont", "JtFrameTexture",
+            (QStringList{"JtAnimation", "JtAnimationBundle", "JtBitmap", "JtBody", "JtCameraInstance", "JtCell",
+                         "JtClip", "JtCluster", "JtClusterInstance", "JtEnvironment", "JtFont", "JtFrameTexture",
                          "JtFxInstance", "JtFxSourceCuboid", "JtIntersectionMesh", "JtLight", "JtLodHolder", "JtMesh",
                          "JtMover", "JtPortal", "JtPortalInstance", "JtRegion", "JtSkin", "JtSound",
                          "JtSoundInstance", "JtSurface", "JtTexture", "JtTransition", "JtTransitionInstance",
