@@ -5,8 +5,10 @@
 // pages over the same form keeping their colours apart.
 #include <QtWidgets/QComboBox>
 
+#include <algorithm>
 #include <functional>
 
+#include "edit/geom_instances.h"
 #include "imesh/imesh_visualiser.h"
 #include "jejwidgets/j_object_item_builder.h"
 #include "jejwidgets/lookups.h"
@@ -181,6 +183,9 @@ TEST_F(MeshObjects, ADisabledInstanceIsMarkedByARegisteredCopyInItsPlaceThatNeve
     EXPECT_TRUE(copy.visible() && copy.intersectable() && !copy.disabled());
     EXPECT_EQ(copy.group().parent(), group("plinth")) << "in the instance's place";
     EXPECT_EQ(marks().visualiser(copy).get(), found.get()) << "picks on the copy reach the visualiser";
+    const std::vector<J::Instance> placed = JEditor::everyPlacedInstance();
+    EXPECT_EQ(std::count(placed.begin(), placed.end(), copy), 0) << "shown, not one of the geometry's instances";
+    EXPECT_EQ(std::count(placed.begin(), placed.end(), shown), 1);
 
     const Utils::Ref<JEditor::PropertyBag> bag = JEditor::PropertyBag::create();
     bag->setColour(family.inactiveKey, Maths::Color4b(0xFF102030u));

@@ -264,7 +264,6 @@ TEST_F(MeshRoad, MeshesReadMeshACrateIsPlacedOnTheFloorAndADisabledCrateShowsIts
   tool()->markChanged(group("plinth"));
   ASSERT_TRUE(files().saveAll());
   const QStringList again = savedElements();
-  EXPECT_EQ(again.filter(QStringLiteral("<Group ")).size(), savedElements().filter(QStringLiteral("<Group ")).size());
   const QString everything = again.join(QString());
   EXPECT_EQ(everything.count(QStringLiteral("<Group ")), bytesOf(path("before.jml")).count("<Group ") + 1)
       << "the stand and no group of the marker";

@@ -136,6 +136,7 @@ TEST_F(PortalRoad, MarksTheDoorwaysPortalAndSavesNoMarker) {
   marked.save(path("marked.png"));
   EXPECT_GT(portalPixels(marked), before + 100) << "the portal's polygon, in " << path("marked.png");
 
+  tool()->markChanged(J::PortalInstance::find("hall door"));
   ASSERT_TRUE(files().saveAll());
   EXPECT_GT(portalPixels(picture()), before + 100) << "the marker is back after the save";
   EXPECT_EQ(bytesOf(path("duck_max.j")), duckBytes_) << "the duck's file is as the exporter wrote it";
