@@ -31,6 +31,10 @@
 #include "sound/sound_builder.h"
 #include "sound/sound_vis.h"
 #include "sound_instance/sound_instance_builder.h"
+#include "audio_effect/audio_effect_builder.h"
+#include "microphone/microphone_builder.h"
+#include "microphone/mike_vis.h"
+#include "simple_sound/simple_sound_builder.h"
 
 namespace JEditor {
 
@@ -75,6 +79,12 @@ SoundInstanceBuilder theSoundInstanceBuilder;
 SoundBuilder theSoundBuilder;
 SoundVis theSoundVis;
 
+// Simple sounds, microphones and audio effects.
+SimpleSoundBuilder theSimpleSoundBuilder;
+MicrophoneBuilder theMicrophoneBuilder;
+MikeVis theMikeVis;
+AudioEffectBuilder theAudioEffectBuilder;
+
 }  // namespace
 
 int jejdataLogCategory() { return theLogCategory; }
@@ -108,5 +118,9 @@ EnvBuilder& EnvBuilder::instance() { return theEnvBuilder; }
 SoundInstanceBuilder& SoundInstanceBuilder::instance() { return theSoundInstanceBuilder; }
 SoundBuilder& SoundBuilder::instance() { return theSoundBuilder; }
 SoundVis* soundVis() { return &theSoundVis; }
+SimpleSoundBuilder& SimpleSoundBuilder::instance() { return theSimpleSoundBuilder; }
+MicrophoneBuilder& MicrophoneBuilder::instance() { return theMicrophoneBuilder; }
+MikeVis* mikeVis() { return &theMikeVis; }
+AudioEffectBuilder& AudioEffectBuilder::instance() { return theAudioEffectBuilder; }
 
 }  // namespace JEditor
