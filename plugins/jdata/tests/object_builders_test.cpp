@@ -11,10 +11,12 @@
 #include "jejwidgets/j_props_dlg.h"
 #include "jejwidgets/lookups.h"
 #include "jemanager/tree_item.h"
+#include "jserver/audio_effect.h"
 #include "jserver/camera.h"
 #include "jserver/environment.h"
 #include "jserver/light.h"
 #include "jserver/region.h"
+#include "jserver/simple_sound.h"
 #include "jserver/sound.h"
 #include "jserver/sound_instance.h"
 #include "scene_tree_support.h"
@@ -77,6 +79,13 @@ const BuilderRow kRows[] = {
      {"Properties", "CreateObject"}, "SoundInstance", "SoundInstancePropDlg",
      [] { return J::Object(J::SoundInstance::create("row sound instance", J::Sound::create("row instance sound"),
                                                     J::Group::find("plinth"))); }},
+    {"JtSimpleSound", "SimpleSound", "SimpleSounds", true, &J::SimpleSound::classType, {"Properties", "CreateObject"},
+     "SimpleSound", "SimpleSoundPropDlg", [] { return J::Object(J::SimpleSound::create("row simple sound")); }},
+    {"JtMicrophone", "Microphone", "Microphones", false, &J::Microphone::classType,
+     {"Properties", "CreateObject", "CreateAtPickPoint"}, "Microphone", "MicrophonePropDlg",
+     [] { return J::Object(J::Microphone::create("row microphone", J::Group::find("plinth"))); }},
+    {"JtAudioEffect", "AudioEffect", "AudioEffects", true, &J::AudioEffect::classType, {"Properties", "CreateObject"},
+     "AudioEffect", "AudioEffectPropDlg", [] { return J::Object(J::AudioEffect::create("row audio effect")); }},
 };
 
 using ObjectBuilders = SceneTree;
