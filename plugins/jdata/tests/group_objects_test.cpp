@@ -337,6 +337,7 @@ TEST_F(GroupObjects, TheRowsMenuFollowsTheGroupsStateInOrder) {
                              "Create Instance",
                              "Create Camera",
                              "Create instance of Light",
+                             "Create Microphone",
                              "Create Group",
                              "Create instance of Region", "Create instance of Sound",
                              "-"};

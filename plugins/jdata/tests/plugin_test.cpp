@@ -36,8 +36,9 @@ TEST_F(JDataPlugin, LoadsAndFilesItsToolRootHandlerAndFallbackBuilder) {
   EXPECT_EQ(namesOf(JEditor::TypeKey::kRootItem), QStringList{"vesk/core/jdata"});
   EXPECT_EQ(namesOf(JEditor::TypeKey::kFileHandler), QStringList{"vesk/core/jdata"});
   EXPECT_EQ(namesOf(JEditor::TypeKey::kObjectItem),
-            (QStringList{"JtBody", "JtCameraInstance", "JtCell", "JtEnvironment", "JtLight", "JtMover", "JtRegion",
-                         "JtSound", "JtSoundInstance", "Unknown"}));
+            (QStringList{"JtAudioEffect", "JtBody", "JtCameraInstance", "JtCell", "JtEnvironment", "JtLight",
+                         "JtMicrophone", "JtMover", "JtRegion", "JtSimpleSound", "JtSound", "JtSoundInstance",
+                         "Unknown"}));
 
   ASSERT_NE(JEditor::getJData(), nullptr);
   EXPECT_EQ(JEditor::getJData(), tool());

@@ -60,7 +60,8 @@ TEST_F(SceneTreeRows, TheSampleShowsItsZonesTheirGroupsAndInstancesAndTheAssets)
   EXPECT_EQ(childTexts(row("J Data/hall/doorway")), QStringList{"hall door"});
   EXPECT_EQ(childTexts(row("J Data/hall/plinth")), QStringList{"crate"});
   EXPECT_EQ(childTexts(row("J Data/Reusable assets")),
-            (QStringList{"Environments", "Lights", "Meshes", "Regions", "Sounds", "Texture warehouse"}));
+            (QStringList{"AudioEffects", "Environments", "Lights", "Meshes", "Regions", "SimpleSounds", "Sounds",
+                         "Texture warehouse"}));
   EXPECT_EQ(childTexts(row("J Data/Reusable assets/Meshes")), QStringList{"CRATE"});
 
   struct Case {

@@ -14,7 +14,8 @@ namespace JEditor {
 
 class MikeVisualiser::Impl {
  public:
-  Impl(MikeVisualiser& owner, const J::Microphone& shown) : owner_(owner), microphone(shown), manager_(getVisManager()) {}
+  Impl(MikeVisualiser& owner, const J::Microphone& shown)
+      : owner_(owner), microphone(shown), manager_(getVisManager()) {}
 
   void clear() {
     if (marker.valid()) {
