@@ -37,7 +37,7 @@ class Deletion {
 class DeleteHistory : public HistoryItem {
  public:
   DeleteHistory(const QString& label, std::vector<Utils::Ref<JObjectData>> snapshots,
-                std::vector<Utils::Ref<JObjectData>> users = {});
+                std::vector<Utils::Ref<JObjectData>> users);
   ~DeleteHistory() override;
 
   QString undoText() override;
