@@ -329,20 +329,10 @@ TEST_F(GroupObjects, TheRowsMenuFollowsTheGroupsStateInOrder) {
   const QStringList unmarks{"Unmark", "Unmark + instances", "Unmark tree", "Unmark tree + instances"};
   // Disabled while no scene tool keeps simulators and explosions, and always for a zone's root.
   const QStringList ends{"-", "(Create Simulator)", "(Create Explosion)"};
-  const QStringList ordinary{"Properties",
-                             "-",
-                             "Delete",
-                             "Duplicate",
-                             "Relocate",
-                             "Create Instance",
-                             "Create Camera",
-                             "Create ClusterInstance",
-                             "Create instance of FxSourceCuboid",
-                             "Create instance of Light",
-                             "Create Group",
-                             "Create instance of Region",
-                             "Create instance of Sound",
-                             "-"};
+  const QStringList ordinary{"Properties", "-", "Delete", "Duplicate", "Relocate", "Create Instance", "Create Camera",
+                             "Create ClusterInstance", "Create instance of FxSourceCuboid",
+                             "Create instance of Light", "Create Microphone", "Create Group",
+                             "Create instance of Region", "Create instance of Sound", "-"};
   const QStringList root{"Properties", "-", "Delete", "(Duplicate)", "(Relocate)", "-", "Create Group", "-"};
   JEditor::Controller* controller = JEditor::getController();
   JEditor::VisManager* visuals = JEditor::getVisManager();

@@ -36,11 +36,12 @@ TEST_F(JDataPlugin, LoadsAndFilesItsToolRootHandlerAndFallbackBuilder) {
   EXPECT_EQ(namesOf(JEditor::TypeKey::kRootItem), QStringList{"vesk/core/jdata"});
   EXPECT_EQ(namesOf(JEditor::TypeKey::kFileHandler), QStringList{"vesk/core/jdata"});
   EXPECT_EQ(namesOf(JEditor::TypeKey::kObjectItem),
-            (QStringList{"JtAnimation", "JtAnimationBundle", "JtBitmap", "JtBody", "JtCameraInstance", "JtCell",
-                         "JtClip", "JtCluster", "JtClusterInstance", "JtEnvironment", "JtFont", "JtFrameTexture",
-                         "JtFxInstance", "JtFxSourceCuboid", "JtIntersectionMesh", "JtLight", "JtLodHolder", "JtMesh",
-                         "JtMover", "JtPortal", "JtPortalInstance", "JtRegion", "JtSkin", "JtSound",
-                         "JtSoundInstance", "JtSurface", "JtTexture", "JtTransition", "JtTransitionInstance",
+            (QStringList{"JtAnimation", "JtAnimationBundle", "JtAudioEffect", "JtBitmap", "JtBody",
+                         "JtCameraInstance", "JtCell", "JtClip", "JtCluster", "JtClusterInstance", "JtEnvironment",
+                         "JtFont", "JtFrameTexture", "JtFxInstance", "JtFxSourceCuboid", "JtIntersectionMesh",
+                         "JtLight", "JtLodHolder", "JtMesh", "JtMicrophone", "JtMover", "JtPortal",
+                         "JtPortalInstance", "JtRegion", "JtSimpleSound", "JtSkin", "JtSound", "JtSoundInstance",
+                         "JtSurface", "JtTexture", "JtTransition", "JtTransitionInstance"}));
                          "Unknown"}));
 
   ASSERT_NE(JEditor::getJData(), nullptr);
