@@ -41,8 +41,7 @@ TEST_F(JDataPlugin, LoadsAndFilesItsToolRootHandlerAndFallbackBuilder) {
                          "JtFont", "JtFrameTexture", "JtFxInstance", "JtFxSourceCuboid", "JtIntersectionMesh",
                          "JtLight", "JtLodHolder", "JtMesh", "JtMicrophone", "JtMover", "JtPortal",
                          "JtPortalInstance", "JtRegion", "JtSimpleSound", "JtSkin", "JtSound", "JtSoundInstance",
-                         "JtSurface", "JtTexture", "JtTransition", "JtTransitionInstance"}));
-                         "Unknown"}));
+                         "JtSurface", "JtTexture", "JtTransition", "JtTransitionInstance", "Unknown"}));
 
   ASSERT_NE(JEditor::getJData(), nullptr);
   EXPECT_EQ(JEditor::getJData(), tool());
