@@ -39,6 +39,14 @@ int differingPixels(const QImage& a, const QImage& b) {
   return count;
 }
 
+int pixelsWhere(const QImage& picture, const std::function<bool(QRgb)>& test) {
+  int count = 0;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) count += test(picture.pixel(x, y)) ? 1 : 0;
+  }
+  return count;
+}
+
 void RoadScene::SetUp() {
   ASSERT_NO_FATAL_FAILURE(SceneTree::SetUp());
   if (IsSkipped()) return;
@@ -49,8 +57,8 @@ void RoadScene::SetUp() {
   screen_ = JEditor::getScreen();
   cameras_ = JEditor::getCameraSelect();
   ASSERT_TRUE(screen_ && cameras_);
-  screen_->setSize(200, 150);
-  cameras_->setCamera(J::Camera::find("camera"), false, false);
+  screen_->setSize(screenSize().width(), screenSize().height());
+  chooseRoadCamera();
   turn(12);
   for (QWidget* widget : QApplication::allWidgets()) {
     if (widget->inherits("JEditor::ScreenView")) view_ = widget;
@@ -63,6 +71,8 @@ void RoadScene::TearDown() {
   SceneTree::TearDown();
 }
 
+void RoadScene::chooseRoadCamera() { cameras_->setCamera(J::Camera::find("camera"), false, false); }
+
 void RoadScene::turn(int count) {
   for (int i = 0; i < count; ++i) QApplication::processEvents();
 }
@@ -70,6 +80,12 @@ void RoadScene::turn(int count) {
 QImage RoadScene::picture() {
   turn(6);
   return view_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QImage RoadScene::picture(const char* savedAs) {
+  const QImage taken = picture();
+  taken.save(path(savedAs));
+  return taken;
 }
 
 void RoadScene::trigger(JEditor::TreeItem& item, const char* text) {

@@ -6,12 +6,16 @@
 #include "jejwidgets/j_file_item.h"
 #include "jemanager/main_window.h"
 #include "jemanager/manager.h"
+#include "jemanager/tree_item.h"
 #include "jemanager/user_interface_manager.h"
+#include "jeplugcore/tree_node.h"
 
 #include "jkit_testing/program_location.h"
 #include "jserver/application.h"
 
 namespace JDataTest {
+
+JEditor::TreeItem& itemOf(QTreeWidgetItem* row) { return *dynamic_cast<JEditor::TreeNode*>(row)->item(); }
 
 QString SceneTree::pluginsPath() const {
   return QStringList{JEPLUGCORE_FOLDER, JEPLUGJDATA_FOLDER, JEPLUGJDATA_TEST_PLUGIN_FOLDER}.join(';');

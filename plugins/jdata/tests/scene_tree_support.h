@@ -11,7 +11,14 @@
 #include "jserver/instance.h"
 #include "jserver/zone.h"
 
+namespace JEditor {
+class TreeItem;
+}
+
 namespace JDataTest {
+
+// The tree item the row shows.
+JEditor::TreeItem& itemOf(QTreeWidgetItem* row);
 
 class SceneTree : public Editor {
  protected:
