@@ -12,7 +12,6 @@
 #include "jemanager/manager.h"
 #include "jemanager/plugin_manager.h"
 #include "jemanager/service_keys.h"
-#include "jeplugcore/tree_node.h"
 #include "road_scene.h"
 #include "vis/scene_scale_pref.h"
 
@@ -40,8 +39,6 @@ QString elementOf(const QStringList& elements, const char* start) {
   }
   return QString();
 }
-
-JEditor::TreeItem& itemOf(QTreeWidgetItem* row) { return *dynamic_cast<JEditor::TreeNode*>(row)->item(); }
 
 class ClusterRoad : public RoadScene {
  protected:

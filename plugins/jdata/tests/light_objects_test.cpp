@@ -34,6 +34,7 @@
 #include "light/light_data.h"
 #include "light/light_vis.h"
 #include "light/light_visualiser.h"
+#include "menu_entries.h"
 #include "scene_tree_support.h"
 
 namespace JDataTest {
@@ -95,9 +96,7 @@ TEST_F(LightObjects, TheRowOffersTheStandardEntriesAndShowsNoChildren) {
   const Utils::Ref<JEditor::TreeItem> item = builder_->createConceptItem(lamp_);
   QMenu menu;
   const Utils::Ref<JEditor::RefHolder> holder = item->contextMenu(&menu);
-  QStringList texts;
-  for (QAction* action : menu.actions()) texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
-  EXPECT_EQ(texts, (QStringList{"Properties", "-", "Delete", "Duplicate", "Relocate"}));
+  EXPECT_EQ(entries(menu), (QStringList{"Properties", "-", "Delete", "Duplicate", "Relocate"}));
   EXPECT_EQ(builder_->children(lamp_).count(), 0u);
   EXPECT_EQ(row("J Data/hall/viewpoint/lamp/lamp")->text(1), "Light") << "below the instance that shows it";
 }

@@ -3,7 +3,6 @@
 // vertices and six triangles on both sides with one normal rod from the centre, the rod's length and
 // thickness per step, the active mark's colours, one rebuild for each colour, size or scale change, a portal
 // without vertices that draws nothing, and the marker mesh destroyed with the mark. Then the preferences page.
-#include <QtGui/QAction>
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -29,6 +28,7 @@
 #include "jewidgets/vis_helpers.h"
 #include "jserver/mesh.h"
 #include "jserver/portal.h"
+#include "menu_entries.h"
 #include "portal/portal_data.h"
 #include "portal/portal_vis.h"
 #include "portal/portal_visualiser.h"
@@ -39,12 +39,6 @@ namespace JDataTest {
 namespace {
 
 using Vec3 = Maths::Vec3<float>;
-
-QStringList entries(QMenu& menu) {
-  QStringList texts;
-  for (QAction* action : menu.actions()) texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
-  return texts;
-}
 
 J::Shader shaderOf(unsigned int colour) { return JEditor::VisHelpers::uniformShader(Maths::Color4b(colour)); }
 

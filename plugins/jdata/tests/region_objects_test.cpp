@@ -31,6 +31,7 @@
 #include "jewidgets/maths_helpers.h"
 #include "jewidgets/rgba_picker.h"
 #include "jserver/database.h"
+#include "menu_entries.h"
 #include "region/region_data.h"
 #include "region/region_handles.h"
 #include "region_support.h"
@@ -42,12 +43,6 @@ namespace {
 using JEditor::RegionHandles;
 
 const Maths::Box3f kUnitBox(-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f);
-
-QStringList entries(const QMenu& menu) {
-  QStringList texts;
-  for (QAction* action : menu.actions()) texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
-  return texts;
-}
 
 QComboBox& geomEntries(QDialog& dialog) {
   return *dialog.findChild<ClassCombo*>(QStringLiteral("comboGeom_"))->findChild<QComboBox*>(

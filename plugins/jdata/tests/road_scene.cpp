@@ -1,16 +1,14 @@
 #include "road_scene.h"
 
 #include <QtCore/QRegularExpression>
-#include <QtGui/QAction>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QMenu>
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
 
 #include "jejwidgets/lookups.h"
-#include "jemanager/ref_holder.h"
 #include "jserver/camera.h"
+#include "menu_entries.h"
 
 namespace JDataTest {
 
@@ -88,13 +86,6 @@ QImage RoadScene::picture(const char* savedAs) {
   return taken;
 }
 
-void RoadScene::trigger(JEditor::TreeItem& item, const char* text) {
-  QMenu menu;
-  const Utils::Ref<JEditor::RefHolder> holder = item.contextMenu(&menu);
-  for (QAction* action : menu.actions()) {
-    if (action->text() == text) return action->trigger();
-  }
-  ADD_FAILURE() << "no entry " << text;
-}
+void RoadScene::trigger(JEditor::TreeItem& item, const char* text) { JDataTest::trigger(item, QString::fromUtf8(text)); }
 
 }  // namespace JDataTest

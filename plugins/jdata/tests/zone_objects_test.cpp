@@ -7,7 +7,6 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QMenu>
 #include <QtWidgets/QSlider>
 #include <algorithm>
 #include <map>
@@ -20,7 +19,6 @@
 #include "jemanager/plugin_manager.h"
 #include "jemanager/prefs_page.h"
 #include "jemanager/property_bag.h"
-#include "jemanager/ref_holder.h"
 #include "jemanager/service_keys.h"
 #include "jemanager/tree_item.h"
 #include "jewidgets/rgb_picker.h"
@@ -28,6 +26,7 @@
 #include "jserver/environment.h"
 #include "jserver/list.h"
 #include "jserver/mesh.h"
+#include "menu_entries.h"
 #include "scene_tree_support.h"
 #include "vis/scene_scale_pref.h"
 #include "zone/zone_data.h"
@@ -37,15 +36,6 @@ namespace JDataTest {
 namespace {
 
 using Vec3 = Maths::Vec3<float>;
-
-QStringList entries(QMenu& menu) {
-  QStringList texts;
-  for (QAction* action : menu.actions()) {
-    const QString text = action->isSeparator() ? QStringLiteral("-") : action->text();
-    texts.append(action->isEnabled() ? text : QStringLiteral("(%1)").arg(text));
-  }
-  return texts;
-}
 
 QStringList namesOf(const Utils::Vector<J::Concept>& concepts) {
   QStringList names;
@@ -58,10 +48,7 @@ QStringList namesOf(const Utils::Vector<J::Concept>& concepts) {
 // The row menu's entries of a zone, through its builder's item.
 QStringList menuOf(const J::Zone& zone) {
   JEditor::JObjectItemBuilder* builder = JEditor::findObjectItemBuilder(QStringLiteral("JtCell"));
-  const Utils::Ref<JEditor::TreeItem> item = builder->createConceptItem(zone);
-  QMenu menu;
-  const Utils::Ref<JEditor::RefHolder> holder = item->contextMenu(&menu);
-  return entries(menu);
+  return menuMarkingDisabledOf(*builder->createConceptItem(zone));
 }
 
 // The transient groups right below a group: the marks' own.
