@@ -1,7 +1,8 @@
 // The main of the benchmarks of the editor with its plug-ins: a configuration file of the run's own, a scratch
 // folder that is also the temporary folder, and the editor started offscreen with the plug-ins of those folders
 // and a prompter that gives each question its default; `run` gets the scratch folder and runs the benchmarks
-// named on the command line, and the editor shuts down after it.
+// named on the command line, and the editor shuts down after it (a run whose marks must go while its database
+// is open shuts it down itself first; the second shutdown does nothing).
 #pragma once
 
 #include <benchmark/benchmark.h>
