@@ -19,11 +19,9 @@
 #include "jejwidgets/name_pr.h"
 #include "jejwidgets/vis_manager.h"
 #include "jemanager/manager.h"
-#include "jemanager/plugin_manager.h"
 #include "jemanager/prefs_page.h"
 #include "jemanager/property_bag.h"
 #include "jemanager/ref_holder.h"
-#include "jemanager/service_keys.h"
 #include "jemanager/tree_item.h"
 #include "jewidgets/rgba_picker.h"
 #include "jewidgets/vis_helpers.h"
@@ -35,6 +33,7 @@
 #include "light/light_vis.h"
 #include "light/light_visualiser.h"
 #include "menu_entries.h"
+#include "prefs_pages.h"
 #include "scene_tree_support.h"
 
 namespace JDataTest {
@@ -60,9 +59,7 @@ class LightObjects : public SceneTree {
     builder_ = JEditor::findObjectItemBuilder(QStringLiteral("JtLight"));
     ASSERT_NE(builder_, nullptr);
     // The plug-in's own page, whose cages the plug-in's markers show, not the copy linked into the tests.
-    const Utils::Ref<JEditor::PluginManager> plugins = JEditor::Manager::instance()->pluginManager();
-    prefs_ = dynamic_cast<JEditor::LightVis*>(plugins->findBuilder(
-        QString::fromUtf8(JEditor::TypeKey::kAppPrefsPage), QStringLiteral("Core/Visualisation/Light")));
+    prefs_ = appPrefsPage<JEditor::LightVis>("Core/Visualisation/Light");
     ASSERT_NE(prefs_, nullptr);
     prefs_->read(Utils::Ref<JEditor::PropertyBag>());
     lamp_ = J::Light::find("lamp");

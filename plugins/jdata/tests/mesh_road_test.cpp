@@ -24,12 +24,11 @@
 #include "jejwidgets/vis_manager.h"
 #include "jemanager/history_manager.h"
 #include "jemanager/manager.h"
-#include "jemanager/plugin_manager.h"
 #include "jemanager/prefs_page.h"
 #include "jemanager/property_bag.h"
-#include "jemanager/service_keys.h"
 #include "jewidgets/vis_helpers.h"
 #include "jserver/mesh.h"
+#include "prefs_pages.h"
 
 namespace JDataTest {
 namespace {
@@ -169,8 +168,7 @@ TEST_F(MeshRoad, MeshesReadMeshACrateIsPlacedOnTheFloorAndADisabledCrateShowsIts
   const QImage marked = picture("copy.png");
   EXPECT_GT(pixelsWhere(marked, cyanPixel), cyanBefore + 200) << "the copy where the crate stood, in " << path("copy.png");
 
-  auto* page = dynamic_cast<JEditor::PrefsPageBuilder*>(JEditor::Manager::instance()->pluginManager()->findBuilder(
-      QString::fromUtf8(JEditor::TypeKey::kAppPrefsPage), QStringLiteral("Core/Visualisation/Mesh")));
+  auto* page = appPrefsPage<JEditor::PrefsPageBuilder>("Core/Visualisation/Mesh");
   ASSERT_NE(page, nullptr);
   const Utils::Ref<JEditor::PropertyBag> magenta = JEditor::PropertyBag::create();
   magenta->setColour("MVCInactive", Maths::Color4b(0xFFFF00FFu));

@@ -16,10 +16,8 @@
 #include "jejwidgets/lookups.h"
 #include "jejwidgets/vis_manager.h"
 #include "jemanager/manager.h"
-#include "jemanager/plugin_manager.h"
 #include "jemanager/prefs_page.h"
 #include "jemanager/property_bag.h"
-#include "jemanager/service_keys.h"
 #include "jemanager/tree_item.h"
 #include "jewidgets/rgb_picker.h"
 #include "jewidgets/vis_helpers.h"
@@ -27,6 +25,7 @@
 #include "jserver/list.h"
 #include "jserver/mesh.h"
 #include "menu_entries.h"
+#include "prefs_pages.h"
 #include "scene_tree_support.h"
 #include "vis/scene_scale_pref.h"
 #include "zone/zone_data.h"
@@ -69,13 +68,10 @@ class ZoneObjects : public SceneTree {
     builder_ = JEditor::findObjectItemBuilder(QStringLiteral("JtCell"));
     ASSERT_NE(builder_, nullptr);
     // The plug-in's own pages, not the copies linked into the tests.
-    const Utils::Ref<JEditor::PluginManager> plugins = JEditor::Manager::instance()->pluginManager();
-    prefs_ = dynamic_cast<JEditor::PrefsPageBuilder*>(plugins->findBuilder(
-        QString::fromUtf8(JEditor::TypeKey::kAppPrefsPage), QStringLiteral("Core/Visualisation/Zone")));
+    prefs_ = appPrefsPage<JEditor::PrefsPageBuilder>("Core/Visualisation/Zone");
     ASSERT_NE(prefs_, nullptr);
     prefs_->read(Utils::Ref<JEditor::PropertyBag>());
-    scale_ = dynamic_cast<JEditor::SceneScalePref*>(
-        plugins->findBuilder(QStringLiteral("vesk/core/projPrefsPage"), QStringLiteral("Core/Scene Scale")));
+    scale_ = projectPrefsPage<JEditor::SceneScalePref>("Core/Scene Scale");
     ASSERT_NE(scale_, nullptr);
   }
 
