@@ -41,14 +41,6 @@ namespace {
 
 using Vec3 = Maths::Vec3<float>;
 
-// The transient groups right below a group: the marks' own.
-int transientBelow(const J::Group& group) {
-  const J::List below = group.children(0);
-  int count = 0;
-  for (unsigned int index = 0; index < below.size(); ++index) count += below.at(index).isPersistent() ? 0 : 1;
-  return count;
-}
-
 class LightObjects : public SceneTree {
  protected:
   void SetUp() override {
@@ -401,7 +393,7 @@ TEST_F(LightObjects, ALightDeletedWhileMarkedTakesItsMarkersFirst) {
   EXPECT_FALSE(box.valid()) << "the box mesh destroyed with its marker";
   EXPECT_FALSE(shader.valid()) << "and its shader";
   EXPECT_FALSE(markerGroup.valid());
-  EXPECT_EQ(transientBelow(group("viewpoint")), 0);
+  EXPECT_EQ(transientChildren(group("viewpoint")), 0);
   tool()->onObjectChanged(lamp_);
   EXPECT_TRUE(log_->errors->lines.empty()) << log_->errors->lines.front();
 }

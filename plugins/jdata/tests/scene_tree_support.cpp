@@ -12,6 +12,7 @@
 
 #include "jkit_testing/program_location.h"
 #include "jserver/application.h"
+#include "jserver/list.h"
 
 namespace JDataTest {
 
@@ -51,6 +52,13 @@ QStringList SceneTree::childTexts(QTreeWidgetItem* row) {
   QStringList texts;
   for (int index = 0; row && index < row->childCount(); ++index) texts.append(row->child(index)->text(0));
   return texts;
+}
+
+int SceneTree::transientChildren(const J::Group& group) {
+  const J::List below = group.children(0);
+  int count = 0;
+  for (unsigned int index = 0; index < below.size(); ++index) count += below.at(index).isPersistent() ? 0 : 1;
+  return count;
 }
 
 bool SceneTree::startFixedStepRunTime() {

@@ -50,14 +50,6 @@ QStringList menuOf(const J::Zone& zone) {
   return menuMarkingDisabledOf(*builder->createConceptItem(zone));
 }
 
-// The transient groups right below a group: the marks' own.
-int transientChildren(const J::Group& group) {
-  const J::List below = group.children(0);
-  int count = 0;
-  for (unsigned int index = 0; index < below.size(); ++index) count += below.at(index).isPersistent() ? 0 : 1;
-  return count;
-}
-
 class ZoneObjects : public SceneTree {
  protected:
   void SetUp() override {
