@@ -166,7 +166,8 @@ TEST_F(MeshRoad, MeshesReadMeshACrateIsPlacedOnTheFloorAndADisabledCrateShowsIts
   trigger(itemOf(row("J Data/hall/plinth")), "Mark + instances");
   ASSERT_TRUE(JEditor::getVisManager()->findVisualiser(instance("crate").geom(), instance("crate")));
   const QImage marked = picture("copy.png");
-  EXPECT_GT(pixelsWhere(marked, cyanPixel), cyanBefore + 200) << "the copy where the crate stood, in " << path("copy.png");
+  EXPECT_GT(pixelsWhere(marked, cyanPixel), cyanBefore + 200)
+      << "the copy where the crate stood, in " << path("copy.png");
 
   auto* page = appPrefsPage<JEditor::PrefsPageBuilder>("Core/Visualisation/Mesh");
   ASSERT_NE(page, nullptr);

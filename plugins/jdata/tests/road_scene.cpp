@@ -86,6 +86,8 @@ QImage RoadScene::picture(const char* savedAs) {
   return taken;
 }
 
-void RoadScene::trigger(JEditor::TreeItem& item, const char* text) { JDataTest::trigger(item, QString::fromUtf8(text)); }
+void RoadScene::trigger(JEditor::TreeItem& item, const char* text) {
+  JDataTest::trigger(item, QString::fromUtf8(text));
+}
 
 }  // namespace JDataTest
