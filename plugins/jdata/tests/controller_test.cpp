@@ -27,6 +27,7 @@
 #include "jeplugcore/camera_select.h"
 #include "jeplugcore/screen.h"
 #include "jserver/camera.h"
+#include "menu_entries.h"
 #include "scene_tree_support.h"
 #include "vis/facing.h"
 #include "vis/vis_manager_impl.h"
@@ -95,12 +96,6 @@ class ChildBuilder : public JEditor::JChildItemBuilder {
   Utils::Ref<JEditor::TreeItem> createOn(const J::Object&, int, int) override { return {}; }
   bool canCreate() override { return true; }
 };
-
-QStringList entries(const QMenu& menu) {
-  QStringList texts;
-  for (QAction* action : menu.actions()) texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
-  return texts;
-}
 
 class ControllerTest : public SceneTree {
  protected:

@@ -19,7 +19,6 @@
 #include "jejwidgets/lookups.h"
 #include "jejwidgets/vis_manager.h"
 #include "jemanager/history_manager.h"
-#include "jemanager/plugin_manager.h"
 #include "jemanager/prefs_page.h"
 #include "jkit_testing/program_location.h"
 #include "jmaths/matrix3f.h"
@@ -30,6 +29,7 @@
 #include "jeplugcore/screen.h"
 #include "jserver/application.h"
 #include "jserver/camera.h"
+#include "prefs_pages.h"
 #include "scene_tree_support.h"
 #include "test_visualisee.h"
 
@@ -298,8 +298,7 @@ TEST_F(MainRoad, TheRightButtonAndTheWheelMoveTheCameraAClickOpensTheMenuAndMove
   // Move snap on: the plinth lands on the grid across the view and keeps its depth.
   Utils::Ref<JEditor::PropertyBag> snap = JEditor::PropertyBag::create();
   snap->setString("MoveSnap", "1");
-  auto* page = dynamic_cast<JEditor::PrefsPageBuilder*>(JEditor::Manager::instance()->pluginManager()->findBuilder(
-      QStringLiteral("vesk/core/appPrefsPage"), QStringLiteral("Core/Grid and Snap")));
+  auto* page = appPrefsPage<JEditor::PrefsPageBuilder>("Core/Grid and Snap");
   ASSERT_NE(page, nullptr);
   page->read(snap);
   const JEditor::Placement plinthAt = JEditor::Placement::of(group("plinth"));

@@ -14,10 +14,8 @@
 #include "jejwidgets/lookups.h"
 #include "jejwidgets/vis_manager.h"
 #include "jemanager/manager.h"
-#include "jemanager/plugin_manager.h"
 #include "jemanager/prefs_page.h"
 #include "jemanager/property_bag.h"
-#include "jemanager/service_keys.h"
 #include "jewidgets/rgba_picker.h"
 #include "jewidgets/vis_helpers.h"
 #include "jserver/cluster.h"
@@ -27,6 +25,7 @@
 #include "jserver/list.h"
 #include "jserver/mesh.h"
 #include "mesh/mesh_visualiser.h"
+#include "prefs_pages.h"
 #include "scene_tree_support.h"
 
 namespace JDataTest {
@@ -99,8 +98,7 @@ class MeshObjects : public SceneTree {
 
   JEditor::VisManager& marks() { return *JEditor::getVisManager(); }
   static JEditor::PrefsPageBuilder* page(const char* key) {
-    return dynamic_cast<JEditor::PrefsPageBuilder*>(JEditor::Manager::instance()->pluginManager()->findBuilder(
-        QString::fromUtf8(JEditor::TypeKey::kAppPrefsPage), QString::fromUtf8(key)));
+    return appPrefsPage<JEditor::PrefsPageBuilder>(key);
   }
   J::Shader shader(const char* name) { return J::Shader::create(name, J::TextureEffect(), database_); }
   static J::Shader temporaryShader() { return J::Shader::create(nullptr, J::TextureEffect(), J::Database::transient()); }
