@@ -441,6 +441,7 @@ TEST_F(RegionObjects, TheInstanceOrTheRegionDeletedInTheMiddleOfADragTakesTheVis
     J::RayInfo hit = pickAt(layerPoint(from));
     shown->onMouseOver(pointerAt(layerPoint(from)), true, &hit);
     shown->onButtonPress(pointerAt(layerPoint(from)), &hit);
+    const float before = region().box().max.x;
     shown->onPosition(pointerAt(layerPoint(from + QPoint(20, 0))));
     ASSERT_GT(region().box().max.x, 0.6f);
     const int steps = history().undoCount();
@@ -452,6 +453,7 @@ TEST_F(RegionObjects, TheInstanceOrTheRegionDeletedInTheMiddleOfADragTakesTheVis
     ASSERT_TRUE(regionBox().valid());
     EXPECT_FALSE(tool()->isHidden(regionBox())) << "back with its own flags";
     EXPECT_TRUE(regionBox().visible());
+    EXPECT_FLOAT_EQ(region().box().max.x, before) << "the cut drag leaves the box as it was";
   }
 }
 

@@ -46,10 +46,6 @@ constexpr float kTolerance = 0.001f;
 QString number(float value) { return QStringLiteral("%1").arg(static_cast<double>(value)); }
 
 // Drops the marks of both kinds that show the light on one instance.
-void unmark(VisManager& marks, const J::Light& light, const J::Instance& instance) {
-  for (VisType type : {0, 1}) marks.visualise(false, type, light, instance);
-}
-
 }  // namespace
 
 LightBuilder::LightBuilder() { registerWithEditor(this); }
@@ -103,17 +99,7 @@ bool LightBuilder::canDestroy(const J::Object& object, Utils::Vector<J::Object>&
   return canDestroyGeom(object, affected, reason);
 }
 
-void LightBuilder::prepareDestroy(const J::Object& object) {
-  const J::Light light = J::Light::cast(object);
-  VisManager* marks = getVisManager();
-  JData* tool = getJData();
-  if (!light.valid() || !marks || !tool) return;
-  Utils::Vector<J::Object> instances;
-  tool->geomInstances(instances, light, J::Object(), true);
-  for (unsigned int index = 0; index < instances.count(); ++index) {
-    unmark(*marks, light, J::Instance::cast(instances[index]));
-  }
-}
+void LightBuilder::prepareDestroy(const J::Object& object) { dropGeomMarks(J::Light::cast(object)); }
 
 JPropsDlg* LightBuilder::createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal, bool readOnly) {
   return new JPropsDlg(J::Light::cast(object), readOnly, label(), pixmap(), parent, "LightPropDlg", modal, {});

@@ -9,8 +9,10 @@
 #include "jejwidgets/jdata.h"
 #include "jejwidgets/lookups.h"
 #include "jejwidgets/object_pre_requisites.h"
+#include "jejwidgets/vis_manager.h"
 #include "jemanager/plugin_tool.h"
 #include "jserver/group.h"
+#include "jserver/instance.h"
 #include "jserver/region.h"
 #include "log_category.h"
 #include "region/region_data.h"
@@ -93,7 +95,20 @@ bool RegionBuilder::canDestroy(const J::Object& object, Utils::Vector<J::Object>
   return canDestroyGeom(object, affected, reason);
 }
 
-void RegionBuilder::prepareDestroy(const J::Object&) {}
+// A drag of one of the region's faces under way ends first, so that the region goes, and comes back on undo, as
+// it was before the press.
+void RegionBuilder::prepareDestroy(const J::Object& object) {
+  const J::Region region = J::Region::cast(object);
+  VisManager* marks = getVisManager();
+  JData* tool = getJData();
+  if (!region.valid() || !marks || !tool) return;
+  Utils::Vector<J::Object> instances;
+  tool->geomInstances(instances, region, J::Object(), true);
+  for (unsigned int index = 0; index < instances.count(); ++index) {
+    const Utils::Ref<Visualiser> shown = marks->findVisualiser(region, J::Instance::cast(instances[index]));
+    if (auto* handles = dynamic_cast<RegionVisualiser*>(shown.get())) handles->abandonDrag();
+  }
+}
 
 bool RegionBuilder::canBeInstancedBy(unsigned int instanceClassType) {
   return instanceClassShows(classType(), instanceClassType);

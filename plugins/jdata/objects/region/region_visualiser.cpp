@@ -55,6 +55,7 @@ class RegionVisualiser::Impl {
 
   void start();
   void stop();
+  void abandonDrag();
 
   bool handleMode() const { return owner_.kind() == kActiveMark && owner_.instanced(); }
   J::Region region() const;
@@ -122,10 +123,18 @@ void RegionVisualiser::Impl::start() {
 }
 
 void RegionVisualiser::Impl::stop() {
+  abandonDrag();
   destroyHandles();
   destroyBox();
   if (handleMode()) showInstance();
-  tracker_ = Utils::Ref<JObjectPropsHistory>();
+}
+
+// A drag that the region's or its instance's going cuts short adds no step, and so leaves the region's box as
+// it was before the press.
+void RegionVisualiser::Impl::abandonDrag() {
+  const Utils::Ref<JObjectPropsHistory> item = std::move(tracker_);
+  if (item && changed_ && region().valid() && item->finish()) item->undo();
+  changed_ = false;
 }
 
 // An instance the user had hidden already stays the user's: only one shown now is hidden, and remembered.
@@ -362,6 +371,7 @@ RegionVisualiser::RegionVisualiser(VisType type, Visualisee* visualisee)
 RegionVisualiser::~RegionVisualiser() { impl_->stop(); }
 
 bool RegionVisualiser::handleMode() const { return impl_->handleMode(); }
+void RegionVisualiser::abandonDrag() { impl_->abandonDrag(); }
 J::Region RegionVisualiser::region() const { return impl_->region(); }
 J::Instance RegionVisualiser::instance() const { return impl_->instance(); }
 const RegionVisualiser::Parts& RegionVisualiser::parts() const { return impl_->parts_; }

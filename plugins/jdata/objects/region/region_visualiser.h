@@ -37,6 +37,8 @@ class RegionVisualiser : public GeomVisualiser {
 
   // The active mark of a region seen through an instance.
   bool handleMode() const;
+  // Ends a drag under way without a step, the region's box as it was before the press.
+  void abandonDrag();
   J::Region region() const;
   J::Instance instance() const;
   const Parts& parts() const;
