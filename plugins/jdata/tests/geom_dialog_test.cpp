@@ -4,7 +4,8 @@
 // "<unnamed>", internal ones left out, following objects made and destroyed elsewhere with one refill per
 // turn of the event loop), the box page (six significant digits, following every change of its geometry),
 // the re-read rule of the frame, the transition and portal dialogs' tabs, a failed save that leaves the file
-// marked, and the dialog of a deleted geometry closing with a later undo doing nothing.
+// marked, and the dialog of a deleted geometry, or of one whose file closes, closing, a later undo doing
+// nothing.
 #include <QtCore/QPointer>
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QCheckBox>
@@ -342,6 +343,16 @@ TEST_F(GeomDialog, DeletingTheGeometryClosesItsDialogAndALaterUndoOfItsEditDoesN
   EXPECT_TRUE(dialog.isNull() || !dialog->isVisible());
   history().undo();
   EXPECT_FALSE(J::Mesh::find("doomed").valid()) << "the undo finds nothing and does nothing";
+}
+
+TEST_F(GeomDialog, ClosingTheFileOfItsObjectClosesTheDialog) {
+  QPointer<JEditor::JPropsDlg> dialog = crateDialog();
+  ASSERT_TRUE(dialog);
+  ASSERT_TRUE(dialog->isVisible());
+  handler().removeItem(handler().item(0));
+  settle();
+  EXPECT_TRUE(dialog.isNull() || !dialog->isVisible()) << "no dialog outlives its object's file";
+  EXPECT_TRUE(openDialogs().isEmpty());
 }
 
 }  // namespace
