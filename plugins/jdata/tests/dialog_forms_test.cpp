@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
-#include "common/dialog/anim2_pp.h"
-#include "common/dialog/obj_assets_pp.h"
+#include "common/anim2_pp.h"
+#include "common/obj_assets_pp.h"
 #include "geom/geom_flags_pp.h"
 #include "geom/geom_insts_pp.h"
 #include "geom/lbox_display_pp.h"

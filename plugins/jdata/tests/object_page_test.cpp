@@ -6,7 +6,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 
-#include "common/dialog/obj_prop_dlg.h"
+#include "common/obj_prop_dlg.h"
 #include "dialog_support.h"
 #include "jserver/concept.h"
 #include "jserver/mesh.h"

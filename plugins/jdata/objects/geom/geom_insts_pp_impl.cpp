@@ -1,6 +1,6 @@
 #include "geom/geom_insts_pp_impl.h"
 
-#include "common/dialog/open_properties.h"
+#include "common/open_properties.h"
 #include "geom/geom_inst_lbi.h"
 #include "jejwidgets/busy_mark.h"
 #include "jejwidgets/j_object_item_builder.h"

@@ -3,7 +3,7 @@
 // (its bounding box). A concrete geometry dialog binds its help page and appends its own tabs.
 #pragma once
 
-#include "common/dialog/obj_prop_dlg.h"
+#include "common/obj_prop_dlg.h"
 #include "jserver/geom.h"
 
 namespace JEditor {

@@ -3,7 +3,7 @@
 // opens the selected asset's dialog. It only shows: the read-only flag changes nothing here.
 #pragma once
 
-#include "common/dialog/obj_assets_pp.h"
+#include "common/obj_assets_pp.h"
 #include "jserver/object.h"
 
 namespace JEditor {

@@ -1,4 +1,4 @@
-#include "common/dialog/obj_asset_item.h"
+#include "common/obj_asset_item.h"
 
 #include <QtGui/QPixmap>
 

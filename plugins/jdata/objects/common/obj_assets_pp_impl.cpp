@@ -1,7 +1,7 @@
-#include "common/dialog/obj_assets_pp_impl.h"
+#include "common/obj_assets_pp_impl.h"
 
-#include "common/dialog/obj_asset_item.h"
-#include "common/dialog/open_properties.h"
+#include "common/obj_asset_item.h"
+#include "common/open_properties.h"
 #include "jejwidgets/busy_mark.h"
 #include "jejwidgets/jdata.h"
 #include "jejwidgets/lookups.h"

@@ -1,6 +1,6 @@
-#include "common/dialog/obj_prop_dlg.h"
+#include "common/obj_prop_dlg.h"
 
-#include "common/dialog/obj_assets_pp_impl.h"
+#include "common/obj_assets_pp_impl.h"
 #include "jemanager/help_manager.h"
 #include "jemanager/manager.h"
 

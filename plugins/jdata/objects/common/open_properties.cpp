@@ -1,4 +1,4 @@
-#include "common/dialog/open_properties.h"
+#include "common/open_properties.h"
 
 #include "jejwidgets/jdata.h"
 #include "jejwidgets/lookups.h"

@@ -1,4 +1,4 @@
-#include "common/dialog/anim2_pp.h"
+#include "common/anim2_pp.h"
 
 namespace JEditor {
 

@@ -1,4 +1,4 @@
-#include "common/dialog/obj_assets_pp.h"
+#include "common/obj_assets_pp.h"
 
 #include <QtWidgets/QHeaderView>
 
