@@ -2,8 +2,8 @@
 
 namespace JEditor {
 
-PortalPropDlg::PortalPropDlg(const J::Portal& portal, bool readOnly, const QString& caption, const QPixmap* icon,
-                   QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
+PortalPropDlg::PortalPropDlg(const J::Portal& portal, bool readOnly, const QString& caption,
+                            const QPixmap* icon, QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
     : GeomPropDlg(portal, readOnly, caption, icon, parent, name, modal, flags), portal_(portal) {
   setHelpPage("J_Data/portal.html");
 }

@@ -10,8 +10,8 @@ class PortalPropDlg : public GeomPropDlg {
   Q_OBJECT
 
  public:
-  PortalPropDlg(const J::Portal& portal, bool readOnly, const QString& caption, const QPixmap* icon, QWidget* parent,
-          const char* name, bool modal, Qt::WindowFlags flags);
+  PortalPropDlg(const J::Portal& portal, bool readOnly, const QString& caption, const QPixmap* icon,
+                QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags);
   ~PortalPropDlg() override;
 
  public slots:

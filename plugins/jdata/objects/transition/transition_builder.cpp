@@ -67,8 +67,8 @@ bool TransitionBuilder::canBeInstancedBy(unsigned int instanceClassType) {
 
 JPropsDlg* TransitionBuilder::createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal,
                                                      bool readOnly) {
-  return new TransitionPropDlg(J::Transition::cast(object), readOnly, label(), pixmap(), parent, "TransitionPropDlg", modal,
-                       {});
+  return new TransitionPropDlg(J::Transition::cast(object), readOnly, label(), pixmap(), parent, "TransitionPropDlg",
+                               modal, {});
 }
 
 }  // namespace JEditor

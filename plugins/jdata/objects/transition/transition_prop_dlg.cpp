@@ -2,8 +2,9 @@
 
 namespace JEditor {
 
-TransitionPropDlg::TransitionPropDlg(const J::Transition& transition, bool readOnly, const QString& caption, const QPixmap* icon,
-                   QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
+TransitionPropDlg::TransitionPropDlg(const J::Transition& transition, bool readOnly, const QString& caption,
+                                     const QPixmap* icon, QWidget* parent, const char* name, bool modal,
+                                     Qt::WindowFlags flags)
     : GeomPropDlg(transition, readOnly, caption, icon, parent, name, modal, flags), transition_(transition) {
   setHelpPage("J_Data/transition.html");
 }

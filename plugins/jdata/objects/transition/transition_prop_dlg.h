@@ -10,8 +10,8 @@ class TransitionPropDlg : public GeomPropDlg {
   Q_OBJECT
 
  public:
-  TransitionPropDlg(const J::Transition& transition, bool readOnly, const QString& caption, const QPixmap* icon, QWidget* parent,
-          const char* name, bool modal, Qt::WindowFlags flags);
+  TransitionPropDlg(const J::Transition& transition, bool readOnly, const QString& caption, const QPixmap* icon,
+                    QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags);
   ~TransitionPropDlg() override;
 
  public slots:
