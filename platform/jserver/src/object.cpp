@@ -286,19 +286,37 @@ Database Object::database() const {
   return Database(record);
 }
 
-List Object::assets() const {
+namespace {
+
+// The objects filed under the connection on the concept: each concept value's object, or the concept itself
+// when it names none.
+List objectsFiledUnder(const JtOIDRef<JtConcept>& concept, const JtOIDRef<JtConcept>& connection) {
   List found;
-  const JtOIDRef<JtConcept> concept = valid() ? namingConcept(impl()->reference) : JtOIDRef<JtConcept>();
-  if (!concept.valid()) return found;
+  if (!concept.valid() || !connection.valid()) return found;
   JtKB& kb = JtKB::theKB();
-  for (JtKBQuery query(kb, concept, kb.stdCon(JtKBScope::assetsCon)); query.valid(); query.next()) {
+  for (JtKBQuery query(kb, concept, connection); query.valid(); query.next()) {
     const JtOIDRef<JtConcept> value = query.current().ifConcept();
     JtOIDRefBase asset;
     kb.queryObject(value, asset);
     if (!asset.valid()) asset = value;
-    if (asset.valid()) found.add(Object(Impl::of(asset)));
+    if (asset.valid()) found.add(Object(Object::Impl::of(asset)));
   }
   return found;
+}
+
+}  // namespace
+
+List Object::assets() const {
+  if (!valid()) return List();
+  return objectsFiledUnder(namingConcept(impl()->reference), JtKB::theKB().stdCon(JtKBScope::assetsCon));
+}
+
+List Object::loadAssets() const {
+  if (!valid()) return List();
+  JtOIDRef<JtConcept> connection;
+  JtOIDRef<JtKBScope> scope;
+  JtKB::theKB().findConcept("loadAssets", connection, scope);
+  return objectsFiledUnder(namingConcept(impl()->reference), connection);
 }
 
 unsigned int Object::adviseResidency(unsigned int advice, unsigned int qualification, void*) {

@@ -137,6 +137,33 @@ TEST_F(HandlesTest, RenameDestroyAndAssets) {
   EXPECT_FALSE(J::Group::find("child").valid());
 }
 
+TEST_F(HandlesTest, LoadAssetsAreTheObjectsFiledUnderTheLoadAssetsConceptApartFromTheAssets) {
+  Database database = open("load.j", Database::kReadModifyCreate);
+  J::Group root = J::Group::create("root", database);
+  J::Group early = J::Group::create("early", database);
+  J::Group late = J::Group::create("late", database);
+  ASSERT_TRUE(root.valid() && early.valid() && late.valid());
+  EXPECT_EQ(root.loadAssets().size(), 0u) << "no concept \"loadAssets\" yet";
+  EXPECT_EQ(J::Object().loadAssets().size(), 0u);
+
+  J::Concept loadAssets = J::Concept::create("loadAssets", J::Concept(), database);
+  ASSERT_TRUE(loadAssets.valid());
+  EXPECT_EQ(root.loadAssets().size(), 0u) << "none filed";
+  ASSERT_EQ(root.addAsset(early), 0u);
+  ASSERT_EQ(J::Concept(root).let(loadAssets, J::ConceptValue(J::Concept(late))), 0u);
+  ASSERT_EQ(J::Concept(root).let(loadAssets, J::ConceptValue(J::Concept(early))), 0u);
+
+  const J::List load = root.loadAssets();
+  ASSERT_EQ(load.size(), 2u);
+  const std::set<std::string> names{std::string(load.at(0).name()), std::string(load.at(1).name())};
+  EXPECT_EQ(names, (std::set<std::string>{"early", "late"})) << "an asset may be filed under both";
+  EXPECT_TRUE(load.at(0) == early || load.at(0) == late) << "the objects, not their concepts";
+  const J::List assets = root.assets();
+  ASSERT_EQ(assets.size(), 1u);
+  EXPECT_TRUE(assets.at(0) == early);
+  EXPECT_EQ(late.loadAssets().size(), 0u);
+}
+
 TEST_F(HandlesTest, WithOnlyReadOnlyDatabasesAnUnnamedCreateIsTransientAndANamedOneIsNotMade) {
   { ASSERT_TRUE(open("ro.j", Database::kReadModifyCreate).valid()); }
   Database readOnly = open("ro.j", Database::kRead);

@@ -5,6 +5,8 @@
 #include "create/create_history.h"
 #include "create/obj_create_pref.h"
 #include "jejwidgets/controller.h"
+#include "jejwidgets/j_file_handler.h"
+#include "jejwidgets/j_file_item.h"
 #include "jejwidgets/j_object_item_builder.h"
 #include "jejwidgets/jdata.h"
 #include "jejwidgets/lookups.h"
@@ -53,6 +55,9 @@ void JDataObjects::connectToProject() {
   if (!files) return;
   connect(files.get(), &FileManager::closeClearData, this, &JDataObjects::onCloseClearData);
   connect(files.get(), &FileManager::openCompleted, this, &JDataObjects::onProjectOpened);
+  if (JFileHandler* handler = JFileHandler::find()) {
+    connect(handler, &FileHandler::fileOpStarted, this, &JDataObjects::onFileOpStarted);
+  }
 }
 
 Utils::Ref<JObjectHelper> JDataObjects::createHelper(const J::Concept& concept) {
@@ -162,6 +167,11 @@ void JDataObjects::reloadTree() {
 }
 
 void JDataObjects::onCloseClearData() { dialogs_.closeAll(); }
+
+void JDataObjects::onFileOpStarted(FileOperation operation, FileItem* item) {
+  auto* file = dynamic_cast<JFileItem*>(item);
+  if (operation == FileClose && file && file->database().valid()) dialogs_.closeIn(file->database());
+}
 
 void JDataObjects::onProjectOpened() {
   const Utils::Ref<CameraSelect> cameras = getCameraSelect();

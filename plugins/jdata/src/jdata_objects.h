@@ -9,6 +9,7 @@
 
 #include "create/name_suggester.h"
 #include "jejwidgets/j_object_item.h"
+#include "jemanager/file_handler.h"
 #include "jejwidgets/j_object_props_history.h"
 #include "jserver/group.h"
 #include "jserver/instance.h"
@@ -62,6 +63,8 @@ class JDataObjects : public QObject {
  private slots:
   void onCloseClearData();
   void onProjectOpened();
+  // A file about to close closes the dialogs of its objects while their handles still answer.
+  void onFileOpStarted(FileOperation operation, FileItem* item);
 
  private:
   void locate(const std::vector<J::Object>& chain);

@@ -73,6 +73,9 @@ class JSERVER_API Object : public ObjectBase {
   // The objects filed under the standard assets connection of the object's concept; a concept that names no
   // object is an asset of its own.
   List assets() const;
+  // The objects filed under the concept "loadAssets" on the object's concept, which the loader brings in
+  // after the assets; empty when the knowledge base has no such concept or the object files none.
+  List loadAssets() const;
   unsigned int addAsset(const Object& asset);
   // Advice on keeping the object resident, given to the store as a residency hint of the object's database.
   // kKeepResident holds a stored object in memory, whatever the scene's scopes ask; kResidentAsNeeded lets it

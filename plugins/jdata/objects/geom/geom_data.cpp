@@ -1,5 +1,9 @@
 #include "geom/geom_data.h"
 
+#include "jejwidgets/jdata.h"
+#include "jejwidgets/lookups.h"
+#include "jutils/vector.h"
+
 namespace JEditor {
 
 namespace {
@@ -22,6 +26,31 @@ const Flag kFlags[] = {
     {&GeomData::Flags::disabled, &J::Geom::disabled, &J::Geom::setDisabled},
 };
 
+bool sameFlags(const GeomData::Flags& a, const GeomData::Flags& b) {
+  return a.visible == b.visible && a.intersectable == b.intersectable && a.collidee == b.collidee &&
+         a.collider == b.collider && a.boundsEvent == b.boundsEvent && a.lightable == b.lightable &&
+         a.disabled == b.disabled;
+}
+
+GeomData::Flags flagsOf(const J::Instance& instance, JData& tool) {
+  GeomData::Flags flags;
+  flags.visible = instance.visible();
+  flags.intersectable = tool.isIntersectable(instance);
+  flags.collidee = instance.collidee();
+  flags.collider = instance.collider();
+  flags.boundsEvent = instance.boundsEvent();
+  flags.lightable = instance.lightable();
+  flags.disabled = tool.isDisabled(instance);
+  return flags;
+}
+
+bool writeFlag(J::Instance& instance, bool wanted, bool (J::Instance::*get)() const,
+               unsigned int (J::Instance::*set)(bool)) {
+  if ((instance.*get)() == wanted) return false;
+  (instance.*set)(wanted);
+  return true;
+}
+
 }  // namespace
 
 GeomData::GeomData() = default;
@@ -32,6 +61,40 @@ void GeomData::read(const J::Object& object, bool copy) {
   const J::Geom geom = J::Geom::cast(object);
   if (!geom.valid()) return;
   for (const Flag& flag : kFlags) flags_.*flag.field = (geom.*flag.get)();
+  instances_.clear();
+  if (!copy) readInstances(geom);
+}
+
+void GeomData::readInstances(const J::Geom& geom) {
+  JData* tool = getJData();
+  if (!tool) return;
+  Utils::Vector<J::Object> found;
+  tool->findGeomInstances(found, geom, J::Object(), true);
+  for (unsigned int index = 0; index < found.count(); ++index) {
+    const J::Instance instance = J::Instance::cast(found[index]);
+    if (instance.valid()) instances_.push_back(InstanceFlags{instance, flagsOf(instance, *tool)});
+  }
+}
+
+bool GeomData::writeInstance(InstanceFlags& recorded) {
+  J::Instance& instance = recorded.instance;
+  const Flags& flags = recorded.flags;
+  bool changed = writeFlag(instance, flags.visible, &J::Instance::visible, &J::Instance::setVisible);
+  changed |= writeFlag(instance, flags.collidee, &J::Instance::collidee, &J::Instance::setCollidee);
+  changed |= writeFlag(instance, flags.collider, &J::Instance::collider, &J::Instance::setCollider);
+  changed |= writeFlag(instance, flags.boundsEvent, &J::Instance::boundsEvent, &J::Instance::setBoundsEvent);
+  changed |= writeFlag(instance, flags.lightable, &J::Instance::lightable, &J::Instance::setLightable);
+  JData* tool = getJData();
+  if (!tool) return changed;
+  if (tool->isIntersectable(instance) != flags.intersectable) {
+    tool->setIntersectable(instance, flags.intersectable);
+    changed = true;
+  }
+  if (tool->isDisabled(instance) != flags.disabled) {
+    tool->setDisabled(instance, flags.disabled);
+    changed = true;
+  }
+  return changed;
 }
 
 bool GeomData::write(const J::Object& object, bool copy) {
@@ -44,17 +107,26 @@ bool GeomData::write(const J::Object& object, bool copy) {
     (geom.*flag.set)(wanted);
     changed = true;
   }
+  if (copy) return changed;
+  for (InstanceFlags& recorded : instances_) {
+    if (!recorded.instance.valid() || !writeInstance(recorded)) continue;
+    changed = true;
+    emit objectChanged(recorded.instance);
+  }
   return changed;
 }
 
 bool GeomData::equals(const JObjectData& other) const {
   const auto* same = dynamic_cast<const GeomData*>(&other);
   if (!same || !JObjectDataImpl::equals(other)) return false;
-  const Flags& theirs = same->flags_;
-  return flags_.visible == theirs.visible && flags_.intersectable == theirs.intersectable &&
-         flags_.collidee == theirs.collidee && flags_.collider == theirs.collider &&
-         flags_.boundsEvent == theirs.boundsEvent && flags_.lightable == theirs.lightable &&
-         flags_.disabled == theirs.disabled;
+  if (!sameFlags(flags_, same->flags_)) return false;
+  // Instances made or destroyed meanwhile are no change of this geometry's.
+  for (const InstanceFlags& mine : instances_) {
+    for (const InstanceFlags& theirs : same->instances_) {
+      if (mine.instance == theirs.instance && !sameFlags(mine.flags, theirs.flags)) return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace JEditor

@@ -4,6 +4,7 @@
 
 #include "common/class_icon.h"
 #include "geom/can_destroy_geom.h"
+#include "geom/geom_prop_dlg.h"
 #include "instance/instance_builder.h"
 #include "jejwidgets/busy_mark.h"
 #include "jejwidgets/j_props_dlg.h"
@@ -102,7 +103,7 @@ bool LightBuilder::canDestroy(const J::Object& object, Utils::Vector<J::Object>&
 void LightBuilder::prepareDestroy(const J::Object& object) { dropGeomMarks(J::Light::cast(object)); }
 
 JPropsDlg* LightBuilder::createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal, bool readOnly) {
-  return new JPropsDlg(J::Light::cast(object), readOnly, label(), pixmap(), parent, "LightPropDlg", modal, {});
+  return new GeomPropDlg(J::Light::cast(object), readOnly, label(), pixmap(), parent, "LightPropDlg", modal, {});
 }
 
 float LightBuilder::unitIntensityDistance(float origin, float atRadius, float radius) {

@@ -1,6 +1,7 @@
 #include "lod_holder/lod_holder_builder.h"
 
 #include "common/class_icon.h"
+#include "geom/geom_prop_dlg.h"
 #include "geom/instance_classes.h"
 #include "jejwidgets/busy_mark.h"
 #include "jejwidgets/j_props_dlg.h"
@@ -66,7 +67,7 @@ bool LodHolderBuilder::canBeInstancedBy(unsigned int instanceClassType) {
 
 JPropsDlg* LodHolderBuilder::createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal,
                                                     bool readOnly) {
-  return new JPropsDlg(J::LodHolder::cast(object), readOnly, label(), pixmap(), parent, "LodPropDlg", modal, {});
+  return new GeomPropDlg(J::LodHolder::cast(object), readOnly, label(), pixmap(), parent, "LodPropDlg", modal, {});
 }
 
 }  // namespace JEditor

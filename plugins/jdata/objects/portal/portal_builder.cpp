@@ -7,6 +7,7 @@
 #include "jserver/portal.h"
 #include "portal/portal_data.h"
 #include "portal/portal_item.h"
+#include "portal/portal_prop_dlg.h"
 #include "portal/portal_visualiser.h"
 
 namespace JEditor {
@@ -56,7 +57,7 @@ bool PortalBuilder::canBeInstancedBy(unsigned int instanceClassType) {
 }
 
 JPropsDlg* PortalBuilder::createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal, bool readOnly) {
-  return new JPropsDlg(J::Portal::cast(object), readOnly, label(), pixmap(), parent, "PortalPropDlg", modal, {});
+  return new PortalPropDlg(J::Portal::cast(object), readOnly, label(), pixmap(), parent, "PortalPropDlg", modal, {});
 }
 
 }  // namespace JEditor

@@ -2,6 +2,7 @@
 
 #include "common/class_icon.h"
 #include "geom/can_destroy_geom.h"
+#include "geom/geom_prop_dlg.h"
 #include "geom/instance_classes.h"
 #include "instance/instance_builder.h"
 #include "jejwidgets/busy_mark.h"
@@ -67,7 +68,7 @@ Utils::Ref<Visualiser> RegionBuilder::createVisualiser(VisType type, Visualisee&
 }
 
 JPropsDlg* RegionBuilder::createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal, bool readOnly) {
-  return new JPropsDlg(J::Region::cast(object), readOnly, label(), pixmap(), parent, "RegionPropDlg", modal, {});
+  return new GeomPropDlg(J::Region::cast(object), readOnly, label(), pixmap(), parent, "RegionPropDlg", modal, {});
 }
 
 J::Object RegionBuilder::createObject(const J::Object& source, const J::Object& parent) {

@@ -2,6 +2,7 @@
 
 #include "common/class_icon.h"
 #include "geom/can_destroy_geom.h"
+#include "geom/geom_prop_dlg.h"
 #include "jejwidgets/busy_mark.h"
 #include "jejwidgets/j_props_dlg.h"
 #include "jejwidgets/jdata.h"
@@ -118,7 +119,7 @@ JPropsDlg* SoundBuilder::createPropertiesDialog(const J::Object& object, QWidget
   if (J::SoundInstance::cast(object).valid()) {
     return SoundInstanceBuilder::instance().createPropertiesDialog(object, parent, modal, readOnly);
   }
-  return new JPropsDlg(J::Sound::cast(object), readOnly, label(), pixmap(), parent, "SoundPropDlg", modal, {});
+  return new GeomPropDlg(J::Sound::cast(object), readOnly, label(), pixmap(), parent, "SoundPropDlg", modal, {});
 }
 
 J::Object SoundBuilder::createObject(const J::Object& source, const J::Object& parent) {

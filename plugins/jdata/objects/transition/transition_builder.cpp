@@ -8,6 +8,7 @@
 #include "jserver/transition.h"
 #include "transition/transition_data.h"
 #include "transition/transition_item.h"
+#include "transition/transition_prop_dlg.h"
 
 namespace JEditor {
 
@@ -66,8 +67,8 @@ bool TransitionBuilder::canBeInstancedBy(unsigned int instanceClassType) {
 
 JPropsDlg* TransitionBuilder::createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal,
                                                      bool readOnly) {
-  return new JPropsDlg(J::Transition::cast(object), readOnly, label(), pixmap(), parent, "TransitionPropDlg", modal,
-                       {});
+  return new TransitionPropDlg(J::Transition::cast(object), readOnly, label(), pixmap(), parent, "TransitionPropDlg",
+                               modal, {});
 }
 
 }  // namespace JEditor

@@ -78,4 +78,16 @@ void PropsDialogs::closeAll() {
   }
 }
 
+void PropsDialogs::closeIn(const J::Database& database) {
+  std::vector<QPointer<JPropsDlg>> closing;
+  for (const auto& entry : open_) {
+    if (entry.second && entry.first.isPersistent() && tool_.database(entry.first) == database) {
+      closing.push_back(entry.second);
+    }
+  }
+  for (const QPointer<JPropsDlg>& dialog : closing) {
+    if (dialog) dialog->close();
+  }
+}
+
 }  // namespace JEditor

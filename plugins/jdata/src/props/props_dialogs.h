@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "jejwidgets/j_props_dlg.h"
+#include "jserver/database.h"
 
 namespace JEditor {
 
@@ -30,6 +31,8 @@ class PropsDialogs {
   void forget(const J::Object& object);
   // Closes every open dialog.
   void closeAll();
+  // Closes the open dialogs of the objects that lie in the database.
+  void closeIn(const J::Database& database);
 
  private:
   void wire(JPropsDlg& dialog);

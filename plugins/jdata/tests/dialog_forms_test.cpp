@@ -1,0 +1,92 @@
+// The dialogs' Designer forms: named after their class without a name, their texts as the pages expect
+// them and put back by languageChange (the box page's placeholders, the asset list's column labels, items
+// left alone), and an initial size never below the laid-out form's minimum.
+#include <gtest/gtest.h>
+
+#include <QtWidgets/QApplication>
+
+#include <functional>
+#include <memory>
+
+#include "common/anim2_pp.h"
+#include "common/obj_assets_pp.h"
+#include "geom/geom_flags_pp.h"
+#include "geom/geom_insts_pp.h"
+#include "geom/lbox_display_pp.h"
+
+namespace {
+
+// The forms' languageChange, reached as the toolkit's retranslation reaches it.
+template <class Form>
+void retranslate(Form& form) {
+  ASSERT_TRUE(QMetaObject::invokeMethod(&form, "languageChange"));
+}
+
+class DialogForms : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!QApplication::instance()) application_ = std::make_unique<QApplication>(argc_, argv_);
+  }
+  static void TearDownTestSuite() { application_.reset(); }
+  static inline int argc_ = 1;
+  static inline char name_[] = "dialog_forms";
+  static inline char* argv_[] = {name_, nullptr};
+  static inline std::unique_ptr<QApplication> application_;
+};
+
+TEST_F(DialogForms, EachIsNamedAfterItsClassAndOpensAtLeastAtItsMinimumSize) {
+  const struct {
+    const char* name;
+    std::function<QWidget*()> make;
+  } forms[] = {
+      {"ObjAssetsPP", [] { return new JEditor::ObjAssetsPP(nullptr, nullptr, {}); }},
+      {"Anim2PP", [] { return new JEditor::Anim2PP(nullptr, nullptr, {}); }},
+      {"GeomFlagsPP", [] { return new JEditor::GeomFlagsPP(nullptr, nullptr, {}); }},
+      {"GeomInstsPP", [] { return new JEditor::GeomInstsPP(nullptr, nullptr, {}); }},
+      {"LBoxDisplayPP", [] { return new JEditor::LBoxDisplayPP(nullptr, nullptr, {}); }},
+  };
+  for (const auto& form : forms) {
+    SCOPED_TRACE(form.name);
+    std::unique_ptr<QWidget> made(form.make());
+    EXPECT_EQ(made->objectName().toStdString(), form.name);
+    EXPECT_EQ(made->windowTitle().toStdString(), form.name);
+    EXPECT_GE(made->width(), made->minimumSizeHint().width());
+    EXPECT_GE(made->height(), made->minimumSizeHint().height());
+  }
+}
+
+TEST_F(DialogForms, LanguageChangePutsBackEveryTextAndLeavesTheItems) {
+  JEditor::LBoxDisplayPP box(nullptr, "box", {});
+  box.lblMinX_->setText("1");
+  box.lblMaxZ_->setText("2");
+  retranslate(box);
+  for (QLabel* label : {box.lblMinX_, box.lblMinY_, box.lblMinZ_, box.lblMaxX_, box.lblMaxY_, box.lblMaxZ_}) {
+    EXPECT_EQ(label->text().toStdString(), "-50000.00");
+  }
+
+  JEditor::ObjAssetsPP assets(nullptr, "assets", {});
+  new QTreeWidgetItem(assets.listAssets_, QStringList{"CRATE", "Shader", "life"});
+  assets.listAssets_->headerItem()->setText(1, "changed");
+  retranslate(assets);
+  EXPECT_EQ(assets.listAssets_->columnCount(), 3);
+  EXPECT_EQ(assets.listAssets_->topLevelItemCount(), 1);
+  QStringList labels;
+  for (int column = 0; column < 3; ++column) labels.append(assets.listAssets_->headerItem()->text(column));
+  EXPECT_EQ(labels.join(",").toStdString(), "Name,Type,Duration");
+  EXPECT_EQ(assets.btnProps_->text().toStdString(), "&Properties");
+
+  JEditor::GeomFlagsPP flags(nullptr, "flags", {});
+  QStringList texts;
+  for (QCheckBox* check : {flags.chkVisible_, flags.chkIntersectable_, flags.chkCollidee_, flags.chkCollider_,
+                           flags.chkBoundsEvent_, flags.chkLightable_, flags.chkDisabled_}) {
+    texts.append(check->text());
+  }
+  EXPECT_EQ(texts.join(",").toStdString(), "Visible,Intersectable,Collidee,Collider,Bounds Event,Lightable,Disabled");
+
+  JEditor::Anim2PP anim(nullptr, "anim", {});
+  EXPECT_EQ(anim.chkBackwards_->text().toStdString(), "Play &Backwards");
+  EXPECT_EQ(anim.btnPlay_->text().toStdString(), "&Play");
+  EXPECT_FALSE(anim.chkBackwards_->isChecked());
+}
+
+}  // namespace
