@@ -72,19 +72,21 @@ void GeomData::readInstances(const J::Geom& geom) {
   tool->findGeomInstances(found, geom, J::Object(), true);
   for (unsigned int index = 0; index < found.count(); ++index) {
     const J::Instance instance = J::Instance::cast(found[index]);
-    if (instance.valid()) instances_.push_back(InstanceFlags{instance, flagsOf(instance, *tool)});
+    if (instance.valid())
+      instances_.push_back(InstanceFlags{instance, flagsOf(instance, *tool), tool->isHidden(instance)});
   }
 }
 
 bool GeomData::writeInstance(InstanceFlags& recorded) {
   J::Instance& instance = recorded.instance;
   const Flags& flags = recorded.flags;
-  bool changed = writeFlag(instance, flags.visible, &J::Instance::visible, &J::Instance::setVisible);
+  JData* tool = getJData();
+  const bool ownVisibility = !recorded.hidden && !(tool && tool->isHidden(instance));
+  bool changed = ownVisibility && writeFlag(instance, flags.visible, &J::Instance::visible, &J::Instance::setVisible);
   changed |= writeFlag(instance, flags.collidee, &J::Instance::collidee, &J::Instance::setCollidee);
   changed |= writeFlag(instance, flags.collider, &J::Instance::collider, &J::Instance::setCollider);
   changed |= writeFlag(instance, flags.boundsEvent, &J::Instance::boundsEvent, &J::Instance::setBoundsEvent);
   changed |= writeFlag(instance, flags.lightable, &J::Instance::lightable, &J::Instance::setLightable);
-  JData* tool = getJData();
   if (!tool) return changed;
   if (tool->isIntersectable(instance) != flags.intersectable) {
     tool->setIntersectable(instance, flags.intersectable);

@@ -44,6 +44,9 @@ class GeomData : public JObjectDataImpl {
   struct InstanceFlags {
     J::Instance instance;
     Flags flags;
+    // An instance the tool hides shows nothing of its own visibility: that is kept aside with the tool, and is
+    // neither recorded nor written here.
+    bool hidden = false;
   };
 
   void readInstances(const J::Geom& geom);
