@@ -22,7 +22,6 @@
 #include "jemanager/plugin_manager.h"
 #include "jemanager/service_keys.h"
 #include "jemanager/tree_item.h"
-#include "jeplugcore/tree_node.h"
 #include "jserver/camera_layer.h"
 #include "jserver/cluster_instance.h"
 #include "jserver/mesh.h"
@@ -36,7 +35,6 @@ const QString kPlinthMenu = QStringLiteral("Animate Geometry plinth>(Play, Play 
 const QString kLinksMenu = QStringLiteral("Animate Cluster links>(Play, Play backwards, Advanced...)");
 const QString kCrateEntry = QStringLiteral("Animate Shader CRATE diffuse texture");
 
-JEditor::TreeItem& itemOf(QTreeWidgetItem* row) { return *dynamic_cast<JEditor::TreeNode*>(row)->item(); }
 
 QStringList menuOf(JEditor::TreeItem& item) {
   QMenu menu;

@@ -12,16 +12,12 @@
 #include "anim_support.h"
 #include "control/controller_impl.h"
 #include "jejwidgets/lookups.h"
-#include "jemanager/ref_holder.h"
-#include "jeplugcore/tree_node.h"
 #include "jserver/camera_layer.h"
 #include "jserver/shader.h"
 #include "road_scene.h"
 
 namespace JDataTest {
 namespace {
-
-JEditor::TreeItem& itemOf(QTreeWidgetItem* row) { return *dynamic_cast<JEditor::TreeNode*>(row)->item(); }
 
 QTreeWidgetItem* childNamed(QTreeWidgetItem* row, const char* text) {
   for (int index = 0; row && index < row->childCount(); ++index) {

@@ -4,7 +4,6 @@
 // reimport that keeps a clip's name and users and leaves it whole when the file holds nothing.
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QMenu>
 #include <QtWidgets/QTreeWidgetItem>
 
 #include <algorithm>
@@ -13,45 +12,19 @@
 #include "jejwidgets/j_file_handler.h"
 #include "jejwidgets/j_object_item_builder.h"
 #include "jejwidgets/lookups.h"
-#include "jemanager/ref_holder.h"
 #include "jemanager/scripted_prompter.h"
 #include "jemanager/tree_item.h"
 #include "jeplugcore/audio_mgr.h"
-#include "jeplugcore/tree_node.h"
 #include "jserver/clip.h"
 #include "jserver/sound.h"
 #include "jserver/texture.h"
+#include "menu_entries.h"
 #include "sound_test_support.h"
 
 namespace JDataTest {
 namespace {
 
 QString textOf(const J::Text& text) { return QString::fromUtf8(static_cast<const char*>(text)); }
-
-JEditor::TreeItem* itemOf(QTreeWidgetItem* row) {
-  auto* node = dynamic_cast<JEditor::TreeNode*>(row);
-  return node ? node->item().get() : nullptr;
-}
-
-// The menu's entries as "text" or "text (disabled)", separators as "-".
-QStringList entriesOf(QMenu& menu) {
-  QStringList entries;
-  for (QAction* action : menu.actions()) {
-    if (action->isSeparator()) {
-      entries.append("-");
-    } else {
-      entries.append(action->isEnabled() ? action->text() : action->text() + " (disabled)");
-    }
-  }
-  return entries;
-}
-
-void trigger(QMenu& menu, const QString& text) {
-  for (QAction* action : menu.actions()) {
-    if (action->text() == text) return action->trigger();
-  }
-  ADD_FAILURE() << "no entry " << text.toStdString();
-}
 
 class ClipObjects : public SceneTree {
  protected:
@@ -87,26 +60,14 @@ class ClipObjects : public SceneTree {
     });
   }
 
-  QStringList menuOf(const J::Clip& clip) {
-    QMenu menu;
-    const Utils::Ref<JEditor::TreeItem> item = builder_->createConceptItem(clip);
-    const Utils::Ref<JEditor::RefHolder> holder = item->contextMenu(&menu);
-    return entriesOf(menu);
-  }
+  QStringList menuOf(const J::Clip& clip) { return menuMarkingDisabledOf(*builder_->createConceptItem(clip)); }
 
-  void use(const J::Clip& clip, const QString& entry) {
-    QMenu menu;
-    const Utils::Ref<JEditor::TreeItem> item = builder_->createConceptItem(clip);
-    const Utils::Ref<JEditor::RefHolder> holder = item->contextMenu(&menu);
-    trigger(menu, entry);
-  }
+  void use(const J::Clip& clip, const QString& entry) { trigger(*builder_->createConceptItem(clip), entry); }
 
   void importThroughWarehouse() {
     QTreeWidgetItem* clips = clipsRow();
     ASSERT_NE(clips, nullptr);
-    QMenu menu;
-    const Utils::Ref<JEditor::RefHolder> holder = itemOf(clips)->contextMenu(&menu);
-    trigger(menu, "Import Clip(s)");
+    trigger(itemOf(clips), "Import Clip(s)");
   }
 
   JEditor::JObjectItemBuilder* builder_ = nullptr;
@@ -123,7 +84,7 @@ TEST_F(ClipObjects, TheWarehouseGroupsStoredClipsByMimeTypeInAscendingOrder) {
 
   QTreeWidgetItem* clips = clipsRow();
   ASSERT_NE(clips, nullptr);
-  EXPECT_EQ(itemOf(clips)->toolTip(), "All Clips. Expand to see individual objects by mime type.");
+  EXPECT_EQ(itemOf(clips).toolTip(), "All Clips. Expand to see individual objects by mime type.");
   const QString planks = textOf(J::Clip::find("PLANKS_1", nullptr).mimeType());
   QStringList nodes;
   for (int index = 0; index < clips->childCount(); ++index) nodes.append(clips->child(index)->text(0));
@@ -139,7 +100,7 @@ TEST_F(ClipObjects, TheWarehouseGroupsStoredClipsByMimeTypeInAscendingOrder) {
   ASSERT_NE(mimeRow("audio/x-wav"), nullptr);
   mimeRow("audio/x-wav")->setExpanded(true);
   EXPECT_EQ(childTexts(mimeRow("audio/x-wav")), QStringList{"BANG_WAV"}) << "no internal and no transient clip";
-  EXPECT_EQ(itemOf(mimeRow("image/x-tga"))->toolTip(),
+  EXPECT_EQ(itemOf(mimeRow("image/x-tga")).toolTip(),
             "Clips of mime type image/x-tga. Expand to see individual objects.");
   mimeRow(planks)->setExpanded(true);
   EXPECT_EQ(childTexts(mimeRow(planks)).size(), 8);
@@ -247,12 +208,9 @@ TEST_F(ClipObjects, ImportIsDisabledWhileOnlyReadOnlyFilesAreOpen) {
   ASSERT_TRUE(openSample("read").valid());
   QTreeWidgetItem* clips = clipsRow();
   ASSERT_NE(clips, nullptr);
-  QMenu menu;
-  const Utils::Ref<JEditor::RefHolder> holder = itemOf(clips)->contextMenu(&menu);
-  EXPECT_EQ(entriesOf(menu), QStringList{"Import Clip(s) (disabled)"});
+  EXPECT_EQ(menuMarkingDisabledOf(itemOf(clips)), QStringList{"(Import Clip(s))"});
   EXPECT_EQ(menuOf(J::Clip::find("PLANKS_1", nullptr)),
-            (QStringList{"View (disabled)", "-", "Relocate (disabled)", "Delete (disabled)", "-",
-                         "Reimport (disabled)"}));
+            (QStringList{"(View)", "-", "(Relocate)", "(Delete)", "-", "(Reimport)"}));
 }
 
 TEST_F(ClipObjects, TheMenuOffersViewOrPlayByMajorType) {
@@ -263,8 +221,8 @@ TEST_F(ClipObjects, TheMenuOffersViewOrPlayByMajorType) {
     QStringList entries;
   };
   const QStringList tail{"-", "Relocate", "Delete", "-", "Reimport"};
-  for (const Case& test : {Case{"image/png", QStringList{"View (disabled)"} + tail},
-                           Case{"text/plain", QStringList{"View (disabled)"} + tail},
+  for (const Case& test : {Case{"image/png", QStringList{"(View)"} + tail},
+                           Case{"text/plain", QStringList{"(View)"} + tail},
                            Case{"audio/x-wav", QStringList{"Play"} + tail}, Case{"application/x-stone", tail}}) {
     SCOPED_TRACE(test.mimeType);
     const J::Clip clip = J::Clip::create("MENU_CLIP", test.mimeType, database);

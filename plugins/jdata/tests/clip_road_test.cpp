@@ -7,34 +7,27 @@
 #include <QtGui/QImage>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
-#include <QtWidgets/QMenu>
 #include <QtWidgets/QTreeWidgetItem>
 
-#include <fstream>
 #include <set>
 #include <unordered_map>
 
-#include "jejwidgets/j_file_item.h"
+#include "duck_road.h"
 #include "jejwidgets/j_object_item.h"
 #include "jejwidgets/j_object_item_builder.h"
 #include "jejwidgets/lookups.h"
 #include "jemanager/file_manager.h"
 #include "jemanager/plugin_manager.h"
 #include "jemanager/manager.h"
-#include "jemanager/ref_holder.h"
 #include "jemanager/scripted_prompter.h"
 #include "jemanager/service_keys.h"
-#include "jemanager/tree_item.h"
 #include "jeplugcore/tree_node.h"
 #include "jkit_testing/child_process.h"
 #include "jserverhelpers/xml_handler.h"
 #include "jserverhelpers/xml_registrar.h"
-#include "road_scene.h"
 
 namespace JDataTest {
 namespace {
-
-const char kDuck[] = "/usr/share/assimp/models/Collada/duck.dae";
 
 struct Element {
   QString kind;
@@ -49,20 +42,6 @@ std::vector<Element> topLevelOf(const QByteArray& document) {
     if (match.hasMatch()) elements.push_back({match.captured(1), match.captured(2)});
   }
   return elements;
-}
-
-JEditor::TreeItem* itemOf(QTreeWidgetItem* row) {
-  auto* node = dynamic_cast<JEditor::TreeNode*>(row);
-  return node ? node->item().get() : nullptr;
-}
-
-void trigger(QTreeWidgetItem* row, const char* text) {
-  QMenu menu;
-  const Utils::Ref<JEditor::RefHolder> holder = itemOf(row)->contextMenu(&menu);
-  for (QAction* action : menu.actions()) {
-    if (action->text() == QString::fromUtf8(text)) return action->trigger();
-  }
-  ADD_FAILURE() << "no entry " << text;
 }
 
 // The builder of the element kind: the one whose class the packer writes under that kind; null for none.
@@ -88,27 +67,16 @@ struct ConceptHash {
 };
 using Rows = std::unordered_map<J::Concept, Row, ConceptHash>;
 
-class ClipRoad : public SceneTree {
+class ClipRoad : public DuckRoad {
  protected:
   QString pluginsPath() const override { return QStringList{JEPLUGCORE_FOLDER, JEPLUGJDATA_FOLDER}.join(';'); }
 
   void SetUp() override {
-    if (!std::ifstream(kDuck)) GTEST_SKIP() << "the package's duck is not installed";
-    ASSERT_NO_FATAL_FAILURE(SceneTree::SetUp());
+    ASSERT_NO_FATAL_FAILURE(DuckRoad::SetUp());
     if (IsSkipped()) return;
-    const JkitTesting::CommandOutcome exported = JkitTesting::runCommand(
-        "cd '" + folder_.path() + "' && '" + std::string(JMAXHOST_PROGRAM) +
-        "' --batch --prop DoBatchExport= --prop JBaseFilename=base.j --zone ZONE_Duck '" + kDuck + "' duck_max.j 2>&1");
-    ASSERT_EQ(exported.status, 0) << exported.output;
-    sample_ = sampleDatabase();
-    for (const char* file : {"duck_max.j", "sample.j"}) {
-      const QString name = QString::fromUtf8(file).replace(".j", "_before.jml");
-      const JkitTesting::CommandOutcome before =
-          runJds(folder_.path(), "r " + std::string(file) + " -c 'exportXML " + name.toStdString() + "'");
-      ASSERT_EQ(before.status, 0) << before.output;
-    }
-    openProject(writeProject("both.jep", {path("duck_max.j"), sample_}));
-    ASSERT_EQ(handler().itemCount(), 2u);
+    const JkitTesting::CommandOutcome before =
+        runJds(folder_.path(), "r duck_max.j -c 'exportXML duck_max_before.jml'");
+    ASSERT_EQ(before.status, 0) << before.output;
   }
 
   // Every object row of the tree, opened down to its leaves, by its object's concept.
@@ -122,7 +90,8 @@ class ClipRoad : public SceneTree {
     if (depth > 8) return;
     for (int index = 0; index < at->childCount(); ++index) {
       QTreeWidgetItem* child = at->child(index);
-      auto* object = dynamic_cast<JEditor::JObjectItem*>(itemOf(child));
+      auto* node = dynamic_cast<JEditor::TreeNode*>(child);
+      auto* object = node ? dynamic_cast<JEditor::JObjectItem*>(node->item().get()) : nullptr;
       if (object && rows.count(object->concept())) continue;
       if (object) rows[object->concept()] = Row{object->typeText(), object->pixmap()};
       child->setExpanded(true);
@@ -145,15 +114,13 @@ class ClipRoad : public SceneTree {
     }
     return nullptr;
   }
-
-  QString sample_;
 };
 
 TEST_F(ClipRoad, EveryTopLevelObjectOfBothFilesHasTheRowOfItsBuilder) {
   const Rows rows = objectRows();
   std::set<QString> withoutBuilder;
   std::set<QString> shownKinds;
-  for (const char* file : {"duck_max_before.jml", "sample_before.jml"}) {
+  for (const char* file : {"duck_max_before.jml", "before.jml"}) {
     for (const Element& element : topLevelOf(bytesOf(path(file)))) {
       SCOPED_TRACE((element.kind + " " + element.name).toStdString());
       JEditor::JObjectItemBuilder* builder = builderOfKind(element.kind);
@@ -202,7 +169,7 @@ TEST_F(ClipRoad, ImportedClipAndTextureAreSavedIntoTheSample) {
     return form.result();
   });
   ASSERT_NE(assetRow("Clips"), nullptr);
-  trigger(assetRow("Clips"), "Import Clip(s)");
+  trigger(itemOf(assetRow("Clips")), "Import Clip(s)");
   const J::Clip clip = J::Clip::find("PHOTO_PNG", "image");
   ASSERT_TRUE(clip.valid());
   EXPECT_EQ(QString::fromUtf8(static_cast<const char*>(clip.mimeType())), "image/png");
@@ -210,7 +177,7 @@ TEST_F(ClipRoad, ImportedClipAndTextureAreSavedIntoTheSample) {
   prompter_->answerNames({path("wall.tga")});
   prompter_->answerText({sampleFile});
   ASSERT_NE(assetRow("Textures"), nullptr);
-  trigger(assetRow("Textures"), "Import Texture");
+  trigger(itemOf(assetRow("Textures")), "Import Texture");
   ASSERT_TRUE(J::Texture::find("WALL").valid());
   QTreeWidgetItem* textures = assetRow("Textures");
   textures->setExpanded(false);
@@ -218,10 +185,8 @@ TEST_F(ClipRoad, ImportedClipAndTextureAreSavedIntoTheSample) {
   EXPECT_TRUE(childTexts(textures).contains("WALL"));
 
   ASSERT_TRUE(files().saveAll());
-  const JkitTesting::CommandOutcome exported = runJds(folder_.path(), "r sample.j -c 'exportXML after.jml'");
-  ASSERT_EQ(exported.status, 0) << exported.output;
-  const QStringList after = elementsOf(bytesOf(path("after.jml")));
-  const QStringList before = elementsOf(bytesOf(path("sample_before.jml")));
+  const QStringList after = savedElements();
+  const QStringList before = elementsBefore();
   QStringList added;
   for (const QString& element : after) {
     if (!before.contains(element)) added.append(element);

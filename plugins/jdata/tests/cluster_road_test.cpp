@@ -21,16 +21,9 @@ constexpr char kWheelRow[] = "J Data/hall/plinth/rig/frame/0, name:wheel, markup
 constexpr char kSideRow[] = "J Data/hall/plinth/rig/frame/2";
 
 // The markers' default red as the screen shows it: much red, little green and blue.
-int redPixels(const QImage& picture) {
-  int count = 0;
-  for (int y = 0; y < picture.height(); ++y) {
-    for (int x = 0; x < picture.width(); ++x) {
-      const QRgb pixel = picture.pixel(x, y);
-      count += qRed(pixel) > 150 && qGreen(pixel) < 60 && qBlue(pixel) < 60 ? 1 : 0;
-    }
-  }
-  return count;
-}
+bool red(QRgb pixel) { return qRed(pixel) > 150 && qGreen(pixel) < 60 && qBlue(pixel) < 60; }
+
+int redPixels(const QImage& picture) { return pixelsWhere(picture, red); }
 
 QString elementOf(const QStringList& elements, const char* start) {
   for (const QString& element : elements) {

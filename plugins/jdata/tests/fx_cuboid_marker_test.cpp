@@ -11,15 +11,13 @@
 #include "fx_cuboid/fxsc_visualiser.h"
 #include "jejwidgets/lookups.h"
 #include "jejwidgets/vis_manager.h"
-#include "jemanager/manager.h"
-#include "jemanager/plugin_manager.h"
 #include "jemanager/prefs_page.h"
 #include "jemanager/property_bag.h"
-#include "jemanager/service_keys.h"
 #include "jewidgets/maths_metatypes.h"
 #include "jewidgets/rgba_picker.h"
 #include "jserver/fx_instance.h"
 #include "jserver/list.h"
+#include "prefs_pages.h"
 #include "scene_tree_support.h"
 #include "vis/scene_scale_pref.h"
 
@@ -37,12 +35,10 @@ class FxCuboidMarker : public SceneTree {
     jet_ = J::FxInstance::create("jet", spray_, group("plinth"), database);
     jetB_ = J::FxInstance::create("jet b", spray_, group("viewpoint"), database);
     ASSERT_TRUE(spray_.valid() && jet_.valid() && jetB_.valid());
-    scale_ = dynamic_cast<JEditor::SceneScalePref*>(JEditor::Manager::instance()->pluginManager()->findBuilder(
-        QString::fromUtf8(JEditor::TypeKey::kProjPrefsPage), QStringLiteral("Core/Scene Scale")));
+    scale_ = projectPrefsPage<JEditor::SceneScalePref>("Core/Scene Scale");
     ASSERT_NE(scale_, nullptr);
     // The plug-in's own page, which the markers the visualiser manager makes listen to.
-    page_ = dynamic_cast<JEditor::PrefsPageBuilder*>(JEditor::Manager::instance()->pluginManager()->findBuilder(
-        QString::fromUtf8(JEditor::TypeKey::kAppPrefsPage), QStringLiteral("Core/Visualisation/FxSourceCuboid")));
+    page_ = appPrefsPage<JEditor::PrefsPageBuilder>("Core/Visualisation/FxSourceCuboid");
     ASSERT_NE(page_, nullptr);
   }
 

@@ -22,20 +22,14 @@
 #include "jejwidgets/name_pr.h"
 #include "jemanager/history_manager.h"
 #include "jemanager/manager.h"
-#include "jemanager/ref_holder.h"
 #include "jemanager/scripted_prompter.h"
 #include "jserver/camera_layer.h"
 #include "jserver/fx_instance.h"
+#include "menu_entries.h"
 #include "scene_tree_support.h"
 
 namespace JDataTest {
 namespace {
-
-QStringList entries(const QMenu& menu) {
-  QStringList texts;
-  for (QAction* action : menu.actions()) texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
-  return texts;
-}
 
 QLineEdit& nameEdit(QDialog& dialog, const char* widget) {
   return *dialog.findChild<NamePR*>(widget)->findChild<QLineEdit*>(QStringLiteral("edtName_"));
@@ -129,9 +123,7 @@ TEST_F(FxObjects, TheCuboidsRowShowsAStoredSequenceAloneAndIsAlwaysExpandable) {
   EXPECT_EQ(jetRow->text(1), "FxInstance");
   EXPECT_EQ(childTexts(jetRow), QStringList{"spray"});
 
-  QMenu menu;
-  const Utils::Ref<JEditor::RefHolder> holder = item->contextMenu(&menu);
-  EXPECT_EQ(entries(menu).mid(0, 5), (QStringList{"Properties", "-", "Delete", "Duplicate", "Relocate"}));
+  EXPECT_EQ(menuOf(*item).mid(0, 5), (QStringList{"Properties", "-", "Delete", "Duplicate", "Relocate"}));
 }
 
 TEST_F(FxObjects, TheCuboidsSnapshotWritesWhatChangedBeyondTheToleranceAndResetsTheBoxesOnce) {

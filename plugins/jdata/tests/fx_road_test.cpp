@@ -24,12 +24,10 @@
 #include "jejwidgets/vis_manager.h"
 #include "jemanager/history_manager.h"
 #include "jemanager/manager.h"
-#include "jemanager/plugin_manager.h"
 #include "jemanager/prefs_page.h"
 #include "jemanager/property_bag.h"
-#include "jemanager/service_keys.h"
-#include "jeplugcore/tree_node.h"
 #include "jserver/fx_instance.h"
+#include "prefs_pages.h"
 #include "road_scene.h"
 #include "vis/scene_scale_pref.h"
 
@@ -39,14 +37,6 @@ namespace {
 // The lamp brightens the markers' shaders: the test gives them a pure red, whose empty channels stay dark.
 bool red(QRgb pixel) { return qRed(pixel) > 200 && qGreen(pixel) < 90 && qBlue(pixel) < 90; }
 bool green(QRgb pixel) { return qRed(pixel) < 90 && qGreen(pixel) > 200 && qBlue(pixel) < 90; }
-
-int greenPixels(const QImage& picture) {
-  int count = 0;
-  for (int y = 0; y < picture.height(); ++y) {
-    for (int x = 0; x < picture.width(); ++x) count += green(picture.pixel(x, y)) ? 1 : 0;
-  }
-  return count;
-}
 
 // The red pixels in each quarter around the middle of the red ones: the four boxes at the corners that face
 // the camera, with the gap between them at the middle.
@@ -75,14 +65,6 @@ std::vector<int> redQuarters(const QImage& picture, bool& middleRed) {
   return quarters;
 }
 
-int redPixels(const QImage& picture) {
-  int count = 0;
-  for (int y = 0; y < picture.height(); ++y) {
-    for (int x = 0; x < picture.width(); ++x) count += red(picture.pixel(x, y)) ? 1 : 0;
-  }
-  return count;
-}
-
 QLineEdit& nameEdit(QDialog& dialog, const char* widget) {
   return *dialog.findChild<NamePR*>(widget)->findChild<QLineEdit*>(QStringLiteral("edtName_"));
 }
@@ -100,8 +82,7 @@ class FxRoad : public RoadScene {
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(RoadScene::SetUp());
     if (IsSkipped()) return;
-    page_ = dynamic_cast<JEditor::PrefsPageBuilder*>(JEditor::Manager::instance()->pluginManager()->findBuilder(
-        QString::fromUtf8(JEditor::TypeKey::kAppPrefsPage), QStringLiteral("Core/Visualisation/FxSourceCuboid")));
+    page_ = appPrefsPage<JEditor::PrefsPageBuilder>("Core/Visualisation/FxSourceCuboid");
     ASSERT_NE(page_, nullptr);
     const Utils::Ref<JEditor::PropertyBag> bag = JEditor::PropertyBag::create();
     bag->setInt("CageSize", 10);
@@ -109,8 +90,7 @@ class FxRoad : public RoadScene {
     bag->setColour("FXSCVCActiveCage", Maths::Color4b(0xFF00FF00u));
     page_->read(bag);
     // A scene four times the default's scale, so that each box takes some pixels.
-    scale_ = dynamic_cast<JEditor::SceneScalePref*>(JEditor::Manager::instance()->pluginManager()->findBuilder(
-        QString::fromUtf8(JEditor::TypeKey::kProjPrefsPage), QStringLiteral("Core/Scene Scale")));
+    scale_ = projectPrefsPage<JEditor::SceneScalePref>("Core/Scene Scale");
     ASSERT_NE(scale_, nullptr);
     scale_->setScale(4.0f);
     controller_ = dynamic_cast<JEditor::ControllerImpl*>(JEditor::getController());
@@ -147,7 +127,7 @@ class FxRoad : public RoadScene {
 
 TEST_F(FxRoad, AGroupWithAnFxInstanceOfANewCuboidAtThePickMarkedUndoneRedoneAndSaved) {
   const QImage first = shot("first");
-  ASSERT_EQ(redPixels(first), 0);
+  ASSERT_EQ(pixelsWhere(first, red), 0);
 
   // The geometry chooser's New button makes the cuboid through its builder, named in a dialog of its own.
   prompter_->answerForm([this](QDialog& form) {
@@ -190,25 +170,25 @@ TEST_F(FxRoad, AGroupWithAnFxInstanceOfANewCuboidAtThePickMarkedUndoneRedoneAndS
   QTreeWidgetItem* jetRow = row("J Data/hall/fount/spray jet");
   ASSERT_NE(jetRow, nullptr);
   EXPECT_EQ(jetRow->text(1), "FxInstance");
-  trigger(*dynamic_cast<JEditor::TreeNode*>(jetRow)->item(), "Mark");
+  trigger(itemOf(jetRow), "Mark");
   const QImage marked = shot("marked");
-  EXPECT_GT(redPixels(marked), 40) << "the corner boxes in the normal colour";
+  EXPECT_GT(pixelsWhere(marked, red), 40) << "the corner boxes in the normal colour";
   EXPECT_LT(differingPixels(first, marked), 200 * 150 / 8) << "small boxes, no more";
   bool middleRed = true;
   const std::vector<int> quarters = redQuarters(marked, middleRed);
   EXPECT_FALSE(middleRed) << "a gap between the boxes";
   for (int quarter = 0; quarter < 4; ++quarter) EXPECT_GT(quarters[quarter], 8) << "a box in quarter " << quarter;
 
-  EXPECT_EQ(greenPixels(marked), 0);
+  EXPECT_EQ(pixelsWhere(marked, green), 0);
 
   // The marker of the active kind, in the active colour.
-  trigger(*dynamic_cast<JEditor::TreeNode*>(row("J Data/hall/fount/spray jet"))->item(), "Unmark");
+  trigger(itemOf(row("J Data/hall/fount/spray jet")), "Unmark");
   JEditor::getVisManager()->visualise(true, 1, spray, jet);
   const QImage active = shot("active");
-  EXPECT_EQ(redPixels(active), 0);
-  EXPECT_GT(greenPixels(active), redPixels(marked) / 2);
+  EXPECT_EQ(pixelsWhere(active, red), 0);
+  EXPECT_GT(pixelsWhere(active, green), pixelsWhere(marked, red) / 2);
   JEditor::getVisManager()->visualise(false, 1, spray, jet);
-  trigger(*dynamic_cast<JEditor::TreeNode*>(row("J Data/hall/fount/spray jet"))->item(), "Mark");
+  trigger(itemOf(row("J Data/hall/fount/spray jet")), "Mark");
 
   JEditor::HistoryManager& history = *JEditor::Manager::instance()->historyManager();
   history.undo();

@@ -6,7 +6,6 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QMainWindow>
-#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 
 #include <cmath>
@@ -16,7 +15,6 @@
 #include "jejwidgets/lookups.h"
 #include "jemanager/main_window.h"
 #include "jemanager/manager.h"
-#include "jemanager/ref_holder.h"
 #include "jemanager/tree_item.h"
 #include "jemanager/user_interface_manager.h"
 #include "jeplugcore/camera_select.h"
@@ -24,6 +22,7 @@
 #include "jeplugcore/tree_node.h"
 #include "jewidgets/rgb_picker.h"
 #include "jserver/camera.h"
+#include "menu_entries.h"
 #include "prefs_pages.h"
 #include "scene_tree_support.h"
 #include "vis/scene_scale_pref.h"
@@ -110,14 +109,8 @@ class GroupMarkerRoad : public SceneTree {
 
   // Triggers the entry of the row's context menu.
   static void trigger(QTreeWidgetItem* row, const char* text) {
-    auto* node = dynamic_cast<JEditor::TreeNode*>(row);
-    ASSERT_NE(node, nullptr);
-    QMenu menu;
-    const Utils::Ref<JEditor::RefHolder> holder = node->item()->contextMenu(&menu);
-    for (QAction* action : menu.actions()) {
-      if (action->text() == text) return action->trigger();
-    }
-    ADD_FAILURE() << "no entry " << text;
+    ASSERT_NE(dynamic_cast<JEditor::TreeNode*>(row), nullptr);
+    JDataTest::trigger(itemOf(row), text);
   }
 
   static QAction* mainWindowAction(const char* text) {

@@ -2,9 +2,7 @@
 // an inner group below the group, held resident while shown, out of the scene while a Save All writes (the
 // data shell finds nothing of it in the file) and back after; unmarking, the active mark, the preferences'
 // rebuilds, and the group deleted, destroyed unannounced or its project closed while it is marked.
-#include <QtGui/QAction>
 #include <QtWidgets/QDialog>
-#include <QtWidgets/QMenu>
 
 #include <vector>
 
@@ -15,11 +13,11 @@
 #include "jemanager/manager.h"
 #include "jemanager/prefs_page.h"
 #include "jemanager/property_bag.h"
-#include "jemanager/ref_holder.h"
 #include "jemanager/tree_item.h"
 #include "jewidgets/vis_helpers.h"
 #include "jserver/list.h"
 #include "jserver/mesh.h"
+#include "menu_entries.h"
 #include "prefs_pages.h"
 #include "scene_tree_support.h"
 #include "vis/scene_scale_pref.h"
@@ -92,13 +90,7 @@ class GroupMarker : public SceneTree {
   static void trigger(const J::Group& group, const char* text) {
     JEditor::JObjectItemBuilder* groups = JEditor::findObjectItemBuilder(QStringLiteral("JtMover"));
     ASSERT_NE(groups, nullptr);
-    const Utils::Ref<JEditor::TreeItem> item = groups->createConceptItem(group);
-    QMenu menu;
-    const Utils::Ref<JEditor::RefHolder> holder = item->contextMenu(&menu);
-    for (QAction* action : menu.actions()) {
-      if (action->text() == text) return action->trigger();
-    }
-    ADD_FAILURE() << "no entry " << text;
+    JDataTest::trigger(*groups->createConceptItem(group), text);
   }
 
   void readPrefs(const char* key, const char* text) {

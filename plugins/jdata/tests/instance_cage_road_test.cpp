@@ -3,7 +3,6 @@
 // object shows them in the active colours; unmarking and the end of the active state take them away.
 #include <QtWidgets/QApplication>
 
-#include <functional>
 
 #include "instance/inst_vis.h"
 #include "jejwidgets/controller.h"
@@ -16,6 +15,7 @@
 #include "jeplugcore/screen.h"
 #include "jserver/camera.h"
 #include "prefs_pages.h"
+#include "road_scene.h"
 #include "scene_tree_support.h"
 #include "vis/scene_scale_pref.h"
 
@@ -25,22 +25,6 @@ namespace {
 // The lamp brightens the cages' shaders: the tests give them pure colours, whose empty channels stay dark.
 bool blue(QRgb pixel) { return qRed(pixel) < 90 && qGreen(pixel) < 90 && qBlue(pixel) > 200; }
 bool green(QRgb pixel) { return qRed(pixel) < 90 && qGreen(pixel) > 200 && qBlue(pixel) < 90; }
-
-int countOf(const QImage& picture, const std::function<bool(QRgb)>& test) {
-  int count = 0;
-  for (int y = 0; y < picture.height(); ++y) {
-    for (int x = 0; x < picture.width(); ++x) count += test(picture.pixel(x, y)) ? 1 : 0;
-  }
-  return count;
-}
-
-int differing(const QImage& a, const QImage& b) {
-  int count = 0;
-  for (int y = 0; y < a.height(); ++y) {
-    for (int x = 0; x < a.width(); ++x) count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
-  }
-  return count;
-}
 
 // Blue cages for a user mark, green ones for the active instance.
 Utils::Ref<JEditor::PropertyBag> pureColours() {
@@ -108,24 +92,24 @@ TEST_F(InstanceCageRoad, MarkShowsTheCratesCagesAndSetActiveTurnsThemToTheActive
   ASSERT_NE(scale, nullptr);
   scale->setScale(10.0f);
   const QImage first = picture("first");
-  ASSERT_EQ(countOf(first, blue), 0);
-  ASSERT_EQ(countOf(first, green), 0);
+  ASSERT_EQ(pixelsWhere(first, blue), 0);
+  ASSERT_EQ(pixelsWhere(first, green), 0);
 
   const J::Instance crate = instance("crate");
   JEditor::getVisManager()->visualise(true, 0, crate);
   const QImage marked = picture("marked");
-  const int markedWires = countOf(marked, blue);
+  const int markedWires = pixelsWhere(marked, blue);
   EXPECT_GT(markedWires, 40) << "the world cage shows";
-  EXPECT_LT(differing(first, marked), 200 * 150 / 4) << "wires, no more";
+  EXPECT_LT(differingPixels(first, marked), 200 * 150 / 4) << "wires, no more";
 
   JEditor::getVisManager()->visualise(false, 0, crate);
-  EXPECT_EQ(differing(first, picture("unmarked")), 0) << "unmarking takes all";
+  EXPECT_EQ(differingPixels(first, picture("unmarked")), 0) << "unmarking takes all";
   JEditor::getController()->setActiveObject(crate);
   const QImage active = picture("active");
-  EXPECT_EQ(countOf(active, blue), 0);
-  EXPECT_GT(countOf(active, green), markedWires / 2) << "the same cage in the active colours";
+  EXPECT_EQ(pixelsWhere(active, blue), 0);
+  EXPECT_GT(pixelsWhere(active, green), markedWires / 2) << "the same cage in the active colours";
   JEditor::getController()->setActiveObject(J::Instance());
-  EXPECT_EQ(differing(first, picture("inactive")), 0);
+  EXPECT_EQ(differingPixels(first, picture("inactive")), 0);
 }
 
 }  // namespace

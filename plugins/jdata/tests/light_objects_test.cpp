@@ -7,7 +7,6 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QMenu>
 #include <QtWidgets/QSlider>
 
 #include <functional>
@@ -18,10 +17,8 @@
 #include "jejwidgets/lookups.h"
 #include "jejwidgets/name_pr.h"
 #include "jejwidgets/vis_manager.h"
-#include "jemanager/manager.h"
 #include "jemanager/prefs_page.h"
 #include "jemanager/property_bag.h"
-#include "jemanager/ref_holder.h"
 #include "jemanager/tree_item.h"
 #include "jewidgets/rgba_picker.h"
 #include "jewidgets/vis_helpers.h"
@@ -83,9 +80,7 @@ class LightObjects : public SceneTree {
 
 TEST_F(LightObjects, TheRowOffersTheStandardEntriesAndShowsNoChildren) {
   const Utils::Ref<JEditor::TreeItem> item = builder_->createConceptItem(lamp_);
-  QMenu menu;
-  const Utils::Ref<JEditor::RefHolder> holder = item->contextMenu(&menu);
-  EXPECT_EQ(entries(menu), (QStringList{"Properties", "-", "Delete", "Duplicate", "Relocate"}));
+  EXPECT_EQ(menuOf(*item), (QStringList{"Properties", "-", "Delete", "Duplicate", "Relocate"}));
   EXPECT_EQ(builder_->children(lamp_).count(), 0u);
   EXPECT_EQ(row("J Data/hall/viewpoint/lamp/lamp")->text(1), "Light") << "below the instance that shows it";
 }

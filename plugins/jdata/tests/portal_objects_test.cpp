@@ -6,7 +6,6 @@
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QMenu>
 #include <QtWidgets/QSlider>
 
 #include <functional>
@@ -17,10 +16,8 @@
 #include "jejwidgets/j_object_item_builder.h"
 #include "jejwidgets/lookups.h"
 #include "jejwidgets/vis_manager.h"
-#include "jemanager/manager.h"
 #include "jemanager/prefs_page.h"
 #include "jemanager/property_bag.h"
-#include "jemanager/ref_holder.h"
 #include "jemanager/tree_item.h"
 #include "jewidgets/rgba_picker.h"
 #include "jewidgets/vis_helpers.h"
@@ -130,9 +127,7 @@ TEST_F(PortalObjects, ThePortalsRowOffersPropertiesAndRelocateOnlyAndItsSnapshot
   const Utils::Ref<JEditor::TreeItem> item = builder_->createConceptItem(J::Portal::find("door"));
   ASSERT_TRUE(item);
   EXPECT_EQ(item->typeText(), "Portal");
-  QMenu menu;
-  const Utils::Ref<JEditor::RefHolder> holder = item->contextMenu(&menu);
-  EXPECT_EQ(entries(menu), (QStringList{"Properties", "-", "Relocate"}));
+  EXPECT_EQ(menuOf(*item), (QStringList{"Properties", "-", "Relocate"}));
 
   const Utils::Ref<JEditor::JObjectData> snapshot = builder_->createData();
   ASSERT_TRUE(dynamic_cast<JEditor::PortalData*>(snapshot.get()));

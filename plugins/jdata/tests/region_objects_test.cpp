@@ -10,7 +10,6 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QMenu>
 #include <QtWidgets/QSlider>
 #include <algorithm>
 #include <functional>
@@ -26,7 +25,6 @@
 #include "jemanager/manager.h"
 #include "jemanager/plugin_manager.h"
 #include "jemanager/property_bag.h"
-#include "jemanager/ref_holder.h"
 #include "jemanager/tree_item.h"
 #include "jewidgets/maths_helpers.h"
 #include "jewidgets/rgba_picker.h"
@@ -89,9 +87,7 @@ class RegionObjects : public RegionScene {
 
 TEST_F(RegionObjects, TheMenuEndsWithRelocateAfterDeleteAndDuplicate) {
   const Utils::Ref<JEditor::TreeItem> item = builder()->createConceptItem(region());
-  QMenu menu;
-  const Utils::Ref<JEditor::RefHolder> holder = item->contextMenu(&menu);
-  const QStringList texts = entries(menu);
+  const QStringList texts = menuOf(*item);
   EXPECT_EQ(texts.mid(texts.indexOf("Properties")),
             (QStringList{"Properties", "-", "Delete", "Duplicate", "Relocate"}));
   EXPECT_TRUE(builder()->children(region()).count() == 0);

@@ -4,15 +4,11 @@
 // drag again and Save All the data shell finds R1's box changed in x only and the instance's flags as they
 // were; "Unset Active" shows the instance again.
 #include <QtCore/QRegularExpression>
-#include <QtGui/QAction>
 #include <QtTest/QTest>
-#include <QtWidgets/QMenu>
 
 #include "jemanager/history_manager.h"
 #include "jemanager/manager.h"
-#include "jemanager/ref_holder.h"
-#include "jemanager/tree_item.h"
-#include "jeplugcore/tree_node.h"
+#include "menu_entries.h"
 #include "region_support.h"
 
 namespace JDataTest {
@@ -40,12 +36,7 @@ class RegionRoad : public RegionScene {
   void menuEntry(const char* path, const char* text) {
     QTreeWidgetItem* row = this->row(QString::fromUtf8(path));
     ASSERT_NE(row, nullptr);
-    QMenu menu;
-    const Utils::Ref<JEditor::RefHolder> holder = dynamic_cast<JEditor::TreeNode*>(row)->item()->contextMenu(&menu);
-    for (QAction* action : menu.actions()) {
-      if (action->text() == text) return action->trigger();
-    }
-    FAIL() << "no " << text;
+    trigger(itemOf(row), text);
   }
 
   void pointerAway() {

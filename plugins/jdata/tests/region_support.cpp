@@ -1,13 +1,11 @@
 #include "region_support.h"
+#include "prefs_pages.h"
 
 #include <QtWidgets/QWidget>
 
 #include "jejwidgets/lookups.h"
 #include "jejwidgets/vis_manager.h"
-#include "jemanager/manager.h"
-#include "jemanager/plugin_manager.h"
 #include "jemanager/property_bag.h"
-#include "jemanager/service_keys.h"
 #include "jewidgets/maths_helpers.h"
 #include "jserver/camera_layer.h"
 
@@ -18,9 +16,7 @@ void RegionScene::SetUp() {
   if (IsSkipped()) return;
   ASSERT_TRUE(region().valid());
   ASSERT_TRUE(regionBox().valid());
-  const Utils::Ref<JEditor::PluginManager> plugins = JEditor::Manager::instance()->pluginManager();
-  prefs_ = dynamic_cast<JEditor::PrefsPageBuilder*>(plugins->findBuilder(
-      QString::fromUtf8(JEditor::TypeKey::kAppPrefsPage), QStringLiteral("Core/Visualisation/Region")));
+  prefs_ = appPrefsPage<JEditor::PrefsPageBuilder>("Core/Visualisation/Region");
   ASSERT_NE(prefs_, nullptr);
   prefs_->read(Utils::Ref<JEditor::PropertyBag>());
 }

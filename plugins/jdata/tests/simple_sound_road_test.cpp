@@ -16,14 +16,10 @@
 #include "jejwidgets/lookups.h"
 #include "jemanager/history_manager.h"
 #include "jemanager/manager.h"
-#include "jemanager/plugin_manager.h"
 #include "jemanager/prefs_page.h"
 #include "jemanager/property_bag.h"
 #include "jemanager/scripted_prompter.h"
-#include "jemanager/service_keys.h"
-#include "jemanager/tree_item.h"
 #include "jeplugcore/camera_select.h"
-#include "jeplugcore/tree_node.h"
 #include "jewidgets/maths_helpers.h"
 #include "jserver/audio_effect.h"
 #include "jserver/camera.h"
@@ -31,6 +27,7 @@
 #include "jserver/simple_sound.h"
 #include "jserver/sound_instance.h"
 #include "microphone/mike_visualiser.h"
+#include "prefs_pages.h"
 #include "road_scene.h"
 
 namespace JDataTest {
@@ -58,14 +55,11 @@ Found find(const QImage& picture, const std::function<bool(QRgb)>& test) {
   return found;
 }
 
-JEditor::TreeItem& itemOf(QTreeWidgetItem* row) { return *dynamic_cast<JEditor::TreeNode*>(row)->item(); }
-
 class SimpleSoundRoad : public RoadScene {
  protected:
   // The plug-in's microphone markers: the biggest step, opaque red for a user's mark.
   void bigRedMarkers() {
-    auto* prefs = dynamic_cast<JEditor::PrefsPageBuilder*>(JEditor::Manager::instance()->pluginManager()->findBuilder(
-        QString::fromUtf8(JEditor::TypeKey::kAppPrefsPage), QStringLiteral("Core/Visualisation/Microphone")));
+    auto* prefs = appPrefsPage<JEditor::PrefsPageBuilder>("Core/Visualisation/Microphone");
     ASSERT_NE(prefs, nullptr);
     const Utils::Ref<JEditor::PropertyBag> bag = JEditor::PropertyBag::create();
     bag->setInt("MarkerSize", 10);

@@ -12,17 +12,15 @@
 
 #include "jejwidgets/lookups.h"
 #include "jejwidgets/vis_manager.h"
-#include "jemanager/manager.h"
-#include "jemanager/plugin_manager.h"
 #include "jemanager/prefs_page.h"
 #include "jemanager/property_bag.h"
-#include "jemanager/service_keys.h"
 #include "jewidgets/rgba_picker.h"
 #include "jewidgets/vis_helpers.h"
 #include "jserver/sound.h"
 #include "jserver/sound_instance.h"
 #include "sound/sound_vis.h"
 #include "sound/sound_visualiser.h"
+#include "prefs_pages.h"
 #include "sound_test_support.h"
 #include "vis/scene_scale_pref.h"
 
@@ -64,8 +62,7 @@ class SoundMarker : public SoundScene {
     const J::Database database = openSampleWithTones();
     ASSERT_TRUE(database.valid());
     // The plug-in's own preferences, not the copy linked into the tests.
-    prefs_ = dynamic_cast<JEditor::PrefsPageBuilder*>(JEditor::Manager::instance()->pluginManager()->findBuilder(
-        QString::fromUtf8(JEditor::TypeKey::kAppPrefsPage), QStringLiteral("Core/Visualisation/Sound")));
+    prefs_ = appPrefsPage<JEditor::PrefsPageBuilder>("Core/Visualisation/Sound");
     ASSERT_NE(prefs_, nullptr);
     prefs_->read(Utils::Ref<JEditor::PropertyBag>());
     sound_ = J::Sound::create("S1", database);
@@ -146,8 +143,7 @@ TEST_F(SoundMarker, ColourAndScaleChangesRebuildEveryMarkerAndTheCurrentValuesNo
   EXPECT_EQ(changed.count() + sizes.count(), 0) << "a bag with the current values";
   EXPECT_EQ(meshOf(here_), kept) << "and no colour signal rebuilt the marker";
 
-  auto* scale = dynamic_cast<JEditor::SceneScalePref*>(JEditor::Manager::instance()->pluginManager()->findBuilder(
-      QString::fromUtf8(JEditor::TypeKey::kProjPrefsPage), QStringLiteral("Core/Scene Scale")));
+  auto* scale = projectPrefsPage<JEditor::SceneScalePref>("Core/Scene Scale");
   ASSERT_NE(scale, nullptr);
   scale->setScale(20.0f);
   EXPECT_FALSE(kept.valid());

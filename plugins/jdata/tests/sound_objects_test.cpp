@@ -7,7 +7,6 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QMenu>
 
 #include <functional>
 #include <memory>
@@ -19,7 +18,6 @@
 #include "jejwidgets/name_pr.h"
 #include "jemanager/history_manager.h"
 #include "jemanager/manager.h"
-#include "jemanager/ref_holder.h"
 #include "jemanager/scripted_prompter.h"
 #include "jemanager/tree_item.h"
 #include "jserver/audio_effect.h"
@@ -27,6 +25,7 @@
 #include "jserver/clip.h"
 #include "jserver/sound.h"
 #include "jserver/sound_instance.h"
+#include "menu_entries.h"
 #include "sound/sound_builder.h"
 #include "sound/sound_data.h"
 #include "sound_instance/sound_instance_builder.h"
@@ -350,12 +349,8 @@ TEST_F(SoundObjects, CreateOnAGroupMakesAnInstanceOfASoundAndACopyKeepsEverythin
   EXPECT_FALSE(sounds().canCreateUnder(J::Zone::classType()));
   EXPECT_EQ(sounds().createPrefix(J::Group::classType()), "instance of ");
   EXPECT_FALSE(soundInstances().canCreateUnder(J::Group::classType()));
-  QMenu menu;
-  const Utils::Ref<JEditor::TreeItem> plinth =
-      JEditor::findObjectItemBuilder(J::Group::classType())->createConceptItem(group("plinth"));
-  const Utils::Ref<JEditor::RefHolder> holder = plinth->contextMenu(&menu);
-  QStringList texts;
-  for (QAction* action : menu.actions()) texts.append(action->text());
+  const QStringList texts =
+      menuOf(*JEditor::findObjectItemBuilder(J::Group::classType())->createConceptItem(group("plinth")));
   EXPECT_TRUE(texts.contains("Create instance of Sound")) << texts.join(", ");
 
   answerInstance("S1 here", "S1");

@@ -12,7 +12,6 @@
 #include <QtWidgets/QTreeWidgetItem>
 
 #include <algorithm>
-#include <functional>
 
 #include "jejwidgets/class_combo.h"
 #include "jejwidgets/j_object_props_history.h"
@@ -20,15 +19,12 @@
 #include "jejwidgets/name_pr.h"
 #include "jemanager/history_manager.h"
 #include "jemanager/manager.h"
-#include "jemanager/plugin_manager.h"
 #include "jemanager/prefs_page.h"
 #include "jemanager/property_bag.h"
-#include "jemanager/service_keys.h"
-#include "jemanager/tree_item.h"
-#include "jeplugcore/tree_node.h"
 #include "jserver/clip.h"
 #include "jserver/sound.h"
 #include "jserver/sound_instance.h"
+#include "prefs_pages.h"
 #include "road_scene.h"
 #include "sound_test_support.h"
 
@@ -39,16 +35,6 @@ namespace {
 // empty channels dark.
 bool red(QRgb pixel) { return qRed(pixel) > 200 && qGreen(pixel) < 90 && qBlue(pixel) < 90; }
 bool blue(QRgb pixel) { return qRed(pixel) < 90 && qGreen(pixel) < 90 && qBlue(pixel) > 200; }
-
-int countOf(const QImage& picture, const std::function<bool(QRgb)>& test) {
-  int count = 0;
-  for (int y = 0; y < picture.height(); ++y) {
-    for (int x = 0; x < picture.width(); ++x) count += test(picture.pixel(x, y)) ? 1 : 0;
-  }
-  return count;
-}
-
-JEditor::TreeItem& itemOf(QTreeWidgetItem* row) { return *dynamic_cast<JEditor::TreeNode*>(row)->item(); }
 
 class SoundRoad : public RoadScene {
  protected:
@@ -61,8 +47,7 @@ class SoundRoad : public RoadScene {
 
   // The plug-in's sound markers: the biggest step, in opaque red and blue.
   void bigPureMarkers() {
-    auto* prefs = dynamic_cast<JEditor::PrefsPageBuilder*>(JEditor::Manager::instance()->pluginManager()->findBuilder(
-        QString::fromUtf8(JEditor::TypeKey::kAppPrefsPage), QStringLiteral("Core/Visualisation/Sound")));
+    auto* prefs = appPrefsPage<JEditor::PrefsPageBuilder>("Core/Visualisation/Sound");
     ASSERT_NE(prefs, nullptr);
     const Utils::Ref<JEditor::PropertyBag> bag = JEditor::PropertyBag::create();
     bag->setInt("CageSize", 10);
@@ -135,13 +120,13 @@ TEST_F(SoundRoad, MakesMarksDeletesUndoesAndSavesASoundAndItsInstance) {
   trigger(itemOf(row("J Data/hall/plinth/crate")), "Hide");
   trigger(itemOf(row("J Data/hall/plinth/S1 here")), "Unset Active");
   const QImage unmarked = picture();
-  EXPECT_EQ(countOf(unmarked, red) + countOf(unmarked, blue), 0);
+  EXPECT_EQ(pixelsWhere(unmarked, red) + pixelsWhere(unmarked, blue), 0);
   trigger(itemOf(row("J Data/hall/plinth/S1 here")), "Mark");
   const QImage marked = picture();
-  EXPECT_GT(countOf(marked, red), 100) << "the marker in its colour";
-  EXPECT_EQ(countOf(marked, blue), 0);
+  EXPECT_GT(pixelsWhere(marked, red), 100) << "the marker in its colour";
+  EXPECT_EQ(pixelsWhere(marked, blue), 0);
   trigger(itemOf(row("J Data/hall/plinth/S1 here")), "Unmark");
-  EXPECT_EQ(countOf(picture(), red), 0);
+  EXPECT_EQ(pixelsWhere(picture(), red), 0);
   trigger(itemOf(row("J Data/hall/plinth/crate")), "Show");
 
   QStringList listed;

@@ -2,15 +2,12 @@
 // levels that exist and are not internal, and "Import Texture" makes a texture with its level clips from a
 // TGA file the test writes, in the writable database the user picks from the sorted list; a second import of
 // the same base name makes nothing. Bundles, fonts and bitmaps show their rows without actions.
-#include <QtWidgets/QMenu>
 #include <QtWidgets/QTreeWidgetItem>
 
 #include "jejwidgets/j_object_item_builder.h"
 #include "jejwidgets/lookups.h"
-#include "jemanager/ref_holder.h"
 #include "jemanager/scripted_prompter.h"
 #include "jemanager/tree_item.h"
-#include "jeplugcore/tree_node.h"
 #include "jserver/bitmap.h"
 #include "jserver/clip.h"
 #include "jserver/font.h"
@@ -18,6 +15,7 @@
 #include "jserver/playback.h"
 #include "jserver/shader.h"
 #include "jserver/texture.h"
+#include "menu_entries.h"
 #include "scene_tree_support.h"
 
 namespace JDataTest {
@@ -65,18 +63,15 @@ class TextureObjects : public SceneTree {
     return textures;
   }
 
-  QStringList importEntries(bool trigger) {
+  QStringList importEntries() {
     QTreeWidgetItem* textures = texturesRow();
-    if (!textures) return {};
-    QMenu menu;
-    const Utils::Ref<JEditor::RefHolder> holder =
-        dynamic_cast<JEditor::TreeNode*>(textures)->item()->contextMenu(&menu);
-    QStringList entries;
-    for (QAction* action : menu.actions()) {
-      entries.append(action->text() + (action->isEnabled() ? "" : " (disabled)"));
-      if (trigger && action->text() == "Import Texture") action->trigger();
-    }
-    return entries;
+    return textures ? menuMarkingDisabledOf(itemOf(textures)) : QStringList();
+  }
+
+  void importTexture() {
+    QTreeWidgetItem* textures = texturesRow();
+    ASSERT_NE(textures, nullptr);
+    trigger(itemOf(textures), "Import Texture");
   }
 
   JEditor::JObjectItemBuilder* builder_ = nullptr;
@@ -104,13 +99,13 @@ TEST_F(TextureObjects, ATexturesChildrenAreTheImageClipsOfItsLevelsThatExist) {
 TEST_F(TextureObjects, ImportMakesTheTextureWithItsClipsOnceInThePickedDatabase) {
   const J::Database database = openSample();
   ASSERT_TRUE(database.valid());
-  EXPECT_EQ(importEntries(false), QStringList{"Import Texture"});
+  EXPECT_EQ(importEntries(), QStringList{"Import Texture"});
   writeBytes(path("wall.tga"), tgaOf(4));
   const unsigned int clipsBefore = countOf(J::Clip::classType());
 
   prompter_->answerNames({path("wall.tga")});
   prompter_->answerText({handler().item(0)->displayName()});
-  importEntries(true);
+  importTexture();
   const JEditor::ScriptedPrompter::Question& pick = prompter_->questions().back();
   EXPECT_EQ(pick.caption, "Database for import");
   EXPECT_EQ(pick.text, "Select a Database to import the Texture into");
@@ -127,20 +122,20 @@ TEST_F(TextureObjects, ImportMakesTheTextureWithItsClipsOnceInThePickedDatabase)
   const unsigned int textures = countOf(J::Texture::classType());
   prompter_->answerNames({path("wall.tga")});
   prompter_->answerText({handler().item(0)->displayName()});
-  importEntries(true);
+  importTexture();
   EXPECT_EQ(countOf(J::Texture::classType()), textures) << "the same base name makes nothing";
   EXPECT_EQ(countOf(J::Clip::classType()), clipsBefore + 1);
 
   prompter_->answerNames({path("wall.tga")});
   prompter_->answerText({});
   writeBytes(path("other.tga"), tgaOf(4));
-  importEntries(true);
+  importTexture();
   EXPECT_FALSE(J::Texture::find("OTHER").valid()) << "the pick cancelled";
 }
 
 TEST_F(TextureObjects, ImportIsDisabledWhileOnlyReadOnlyFilesAreOpen) {
   ASSERT_TRUE(openSample("read").valid());
-  EXPECT_EQ(importEntries(false), QStringList{"Import Texture (disabled)"});
+  EXPECT_EQ(importEntries(), QStringList{"(Import Texture)"});
 }
 
 TEST_F(TextureObjects, BundlesFontsAndBitmapsOnlyShowTheirObjects) {

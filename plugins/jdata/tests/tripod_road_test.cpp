@@ -3,20 +3,17 @@
 // crate, an undo brings back the picture from before the drag, and after the drag again and Save All the data
 // shell finds the plinth moved along x only; a Save All in the middle of a drag stores the group where the drag
 // had it, and the drag still ends in one undo step.
-#include <QtGui/QAction>
 #include <QtTest/QTest>
-#include <QtWidgets/QMenu>
 
 #include <QtCore/QRegularExpression>
 
 #include "control/transform_history.h"
 #include "jemanager/history_manager.h"
 #include "jemanager/manager.h"
-#include "jemanager/ref_holder.h"
 #include "jemanager/tree_item.h"
-#include "jeplugcore/tree_node.h"
 #include "jewidgets/vis_helpers.h"
 #include "jserver/camera_layer.h"
+#include "menu_entries.h"
 #include "tripod_support.h"
 
 namespace JDataTest {
@@ -47,12 +44,7 @@ class TripodRoad : public TripodScene {
   void setActive(const char* path) {
     QTreeWidgetItem* row = this->row(QString::fromUtf8(path));
     ASSERT_NE(row, nullptr);
-    QMenu menu;
-    const Utils::Ref<JEditor::RefHolder> holder = dynamic_cast<JEditor::TreeNode*>(row)->item()->contextMenu(&menu);
-    for (QAction* action : menu.actions()) {
-      if (action->text() == "Set Active") return action->trigger();
-    }
-    FAIL() << "no Set Active";
+    trigger(itemOf(row), "Set Active");
   }
 
   // The view's pixel whose pick meets the tripod's x rod, searched from the rod's middle outwards.
