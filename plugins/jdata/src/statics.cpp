@@ -12,6 +12,8 @@
 #include "control/controller_impl.h"
 #include "create/obj_create_pref.h"
 #include "environment/env_builder.h"
+#include "fx_particle/fxcp_builder.h"
+#include "fx_sequence/fxcseq_builder.h"
 #include "group/group_builder.h"
 #include "group/group_vis.h"
 #include "group/group_visualiser.h"
@@ -99,6 +101,9 @@ PortalVis thePortalVis;
 TransitionBuilder theTransitionBuilder;
 SkinBuilder theSkinBuilder;
 LodHolderBuilder theLodHolderBuilder;
+// Fx class sequences and particle classes.
+FXCSeqBuilder theFXCSeqBuilder;
+FXCPBuilder theFXCPBuilder;
 
 }  // namespace
 
@@ -145,5 +150,8 @@ PortalVis* portalVis() { return &thePortalVis; }
 TransitionBuilder* TransitionBuilder::instance() { return &theTransitionBuilder; }
 SkinBuilder* SkinBuilder::instance() { return &theSkinBuilder; }
 LodHolderBuilder* LodHolderBuilder::instance() { return &theLodHolderBuilder; }
+// Fx class sequences and particle classes.
+FXCSeqBuilder& FXCSeqBuilder::instance() { return theFXCSeqBuilder; }
+FXCPBuilder& FXCPBuilder::instance() { return theFXCPBuilder; }
 
 }  // namespace JEditor

@@ -14,6 +14,7 @@
 #include "jemanager/tree_item.h"
 #include "jserver/camera.h"
 #include "jserver/environment.h"
+#include "jserver/fx_class.h"
 #include "jserver/light.h"
 #include "jserver/region.h"
 #include "jserver/sound.h"
@@ -113,6 +114,12 @@ const BuilderRow kRows[] = {
      [] { return J::Object(skinOfShaders(sample(), "row skin", {})); }},
     {"JtLodHolder", "LodHolder", "LodHolders", true, &J::LodHolder::classType, {"Properties", "Geom"}, "LodHolder",
      "LodPropDlg", [] { return J::Object(J::LodHolder::create("row holder", sample())); }},
+    {"JtFxClassSequence", "FxClassSequence", "FxClassSequences", true, &J::FxClassSequence::classType,
+     {"Properties", "CreateObject"}, "FxClassSequence", "FXCSeqPropDlg",
+     [] { return J::Object(J::FxClassSequence::create("row sequence", sample())); }},
+    {"JtFxClassParticle", "FxClassParticle", "FxClassParticles", true, &J::FxClassParticle::classType,
+     {"Properties", "CreateObject"}, "FxClassParticle", "FXCPPropDlg",
+     [] { return J::Object(J::FxClassParticle::create("row particle", sample())); }},
 };
 
 using ObjectBuilders = SceneTree;

@@ -37,7 +37,7 @@ TEST_F(JDataPlugin, LoadsAndFilesItsToolRootHandlerAndFallbackBuilder) {
   EXPECT_EQ(namesOf(JEditor::TypeKey::kFileHandler), QStringList{"vesk/core/jdata"});
   EXPECT_EQ(namesOf(JEditor::TypeKey::kObjectItem),
             (QStringList{"JtBody", "JtCameraInstance", "JtCell", "JtCluster", "JtClusterInstance", "JtEnvironment",
-                         "JtLight", "JtLodHolder", "JtMover", "JtPortal", "JtPortalInstance", "JtRegion", "JtSkin",
+                         "JtFxClassParticle", "JtFxClassSequence", "JtLight", "JtLodHolder", "JtMover", "JtPortal", "JtPortalInstance", "JtRegion", "JtSkin",
                          "JtSound", "JtSoundInstance", "JtTransition", "JtTransitionInstance", "Unknown"}));
 
   ASSERT_NE(JEditor::getJData(), nullptr);

@@ -111,6 +111,12 @@ bool Deletion::deleteObject(const J::Object& object, int flags) {
     JEJDATA_WARNING("%s", text.toUtf8().constData());
     return false;
   }
+  // The users that stay lose their link to the object; their snapshots, taken now, give it back on undo.
+  std::vector<Utils::Ref<JObjectData>> userSnapshots;
+  for (const J::Object& other : affected) {
+    if (goesWith(other)) continue;
+    if (const Utils::Ref<JObjectData> snapshot = snapshotOf(other)) userSnapshots.push_back(snapshot);
+  }
   const std::vector<J::Object> going = goingWith(object, affected);
   std::vector<Utils::Ref<JObjectData>> snapshots;
   for (const J::Object& each : going) {
@@ -132,13 +138,16 @@ bool Deletion::deleteObject(const J::Object& object, int flags) {
   for (const J::Object& other : affected) {
     if (!goesWith(other) && other.valid()) tool_.onObjectChanged(other);
   }
-  if (!snapshots.empty()) addToHistory(Utils::Ref<HistoryItem>(new DeleteHistory(label, std::move(snapshots))));
+  if (!snapshots.empty()) {
+    addToHistory(Utils::Ref<HistoryItem>(new DeleteHistory(label, std::move(snapshots), std::move(userSnapshots))));
+  }
   tool_.onChildrenChanged(J::Object());
   return true;
 }
 
-DeleteHistory::DeleteHistory(const QString& label, std::vector<Utils::Ref<JObjectData>> snapshots)
-    : label_(label), snapshots_(std::move(snapshots)) {}
+DeleteHistory::DeleteHistory(const QString& label, std::vector<Utils::Ref<JObjectData>> snapshots,
+                             std::vector<Utils::Ref<JObjectData>> users)
+    : label_(label), snapshots_(std::move(snapshots)), users_(std::move(users)) {}
 
 DeleteHistory::~DeleteHistory() = default;
 
@@ -156,7 +165,21 @@ void DeleteHistory::undo() {
     }
     if (made.valid() && tool) tool->objectCreated(made, false);
   }
+  restoreUsers(tool.get());
   if (tool) tool->onChildrenChanged(J::Object());
+}
+
+// Each user gets back the links it had, now that the objects they name exist again.
+void DeleteHistory::restoreUsers(JData* tool) {
+  for (const Utils::Ref<JObjectData>& snapshot : users_) {
+    J::Object user;
+    {
+      BusyMark busy;
+      user = snapshot->find();
+      if (user.valid()) snapshot->write(user, false);
+    }
+    if (user.valid() && tool) tool->onObjectChanged(user);
+  }
 }
 
 void DeleteHistory::redo() {
@@ -170,6 +193,10 @@ void DeleteHistory::redo() {
     }
     BusyMark busy;
     object.destroy();
+  }
+  for (const Utils::Ref<JObjectData>& snapshot : users_) {
+    const J::Object user = snapshot->find();
+    if (user.valid() && tool) tool->onObjectChanged(user);
   }
   if (tool) tool->onChildrenChanged(J::Object());
 }

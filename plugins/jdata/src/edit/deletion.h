@@ -32,10 +32,12 @@ class Deletion {
 };
 
 // The undo step of a deletion: undo makes the objects again, parents first, each with the properties its
-// snapshot recorded; redo destroys them again.
+// snapshot recorded, then writes back the users that stayed as they were before, so that they refer to the
+// objects again; redo destroys the objects again.
 class DeleteHistory : public HistoryItem {
  public:
-  DeleteHistory(const QString& label, std::vector<Utils::Ref<JObjectData>> snapshots);
+  DeleteHistory(const QString& label, std::vector<Utils::Ref<JObjectData>> snapshots,
+                std::vector<Utils::Ref<JObjectData>> users);
   ~DeleteHistory() override;
 
   QString undoText() override;
@@ -44,8 +46,11 @@ class DeleteHistory : public HistoryItem {
   void redo() override;
 
  private:
+  void restoreUsers(JData* tool);
+
   QString label_;
   std::vector<Utils::Ref<JObjectData>> snapshots_;
+  std::vector<Utils::Ref<JObjectData>> users_;
 };
 
 }  // namespace JEditor
