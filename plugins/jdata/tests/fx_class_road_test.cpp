@@ -1,0 +1,138 @@
+// The fx classes' road through the editor over the demo's sample scene, offscreen with the engine screen
+// headless: the particle class "spark" and the sequence "burst" made through the tool by their class names, as
+// the class combo makes objects, "spark" given the texture "PLANKS" and "burst" a use of "spark", each as one
+// property step; the tree shows "burst" > "spark" > "PLANKS" with their type texts; "Delete" on "spark" names
+// "burst" once and, answered yes, takes the class while the sequence stays; one undo brings the class back with
+// its texture and the sequence's use of it, and after Save All the data shell's export holds "burst" using
+// "spark" and "spark" with "PLANKS", and everything else as it was.
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QTreeWidgetItem>
+
+#include "jejwidgets/j_object_props_history.h"
+#include "jejwidgets/j_props_dlg.h"
+#include "jemanager/history_manager.h"
+#include "jemanager/manager.h"
+#include "jemanager/tree_item.h"
+#include "jeplugcore/tree_node.h"
+#include "jserver/fx_class.h"
+#include "jserver/texture.h"
+#include "road_scene.h"
+
+namespace JDataTest {
+namespace {
+
+JEditor::TreeItem& itemOf(QTreeWidgetItem* row) { return *dynamic_cast<JEditor::TreeNode*>(row)->item(); }
+
+const char kSpark[] = "J Data/Reusable assets/FxClassParticles/spark";
+const char kBurstSpark[] = "J Data/Reusable assets/FxClassSequences/burst/spark";
+
+class FxClassRoad : public RoadScene {
+ protected:
+  // The editor's own plug-ins only: the texture's row is the plug-in's fallback, as a user sees it.
+  QString pluginsPath() const override {
+    return QStringList{JEPLUGCORE_FOLDER, JEPLUGJDATA_FOLDER}.join(QLatin1Char(';'));
+  }
+
+  void answerName(const char* name) {
+    prompter_->answerForm([name](QDialog& form) {
+      form.findChild<QLineEdit*>(QStringLiteral("edtName_"))->setText(QString::fromUtf8(name));
+      form.accept();
+      return int(QDialog::Accepted);
+    });
+  }
+
+  // The properties dialog the tool keeps open for the object, or null.
+  static JEditor::JPropsDlg* openDialogOf(const J::Object& object) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* dialog = qobject_cast<JEditor::JPropsDlg*>(widget);
+      if (dialog && dialog->isVisible() && dialog->object() == object) return dialog;
+    }
+    return nullptr;
+  }
+
+  // The exported element of that kind and name, or an empty text.
+  static QString elementNamed(const QStringList& elements, const QString& start) {
+    for (const QString& element : elements) {
+      if (element.startsWith(start)) return element;
+    }
+    return QString();
+  }
+};
+
+TEST_F(FxClassRoad, AClassDeletedFromASequenceComesBackWithItsUseAndIsSaved) {
+  answerName("spark");
+  J::FxClassParticle spark =
+      J::FxClassParticle::cast(tool()->createObject(QStringLiteral("JtFxClassParticle"), nullptr));
+  ASSERT_TRUE(spark.valid()) << "made by class name, as the class combo makes objects";
+  EXPECT_NE(openDialogOf(spark), nullptr) << "its properties shown on creation";
+  const J::Texture planks = J::Texture::find("PLANKS");
+  ASSERT_TRUE(planks.valid());
+  {
+    const Utils::Ref<JEditor::JObjectPropsHistory> edit = tool()->trackPropertyChanges(spark);
+    spark.setTexture(planks);
+  }
+  answerName("burst");
+  J::FxClassSequence burst =
+      J::FxClassSequence::cast(tool()->createObject(QStringLiteral("JtFxClassSequence"), nullptr));
+  ASSERT_TRUE(burst.valid());
+  {
+    const Utils::Ref<JEditor::JObjectPropsHistory> edit = tool()->trackPropertyChanges(burst);
+    burst.add(J::FxClassUse(spark, 1.5f, 0.25f, J::FxClass::kGaussian));
+  }
+
+  struct Row {
+    QString path;
+    const char* type;
+  };
+  const QString planksBelow = QString::fromUtf8(kBurstSpark) + QStringLiteral("/PLANKS");
+  for (const Row& shown : {Row{QStringLiteral("J Data/Reusable assets/FxClassSequences/burst"), "FxClassSequence"},
+                           Row{QString::fromUtf8(kBurstSpark), "FxClassParticle"},
+                           Row{planksBelow, "Unknown"}}) {
+    QTreeWidgetItem* found = row(shown.path);
+    ASSERT_NE(found, nullptr) << shown.path;
+    EXPECT_EQ(found->text(1), shown.type) << shown.path;
+  }
+  EXPECT_EQ(childTexts(row(QStringLiteral("J Data/Reusable assets/FxClassSequences/burst"))), QStringList{"spark"});
+
+  QStringList listed;
+  prompter_->answerForm([&listed](QDialog& form) {
+    auto* affected = form.findChild<QListWidget*>(QStringLiteral("lstAffected_"));
+    for (int index = 0; affected && index < affected->count(); ++index) listed.append(affected->item(index)->text());
+    form.accept();
+    return int(QDialog::Accepted);
+  });
+  trigger(itemOf(row(QString::fromUtf8(kSpark))), "Delete");
+  EXPECT_EQ(listed, (QStringList{"FxClassParticle spark", "FxClassSequence burst"})) << "the sequence once";
+  EXPECT_FALSE(J::FxClassParticle::find("spark").valid());
+  ASSERT_TRUE(J::FxClassSequence::find("burst").valid()) << "the sequence stays";
+  EXPECT_TRUE(childTexts(row(QStringLiteral("J Data/Reusable assets/FxClassSequences/burst"))).isEmpty());
+
+  JEditor::Manager::instance()->historyManager()->undo();
+  const J::FxClassParticle back = J::FxClassParticle::find("spark");
+  ASSERT_TRUE(back.valid());
+  EXPECT_TRUE(back.texture() == planks);
+  EXPECT_TRUE(burst.at(0) == J::FxClassUse(back, 1.5f, 0.25f, J::FxClass::kGaussian)) << "its use back";
+  EXPECT_EQ(childTexts(row(QString::fromUtf8(kBurstSpark))), QStringList{"PLANKS"});
+
+  ASSERT_TRUE(files().saveAll());
+  const JkitTesting::CommandOutcome exported = runJds(folder_.path(), "r sample.j -c 'exportXML after.jml'");
+  ASSERT_EQ(exported.status, 0) << exported.output;
+  EXPECT_EQ(exported.output.find("arning"), std::string::npos) << exported.output;
+  const QStringList after = elementsOf(bytesOf(path("after.jml")));
+  const QStringList before = elementsOf(bytesOf(path("before.jml")));
+  const QString savedSpark = elementNamed(after, QStringLiteral("  <FxClassParticle name=\"spark\""));
+  EXPECT_TRUE(savedSpark.contains("<textureRef>") && savedSpark.contains("<name>PLANKS</name>"))
+      << savedSpark.toStdString();
+  const QString savedBurst = elementNamed(after, QStringLiteral("  <FxClassSequence name=\"burst\""));
+  EXPECT_TRUE(savedBurst.contains("<fxClassRef>") && savedBurst.contains("<name>spark</name>") &&
+              savedBurst.contains("<life>1.500000</life>"))
+      << savedBurst.toStdString();
+  EXPECT_EQ(after.size(), before.size() + 2) << "the class and the sequence, nothing else";
+  for (const QString& element : before) EXPECT_TRUE(after.contains(element)) << "kept:\n" << element.toStdString();
+}
+
+}  // namespace
+}  // namespace JDataTest
