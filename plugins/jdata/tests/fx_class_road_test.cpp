@@ -5,6 +5,7 @@
 // "burst" once and, answered yes, takes the class while the sequence stays; one undo brings the class back with
 // its texture and the sequence's use of it, and after Save All the data shell's export holds "burst" using
 // "spark" and "spark" with "PLANKS", and everything else as it was.
+#include <QtGui/QImage>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
@@ -23,6 +24,18 @@
 
 namespace JDataTest {
 namespace {
+
+// The orange and yellow of the particle's and the sequence's icons, which nothing else in the tree is drawn in.
+int orangePixels(const QImage& picture) {
+  int count = 0;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      const QRgb pixel = picture.pixel(x, y);
+      count += qRed(pixel) > 200 && qGreen(pixel) > 90 && qBlue(pixel) < 110 ? 1 : 0;
+    }
+  }
+  return count;
+}
 
 JEditor::TreeItem& itemOf(QTreeWidgetItem* row) { return *dynamic_cast<JEditor::TreeNode*>(row)->item(); }
 
@@ -51,6 +64,16 @@ class FxClassRoad : public RoadScene {
       if (dialog && dialog->isVisible() && dialog->object() == object) return dialog;
     }
     return nullptr;
+  }
+
+  // The row as the tree draws it, kept as a PNG when FX_CLASS_ROAD_SCREENSHOTS names a folder.
+  QImage rowPicture(QTreeWidgetItem* shown, const char* name) {
+    view()->scrollToItem(shown);
+    QApplication::processEvents();
+    const QImage taken = view()->viewport()->grab(view()->visualItemRect(shown)).toImage();
+    const QString folder = qEnvironmentVariable("FX_CLASS_ROAD_SCREENSHOTS");
+    if (!folder.isEmpty()) taken.save(folder + QLatin1Char('/') + QString::fromUtf8(name) + QStringLiteral(".png"));
+    return taken;
   }
 
   // The exported element of that kind and name, or an empty text.
@@ -96,6 +119,10 @@ TEST_F(FxClassRoad, AClassDeletedFromASequenceComesBackWithItsUseAndIsSaved) {
     EXPECT_EQ(found->text(1), shown.type) << shown.path;
   }
   EXPECT_EQ(childTexts(row(QStringLiteral("J Data/Reusable assets/FxClassSequences/burst"))), QStringList{"spark"});
+  EXPECT_GT(orangePixels(rowPicture(row(QStringLiteral("J Data/Reusable assets/FxClassSequences/burst")), "burst")), 8)
+      << "the sequence's icon";
+  EXPECT_GT(orangePixels(rowPicture(row(QString::fromUtf8(kBurstSpark)), "spark")), 8) << "the particle's icon";
+  EXPECT_EQ(orangePixels(rowPicture(row(planksBelow), "planks")), 0);
 
   QStringList listed;
   prompter_->answerForm([&listed](QDialog& form) {
