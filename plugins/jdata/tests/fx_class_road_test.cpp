@@ -112,8 +112,7 @@ TEST_F(FxClassRoad, AClassDeletedFromASequenceComesBackWithItsUseAndIsSaved) {
   };
   const QString planksBelow = QString::fromUtf8(kBurstSpark) + QStringLiteral("/PLANKS");
   for (const Row& shown : {Row{QStringLiteral("J Data/Reusable assets/FxClassSequences/burst"), "FxClassSequence"},
-                           Row{QString::fromUtf8(kBurstSpark), "FxClassParticle"},
-                           Row{planksBelow, "Unknown"}}) {
+                           Row{QString::fromUtf8(kBurstSpark), "FxClassParticle"}, Row{planksBelow, "Unknown"}}) {
     QTreeWidgetItem* found = row(shown.path);
     ASSERT_NE(found, nullptr) << shown.path;
     EXPECT_EQ(found->text(1), shown.type) << shown.path;

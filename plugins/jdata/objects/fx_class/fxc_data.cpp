@@ -86,8 +86,8 @@ bool FXCData::writeColours(J::FxClass& c) const {
   changed = writeIfChanged(c.colorCountType(), v.colourCountType, exactly<J::FxClass::loopCountType>,
                            [&c](J::FxClass::loopCountType type) { c.setColorCountType(type); }) ||
             changed;
-  changed = writeIfChanged(c.colorLoop(), v.colourLoop, sameFloatOf, [&c](float loop) { c.setColorLoop(loop); }) ||
-            changed;
+  changed =
+      writeIfChanged(c.colorLoop(), v.colourLoop, sameFloatOf, [&c](float loop) { c.setColorLoop(loop); }) || changed;
   return changed;
 }
 
@@ -105,12 +105,12 @@ bool FXCData::writeFrames(J::FxClass& c) const {
   const Values& v = values_;
   const auto count = [](unsigned int a, unsigned int b) { return a == b; };
   bool changed = writeIfChanged(c.origin(), v.origin, sameVectorOf, [&c](const auto& at) { c.setOrigin(at); });
-  changed = writeIfChanged(c.extent(), v.extent, sameVectorOf, [&c](const auto& size) { c.setExtent(size); }) ||
-            changed;
+  changed =
+      writeIfChanged(c.extent(), v.extent, sameVectorOf, [&c](const auto& size) { c.setExtent(size); }) || changed;
   changed = writeIfChanged(c.rows(), v.rows, count, [&c](unsigned int n) { c.setRows(n); }) || changed;
   changed = writeIfChanged(c.columns(), v.columns, count, [&c](unsigned int n) { c.setColumns(n); }) || changed;
-  changed = writeIfChanged(c.startFrame(), v.startFrame, count, [&c](unsigned int n) { c.setStartFrame(n); }) ||
-            changed;
+  changed =
+      writeIfChanged(c.startFrame(), v.startFrame, count, [&c](unsigned int n) { c.setStartFrame(n); }) || changed;
   changed = writeIfChanged(c.endFrame(), v.endFrame, count, [&c](unsigned int n) { c.setEndFrame(n); }) || changed;
   changed = writeIfChanged(c.frameInterpType(), v.frameInterpolation, exactly<J::FxClass::loopInterpType>,
                            [&c](J::FxClass::loopInterpType type) { c.setFrameInterpType(type); }) ||
@@ -118,8 +118,8 @@ bool FXCData::writeFrames(J::FxClass& c) const {
   changed = writeIfChanged(c.frameCountType(), v.frameCountType, exactly<J::FxClass::loopCountType>,
                            [&c](J::FxClass::loopCountType type) { c.setFrameCountType(type); }) ||
             changed;
-  changed = writeIfChanged(c.frameLoop(), v.frameLoop, sameFloatOf, [&c](float loop) { c.setFrameLoop(loop); }) ||
-            changed;
+  changed =
+      writeIfChanged(c.frameLoop(), v.frameLoop, sameFloatOf, [&c](float loop) { c.setFrameLoop(loop); }) || changed;
   return changed;
 }
 
@@ -147,8 +147,8 @@ bool FXCData::equals(const JObjectData& other) const {
   return samePacked(a.startColour, b.startColour) && samePacked(a.endColour, b.endColour) &&
          a.colourInterpolation == b.colourInterpolation && a.colourCountType == b.colourCountType &&
          sameFloat(a.colourLoop, b.colourLoop) && a.textureName == b.textureName && sameVector(a.origin, b.origin) &&
-         sameVector(a.extent, b.extent) && a.rows == b.rows && a.columns == b.columns &&
-         a.startFrame == b.startFrame && a.endFrame == b.endFrame && a.frameInterpolation == b.frameInterpolation &&
+         sameVector(a.extent, b.extent) && a.rows == b.rows && a.columns == b.columns && a.startFrame == b.startFrame &&
+         a.endFrame == b.endFrame && a.frameInterpolation == b.frameInterpolation &&
          a.frameCountType == b.frameCountType && a.frameLoop == b.frameLoop &&
          sameFloat(a.restitution, b.restitution) && sameFloat(a.mass, b.mass) && a.collide == b.collide &&
          a.blend == b.blend && sameFloat(a.resist1, b.resist1) && sameFloat(a.resist2, b.resist2) &&

@@ -83,10 +83,8 @@ bool FXCPBuilder::canDestroy(const J::Object& object, Utils::Vector<J::Object>& 
   return canDestroyFxClass(object, affected, reason);
 }
 
-JPropsDlg* FXCPBuilder::createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal,
-                                               bool readOnly) {
-  return new JPropsDlg(J::FxClassParticle::cast(object), readOnly, label(), pixmap(), parent, "FXCPPropDlg", modal,
-                       {});
+JPropsDlg* FXCPBuilder::createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal, bool readOnly) {
+  return new JPropsDlg(J::FxClassParticle::cast(object), readOnly, label(), pixmap(), parent, "FXCPPropDlg", modal, {});
 }
 
 }  // namespace JEditor

@@ -74,8 +74,7 @@ Utils::Vector<J::Concept> FXCSeqBuilder::children(const J::Object& object) {
 QString FXCSeqBuilder::detailText(const J::Object&) { return QString(); }
 unsigned int FXCSeqBuilder::classType() { return J::FxClassSequence::classType(); }
 
-JPropsDlg* FXCSeqBuilder::createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal,
-                                                 bool readOnly) {
+JPropsDlg* FXCSeqBuilder::createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal, bool readOnly) {
   return new JPropsDlg(J::FxClassSequence::cast(object), readOnly, label(), pixmap(), parent, "FXCSeqPropDlg", modal,
                        {});
 }
