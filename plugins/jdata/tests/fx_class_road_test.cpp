@@ -1,10 +1,10 @@
 // The fx classes' road through the editor over the demo's sample scene, offscreen with the engine screen
 // headless: the particle class "spark" and the sequence "burst" made through the tool by their class names, as
-// the class combo makes objects, "spark" given the texture "PLANKS" and "burst" a use of "spark", each as one
-// property step; the tree shows "burst" > "spark" > "PLANKS" with their type texts; "Delete" on "spark" names
-// "burst" once and, answered yes, takes the class while the sequence stays; one undo brings the class back with
-// its texture and the sequence's use of it, and after Save All the data shell's export holds "burst" using
-// "spark" and "spark" with "PLANKS", and everything else as it was.
+// the class combo makes objects, "spark" given the texture "PLANKS" and "burst" two uses of "spark", each as one
+// property step; the tree shows "burst" > "spark" (once) > "PLANKS" with their type texts and icons; "Delete" on
+// "spark" names "burst" once and, answered yes, takes the class while the sequence stays; one undo brings the
+// class back with its texture and the sequence's uses of it, and after Save All the data shell's export holds
+// "burst" using "spark" twice and "spark" with "PLANKS", and everything else as it was.
 #include <QtGui/QImage>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
@@ -104,6 +104,7 @@ TEST_F(FxClassRoad, AClassDeletedFromASequenceComesBackWithItsUseAndIsSaved) {
   {
     const Utils::Ref<JEditor::JObjectPropsHistory> edit = tool()->trackPropertyChanges(burst);
     burst.add(J::FxClassUse(spark, 1.5f, 0.25f, J::FxClass::kGaussian));
+    burst.add(J::FxClassUse(spark, 0.5f));
   }
 
   struct Row {
@@ -140,7 +141,9 @@ TEST_F(FxClassRoad, AClassDeletedFromASequenceComesBackWithItsUseAndIsSaved) {
   const J::FxClassParticle back = J::FxClassParticle::find("spark");
   ASSERT_TRUE(back.valid());
   EXPECT_TRUE(back.texture() == planks);
-  EXPECT_TRUE(burst.at(0) == J::FxClassUse(back, 1.5f, 0.25f, J::FxClass::kGaussian)) << "its use back";
+  ASSERT_EQ(burst.size(), 2u);
+  EXPECT_TRUE(burst.at(0) == J::FxClassUse(back, 1.5f, 0.25f, J::FxClass::kGaussian)) << "its uses back";
+  EXPECT_TRUE(burst.at(1) == J::FxClassUse(back, 0.5f));
   EXPECT_EQ(childTexts(row(QString::fromUtf8(kBurstSpark))), QStringList{"PLANKS"});
 
   ASSERT_TRUE(files().saveAll());
@@ -153,8 +156,8 @@ TEST_F(FxClassRoad, AClassDeletedFromASequenceComesBackWithItsUseAndIsSaved) {
   EXPECT_TRUE(savedSpark.contains("<textureRef>") && savedSpark.contains("<name>PLANKS</name>"))
       << savedSpark.toStdString();
   const QString savedBurst = elementNamed(after, QStringLiteral("  <FxClassSequence name=\"burst\""));
-  EXPECT_TRUE(savedBurst.contains("<fxClassRef>") && savedBurst.contains("<name>spark</name>") &&
-              savedBurst.contains("<life>1.500000</life>"))
+  EXPECT_EQ(savedBurst.count("<name>spark</name>"), 2) << savedBurst.toStdString();
+  EXPECT_TRUE(savedBurst.contains("<life>1.500000</life>") && savedBurst.contains("<life>0.500000</life>"))
       << savedBurst.toStdString();
   EXPECT_EQ(after.size(), before.size() + 2) << "the class and the sequence, nothing else";
   for (const QString& element : before) EXPECT_TRUE(after.contains(element)) << "kept:\n" << element.toStdString();
