@@ -39,6 +39,11 @@ QStringList BatchPrompter::choose(const Chooser& chooser) {
   return QStringList();
 }
 
+bool BatchPrompter::askText(const TextRequest& request, QString&) {
+  logQuestion(request.kind, request.caption, request.label, QStringLiteral("cancel"));
+  return false;
+}
+
 QColor BatchPrompter::colour(const ColourChoice& choice) {
   logQuestion(Kind::Colour, choice.name, choice.initial.name(), QStringLiteral("cancel"));
   return QColor();

@@ -4,6 +4,7 @@
 #include <QtPrintSupport/QPrintDialog>
 #include <QtWidgets/QColorDialog>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QInputDialog>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QProgressDialog>
 #include <QtWidgets/QPushButton>
@@ -70,6 +71,8 @@ const char* kindName(Prompter::Kind kind) {
     case Prompter::Kind::Print: return "print";
     case Prompter::Kind::Progress: return "progress";
     case Prompter::Kind::Form: return "form";
+    case Prompter::Kind::Text: return "text";
+    case Prompter::Kind::Item: return "item";
   }
   return "question";
 }
@@ -99,6 +102,16 @@ QStringList QtPrompter::choose(const Chooser& chooser) {
     default:
       return oneName(QFileDialog::getOpenFileName(chooser.parent, chooser.caption, chooser.start, chooser.filter));
   }
+}
+
+bool QtPrompter::askText(const TextRequest& request, QString& answer) {
+  bool accepted = false;
+  answer = request.kind == Kind::Item
+               ? QInputDialog::getItem(request.parent, request.caption, request.label, request.items, request.current,
+                                       request.editable, &accepted)
+               : QInputDialog::getText(request.parent, request.caption, request.label, QLineEdit::Normal,
+                                       request.text, &accepted);
+  return accepted;
 }
 
 QColor QtPrompter::colour(const ColourChoice& choice) {

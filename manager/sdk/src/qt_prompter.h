@@ -9,6 +9,7 @@ class QtPrompter : public Prompter {
  public:
   int message(const Message& message) override;
   QStringList choose(const Chooser& chooser) override;
+  bool askText(const TextRequest& request, QString& answer) override;
   QColor colour(const ColourChoice& choice) override;
   bool print(QPrinter& printer, QWidget* parent) override;
   std::unique_ptr<Progress> progress(const ProgressRequest& request) override;

@@ -43,6 +43,8 @@ void ScriptedPrompter::answerNames(const QStringList& names) {
   script_.push_back(answer);
 }
 
+void ScriptedPrompter::answerText(const QStringList& text) { answerNames(text); }
+
 void ScriptedPrompter::answerColour(const QColor& colour) {
   Answer answer;
   answer.colour = colour;
@@ -72,6 +74,14 @@ QStringList ScriptedPrompter::choose(const Chooser& chooser) {
   Answer answer;
   if (!next(answer)) return QStringList();
   return chooser.kind == Kind::OpenFiles ? answer.names : answer.names.mid(0, 1);
+}
+
+bool ScriptedPrompter::askText(const TextRequest& request, QString& text) {
+  record(request.kind, request.caption, request.label, request.items);
+  Answer answer;
+  if (!next(answer) || answer.names.isEmpty()) return false;
+  text = answer.names.front();
+  return true;
 }
 
 QColor ScriptedPrompter::colour(const ColourChoice& choice) {

@@ -140,3 +140,50 @@ TEST_F(Prompting, TheQtMessageBoxAnswersReturnWithTheDefaultButtonAndEscapeWithT
 }
 
 }  // namespace
+
+namespace {
+
+// A text question and a pick from a list, answered by the script or cancelled, by the batch prompter always
+// cancelled, and by the Qt prompter through the real input dialog.
+TEST_F(Prompting, TextAndItemQuestionsAreAnsweredByTheScriptCancelledInBatchAndTypedIntoTheDialog) {
+  Prompter::TextRequest mime;
+  mime.caption = "Unrecognised file type";
+  mime.label = "Enter mime-type for file:";
+  Prompter::TextRequest pick;
+  pick.kind = Kind::Item;
+  pick.caption = "Database for import";
+  pick.items = {"a.j", "b.j"};
+  QString answer;
+  {
+    JEditor::ScriptedPrompter prompter;
+    prompter.answerText({"application/x-stone"});
+    prompter.answerText({});
+    prompter.answerText({"b.j"});
+    EXPECT_TRUE(Prompter::current().askText(mime, answer));
+    EXPECT_EQ(answer, "application/x-stone");
+    EXPECT_FALSE(Prompter::current().askText(mime, answer)) << "cancelled";
+    EXPECT_TRUE(Prompter::current().askText(pick, answer));
+    EXPECT_EQ(answer, "b.j");
+    ASSERT_EQ(prompter.questions().size(), 3u);
+    EXPECT_EQ(prompter.questions()[0].kind, Kind::Text);
+    EXPECT_EQ(prompter.questions()[0].text, "Enter mime-type for file:");
+    EXPECT_EQ(prompter.questions()[2].kind, Kind::Item);
+    EXPECT_EQ(prompter.questions()[2].buttons, (QStringList{"a.j", "b.j"}));
+  }
+  {
+    JEditor::BatchPrompter batch;
+    Prompter* before = Prompter::install(&batch);
+    EXPECT_FALSE(Prompter::current().askText(pick, answer));
+    Prompter::install(before);
+  }
+  QTimer::singleShot(0, [] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (!dialog) return;
+    QTest::keyClicks(dialog->focusWidget(), "text/x-typed");
+    QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+  });
+  EXPECT_TRUE(Prompter::current().askText(mime, answer));
+  EXPECT_EQ(answer, "text/x-typed");
+}
+
+}  // namespace

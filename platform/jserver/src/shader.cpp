@@ -59,6 +59,7 @@ bool Shader::useMaterialDiffuse() const { return flagOf(*this, &JtSurface::useDi
 bool Shader::additiveBlend() const { return flagOf(*this, &JtSurface::additiveBlend); }
 bool Shader::depthWriteDisable() const { return flagOf(*this, &JtSurface::depthWriteDisable); }
 bool Shader::clampedTextureAddressing() const { return flagOf(*this, &JtSurface::clampedTextureAddressing); }
+bool Shader::alphaMask() const { return flagOf(*this, &JtSurface::alphaMask); }
 
 unsigned int Shader::setDiffuseColor(const Maths::Vec4<float>& color) {
   return set<const Maths::Vec4<float>&>(*this, &JtSurface::diffuse, color);
@@ -86,6 +87,7 @@ unsigned int Shader::setDepthWriteDisable(bool on) { return set<bool>(*this, &Jt
 unsigned int Shader::setClampedTextureAddressing(bool on) {
   return set<bool>(*this, &JtSurface::clampedTextureAddressing, on);
 }
+unsigned int Shader::setAlphaMask(bool on) { return set<bool>(*this, &JtSurface::alphaMask, on); }
 
 unsigned int Shader::setTextureClampingType(unsigned int type) {
   const JtProtector<JtSurface> pin = surfaceOf(*this);

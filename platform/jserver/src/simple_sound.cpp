@@ -1,5 +1,8 @@
 #include "jserver/simple_sound.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "effect_association.h"
 #include "jkwheels/label.h"
 #include "jkworld/simple_sound.h"
@@ -7,6 +10,26 @@
 #include "world_handle.h"
 
 namespace J {
+
+namespace {
+
+// The sounds played once with nobody to keep them. Never freed: the process's end may come after the store's.
+std::vector<SimpleSound>& unkeptSounds() {
+  static auto* sounds = new std::vector<SimpleSound>;
+  return *sounds;
+}
+
+void destroyEndedSounds() {
+  std::vector<SimpleSound>& sounds = unkeptSounds();
+  const auto ended = std::stable_partition(sounds.begin(), sounds.end(),
+                                           [](const SimpleSound& sound) { return sound.playing(); });
+  for (auto at = ended; at != sounds.end(); ++at) {
+    if (at->valid()) at->destroy();
+  }
+  sounds.erase(ended, sounds.end());
+}
+
+}  // namespace
 
 SimpleSound SimpleSound::create(const char* name, const Database& database) {
   return SimpleSound(recordOfNew(new JtSimpleSound, name, database));
@@ -44,6 +67,18 @@ Sample SimpleSound::sample() const {
 unsigned int SimpleSound::setSample(const Sample& sample) {
   return writeTo<JtSimpleSound>(*this,
                                 [&sample](JtSimpleSound& sound) { return sound.setSource(sample.clipName(), false); });
+}
+
+unsigned int SimpleSound::play(bool looping, bool destroyWhenDone) {
+  destroyEndedSounds();
+  const unsigned int result =
+      writeTo<JtSimpleSound>(*this, [looping](JtSimpleSound& sound) { return sound.play(looping); });
+  if (!(result & 0x80000000u) && destroyWhenDone && !looping) unkeptSounds().push_back(*this);
+  return result;
+}
+
+bool SimpleSound::playing() const {
+  return readFrom<JtSimpleSound>(*this, false, [](JtSimpleSound& sound) { return sound.playing(); });
 }
 
 AudioEffect SimpleSound::audioEffect() const { return effectOf<JtSimpleSound>(*this); }

@@ -16,6 +16,17 @@ namespace {
 
 using J::Database;
 
+// A square of four pixels whose alphas are the two given, each on one row.
+Utils::Ref<Image::Pixmap> alphaRows(unsigned int top, unsigned int bottom) {
+  Utils::Ref<Image::Pixmap> pixmap(new Image::Pixmap(2, 2, Image::Format::create(Image::Format::Rgba8888)));
+  for (unsigned int y = 0; y < 2; ++y) {
+    for (unsigned int x = 0; x < 2; ++x) {
+      pixmap->format()->setPixel(x, y, Maths::Color4b(200, 100, 50, y == 0 ? top : bottom), pixmap.get());
+    }
+  }
+  return pixmap;
+}
+
 Utils::Ref<Image::Pixmap> pattern(unsigned int width, unsigned int height) {
   Utils::Ref<Image::Pixmap> pixmap(new Image::Pixmap(width, height, Image::Format::create(Image::Format::Rgb888)));
   for (unsigned int y = 0; y < height; ++y) {
@@ -237,6 +248,7 @@ TEST_F(TextureTest, AShaderKeepsItsColoursMapsAndFlags) {
       {"depth write disable", &J::Shader::depthWriteDisable, &J::Shader::setDepthWriteDisable, false},
       {"clamped texture addressing", &J::Shader::clampedTextureAddressing, &J::Shader::setClampedTextureAddressing,
        false},
+      {"alpha mask", &J::Shader::alphaMask, &J::Shader::setAlphaMask, false},
   };
   for (const FlagCase& c : flags) {
     EXPECT_EQ((shader.*c.get)(), c.initial) << c.name;
@@ -247,6 +259,36 @@ TEST_F(TextureTest, AShaderKeepsItsColoursMapsAndFlags) {
     EXPECT_FALSE((J::Shader().*c.get)()) << c.name;
   }
   EXPECT_EQ(shader.optimize(), 0u);
+}
+
+TEST_F(TextureTest, OptimizeTurnsTheAlphaMaskOnForADiffuseMapWhoseAlphaOnlyCutsHoles) {
+  struct Case {
+    const char* name;
+    unsigned int top;
+    unsigned int bottom;
+    bool maskBefore;
+    bool maskAfter;
+  } cases[] = {
+      {"holes and solid", 0, 255, false, true},
+      {"half transparent", 0, 128, false, false},
+      {"half transparent, mask set by hand", 128, 255, true, true},
+  };
+  int made = 0;
+  for (const Case& c : cases) {
+    const std::string name = "ALPHA" + std::to_string(made++);
+    J::Texture map = J::Texture::create(name.c_str(), 2, database_);
+    ASSERT_EQ(map.setLevel(1, J::Bitmap::create((name + "_2").c_str(), alphaRows(c.top, c.bottom).get(), database_)),
+              0u)
+        << c.name;
+    J::Shader shader = J::Shader::create(name.c_str(), map, database_);
+    EXPECT_EQ(shader.setAlphaMask(c.maskBefore), 0u) << c.name;
+    EXPECT_EQ(shader.optimize(), 0u) << c.name;
+    EXPECT_EQ(shader.alphaMask(), c.maskAfter) << c.name;
+  }
+  J::Shader plain = J::Shader::create("PLAIN", J::TextureEffect(), database_);
+  EXPECT_EQ(plain.optimize(), 0u);
+  EXPECT_FALSE(plain.alphaMask()) << "no map, nothing to decide from";
+  EXPECT_NE(J::Shader().setAlphaMask(true) & 0x80000000u, 0u);
 }
 
 }  // namespace

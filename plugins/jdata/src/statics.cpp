@@ -3,8 +3,15 @@
 // builder; then the visualiser manager with the scene-scale page, and the controller; then the object-item
 // builders of the engine's classes with their visualisation pages, and the makers of their visualisers filed
 // with the visualisee kinds for as long as the library is loaded. The scene tools' objects follow them.
+#include "animation/anim_cmib.h"
+#include "animation/anim_jmib.h"
+#include "animation/animation_builder.h"
+#include "bundle/anim_bundle_builder.h"
+#include "bundle/bitmap_builder.h"
+#include "bundle/font_builder.h"
 #include "camera/camera_builder.h"
 #include "camera/camera_vis.h"
+#include "clip/clip_builder.h"
 #include "cluster/cluster_builder.h"
 #include "cluster/cluster_vis.h"
 #include "cluster/cluster_visualiser_makers.h"
@@ -12,11 +19,17 @@
 #include "control/controller_impl.h"
 #include "create/obj_create_pref.h"
 #include "environment/env_builder.h"
+#include "frame_texture/frame_texture_builder.h"
+#include "fx_cuboid/fxsc_builder.h"
+#include "fx_cuboid/fxsc_vis.h"
+#include "fx_instance/fx_instance_builder.h"
 #include "fx_particle/fxcp_builder.h"
 #include "fx_sequence/fxcseq_builder.h"
 #include "group/group_builder.h"
 #include "group/group_vis.h"
 #include "group/group_visualiser.h"
+#include "imesh/imesh_builder.h"
+#include "imesh/imesh_vis.h"
 #include "instance/inst_vis.h"
 #include "instance/instance_builder.h"
 #include "j_file_handler_impl.h"
@@ -27,15 +40,19 @@
 #include "light/light_vis.h"
 #include "lod_holder/lod_holder_builder.h"
 #include "log_category.h"
+#include "mesh/mesh_builder.h"
+#include "mesh/mesh_vis.h"
 #include "portal/portal_builder.h"
 #include "portal/portal_vis.h"
 #include "portal_instance/portal_instance_builder.h"
 #include "region/region_builder.h"
 #include "region/region_vis.h"
+#include "shader/shader_builder.h"
 #include "skin/skin_builder.h"
 #include "sound/sound_builder.h"
 #include "sound/sound_vis.h"
 #include "sound_instance/sound_instance_builder.h"
+#include "texture/texture_builder.h"
 #include "transition/transition_builder.h"
 #include "transition_instance/transition_instance_builder.h"
 #include "unknown_builder.h"
@@ -101,6 +118,27 @@ PortalVis thePortalVis;
 TransitionBuilder theTransitionBuilder;
 SkinBuilder theSkinBuilder;
 LodHolderBuilder theLodHolderBuilder;
+// The geometry and material assets: meshes, intersection meshes, shaders and frame textures.
+MeshBuilder theMeshBuilder;
+MeshVis theMeshVis;
+IMeshBuilder theIMeshBuilder;
+IMeshVis theIMeshVis;
+ShaderBuilder theShaderBuilder;
+FrameTextureBuilder theFrameTextureBuilder;
+// Fx instances and the fx source cuboids they show.
+FXInstanceBuilder theFXInstanceBuilder;
+FXSCBuilder theFXSCBuilder;
+FXSCVis theFXSCVis;
+// Clips, textures, animation bundles, fonts and bitmaps.
+ClipBuilder theClipBuilder;
+TextureBuilder theTextureBuilder;
+AnimBundleBuilder theAnimBundleBuilder;
+FontBuilder theFontBuilder;
+BitmapBuilder theBitmapBuilder;
+// Animations and their menu entries.
+AnimationBuilder theAnimationBuilder;
+AnimJMIB theAnimJMIB;
+AnimCMIB theAnimCMIB;
 // Fx class sequences and particle classes.
 FXCSeqBuilder theFXCSeqBuilder;
 FXCPBuilder theFXCPBuilder;
@@ -143,13 +181,26 @@ ClusterBuilder& ClusterBuilder::instance() { return theClusterBuilder; }
 ClusterVis* clusterVis() { return &theClusterVis; }
 TransitionInstanceBuilder& TransitionInstanceBuilder::instance() { return theTransitionInstanceBuilder; }
 PortalInstanceBuilder& PortalInstanceBuilder::instance() { return thePortalInstanceBuilder; }
-// Portals, transitions, skins and level-of-detail holders.
 PortalBuilder* PortalBuilder::instance() { return &thePortalBuilder; }
 PortalVis* portalVis() { return &thePortalVis; }
-
 TransitionBuilder* TransitionBuilder::instance() { return &theTransitionBuilder; }
 SkinBuilder* SkinBuilder::instance() { return &theSkinBuilder; }
 LodHolderBuilder* LodHolderBuilder::instance() { return &theLodHolderBuilder; }
+MeshBuilder& MeshBuilder::instance() { return theMeshBuilder; }
+MeshVis* meshVis() { return &theMeshVis; }
+IMeshBuilder& IMeshBuilder::instance() { return theIMeshBuilder; }
+IMeshVis* imeshVis() { return &theIMeshVis; }
+ShaderBuilder& ShaderBuilder::instance() { return theShaderBuilder; }
+FrameTextureBuilder& FrameTextureBuilder::instance() { return theFrameTextureBuilder; }
+FXInstanceBuilder& FXInstanceBuilder::instance() { return theFXInstanceBuilder; }
+FXSCBuilder& FXSCBuilder::instance() { return theFXSCBuilder; }
+FXSCVis* fxscVis() { return &theFXSCVis; }
+ClipBuilder& ClipBuilder::instance() { return theClipBuilder; }
+TextureBuilder& TextureBuilder::instance() { return theTextureBuilder; }
+AnimBundleBuilder& AnimBundleBuilder::instance() { return theAnimBundleBuilder; }
+FontBuilder& FontBuilder::instance() { return theFontBuilder; }
+BitmapBuilder& BitmapBuilder::instance() { return theBitmapBuilder; }
+AnimationBuilder& AnimationBuilder::instance() { return theAnimationBuilder; }
 // Fx class sequences and particle classes.
 FXCSeqBuilder& FXCSeqBuilder::instance() { return theFXCSeqBuilder; }
 FXCPBuilder& FXCPBuilder::instance() { return theFXCPBuilder; }

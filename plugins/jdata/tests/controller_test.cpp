@@ -199,10 +199,11 @@ TEST_F(ControllerTest, TheMenuListsItsEntriesInOrderForAnObjectAMarkerAndAPick) 
   {
     QMenu menu;
     const Utils::Ref<JEditor::RefHolder> holder = JEditor::fillControllerMenu(menu, onCrate, *controller_);
-    EXPECT_EQ(entries(menu), QStringList({"Properties", "Mark", "Set Active", "Create Instance", "Create Camera",
-                                          "Create ClusterInstance", "Create instance of Light", "Create Group",
-                                          "Create instance of Region", "Create instance of Sound", "Create Test Beacon",
-                                          "Create Tag", "Object crate picked crate"}));
+    EXPECT_EQ(entries(menu),
+              QStringList({"Properties", "Mark", "Set Active", "Create Instance", "Create Camera",
+                           "Create ClusterInstance", "Create instance of FxSourceCuboid", "Create instance of Light",
+                           "Create Group", "Create instance of Region", "Create instance of Sound",
+                           "Create Test Beacon", "Create Tag", "Pick hit"}));
     EXPECT_GT(menuBuilder_.kept->refCount(), 1u) << "the holder keeps what the builders' entries need";
     menu.actions().at(1)->trigger();
     EXPECT_EQ(instanceMarks("crate"), kOrdinary);
@@ -219,9 +220,10 @@ TEST_F(ControllerTest, TheMenuListsItsEntriesInOrderForAnObjectAMarkerAndAPick) 
   JEditor::MenuPick miss;
   QMenu pickMenu;
   JEditor::fillControllerMenu(pickMenu, miss, *controller_);
-  EXPECT_EQ(entries(pickMenu), QStringList({"Create Instance", "Create Camera", "Create ClusterInstance",
-                                            "Create instance of Light", "Create Group", "Create instance of Region",
-                                            "Create instance of Sound", "Create Test Beacon", "Pick miss"}));
+  EXPECT_EQ(entries(pickMenu),
+            QStringList({"Create Instance", "Create Camera", "Create ClusterInstance",
+                         "Create instance of FxSourceCuboid", "Create instance of Light", "Create Group",
+                         "Create instance of Region", "Create instance of Sound", "Create Test Beacon", "Pick miss"}));
 
   // A marker's registered object stands for the marker's visualisee: the zone of a zone marker.
   struct ZoneMarker : public JEditor::VisualiserImpl {
@@ -237,10 +239,11 @@ TEST_F(ControllerTest, TheMenuListsItsEntriesInOrderForAnObjectAMarkerAndAPick) 
   EXPECT_EQ(onMarker.object, zone("hall"));
   QMenu markerMenu;
   JEditor::fillControllerMenu(markerMenu, onMarker, *controller_);
-  EXPECT_EQ(entries(markerMenu), QStringList({"Properties", "Mark", "Set Active", "Create Instance", "Create Camera",
-                                              "Create ClusterInstance", "Create instance of Light", "Create Group",
-                                              "Create instance of Region", "Create instance of Sound",
-                                              "Create Test Beacon", "Object hall picked lamp"}));
+  EXPECT_EQ(entries(markerMenu),
+            QStringList({"Properties", "Mark", "Set Active", "Create Instance", "Create Camera",
+                         "Create ClusterInstance", "Create instance of FxSourceCuboid", "Create instance of Light",
+                         "Create Group", "Create instance of Region", "Create instance of Sound", "Create Test Beacon",
+                         "Object hall picked lamp"}));
   marks_->unregisterObject(instance("lamp"), marker.get());
 }
 
@@ -270,8 +273,9 @@ TEST_F(ControllerTest, AShownMenuKeepsItsHolderWhileOpen) {
   controller_->showMenu(JEditor::MenuPick());
   ASSERT_NE(controller_->openMenu(), nullptr);
   EXPECT_EQ(entries(*controller_->openMenu()),
-            QStringList({"Create Instance", "Create Camera", "Create ClusterInstance", "Create instance of Light",
-                         "Create Group", "Create instance of Region", "Create instance of Sound", "Pick miss"}));
+            QStringList({"Create Instance", "Create Camera", "Create ClusterInstance",
+                         "Create instance of FxSourceCuboid", "Create instance of Light", "Create Group",
+                         "Create instance of Region", "Create instance of Sound", "Pick miss"}));
   EXPECT_EQ(menuBuilder_.kept->refCount(), before + 1);
   controller_->openMenu()->hide();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

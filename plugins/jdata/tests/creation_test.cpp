@@ -9,15 +9,39 @@
 #include <QtWidgets/QLineEdit>
 
 #include "jejwidgets/controller.h"
+#include "jejwidgets/j_object_item_builder.h"
 #include "jejwidgets/j_props_dlg.h"
 #include "jejwidgets/lookups.h"
+#include "jejwidgets/object_pre_requisites.h"
 #include "jemanager/history_manager.h"
 #include "jemanager/manager.h"
+#include "jemanager/plugin_manager.h"
+#include "jserver/light.h"
 #include "jewidgets/markup.h"
 #include "scene_tree_support.h"
 
 namespace JDataTest {
 namespace {
+
+// A class whose new objects open their properties: lamps under a key of their own, made empty under the name
+// the user confirms.
+class LampMaker : public JEditor::JObjectItemBuilder, public JEditor::JOIBCreateObject, public JEditor::JOIBProperties {
+ public:
+  QString name() override { return QStringLiteral("TestLampMaker"); }
+  QString label() override { return QStringLiteral("Lamp"); }
+  unsigned int classType() override { return J::Light::classType(); }
+  bool showPropertiesOnCreate() override { return true; }
+  J::Object createObject(const J::Object&, const J::Object& parent) override {
+    QString name;
+    J::Database database;
+    if (!JEditor::GetObjectPreRequisites(this, parent, name, database)) return {};
+    return J::Light::create(name.toUtf8().constData(), database);
+  }
+  JEditor::JPropsDlg* createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal,
+                                             bool readOnly) override {
+    return new JEditor::JPropsDlg(object, readOnly, label(), nullptr, parent, "LampPropDlg", modal, {});
+  }
+};
 
 class Creation : public SceneTree {
  protected:
@@ -116,9 +140,12 @@ TEST_F(Creation, ACancelledDialogOrAClassThatCannotCreateChangesNothing) {
 }
 
 TEST_F(Creation, AClassThatAsksForItOpensTheNewObjectsProperties) {
+  LampMaker lamps;
+  JEditor::Manager::instance()->pluginManager()->registerBuilder(&lamps);
   ASSERT_TRUE(openSample().valid());
-  answerName("box");
-  const J::Object made = tool()->createObject(QStringLiteral("JtMesh"), J::Object(), J::Object(), nullptr, false);
+  answerName("desk lamp");
+  const J::Object made =
+      tool()->createObject(QStringLiteral("TestLampMaker"), J::Object(), J::Object(), nullptr, false);
   ASSERT_TRUE(made.valid());
   JEditor::JPropsDlg* open = nullptr;
   for (QWidget* widget : QApplication::topLevelWidgets()) {

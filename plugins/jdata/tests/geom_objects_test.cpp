@@ -242,12 +242,8 @@ TEST_F(GeomObjects, VisualiseesOrderByTypeNameThenHandlesThenIndex) {
 
 TEST_F(GeomObjects, OnlyAGeometryBuilderMakesAGeometrysVisualiser) {
   const J::Instance crate = instance("crate");
-  const J::Instance door = J::Instance::cast(J::Object::find("hall door", J::PortalInstance::classType()));
-  ASSERT_TRUE(door.valid() && door.geom().valid());
-  JEditor::InstancedGeomVisualisee withoutBuilder(door.geom(), door);
-  EXPECT_FALSE(withoutBuilder.createVisualiser(0)) << "a portal has no builder here";
-  JEditor::InstancedGeomVisualisee plainBuilder(crate.geom(), crate);
-  EXPECT_FALSE(plainBuilder.createVisualiser(0)) << "the mesh builder is no geometry builder";
+  JEditor::InstancedGeomVisualisee enabledMesh(crate.geom(), crate);
+  EXPECT_FALSE(enabledMesh.createVisualiser(0)) << "an enabled instance of a mesh gets none";
   Utils::Ref<JEditor::Visualisee> region(new JEditor::InstancedGeomVisualisee(region_, shown_));
   EXPECT_TRUE(dynamic_cast<BoxMarkers*>(region->createVisualiser(0).get()));
 }

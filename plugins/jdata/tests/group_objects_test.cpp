@@ -335,10 +335,13 @@ TEST_F(GroupObjects, TheRowsMenuFollowsTheGroupsStateInOrder) {
                              "Duplicate",
                              "Relocate",
                              "Create Instance",
-                             "Create Camera", "Create ClusterInstance",
+                             "Create Camera",
+                             "Create ClusterInstance",
+                             "Create instance of FxSourceCuboid",
                              "Create instance of Light",
                              "Create Group",
-                             "Create instance of Region", "Create instance of Sound",
+                             "Create instance of Region",
+                             "Create instance of Sound",
                              "-"};
   const QStringList root{"Properties", "-", "Delete", "(Duplicate)", "(Relocate)", "-", "Create Group", "-"};
   JEditor::Controller* controller = JEditor::getController();

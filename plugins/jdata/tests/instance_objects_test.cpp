@@ -52,11 +52,15 @@ void choose(QComboBox& combo, const QString& text) {
   emit combo.textActivated(text);
 }
 
-// The meshes offered, their class chosen among the geometry classes.
 QComboBox& geomEntries(QDialog& dialog) {
-  choose(*dialog.findChild<QComboBox*>(QStringLiteral("comboGeomType_")), QStringLiteral("Mesh"));
   return *dialog.findChild<ClassCombo*>(QStringLiteral("comboGeom_"))->findChild<QComboBox*>(
       QStringLiteral("combo_"));
+}
+
+// The sample's one mesh, from the meshes among the geometry classes.
+void chooseCrate(QDialog& dialog) {
+  choose(*dialog.findChild<QComboBox*>(QStringLiteral("comboGeomType_")), "Mesh");
+  choose(geomEntries(dialog), "CRATE");
 }
 
 J::Geom crateMesh() { return J::Geom::cast(J::Mesh::find("CRATE")); }
@@ -156,7 +160,7 @@ TEST_F(InstanceObjects, TheMenuFollowsTheInstancesState) {
     test.set(crate);
     const QStringList menu = menuOf(crate);
     const int first = std::max(menu.indexOf("Hide"), std::max(menu.indexOf("(Hide)"), menu.indexOf("Show")));
-    EXPECT_EQ(menu.mid(first - 1), test.tail) << test.what;
+    EXPECT_EQ(menu.mid(first - 1), test.tail + QStringList{"Mesh CRATE"}) << test.what << ", then the mesh's menu";
     EXPECT_EQ(menu.mid(0, 4), (QStringList{"Properties", "-", "Delete", "Duplicate"})) << test.what;
     tool()->setVisibility(crate, true, 0);
     controller().setActiveObject(J::Instance());
@@ -272,12 +276,13 @@ TEST_F(InstanceObjects, ADuplicateGoesIntoTheSourcesGroupWithItsFlags) {
   QStringList offeredNames;
   for (unsigned int index = 0; index < offered.count(); ++index) offeredNames.append(offered[index]->name());
   offeredNames.sort();
-  EXPECT_EQ(offeredNames, (QStringList{"JtCluster", "JtLight", "JtLodHolder", "JtMesh", "JtRegion"}))
+  EXPECT_EQ(offeredNames, (QStringList{"JtCluster", "JtFxSourceCuboid", "JtIntersectionMesh", "JtLight", "JtLodHolder",
+                                         "JtMesh", "JtRegion"}))
       << "the geometry builders that show in plain instances";
 
   prompter_->answerForm([](QDialog& form) {
     nameEdit(form, "namePR_").setText("crate3");
-    choose(geomEntries(form), "CRATE");
+    chooseCrate(form);
     form.accept();
     return int(QDialog::Accepted);
   });
@@ -334,7 +339,7 @@ TEST_F(InstanceObjects, APickMakesAGroupThenItsInstanceAsOneUndoStep) {
   prompter_->answerForm([](QDialog& form) {
     nameEdit(form, "groupName_").setText("stand");
     nameEdit(form, "instName_").setText("stand box");
-    choose(geomEntries(form), "CRATE");
+    chooseCrate(form);
     form.accept();
     return int(QDialog::Accepted);
   });

@@ -285,9 +285,10 @@ TEST_F(MainRoad, TheRightButtonAndTheWheelMoveTheCameraAClickOpensTheMenuAndMove
   ASSERT_NE(controller_->openMenu(), nullptr);
   QStringList texts;
   for (QAction* action : controller_->openMenu()->actions()) texts.append(action->text());
-  EXPECT_EQ(texts, QStringList({"Properties", "Mark", "Set Active", "Create Instance", "Create Camera",
-                                "Create ClusterInstance", "Create instance of Light", "Create Group",
-                                "Create instance of Region", "Create instance of Sound"}));
+  EXPECT_EQ(texts,
+            QStringList({"Properties", "Mark", "Set Active", "Create Instance", "Create Camera",
+                         "Create ClusterInstance", "Create instance of FxSourceCuboid", "Create instance of Light",
+                         "Create Group", "Create instance of Region", "Create instance of Sound"}));
   EXPECT_EQ(history->undoCount(), steps - 2) << "a click is no step";
   controller_->openMenu()->actions().at(2)->trigger();
   EXPECT_EQ(controller_->activeObject(), instance("crate"));

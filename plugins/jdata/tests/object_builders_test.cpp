@@ -12,16 +12,26 @@
 #include "jejwidgets/j_props_dlg.h"
 #include "jejwidgets/lookups.h"
 #include "jemanager/tree_item.h"
+#include "jserver/animation.h"
+#include "jserver/bitmap.h"
 #include "jserver/camera.h"
+#include "jserver/clip.h"
+#include "jserver/cluster_instance.h"
 #include "jserver/environment.h"
+#include "jserver/font.h"
 #include "jserver/fx_class.h"
+#include "jserver/fx_instance.h"
+#include "jserver/imesh.h"
+#include "jserver/kinds.h"
 #include "jserver/light.h"
+#include "jserver/mesh.h"
+#include "jserver/playback.h"
+#include "jserver/portal.h"
 #include "jserver/region.h"
+#include "jserver/shader.h"
 #include "jserver/sound.h"
 #include "jserver/sound_instance.h"
-#include "jserver/cluster_instance.h"
-#include "jserver/portal.h"
-#include "jserver/kinds.h"
+#include "jserver/texture.h"
 #include "scene_tree_support.h"
 
 namespace JDataTest {
@@ -40,7 +50,17 @@ struct BuilderRow {
   const char* dialogName;
   // An object of the class in the sample database.
   std::function<J::Object()> sample;
+  // Whether the class has a property snapshot.
+  bool snapshot = true;
 };
+
+J::Database sampleDatabase() { return J::Database::find(J::Group::find("plinth")); }
+
+// The sample database's clip of that name, made once.
+J::Clip rowClip(const char* name) {
+  const J::Clip found = J::Clip::find(name, nullptr);
+  return found.valid() ? found : J::Clip::create(name, "image/png", sampleDatabase());
+}
 
 QStringList mixinsOf(JEditor::JObjectItemBuilder* builder) {
   QStringList found;
@@ -104,7 +124,6 @@ const BuilderRow kRows[] = {
      [] { return J::Object(sampleClusterInstance()); }},
     {"JtPortalInstance", "PortalInstance", "PortalInstances", false, &J::PortalInstance::classType, {"Properties"},
      "PortalInstance", "PortalInstancePropDlg", [] { return J::Object(J::PortalInstance::find("hall door")); }},
-
     {"JtPortal", "Portal", "Portals", true, &J::Portal::classType, {"Properties", "Geom"}, "Portal", "PortalPropDlg",
      [] { return J::Object(J::Portal::find("door")); }},
     {"JtTransition", "Transition", "Transitions", true, &J::Transition::classType, {"Properties", "Geom"},
@@ -114,6 +133,41 @@ const BuilderRow kRows[] = {
      [] { return J::Object(skinOfShaders(sample(), "row skin", {})); }},
     {"JtLodHolder", "LodHolder", "LodHolders", true, &J::LodHolder::classType, {"Properties", "Geom"}, "LodHolder",
      "LodPropDlg", [] { return J::Object(J::LodHolder::create("row holder", sample())); }},
+    {"JtMesh", "Mesh", "Meshes", true, &J::Mesh::classType, {"Properties", "Geom"}, "Mesh", "MeshPropDlg",
+     [] { return J::Object(J::Mesh::find("CRATE")); }},
+    {"JtIntersectionMesh", "IntersectionMesh", "IntersectionMeshes", true, &J::IntersectionMesh::classType,
+     {"Properties", "Geom"}, "IntersectionMesh", "IMeshPropDlg",
+     [] { return J::Object(J::IntersectionMesh::create("hull", J::Database::find(J::Mesh::find("CRATE")))); }},
+    {"JtSurface", "Shader", "Shaders", true, &J::Shader::classType, {"Properties"}, "Shader", "ShaderPropDlg",
+     [] { return J::Object(J::Shader::find("CRATE")); }},
+    {"JtFrameTexture", "FrameTexture", "FrameTextures", true, &J::FrameTexture::classType, {"Properties"},
+     "FrameTexture", "FrameTexturePropDlg", [] {
+       const J::Texture planks = J::Texture::find("PLANKS");
+       return J::Object(J::FrameTexture::create("FLAMES", planks, 2, 2, J::Database::find(planks)));
+     }},
+    {"JtFxSourceCuboid", "FxSourceCuboid", "FxSourceCuboids", true, &J::FxSourceCuboid::classType,
+     {"Properties", "CreateObject", "CreateAtPickPoint", "Geom"}, "FxSourceCuboid", "FXSCPropDlg",
+     [] { return J::Object(J::FxSourceCuboid::create("spray")); }},
+    {"JtFxInstance", "FxInstance", "FxInstances", false, &J::FxInstance::classType, {"Properties", "CreateObject"},
+     "FxInstance", "FXInstancePropDlg",
+     [] {
+       const J::FxSourceCuboid shown = J::FxSourceCuboid::create("jet source");
+       return J::Object(J::FxInstance::create("jet", shown, J::Group::find("plinth")));
+     }},
+    {"JtClip", "Clip", "Clips", true, &J::Clip::classType, {"CustomWarehouse"}, "", "",
+     [] { return J::Object(rowClip("row clip")); }, false},
+    {"JtTexture", "Texture", "Textures", true, &J::Texture::classType, {"CustomWarehouse"}, "", "",
+     [] { return J::Object(J::Texture::create("row texture", 1, sampleDatabase())); }, false},
+    {"JtAnimationBundle", "AnimationBundle", "AnimationBundles", true, &J::AnimationBundle::classType, {}, "", "",
+     [] { return J::Object(J::AnimationBundle::create("row bundle", sampleDatabase())); }, false},
+    {"JtFont", "Font", "Fonts", true, &J::Font::classType, {}, "", "",
+     [] { return J::Object(J::Font::create("row font", sampleDatabase())); }, false},
+    {"JtBitmap", "Bitmap", "Bitmaps", true, &J::Bitmap::classType, {}, "", "",
+     [] { return J::Object(J::Bitmap::create("row bitmap", rowClip("row bitmap clip"), sampleDatabase())); }, false},
+    {"JtAnimation", "Animation", "Animations", true, &J::Animation::classType, {"Properties", "CustomWarehouse"},
+     "Animation", "AnimationPropDlg",
+     [] { return J::Object(J::Animation::create("row animation", J::Database::find(J::Group::find("plinth")))); },
+     false},
     {"JtFxClassSequence", "FxClassSequence", "FxClassSequences", true, &J::FxClassSequence::classType,
      {"Properties", "CreateObject"}, "FxClassSequence", "FXCSeqPropDlg",
      [] { return J::Object(J::FxClassSequence::create("row sequence", sample())); }},
@@ -142,7 +196,7 @@ TEST_F(ObjectBuilders, EachBuilderAnswersItsRowAndIsFoundByNameClassAndObject) {
     const J::Object object = row.sample();
     ASSERT_TRUE(object.valid());
     EXPECT_EQ(JEditor::findObjectItemBuilder(object), builder);
-    EXPECT_TRUE(builder->createData()) << "a snapshot for undo";
+    EXPECT_EQ(bool(builder->createData()), row.snapshot) << "a snapshot for undo";
 
     const QPixmap* icon = builder->pixmap();
     ASSERT_NE(icon, nullptr);

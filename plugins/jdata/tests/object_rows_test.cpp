@@ -63,12 +63,13 @@ TEST_F(ObjectRows, TheMenuBuildersEntriesComeInNameOrderAfterASeparatorAndOneHol
 
   QMenu empty;
   Utils::Ref<JEditor::RefHolder> holder = itemOf(mesh).contextMenu(&empty);
-  EXPECT_EQ(entries(empty), (QStringList{"test/a on CRATE", "test/b on CRATE"}));
+  const QStringList own{"-", "Properties", "-", "Relocate"};
+  EXPECT_EQ(entries(empty), (QStringList{"test/a on CRATE", "test/b on CRATE"} + own));
   EXPECT_EQ(alive, 2);
   QMenu filled;
   filled.addAction(QStringLiteral("Own"));
   const Utils::Ref<JEditor::RefHolder> other = itemOf(mesh).contextMenu(&filled);
-  EXPECT_EQ(entries(filled), (QStringList{"Own", "-", "test/a on CRATE", "test/b on CRATE"}));
+  EXPECT_EQ(entries(filled), (QStringList{"Own", "-", "test/a on CRATE", "test/b on CRATE"} + own));
   holder = nullptr;
   EXPECT_EQ(alive, 2) << "the other menu's holder keeps its own";
 }

@@ -9,7 +9,7 @@
 #include "jejwidgets/j_props_dlg.h"
 #include "jemanager/history_manager.h"
 #include "jemanager/manager.h"
-#include "jserver/shader.h"
+#include "jserver/clip.h"
 #include "scene_tree_support.h"
 
 namespace JDataTest {
@@ -45,7 +45,7 @@ TEST_F(PropertyUndo, NoRecordForAnInvalidOrTransientObjectOrOneWithoutSnapshots)
   } cases[] = {
       {"an invalid handle", J::Object()},
       {"a transient group", J::Group::create("", J::Database::transient())},
-      {"a shader, whose class has no builder", J::Shader::find("CRATE")},
+      {"a clip, whose class has no snapshot", J::Clip::find("PLANKS_1", nullptr)},
   };
   for (const auto& test : cases) {
     EXPECT_FALSE(tool()->trackPropertyChanges(test.object)) << test.what;

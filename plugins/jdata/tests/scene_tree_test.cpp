@@ -60,8 +60,10 @@ TEST_F(SceneTreeRows, TheSampleShowsItsZonesTheirGroupsAndInstancesAndTheAssets)
   EXPECT_EQ(childTexts(row("J Data/hall/doorway")), QStringList{"hall door"});
   EXPECT_EQ(childTexts(row("J Data/hall/plinth")), QStringList{"crate"});
   EXPECT_EQ(childTexts(row("J Data/Reusable assets")),
-            (QStringList{"Clusters", "Environments", "FxClassParticles", "FxClassSequences", "Lights", "LodHolders",
-                         "Meshes", "Portals", "Regions", "Skins", "Sounds", "Texture warehouse", "Transitions"}));
+            (QStringList{"AnimationBundles", "Animations", "Bitmaps", "Clips", "Clusters", "Environments", "Fonts",
+                         "FrameTextures", "FxClassParticles", "FxClassSequences", "FxSourceCuboids",
+                         "IntersectionMeshes", "Lights", "LodHolders", "Meshes", "Portals", "Regions", "Shaders",
+                         "Skins", "Sounds", "Textures", "Transitions"}));
   EXPECT_EQ(childTexts(row("J Data/Reusable assets/Meshes")), QStringList{"CRATE"});
 
   struct Case {

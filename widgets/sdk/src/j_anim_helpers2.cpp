@@ -84,8 +84,9 @@ void JAnimHelpers2::playAnim(const J::Animation& anim, bool backwards, float sta
 }
 
 void JAnimHelpers2::playGroupAnim(const J::Group& group, bool backwards) {
-  if (!animHeart(group).valid()) return;
-  const J::Text name = group.name();
+  const J::Group heart = animHeart(group);
+  if (!heart.valid()) return;
+  const J::Text name = heart.name();
   const J::AnimationBundle bundle = J::AnimationBundle::find(name);
   const J::Animation anim = J::Animation::find(name);
   if (!bundle.valid() || !anim.valid()) return;

@@ -105,6 +105,16 @@ TEST_F(AnimHelpersTest, AGroupAnimationPlaysTheGroupsOwnBundleBackwards) {
   EXPECT_FLOAT_EQ(door.position().x, 3.0f);
 }
 
+TEST_F(AnimHelpersTest, AGroupBelowTheHeartPlaysTheHeartsAnimation) {
+  J::Group door = group("Door", hall_.root());
+  const J::Group hinge = group("Hinge", door);
+  J::AnimationBundle::create("Door", database_).addEntry(door, 0);
+  slide("Door", database_);
+  JAnimHelpers2::playGroupAnim(hinge, false);
+  step(0.5f);
+  EXPECT_FLOAT_EQ(door.position().x, 1.0f);
+}
+
 TEST_F(AnimHelpersTest, EveryAnimationOfEveryOpenDatabasePlays) {
   J::Group door = group("Door", hall_.root());
   slide("Door_heartAnim", database_);

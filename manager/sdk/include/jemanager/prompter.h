@@ -33,6 +33,8 @@ class JEMANAGER_API Prompter {
     Print,
     Progress,
     Form,
+    Text,
+    Item,
   };
 
   // A message box: its buttons' texts from left to right, the button that Return presses and the one that
@@ -58,6 +60,19 @@ class JEMANAGER_API Prompter {
     QString caption;
   };
 
+  // A line of text to enter (kind Text) or one of a list to pick (kind Item): the caption, the label above the
+  // field, the text it starts with, and for a pick the entries, the one current at first and whether the user
+  // may type another.
+  struct TextRequest {
+    Kind kind = Kind::Text;
+    QWidget* parent = nullptr;
+    QString caption;
+    QString label;
+    QString text;
+    QStringList items;
+    int current = 0;
+    bool editable = false;
+  };
   // The colour dialog, with the alpha channel or without.
   struct ColourChoice {
     QWidget* parent = nullptr;
@@ -105,6 +120,8 @@ class JEMANAGER_API Prompter {
   virtual int message(const Message& message) = 0;
   // The names chosen: one at most unless the kind is OpenFiles, none when cancelled.
   virtual QStringList choose(const Chooser& chooser) = 0;
+  // The text entered or the entry picked; false when cancelled.
+  virtual bool askText(const TextRequest& request, QString& answer) = 0;
   // The colour chosen, invalid when cancelled.
   virtual QColor colour(const ColourChoice& choice) = 0;
   // Lets the user set the printer up; false when cancelled.

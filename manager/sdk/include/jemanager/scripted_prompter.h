@@ -35,6 +35,8 @@ class JEMANAGER_API ScriptedPrompter : public Prompter {
   // The answers, taken in the order given.
   void answerButton(int index);
   void answerNames(const QStringList& names);
+  // The text entered or the entry picked; an empty list cancels the question.
+  void answerText(const QStringList& text);
   void answerColour(const QColor& colour);
   void answerPrint(bool accepted);
   // Runs on the form as it would show, and gives its result code.
@@ -44,6 +46,7 @@ class JEMANAGER_API ScriptedPrompter : public Prompter {
 
   int message(const Message& message) override;
   QStringList choose(const Chooser& chooser) override;
+  bool askText(const TextRequest& request, QString& answer) override;
   QColor colour(const ColourChoice& choice) override;
   bool print(QPrinter& printer, QWidget* parent) override;
   std::unique_ptr<Progress> progress(const ProgressRequest& request) override;

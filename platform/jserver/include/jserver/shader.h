@@ -1,5 +1,6 @@
 // A shader: the material that triangles name. Four colours, a shininess, the texture effects of the diffuse
-// and the specular map, and five flags for lighting, blending, depth writes and texture addressing. Every
+// and the specular map, and six flags for lighting, blending, alpha masking, depth writes and texture
+// addressing. Every
 // setter stores its value at once and returns 0, or a failure (bit 0x80000000) for an invalid handle.
 #pragma once
 
@@ -29,6 +30,8 @@ class JSERVER_API Shader : public Object {
   bool additiveBlend() const;
   bool depthWriteDisable() const;
   bool clampedTextureAddressing() const;
+  // Whether the diffuse map's alpha only cuts holes (drawn without blending); `optimize` also sets it.
+  bool alphaMask() const;
   // 2 when only u is clamped, 3 when only v is, 1 when both are.
   unsigned int textureClampingType() const;
 
@@ -44,10 +47,12 @@ class JSERVER_API Shader : public Object {
   unsigned int setAdditiveBlend(bool on);
   unsigned int setDepthWriteDisable(bool on);
   unsigned int setClampedTextureAddressing(bool on);
+  unsigned int setAlphaMask(bool on);
   // Which coordinates clamped addressing clamps: 2 u only, 3 v only, any other type both.
   unsigned int setTextureClampingType(unsigned int type);
 
-  // Decides from the diffuse map's top level whether the shader blends or only masks.
+  // Decides from the diffuse map's top level whether the shader blends or only masks: a map whose alpha is
+  // everywhere 0 or 255 turns the alpha mask on; any other map leaves the flag as it is.
   unsigned int optimize();
 };
 

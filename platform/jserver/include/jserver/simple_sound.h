@@ -25,6 +25,13 @@ class JSERVER_API SimpleSound : public Object {
   Sample sample() const;
   // The empty sample leaves the sound without one.
   unsigned int setSample(const Sample& sample);
+  // Plays the sample from its start through the world's sound output, once or looping. With `destroyWhenDone`
+  // a sound played once is destroyed after it has played to its end, so that a sound that nobody keeps does
+  // not stay behind: the next call of `play` destroys every such sound that has ended. 0, or a failure for an
+  // invalid handle or a sample that does not play.
+  unsigned int play(bool looping, bool destroyWhenDone);
+  // Whether its voice plays now.
+  bool playing() const;
   AudioEffect audioEffect() const;
   // An invalid handle removes the effect.
   unsigned int setAudioEffect(const AudioEffect& effect);

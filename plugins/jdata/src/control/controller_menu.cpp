@@ -100,11 +100,13 @@ void addCreateEntries(QMenu& menu, const MenuPick& pick, RefHolder& holder) {
   }
 }
 
+// A marker's object goes to the builders as an object; an instance hit where no marker stands goes as the
+// pick, which carries what the ray met on it (its shader) besides the instance.
 void addBuilderEntries(QMenu& menu, const MenuPick& pick, RefHolder& holder) {
+  const bool marker = pick.object.valid() && pick.object != J::Object(pick.ray.instance);
   for (ControllerMenuItemBuilder* entries : buildersOf<ControllerMenuItemBuilder>(TypeKey::kControllerMenuItem)) {
-    const Utils::Ref<RefHolder> kept = pick.object.valid()
-                                           ? entries->objectMenuItems(pick.ray.instance, pick.object, &menu)
-                                           : entries->pickMenuItems(pick.ray, &menu);
+    const Utils::Ref<RefHolder> kept = marker ? entries->objectMenuItems(pick.ray.instance, pick.object, &menu)
+                                              : entries->pickMenuItems(pick.ray, &menu);
     holder.add(kept.get());
   }
 }

@@ -1,7 +1,8 @@
 // The controller's menu over the 3-D screen, for what the pick at the cursor met: "Properties", "Mark" or
 // "Unmark" and "Set Active" for the picked object; a "Create " entry for each object-item builder that creates
 // at a pick point and each child-item builder that accepts the object's class; then the entries of the
-// controller's menu-item builders in name order, for the object when the pick gave one, else for the pick.
+// controller's menu-item builders in name order, for the object when a marker under the cursor stands for
+// one, else for the pick.
 #pragma once
 
 #include "jemanager/ref_holder.h"

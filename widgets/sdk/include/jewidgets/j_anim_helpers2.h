@@ -32,6 +32,7 @@ struct JEWIDGETS_API JAnimHelpers2 {
 
   static void playAnim(const J::Animation& anim, J::Playback& playback, bool backwards, float start, float end);
   static void playAnim(const J::Animation& anim, bool backwards, float start, float end);
+  // The animation of the group's heart, through a playback bound to the heart's bundle.
   static void playGroupAnim(const J::Group& group, bool backwards);
   static void playClusterAnim(J::ClusterInstance ci, bool backwards);
   // Every animation of every open database.

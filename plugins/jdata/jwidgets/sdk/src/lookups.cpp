@@ -5,6 +5,7 @@
 #include "jejwidgets/j_object_item_builder.h"
 #include "jejwidgets/jdata.h"
 #include "jejwidgets/vis_manager.h"
+#include "jeplugcore/audio_mgr.h"
 #include "jeplugcore/camera_select.h"
 #include "jeplugcore/screen.h"
 #include "jeplugcore/tree.h"
@@ -32,6 +33,7 @@ Screen* getScreen() { return toolFace<Screen>(Screen::kToolKey); }
 Utils::Ref<CameraSelect> getCameraSelect() {
   return Utils::Ref<CameraSelect>(toolFace<CameraSelect>(CameraSelect::kToolKey));
 }
+AudioMgr* getAudio() { return toolFace<AudioMgr>(AudioMgr::kToolKey); }
 JFileHandler* getJFileHandler() { return JFileHandler::find(); }
 
 JObjectItemBuilder* findObjectItemBuilder(const QString& className) { return JObjectItemBuilder::find(className); }

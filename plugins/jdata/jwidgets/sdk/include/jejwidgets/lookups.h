@@ -11,6 +11,7 @@
 
 namespace JEditor {
 
+class AudioMgr;
 class CameraSelect;
 class Controller;
 class JData;
@@ -28,6 +29,8 @@ JEJWIDGETS_API Tree* getTree();
 JEJWIDGETS_API Screen* getScreen();
 // "vesk/core/cameraselect"; the caller drops the reference after use.
 JEJWIDGETS_API Utils::Ref<CameraSelect> getCameraSelect();
+// The editor's audio manager "vesk/core/audio".
+JEJWIDGETS_API AudioMgr* getAudio();
 // The file handler "vesk/core/jdata".
 JEJWIDGETS_API JFileHandler* getJFileHandler();
 
