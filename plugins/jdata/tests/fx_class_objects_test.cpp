@@ -1,6 +1,7 @@
 // Particle classes and fx class sequences over the sample database: what their snapshots write back and report
 // (loops, packed colours, the texture, the animated radius, the uses of a sequence), their children, copies
-// made through the builders, the deletion checks and the deletion of a class undone with the sequences' uses.
+// made through the builders, the deletion checks, and deletions undone with the sequences' uses of a class and
+// the cuboids' sequence.
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
@@ -330,6 +331,25 @@ TEST_F(FxClassObjects, UndoingAClassDeletionGivesTheSequencesTheirUsesBack) {
   EXPECT_FALSE(J::FxClassParticle::find("spark").valid());
   history().undo();
   EXPECT_EQ(usesOf(trail), trailUses) << "again after a redo";
+}
+
+TEST_F(FxClassObjects, UndoingASequenceDeletionGivesTheCuboidsTheirSequenceBack) {
+  J::FxSourceCuboid spray = J::FxSourceCuboid::create("spray", database_);
+  J::FxSourceCuboid jet = J::FxSourceCuboid::create("jet", database_);
+  spray.setFxClassSequence(burst_);
+  jet.setFxClassSequence(burst_);
+  const QStringList uses = usesOf(burst_);
+  tool()->onObjectLifetime(J::Object(), true);
+
+  ASSERT_TRUE(tool()->deleteObject(burst_, 0, 0));
+  EXPECT_FALSE(J::FxClassSequence::find("burst").valid());
+  EXPECT_TRUE(spray.valid() && jet.valid()) << "the cuboids stay";
+  history().undo();
+  const J::FxClassSequence back = J::FxClassSequence::find("burst");
+  ASSERT_TRUE(back.valid());
+  EXPECT_EQ(usesOf(back), uses);
+  EXPECT_TRUE(spray.fxClassSequence() == back);
+  EXPECT_TRUE(jet.fxClassSequence() == back);
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // The fx classes' road through the editor over the demo's sample scene, offscreen with the engine screen
-// headless: the particle class "spark" and the sequence "burst" made through the tool by their class names, as
-// the class combo makes objects, "spark" given the texture "PLANKS" and "burst" two uses of "spark", each as one
-// property step; the tree shows "burst" > "spark" (once) > "PLANKS" with their type texts and icons; "Delete" on
-// "spark" names "burst" once and, answered yes, takes the class while the sequence stays; one undo brings the
-// class back with its texture and the sequence's uses of it, and after Save All the data shell's export holds
-// "burst" using "spark" twice and "spark" with "PLANKS", and everything else as it was.
+// headless: the particle class "spark", the sequence "burst" and the cuboid "spray" made through the tool by
+// their class names, as the class combo makes objects, "spark" given the texture "PLANKS", "burst" two uses of
+// "spark" and "spray" the sequence "burst", each as one property step; the tree shows "spray" > "burst" >
+// "spark" (once) > "PLANKS" with their type texts and icons; "Delete" on "spark" names "burst" once and,
+// answered yes, takes the class while the sequence stays; one undo brings the class back with its texture and
+// the sequence's uses of it, and after Save All the data shell's export holds "spray" emitting "burst", "burst"
+// using "spark" twice and "spark" with "PLANKS", and everything else as it was.
 #include <QtGui/QImage>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
@@ -19,6 +20,7 @@
 #include "jemanager/tree_item.h"
 #include "jeplugcore/tree_node.h"
 #include "jserver/fx_class.h"
+#include "jserver/fx_source.h"
 #include "jserver/texture.h"
 #include "road_scene.h"
 
@@ -31,7 +33,7 @@ int orangePixels(const QImage& picture) {
   for (int y = 0; y < picture.height(); ++y) {
     for (int x = 0; x < picture.width(); ++x) {
       const QRgb pixel = picture.pixel(x, y);
-      count += qRed(pixel) > 200 && qGreen(pixel) > 90 && qBlue(pixel) < 110 ? 1 : 0;
+      count += qRed(pixel) > 200 && qGreen(pixel) > 90 && qBlue(pixel) < 100 ? 1 : 0;
     }
   }
   return count;
@@ -39,16 +41,8 @@ int orangePixels(const QImage& picture) {
 
 JEditor::TreeItem& itemOf(QTreeWidgetItem* row) { return *dynamic_cast<JEditor::TreeNode*>(row)->item(); }
 
-const char kSpark[] = "J Data/Reusable assets/FxClassParticles/spark";
-const char kBurstSpark[] = "J Data/Reusable assets/FxClassSequences/burst/spark";
-
 class FxClassRoad : public RoadScene {
  protected:
-  // The editor's own plug-ins only: the texture's row is the plug-in's fallback, as a user sees it.
-  QString pluginsPath() const override {
-    return QStringList{JEPLUGCORE_FOLDER, JEPLUGJDATA_FOLDER}.join(QLatin1Char(';'));
-  }
-
   void answerName(const char* name) {
     prompter_->answerForm([name](QDialog& form) {
       form.findChild<QLineEdit*>(QStringLiteral("edtName_"))->setText(QString::fromUtf8(name));
@@ -85,7 +79,7 @@ class FxClassRoad : public RoadScene {
   }
 };
 
-TEST_F(FxClassRoad, AClassDeletedFromASequenceComesBackWithItsUseAndIsSaved) {
+TEST_F(FxClassRoad, AClassDeletedBelowItsCuboidComesBackWithItsUsesAndIsSaved) {
   answerName("spark");
   J::FxClassParticle spark =
       J::FxClassParticle::cast(tool()->createObject(QStringLiteral("JtFxClassParticle"), nullptr));
@@ -106,23 +100,32 @@ TEST_F(FxClassRoad, AClassDeletedFromASequenceComesBackWithItsUseAndIsSaved) {
     burst.add(J::FxClassUse(spark, 1.5f, 0.25f, J::FxClass::kGaussian));
     burst.add(J::FxClassUse(spark, 0.5f));
   }
+  answerName("spray");
+  J::FxSourceCuboid spray = J::FxSourceCuboid::cast(tool()->createObject(QStringLiteral("JtFxSourceCuboid"), nullptr));
+  ASSERT_TRUE(spray.valid());
+  {
+    const Utils::Ref<JEditor::JObjectPropsHistory> edit = tool()->trackPropertyChanges(spray);
+    spray.setFxClassSequence(burst);
+  }
 
   struct Row {
     QString path;
     const char* type;
   };
-  const QString planksBelow = QString::fromUtf8(kBurstSpark) + QStringLiteral("/PLANKS");
-  for (const Row& shown : {Row{QStringLiteral("J Data/Reusable assets/FxClassSequences/burst"), "FxClassSequence"},
-                           Row{QString::fromUtf8(kBurstSpark), "FxClassParticle"}, Row{planksBelow, "Unknown"}}) {
+  const QString sprayRow = QStringLiteral("J Data/Reusable assets/FxSourceCuboids/spray");
+  const QString burstRow = sprayRow + QStringLiteral("/burst");
+  const QString sparkRow = burstRow + QStringLiteral("/spark");
+  const QString planksRow = sparkRow + QStringLiteral("/PLANKS");
+  for (const Row& shown : {Row{sprayRow, "FxSourceCuboid"}, Row{burstRow, "FxClassSequence"},
+                           Row{sparkRow, "FxClassParticle"}, Row{planksRow, "Texture"}}) {
     QTreeWidgetItem* found = row(shown.path);
     ASSERT_NE(found, nullptr) << shown.path;
     EXPECT_EQ(found->text(1), shown.type) << shown.path;
   }
-  EXPECT_EQ(childTexts(row(QStringLiteral("J Data/Reusable assets/FxClassSequences/burst"))), QStringList{"spark"});
-  EXPECT_GT(orangePixels(rowPicture(row(QStringLiteral("J Data/Reusable assets/FxClassSequences/burst")), "burst")), 8)
-      << "the sequence's icon";
-  EXPECT_GT(orangePixels(rowPicture(row(QString::fromUtf8(kBurstSpark)), "spark")), 8) << "the particle's icon";
-  EXPECT_EQ(orangePixels(rowPicture(row(planksBelow), "planks")), 0);
+  EXPECT_EQ(childTexts(row(burstRow)), QStringList{"spark"}) << "a class used twice shows once";
+  EXPECT_GT(orangePixels(rowPicture(row(burstRow), "burst")), 8) << "the sequence's icon";
+  EXPECT_GT(orangePixels(rowPicture(row(sparkRow), "spark")), 8) << "the particle's icon";
+  EXPECT_EQ(orangePixels(rowPicture(row(planksRow), "planks")), 0);
 
   QStringList listed;
   prompter_->answerForm([&listed](QDialog& form) {
@@ -131,11 +134,11 @@ TEST_F(FxClassRoad, AClassDeletedFromASequenceComesBackWithItsUseAndIsSaved) {
     form.accept();
     return int(QDialog::Accepted);
   });
-  trigger(itemOf(row(QString::fromUtf8(kSpark))), "Delete");
+  trigger(itemOf(row(sparkRow)), "Delete");
   EXPECT_EQ(listed, (QStringList{"FxClassParticle spark", "FxClassSequence burst"})) << "the sequence once";
   EXPECT_FALSE(J::FxClassParticle::find("spark").valid());
   ASSERT_TRUE(J::FxClassSequence::find("burst").valid()) << "the sequence stays";
-  EXPECT_TRUE(childTexts(row(QStringLiteral("J Data/Reusable assets/FxClassSequences/burst"))).isEmpty());
+  EXPECT_TRUE(childTexts(row(burstRow)).isEmpty());
 
   JEditor::Manager::instance()->historyManager()->undo();
   const J::FxClassParticle back = J::FxClassParticle::find("spark");
@@ -144,7 +147,8 @@ TEST_F(FxClassRoad, AClassDeletedFromASequenceComesBackWithItsUseAndIsSaved) {
   ASSERT_EQ(burst.size(), 2u);
   EXPECT_TRUE(burst.at(0) == J::FxClassUse(back, 1.5f, 0.25f, J::FxClass::kGaussian)) << "its uses back";
   EXPECT_TRUE(burst.at(1) == J::FxClassUse(back, 0.5f));
-  EXPECT_EQ(childTexts(row(QString::fromUtf8(kBurstSpark))), QStringList{"PLANKS"});
+  EXPECT_EQ(childTexts(row(burstRow)), QStringList{"spark"});
+  EXPECT_EQ(childTexts(row(sparkRow)), QStringList{"PLANKS"});
 
   ASSERT_TRUE(files().saveAll());
   const JkitTesting::CommandOutcome exported = runJds(folder_.path(), "r sample.j -c 'exportXML after.jml'");
@@ -159,7 +163,10 @@ TEST_F(FxClassRoad, AClassDeletedFromASequenceComesBackWithItsUseAndIsSaved) {
   EXPECT_EQ(savedBurst.count("<name>spark</name>"), 2) << savedBurst.toStdString();
   EXPECT_TRUE(savedBurst.contains("<life>1.500000</life>") && savedBurst.contains("<life>0.500000</life>"))
       << savedBurst.toStdString();
-  EXPECT_EQ(after.size(), before.size() + 2) << "the class and the sequence, nothing else";
+  const QString savedSpray = elementNamed(after, QStringLiteral("  <FxSourceCuboid name=\"spray\""));
+  EXPECT_TRUE(savedSpray.contains("<fxClassSequenceRef>") && savedSpray.contains("<name>burst</name>"))
+      << savedSpray.toStdString();
+  EXPECT_EQ(after.size(), before.size() + 3) << "the class, the sequence and the cuboid, nothing else";
   for (const QString& element : before) EXPECT_TRUE(after.contains(element)) << "kept:\n" << element.toStdString();
 }
 
