@@ -2,9 +2,11 @@
 // (loops, packed colours, the texture, the animated radius, the uses of a sequence), their children, copies
 // made through the builders, the deletion checks, and deletions undone with the sequences' uses of a class and
 // the cuboids' sequence.
+#include <QtGui/QAction>
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 
 #include <functional>
 
@@ -16,6 +18,7 @@
 #include "jejwidgets/lookups.h"
 #include "jemanager/history_manager.h"
 #include "jemanager/manager.h"
+#include "jemanager/ref_holder.h"
 #include "jemanager/tree_item.h"
 #include "jserver/fx_class.h"
 #include "jserver/fx_source.h"
@@ -194,6 +197,13 @@ TEST_F(FxClassObjects, AClassShowsItsStoredTextureAndASequenceEachClassOnce) {
   EXPECT_TRUE(item->expandable());
   EXPECT_EQ(item->typeText(), "FxClassSequence");
   EXPECT_TRUE(particles_->createConceptItem(smoke_)->expandable()) << "also without a texture";
+  for (const Utils::Ref<JEditor::TreeItem>& shown : {item, particles_->createConceptItem(spark_)}) {
+    QMenu menu;
+    const Utils::Ref<JEditor::RefHolder> holder = shown->contextMenu(&menu);
+    QStringList texts;
+    for (QAction* action : menu.actions()) texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(texts, (QStringList{"Properties", "-", "Delete", "Duplicate", "Relocate"})) << shown->typeText();
+  }
 }
 
 TEST_F(FxClassObjects, TheSequenceSnapshotWritesItsUsesAndSignalsOnce) {

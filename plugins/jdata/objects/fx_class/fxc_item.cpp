@@ -1,6 +1,6 @@
 #include "fx_class/fxc_item.h"
 
-#include "fx_class/fx_object_menu.h"
+#include "fx_source/fx_object_menu.h"
 #include "jejwidgets/busy_mark.h"
 #include "jewidgets/markup.h"
 #include "jserver/fx_class.h"

@@ -1,6 +1,6 @@
 #include "fx_sequence/fxcseq_item.h"
 
-#include "fx_class/fx_object_menu.h"
+#include "fx_source/fx_object_menu.h"
 #include "fx_sequence/fxcseq_builder.h"
 
 namespace JEditor {

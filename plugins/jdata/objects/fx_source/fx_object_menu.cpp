@@ -1,4 +1,4 @@
-#include "fx_class/fx_object_menu.h"
+#include "fx_source/fx_object_menu.h"
 
 #include <QtWidgets/QMenu>
 
