@@ -2,24 +2,14 @@
 // its design name and markups) against a plain walk of the cluster's transforms that collects the roots. The
 // editor runs offscreen with the core and scene-data plug-ins loaded from their folders.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-
-#include <QtWidgets/QApplication>
 
 #include <vector>
 
-#include "jejwidgets/j_object_item_builder.h"
-#include "jejwidgets/lookups.h"
-#include "jemanager/batch_prompter.h"
-#include "jemanager/manager.h"
+#include "editor_main.h"
 #include "jmaths/quat4f.h"
 #include "jserver/cluster.h"
 #include "jserver/database.h"
-#include "jsys/config.h"
-#include "own_configuration.h"
-#include "scratch_folder.h"
-#include "tree/tree_node_impl.h"
-#include "tree/tree_view.h"
+#include "row_open_bench.h"
 
 namespace {
 
@@ -38,21 +28,7 @@ J::Cluster makeCluster(const J::Database& database, int count) {
   return cluster;
 }
 
-void BM_ClusterRowOpen(benchmark::State& state) {
-  JEditor::JObjectItemBuilder* clusters = JEditor::findObjectItemBuilder(QStringLiteral("JtCluster"));
-  if (!clusters) return state.SkipWithError("no cluster builder: the scene-data plug-in did not load");
-  JEditor::TreeView view(nullptr, "TreeView", nullptr);
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto* root = new JEditor::TreeNodeImpl(view, clusters->createConceptItem(theCluster));
-    state.ResumeTiming();
-    root->setOpen(true);
-    state.PauseTiming();
-    if (root->childCount() != kTransforms) state.SkipWithError("the row did not open");
-    delete root;
-    state.ResumeTiming();
-  }
-}
+void BM_ClusterRowOpen(benchmark::State& state) { timeRowOpen(state, "JtCluster", theCluster, kTransforms); }
 BENCHMARK(BM_ClusterRowOpen)->Unit(benchmark::kMillisecond);
 
 void BM_PlainTransformWalk(benchmark::State& state) {
@@ -71,27 +47,12 @@ BENCHMARK(BM_PlainTransformWalk)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  OwnConfiguration configuration;
-  ScratchFolder scratch("jkit-cluster-bench");
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  setenv("TEMP", scratch.path().c_str(), 1);
-  JIF_PutConfigString("JEditor.Manager.PluginsPath", CORE_PLUGIN_FOLDER ";" JDATA_PLUGIN_FOLDER);
-  // Nobody answers: a question the start-up asks gets its default.
-  JEditor::BatchPrompter prompter;
-  JEditor::Prompter::install(&prompter);
-  JEditor::Manager::initQt(argc, argv);
-  if (!JEditor::Manager::initialise(QString(), nullptr)) return 1;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  {
-    const J::Database database =
-        J::Database::open(scratch.file("rack.j").c_str(), J::Database::kReadModifyCreate);
-    theCluster = makeCluster(database, kTransforms);
-    benchmark::RunSpecifiedBenchmarks();
-    theCluster = J::Cluster();
-  }
-  benchmark::Shutdown();
-  JEditor::Manager::shutdown();
-  JEditor::Prompter::install(nullptr);
-  return 0;
+  return editorMain(argc, argv, "jkit-cluster-bench", CORE_PLUGIN_FOLDER ";" JDATA_PLUGIN_FOLDER,
+                    [](const ScratchFolder& scratch) {
+                      const J::Database database =
+                          J::Database::open(scratch.file("rack.j").c_str(), J::Database::kReadModifyCreate);
+                      theCluster = makeCluster(database, kTransforms);
+                      benchmark::RunSpecifiedBenchmarks();
+                      theCluster = J::Cluster();
+                    });
 }

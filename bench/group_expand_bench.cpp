@@ -2,14 +2,8 @@
 // for each through the object helper) against a plain walk of the group's instances that makes their
 // concepts. The editor runs offscreen with the core and scene-data plug-ins loaded from their folders.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <QtWidgets/QApplication>
-
-#include "jejwidgets/j_object_item_builder.h"
-#include "jejwidgets/lookups.h"
-#include "jemanager/batch_prompter.h"
-#include "jemanager/manager.h"
+#include "editor_main.h"
 #include "jserver/concept.h"
 #include "jserver/database.h"
 #include "jserver/group.h"
@@ -17,11 +11,7 @@
 #include "jserver/list.h"
 #include "jserver/mesh.h"
 #include "jserver/zone.h"
-#include "jsys/config.h"
-#include "own_configuration.h"
-#include "scratch_folder.h"
-#include "tree/tree_node_impl.h"
-#include "tree/tree_view.h"
+#include "row_open_bench.h"
 
 namespace {
 
@@ -39,19 +29,7 @@ J::Group makeCrowd(const J::Database& database, int count) {
 }
 
 void BM_GroupRowOpen(benchmark::State& state) {
-  JEditor::JObjectItemBuilder* groups = JEditor::findObjectItemBuilder(QStringLiteral("JtMover"));
-  if (!groups) return state.SkipWithError("no group builder: the scene-data plug-in did not load");
-  JEditor::TreeView view(nullptr, "TreeView", nullptr);
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto* root = new JEditor::TreeNodeImpl(view, groups->createConceptItem(theCrowd));
-    state.ResumeTiming();
-    root->setOpen(true);
-    state.PauseTiming();
-    if (root->childCount() != int(theCrowd.instances().size())) state.SkipWithError("the row did not open");
-    delete root;
-    state.ResumeTiming();
-  }
+  timeRowOpen(state, "JtMover", theCrowd, int(theCrowd.instances().size()));
 }
 BENCHMARK(BM_GroupRowOpen)->Unit(benchmark::kMillisecond);
 
@@ -68,27 +46,12 @@ BENCHMARK(BM_PlainInstanceWalk)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  OwnConfiguration configuration;
-  ScratchFolder scratch("jkit-group-bench");
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  setenv("TEMP", scratch.path().c_str(), 1);
-  JIF_PutConfigString("JEditor.Manager.PluginsPath", CORE_PLUGIN_FOLDER ";" JDATA_PLUGIN_FOLDER);
-  // Nobody answers: a question the start-up asks gets its default.
-  JEditor::BatchPrompter prompter;
-  JEditor::Prompter::install(&prompter);
-  JEditor::Manager::initQt(argc, argv);
-  if (!JEditor::Manager::initialise(QString(), nullptr)) return 1;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  {
-    const J::Database database =
-        J::Database::open(scratch.file("crowd.j").c_str(), J::Database::kReadModifyCreate);
-    theCrowd = makeCrowd(database, 10000);
-    benchmark::RunSpecifiedBenchmarks();
-    theCrowd = J::Group();
-  }
-  benchmark::Shutdown();
-  JEditor::Manager::shutdown();
-  JEditor::Prompter::install(nullptr);
-  return 0;
+  return editorMain(argc, argv, "jkit-group-bench", CORE_PLUGIN_FOLDER ";" JDATA_PLUGIN_FOLDER,
+                    [](const ScratchFolder& scratch) {
+                      const J::Database database =
+                          J::Database::open(scratch.file("crowd.j").c_str(), J::Database::kReadModifyCreate);
+                      theCrowd = makeCrowd(database, 10000);
+                      benchmark::RunSpecifiedBenchmarks();
+                      theCrowd = J::Group();
+                    });
 }

@@ -4,25 +4,19 @@
 // object that is no ancestor of theirs. The editor runs offscreen with the scene-data plug-in loaded from its
 // folder; the instance cages come from a maker filed under "Instance" here.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <string>
 
-#include <QtWidgets/QApplication>
-
+#include "editor_main.h"
 #include "jejwidgets/jdata.h"
 #include "jejwidgets/lookups.h"
 #include "jejwidgets/vis_manager.h"
-#include "jemanager/batch_prompter.h"
 #include "jemanager/manager.h"
 #include "jserver/database.h"
 #include "jserver/group.h"
 #include "jserver/instance.h"
 #include "jserver/mesh.h"
 #include "jserver/zone.h"
-#include "jsys/config.h"
-#include "own_configuration.h"
-#include "scratch_folder.h"
 
 namespace {
 
@@ -85,19 +79,7 @@ BENCHMARK(BM_GroupMove)
 }  // namespace
 
 int main(int argc, char** argv) {
-  OwnConfiguration configuration;
-  ScratchFolder scratch("jkit-cage-bench");
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  setenv("TEMP", scratch.path().c_str(), 1);
-  JIF_PutConfigString("JEditor.Manager.PluginsPath", JDATA_PLUGIN_FOLDER);
-  // Nobody answers: a question the start-up asks gets its default.
-  JEditor::BatchPrompter prompter;
-  JEditor::Prompter::install(&prompter);
-  JEditor::Manager::initQt(argc, argv);
-  if (!JEditor::Manager::initialise(QString(), nullptr)) return 1;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  {
+  return editorMain(argc, argv, "jkit-cage-bench", JDATA_PLUGIN_FOLDER, [](const ScratchFolder& scratch) {
     const J::Database database = J::Database::open(scratch.file("hall.j").c_str(), J::Database::kReadModifyCreate);
     theHall = makeZone(database, "hall", kGroups, kPerGroup, theMoved);
     makeZone(database, "yard", 1, 1, theElsewhere);
@@ -106,8 +88,5 @@ int main(int argc, char** argv) {
     theMoved = theElsewhere = J::Group();
     // The marks go with the editor, while the database they mark is open.
     JEditor::Manager::shutdown();
-  }
-  benchmark::Shutdown();
-  JEditor::Prompter::install(nullptr);
-  return 0;
+  });
 }

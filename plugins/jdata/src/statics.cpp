@@ -6,6 +6,7 @@
 #include "animation/anim_cmib.h"
 #include "animation/anim_jmib.h"
 #include "animation/animation_builder.h"
+#include "audio_effect/audio_effect_builder.h"
 #include "bundle/anim_bundle_builder.h"
 #include "bundle/bitmap_builder.h"
 #include "bundle/font_builder.h"
@@ -42,12 +43,15 @@
 #include "log_category.h"
 #include "mesh/mesh_builder.h"
 #include "mesh/mesh_vis.h"
+#include "microphone/microphone_builder.h"
+#include "microphone/mike_vis.h"
 #include "portal/portal_builder.h"
 #include "portal/portal_vis.h"
 #include "portal_instance/portal_instance_builder.h"
 #include "region/region_builder.h"
 #include "region/region_vis.h"
 #include "shader/shader_builder.h"
+#include "simple_sound/simple_sound_builder.h"
 #include "skin/skin_builder.h"
 #include "sound/sound_builder.h"
 #include "sound/sound_vis.h"
@@ -139,6 +143,11 @@ BitmapBuilder theBitmapBuilder;
 AnimationBuilder theAnimationBuilder;
 AnimJMIB theAnimJMIB;
 AnimCMIB theAnimCMIB;
+// Simple sounds, microphones and audio effects.
+SimpleSoundBuilder theSimpleSoundBuilder;
+MicrophoneBuilder theMicrophoneBuilder;
+MikeVis theMikeVis;
+AudioEffectBuilder theAudioEffectBuilder;
 // Fx class sequences and particle classes.
 FXCSeqBuilder theFXCSeqBuilder;
 FXCPBuilder theFXCPBuilder;
@@ -201,6 +210,10 @@ AnimBundleBuilder& AnimBundleBuilder::instance() { return theAnimBundleBuilder; 
 FontBuilder& FontBuilder::instance() { return theFontBuilder; }
 BitmapBuilder& BitmapBuilder::instance() { return theBitmapBuilder; }
 AnimationBuilder& AnimationBuilder::instance() { return theAnimationBuilder; }
+SimpleSoundBuilder& SimpleSoundBuilder::instance() { return theSimpleSoundBuilder; }
+MicrophoneBuilder& MicrophoneBuilder::instance() { return theMicrophoneBuilder; }
+MikeVis* mikeVis() { return &theMikeVis; }
+AudioEffectBuilder& AudioEffectBuilder::instance() { return theAudioEffectBuilder; }
 // Fx class sequences and particle classes.
 FXCSeqBuilder& FXCSeqBuilder::instance() { return theFXCSeqBuilder; }
 FXCPBuilder& FXCPBuilder::instance() { return theFXCPBuilder; }

@@ -4,32 +4,19 @@
 // yellow duck about the middle of the view; "Mark + instances" on "viewpoint" shows the camera's model in its
 // blue to a view a little behind it; after Save All the data shell's export of the sample is as before, with no
 // marker in it, and the duck's file has not changed a byte.
-#include <QtGui/QAction>
-#include <QtWidgets/QApplication>
-#include <QtWidgets/QMenu>
 #include <QtWidgets/QTreeWidgetItem>
 
-#include <fstream>
 #include <functional>
 
+#include "duck_road.h"
 #include "jejwidgets/lookups.h"
 #include "jejwidgets/vis_manager.h"
-#include "jemanager/project_content.h"
-#include "jemanager/property_bag.h"
-#include "jemanager/ref_holder.h"
-#include "jemanager/tree_item.h"
 #include "jeplugcore/camera_select.h"
-#include "jeplugcore/screen.h"
-#include "jeplugcore/tree_node.h"
 #include "jewidgets/maths_helpers.h"
 #include "jserver/camera.h"
-#include "road_scene.h"
-#include "scene_tree_support.h"
 
 namespace JDataTest {
 namespace {
-
-const char kDuck[] = "/usr/share/assimp/models/Collada/duck.dae";
 
 // The duck's texture under the camera light: green nearly as strong as red, little blue; the hall's wooden
 // crate is orange, its green well below its red.
@@ -62,79 +49,11 @@ Found find(const QImage& picture, const std::function<bool(QRgb)>& test) {
   return found;
 }
 
-class CameraRoad : public SceneTree {
+// The view locked to the sample's camera, with the camera light.
+class CameraRoad : public DuckRoad {
  protected:
-  void SetUp() override {
-    if (!std::ifstream(kDuck)) GTEST_SKIP() << "the package's duck is not installed";
-    ASSERT_NO_FATAL_FAILURE(SceneTree::SetUp());
-    if (IsSkipped()) return;
-    const JkitTesting::CommandOutcome exported = JkitTesting::runCommand(
-        "cd '" + folder_.path() + "' && '" + std::string(JMAXHOST_PROGRAM) +
-        "' --batch --prop DoBatchExport= --prop JBaseFilename=base.j --zone ZONE_Duck '" + kDuck + "' duck_max.j 2>&1");
-    ASSERT_EQ(exported.status, 0) << exported.output;
-    duckBytes_ = bytesOf(path("duck_max.j"));
-    ASSERT_FALSE(duckBytes_.isEmpty());
-    ASSERT_TRUE(startFixedStepRunTime());
-    openProject(writeProject());
-    ASSERT_EQ(handler().itemCount(), 2);
-    const JkitTesting::CommandOutcome before = runJds(folder_.path(), "r sample.j -c 'exportXML before.jml'");
-    ASSERT_EQ(before.status, 0) << before.output;
-    cameras_ = JEditor::getCameraSelect();
-    JEditor::Screen* screen = JEditor::getScreen();
-    ASSERT_TRUE(screen && cameras_);
-    screen->setSize(320, 240);
-    turn(12);
-    for (QWidget* widget : QApplication::allWidgets()) {
-      if (widget->inherits("JEditor::ScreenView")) view_ = widget;
-    }
-    ASSERT_NE(view_, nullptr);
-  }
-
-  void TearDown() override {
-    cameras_ = Utils::Ref<JEditor::CameraSelect>();
-    SceneTree::TearDown();
-  }
-
-  // Both files, writable; the view locked to the sample's camera, with the camera light.
-  QString writeProject() {
-    JEditor::ProjectContent content;
-    content.name = QStringLiteral("Duck and sample");
-    for (const QString& file : {path("duck_max.j"), sampleDatabase()}) {
-      Utils::Ref<JEditor::PropertyBag> bag = JEditor::PropertyBag::create();
-      bag->setString("access", "read-modify-create");
-      content.files.push_back({-1, file, bag});
-    }
-    Utils::Ref<JEditor::PropertyBag> view = JEditor::PropertyBag::create();
-    view->setString("HaveCamera", "true");
-    view->setString("HaveCameraLight", "true");
-    view->setString("LockToReference", "true");
-    view->setString("Name", "camera");
-    content.data.push_back({-1, QStringLiteral("vesk/core/cameraselect"), view});
-    EXPECT_GT(JEditor::writeProjectContent(path("both.jep"), content), 0);
-    return path("both.jep");
-  }
-
-  static void turn(int count) {
-    for (int i = 0; i < count; ++i) QApplication::processEvents();
-  }
-
-  QImage picture(const char* name) {
-    turn(6);
-    const QImage taken = view_->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    taken.save(path(name));
-    return taken;
-  }
-
-  static JEditor::TreeItem& itemOf(QTreeWidgetItem* row) { return *dynamic_cast<JEditor::TreeNode*>(row)->item(); }
-
-  static void trigger(JEditor::TreeItem& item, const char* text) {
-    QMenu menu;
-    const Utils::Ref<JEditor::RefHolder> holder = item.contextMenu(&menu);
-    for (QAction* action : menu.actions()) {
-      if (action->text() == text) return action->trigger();
-    }
-    ADD_FAILURE() << "no entry " << text;
-  }
+  QSize screenSize() const override { return QSize(320, 240); }
+  DuckProjectView projectView() const override { return {"camera", true, true}; }
 
   // The view a copy of the camera, stepped back along its line of sight.
   void lookAtFromBehind(const J::Camera& camera, float distance) {
@@ -142,10 +61,6 @@ class CameraRoad : public SceneTree {
     J::Group place = cameras_->activeCamera().group();
     place.setPosition(JEditor::MathsHelpers::worldPos(Maths::Vec3<float>(0.0f, 0.0f, -distance), place));
   }
-
-  QByteArray duckBytes_;
-  Utils::Ref<JEditor::CameraSelect> cameras_;
-  QWidget* view_ = nullptr;
 };
 
 TEST_F(CameraRoad, ViewsThroughTheDucksCameraMarksTheViewpointAndSavesNoMarker) {
@@ -176,11 +91,8 @@ TEST_F(CameraRoad, ViewsThroughTheDucksCameraMarksTheViewpointAndSavesNoMarker) 
 
   ASSERT_TRUE(files().saveAll());
   EXPECT_GT(find(picture("saved.png"), blue).count, blueBefore + 100) << "the model is back after the save";
-  EXPECT_EQ(bytesOf(path("duck_max.j")), duckBytes_) << "the duck's file is as the exporter wrote it";
-  const JkitTesting::CommandOutcome after = runJds(folder_.path(), "r sample.j -c 'exportXML after.jml'");
-  ASSERT_EQ(after.status, 0) << after.output;
-  EXPECT_EQ(elementsOf(bytesOf(path("after.jml"))), elementsOf(bytesOf(path("before.jml"))))
-      << "no marker, nothing else new";
+  expectDuckUnchanged();
+  EXPECT_EQ(savedElements(), elementsBefore()) << "no marker, nothing else new";
 }
 
 }  // namespace

@@ -18,14 +18,13 @@
 #include "cluster_fixture.h"
 #include "jejwidgets/lookups.h"
 #include "jemanager/manager.h"
-#include "jemanager/plugin_manager.h"
 #include "jemanager/prefs_page.h"
-#include "jemanager/service_keys.h"
 #include "jemanager/property_bag.h"
 #include "jemanager/ref_holder.h"
 #include "jeplugcore/tree_node.h"
 #include "jewidgets/rgba_picker.h"
 #include "jserver/mesh.h"
+#include "prefs_pages.h"
 #include "scene_tree_support.h"
 #include "vis/vis_manager_impl.h"
 
@@ -56,8 +55,7 @@ class ClusterMarks : public SceneTree {
 
   // The plug-in's own page builder, whose switches its visualisers follow.
   static JEditor::ClusterVis& prefs() {
-    return *dynamic_cast<JEditor::ClusterVis*>(JEditor::Manager::instance()->pluginManager()->findBuilder(
-        QString::fromUtf8(JEditor::TypeKey::kAppPrefsPage), QStringLiteral("Core/Visualisation/Cluster")));
+    return *appPrefsPage<JEditor::ClusterVis>("Core/Visualisation/Cluster");
   }
   static JEditor::VisManagerImpl& marks() {
     return *dynamic_cast<JEditor::VisManagerImpl*>(JEditor::getVisManager());

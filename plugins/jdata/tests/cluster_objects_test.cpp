@@ -6,7 +6,6 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QMenu>
 #include <QtWidgets/QTreeWidgetItem>
 
 #include "cluster/cluster_builder.h"
@@ -20,11 +19,10 @@
 #include "jejwidgets/lookups.h"
 #include "jemanager/history_manager.h"
 #include "jemanager/manager.h"
-#include "jemanager/ref_holder.h"
-#include "jeplugcore/tree_node.h"
 #include "jserver/camera_layer.h"
 #include "jserver/list.h"
 #include "jserver/mesh.h"
+#include "menu_entries.h"
 #include "scene_tree_support.h"
 #include "vis/vis_manager_impl.h"
 
@@ -36,32 +34,6 @@ constexpr char kWheel[] = "0, name:wheel, markup: front, rear";
 
 QLineEdit& nameEdit(QDialog& dialog, const char* widget) {
   return *dialog.findChild<NamePR*>(widget)->findChild<QLineEdit*>(QStringLiteral("edtName_"));
-}
-
-QStringList entries(const QMenu& menu) {
-  QStringList texts;
-  for (QAction* action : menu.actions()) {
-    const QString text = action->isSeparator() ? QStringLiteral("-") : action->text();
-    texts.append(action->isEnabled() ? text : QStringLiteral("(%1)").arg(text));
-  }
-  return texts;
-}
-
-JEditor::TreeItem& itemOf(QTreeWidgetItem* row) { return *dynamic_cast<JEditor::TreeNode*>(row)->item(); }
-
-QStringList menuOf(JEditor::TreeItem& item) {
-  QMenu menu;
-  const Utils::Ref<JEditor::RefHolder> holder = item.contextMenu(&menu);
-  return entries(menu);
-}
-
-void trigger(JEditor::TreeItem& item, const QString& text) {
-  QMenu menu;
-  const Utils::Ref<JEditor::RefHolder> holder = item.contextMenu(&menu);
-  for (QAction* action : menu.actions()) {
-    if (action->text() == text) return action->trigger();
-  }
-  ADD_FAILURE() << "no entry " << text.toStdString();
 }
 
 class ClusterObjects : public SceneTree {
@@ -93,14 +65,14 @@ class ClusterObjects : public SceneTree {
 };
 
 TEST_F(ClusterObjects, TheClusterInstanceOffersEveryStandardEntryAndTheClusterOnlyPropertiesAndRelocate) {
-  const QStringList instanceMenu = menuOf(*builder().createConceptItem(ClusterFixture::rig()));
+  const QStringList instanceMenu = menuMarkingDisabledOf(*builder().createConceptItem(ClusterFixture::rig()));
   EXPECT_EQ(instanceMenu.mid(0, 4), (QStringList{"Properties", "-", "Delete", "Duplicate"}));
   EXPECT_TRUE(instanceMenu.contains("Relocate"));
   EXPECT_TRUE(instanceMenu.contains("Mark"));
   EXPECT_EQ(instanceMenu.last(), "Cluster frame") << "the cluster's own menu";
 
   const QStringList clusterMenu =
-      menuOf(*JEditor::ClusterBuilder::instance().createConceptItem(ClusterFixture::frame()));
+      menuMarkingDisabledOf(*JEditor::ClusterBuilder::instance().createConceptItem(ClusterFixture::frame()));
   EXPECT_EQ(clusterMenu, (QStringList{"Properties", "-", "Relocate"}));
 }
 
@@ -134,14 +106,14 @@ TEST_F(ClusterObjects, ARepopulateAfterAGeometryLeftItsTransformDeletesOnlyItsRo
 
 TEST_F(ClusterObjects, ATransformWithoutAClusterInstanceAboveHasAnEmptyMenuAndItsSlotsDoNothing) {
   const Utils::Ref<JEditor::ClusterTransformItem> alone(new JEditor::ClusterTransformItem(ClusterFixture::frame(), 0));
-  EXPECT_TRUE(menuOf(*alone).isEmpty());
+  EXPECT_TRUE(menuMarkingDisabledOf(*alone).isEmpty());
   alone->onVisualiseHierarchy();
   EXPECT_EQ(marks().entryCount(), 0);
 }
 
 TEST_F(ClusterObjects, MarkTreeMarksExactlyTheSubTreeWithItsBoxesAndGeometries) {
   JEditor::TreeItem& wheel = itemOf(row(QStringLiteral("%1/%2").arg(kRig, kWheel)));
-  EXPECT_EQ(menuOf(wheel), (QStringList{"Mark", "Mark tree"}));
+  EXPECT_EQ(menuMarkingDisabledOf(wheel), (QStringList{"Mark", "Mark tree"}));
   trigger(wheel, "Mark tree");
   using Mark = JEditor::VisManagerImpl;
   EXPECT_EQ(transformMarks(0), Mark::kOrdinaryMark);

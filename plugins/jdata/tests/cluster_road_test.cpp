@@ -10,9 +10,7 @@
 #include "jejwidgets/vis_manager.h"
 #include "jemanager/history_manager.h"
 #include "jemanager/manager.h"
-#include "jemanager/plugin_manager.h"
-#include "jemanager/service_keys.h"
-#include "jeplugcore/tree_node.h"
+#include "prefs_pages.h"
 #include "road_scene.h"
 #include "vis/scene_scale_pref.h"
 
@@ -40,8 +38,6 @@ QString elementOf(const QStringList& elements, const char* start) {
   }
   return QString();
 }
-
-JEditor::TreeItem& itemOf(QTreeWidgetItem* row) { return *dynamic_cast<JEditor::TreeNode*>(row)->item(); }
 
 class ClusterRoad : public RoadScene {
  protected:
@@ -86,8 +82,7 @@ TEST_F(ClusterRoad, MarkTreeDrawsTheSubTreesMarkersAndBoxesAndNothingOfThemIsSav
   const JkitTesting::CommandOutcome stored = runJds(folder_.path(), "r sample.j -c 'list ClusterInstance'");
   ASSERT_NE(stored.output.find("rig"), std::string::npos) << "the fixture is saved:\n" << stored.output;
   // A scene ten times the default's scale, so that the markers take some pixels.
-  auto* scale = dynamic_cast<JEditor::SceneScalePref*>(JEditor::Manager::instance()->pluginManager()->findBuilder(
-      QString::fromUtf8(JEditor::TypeKey::kProjPrefsPage), QStringLiteral("Core/Scene Scale")));
+  auto* scale = projectPrefsPage<JEditor::SceneScalePref>("Core/Scene Scale");
   ASSERT_NE(scale, nullptr);
   scale->setScale(10.0f);
   const QImage first = shot("first");

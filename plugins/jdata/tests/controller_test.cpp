@@ -27,6 +27,7 @@
 #include "jeplugcore/camera_select.h"
 #include "jeplugcore/screen.h"
 #include "jserver/camera.h"
+#include "menu_entries.h"
 #include "scene_tree_support.h"
 #include "vis/facing.h"
 #include "vis/vis_manager_impl.h"
@@ -95,12 +96,6 @@ class ChildBuilder : public JEditor::JChildItemBuilder {
   Utils::Ref<JEditor::TreeItem> createOn(const J::Object&, int, int) override { return {}; }
   bool canCreate() override { return true; }
 };
-
-QStringList entries(const QMenu& menu) {
-  QStringList texts;
-  for (QAction* action : menu.actions()) texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
-  return texts;
-}
 
 class ControllerTest : public SceneTree {
  protected:
@@ -202,7 +197,7 @@ TEST_F(ControllerTest, TheMenuListsItsEntriesInOrderForAnObjectAMarkerAndAPick) 
     EXPECT_EQ(entries(menu),
               QStringList({"Properties", "Mark", "Set Active", "Create Instance", "Create Camera",
                            "Create ClusterInstance", "Create instance of FxSourceCuboid", "Create instance of Light",
-                           "Create Group", "Create instance of Region", "Create instance of Sound",
+                           "Create Microphone", "Create Group", "Create instance of Region", "Create instance of Sound",
                            "Create Test Beacon", "Create Tag", "Pick hit"}));
     EXPECT_GT(menuBuilder_.kept->refCount(), 1u) << "the holder keeps what the builders' entries need";
     menu.actions().at(1)->trigger();
@@ -220,10 +215,10 @@ TEST_F(ControllerTest, TheMenuListsItsEntriesInOrderForAnObjectAMarkerAndAPick) 
   JEditor::MenuPick miss;
   QMenu pickMenu;
   JEditor::fillControllerMenu(pickMenu, miss, *controller_);
-  EXPECT_EQ(entries(pickMenu),
-            QStringList({"Create Instance", "Create Camera", "Create ClusterInstance",
-                         "Create instance of FxSourceCuboid", "Create instance of Light", "Create Group",
-                         "Create instance of Region", "Create instance of Sound", "Create Test Beacon", "Pick miss"}));
+  EXPECT_EQ(entries(pickMenu), QStringList({"Create Instance", "Create Camera", "Create ClusterInstance",
+                                            "Create instance of FxSourceCuboid", "Create instance of Light",
+                                            "Create Microphone", "Create Group", "Create instance of Region",
+                                            "Create instance of Sound", "Create Test Beacon", "Pick miss"}));
 
   // A marker's registered object stands for the marker's visualisee: the zone of a zone marker.
   struct ZoneMarker : public JEditor::VisualiserImpl {
@@ -242,8 +237,8 @@ TEST_F(ControllerTest, TheMenuListsItsEntriesInOrderForAnObjectAMarkerAndAPick) 
   EXPECT_EQ(entries(markerMenu),
             QStringList({"Properties", "Mark", "Set Active", "Create Instance", "Create Camera",
                          "Create ClusterInstance", "Create instance of FxSourceCuboid", "Create instance of Light",
-                         "Create Group", "Create instance of Region", "Create instance of Sound", "Create Test Beacon",
-                         "Object hall picked lamp"}));
+                         "Create Microphone", "Create Group", "Create instance of Region", "Create instance of Sound",
+                         "Create Test Beacon", "Object hall picked lamp"}));
   marks_->unregisterObject(instance("lamp"), marker.get());
 }
 
@@ -274,8 +269,8 @@ TEST_F(ControllerTest, AShownMenuKeepsItsHolderWhileOpen) {
   ASSERT_NE(controller_->openMenu(), nullptr);
   EXPECT_EQ(entries(*controller_->openMenu()),
             QStringList({"Create Instance", "Create Camera", "Create ClusterInstance",
-                         "Create instance of FxSourceCuboid", "Create instance of Light", "Create Group",
-                         "Create instance of Region", "Create instance of Sound", "Pick miss"}));
+                         "Create instance of FxSourceCuboid", "Create instance of Light", "Create Microphone",
+                         "Create Group", "Create instance of Region", "Create instance of Sound", "Pick miss"}));
   EXPECT_EQ(menuBuilder_.kept->refCount(), before + 1);
   controller_->openMenu()->hide();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -134,8 +134,8 @@ TEST_F(Edits, TheStandardEntriesFollowTheMasksAndTheFilesAccess) {
        15,
        0,
        {"Properties", "-", "Delete", "Duplicate", "Relocate", "Create Instance", "Create Camera",
-        "Create ClusterInstance", "Create instance of FxSourceCuboid", "Create instance of Light", "Create Group",
-        "Create instance of Region", "Create instance of Sound", "Create Note"}},
+        "Create ClusterInstance", "Create instance of FxSourceCuboid", "Create instance of Light", "Create Microphone",
+        "Create Group", "Create instance of Region", "Create instance of Sound", "Create Note"}},
       {"read-modify-create", 7, 18, {"Properties", "-", "Delete", "(Duplicate)", "(Relocate)"}},
       {"read-modify-create", 1, 0, {"Properties", "-", "Relocate"}},
       {"read-modify-create", 16, 0, {"Relocate"}},
@@ -144,7 +144,8 @@ TEST_F(Edits, TheStandardEntriesFollowTheMasksAndTheFilesAccess) {
        0,
        {"Properties", "-", "(Delete)", "(Duplicate)", "(Relocate)", "(Create Instance)", "(Create Camera)",
         "(Create ClusterInstance)", "(Create instance of FxSourceCuboid)", "(Create instance of Light)",
-        "(Create Group)", "(Create instance of Region)", "(Create instance of Sound)", "(Create Note)"}},
+        "(Create Microphone)", "(Create Group)", "(Create instance of Region)", "(Create instance of Sound)",
+        "(Create Note)"}},
   };
   for (const Case& test : cases) {
     openSample(test.access);
@@ -159,9 +160,10 @@ TEST_F(Edits, TheStandardEntriesFollowTheMasksAndTheFilesAccess) {
   notes.creates = false;
   QMenu menu;
   helperOf(group("plinth"))->addStandardMenuItems(&menu, 8, 0);
-  EXPECT_EQ(entries(menu), (QStringList{"Relocate", "Create Instance", "Create Camera", "Create ClusterInstance",
-                                        "Create instance of FxSourceCuboid", "Create instance of Light", "Create Group",
-                                        "Create instance of Region", "Create instance of Sound", "(Create Note)"}));
+  EXPECT_EQ(entries(menu),
+            (QStringList{"Relocate", "Create Instance", "Create Camera", "Create ClusterInstance",
+                         "Create instance of FxSourceCuboid", "Create instance of Light", "Create Microphone",
+                         "Create Group", "Create instance of Region", "Create instance of Sound", "(Create Note)"}));
   notes.creates = true;
   QMenu again;
   helperOf(group("plinth"))->addStandardMenuItems(&again, 8, 0);

@@ -1,6 +1,7 @@
 // Environments over the sample database: what the snapshot writes back and what it reports (the fog, the sky
 // box that is not stored, one directional light more, a changed light, the ambient sound that rebuilds the
-// row's children), creation under a zone as that zone's environment, and the zones a deletion lists.
+// row's children), creation under a zone as that zone's environment, and the zones a deletion lists and
+// gives back their environment on undo.
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
@@ -12,6 +13,8 @@
 #include "jejwidgets/j_object_data.h"
 #include "jejwidgets/j_object_item_builder.h"
 #include "jejwidgets/lookups.h"
+#include "jemanager/history_manager.h"
+#include "jemanager/manager.h"
 #include "jserver/environment.h"
 #include "jserver/simple_sound.h"
 #include "scene_tree_support.h"
@@ -35,6 +38,7 @@ class EnvObjects : public SceneTree {
   }
 
   JEditor::JOIBCreateObject& creator() { return *dynamic_cast<JEditor::JOIBCreateObject*>(builder_); }
+  JEditor::HistoryManager& history() { return *JEditor::Manager::instance()->historyManager(); }
   void answerName(const char* name) {
     prompter_->answerForm([name](QDialog& form) {
       form.findChild<QLineEdit*>(QStringLiteral("edtName_"))->setText(QString::fromUtf8(name));
@@ -168,6 +172,11 @@ TEST_F(EnvObjects, DeletingAnEnvironmentIsAllowedAndListsTheZonesThatUseIt) {
   ASSERT_EQ(exported.status, 0) << exported.output;
   EXPECT_EQ(exported.output.find("Could not resolve"), std::string::npos) << exported.output;
   EXPECT_FALSE(bytesOf(path("after.jml")).contains("<name>hall air</name>"));
+  history().undo();
+  const J::Environment back = J::Environment::find("hall air");
+  ASSERT_TRUE(back.valid());
+  EXPECT_EQ(tool()->environment(zone("hall")), back) << "one undo gives the zones their environment again";
+  EXPECT_EQ(tool()->environment(zone("garden")), back);
 }
 
 }  // namespace

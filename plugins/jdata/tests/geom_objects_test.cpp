@@ -22,6 +22,7 @@
 #include "jserver/imesh.h"
 #include "jserver/kinds.h"
 #include "jserver/list.h"
+#include "jserver/lodholder.h"
 #include "jserver/mesh.h"
 #include "scene_tree_support.h"
 
@@ -244,6 +245,11 @@ TEST_F(GeomObjects, OnlyAGeometryBuilderMakesAGeometrysVisualiser) {
   const J::Instance crate = instance("crate");
   JEditor::InstancedGeomVisualisee enabledMesh(crate.geom(), crate);
   EXPECT_FALSE(enabledMesh.createVisualiser(0)) << "an enabled instance of a mesh gets none";
+  const J::Database database = J::Database::find(crate);
+  const J::LodHolder holder = J::LodHolder::create("held levels", database);
+  const J::Instance held = J::Instance::create("holder", holder, group("plinth"), database);
+  JEditor::InstancedGeomVisualisee plainBuilder(holder, held);
+  EXPECT_FALSE(plainBuilder.createVisualiser(0)) << "the holder's builder is no geometry builder";
   Utils::Ref<JEditor::Visualisee> region(new JEditor::InstancedGeomVisualisee(region_, shown_));
   EXPECT_TRUE(dynamic_cast<BoxMarkers*>(region->createVisualiser(0).get()));
 }

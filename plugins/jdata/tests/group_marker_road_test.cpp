@@ -16,9 +16,7 @@
 #include "jejwidgets/lookups.h"
 #include "jemanager/main_window.h"
 #include "jemanager/manager.h"
-#include "jemanager/plugin_manager.h"
 #include "jemanager/ref_holder.h"
-#include "jemanager/service_keys.h"
 #include "jemanager/tree_item.h"
 #include "jemanager/user_interface_manager.h"
 #include "jeplugcore/camera_select.h"
@@ -26,6 +24,7 @@
 #include "jeplugcore/tree_node.h"
 #include "jewidgets/rgb_picker.h"
 #include "jserver/camera.h"
+#include "prefs_pages.h"
 #include "scene_tree_support.h"
 #include "vis/scene_scale_pref.h"
 
@@ -143,8 +142,7 @@ TEST_F(GroupMarkerRoad, MarkShowsTheMarkerAtThePlinthsOriginInTheColourThePrefer
   ASSERT_GT(crate.count, 100) << "the crate is in view";
 
   // A scene ten times the default's scale, so that the marker takes some pixels.
-  auto* scale = dynamic_cast<JEditor::SceneScalePref*>(JEditor::Manager::instance()->pluginManager()->findBuilder(
-      QString::fromUtf8(JEditor::TypeKey::kProjPrefsPage), QStringLiteral("Core/Scene Scale")));
+  auto* scale = projectPrefsPage<JEditor::SceneScalePref>("Core/Scene Scale");
   ASSERT_NE(scale, nullptr);
   scale->setScale(10.0f);
   QTreeWidgetItem* plinth = row("J Data/hall/plinth");

@@ -13,15 +13,14 @@
 #include "jejwidgets/lookups.h"
 #include "jemanager/history_manager.h"
 #include "jemanager/manager.h"
-#include "jemanager/plugin_manager.h"
 #include "jemanager/prefs_page.h"
 #include "jemanager/property_bag.h"
 #include "jemanager/ref_holder.h"
-#include "jemanager/service_keys.h"
 #include "jemanager/tree_item.h"
 #include "jewidgets/vis_helpers.h"
 #include "jserver/list.h"
 #include "jserver/mesh.h"
+#include "prefs_pages.h"
 #include "scene_tree_support.h"
 #include "vis/scene_scale_pref.h"
 #include "vis/vis_manager_impl.h"
@@ -84,8 +83,7 @@ class GroupMarker : public SceneTree {
     marks_ = dynamic_cast<JEditor::VisManagerImpl*>(JEditor::getVisManager());
     ASSERT_NE(marks_, nullptr);
     // The plug-in's own page, not the copy linked into the tests.
-    prefs_ = dynamic_cast<JEditor::PrefsPageBuilder*>(JEditor::Manager::instance()->pluginManager()->findBuilder(
-        QString::fromUtf8(JEditor::TypeKey::kAppPrefsPage), QStringLiteral("Core/Visualisation/Group")));
+    prefs_ = appPrefsPage<JEditor::PrefsPageBuilder>("Core/Visualisation/Group");
     ASSERT_NE(prefs_, nullptr);
     prefs_->read(Utils::Ref<JEditor::PropertyBag>());
   }
@@ -247,8 +245,7 @@ TEST_F(GroupMarker, AMarkerPreferenceRebuildsTheSharedMeshOnceAndEveryMarker) {
   }
 
   // The project's scene scale rebuilds them too.
-  auto* scale = dynamic_cast<JEditor::SceneScalePref*>(JEditor::Manager::instance()->pluginManager()->findBuilder(
-      QString::fromUtf8(JEditor::TypeKey::kProjPrefsPage), QStringLiteral("Core/Scene Scale")));
+  auto* scale = projectPrefsPage<JEditor::SceneScalePref>("Core/Scene Scale");
   ASSERT_NE(scale, nullptr);
   const Marker before = markerOf(marked[0]);
   scale->setScale(20.0f);

@@ -29,6 +29,7 @@
 #include "jmaths/matrix4f.h"
 #include "jserver/animation.h"
 #include "jserver/playback.h"
+#include "menu_entries.h"
 #include "scene_tree_support.h"
 
 namespace JDataTest {
@@ -36,15 +37,6 @@ namespace {
 
 const Maths::Vec3<float> kOrigin(0.0f, 0.0f, 0.0f);
 const Maths::Vec3<float> kUnit(1.0f, 1.0f, 1.0f);
-
-QStringList entries(QMenu& menu) {
-  QStringList texts;
-  for (QAction* action : menu.actions()) {
-    const QString text = action->isSeparator() ? QStringLiteral("-") : action->text();
-    texts.append(action->isEnabled() ? text : QStringLiteral("(%1)").arg(text));
-  }
-  return texts;
-}
 
 // A group mark whose visualiser is a plain one of the type asked, standing in for the group's own marker.
 class PlainGroupMark : public JEditor::GroupVisualisee {
@@ -329,20 +321,10 @@ TEST_F(GroupObjects, TheRowsMenuFollowsTheGroupsStateInOrder) {
   const QStringList unmarks{"Unmark", "Unmark + instances", "Unmark tree", "Unmark tree + instances"};
   // Disabled while no scene tool keeps simulators and explosions, and always for a zone's root.
   const QStringList ends{"-", "(Create Simulator)", "(Create Explosion)"};
-  const QStringList ordinary{"Properties",
-                             "-",
-                             "Delete",
-                             "Duplicate",
-                             "Relocate",
-                             "Create Instance",
-                             "Create Camera",
-                             "Create ClusterInstance",
-                             "Create instance of FxSourceCuboid",
-                             "Create instance of Light",
-                             "Create Group",
-                             "Create instance of Region",
-                             "Create instance of Sound",
-                             "-"};
+  const QStringList ordinary{"Properties", "-", "Delete", "Duplicate", "Relocate", "Create Instance", "Create Camera",
+                             "Create ClusterInstance", "Create instance of FxSourceCuboid",
+                             "Create instance of Light", "Create Microphone", "Create Group",
+                             "Create instance of Region", "Create instance of Sound", "-"};
   const QStringList root{"Properties", "-", "Delete", "(Duplicate)", "(Relocate)", "-", "Create Group", "-"};
   JEditor::Controller* controller = JEditor::getController();
   JEditor::VisManager* visuals = JEditor::getVisManager();
@@ -394,7 +376,7 @@ TEST_F(GroupObjects, TheRowsMenuFollowsTheGroupsStateInOrder) {
     const Utils::Ref<JEditor::TreeItem> item = builder_->createConceptItem(shown);
     QMenu menu;
     const Utils::Ref<JEditor::RefHolder> holder = item->contextMenu(&menu);
-    EXPECT_EQ(entries(menu), test.expected);
+    EXPECT_EQ(entriesMarkingDisabled(menu), test.expected);
     tool()->setVisibility(group("plinth"), true, 1);
     controller->setActiveGroup(J::Group());
     visuals->visualise(false, 0, mark.get());

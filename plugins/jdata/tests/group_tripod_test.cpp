@@ -22,6 +22,7 @@
 #include "jmaths/matrix3f.h"
 #include "jmaths/quat4f.h"
 #include "jserver/list.h"
+#include "prefs_pages.h"
 #include "tripod_support.h"
 
 namespace JDataTest {
@@ -332,8 +333,7 @@ TEST_F(Tripod, ARingSeenEdgeOnIsDraggedInItsTangentPlane) {
 TEST_F(Tripod, WithMoveSnapOnAnAxisDragInTheWorldsSystemLandsOnTheGrid) {
   Utils::Ref<JEditor::PropertyBag> snap = JEditor::PropertyBag::create();
   snap->setString("MoveSnap", "1");
-  auto* page = dynamic_cast<JEditor::PrefsPageBuilder*>(JEditor::Manager::instance()->pluginManager()->findBuilder(
-      QStringLiteral("vesk/core/appPrefsPage"), QStringLiteral("Core/Grid and Snap")));
+  auto* page = appPrefsPage<JEditor::PrefsPageBuilder>("Core/Grid and Snap");
   ASSERT_NE(page, nullptr);
   page->read(snap);
   GroupTripod tripod(plinth_);

@@ -9,12 +9,11 @@
 #include "common/vis_prefs.h"
 #include "jdata_test_support.h"
 #include "jemanager/manager.h"
-#include "jemanager/plugin_manager.h"
 #include "jemanager/prefs_page.h"
 #include "jemanager/property_bag.h"
-#include "jemanager/service_keys.h"
 #include "jewidgets/maths_metatypes.h"
 #include "jewidgets/rgb_picker.h"
+#include "prefs_pages.h"
 
 namespace JDataTest {
 namespace {
@@ -23,8 +22,7 @@ class GroupVisPrefs : public Editor {
  protected:
   void SetUp() override {
     Editor::SetUp();
-    prefs_ = dynamic_cast<JEditor::PrefsPageBuilder*>(JEditor::Manager::instance()->pluginManager()->findBuilder(
-        QString::fromUtf8(JEditor::TypeKey::kAppPrefsPage), QStringLiteral("Core/Visualisation/Group")));
+    prefs_ = appPrefsPage<JEditor::PrefsPageBuilder>("Core/Visualisation/Group");
     ASSERT_NE(prefs_, nullptr);
     prefs_->read(Utils::Ref<JEditor::PropertyBag>());
   }

@@ -10,13 +10,12 @@
 #include "jejwidgets/lookups.h"
 #include "jejwidgets/vis_manager.h"
 #include "jemanager/manager.h"
-#include "jemanager/plugin_manager.h"
 #include "jemanager/prefs_page.h"
 #include "jemanager/property_bag.h"
-#include "jemanager/service_keys.h"
 #include "jeplugcore/camera_select.h"
 #include "jeplugcore/screen.h"
 #include "jserver/camera.h"
+#include "prefs_pages.h"
 #include "scene_tree_support.h"
 #include "vis/scene_scale_pref.h"
 
@@ -71,8 +70,7 @@ class InstanceCageRoad : public SceneTree {
     }
     ASSERT_NE(view_, nullptr);
     // The plug-in's page and the tests' own, whichever the cages of the marks listen to.
-    prefs_ = dynamic_cast<JEditor::PrefsPageBuilder*>(JEditor::Manager::instance()->pluginManager()->findBuilder(
-        QString::fromUtf8(JEditor::TypeKey::kAppPrefsPage), QStringLiteral("Core/Visualisation/Instance")));
+    prefs_ = appPrefsPage<JEditor::PrefsPageBuilder>("Core/Visualisation/Instance");
     ASSERT_NE(prefs_, nullptr);
     for (JEditor::PrefsPageBuilder* prefs : {prefs_, static_cast<JEditor::PrefsPageBuilder*>(JEditor::instVis())}) {
       prefs->read(pureColours());
@@ -106,8 +104,7 @@ class InstanceCageRoad : public SceneTree {
 
 TEST_F(InstanceCageRoad, MarkShowsTheCratesCagesAndSetActiveTurnsThemToTheActiveColours) {
   // A scene ten times the default's scale, so that the wires take some pixels.
-  auto* scale = dynamic_cast<JEditor::SceneScalePref*>(JEditor::Manager::instance()->pluginManager()->findBuilder(
-      QString::fromUtf8(JEditor::TypeKey::kProjPrefsPage), QStringLiteral("Core/Scene Scale")));
+  auto* scale = projectPrefsPage<JEditor::SceneScalePref>("Core/Scene Scale");
   ASSERT_NE(scale, nullptr);
   scale->setScale(10.0f);
   const QImage first = picture("first");

@@ -6,7 +6,6 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QMenu>
 #include <functional>
 
 #include "instance/instance_builder.h"
@@ -22,24 +21,15 @@
 #include "jemanager/manager.h"
 #include "jemanager/project_content.h"
 #include "jemanager/property_bag.h"
-#include "jemanager/ref_holder.h"
 #include "jemanager/scripted_prompter.h"
 #include "jserver/camera_layer.h"
 #include "jserver/light.h"
 #include "jserver/mesh.h"
+#include "menu_entries.h"
 #include "scene_tree_support.h"
 
 namespace JDataTest {
 namespace {
-
-QStringList entries(const QMenu& menu) {
-  QStringList texts;
-  for (QAction* action : menu.actions()) {
-    const QString text = action->isSeparator() ? QStringLiteral("-") : action->text();
-    texts.append(action->isEnabled() ? text : QStringLiteral("(%1)").arg(text));
-  }
-  return texts;
-}
 
 QLineEdit& nameEdit(QDialog& dialog, const char* widget) {
   return *dialog.findChild<NamePR*>(widget)->findChild<QLineEdit*>(QStringLiteral("edtName_"));
@@ -81,11 +71,7 @@ class InstanceObjects : public SceneTree {
   JEditor::VisManager& marks() { return *JEditor::getVisManager(); }
   JEditor::Controller& controller() { return *JEditor::getController(); }
 
-  QStringList menuOf(const Utils::Ref<JEditor::TreeItem>& item) {
-    QMenu menu;
-    const Utils::Ref<JEditor::RefHolder> holder = item->contextMenu(&menu);
-    return entries(menu);
-  }
+  QStringList menuOf(const Utils::Ref<JEditor::TreeItem>& item) { return menuMarkingDisabledOf(*item); }
   QStringList menuOf(const J::Instance& instance) {
     return menuOf(JEditor::findObjectItemBuilder(QStringLiteral("JtBody"))->createConceptItem(instance));
   }

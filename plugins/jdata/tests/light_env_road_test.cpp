@@ -4,44 +4,23 @@
 // the lamp's box in the lamp's colour, which follows the colour as it changes, inside its lilac cage;
 // "Create Environment" on the garden makes the garden's environment, and after Save All the data shell's
 // export of the sample holds it as the garden's, no marker, and everything else as it was.
-#include <QtGui/QAction>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QMenu>
 #include <QtWidgets/QTreeWidgetItem>
 
 #include <algorithm>
-#include <fstream>
-#include <functional>
 
+#include "duck_road.h"
 #include "jejwidgets/lookups.h"
 #include "jejwidgets/vis_manager.h"
-#include "jemanager/project_content.h"
-#include "jemanager/property_bag.h"
-#include "jemanager/ref_holder.h"
-#include "jemanager/tree_item.h"
 #include "jeplugcore/camera_select.h"
-#include "jeplugcore/screen.h"
-#include "jeplugcore/tree_node.h"
 #include "jserver/camera.h"
 #include "jserver/environment.h"
 #include "jserver/light.h"
 #include "jmaths/quat4f.h"
-#include "road_scene.h"
 
 namespace JDataTest {
 namespace {
-
-const char kDuck[] = "/usr/share/assimp/models/Collada/duck.dae";
-
-int pixelsWhere(const QImage& picture, const std::function<bool(QRgb)>& test) {
-  int count = 0;
-  for (int y = 0; y < picture.height(); ++y) {
-    for (int x = 0; x < picture.width(); ++x) count += test(picture.pixel(x, y)) ? 1 : 0;
-  }
-  return count;
-}
 
 // The lamp's box in pure red, half covering what lies behind it: the dark, or the blue model of the viewpoint's
 // camera, which the same mark shows. Red about 127, no green; blue only from behind.
@@ -55,52 +34,10 @@ bool lilac(QRgb pixel) {
   return qRed(pixel) > 170 && qRed(pixel) < 235 && qGreen(pixel) > 70 && qGreen(pixel) < 135 && qBlue(pixel) > 220;
 }
 
-class LightEnvRoad : public SceneTree {
+// The duck's camera as the demo's project of the duck has it.
+class LightEnvRoad : public DuckRoad {
  protected:
-  void SetUp() override {
-    if (!std::ifstream(kDuck)) GTEST_SKIP() << "the package's duck is not installed";
-    ASSERT_NO_FATAL_FAILURE(SceneTree::SetUp());
-    if (IsSkipped()) return;
-    const JkitTesting::CommandOutcome exported = JkitTesting::runCommand(
-        "cd '" + folder_.path() + "' && '" + std::string(JMAXHOST_PROGRAM) +
-        "' --batch --prop DoBatchExport= --prop JBaseFilename=base.j --zone ZONE_Duck '" + kDuck + "' duck_max.j 2>&1");
-    ASSERT_EQ(exported.status, 0) << exported.output;
-    ASSERT_TRUE(startFixedStepRunTime());
-    openProject(writeDuckProject());
-    ASSERT_EQ(handler().itemCount(), 2);
-    const JkitTesting::CommandOutcome before = runJds(folder_.path(), "r sample.j -c 'exportXML before.jml'");
-    ASSERT_EQ(before.status, 0) << before.output;
-    screen_ = JEditor::getScreen();
-    cameras_ = JEditor::getCameraSelect();
-    ASSERT_TRUE(screen_ && cameras_);
-    screen_->setSize(200, 150);
-    for (QWidget* widget : QApplication::allWidgets()) {
-      if (widget->inherits("JEditor::ScreenView")) view_ = widget;
-    }
-    ASSERT_NE(view_, nullptr);
-  }
-
-  void TearDown() override {
-    cameras_ = Utils::Ref<JEditor::CameraSelect>();
-    SceneTree::TearDown();
-  }
-
-  // Both files, writable, and the duck's camera as the demo's project of the duck has it.
-  QString writeDuckProject() {
-    JEditor::ProjectContent content;
-    content.name = QStringLiteral("Duck and sample");
-    for (const QString& file : {path("duck_max.j"), sampleDatabase()}) {
-      Utils::Ref<JEditor::PropertyBag> bag = JEditor::PropertyBag::create();
-      bag->setString("access", "read-modify-create");
-      content.files.push_back({-1, file, bag});
-    }
-    Utils::Ref<JEditor::PropertyBag> cameras = JEditor::PropertyBag::create();
-    cameras->setString("HaveCamera", "true");
-    cameras->setString("Name", "camera1");
-    content.data.push_back({-1, QStringLiteral("vesk/core/cameraselect"), cameras});
-    EXPECT_GT(JEditor::writeProjectContent(path("both.jep"), content), 0);
-    return path("both.jep");
-  }
+  DuckProjectView projectView() const override { return {"camera1"}; }
 
   // A temporary copy of the sample's camera, turned round and moved from the viewpoint so that the lamp is before
   // it, against the empty dark behind the viewpoint.
@@ -113,35 +50,11 @@ class LightEnvRoad : public SceneTree {
     place.setOrientation(Maths::Quat4f(0.0f, 1.0f, 0.0f, 0.0f), root);
   }
 
-  static void turn(int count) {
-    for (int i = 0; i < count; ++i) QApplication::processEvents();
-  }
-
-  QImage picture() {
-    turn(6);
-    return view_->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  }
-
-  static JEditor::TreeItem& itemOf(QTreeWidgetItem* row) { return *dynamic_cast<JEditor::TreeNode*>(row)->item(); }
-
-  static void trigger(JEditor::TreeItem& item, const char* text) {
-    QMenu menu;
-    const Utils::Ref<JEditor::RefHolder> holder = item.contextMenu(&menu);
-    for (QAction* action : menu.actions()) {
-      if (action->text() == text) return action->trigger();
-    }
-    ADD_FAILURE() << "no entry " << text;
-  }
-
   void setLampColour(const Maths::Vec3<float>& colour) {
     J::Light lamp = J::Light::find("lamp");
     lamp.setColor(colour);
     tool()->onObjectChanged(lamp);
   }
-
-  JEditor::Screen* screen_ = nullptr;
-  Utils::Ref<JEditor::CameraSelect> cameras_;
-  QWidget* view_ = nullptr;
 };
 
 TEST_F(LightEnvRoad, MarksTheLampInItsColourMakesTheGardensEnvironmentAndSavesOnlyThat) {
@@ -154,21 +67,18 @@ TEST_F(LightEnvRoad, MarksTheLampInItsColourMakesTheGardensEnvironmentAndSavesOn
 
   ASSERT_NO_FATAL_FAILURE(lookAtTheLamp());
   setLampColour(Maths::Vec3<float>(1.0f, 0.0f, 0.0f));
-  const QImage plain = picture();
-  plain.save(path("plain.png"));
+  const QImage plain = picture("plain.png");
   EXPECT_EQ(pixelsWhere(plain, reddish), 0) << "no box yet, in " << path("plain.png");
   EXPECT_EQ(pixelsWhere(plain, lilac), 0);
 
   trigger(itemOf(row("J Data/hall/viewpoint")), "Mark + instances");
   ASSERT_TRUE(JEditor::getVisManager()->findVisualiser(J::Light::find("lamp"), instance("lamp")));
-  const QImage red = picture();
-  red.save(path("red.png"));
+  const QImage red = picture("red.png");
   EXPECT_GT(pixelsWhere(red, reddish), 200) << "the lamp's box in red, in " << path("red.png");
   EXPECT_GT(pixelsWhere(red, lilac), 20) << "its cage";
   EXPECT_GT(pixelsWhere(red, cameraBlue), 200) << "the camera's model behind it";
   setLampColour(Maths::Vec3<float>(0.0f, 1.0f, 0.0f));
-  const QImage green = picture();
-  green.save(path("green.png"));
+  const QImage green = picture("green.png");
   EXPECT_GT(pixelsWhere(green, greenish), 200) << "the box follows the lamp's colour, in " << path("green.png");
   EXPECT_EQ(pixelsWhere(green, reddish), 0);
   setLampColour(Maths::Vec3<float>(1.0f, 1.0f, 1.0f));
@@ -186,10 +96,8 @@ TEST_F(LightEnvRoad, MarksTheLampInItsColourMakesTheGardensEnvironmentAndSavesOn
 
   ASSERT_TRUE(files().saveAll());
   EXPECT_GT(pixelsWhere(picture(), lilac), 20) << "the mark is back after the save";
-  const JkitTesting::CommandOutcome after = runJds(folder_.path(), "r sample.j -c 'exportXML after.jml'");
-  ASSERT_EQ(after.status, 0) << after.output;
-  QStringList saved = elementsOf(bytesOf(path("after.jml")));
-  QStringList before = elementsOf(bytesOf(path("before.jml")));
+  QStringList saved = savedElements();
+  QStringList before = elementsBefore();
   const auto startsWith = [](const char* start) {
     return [start](const QString& element) { return element.startsWith(QString::fromUtf8(start)); };
   };

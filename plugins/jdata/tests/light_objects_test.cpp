@@ -19,11 +19,9 @@
 #include "jejwidgets/name_pr.h"
 #include "jejwidgets/vis_manager.h"
 #include "jemanager/manager.h"
-#include "jemanager/plugin_manager.h"
 #include "jemanager/prefs_page.h"
 #include "jemanager/property_bag.h"
 #include "jemanager/ref_holder.h"
-#include "jemanager/service_keys.h"
 #include "jemanager/tree_item.h"
 #include "jewidgets/rgba_picker.h"
 #include "jewidgets/vis_helpers.h"
@@ -34,20 +32,14 @@
 #include "light/light_data.h"
 #include "light/light_vis.h"
 #include "light/light_visualiser.h"
+#include "menu_entries.h"
+#include "prefs_pages.h"
 #include "scene_tree_support.h"
 
 namespace JDataTest {
 namespace {
 
 using Vec3 = Maths::Vec3<float>;
-
-// The transient groups right below a group: the marks' own.
-int transientBelow(const J::Group& group) {
-  const J::List below = group.children(0);
-  int count = 0;
-  for (unsigned int index = 0; index < below.size(); ++index) count += below.at(index).isPersistent() ? 0 : 1;
-  return count;
-}
 
 class LightObjects : public SceneTree {
  protected:
@@ -59,9 +51,7 @@ class LightObjects : public SceneTree {
     builder_ = JEditor::findObjectItemBuilder(QStringLiteral("JtLight"));
     ASSERT_NE(builder_, nullptr);
     // The plug-in's own page, whose cages the plug-in's markers show, not the copy linked into the tests.
-    const Utils::Ref<JEditor::PluginManager> plugins = JEditor::Manager::instance()->pluginManager();
-    prefs_ = dynamic_cast<JEditor::LightVis*>(plugins->findBuilder(
-        QString::fromUtf8(JEditor::TypeKey::kAppPrefsPage), QStringLiteral("Core/Visualisation/Light")));
+    prefs_ = appPrefsPage<JEditor::LightVis>("Core/Visualisation/Light");
     ASSERT_NE(prefs_, nullptr);
     prefs_->read(Utils::Ref<JEditor::PropertyBag>());
     lamp_ = J::Light::find("lamp");
@@ -95,9 +85,7 @@ TEST_F(LightObjects, TheRowOffersTheStandardEntriesAndShowsNoChildren) {
   const Utils::Ref<JEditor::TreeItem> item = builder_->createConceptItem(lamp_);
   QMenu menu;
   const Utils::Ref<JEditor::RefHolder> holder = item->contextMenu(&menu);
-  QStringList texts;
-  for (QAction* action : menu.actions()) texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
-  EXPECT_EQ(texts, (QStringList{"Properties", "-", "Delete", "Duplicate", "Relocate"}));
+  EXPECT_EQ(entries(menu), (QStringList{"Properties", "-", "Delete", "Duplicate", "Relocate"}));
   EXPECT_EQ(builder_->children(lamp_).count(), 0u);
   EXPECT_EQ(row("J Data/hall/viewpoint/lamp/lamp")->text(1), "Light") << "below the instance that shows it";
 }
@@ -405,7 +393,7 @@ TEST_F(LightObjects, ALightDeletedWhileMarkedTakesItsMarkersFirst) {
   EXPECT_FALSE(box.valid()) << "the box mesh destroyed with its marker";
   EXPECT_FALSE(shader.valid()) << "and its shader";
   EXPECT_FALSE(markerGroup.valid());
-  EXPECT_EQ(transientBelow(group("viewpoint")), 0);
+  EXPECT_EQ(transientChildren(group("viewpoint")), 0);
   tool()->onObjectChanged(lamp_);
   EXPECT_TRUE(log_->errors->lines.empty()) << log_->errors->lines.front();
 }

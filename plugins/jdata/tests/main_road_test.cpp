@@ -19,7 +19,6 @@
 #include "jejwidgets/lookups.h"
 #include "jejwidgets/vis_manager.h"
 #include "jemanager/history_manager.h"
-#include "jemanager/plugin_manager.h"
 #include "jemanager/prefs_page.h"
 #include "jkit_testing/program_location.h"
 #include "jmaths/matrix3f.h"
@@ -30,6 +29,7 @@
 #include "jeplugcore/screen.h"
 #include "jserver/application.h"
 #include "jserver/camera.h"
+#include "prefs_pages.h"
 #include "scene_tree_support.h"
 #include "test_visualisee.h"
 
@@ -285,10 +285,10 @@ TEST_F(MainRoad, TheRightButtonAndTheWheelMoveTheCameraAClickOpensTheMenuAndMove
   ASSERT_NE(controller_->openMenu(), nullptr);
   QStringList texts;
   for (QAction* action : controller_->openMenu()->actions()) texts.append(action->text());
-  EXPECT_EQ(texts,
-            QStringList({"Properties", "Mark", "Set Active", "Create Instance", "Create Camera",
-                         "Create ClusterInstance", "Create instance of FxSourceCuboid", "Create instance of Light",
-                         "Create Group", "Create instance of Region", "Create instance of Sound"}));
+  EXPECT_EQ(texts, QStringList({"Properties", "Mark", "Set Active", "Create Instance", "Create Camera",
+                                "Create ClusterInstance", "Create instance of FxSourceCuboid",
+                                "Create instance of Light", "Create Microphone", "Create Group",
+                                "Create instance of Region", "Create instance of Sound"}));
   EXPECT_EQ(history->undoCount(), steps - 2) << "a click is no step";
   controller_->openMenu()->actions().at(2)->trigger();
   EXPECT_EQ(controller_->activeObject(), instance("crate"));
@@ -298,8 +298,7 @@ TEST_F(MainRoad, TheRightButtonAndTheWheelMoveTheCameraAClickOpensTheMenuAndMove
   // Move snap on: the plinth lands on the grid across the view and keeps its depth.
   Utils::Ref<JEditor::PropertyBag> snap = JEditor::PropertyBag::create();
   snap->setString("MoveSnap", "1");
-  auto* page = dynamic_cast<JEditor::PrefsPageBuilder*>(JEditor::Manager::instance()->pluginManager()->findBuilder(
-      QStringLiteral("vesk/core/appPrefsPage"), QStringLiteral("Core/Grid and Snap")));
+  auto* page = appPrefsPage<JEditor::PrefsPageBuilder>("Core/Grid and Snap");
   ASSERT_NE(page, nullptr);
   page->read(snap);
   const JEditor::Placement plinthAt = JEditor::Placement::of(group("plinth"));

@@ -5,17 +5,17 @@
 // pages over the same form keeping their colours apart.
 #include <QtWidgets/QComboBox>
 
+#include <algorithm>
 #include <functional>
 
+#include "edit/geom_instances.h"
 #include "imesh/imesh_visualiser.h"
 #include "jejwidgets/j_object_item_builder.h"
 #include "jejwidgets/lookups.h"
 #include "jejwidgets/vis_manager.h"
 #include "jemanager/manager.h"
-#include "jemanager/plugin_manager.h"
 #include "jemanager/prefs_page.h"
 #include "jemanager/property_bag.h"
-#include "jemanager/service_keys.h"
 #include "jewidgets/rgba_picker.h"
 #include "jewidgets/vis_helpers.h"
 #include "jserver/cluster.h"
@@ -25,6 +25,7 @@
 #include "jserver/list.h"
 #include "jserver/mesh.h"
 #include "mesh/mesh_visualiser.h"
+#include "prefs_pages.h"
 #include "scene_tree_support.h"
 
 namespace JDataTest {
@@ -97,8 +98,7 @@ class MeshObjects : public SceneTree {
 
   JEditor::VisManager& marks() { return *JEditor::getVisManager(); }
   static JEditor::PrefsPageBuilder* page(const char* key) {
-    return dynamic_cast<JEditor::PrefsPageBuilder*>(JEditor::Manager::instance()->pluginManager()->findBuilder(
-        QString::fromUtf8(JEditor::TypeKey::kAppPrefsPage), QString::fromUtf8(key)));
+    return appPrefsPage<JEditor::PrefsPageBuilder>(key);
   }
   J::Shader shader(const char* name) { return J::Shader::create(name, J::TextureEffect(), database_); }
   static J::Shader temporaryShader() { return J::Shader::create(nullptr, J::TextureEffect(), J::Database::transient()); }
@@ -181,6 +181,9 @@ TEST_F(MeshObjects, ADisabledInstanceIsMarkedByARegisteredCopyInItsPlaceThatNeve
     EXPECT_TRUE(copy.visible() && copy.intersectable() && !copy.disabled());
     EXPECT_EQ(copy.group().parent(), group("plinth")) << "in the instance's place";
     EXPECT_EQ(marks().visualiser(copy).get(), found.get()) << "picks on the copy reach the visualiser";
+    const std::vector<J::Instance> placed = JEditor::everyPlacedInstance();
+    EXPECT_EQ(std::count(placed.begin(), placed.end(), copy), 0) << "shown, not one of the geometry's instances";
+    EXPECT_EQ(std::count(placed.begin(), placed.end(), shown), 1);
 
     const Utils::Ref<JEditor::PropertyBag> bag = JEditor::PropertyBag::create();
     bag->setColour(family.inactiveKey, Maths::Color4b(0xFF102030u));

@@ -8,16 +8,15 @@
 // changed colour (magenta) recolours it, and a second Save All stores no marker.
 #include <QtGui/QAction>
 #include <QtTest/QTest>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QTreeWidgetItem>
 #include <algorithm>
-#include <fstream>
 
 #include "control/controller_impl.h"
+#include "duck_road.h"
 #include "jejwidgets/class_combo.h"
 #include "jejwidgets/controller.h"
 #include "jejwidgets/lookups.h"
@@ -25,25 +24,14 @@
 #include "jejwidgets/vis_manager.h"
 #include "jemanager/history_manager.h"
 #include "jemanager/manager.h"
-#include "jemanager/plugin_manager.h"
 #include "jemanager/prefs_page.h"
-#include "jemanager/project_content.h"
 #include "jemanager/property_bag.h"
-#include "jemanager/ref_holder.h"
-#include "jemanager/service_keys.h"
-#include "jemanager/tree_item.h"
-#include "jeplugcore/camera_select.h"
-#include "jeplugcore/screen.h"
-#include "jeplugcore/tree_node.h"
 #include "jewidgets/vis_helpers.h"
-#include "jserver/camera.h"
 #include "jserver/mesh.h"
-#include "road_scene.h"
+#include "prefs_pages.h"
 
 namespace JDataTest {
 namespace {
-
-const char kDuck[] = "/usr/share/assimp/models/Collada/duck.dae";
 
 // The floor's grey, drawn unlit.
 bool floorPixel(QRgb pixel) {
@@ -54,14 +42,6 @@ bool cyanPixel(QRgb pixel) {
   return qRed(pixel) < 50 && qGreen(pixel) > 70 && qBlue(pixel) > 70 && std::abs(qGreen(pixel) - qBlue(pixel)) < 20;
 }
 bool magentaPixel(QRgb pixel) { return qRed(pixel) > 180 && qBlue(pixel) > 180 && qGreen(pixel) < 90; }
-
-int count(const QImage& picture, bool (*kind)(QRgb)) {
-  int found = 0;
-  for (int y = 0; y < picture.height(); ++y) {
-    for (int x = 0; x < picture.width(); ++x) found += kind(picture.pixel(x, y)) ? 1 : 0;
-  }
-  return found;
-}
 
 // The lowest pixel of the kind in the middle column; (-1, -1) when there is none.
 QPoint lowestInMiddle(const QImage& picture, bool (*kind)(QRgb)) {
@@ -83,38 +63,8 @@ void choose(QComboBox& combo, const QString& text) {
   emit combo.textActivated(text);
 }
 
-class MeshRoad : public SceneTree {
+class MeshRoad : public DuckRoad {
  protected:
-  void SetUp() override {
-    if (!std::ifstream(kDuck)) GTEST_SKIP() << "the package's duck is not installed";
-    ASSERT_NO_FATAL_FAILURE(SceneTree::SetUp());
-    if (IsSkipped()) return;
-    const JkitTesting::CommandOutcome exported = JkitTesting::runCommand(
-        "cd '" + folder_.path() + "' && '" + std::string(JMAXHOST_PROGRAM) +
-        "' --batch --prop DoBatchExport= --prop JBaseFilename=base.j --zone ZONE_Duck '" + kDuck + "' duck_max.j 2>&1");
-    ASSERT_EQ(exported.status, 0) << exported.output;
-    ASSERT_TRUE(startFixedStepRunTime());
-    openProject(writeProject("both.jep", {path("duck_max.j"), sampleDatabase()}));
-    ASSERT_EQ(handler().itemCount(), 2);
-    const JkitTesting::CommandOutcome before = runJds(folder_.path(), "r sample.j -c 'exportXML before.jml'");
-    ASSERT_EQ(before.status, 0) << before.output;
-    screen_ = JEditor::getScreen();
-    cameras_ = JEditor::getCameraSelect();
-    ASSERT_TRUE(screen_ && cameras_);
-    screen_->setSize(200, 150);
-    cameras_->setCamera(J::Camera::find("camera"), false, false);
-    turn(12);
-    for (QWidget* widget : QApplication::allWidgets()) {
-      if (widget->inherits("JEditor::ScreenView")) view_ = widget;
-    }
-    ASSERT_NE(view_, nullptr);
-  }
-
-  void TearDown() override {
-    cameras_ = Utils::Ref<JEditor::CameraSelect>();
-    SceneTree::TearDown();
-  }
-
   // A grey slab below the crate, under the hall's root, made only to be picked.
   void layFloor() {
     floorGroup_ = J::Group::create(nullptr, zone("hall").root(), J::Database::transient());
@@ -133,36 +83,6 @@ class MeshRoad : public SceneTree {
     slab_.destroy();
   }
 
-  static void turn(int count) {
-    for (int i = 0; i < count; ++i) QApplication::processEvents();
-  }
-
-  QImage picture() {
-    turn(6);
-    return view_->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  }
-
-  static JEditor::TreeItem& itemOf(QTreeWidgetItem* row) { return *dynamic_cast<JEditor::TreeNode*>(row)->item(); }
-
-  static void trigger(JEditor::TreeItem& item, const char* text) {
-    QMenu menu;
-    const Utils::Ref<JEditor::RefHolder> holder = item.contextMenu(&menu);
-    for (QAction* action : menu.actions()) {
-      if (action->text() == text) return action->trigger();
-    }
-    ADD_FAILURE() << "no entry " << text;
-  }
-
-  QStringList savedElements() {
-    const JkitTesting::CommandOutcome after = runJds(folder_.path(), "r sample.j -c 'exportXML after.jml'");
-    EXPECT_EQ(after.status, 0) << after.output;
-    EXPECT_EQ(after.output.find("refers to"), std::string::npos) << after.output;
-    return elementsOf(bytesOf(path("after.jml")));
-  }
-
-  JEditor::Screen* screen_ = nullptr;
-  Utils::Ref<JEditor::CameraSelect> cameras_;
-  QWidget* view_ = nullptr;
   J::Group floorGroup_;
   J::Instance floor_;
   J::Mesh slab_;
@@ -181,8 +101,7 @@ TEST_F(MeshRoad, MeshesReadMeshACrateIsPlacedOnTheFloorAndADisabledCrateShowsIts
   EXPECT_EQ(childTexts(row("J Data/Reusable assets/Meshes/CRATE")), QStringList{"CRATE"});
 
   layFloor();
-  const QImage bare = picture();
-  bare.save(path("floor.png"));
+  const QImage bare = picture("floor.png");
   const QPoint onFloor = lowestInMiddle(bare, floorPixel);
   ASSERT_GE(onFloor.y(), 0) << "the floor in " << path("floor.png");
   prompter_->answerForm([](QDialog& form) {
@@ -240,37 +159,34 @@ TEST_F(MeshRoad, MeshesReadMeshACrateIsPlacedOnTheFloorAndADisabledCrateShowsIts
     ASSERT_NE(found, saved.end()) << made;
     saved.erase(found);
   }
-  EXPECT_EQ(saved, elementsOf(bytesOf(path("before.jml")))) << "nothing else new";
+  EXPECT_EQ(saved, elementsBefore()) << "nothing else new";
 
-  const int cyanBefore = count(picture(), cyanPixel);
+  const int cyanBefore = pixelsWhere(picture(), cyanPixel);
   tool()->setDisabled(instance("crate"), true);
   trigger(itemOf(row("J Data/hall/plinth")), "Mark + instances");
   ASSERT_TRUE(JEditor::getVisManager()->findVisualiser(instance("crate").geom(), instance("crate")));
-  const QImage marked = picture();
-  marked.save(path("copy.png"));
-  EXPECT_GT(count(marked, cyanPixel), cyanBefore + 200) << "the copy where the crate stood, in " << path("copy.png");
+  const QImage marked = picture("copy.png");
+  EXPECT_GT(pixelsWhere(marked, cyanPixel), cyanBefore + 200)
+      << "the copy where the crate stood, in " << path("copy.png");
 
-  auto* page = dynamic_cast<JEditor::PrefsPageBuilder*>(JEditor::Manager::instance()->pluginManager()->findBuilder(
-      QString::fromUtf8(JEditor::TypeKey::kAppPrefsPage), QStringLiteral("Core/Visualisation/Mesh")));
+  auto* page = appPrefsPage<JEditor::PrefsPageBuilder>("Core/Visualisation/Mesh");
   ASSERT_NE(page, nullptr);
   const Utils::Ref<JEditor::PropertyBag> magenta = JEditor::PropertyBag::create();
   magenta->setColour("MVCInactive", Maths::Color4b(0xFFFF00FFu));
   page->read(magenta);
-  const QImage recoloured = picture();
-  recoloured.save(path("recoloured.png"));
-  EXPECT_GT(count(recoloured, magentaPixel), 200) << "in " << path("recoloured.png");
-  EXPECT_LE(count(recoloured, cyanPixel), cyanBefore);
+  const QImage recoloured = picture("recoloured.png");
+  EXPECT_GT(pixelsWhere(recoloured, magentaPixel), 200) << "in " << path("recoloured.png");
+  EXPECT_LE(pixelsWhere(recoloured, cyanPixel), cyanBefore);
 
   tool()->markChanged(group("plinth"));
   ASSERT_TRUE(files().saveAll());
   const QStringList again = savedElements();
-  EXPECT_EQ(again.filter(QStringLiteral("<Group ")).size(), savedElements().filter(QStringLiteral("<Group ")).size());
   const QString everything = again.join(QString());
   EXPECT_EQ(everything.count(QStringLiteral("<Group ")), bytesOf(path("before.jml")).count("<Group ") + 1)
       << "the stand and no group of the marker";
   EXPECT_EQ(everything.count(QStringLiteral("<Instance ")), bytesOf(path("before.jml")).count("<Instance ") + 1)
       << "the stand's crate and no copy";
-  EXPECT_GT(count(picture(), magentaPixel), 200) << "the copy back after the save";
+  EXPECT_GT(pixelsWhere(picture(), magentaPixel), 200) << "the copy back after the save";
 }
 
 }  // namespace

@@ -6,10 +6,9 @@
 #include "create/obj_create_pref.h"
 #include "jejwidgets/lookups.h"
 #include "jemanager/manager.h"
-#include "jemanager/plugin_manager.h"
 #include "jemanager/prefs_page.h"
 #include "jemanager/property_bag.h"
-#include "jemanager/service_keys.h"
+#include "prefs_pages.h"
 #include "scene_tree_support.h"
 
 namespace JDataTest {
@@ -100,8 +99,7 @@ TEST_F(NamesAndPlaces, NewObjectsOfAZoneGoUnderItsRootAtTheDistanceOfTheCreation
   EXPECT_FALSE(tool()->creationRoot(J::Zone()).valid());
   EXPECT_EQ(tool()->defaultCreateDistance(), 10.0f);
 
-  auto* prefs = dynamic_cast<JEditor::PrefsPageBuilder*>(JEditor::Manager::instance()->pluginManager()->findBuilder(
-      QString::fromUtf8(JEditor::TypeKey::kAppPrefsPage), QStringLiteral("Core/Object Creation")));
+  auto* prefs = appPrefsPage<JEditor::PrefsPageBuilder>("Core/Object Creation");
   ASSERT_NE(prefs, nullptr);
   const Utils::Ref<JEditor::PrefsPage> page = prefs->createPage();
   std::unique_ptr<QWidget> widget(page->widget());

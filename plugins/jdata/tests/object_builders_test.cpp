@@ -13,6 +13,7 @@
 #include "jejwidgets/lookups.h"
 #include "jemanager/tree_item.h"
 #include "jserver/animation.h"
+#include "jserver/audio_effect.h"
 #include "jserver/bitmap.h"
 #include "jserver/camera.h"
 #include "jserver/clip.h"
@@ -29,6 +30,7 @@
 #include "jserver/portal.h"
 #include "jserver/region.h"
 #include "jserver/shader.h"
+#include "jserver/simple_sound.h"
 #include "jserver/sound.h"
 #include "jserver/sound_instance.h"
 #include "jserver/texture.h"
@@ -168,6 +170,13 @@ const BuilderRow kRows[] = {
      "Animation", "AnimationPropDlg",
      [] { return J::Object(J::Animation::create("row animation", J::Database::find(J::Group::find("plinth")))); },
      false},
+    {"JtSimpleSound", "SimpleSound", "SimpleSounds", true, &J::SimpleSound::classType, {"Properties", "CreateObject"},
+     "SimpleSound", "SimpleSoundPropDlg", [] { return J::Object(J::SimpleSound::create("row simple sound")); }},
+    {"JtMicrophone", "Microphone", "Microphones", false, &J::Microphone::classType,
+     {"Properties", "CreateObject", "CreateAtPickPoint"}, "Microphone", "MicrophonePropDlg",
+     [] { return J::Object(J::Microphone::create("row microphone", J::Group::find("plinth"))); }},
+    {"JtAudioEffect", "AudioEffect", "AudioEffects", true, &J::AudioEffect::classType, {"Properties", "CreateObject"},
+     "AudioEffect", "AudioEffectPropDlg", [] { return J::Object(J::AudioEffect::create("row audio effect")); }},
     {"JtFxClassSequence", "FxClassSequence", "FxClassSequences", true, &J::FxClassSequence::classType,
      {"Properties", "CreateObject"}, "FxClassSequence", "FXCSeqPropDlg",
      [] { return J::Object(J::FxClassSequence::create("row sequence", sample())); }},

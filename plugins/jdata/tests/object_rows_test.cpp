@@ -7,7 +7,7 @@
 #include "jemanager/manager.h"
 #include "jemanager/plugin_manager.h"
 #include "jemanager/tree_item.h"
-#include "jeplugcore/tree_node.h"
+#include "menu_entries.h"
 #include "scene_tree_support.h"
 
 namespace JDataTest {
@@ -39,16 +39,6 @@ class EntryBuilder : public JEditor::JMenuItemBuilder {
   QString name_;
   int& alive_;
 };
-
-QStringList entries(QMenu& menu) {
-  QStringList texts;
-  for (QAction* action : menu.actions()) texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
-  return texts;
-}
-
-JEditor::TreeItem& itemOf(QTreeWidgetItem* row) {
-  return *dynamic_cast<JEditor::TreeNode*>(row)->item();
-}
 
 using ObjectRows = SceneTree;
 

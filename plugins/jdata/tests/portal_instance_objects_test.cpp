@@ -2,16 +2,15 @@
 // the portal entry that follows the instance's active flag, the pair switch of "hall door" and its neighbour
 // as one undo step (alone for a portal instance without neighbour), and the snapshot's load-through and
 // active flags, which undo never uses to make or delete a portal instance.
-#include <QtWidgets/QMenu>
 
 #include "jejwidgets/instance_builder_base.h"
 #include "jejwidgets/jdata.h"
 #include "jejwidgets/lookups.h"
 #include "jemanager/history_manager.h"
 #include "jemanager/manager.h"
-#include "jemanager/ref_holder.h"
 #include "jserver/kinds.h"
 #include "jserver/portal.h"
+#include "menu_entries.h"
 #include "portal_instance/portal_instance_builder.h"
 #include "portal_instance/portal_instance_data.h"
 #include "portal_instance/portal_instance_item.h"
@@ -21,18 +20,6 @@
 
 namespace JDataTest {
 namespace {
-
-QStringList entries(const QMenu& menu) {
-  QStringList texts;
-  for (QAction* action : menu.actions()) texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
-  return texts;
-}
-
-QStringList menuOf(JEditor::TreeItem& item) {
-  QMenu menu;
-  const Utils::Ref<JEditor::RefHolder> holder = item.contextMenu(&menu);
-  return entries(menu);
-}
 
 J::PortalInstance portal(const char* name) { return J::PortalInstance::find(name); }
 

@@ -3,7 +3,6 @@
 // vertices and six triangles on both sides with one normal rod from the centre, the rod's length and
 // thickness per step, the active mark's colours, one rebuild for each colour, size or scale change, a portal
 // without vertices that draws nothing, and the marker mesh destroyed with the mark. Then the preferences page.
-#include <QtGui/QAction>
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -19,19 +18,19 @@
 #include "jejwidgets/lookups.h"
 #include "jejwidgets/vis_manager.h"
 #include "jemanager/manager.h"
-#include "jemanager/plugin_manager.h"
 #include "jemanager/prefs_page.h"
 #include "jemanager/property_bag.h"
 #include "jemanager/ref_holder.h"
-#include "jemanager/service_keys.h"
 #include "jemanager/tree_item.h"
 #include "jewidgets/rgba_picker.h"
 #include "jewidgets/vis_helpers.h"
 #include "jserver/mesh.h"
 #include "jserver/portal.h"
+#include "menu_entries.h"
 #include "portal/portal_data.h"
 #include "portal/portal_vis.h"
 #include "portal/portal_visualiser.h"
+#include "prefs_pages.h"
 #include "scene_tree_support.h"
 #include "vis/scene_scale_pref.h"
 
@@ -39,12 +38,6 @@ namespace JDataTest {
 namespace {
 
 using Vec3 = Maths::Vec3<float>;
-
-QStringList entries(QMenu& menu) {
-  QStringList texts;
-  for (QAction* action : menu.actions()) texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
-  return texts;
-}
 
 J::Shader shaderOf(unsigned int colour) { return JEditor::VisHelpers::uniformShader(Maths::Color4b(colour)); }
 
@@ -91,13 +84,10 @@ class PortalObjects : public SceneTree {
     builder_ = JEditor::findObjectItemBuilder(QStringLiteral("JtPortal"));
     ASSERT_NE(builder_, nullptr);
     // The plug-in's own page and scale, which its visualisers follow.
-    const Utils::Ref<JEditor::PluginManager> plugins = JEditor::Manager::instance()->pluginManager();
-    prefs_ = dynamic_cast<JEditor::PortalVis*>(plugins->findBuilder(
-        QString::fromUtf8(JEditor::TypeKey::kAppPrefsPage), QStringLiteral("Core/Visualisation/Portal")));
+    prefs_ = appPrefsPage<JEditor::PortalVis>("Core/Visualisation/Portal");
     ASSERT_NE(prefs_, nullptr);
     prefs_->read(Utils::Ref<JEditor::PropertyBag>());
-    scale_ = dynamic_cast<JEditor::SceneScalePref*>(
-        plugins->findBuilder(QStringLiteral("vesk/core/projPrefsPage"), QStringLiteral("Core/Scene Scale")));
+    scale_ = projectPrefsPage<JEditor::SceneScalePref>("Core/Scene Scale");
     ASSERT_NE(scale_, nullptr);
     triangle_ = J::Portal::create("triangle", database_);
     const Vec3 corners[3] = {{0, 0, 0}, {3, 0, 0}, {0, 3, 0}};

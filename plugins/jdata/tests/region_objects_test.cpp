@@ -31,6 +31,8 @@
 #include "jewidgets/maths_helpers.h"
 #include "jewidgets/rgba_picker.h"
 #include "jserver/database.h"
+#include "menu_entries.h"
+#include "prefs_pages.h"
 #include "region/region_data.h"
 #include "region/region_handles.h"
 #include "region_support.h"
@@ -42,12 +44,6 @@ namespace {
 using JEditor::RegionHandles;
 
 const Maths::Box3f kUnitBox(-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f);
-
-QStringList entries(const QMenu& menu) {
-  QStringList texts;
-  for (QAction* action : menu.actions()) texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
-  return texts;
-}
 
 QComboBox& geomEntries(QDialog& dialog) {
   return *dialog.findChild<ClassCombo*>(QStringLiteral("comboGeom_"))->findChild<QComboBox*>(
@@ -309,8 +305,7 @@ TEST_F(RegionObjects, TheHandlesTakeTheirSizeFromTheStepAndStandOnTheFaces) {
 TEST_F(RegionObjects, AChangeOfTheSceneScaleRebuildsTheHandlesAtTheNewSize) {
   activate();
   const Utils::Ref<JEditor::PluginManager> plugins = JEditor::Manager::instance()->pluginManager();
-  auto* scale = dynamic_cast<JEditor::SceneScalePref*>(
-      plugins->findBuilder(QStringLiteral("vesk/core/projPrefsPage"), QStringLiteral("Core/Scene Scale")));
+  auto* scale = projectPrefsPage<JEditor::SceneScalePref>("Core/Scene Scale");
   ASSERT_NE(scale, nullptr);
   const J::Mesh before = visualiser()->parts().unselHandleMesh;
   scale->setScale(4.0f);

@@ -1,16 +1,14 @@
 #include "road_scene.h"
 
 #include <QtCore/QRegularExpression>
-#include <QtGui/QAction>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QMenu>
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
 
 #include "jejwidgets/lookups.h"
-#include "jemanager/ref_holder.h"
 #include "jserver/camera.h"
+#include "menu_entries.h"
 
 namespace JDataTest {
 
@@ -39,6 +37,14 @@ int differingPixels(const QImage& a, const QImage& b) {
   return count;
 }
 
+int pixelsWhere(const QImage& picture, const std::function<bool(QRgb)>& test) {
+  int count = 0;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) count += test(picture.pixel(x, y)) ? 1 : 0;
+  }
+  return count;
+}
+
 void RoadScene::SetUp() {
   ASSERT_NO_FATAL_FAILURE(SceneTree::SetUp());
   if (IsSkipped()) return;
@@ -49,8 +55,8 @@ void RoadScene::SetUp() {
   screen_ = JEditor::getScreen();
   cameras_ = JEditor::getCameraSelect();
   ASSERT_TRUE(screen_ && cameras_);
-  screen_->setSize(200, 150);
-  cameras_->setCamera(J::Camera::find("camera"), false, false);
+  screen_->setSize(screenSize().width(), screenSize().height());
+  chooseRoadCamera();
   turn(12);
   for (QWidget* widget : QApplication::allWidgets()) {
     if (widget->inherits("JEditor::ScreenView")) view_ = widget;
@@ -63,6 +69,8 @@ void RoadScene::TearDown() {
   SceneTree::TearDown();
 }
 
+void RoadScene::chooseRoadCamera() { cameras_->setCamera(J::Camera::find("camera"), false, false); }
+
 void RoadScene::turn(int count) {
   for (int i = 0; i < count; ++i) QApplication::processEvents();
 }
@@ -72,13 +80,14 @@ QImage RoadScene::picture() {
   return view_->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+QImage RoadScene::picture(const char* savedAs) {
+  const QImage taken = picture();
+  taken.save(path(savedAs));
+  return taken;
+}
+
 void RoadScene::trigger(JEditor::TreeItem& item, const char* text) {
-  QMenu menu;
-  const Utils::Ref<JEditor::RefHolder> holder = item.contextMenu(&menu);
-  for (QAction* action : menu.actions()) {
-    if (action->text() == text) return action->trigger();
-  }
-  ADD_FAILURE() << "no entry " << text;
+  JDataTest::trigger(item, QString::fromUtf8(text));
 }
 
 }  // namespace JDataTest

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <QtCore/QByteArray>
+#include <QtCore/QSize>
 #include <QtCore/QStringList>
 #include <QtGui/QImage>
+
+#include <functional>
 
 #include "jemanager/tree_item.h"
 #include "jeplugcore/camera_select.h"
@@ -20,6 +23,8 @@ namespace JDataTest {
 // that made it, in order.
 QStringList elementsOf(const QByteArray& document);
 int differingPixels(const QImage& a, const QImage& b);
+// How many of the picture's pixels pass the test.
+int pixelsWhere(const QImage& picture, const std::function<bool(QRgb)>& test);
 
 class RoadScene : public SceneTree {
  protected:
@@ -27,9 +32,15 @@ class RoadScene : public SceneTree {
   void TearDown() override;
   // The sample as the road opens it; a road that needs more in the file opens it so here.
   virtual J::Database openRoadSample() { return openSample(); }
+  // The screen's size, and the camera it shows once the sample is open: the sample's "camera" unless a road
+  // says otherwise.
+  virtual QSize screenSize() const { return QSize(200, 150); }
+  virtual void chooseRoadCamera();
 
   static void turn(int count);
   QImage picture();
+  // The picture, also saved under that name in the test's folder.
+  QImage picture(const char* savedAs);
   // Triggers the entry of the item's context menu.
   static void trigger(JEditor::TreeItem& item, const char* text);
 

@@ -6,12 +6,17 @@
 #include "jejwidgets/j_file_item.h"
 #include "jemanager/main_window.h"
 #include "jemanager/manager.h"
+#include "jemanager/tree_item.h"
 #include "jemanager/user_interface_manager.h"
+#include "jeplugcore/tree_node.h"
 
 #include "jkit_testing/program_location.h"
 #include "jserver/application.h"
+#include "jserver/list.h"
 
 namespace JDataTest {
+
+JEditor::TreeItem& itemOf(QTreeWidgetItem* row) { return *dynamic_cast<JEditor::TreeNode*>(row)->item(); }
 
 QString SceneTree::pluginsPath() const {
   return QStringList{JEPLUGCORE_FOLDER, JEPLUGJDATA_FOLDER, JEPLUGJDATA_TEST_PLUGIN_FOLDER}.join(';');
@@ -47,6 +52,13 @@ QStringList SceneTree::childTexts(QTreeWidgetItem* row) {
   QStringList texts;
   for (int index = 0; row && index < row->childCount(); ++index) texts.append(row->child(index)->text(0));
   return texts;
+}
+
+int SceneTree::transientChildren(const J::Group& group) {
+  const J::List below = group.children(0);
+  int count = 0;
+  for (unsigned int index = 0; index < below.size(); ++index) count += below.at(index).isPersistent() ? 0 : 1;
+  return count;
 }
 
 bool SceneTree::startFixedStepRunTime() {

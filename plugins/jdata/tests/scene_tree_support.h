@@ -11,7 +11,14 @@
 #include "jserver/instance.h"
 #include "jserver/zone.h"
 
+namespace JEditor {
+class TreeItem;
+}
+
 namespace JDataTest {
+
+// The tree item the row shows.
+JEditor::TreeItem& itemOf(QTreeWidgetItem* row);
 
 class SceneTree : public Editor {
  protected:
@@ -32,6 +39,8 @@ class SceneTree : public Editor {
   static J::Group group(const char* name) { return J::Group::find(name); }
   static J::Instance instance(const char* name) { return J::Instance::find(name); }
   static J::Zone zone(const char* name) { return J::Zone::find(name); }
+  // The transient groups right below the group: the marks' own.
+  static int transientChildren(const J::Group& group);
   static QString nameOf(const J::Object& object) { return QString::fromUtf8(static_cast<const char*>(object.name())); }
 };
 

@@ -60,10 +60,10 @@ TEST_F(SceneTreeRows, TheSampleShowsItsZonesTheirGroupsAndInstancesAndTheAssets)
   EXPECT_EQ(childTexts(row("J Data/hall/doorway")), QStringList{"hall door"});
   EXPECT_EQ(childTexts(row("J Data/hall/plinth")), QStringList{"crate"});
   EXPECT_EQ(childTexts(row("J Data/Reusable assets")),
-            (QStringList{"AnimationBundles", "Animations", "Bitmaps", "Clips", "Clusters", "Environments", "Fonts",
-                         "FrameTextures", "FxClassParticles", "FxClassSequences", "FxSourceCuboids",
-                         "IntersectionMeshes", "Lights", "LodHolders", "Meshes", "Portals", "Regions", "Shaders",
-                         "Skins", "Sounds", "Textures", "Transitions"}));
+            (QStringList{"AnimationBundles", "Animations", "AudioEffects", "Bitmaps", "Clips", "Clusters",
+                         "Environments", "Fonts", "FrameTextures", "FxClassParticles", "FxClassSequences",
+                         "FxSourceCuboids", "IntersectionMeshes", "Lights", "LodHolders", "Meshes", "Portals",
+                         "Regions", "Shaders", "SimpleSounds", "Skins", "Sounds", "Textures", "Transitions"}));
   EXPECT_EQ(childTexts(row("J Data/Reusable assets/Meshes")), QStringList{"CRATE"});
 
   struct Case {

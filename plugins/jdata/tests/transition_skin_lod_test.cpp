@@ -3,7 +3,6 @@
 // shaders once each in the order of first use; a holder's stored levels), which instance classes each is
 // offered to, their rows and menus, snapshots that make, find and destroy nothing, and the holder's range and
 // transition time written only beyond the tolerance; their rows in the tree with their children below.
-#include <QtGui/QAction>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QTreeWidgetItem>
 
@@ -20,6 +19,7 @@
 #include "jserver/kinds.h"
 #include "jserver/mesh.h"
 #include "lod_holder/lod_holder_data.h"
+#include "menu_entries.h"
 #include "scene_tree_support.h"
 
 namespace JDataTest {
@@ -31,12 +31,6 @@ QStringList namesOf(const Utils::Vector<J::Concept>& concepts) {
     names.append(QString::fromUtf8(static_cast<const char*>(concepts[index].object().name())));
   }
   return names;
-}
-
-QStringList entries(QMenu& menu) {
-  QStringList texts;
-  for (QAction* action : menu.actions()) texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
-  return texts;
 }
 
 class GeometryHolders : public SceneTree {

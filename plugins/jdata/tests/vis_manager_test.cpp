@@ -11,7 +11,7 @@
 #include "jserver/list.h"
 #include "jemanager/plugin_tool.h"
 #include "jemanager/manager.h"
-#include "jemanager/plugin_manager.h"
+#include "prefs_pages.h"
 #include "scene_tree_support.h"
 #include "test_visualisee.h"
 #include "vis/marker_router.h"
@@ -370,8 +370,7 @@ TEST_F(VisManagerRouting, TheSceneScaleIsOneUntilTheProjectSetsItAndStaysInThePr
   EXPECT_EQ(manager_->sceneScale(), 1.0f);
   QSignalSpy changed(manager_, &JEditor::VisManager::changedScale);
   // The plug-in's own page, not the copy linked into the tests.
-  auto* page = dynamic_cast<JEditor::SceneScalePref*>(JEditor::Manager::instance()->pluginManager()->findBuilder(
-      QStringLiteral("vesk/core/projPrefsPage"), QStringLiteral("Core/Scene Scale")));
+  auto* page = projectPrefsPage<JEditor::SceneScalePref>("Core/Scene Scale");
   ASSERT_NE(page, nullptr);
   page->setScale(0.0f);
   page->setScale(-2.0f);

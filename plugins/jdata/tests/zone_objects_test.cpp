@@ -7,7 +7,6 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QMenu>
 #include <QtWidgets/QSlider>
 #include <algorithm>
 #include <map>
@@ -17,17 +16,16 @@
 #include "jejwidgets/lookups.h"
 #include "jejwidgets/vis_manager.h"
 #include "jemanager/manager.h"
-#include "jemanager/plugin_manager.h"
 #include "jemanager/prefs_page.h"
 #include "jemanager/property_bag.h"
-#include "jemanager/ref_holder.h"
-#include "jemanager/service_keys.h"
 #include "jemanager/tree_item.h"
 #include "jewidgets/rgb_picker.h"
 #include "jewidgets/vis_helpers.h"
 #include "jserver/environment.h"
 #include "jserver/list.h"
 #include "jserver/mesh.h"
+#include "menu_entries.h"
+#include "prefs_pages.h"
 #include "scene_tree_support.h"
 #include "vis/scene_scale_pref.h"
 #include "zone/zone_data.h"
@@ -37,15 +35,6 @@ namespace JDataTest {
 namespace {
 
 using Vec3 = Maths::Vec3<float>;
-
-QStringList entries(QMenu& menu) {
-  QStringList texts;
-  for (QAction* action : menu.actions()) {
-    const QString text = action->isSeparator() ? QStringLiteral("-") : action->text();
-    texts.append(action->isEnabled() ? text : QStringLiteral("(%1)").arg(text));
-  }
-  return texts;
-}
 
 QStringList namesOf(const Utils::Vector<J::Concept>& concepts) {
   QStringList names;
@@ -58,18 +47,7 @@ QStringList namesOf(const Utils::Vector<J::Concept>& concepts) {
 // The row menu's entries of a zone, through its builder's item.
 QStringList menuOf(const J::Zone& zone) {
   JEditor::JObjectItemBuilder* builder = JEditor::findObjectItemBuilder(QStringLiteral("JtCell"));
-  const Utils::Ref<JEditor::TreeItem> item = builder->createConceptItem(zone);
-  QMenu menu;
-  const Utils::Ref<JEditor::RefHolder> holder = item->contextMenu(&menu);
-  return entries(menu);
-}
-
-// The transient groups right below a group: the marks' own.
-int transientChildren(const J::Group& group) {
-  const J::List below = group.children(0);
-  int count = 0;
-  for (unsigned int index = 0; index < below.size(); ++index) count += below.at(index).isPersistent() ? 0 : 1;
-  return count;
+  return menuMarkingDisabledOf(*builder->createConceptItem(zone));
 }
 
 class ZoneObjects : public SceneTree {
@@ -82,13 +60,10 @@ class ZoneObjects : public SceneTree {
     builder_ = JEditor::findObjectItemBuilder(QStringLiteral("JtCell"));
     ASSERT_NE(builder_, nullptr);
     // The plug-in's own pages, not the copies linked into the tests.
-    const Utils::Ref<JEditor::PluginManager> plugins = JEditor::Manager::instance()->pluginManager();
-    prefs_ = dynamic_cast<JEditor::PrefsPageBuilder*>(plugins->findBuilder(
-        QString::fromUtf8(JEditor::TypeKey::kAppPrefsPage), QStringLiteral("Core/Visualisation/Zone")));
+    prefs_ = appPrefsPage<JEditor::PrefsPageBuilder>("Core/Visualisation/Zone");
     ASSERT_NE(prefs_, nullptr);
     prefs_->read(Utils::Ref<JEditor::PropertyBag>());
-    scale_ = dynamic_cast<JEditor::SceneScalePref*>(
-        plugins->findBuilder(QStringLiteral("vesk/core/projPrefsPage"), QStringLiteral("Core/Scene Scale")));
+    scale_ = projectPrefsPage<JEditor::SceneScalePref>("Core/Scene Scale");
     ASSERT_NE(scale_, nullptr);
   }
 

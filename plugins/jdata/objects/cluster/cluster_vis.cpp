@@ -1,5 +1,7 @@
 #include "cluster/cluster_vis.h"
 
+#include <QtCore/QCoreApplication>
+
 #include "cluster/cluster_vis_prefs_page.h"
 #include "jejwidgets/busy_mark.h"
 #include "jemanager/plugin_tool.h"
@@ -87,6 +89,17 @@ J::Mesh ClusterVis::markerMesh(bool active) {
 }
 
 void ClusterVis::makeMarkers() {
+  static const bool releasedWithApplication = [] {
+    // The handles go with the application object, before the run time's own teardown.
+    if (QCoreApplication::instance()) {
+      qAddPostRoutine([] {
+        clusterVis()->normalMarker_ = J::Mesh();
+        clusterVis()->activeMarker_ = J::Mesh();
+      });
+    }
+    return true;
+  }();
+  (void)releasedWithApplication;
   BusyMark busy;
   destroy(activeMarker_);
   normalMarker_ = markerCube(markerHalfSize(), colours_[kNormalMarker]);

@@ -134,7 +134,8 @@ QStringList LightBuilder::maxScript(const J::Object& object) {
   const Maths::Color4b colour(light.color());
   const float d1 = unitIntensityDistance(light.intensityO(), light.intensityR(), light.radius());
   QStringList lines = {
-      QStringLiteral("$%1.rgb = color %2 %3 %4").arg(name).arg(colour.red()).arg(colour.green()).arg(colour.blue()),
+      QStringLiteral("$%1.rgb = color %2 %3 %4")
+          .arg(name, QString::number(colour.red()), QString::number(colour.green()), QString::number(colour.blue())),
       QStringLiteral("$%1.multiplier = %2").arg(name, number(light.intensityO())),
       QStringLiteral("$%1.nearAttenStart = 0").arg(name),
       QStringLiteral("$%1.nearAttenEnd = %2").arg(name, number(d1)),

@@ -24,7 +24,13 @@ JOIBCreateObject* destroyerOf(const J::Object& object) {
   return dynamic_cast<JOIBCreateObject*>(findObjectItemBuilder(object));
 }
 
-bool goesWith(const J::Object& object) { return J::Instance::cast(object).valid() || J::Group::cast(object).valid(); }
+// A group named goes with the object; an instance named goes only when it shows the object or hangs in it,
+// else it merely refers to it (a sound instance or a microphone whose effect override the object is).
+bool goesWith(const J::Object& object, const J::Object& other) {
+  if (J::Group::cast(other).valid()) return true;
+  const J::Instance instance = J::Instance::cast(other);
+  return instance.valid() && (J::Object(instance.geom()) == object || J::Object(instance.group()) == object);
+}
 
 void addOnce(std::vector<J::Object>& list, const J::Object& object) {
   if (object.valid() && std::find(list.begin(), list.end(), object) == list.end()) list.push_back(object);
@@ -47,7 +53,7 @@ std::vector<J::Object> goingWith(const J::Object& object, const std::vector<J::O
   std::vector<J::Object> going{object};
   if (J::Group::cast(object).valid()) addSubtree(going, J::Group::cast(object));
   for (const J::Object& other : affected) {
-    if (!goesWith(other)) continue;
+    if (!goesWith(object, other)) continue;
     addOnce(going, other);
     if (J::Group::cast(other).valid()) addSubtree(going, J::Group::cast(other));
   }
@@ -111,10 +117,12 @@ bool Deletion::deleteObject(const J::Object& object, int flags) {
     JEJDATA_WARNING("%s", text.toUtf8().constData());
     return false;
   }
-  // The users that stay lose their link to the object; their snapshots, taken now, give it back on undo.
+  // The users stay but lose their link to the object, as they are now: their snapshots give it back on undo.
+  std::vector<J::Object> staying;
   std::vector<Utils::Ref<JObjectData>> userSnapshots;
   for (const J::Object& other : affected) {
-    if (goesWith(other)) continue;
+    if (goesWith(object, other)) continue;
+    staying.push_back(other);
     if (const Utils::Ref<JObjectData> snapshot = snapshotOf(other)) userSnapshots.push_back(snapshot);
   }
   const std::vector<J::Object> going = goingWith(object, affected);
@@ -135,8 +143,8 @@ bool Deletion::deleteObject(const J::Object& object, int flags) {
       if (each.valid()) each.destroy();
     }
   }
-  for (const J::Object& other : affected) {
-    if (!goesWith(other) && other.valid()) tool_.onObjectChanged(other);
+  for (const J::Object& other : staying) {
+    if (other.valid()) tool_.onObjectChanged(other);
   }
   if (!snapshots.empty()) {
     addToHistory(Utils::Ref<HistoryItem>(new DeleteHistory(label, std::move(snapshots), std::move(userSnapshots))));

@@ -1,8 +1,8 @@
 // Deleting engine objects through their builders: the builder's check and the objects it names, the other
 // users the tool's listeners report, the question when asked for, and one undo step that makes again, from
-// snapshots taken before, every object the deletion took. Instances and groups named by the builder go with
-// the object (a group with its whole subtree); other objects named only refer to it: they stay and are
-// announced changed.
+// snapshots taken before, every object the deletion took and gives its users their links back. Groups named
+// by the builder go with the object (a group with its whole subtree), and so do the instances named that show
+// it or hang in it; other objects named only refer to it: they stay and are announced changed.
 #pragma once
 
 #include <QtCore/QStringList>
@@ -32,8 +32,8 @@ class Deletion {
 };
 
 // The undo step of a deletion: undo makes the objects again, parents first, each with the properties its
-// snapshot recorded, then writes back the users that stayed as they were before, so that they refer to the
-// objects again; redo destroys the objects again.
+// snapshot recorded, then writes back the snapshots of the users that kept referring to them, so that their
+// links return; redo destroys the objects again.
 class DeleteHistory : public HistoryItem {
  public:
   DeleteHistory(const QString& label, std::vector<Utils::Ref<JObjectData>> snapshots,

@@ -11,11 +11,13 @@ namespace JEditor {
 
 namespace {
 
+// The markers and their copies live in the run time's transient database, in memory only: they are shown,
+// not placed.
 void instancesOf(const J::Group& group, std::vector<J::Instance>& out) {
   const J::List instances = group.instances();
   for (unsigned int index = 0; index < instances.size(); ++index) {
     const J::Instance instance = J::Instance::cast(instances.at(index));
-    if (instance.valid()) out.push_back(instance);
+    if (instance.valid() && instance.isPersistent()) out.push_back(instance);
   }
 }
 

@@ -10,7 +10,8 @@
 
 namespace JEditor {
 
-// Every instance placed in a zone of the open databases, zone by zone, each group's before those below it.
+// Every instance placed in a zone of the open databases, zone by zone, each group's before those below it;
+// the markers in the transient database are left out.
 std::vector<J::Instance> everyPlacedInstance();
 
 class GeomInstances {
