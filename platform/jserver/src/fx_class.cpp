@@ -242,7 +242,7 @@ unsigned int FxClassSequence::size() const {
   return valueOf<JtFxClassSequence>(*this, [](JtFxClassSequence& sequence) { return sequence.size(); });
 }
 
-FxClassUse FxClassSequence::use(unsigned int position) const {
+FxClassUse FxClassSequence::at(unsigned int position) const {
   const JtProtector<JtFxClassSequence> sequence = pinnedAs<JtFxClassSequence>(*this);
   if (!sequence.valid() || position >= sequence->size()) return FxClassUse();
   const JtFxClassUse& use = sequence->at(position);
@@ -256,6 +256,12 @@ unsigned int FxClassSequence::clear() {
 
 unsigned int FxClassSequence::add(const FxClassUse& use) {
   return writeTo<JtFxClassSequence>(*this, [&use](JtFxClassSequence& sequence) { return sequence.add(useOf(use)); });
+}
+
+unsigned int FxClassSequence::set(unsigned int position, const FxClassUse& use) {
+  return writeTo<JtFxClassSequence>(*this, [position, &use](JtFxClassSequence& sequence) {
+    return position < sequence.size() ? sequence.set(position, useOf(use)) : kRefused;
+  });
 }
 
 }  // namespace J

@@ -75,4 +75,24 @@ TEST_F(FxTest, UsesAreEqualOnlyWhenEveryFieldIs) {
   }
 }
 
+TEST_F(FxTest, SetReplacesOneUseInPlaceAndRefusesPastTheEnd) {
+  J::FxClassParticle spark = J::FxClassParticle::create("spark", database_);
+  J::FxClassParticle smoke = J::FxClassParticle::create("smoke", database_);
+  J::FxClassSequence burst = J::FxClassSequence::create("burst", database_);
+  burst.add(J::FxClassUse(spark, 1.0f));
+  burst.add(J::FxClassUse(smoke, 2.0f));
+  burst.add(J::FxClassUse(spark, 3.0f));
+
+  EXPECT_EQ(burst.set(1, J::FxClassUse(spark, 4.0f, 0.5f, J::FxClass::kGaussian)), 0u);
+  ASSERT_EQ(burst.size(), 3u);
+  EXPECT_TRUE(burst.at(0) == J::FxClassUse(spark, 1.0f));
+  EXPECT_TRUE(burst.at(1) == J::FxClassUse(spark, 4.0f, 0.5f, J::FxClass::kGaussian));
+  EXPECT_TRUE(burst.at(2) == J::FxClassUse(spark, 3.0f));
+
+  EXPECT_NE(burst.set(3, J::FxClassUse(smoke, 5.0f)) & 0x80000000u, 0u);
+  EXPECT_NE(J::FxClassSequence().set(0, J::FxClassUse(smoke, 5.0f)) & 0x80000000u, 0u);
+  EXPECT_EQ(burst.size(), 3u);
+  EXPECT_TRUE(burst.at(3) == J::FxClassUse());
+}
+
 }  // namespace

@@ -322,10 +322,10 @@ const KindCase kKinds[] = {
        J::FxClassSequence burst = J::FxClassSequence::find("burst");
        ASSERT_TRUE(burst.valid());
        ASSERT_EQ(burst.size(), 3u);
-       EXPECT_TRUE(burst.use(0) == J::FxClassUse(J::FxClassParticle::find("spark"), 1.5f, 0.5f, J::FxClass::kGaussian));
-       EXPECT_TRUE(burst.use(1) == J::FxClassUse(J::FxClassParticle::find("smoke"), 3.0f));
-       EXPECT_TRUE(burst.use(2) == J::FxClassUse(J::FxClass(), 0.25f, 0.125f));
-       EXPECT_TRUE(burst.use(3) == J::FxClassUse());
+       EXPECT_TRUE(burst.at(0) == J::FxClassUse(J::FxClassParticle::find("spark"), 1.5f, 0.5f, J::FxClass::kGaussian));
+       EXPECT_TRUE(burst.at(1) == J::FxClassUse(J::FxClassParticle::find("smoke"), 3.0f));
+       EXPECT_TRUE(burst.at(2) == J::FxClassUse(J::FxClass(), 0.25f, 0.125f));
+       EXPECT_TRUE(burst.at(3) == J::FxClassUse());
      }},
     {"FxSourceCuboid",
      [](Database& database) {

@@ -24,6 +24,8 @@
 #include "fx_cuboid/fxsc_builder.h"
 #include "fx_cuboid/fxsc_vis.h"
 #include "fx_instance/fx_instance_builder.h"
+#include "fx_particle/fxcp_builder.h"
+#include "fx_sequence/fxcseq_builder.h"
 #include "group/group_builder.h"
 #include "group/group_vis.h"
 #include "group/group_visualiser.h"
@@ -141,12 +143,14 @@ BitmapBuilder theBitmapBuilder;
 AnimationBuilder theAnimationBuilder;
 AnimJMIB theAnimJMIB;
 AnimCMIB theAnimCMIB;
-
 // Simple sounds, microphones and audio effects.
 SimpleSoundBuilder theSimpleSoundBuilder;
 MicrophoneBuilder theMicrophoneBuilder;
 MikeVis theMikeVis;
 AudioEffectBuilder theAudioEffectBuilder;
+// Fx class sequences and particle classes.
+FXCSeqBuilder theFXCSeqBuilder;
+FXCPBuilder theFXCPBuilder;
 
 }  // namespace
 
@@ -210,5 +214,8 @@ SimpleSoundBuilder& SimpleSoundBuilder::instance() { return theSimpleSoundBuilde
 MicrophoneBuilder& MicrophoneBuilder::instance() { return theMicrophoneBuilder; }
 MikeVis* mikeVis() { return &theMikeVis; }
 AudioEffectBuilder& AudioEffectBuilder::instance() { return theAudioEffectBuilder; }
+// Fx class sequences and particle classes.
+FXCSeqBuilder& FXCSeqBuilder::instance() { return theFXCSeqBuilder; }
+FXCPBuilder& FXCPBuilder::instance() { return theFXCPBuilder; }
 
 }  // namespace JEditor

@@ -115,7 +115,7 @@ TEST_F(FxObjects, TheCuboidsRowShowsAStoredSequenceAloneAndIsAlwaysExpandable) {
   ASSERT_NE(sprayRow, nullptr);
   EXPECT_EQ(sprayRow->text(1), "FxSourceCuboid");
   EXPECT_EQ(childTexts(sprayRow), QStringList{"smoke"});
-  EXPECT_EQ(row("J Data/Reusable assets/FxSourceCuboids/spray/smoke")->text(1), "Unknown")
+  EXPECT_EQ(row("J Data/Reusable assets/FxSourceCuboids/spray/smoke")->text(1), "FxClassSequence")
       << "through the builders' registry";
 
   QTreeWidgetItem* jetRow = row("J Data/hall/plinth/jet");

@@ -20,6 +20,7 @@
 #include "jserver/cluster_instance.h"
 #include "jserver/environment.h"
 #include "jserver/font.h"
+#include "jserver/fx_class.h"
 #include "jserver/fx_instance.h"
 #include "jserver/imesh.h"
 #include "jserver/kinds.h"
@@ -176,6 +177,12 @@ const BuilderRow kRows[] = {
      [] { return J::Object(J::Microphone::create("row microphone", J::Group::find("plinth"))); }},
     {"JtAudioEffect", "AudioEffect", "AudioEffects", true, &J::AudioEffect::classType, {"Properties", "CreateObject"},
      "AudioEffect", "AudioEffectPropDlg", [] { return J::Object(J::AudioEffect::create("row audio effect")); }},
+    {"JtFxClassSequence", "FxClassSequence", "FxClassSequences", true, &J::FxClassSequence::classType,
+     {"Properties", "CreateObject"}, "FxClassSequence", "FXCSeqPropDlg",
+     [] { return J::Object(J::FxClassSequence::create("row sequence", sample())); }},
+    {"JtFxClassParticle", "FxClassParticle", "FxClassParticles", true, &J::FxClassParticle::classType,
+     {"Properties", "CreateObject"}, "FxClassParticle", "FXCPPropDlg",
+     [] { return J::Object(J::FxClassParticle::create("row particle", sample())); }},
 };
 
 using ObjectBuilders = SceneTree;

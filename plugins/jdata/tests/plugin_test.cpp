@@ -38,10 +38,11 @@ TEST_F(JDataPlugin, LoadsAndFilesItsToolRootHandlerAndFallbackBuilder) {
   EXPECT_EQ(namesOf(JEditor::TypeKey::kObjectItem),
             (QStringList{"JtAnimation", "JtAnimationBundle", "JtAudioEffect", "JtBitmap", "JtBody",
                          "JtCameraInstance", "JtCell", "JtClip", "JtCluster", "JtClusterInstance", "JtEnvironment",
-                         "JtFont", "JtFrameTexture", "JtFxInstance", "JtFxSourceCuboid", "JtIntersectionMesh",
-                         "JtLight", "JtLodHolder", "JtMesh", "JtMicrophone", "JtMover", "JtPortal",
-                         "JtPortalInstance", "JtRegion", "JtSimpleSound", "JtSkin", "JtSound", "JtSoundInstance",
-                         "JtSurface", "JtTexture", "JtTransition", "JtTransitionInstance", "Unknown"}));
+                         "JtFont", "JtFrameTexture", "JtFxClassParticle", "JtFxClassSequence", "JtFxInstance",
+                         "JtFxSourceCuboid", "JtIntersectionMesh", "JtLight", "JtLodHolder", "JtMesh", "JtMicrophone",
+                         "JtMover", "JtPortal", "JtPortalInstance", "JtRegion", "JtSimpleSound", "JtSkin", "JtSound",
+                         "JtSoundInstance", "JtSurface", "JtTexture", "JtTransition", "JtTransitionInstance",
+                         "Unknown"}));
 
   ASSERT_NE(JEditor::getJData(), nullptr);
   EXPECT_EQ(JEditor::getJData(), tool());

@@ -61,9 +61,9 @@ TEST_F(SceneTreeRows, TheSampleShowsItsZonesTheirGroupsAndInstancesAndTheAssets)
   EXPECT_EQ(childTexts(row("J Data/hall/plinth")), QStringList{"crate"});
   EXPECT_EQ(childTexts(row("J Data/Reusable assets")),
             (QStringList{"AnimationBundles", "Animations", "AudioEffects", "Bitmaps", "Clips", "Clusters",
-                         "Environments", "Fonts", "FrameTextures", "FxSourceCuboids", "IntersectionMeshes", "Lights",
-                         "LodHolders", "Meshes", "Portals", "Regions", "Shaders", "SimpleSounds", "Skins", "Sounds",
-                         "Textures", "Transitions"}));
+                         "Environments", "Fonts", "FrameTextures", "FxClassParticles", "FxClassSequences",
+                         "FxSourceCuboids", "IntersectionMeshes", "Lights", "LodHolders", "Meshes", "Portals",
+                         "Regions", "Shaders", "SimpleSounds", "Skins", "Sounds", "Textures", "Transitions"}));
   EXPECT_EQ(childTexts(row("J Data/Reusable assets/Meshes")), QStringList{"CRATE"});
 
   struct Case {

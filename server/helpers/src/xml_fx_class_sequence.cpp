@@ -46,7 +46,7 @@ J::FxClassUse readUse(JXmlUnpacker& unpacker, const XmlWrap::XmlNode& element) {
 bool sameUses(const J::FxClassSequence& sequence, const std::vector<J::FxClassUse>& uses) {
   if (uses.size() != sequence.size()) return false;
   for (unsigned int i = 0; i < uses.size(); ++i) {
-    if (uses[i] != sequence.use(i)) return false;
+    if (uses[i] != sequence.at(i)) return false;
   }
   return true;
 }
@@ -81,14 +81,14 @@ int FxClassSequenceHandler::pack(JXmlPacker& packer, const J::Object& object) {
   const unsigned int size = sequence.size();
   if (packer.packReferenced()) {
     for (unsigned int i = 0; i < size; ++i) {
-      const J::FxClass fxClass = sequence.use(i).fxClass;
+      const J::FxClass fxClass = sequence.at(i).fxClass;
       if (fxClass.valid()) packer.pack(fxClass);
     }
   }
   if (!packer.shouldPack(sequence)) return 0;
   XmlWrap::XmlNode element = packer.addObjectElement(sequence, *this);
   for (unsigned int i = 0; i < size; ++i) {
-    const J::FxClassUse use = sequence.use(i);
+    const J::FxClassUse use = sequence.at(i);
     XmlWrap::XmlNode useElement = element.addElement("fxClassUse");
     packer.addReference(useElement, use.fxClass, "fxClassRef");
     useElement.addElement("life", use.life);

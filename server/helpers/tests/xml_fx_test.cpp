@@ -54,7 +54,7 @@ std::string classOf(const J::FxClassParticle& c) {
 std::string sequenceOf(const J::FxClassSequence& sequence) {
   std::string text;
   for (unsigned int i = 0; i < sequence.size(); ++i) {
-    const J::FxClassUse use = sequence.use(i);
+    const J::FxClassUse use = sequence.at(i);
     text += nameOf(use.fxClass) + format(" %.3f %.3f %.0f; ", use.life, use.lifeRange, use.lifeDistribution);
   }
   return text;

@@ -126,11 +126,13 @@ class JSERVER_API FxClassSequence : public Object {
 
   unsigned int size() const;
   // The use at the position; a blank use (no class, life 0) past the end.
-  FxClassUse use(unsigned int position) const;
+  FxClassUse at(unsigned int position) const;
   // Each writer stores at once: 0, or a failure for an invalid handle. A use's class may be invalid (such a
   // use gives its particles no class, and they end when they reach it).
   unsigned int clear();
   unsigned int add(const FxClassUse& use);
+  // Replaces the use at the position in place; a failure, and nothing changed, at or past the end.
+  unsigned int set(unsigned int position, const FxClassUse& use);
 };
 
 }  // namespace J

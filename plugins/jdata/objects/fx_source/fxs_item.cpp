@@ -1,19 +1,11 @@
 #include "fx_source/fxs_item.h"
 
-#include <QtWidgets/QMenu>
-
+#include "fx_source/fx_object_menu.h"
 #include "jejwidgets/busy_mark.h"
 #include "jewidgets/markup.h"
 #include "jserver/fx_source.h"
 
 namespace JEditor {
-
-namespace {
-
-constexpr unsigned int kFxObjectEntries =
-    JObjectHelper::kProperties | JObjectHelper::kDuplicate | JObjectHelper::kDelete | JObjectHelper::kCreate;
-
-}  // namespace
 
 FXSItem::FXSItem(const J::Concept& concept) : JObjectItemImpl(concept) {}
 FXSItem::FXSItem(const J::Object& object) : JObjectItemImpl(object) {}
@@ -35,12 +27,6 @@ void FXSItem::returnPressed() {
   if (helper()) helper()->showProperties();
 }
 
-Utils::Ref<RefHolder> FXSItem::contextMenu(QMenu* menu) {
-  if (!helper()) return Utils::Ref<RefHolder>();
-  const Utils::Ref<RefHolder> holder = helper()->contextMenu(menu);
-  if (!menu->isEmpty()) menu->addSeparator();
-  helper()->addStandardMenuItems(menu, kFxObjectEntries, 0);
-  return holder;
-}
+Utils::Ref<RefHolder> FXSItem::contextMenu(QMenu* menu) { return fxObjectMenu(helper(), menu); }
 
 }  // namespace JEditor
