@@ -3,11 +3,10 @@
 #include "audio_effect/audio_effect_data.h"
 #include "audio_effect/audio_effect_item.h"
 #include "common/class_icon.h"
+#include "common/object_creation.h"
 #include "jejwidgets/busy_mark.h"
 #include "jejwidgets/j_props_dlg.h"
-#include "jejwidgets/jdata.h"
 #include "jejwidgets/lookups.h"
-#include "jejwidgets/object_pre_requisites.h"
 #include "jemanager/plugin_tool.h"
 #include "jserver/audio_effect.h"
 #include "jserver/environment.h"
@@ -74,6 +73,11 @@ void addUsers(Utils::Vector<J::Object>& users, const J::AudioEffect& effect, Get
   }
 }
 
+// How the engine makes and copies audio effects.
+const AssetKind kAudioEffectKind = {
+    [](const char* name, const J::Database& database) -> J::Object { return J::AudioEffect::create(name, database); },
+    [](const J::Object& source, const J::Object& made) { AudioEffectData().copy(source, made); }};
+
 }  // namespace
 
 AudioEffectBuilder::AudioEffectBuilder() { registerWithEditor(this); }
@@ -105,18 +109,7 @@ JPropsDlg* AudioEffectBuilder::createPropertiesDialog(const J::Object& object, Q
 }
 
 J::Object AudioEffectBuilder::createObject(const J::Object& source, const J::Object& parent) {
-  QString name;
-  if (source.valid()) {
-    name = QString::fromUtf8(static_cast<const char*>(source.name()));
-  } else if (JData* tool = getJData()) {
-    name = tool->suggestName(classType());
-  }
-  J::Database database;
-  if (!GetObjectPreRequisites(this, parent, name, database)) return J::Object();
-  BusyMark busy;
-  const J::AudioEffect made = J::AudioEffect::create(name.toUtf8().constData(), database);
-  if (made.valid() && source.valid()) AudioEffectData().copy(source, made);
-  return made;
+  return createAsset(this, kAudioEffectKind, source, parent);
 }
 
 bool AudioEffectBuilder::canCreateUnder(unsigned int) { return false; }

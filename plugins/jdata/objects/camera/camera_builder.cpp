@@ -6,18 +6,13 @@
 #include "camera/camera_item.h"
 #include "camera/camera_visualiser.h"
 #include "common/class_icon.h"
+#include "instance/instance_creation.h"
 #include "jejwidgets/busy_mark.h"
-#include "jejwidgets/group_pre_requisites.h"
 #include "jejwidgets/j_props_dlg.h"
-#include "jejwidgets/jdata.h"
 #include "jejwidgets/lookups.h"
-#include "jejwidgets/object_pre_requisites.h"
-#include "jemanager/history_manager.h"
-#include "jemanager/manager.h"
 #include "jemanager/plugin_tool.h"
 #include "jewidgets/j_camera_helpers.h"
 #include "jserver/camera.h"
-#include "jserver/zone.h"
 
 namespace JEditor {
 
@@ -91,12 +86,13 @@ const char* const kCameraXpm[] = {
 
 ClassIcon theCameraIcon(kCameraXpm);
 
-// One undo step for what the caller makes while it lives.
-Utils::Ref<HistoryContext> oneStep(const char* text) {
-  Manager* manager = Manager::instance();
-  const Utils::Ref<HistoryManager> history = manager ? manager->historyManager() : Utils::Ref<HistoryManager>();
-  return history ? history->createContext(text, text) : Utils::Ref<HistoryContext>();
-}
+// How the engine makes, finds and copies cameras.
+const GeomlessKind kCameraKind = {
+    [](const char* name, const J::Group& group, const J::Database& database) -> J::Instance {
+      return J::Camera::create(name, group, database);
+    },
+    [](const J::Object& object) -> J::Instance { return J::Camera::cast(object); },
+    [](const J::Object& source, const J::Object& made) { CameraData().copy(source, made); }};
 
 // As QString::arg(double) writes it: six significant digits, as printf's "%g".
 QString number(float value) { return QString::number(double(value), 'g', 6); }
@@ -141,21 +137,7 @@ JPropsDlg* CameraBuilder::createPropertiesDialog(const J::Object& object, QWidge
 }
 
 J::Object CameraBuilder::createObject(const J::Object& source, const J::Object& parent) {
-  QString name;
-  if (source.valid()) {
-    name = nameText(source);
-  } else if (JData* tool = getJData()) {
-    name = tool->suggestName(classType());
-  }
-  J::Database database;
-  if (!GetObjectPreRequisites(this, parent, name, database)) return J::Object();
-  BusyMark busy;
-  const J::Group context = J::Group::cast(parent);
-  if (!source.valid()) return J::Camera::create(name.toUtf8().constData(), context, database);
-  const J::Group group = context.valid() ? context : J::Camera::cast(source).group();
-  const J::Camera made = J::Camera::create(name.toUtf8().constData(), group, database);
-  if (made.valid()) CameraData().copy(source, made);
-  return made;
+  return createGeomlessInstance(this, kCameraKind, source, parent);
 }
 
 bool CameraBuilder::canCreateUnder(unsigned int parentClassType) { return isGroupClass(parentClassType); }
@@ -168,35 +150,7 @@ bool CameraBuilder::canDestroy(const J::Object& object, Utils::Vector<J::Object>
 void CameraBuilder::prepareDestroy(const J::Object& object) { prepareDestroyInstance(object); }
 
 J::Object CameraBuilder::createAtPickPoint(const J::RayInfo& pick, const J::Group& group) {
-  Maths::Vec3<float> position;
-  QString groupName;
-  QString cameraName;
-  J::Geom geom;
-  J::Database database;
-  J::Zone zone;
-  if (!GetGroupInstPreRequisites(this, {}, pick, group, position, groupName, cameraName, geom, database, zone)) {
-    return J::Object();
-  }
-  JData* tool = getJData();
-  const J::Group root = tool ? tool->creationRoot(zone) : J::Group();
-  if (!root.valid()) return J::Object();
-  J::Group placed;
-  J::Camera made;
-  {
-    BusyMark busy;
-    placed = J::Group::create(groupName.toUtf8().constData(), root, database);
-    if (!placed.valid()) return J::Object();
-    placed.setPosition(position, placed.zone().root());
-    made = J::Camera::create(cameraName.toUtf8().constData(), placed, database);
-    if (!made.valid()) {
-      placed.destroy();
-      return J::Object();
-    }
-  }
-  const Utils::Ref<HistoryContext> step = oneStep("Create Camera");
-  tool->objectCreated(placed, true);
-  tool->objectCreated(made, true);
-  return made;
+  return createGeomlessInstanceAtPick(this, kCameraKind, pick, group, "Create Camera");
 }
 
 QStringList CameraBuilder::maxScript(const J::Object& object) {

@@ -3,17 +3,14 @@
 #include "common/class_icon.h"
 #include "fx_instance/fx_instance_data.h"
 #include "fx_instance/fx_instance_item.h"
+#include "instance/instance_creation.h"
 #include "instance/instance_visualiser.h"
 #include "jejwidgets/busy_mark.h"
-#include "jejwidgets/group_pre_requisites.h"
 #include "jejwidgets/j_props_dlg.h"
 #include "jejwidgets/jdata.h"
 #include "jejwidgets/lookups.h"
 #include "jejwidgets/object_pre_requisites.h"
-#include "jemanager/history_manager.h"
-#include "jemanager/manager.h"
 #include "jemanager/plugin_tool.h"
-#include "jserver/zone.h"
 
 namespace JEditor {
 
@@ -45,15 +42,13 @@ const char* const kFxInstanceXpm[] = {
 
 ClassIcon theFxInstanceIcon(kFxInstanceXpm);
 
-// One undo step for what the caller makes while it lives.
-Utils::Ref<HistoryContext> oneStep(const char* text) {
-  Manager* manager = Manager::instance();
-  const Utils::Ref<HistoryManager> history = manager ? manager->historyManager() : Utils::Ref<HistoryManager>();
-  return history ? history->createContext(text, text) : Utils::Ref<HistoryContext>();
-}
-
 void showGroupChanged(const J::Group& group) {
   if (JData* tool = getJData()) tool->onObjectChanged(group);
+}
+
+// The engine's fx instance of the chosen source.
+J::Instance makeFxInstance(const char* name, const J::Geom& geom, const J::Group& group, const J::Database& database) {
+  return J::FxInstance::create(name, J::FxSource::cast(geom), group, database);
 }
 
 }  // namespace
@@ -123,55 +118,13 @@ Utils::Vector<JObjectItemBuilder*> FXInstanceBuilder::allowedGeomBuilders(unsign
 }
 
 J::Object FXInstanceBuilder::createFxInstanceInGroup(const J::Group& group, unsigned int geomClassType) {
-  QString name;
-  J::Geom geom;
-  J::Database database;
-  if (!GetInstancePreRequisites(this, allowedGeomBuilders(geomClassType), group, name, geom, database)) {
-    return J::Object();
-  }
-  J::FxInstance made;
-  {
-    BusyMark busy;
-    made = J::FxInstance::create(name.toUtf8().constData(), J::FxSource::cast(geom), group, database);
-  }
-  if (!made.valid()) return J::Object();
-  showGroupChanged(made.group());
-  return made;
+  return createInstanceInGroup(this, allowedGeomBuilders(geomClassType), group, makeFxInstance);
 }
 
 J::Object FXInstanceBuilder::createFxGroupAndInstance(const J::RayInfo& pick, const J::Group& group,
                                                       unsigned int geomClassType) {
-  Maths::Vec3<float> position;
-  QString groupName;
-  QString instanceName;
-  J::Geom geom;
-  J::Database database;
-  J::Zone zone;
-  if (!GetGroupInstPreRequisites(this, allowedGeomBuilders(geomClassType), pick, group, position, groupName,
-                                 instanceName, geom, database, zone)) {
-    return J::Object();
-  }
-  JData* tool = getJData();
-  const J::Group root = tool ? tool->creationRoot(zone) : J::Group();
-  if (!root.valid()) return J::Object();
-  const J::FxInstance made = placeAtPick(groupName, instanceName, geom, position, root, database);
-  if (!made.valid()) return J::Object();
-  const Utils::Ref<HistoryContext> step = oneStep("Create FxInstance");
-  tool->objectCreated(made.group(), true);
-  tool->objectCreated(made, true);
-  return made;
-}
-
-J::FxInstance FXInstanceBuilder::placeAtPick(const QString& groupName, const QString& instanceName, const J::Geom& geom,
-                                             const Maths::Vec3<float>& position, const J::Group& root,
-                                             const J::Database& database) {
-  J::Group placed = J::Group::create(groupName.toUtf8().constData(), root, database);
-  if (!placed.valid()) return J::FxInstance();
-  placed.setPosition(position, placed.zone().root());
-  const J::FxInstance made =
-      J::FxInstance::create(instanceName.toUtf8().constData(), J::FxSource::cast(geom), placed, database);
-  if (!made.valid()) placed.destroy();
-  return made;
+  return createGroupAndInstance(this, allowedGeomBuilders(geomClassType), pick, group, makeFxInstance,
+                                "Create FxInstance");
 }
 
 }  // namespace JEditor

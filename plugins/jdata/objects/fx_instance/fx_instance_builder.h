@@ -5,7 +5,6 @@
 #pragma once
 
 #include "jejwidgets/instance_builder_base.h"
-#include "jmaths/vec.h"
 #include "jserver/fx_instance.h"
 
 namespace JEditor {
@@ -51,9 +50,6 @@ class FXInstanceBuilder : public InstanceBuilderBase, public JOIBProperties, pub
 
  private:
   Utils::Vector<JObjectItemBuilder*> allowedGeomBuilders(unsigned int geomClassType);
-  // The group made at the pick with the fx instance in it; invalid handles, and no group left, on failure.
-  J::FxInstance placeAtPick(const QString& groupName, const QString& instanceName, const J::Geom& geom,
-                            const Maths::Vec3<float>& position, const J::Group& root, const J::Database& database);
 };
 
 }  // namespace JEditor

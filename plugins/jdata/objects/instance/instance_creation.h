@@ -1,6 +1,6 @@
-// The two ways the instance builders make a new instance from the tree or the 3-D screen: in a group, and in a
-// new group at a picked point. The kinds differ only in how the engine makes the instance and in the builder
-// whose prerequisite dialogs ask the user.
+// The ways the instance builders make a new instance from the tree or the 3-D screen: of a geometry in a group,
+// and in a new group at a picked point; for the kinds with no geometry (cameras, microphones) new or as a copy in
+// a group, and in a new group at a picked point. The kinds differ only in how the engine makes their instances.
 #pragma once
 
 #include <functional>
@@ -32,5 +32,23 @@ J::Object createInstanceInGroup(JObjectItemBuilder* builder, const Utils::Vector
 J::Object createGroupAndInstance(JObjectItemBuilder* builder, const Utils::Vector<JObjectItemBuilder*>& allowed,
                                  const J::RayInfo& pick, const J::Group& group, const MakeInstance& make,
                                  const char* stepText);
+
+// What the engine does for a kind with no geometry, each called with the editor marked busy.
+struct GeomlessKind {
+  // The kind's new object in the group; invalid when the engine refuses.
+  J::Instance (*make)(const char* name, const J::Group& group, const J::Database& database);
+  // The object as one of the kind; invalid when it is another.
+  J::Instance (*cast)(const J::Object& object);
+  // The source's settings onto the copy.
+  void (*copy)(const J::Object& source, const J::Object& made);
+};
+
+// A new object under the parent group, named as the tool suggests; with a source, a copy of it named as it is,
+// in the parent group or else in the source's. Invalid when the user cancelled or the engine refused.
+J::Object createGeomlessInstance(JObjectItemBuilder* builder, const GeomlessKind& kind, const J::Object& source,
+                                 const J::Object& parent);
+// As createGroupAndInstance, for a kind with no geometry, the group and the object made in one busy stretch.
+J::Object createGeomlessInstanceAtPick(JObjectItemBuilder* builder, const GeomlessKind& kind, const J::RayInfo& pick,
+                                       const J::Group& group, const char* stepText);
 
 }  // namespace JEditor

@@ -1,18 +1,13 @@
 #include "microphone/microphone_builder.h"
 
 #include "common/class_icon.h"
+#include "instance/instance_creation.h"
 #include "jejwidgets/busy_mark.h"
-#include "jejwidgets/group_pre_requisites.h"
 #include "jejwidgets/j_props_dlg.h"
-#include "jejwidgets/jdata.h"
 #include "jejwidgets/lookups.h"
-#include "jejwidgets/object_pre_requisites.h"
-#include "jemanager/history_manager.h"
-#include "jemanager/manager.h"
 #include "jemanager/plugin_tool.h"
 #include "jserver/audio_effect.h"
 #include "jserver/sound_instance.h"
-#include "jserver/zone.h"
 #include "microphone/microphone_data.h"
 #include "microphone/microphone_item.h"
 #include "microphone/mike_visualiser.h"
@@ -80,12 +75,13 @@ const char* const kMicrophoneXpm[] = {
 
 ClassIcon theMicrophoneIcon(kMicrophoneXpm);
 
-// One undo step for what the caller makes while it lives.
-Utils::Ref<HistoryContext> oneStep(const char* text) {
-  Manager* manager = Manager::instance();
-  const Utils::Ref<HistoryManager> history = manager ? manager->historyManager() : Utils::Ref<HistoryManager>();
-  return history ? history->createContext(text, text) : Utils::Ref<HistoryContext>();
-}
+// How the engine makes, finds and copies microphones.
+const GeomlessKind kMicrophoneKind = {
+    [](const char* name, const J::Group& group, const J::Database& database) -> J::Instance {
+      return J::Microphone::create(name, group, database);
+    },
+    [](const J::Object& object) -> J::Instance { return J::Microphone::cast(object); },
+    [](const J::Object& source, const J::Object& made) { MicrophoneData().copy(source, made); }};
 
 }  // namespace
 
@@ -141,22 +137,7 @@ JPropsDlg* MicrophoneBuilder::createPropertiesDialog(const J::Object& object, QW
 }
 
 J::Object MicrophoneBuilder::createObject(const J::Object& source, const J::Object& parent) {
-  QString name;
-  if (source.valid()) {
-    name = QString::fromUtf8(static_cast<const char*>(source.name()));
-  } else if (JData* tool = getJData()) {
-    name = tool->suggestName(classType());
-  }
-  J::Database database;
-  if (!GetObjectPreRequisites(this, parent, name, database)) return J::Object();
-  BusyMark busy;
-  const J::Group context = J::Group::cast(parent);
-  // The chosen database in both cases: an empty handle would leave the choice to the run time.
-  if (!source.valid()) return J::Microphone::create(name.toUtf8().constData(), context, database);
-  const J::Group group = context.valid() ? context : J::Microphone::cast(source).group();
-  const J::Microphone made = J::Microphone::create(name.toUtf8().constData(), group, database);
-  if (made.valid()) MicrophoneData().copy(source, made);
-  return made;
+  return createGeomlessInstance(this, kMicrophoneKind, source, parent);
 }
 
 bool MicrophoneBuilder::canCreateUnder(unsigned int parentClassType) { return isGroupClass(parentClassType); }
@@ -169,35 +150,7 @@ bool MicrophoneBuilder::canDestroy(const J::Object& object, Utils::Vector<J::Obj
 void MicrophoneBuilder::prepareDestroy(const J::Object& object) { prepareDestroyInstance(object); }
 
 J::Object MicrophoneBuilder::createAtPickPoint(const J::RayInfo& pick, const J::Group& group) {
-  Maths::Vec3<float> position;
-  QString groupName;
-  QString microphoneName;
-  J::Geom geom;
-  J::Database database;
-  J::Zone zone;
-  if (!GetGroupInstPreRequisites(this, {}, pick, group, position, groupName, microphoneName, geom, database, zone)) {
-    return J::Object();
-  }
-  JData* tool = getJData();
-  const J::Group root = tool ? tool->creationRoot(zone) : J::Group();
-  if (!root.valid()) return J::Object();
-  J::Group placed;
-  J::Microphone made;
-  {
-    BusyMark busy;
-    placed = J::Group::create(groupName.toUtf8().constData(), root, database);
-    if (!placed.valid()) return J::Object();
-    placed.setPosition(position, placed.zone().root());
-    made = J::Microphone::create(microphoneName.toUtf8().constData(), placed, database);
-    if (!made.valid()) {
-      placed.destroy();
-      return J::Object();
-    }
-  }
-  const Utils::Ref<HistoryContext> step = oneStep("Create Microphone");
-  tool->objectCreated(placed, true);
-  tool->objectCreated(made, true);
-  return made;
+  return createGeomlessInstanceAtPick(this, kMicrophoneKind, pick, group, "Create Microphone");
 }
 
 }  // namespace JEditor

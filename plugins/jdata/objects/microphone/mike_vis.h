@@ -4,20 +4,19 @@
 // colour or the scene scale changes; the microphone visualisers then show the new ones.
 #pragma once
 
-#include "common/vis_prefs.h"
+#include "common/marker_model_prefs.h"
 #include "jewidgets/maths_metatypes.h"
-#include "jserver/mesh.h"
 
 namespace JEditor {
 
 // The marker colours: a microphone the user marked, and the active microphone.
 enum MikeVisColor : int { kMikeInactive = 0, kMikeActive = 1 };
 
-class MikeVis : public VisPrefs {
+class MikeVis : public MarkerModelPrefs {
   Q_OBJECT
 
  public:
-  static constexpr int kColourCount = 2;
+  // The rods' radius before the size step and the scene scale.
   static constexpr float kMarkerSizeBase = 0.005f;
   // Translucent blue and translucent bright blue.
   static constexpr unsigned int kDefaultColours[kColourCount] = {0xC00000C0u, 0xC00000FFu};
@@ -26,42 +25,24 @@ class MikeVis : public VisPrefs {
 
   QString name() override;
   Utils::Ref<PrefsPage> createPage() override;
-  Utils::Ref<PropertyBag> write() override;
-
-  int markerSize() const { return markerSize_; }
-  // Opaque black for an index out of 0..1.
-  Maths::Color4b colour(int index) const;
-  // The rods' radius in scene units at the scene scale of now.
-  float markerScale() const { return scaledSize(kMarkerSizeBase, markerSize_); }
 
   // The shared mesh of the active or of a marked microphone, made when missing.
-  J::Mesh mesh(bool active);
+  J::Mesh mesh(bool active) { return sharedModel(active); }
   // Whether the shared meshes exist: they are made for the first marker.
-  bool hasMeshes() const { return active_.valid(); }
+  bool hasMeshes() const { return hasModels(); }
 
  public slots:
-  void setMarkerSize(int step);
-  void setMvcColor(JEditor::MikeVisColor index, Maths::Color4b colour);
+  void setMarkerSize(int step) { setMarkerStep(step); }
+  void setMvcColor(JEditor::MikeVisColor index, Maths::Color4b colour) { setColourAt(index, colour); }
 
  signals:
   void mvcColorChanged(JEditor::MikeVisColor index);
   void markerSizeChanged();
 
  protected:
-  void applyDefaults() override;
-  void readEntry(const QString& key, const QString& text) override;
-  void onScaleChanged(float scale) override;
-
- private:
-  void makeMeshes();
-  void destroyMeshes();
-  // Both meshes made again, when they were made before.
-  void rebuildMeshes();
-
-  int markerSize_ = 0;
-  Maths::Color4b colours_[kColourCount];
-  J::Mesh active_;
-  J::Mesh inactive_;
+  void buildModel(J::Mesh& mesh, float s, const J::Shader& shader) override;
+  void announceColour(int index) override { emit mvcColorChanged(static_cast<MikeVisColor>(index)); }
+  void announceMarkerSize() override { emit markerSizeChanged(); }
 };
 
 // The plug-in's one instance.

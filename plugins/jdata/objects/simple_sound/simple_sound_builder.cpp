@@ -1,11 +1,10 @@
 #include "simple_sound/simple_sound_builder.h"
 
 #include "common/class_icon.h"
+#include "common/object_creation.h"
 #include "jejwidgets/busy_mark.h"
 #include "jejwidgets/j_props_dlg.h"
-#include "jejwidgets/jdata.h"
 #include "jejwidgets/lookups.h"
-#include "jejwidgets/object_pre_requisites.h"
 #include "jemanager/plugin_tool.h"
 #include "jserver/clip.h"
 #include "jserver/environment.h"
@@ -67,6 +66,11 @@ void addStored(Utils::Vector<J::Concept>& concepts, const J::Object& object) {
   if (object.valid() && object.isPersistent()) concepts.add(J::Concept(object));
 }
 
+// How the engine makes and copies simple sounds.
+const AssetKind kSimpleSoundKind = {
+    [](const char* name, const J::Database& database) -> J::Object { return J::SimpleSound::create(name, database); },
+    [](const J::Object& source, const J::Object& made) { SimpleSoundData().copy(source, made); }};
+
 }  // namespace
 
 SimpleSoundBuilder::SimpleSoundBuilder() { registerWithEditor(this); }
@@ -109,18 +113,7 @@ JPropsDlg* SimpleSoundBuilder::createPropertiesDialog(const J::Object& object, Q
 }
 
 J::Object SimpleSoundBuilder::createObject(const J::Object& source, const J::Object& parent) {
-  QString name;
-  if (source.valid()) {
-    name = QString::fromUtf8(static_cast<const char*>(source.name()));
-  } else if (JData* tool = getJData()) {
-    name = tool->suggestName(classType());
-  }
-  J::Database database;
-  if (!GetObjectPreRequisites(this, parent, name, database)) return J::Object();
-  BusyMark busy;
-  const J::SimpleSound made = J::SimpleSound::create(name.toUtf8().constData(), database);
-  if (made.valid() && source.valid()) SimpleSoundData().copy(source, made);
-  return made;
+  return createAsset(this, kSimpleSoundKind, source, parent);
 }
 
 bool SimpleSoundBuilder::canCreateUnder(unsigned int) { return false; }

@@ -1,18 +1,15 @@
 #include "sound_instance/sound_instance_builder.h"
 
 #include "common/class_icon.h"
+#include "instance/instance_creation.h"
 #include "instance/instance_visualiser.h"
 #include "jejwidgets/busy_mark.h"
-#include "jejwidgets/group_pre_requisites.h"
 #include "jejwidgets/j_props_dlg.h"
 #include "jejwidgets/jdata.h"
 #include "jejwidgets/lookups.h"
 #include "jejwidgets/object_pre_requisites.h"
-#include "jemanager/history_manager.h"
-#include "jemanager/manager.h"
 #include "jemanager/plugin_tool.h"
 #include "jserver/sound_instance.h"
-#include "jserver/zone.h"
 #include "sound_instance/sound_instance_data.h"
 #include "sound_instance/sound_instance_item.h"
 
@@ -94,14 +91,13 @@ const char* const kSoundInstanceXpm[] = {
 
 ClassIcon theSoundInstanceIcon(kSoundInstanceXpm);
 
-// One undo step for what the caller makes while it lives.
-Utils::Ref<HistoryContext> oneStep(const char* text) {
-  Manager* manager = Manager::instance();
-  const Utils::Ref<HistoryManager> history = manager ? manager->historyManager() : Utils::Ref<HistoryManager>();
-  return history ? history->createContext(text, text) : Utils::Ref<HistoryContext>();
-}
-
 QByteArray utf8(const QString& text) { return text.toUtf8(); }
+
+// The engine's sound instance of the chosen sound.
+J::Instance makeSoundInstance(const char* name, const J::Geom& geom, const J::Group& group,
+                              const J::Database& database) {
+  return J::SoundInstance::create(name, J::Sound::cast(geom), group, database);
+}
 
 }  // namespace
 
@@ -175,50 +171,13 @@ Utils::Vector<JObjectItemBuilder*> SoundInstanceBuilder::allowedGeomBuilders(uns
 }
 
 J::Object SoundInstanceBuilder::createInstanceInGroup(const J::Group& group, unsigned int geomClassType) {
-  QString name;
-  J::Geom geom;
-  J::Database database;
-  if (!GetInstancePreRequisites(this, allowedGeomBuilders(geomClassType), group, name, geom, database)) {
-    return J::Object();
-  }
-  J::SoundInstance made;
-  {
-    BusyMark busy;
-    made = J::SoundInstance::create(utf8(name).constData(), J::Sound::cast(geom), group, database);
-  }
-  if (!made.valid()) return J::Object();
-  if (JData* tool = getJData()) tool->onObjectChanged(made.group());
-  return made;
+  return JEditor::createInstanceInGroup(this, allowedGeomBuilders(geomClassType), group, makeSoundInstance);
 }
 
 J::Object SoundInstanceBuilder::createGroupAndInstance(const J::RayInfo& pick, const J::Group& group,
                                                        unsigned int geomClassType) {
-  Maths::Vec3<float> position;
-  QString groupName;
-  QString instanceName;
-  J::Geom geom;
-  J::Database database;
-  J::Zone zone;
-  if (!GetGroupInstPreRequisites(this, allowedGeomBuilders(geomClassType), pick, group, position, groupName,
-                                 instanceName, geom, database, zone)) {
-    return J::Object();
-  }
-  JData* tool = getJData();
-  const J::Group root = tool ? tool->creationRoot(zone) : J::Group();
-  if (!root.valid()) return J::Object();
-  J::Group placed = J::Group::create(utf8(groupName).constData(), root, database);
-  if (!placed.valid()) return J::Object();
-  placed.setPosition(position, placed.zone().root());
-  const J::SoundInstance made =
-      J::SoundInstance::create(utf8(instanceName).constData(), J::Sound::cast(geom), placed, database);
-  if (!made.valid()) {
-    placed.destroy();
-    return J::Object();
-  }
-  const Utils::Ref<HistoryContext> step = oneStep("Create SoundInstance");
-  tool->objectCreated(placed, true);
-  tool->objectCreated(made, true);
-  return made;
+  return JEditor::createGroupAndInstance(this, allowedGeomBuilders(geomClassType), pick, group, makeSoundInstance,
+                                         "Create SoundInstance");
 }
 
 }  // namespace JEditor
