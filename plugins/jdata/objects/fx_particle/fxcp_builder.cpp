@@ -1,14 +1,13 @@
 #include "fx_particle/fxcp_builder.h"
 
 #include "common/class_icon.h"
+#include "common/object_creation.h"
 #include "fx_class/can_destroy_fx_class.h"
 #include "fx_particle/fxcp_data.h"
 #include "fx_particle/fxcp_item.h"
 #include "jejwidgets/busy_mark.h"
 #include "jejwidgets/j_props_dlg.h"
-#include "jejwidgets/jdata.h"
 #include "jejwidgets/lookups.h"
-#include "jejwidgets/object_pre_requisites.h"
 #include "jemanager/plugin_tool.h"
 #include "jewidgets/markup.h"
 #include "jserver/fx_class.h"
@@ -28,6 +27,12 @@ const char* const kParticleXpm[] = {
 };
 
 ClassIcon theParticleIcon(kParticleXpm);
+
+const AssetKind kFxClassParticleKind = {
+    [](const char* name, const J::Database& database) -> J::Object {
+      return J::FxClassParticle::create(name, database);
+    },
+    [](const J::Object& source, const J::Object& made) { FXCPData().copy(source, made); }};
 
 }  // namespace
 
@@ -62,18 +67,7 @@ QString FXCPBuilder::detailText(const J::Object&) { return QString(); }
 unsigned int FXCPBuilder::classType() { return J::FxClassParticle::classType(); }
 
 J::Object FXCPBuilder::createObject(const J::Object& source, const J::Object& parent) {
-  QString name;
-  if (source.valid()) {
-    name = QString::fromUtf8(static_cast<const char*>(source.name()));
-  } else if (JData* tool = getJData()) {
-    name = tool->suggestName(classType());
-  }
-  J::Database database;
-  if (!GetObjectPreRequisites(this, parent, name, database)) return J::Object();
-  BusyMark busy;
-  const J::FxClassParticle made = J::FxClassParticle::create(name.toUtf8().constData(), database);
-  if (made.valid() && source.valid()) FXCPData().copy(source, made);
-  return made;
+  return createAsset(this, kFxClassParticleKind, source, parent);
 }
 
 bool FXCPBuilder::canCreateUnder(unsigned int) { return false; }

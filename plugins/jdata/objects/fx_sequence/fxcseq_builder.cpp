@@ -1,13 +1,12 @@
 #include "fx_sequence/fxcseq_builder.h"
 
 #include "common/class_icon.h"
+#include "common/object_creation.h"
 #include "fx_sequence/fxcseq_data.h"
 #include "fx_sequence/fxcseq_item.h"
 #include "jejwidgets/busy_mark.h"
 #include "jejwidgets/j_props_dlg.h"
-#include "jejwidgets/jdata.h"
 #include "jejwidgets/lookups.h"
-#include "jejwidgets/object_pre_requisites.h"
 #include "jemanager/plugin_tool.h"
 #include "jewidgets/markup.h"
 #include "jserver/fx_class.h"
@@ -35,6 +34,12 @@ bool contains(const Utils::Vector<J::Concept>& concepts, const J::Concept& conce
   }
   return false;
 }
+
+const AssetKind kFxClassSequenceKind = {
+    [](const char* name, const J::Database& database) -> J::Object {
+      return J::FxClassSequence::create(name, database);
+    },
+    [](const J::Object& source, const J::Object& made) { FXCSeqData().copy(source, made); }};
 
 }  // namespace
 
@@ -80,18 +85,7 @@ JPropsDlg* FXCSeqBuilder::createPropertiesDialog(const J::Object& object, QWidge
 }
 
 J::Object FXCSeqBuilder::createObject(const J::Object& source, const J::Object& parent) {
-  QString name;
-  if (source.valid()) {
-    name = QString::fromUtf8(static_cast<const char*>(source.name()));
-  } else if (JData* tool = getJData()) {
-    name = tool->suggestName(classType());
-  }
-  J::Database database;
-  if (!GetObjectPreRequisites(this, parent, name, database)) return J::Object();
-  BusyMark busy;
-  const J::FxClassSequence made = J::FxClassSequence::create(name.toUtf8().constData(), database);
-  if (made.valid() && source.valid()) FXCSeqData().copy(source, made);
-  return made;
+  return createAsset(this, kFxClassSequenceKind, source, parent);
 }
 
 bool FXCSeqBuilder::canCreateUnder(unsigned int) { return false; }
