@@ -1,6 +1,7 @@
 #include "fx_cuboid/fxsc_builder.h"
 
 #include "common/class_icon.h"
+#include "common/object_creation.h"
 #include "fx_cuboid/fxsc_data.h"
 #include "fx_cuboid/fxsc_item.h"
 #include "fx_cuboid/fxsc_visualiser.h"
@@ -8,9 +9,7 @@
 #include "geom/can_destroy_geom.h"
 #include "jejwidgets/busy_mark.h"
 #include "jejwidgets/j_props_dlg.h"
-#include "jejwidgets/jdata.h"
 #include "jejwidgets/lookups.h"
-#include "jejwidgets/object_pre_requisites.h"
 #include "jemanager/plugin_tool.h"
 #include "jewidgets/markup.h"
 #include "jserver/fx_instance.h"
@@ -45,6 +44,12 @@ const char* const kCuboidXpm[] = {
 };
 
 ClassIcon theCuboidIcon(kCuboidXpm);
+
+const AssetKind kFxSourceCuboidKind = {
+    [](const char* name, const J::Database& database) -> J::Object {
+      return J::FxSourceCuboid::create(name, database);
+    },
+    [](const J::Object& source, const J::Object& made) { FXSCData().copy(source, made); }};
 
 }  // namespace
 
@@ -90,20 +95,10 @@ JPropsDlg* FXSCBuilder::createPropertiesDialog(const J::Object& object, QWidget*
 }
 
 J::Object FXSCBuilder::createObject(const J::Object& source, const J::Object& parent) {
-  QString name;
-  if (source.valid()) {
-    name = QString::fromUtf8(static_cast<const char*>(source.name()));
-  } else if (parent.valid() && parent.type() == J::Group::classType()) {
+  if (!source.valid() && parent.valid() && parent.type() == J::Group::classType()) {
     return FXInstanceBuilder::instance().createFxInstanceInGroup(J::Group::cast(parent), classType());
-  } else if (JData* tool = getJData()) {
-    name = tool->suggestName(classType());
   }
-  J::Database database;
-  if (!GetObjectPreRequisites(this, parent, name, database)) return J::Object();
-  BusyMark busy;
-  const J::FxSourceCuboid made = J::FxSourceCuboid::create(name.toUtf8().constData(), database);
-  if (made.valid() && source.valid()) FXSCData().copy(source, made);
-  return made;
+  return createAsset(this, kFxSourceCuboidKind, source, parent);
 }
 
 bool FXSCBuilder::canCreateUnder(unsigned int parentClassType) { return parentClassType == J::Group::classType(); }

@@ -3,14 +3,13 @@
 #include <cmath>
 
 #include "common/class_icon.h"
+#include "common/object_creation.h"
 #include "geom/can_destroy_geom.h"
 #include "geom/geom_prop_dlg.h"
 #include "instance/instance_builder.h"
 #include "jejwidgets/busy_mark.h"
 #include "jejwidgets/j_props_dlg.h"
-#include "jejwidgets/jdata.h"
 #include "jejwidgets/lookups.h"
-#include "jejwidgets/object_pre_requisites.h"
 #include "jejwidgets/vis_manager.h"
 #include "jemanager/plugin_tool.h"
 #include "jserver/instance.h"
@@ -47,6 +46,11 @@ constexpr float kTolerance = 0.001f;
 QString number(float value) { return QStringLiteral("%1").arg(static_cast<double>(value)); }
 
 // Drops the marks of both kinds that show the light on one instance.
+
+const AssetKind kLightKind = {
+    [](const char* name, const J::Database& database) -> J::Object { return J::Light::create(name, database); },
+    [](const J::Object& source, const J::Object& made) { LightData().copy(source, made); }};
+
 }  // namespace
 
 LightBuilder::LightBuilder() { registerWithEditor(this); }
@@ -76,20 +80,10 @@ Utils::Ref<Visualiser> LightBuilder::createVisualiser(VisType type, Visualisee& 
 }
 
 J::Object LightBuilder::createObject(const J::Object& source, const J::Object& parent) {
-  QString name;
-  if (source.valid()) {
-    name = QString::fromUtf8(static_cast<const char*>(source.name()));
-  } else if (const J::Group group = J::Group::cast(parent); group.valid()) {
+  if (const J::Group group = J::Group::cast(parent); !source.valid() && group.valid()) {
     return InstanceBuilder::instance().createInstanceInGroup(group, classType());
-  } else if (JData* tool = getJData()) {
-    name = tool->suggestName(classType());
   }
-  J::Database database;
-  if (!GetObjectPreRequisites(this, parent, name, database)) return J::Object();
-  BusyMark busy;
-  const J::Light made = J::Light::create(name.toUtf8().constData(), database);
-  if (made.valid() && source.valid()) LightData().copy(source, made);
-  return made;
+  return createAsset(this, kLightKind, source, parent);
 }
 
 bool LightBuilder::canCreateUnder(unsigned int parentClassType) { return parentClassType == J::Group::classType(); }

@@ -1,6 +1,7 @@
 #include "region/region_builder.h"
 
 #include "common/class_icon.h"
+#include "common/object_creation.h"
 #include "geom/can_destroy_geom.h"
 #include "geom/geom_prop_dlg.h"
 #include "geom/instance_classes.h"
@@ -9,7 +10,6 @@
 #include "jejwidgets/j_props_dlg.h"
 #include "jejwidgets/jdata.h"
 #include "jejwidgets/lookups.h"
-#include "jejwidgets/object_pre_requisites.h"
 #include "jejwidgets/vis_manager.h"
 #include "jemanager/plugin_tool.h"
 #include "jserver/group.h"
@@ -37,7 +37,11 @@ ClassIcon theRegionIcon(kRegionXpm);
 
 const Maths::Box3f kEmptyBox(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
 
-QString nameOf(const J::Object& object) { return QString::fromUtf8(static_cast<const char*>(object.name())); }
+const AssetKind kRegionKind = {
+    [](const char* name, const J::Database& database) -> J::Object {
+      return J::Region::create(name, kEmptyBox, database);
+    },
+    [](const J::Object& source, const J::Object& made) { RegionData().copy(source, made); }};
 
 }  // namespace
 
@@ -72,20 +76,10 @@ JPropsDlg* RegionBuilder::createPropertiesDialog(const J::Object& object, QWidge
 }
 
 J::Object RegionBuilder::createObject(const J::Object& source, const J::Object& parent) {
-  QString name;
-  if (source.valid()) {
-    name = nameOf(source);
-  } else if (J::Group::cast(parent).valid()) {
-    return InstanceBuilder::instance().createInstanceInGroup(J::Group::cast(parent), classType());
-  } else if (JData* tool = getJData()) {
-    name = tool->suggestName(classType());
+  if (const J::Group group = J::Group::cast(parent); !source.valid() && group.valid()) {
+    return InstanceBuilder::instance().createInstanceInGroup(group, classType());
   }
-  J::Database database;
-  if (!GetObjectPreRequisites(this, parent, name, database)) return J::Object();
-  BusyMark busy;
-  const J::Region made = J::Region::create(name.toUtf8().constData(), kEmptyBox, database);
-  if (made.valid() && source.valid()) RegionData().copy(source, made);
-  return made;
+  return createAsset(this, kRegionKind, source, parent);
 }
 
 bool RegionBuilder::canCreateUnder(unsigned int parentClassType) { return parentClassType == J::Group::classType(); }

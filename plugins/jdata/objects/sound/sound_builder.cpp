@@ -1,13 +1,12 @@
 #include "sound/sound_builder.h"
 
 #include "common/class_icon.h"
+#include "common/object_creation.h"
 #include "geom/can_destroy_geom.h"
 #include "geom/geom_prop_dlg.h"
 #include "jejwidgets/busy_mark.h"
 #include "jejwidgets/j_props_dlg.h"
-#include "jejwidgets/jdata.h"
 #include "jejwidgets/lookups.h"
-#include "jejwidgets/object_pre_requisites.h"
 #include "jemanager/plugin_tool.h"
 #include "jserver/audio_effect.h"
 #include "jserver/clip.h"
@@ -71,6 +70,10 @@ void addStored(Utils::Vector<J::Concept>& concepts, const J::Object& object) {
   if (object.valid() && object.isPersistent()) concepts.add(J::Concept(object));
 }
 
+const AssetKind kSoundKind = {
+    [](const char* name, const J::Database& database) -> J::Object { return J::Sound::create(name, database); },
+    [](const J::Object& source, const J::Object& made) { SoundData().copy(source, made); }};
+
 }  // namespace
 
 SoundBuilder::SoundBuilder() { registerWithEditor(this); }
@@ -123,20 +126,10 @@ JPropsDlg* SoundBuilder::createPropertiesDialog(const J::Object& object, QWidget
 }
 
 J::Object SoundBuilder::createObject(const J::Object& source, const J::Object& parent) {
-  QString name;
-  if (source.valid()) {
-    name = QString::fromUtf8(static_cast<const char*>(source.name()));
-  } else if (parent.valid() && parent.type() == J::Group::classType()) {
+  if (!source.valid() && parent.valid() && parent.type() == J::Group::classType()) {
     return SoundInstanceBuilder::instance().createInstanceInGroup(J::Group::cast(parent), classType());
-  } else if (JData* tool = getJData()) {
-    name = tool->suggestName(classType());
   }
-  J::Database database;
-  if (!GetObjectPreRequisites(this, parent, name, database)) return J::Object();
-  BusyMark busy;
-  const J::Sound made = J::Sound::create(name.toUtf8().constData(), database);
-  if (made.valid() && source.valid()) SoundData().copy(source, made);
-  return made;
+  return createAsset(this, kSoundKind, source, parent);
 }
 
 bool SoundBuilder::canCreateUnder(unsigned int parentClassType) { return parentClassType == J::Group::classType(); }
