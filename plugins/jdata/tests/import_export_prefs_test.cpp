@@ -57,6 +57,14 @@ class ImportExportPrefs : public JDataTest::Editor {
     return widget.findChild<QCheckBox*>(QString::fromUtf8(name));
   }
 
+  static QStringList labelTexts(QWidget& widget) {
+    QStringList texts;
+    for (const char* name : {"TextLabel2_2", "TextLabel1_2", "TextLabel3"}) {
+      if (auto* label = widget.findChild<QLabel*>(QString::fromUtf8(name))) texts.append(label->text());
+    }
+    return texts;
+  }
+
   JEditor::ExporterPref* exporter_ = nullptr;
   JEditor::JXmlImportPref* importer_ = nullptr;
 };
@@ -104,7 +112,8 @@ TEST_F(ImportExportPrefs, ApplyingThePagesSignalsOnlyForAToggledBox) {
   ASSERT_TRUE(box(*widget, "chkAllowReparent_") && box(*widget, "chkAllowDelete_"));
   EXPECT_TRUE(box(*widget, "chkAllowReparent_")->isChecked()) << "filled from the preferences";
   EXPECT_FALSE(box(*widget, "chkAllowDelete_")->isChecked());
-  EXPECT_EQ(widget->findChild<QLabel*>("TextLabel2_2")->text(), "For objects created by the MAX or Maya exporters:");
+  EXPECT_EQ(labelTexts(*widget), (QStringList{"For objects created by the MAX or Maya exporters:",
+                                              "Allow reparenting: ", "Allow deleting:"}));
   QSignalSpy changes(exporter_, &JEditor::PrefsPageBuilder::changed);
   page->apply();
   EXPECT_EQ(changes.count(), 0) << "the boxes equal the settings";
@@ -121,6 +130,7 @@ TEST_F(ImportExportPrefs, ApplyingThePagesSignalsOnlyForAToggledBox) {
   const auto importWidget = widgetOf<JEditor::JXmlImportPrefWidgetImpl>(importPage);
   ASSERT_TRUE(importWidget && box(*importWidget, "chkAllowOverwrite_"));
   EXPECT_FALSE(box(*importWidget, "chkAllowOverwrite_")->isChecked());
+  EXPECT_EQ(labelTexts(*importWidget), (QStringList{"Allow overwriting objects in another database: "}));
   QSignalSpy importChanges(importer_, &JEditor::PrefsPageBuilder::changed);
   importPage->apply();
   EXPECT_EQ(importChanges.count(), 0);

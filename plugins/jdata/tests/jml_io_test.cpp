@@ -16,6 +16,8 @@
 #include "jserver/group.h"
 #include "jserver/shader.h"
 #include "jserver/zone.h"
+#include "jserverhelpers/xml_handler.h"
+#include "jserverhelpers/xml_registrar.h"
 
 namespace {
 
@@ -113,13 +115,19 @@ TEST_F(JmlIo, TheExportFiltersTable) {
   }
 }
 
-// An empty database gives the root element alone; a name outside ASCII is written where it says and read
+// An empty database gives the root element alone, and the handlers keep the options the export set; a name outside ASCII is written where it says and read
 // back from there; a folder that does not exist fails, and a JML item saved there says so and leaves its own
 // file as it was.
 TEST_F(JmlIo, TheExportOfEmptyDatabasesUnusualNamesAndUnwritableTargets) {
   const JEditor::FileItem::REF emptyFile = handler().addFile(path("empty.j"));
   ASSERT_TRUE(emptyFile);
   ASSERT_TRUE(JEditor::exportJmlFile(path("empty.jml"), databaseOf(emptyFile)));
+  for (const auto& [type, key] : {std::pair{"Instance", "PackParents"}, std::pair{"Group", "PackParents"},
+                                  std::pair{"Environment", "PackZoneParents"}}) {
+    Utils::String value;
+    ASSERT_TRUE(JServerHelpers::JXmlRegistrar::instance()->handlerForTypeName(type)->option(key, value)) << type;
+    EXPECT_EQ(std::string(static_cast<const char*>(value)), "yes") << type << " keeps it for later packers";
+  }
   ASSERT_TRUE(JEditor::writeEmptyJmlFile(path("nothing.jml")));
   EXPECT_EQ(bytesOf(path("empty.jml")), bytesOf(path("nothing.jml")));
   EXPECT_TRUE(bytesOf(path("empty.jml")).contains("<JObjects majorVer=\"1\" minorVer=\"0\""));
