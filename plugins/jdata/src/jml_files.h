@@ -34,8 +34,6 @@ class XmlFileFilter : public JServerHelpers::JXmlPackerFilter {
   J::Database database_;
 };
 
-// New objects go into the target; an existing object is overwritten only with `overwrite`, where it lives and
-// when that database may be written.
 // The export wizard's choice: no internal object, no clip "DEFAULT", and, once they are set, only the objects
 // of the files' databases and of one creator package.
 class XmlExportFilter : public JServerHelpers::JXmlPackerFilter {
@@ -56,6 +54,8 @@ class XmlExportFilter : public JServerHelpers::JXmlPackerFilter {
   Utils::Vector<Utils::Ref<JFileItem>> files_;
 };
 
+// New objects go into the target; an existing object is overwritten only with `overwrite`, where it lives and
+// when that database may be written.
 class XmlUnpackerFilter : public JServerHelpers::JXmlUnpackerFilter {
  public:
   XmlUnpackerFilter(bool overwrite, const J::Database& target);
