@@ -218,6 +218,21 @@ TEST_F(JmlIo, TheImportOfObjectsThatExistAlreadyTable) {
   }
 }
 
+// An object of a database that no open file holds is updated all the same; the line names the database.
+TEST_F(JmlIo, TheImportNamesADatabaseWithoutAnOpenFileByItsOwnName) {
+  const JEditor::FileItem::REF target = handler().addFile(path("target.j"));
+  const J::Database loose = J::Database::open(path("loose.j").toUtf8().constData(), J::Database::kReadModifyCreate);
+  ASSERT_TRUE(target && loose.valid());
+  const J::Group group = J::Group::create("stray", loose);
+  ASSERT_TRUE(group.valid());
+  const JDataTest::JEJDataDebugCapture debug;
+  JEditor::XmlUnpackerFilter filter(true, databaseOf(target));
+  EXPECT_TRUE(filter.accept("Group", "stray", group, "", 1, 0));
+  EXPECT_TRUE(debug.mentions("Object Group:stray in database " + std::string(static_cast<const char*>(loose.name())) +
+                             " has been modified by JML import."));
+  EXPECT_TRUE(target->shouldSave());
+}
+
 // A file that is no JML document adds nothing and is false.
 TEST_F(JmlIo, AFileThatIsNoJmlDocumentAddsNothing) {
   const JEditor::FileItem::REF target = handler().addFile(path("target.j"));
