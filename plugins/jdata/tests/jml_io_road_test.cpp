@@ -4,6 +4,7 @@
 // All the data shell's export of the database shows the plinth's new place and nothing else changed, the JML
 // file as it was; left unticked, the open warns and the database's file stays as it was. On the duck made by the 3ds Max
 // exporter, "Delete" and "Relocate" are offered only as the exporter-integration setting allows.
+#include <QtGui/QImage>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QMainWindow>
@@ -47,7 +48,12 @@ class JmlImportRoad : public SceneTree {
     prompter_->answerForm([&](QDialog& form) {
       auto* box = form.findChild<QCheckBox*>(QStringLiteral("chkAllowOverwrite_"));
       pageFound = box != nullptr;
-      if (box) box->setChecked(allow);
+      if (box) {
+        pageBefore_ = pageShot(*box, "page_before");
+        box->setChecked(allow);
+        pageAfter_ = pageShot(*box, "page_after");
+        boxArea_ = box->geometry();
+      }
       form.findChild<QPushButton*>(QStringLiteral("btnOK_"))->click();
       return form.result();
     });
@@ -79,12 +85,37 @@ class JmlImportRoad : public SceneTree {
     return {};
   }
 
+  // The page of the box, drawn as the dialog shows it; saved where JML_IMPORT_SCREENSHOTS names a folder.
+  QImage pageShot(QCheckBox& box, const char* name) {
+    QWidget* page = box.parentWidget();
+    page->show();
+    const QImage shot = page->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QString folder = qEnvironmentVariable("JML_IMPORT_SCREENSHOTS");
+    if (!folder.isEmpty()) shot.save(folder + QLatin1Char('/') + QString::fromUtf8(name) + QStringLiteral(".png"));
+    return shot;
+  }
+
   QString sample_;
   QByteArray sampleBytes_;
+  QImage pageBefore_;
+  QImage pageAfter_;
+  QRect boxArea_;
 };
 
 TEST_F(JmlImportRoad, WithOverwritingTickedTheOpenMovesThePlinthInTheDatabaseAndSaveAllKeepsIt) {
   ASSERT_NO_FATAL_FAILURE(setOverwriteInThePreferencesDialog(true));
+  ASSERT_FALSE(pageBefore_.isNull());
+  ASSERT_EQ(pageBefore_.size(), pageAfter_.size());
+  int inBox = 0;
+  int outside = 0;
+  for (int y = 0; y < pageBefore_.height(); ++y) {
+    for (int x = 0; x < pageBefore_.width(); ++x) {
+      if (pageBefore_.pixel(x, y) == pageAfter_.pixel(x, y)) continue;
+      ++(boxArea_.contains(x, y) ? inBox : outside);
+    }
+  }
+  EXPECT_GT(inBox, 4) << "the tick is drawn in the box";
+  EXPECT_EQ(outside, 0) << "and nothing else of the page changes";
   const QByteArray documentBytes = bytesOf(path("moved.jml"));
   EXPECT_FALSE(openBothWarned());
   ASSERT_EQ(handler().itemCount(), 2u);
