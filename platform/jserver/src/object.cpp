@@ -154,6 +154,12 @@ bool ObjectBase::operator<=(const ObjectBase& other) const {
   return impl_->reference.oid() <= other.impl_->reference.oid();
 }
 
+bool ObjectBase::operator<(const ObjectBase& other) const {
+  if (!other.valid()) return false;
+  if (!valid()) return true;
+  return impl_->reference.oid() < other.impl_->reference.oid();
+}
+
 std::size_t ObjectBase::hash() const {
   if (!valid()) return 0;
   const OID& oid = impl_->reference.oid();

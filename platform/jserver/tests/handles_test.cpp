@@ -3,6 +3,7 @@
 // databases.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -104,6 +105,31 @@ TEST_F(HandlesTest, TypeIsTheExactKindAndCastsFollowTheClassTree) {
   EXPECT_EQ(std::string(camera.name()), "eye");
   EXPECT_TRUE(camera.isPersistent());
   EXPECT_TRUE(Database::find(camera) == database);
+}
+
+// The strict order agrees with == and <=: irreflexive, one of two distinct handles first, an invalid handle
+// before every object; a map keyed by handles finds an object through a handle got by another look-up.
+TEST_F(HandlesTest, HandlesAreStrictlyOrderedForOrderedMaps) {
+  Database database = open("order.j", Database::kReadModifyCreate);
+  std::vector<J::Object> handles = {J::Object()};
+  for (const char* name : {"c", "a", "b"}) {
+    handles.push_back(J::Group::create(name, database));
+    ASSERT_TRUE(handles.back().valid()) << name;
+  }
+  for (const J::Object& left : handles) {
+    for (const J::Object& right : handles) {
+      const bool same = left == right;
+      EXPECT_FALSE(same && (left < right)) << "irreflexive";
+      EXPECT_EQ(same, !(left < right) && !(right < left)) << "equivalence is equality";
+      EXPECT_EQ(left < right, (left <= right) && !same) << "the strict form of <=";
+    }
+    EXPECT_EQ(J::Object() < left, left.valid()) << "an invalid handle comes first";
+  }
+  std::map<J::Object, std::string> names;
+  for (const J::Object& handle : handles) names[handle] = std::string(handle.name());
+  EXPECT_EQ(names.size(), handles.size());
+  EXPECT_EQ(names.at(J::Group::find("b", database)), "b");
+  EXPECT_EQ(names.at(J::Group()), "") << "every invalid handle is one key";
 }
 
 TEST_F(HandlesTest, RenameDestroyAndAssets) {

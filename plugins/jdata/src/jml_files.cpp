@@ -11,11 +11,13 @@
 #include "jejwidgets/lookups.h"
 #include "jemanager/manager.h"
 #include "jemanager/prompter.h"
+#include "jewidgets/markup.h"
 #include "jserver/clip.h"
 #include "jserver/concept.h"
 #include "jserver/object_iterator.h"
 #include "jserverhelpers/xml_handler.h"
 #include "jserverhelpers/xml_registrar.h"
+#include "jxml_import_pref.h"
 #include "log_category.h"
 
 namespace JEditor {
@@ -27,6 +29,12 @@ bool isInternalObject(const J::Object& object) {
   const J::Text name = object.name();
   const char* text = name;
   return object.valid() && text && text[0] == '_' && text[1] == '_';
+}
+
+// Internal objects and the clip "DEFAULT" are never exported.
+bool neverExported(const J::Object& object) {
+  if (isInternalObject(object)) return true;
+  return J::Clip::cast(object).valid() && QByteArray(static_cast<const char*>(object.name())) == "DEFAULT";
 }
 
 J::Database databaseOf(const J::Object& object) {
@@ -114,7 +122,7 @@ bool unpackJmlFile(const QString& fileName, bool overwrite, const J::Database& t
 
 bool importJmlFile(const QString& fileName, const J::Database& target, bool* readable) {
   JEJDATA_DEBUG("Importing JML from file '%s'", fileName.toUtf8().constData());
-  const bool clean = unpackJmlFile(fileName, false, target, readable);
+  const bool clean = unpackJmlFile(fileName, JXmlImportPref::instance()->allowOverwrite(), target, readable);
   JEJDATA_DEBUG("Imported JML from file '%s'", fileName.toUtf8().constData());
   return clean;
 }
@@ -122,10 +130,31 @@ bool importJmlFile(const QString& fileName, const J::Database& target, bool* rea
 XmlFileFilter::XmlFileFilter(const J::Database& database) : database_(database) {}
 
 bool XmlFileFilter::accept(const J::Object& object) {
-  if (isInternalObject(object)) return false;
-  const J::Clip clip = J::Clip::cast(object);
-  if (clip.valid() && QByteArray(static_cast<const char*>(object.name())) == "DEFAULT") return false;
-  return databaseOf(object) == database_;
+  return !neverExported(object) && databaseOf(object) == database_;
+}
+
+void XmlExportFilter::setDatabases(const Utils::Vector<Utils::Ref<JFileItem>>& files) {
+  byDatabase_ = true;
+  files_ = files;
+}
+
+void XmlExportFilter::setCreator(const QString& creator) {
+  byCreator_ = true;
+  creator_ = creator;
+}
+
+bool XmlExportFilter::accept(const J::Object& object) {
+  if (neverExported(object)) return false;
+  if (byDatabase_ && !inFiles(object)) return false;
+  return !byCreator_ || Markup::creatorPackage(object) == creator_;
+}
+
+bool XmlExportFilter::inFiles(const J::Object& object) const {
+  const J::Database database = databaseOf(object);
+  for (uint32_t i = 0; i < files_.count(); ++i) {
+    if (files_[i] && files_[i]->database() == database) return true;
+  }
+  return false;
 }
 
 XmlUnpackerFilter::XmlUnpackerFilter(bool overwrite, const J::Database& target)

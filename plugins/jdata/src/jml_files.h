@@ -1,13 +1,15 @@
 // Scene data in JML files: the objects of a database written into a JML document, an empty document, and a
 // document read into a database. Export writes every named object of the database that is not internal;
-// import makes the objects the document describes and overwrites none that exist already.
+// import makes the objects the document describes and overwrites existing ones only when allowed to.
 #pragma once
 
 #include <QtCore/QString>
 
+#include "jejwidgets/j_file_item.h"
 #include "jserver/database.h"
 #include "jserverhelpers/xml_packer.h"
 #include "jserverhelpers/xml_unpacker.h"
+#include "jutils/vector.h"
 
 namespace JEditor {
 
@@ -19,7 +21,7 @@ bool writeEmptyJmlFile(const QString& fileName);
 // Reads the file into the target database; true when no error or warning was logged meanwhile, which the user
 // is then told. `readable` says whether the file was a JML document at all.
 bool unpackJmlFile(const QString& fileName, bool overwrite, const J::Database& target, bool* readable = nullptr);
-// The same, overwriting nothing.
+// The same, overwriting objects of other databases as the JML-import preferences allow.
 bool importJmlFile(const QString& fileName, const J::Database& target, bool* readable = nullptr);
 
 // Keeps out of an export the internal objects, the clip "DEFAULT" and the objects of other databases.
@@ -30,6 +32,26 @@ class XmlFileFilter : public JServerHelpers::JXmlPackerFilter {
 
  private:
   J::Database database_;
+};
+
+// The export wizard's choice: no internal object, no clip "DEFAULT", and, once they are set, only the objects
+// of the files' databases and of one creator package.
+class XmlExportFilter : public JServerHelpers::JXmlPackerFilter {
+ public:
+  XmlExportFilter() = default;
+  // An empty list lets no object through.
+  void setDatabases(const Utils::Vector<Utils::Ref<JFileItem>>& files);
+  // An object without creator markup has the empty package.
+  void setCreator(const QString& creator);
+  bool accept(const J::Object& object) override;
+
+ private:
+  bool inFiles(const J::Object& object) const;
+
+  bool byDatabase_ = false;
+  bool byCreator_ = false;
+  QString creator_;
+  Utils::Vector<Utils::Ref<JFileItem>> files_;
 };
 
 // New objects go into the target; an existing object is overwritten only with `overwrite`, where it lives and

@@ -20,6 +20,7 @@
 #include "control/controller_impl.h"
 #include "create/obj_create_pref.h"
 #include "environment/env_builder.h"
+#include "exporter_pref.h"
 #include "frame_texture/frame_texture_builder.h"
 #include "fx_cuboid/fxsc_builder.h"
 #include "fx_cuboid/fxsc_vis.h"
@@ -37,6 +38,7 @@
 #include "jdata_impl.h"
 #include "jdata_root_builder.h"
 #include "jemanager/plugin_tool.h"
+#include "jxml_import_pref.h"
 #include "light/light_builder.h"
 #include "light/light_vis.h"
 #include "lod_holder/lod_holder_builder.h"
@@ -151,6 +153,9 @@ AudioEffectBuilder theAudioEffectBuilder;
 // Fx class sequences and particle classes.
 FXCSeqBuilder theFXCSeqBuilder;
 FXCPBuilder theFXCPBuilder;
+// The scene tools: the import and export preferences.
+ExporterPref theExporterPref;
+JXmlImportPref theJXmlImportPref;
 
 }  // namespace
 
@@ -163,6 +168,10 @@ JFileHandlerImpl& JFileHandlerImpl::instance() { return theFileHandler.handler; 
 ObjCreatePref& ObjCreatePref::instance() { return theObjCreatePref; }
 
 SceneScalePref& SceneScalePref::instance() { return theSceneScalePref; }
+
+ExporterPref* ExporterPref::instance() { return &theExporterPref; }
+
+JXmlImportPref* JXmlImportPref::instance() { return &theJXmlImportPref; }
 
 GroupBuilder& GroupBuilder::instance() { return theGroupBuilder; }
 

@@ -30,6 +30,8 @@ class JSERVER_API ObjectBase {
   bool operator!=(const ObjectBase& other) const { return !(*this == other); }
   // The order of the objects' OIDs; an invalid handle comes first.
   bool operator<=(const ObjectBase& other) const;
+  // The strict form of the same order, true for neither of two equal handles, so handles can key ordered maps.
+  bool operator<(const ObjectBase& other) const;
   // A hash consistent with ==, made from the object's OID: equal handles hash alike, and a handle keeps its
   // hash when its object moves to another database. 0 for an invalid handle, so a destroyed object's
   // handles hash otherwise than they did.

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "edit/jdata_edits.h"
+#include "exporter_pref.h"
 #include "jejwidgets/j_child_item_builder.h"
 #include "jejwidgets/j_object_item.h"
 #include "jejwidgets/j_object_item_builder.h"
@@ -48,6 +49,8 @@ void addCreationEntries(QMenu* menu, const J::Object& object, bool enabled) {
 void addStandardMenuItems(QMenu* menu, const J::Object& object, unsigned int mask, unsigned int disabled) {
   const Utils::Ref<JData> tool = JData::find();
   const bool writable = !(tool && tool->isReadOnly(object));
+  // The exporters' objects are deleted and moved to another database only when the preferences allow it.
+  const bool removable = writable && (ExporterPref::instance()->allowDelete() || !madeByExporter(object));
   if (mask & JObjectHelper::kProperties) {
     addEntry(menu, QObject::tr("Properties"), !(disabled & JObjectHelper::kProperties), [object]() {
       if (const Utils::Ref<JData> found = JData::find()) found->showProperties(object, nullptr, false);
@@ -55,7 +58,7 @@ void addStandardMenuItems(QMenu* menu, const J::Object& object, unsigned int mas
     menu->addSeparator();
   }
   if (mask & JObjectHelper::kDelete) {
-    addEntry(menu, QObject::tr("Delete"), writable && !(disabled & JObjectHelper::kDelete), [object]() {
+    addEntry(menu, QObject::tr("Delete"), removable && !(disabled & JObjectHelper::kDelete), [object]() {
       if (const Utils::Ref<JData> found = JData::find()) found->deleteObject(object, 0, JDataEdits::kAskFirst);
     });
   }
@@ -66,7 +69,7 @@ void addStandardMenuItems(QMenu* menu, const J::Object& object, unsigned int mas
                if (JDataEdits* edits = JDataEdits::current()) edits->duplicate(object);
              });
   }
-  addEntry(menu, QObject::tr("Relocate"), writable && !(disabled & JObjectHelper::kRelocate), [object]() {
+  addEntry(menu, QObject::tr("Relocate"), removable && !(disabled & JObjectHelper::kRelocate), [object]() {
     if (JDataEdits* edits = JDataEdits::current()) edits->relocations().relocate(object);
   });
   if (mask & JObjectHelper::kCreate) addCreationEntries(menu, object, writable && !(disabled & JObjectHelper::kCreate));
