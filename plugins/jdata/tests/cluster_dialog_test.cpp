@@ -3,7 +3,8 @@
 // on 0 and 2, the markups "grip" and "hold" on 2 and a bare root 3 turned a quarter about y; its instance
 // stands in a group ten along x below the plinth (four ahead). The item texts, the Local, Cluster and World
 // values, the scale that stays the transform's own, the rebuild that goes back to the first transform,
-// "World" disabled without an instance, an empty cluster's cleared labels, and the page's Designer form.
+// "World" disabled without an instance, the cluster instance's dialog with "Animations" only for an animated
+// cluster instance, an empty cluster's cleared labels, and the page's Designer form.
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
@@ -20,6 +21,7 @@
 #include "common/anim_target.h"
 #include "dialog_support.h"
 #include "jmaths/quat4f.h"
+#include "jserver/animation.h"
 #include "jserver/cluster_instance.h"
 #include "jserver/concept.h"
 
@@ -184,6 +186,41 @@ TEST_F(ClusterDialog, LocalClusterAndWorldCarryTheChainAndTheGroupWhileTheScaleS
   };
   EXPECT_EQ(near(textsOf(*page, kEulers), {0, 90, 0}, 0.01), "") << "degrees";
   EXPECT_EQ(near(textsOf(*page, kQuaternion), {0, std::sqrt(0.5), 0, std::sqrt(0.5)}, 1e-4), "");
+}
+
+TEST_F(ClusterDialog, AClusterInstanceShowsTheTransformsAlsoInTheWorldAndAnimationsOnlyWhenAnimated) {
+  auto* dialog = qobject_cast<JEditor::JPropsDlg*>(tool()->showProperties(rig_));
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->objectName(), "ClusterInstancePropDlg");
+  EXPECT_EQ(dialog->windowTitle(), "ClusterInstance arm rig - properties");
+  EXPECT_EQ(tabLabels(*dialog), (QStringList{"Object", "Scene Graph", "Capabilities", "Box", "Transforms"}))
+      << "no Animations for a cluster without one";
+  QWidget* transforms = page<QWidget>(*dialog, "ClusterTransformPPImpl");
+  ASSERT_NE(transforms, nullptr);
+  chooseTransform(*transforms, 2);
+  relativeTo(*transforms, "rbWorld_");
+  EXPECT_EQ(textsOf(*transforms, kPositions), (QStringList{"11", "2", "10"}));
+  ASSERT_EQ(stand_.setPosition(Maths::Vec3<float>(20, 0, 0)), 0u);
+  tool()->onObjectChanged(stand_);
+  EXPECT_EQ(textsOf(*transforms, kPositions), (QStringList{"11", "2", "10"})) << "a group's change is not read";
+  tool()->onObjectChanged(rig_);
+  EXPECT_EQ(textsOf(*transforms, kPositions), (QStringList{"21", "0", "4"})) << "its own change is: transform 0";
+  dialog->close();
+  settle();
+
+  J::Animation swing = J::Animation::create("arm rig", database_);
+  ASSERT_TRUE(swing.valid());
+  ASSERT_EQ(swing.addSegment("wave", 0.0f, 1.0f), 0u);
+  ASSERT_EQ(swing.addSegment("reach", 1.0f, 2.0f), 1u) << "its index";
+  dialog = qobject_cast<JEditor::JPropsDlg*>(tool()->showProperties(rig_));
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(tabLabels(*dialog).last(), "Animations");
+  QWidget* animations = page<QWidget>(*dialog, "CIAnimPPImpl");
+  ASSERT_NE(animations, nullptr);
+  QComboBox& names = *widget<QComboBox>(*animations, "comboAnimName_");
+  EXPECT_EQ(itemsOf(names), (QStringList{"<Entire Timeline>", "reach", "wave"}));
+  EXPECT_TRUE(names.isEnabled());
+  EXPECT_TRUE(widget<QWidget>(*animations, "btnPlay_")->isEnabled());
 }
 
 TEST_F(ClusterDialog, AClusterWithoutTransformsShowsNoValues) {

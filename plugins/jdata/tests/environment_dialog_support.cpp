@@ -4,7 +4,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 
-#include "jejwidgets/class_combo.h"
+#include "instance_dialog_support.h"
 #include "jewidgets/float_scaled_slider.h"
 
 namespace JDataTest {
@@ -17,10 +17,6 @@ bool chooseEntry(QComboBox& combo, const QString& text) {
   emit combo.textActivated(text);
   return true;
 }
-
-QComboBox& comboOf(ClassCombo& chooser) { return *chooser.findChild<QComboBox*>(QStringLiteral("combo_")); }
-
-bool chooseObject(ClassCombo& chooser, const QString& text) { return chooseEntry(comboOf(chooser), text); }
 
 QString shownObject(ClassCombo& chooser) { return comboOf(chooser).currentText(); }
 

@@ -1,6 +1,7 @@
-// What the tests of the zone and environment dialogs share: choosing an entry of a combo box or of an object
-// chooser as the user does (the entry made current and activated), typing a value into a float slider's edit
-// and pressing Return, and reading what the slider and the colour picker show.
+// What the tests of the zone and environment dialogs share beside the object choosers of the instance
+// dialogs' support: choosing an entry of a combo box as the user does (the entry made current and
+// activated), the entry an object chooser shows, and typing a value into a float slider's edit and pressing
+// Return, and what the edit shows.
 #pragma once
 
 #include <QtCore/QString>
@@ -14,11 +15,8 @@ namespace JDataTest {
 
 // False when the combo has no such entry.
 bool chooseEntry(QComboBox& combo, const QString& text);
-bool chooseObject(ClassCombo& chooser, const QString& text);
 // The entry the chooser shows.
 QString shownObject(ClassCombo& chooser);
-// The combo box inside the chooser.
-QComboBox& comboOf(ClassCombo& chooser);
 void typeValue(FloatScaledSlider& slider, const QString& text);
 // The text of the slider's edit.
 QString shownValue(FloatScaledSlider& slider);

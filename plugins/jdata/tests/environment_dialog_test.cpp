@@ -9,6 +9,7 @@
 
 #include "dialog_support.h"
 #include "environment_dialog_support.h"
+#include "instance_dialog_support.h"
 #include "jejwidgets/class_combo.h"
 #include "jewidgets/float_scaled_slider.h"
 #include "jewidgets/rgb_picker.h"
@@ -251,12 +252,12 @@ TEST_F(EnvironmentDialog, TheSoundChoosersSetAndClearTheAmbientSoundAndTheEffect
   ClassCombo& sounds = *widget<ClassCombo>(*sound, "comboSound_");
   ClassCombo& effects = *widget<ClassCombo>(*sound, "comboEffect_");
   QSignalSpy children(dialog, &JEditor::JPropsDlg::childrenChanged);
-  ASSERT_TRUE(chooseObject(sounds, "drone"));
-  ASSERT_TRUE(chooseObject(effects, "echo"));
+  ASSERT_TRUE(choose(sounds, "drone"));
+  ASSERT_TRUE(choose(effects, "echo"));
   EXPECT_EQ(air_.ambientSound(), drone);
   EXPECT_EQ(air_.audioEffect(), echo);
   EXPECT_EQ(children.count(), 2);
-  ASSERT_TRUE(chooseObject(sounds, "<null>"));
+  ASSERT_TRUE(choose(sounds, "<null>"));
   EXPECT_FALSE(air_.ambientSound().valid());
   EXPECT_EQ(air_.audioEffect(), echo);
   EXPECT_EQ(children.count(), 3);

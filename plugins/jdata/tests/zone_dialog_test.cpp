@@ -8,6 +8,7 @@
 
 #include "dialog_support.h"
 #include "environment_dialog_support.h"
+#include "instance_dialog_support.h"
 #include "jejwidgets/class_combo.h"
 #include "jserver/environment.h"
 
@@ -47,7 +48,7 @@ TEST_F(ZoneDialog, ItShowsTheZonesEnvironmentAndChoosingItAgainWritesAndAnnounce
 
   QSignalSpy changed(dialog, &JEditor::JPropsDlg::objectChanged);
   QSignalSpy children(dialog, &JEditor::JPropsDlg::childrenChanged);
-  ASSERT_TRUE(chooseObject(chooser(*environment), "hall air"));
+  ASSERT_TRUE(choose(chooser(*environment), "hall air"));
   ASSERT_TRUE(QMetaObject::invokeMethod(environment, "onEnvChanged", Q_ARG(J::Object, J::Object(hallAir_))));
   EXPECT_EQ(changed.count(), 0);
   EXPECT_EQ(children.count(), 0);
@@ -63,7 +64,7 @@ TEST_F(ZoneDialog, TheNullEntryClearsTheEnvironmentWithThreeAnnouncementsAsOneUn
   QSignalSpy children(dialog, &JEditor::JPropsDlg::childrenChanged);
   activate(*dialog);
   const int steps = history().undoCount();
-  ASSERT_TRUE(chooseObject(chooser(*environment), "<null>"));
+  ASSERT_TRUE(choose(chooser(*environment), "<null>"));
   deactivate();
   EXPECT_FALSE(tool()->environment(zone("hall")).valid());
   EXPECT_FALSE(zone("hall").environment().valid());
