@@ -2,7 +2,8 @@
 // whose limits keep the start below the end, typed values refused with the slider's message, and a start
 // found above the end (reported; swapped as an undo step of its own in a writable dialog, left alone in a
 // read-only one); the sky-box list and its refusals; the ambient colour, whose read writes nothing and whose
-// pick writes the picker's colour; the sound choosers; and every editing widget disabled when read-only.
+// pick writes the picker's colour; the sound choosers, whose read keeps a sound they do not list; and every
+// editing widget disabled when read-only.
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -261,6 +262,18 @@ TEST_F(EnvironmentDialog, TheSoundChoosersSetAndClearTheAmbientSoundAndTheEffect
   EXPECT_FALSE(air_.ambientSound().valid());
   EXPECT_EQ(air_.audioEffect(), echo);
   EXPECT_EQ(children.count(), 3);
+}
+
+TEST_F(EnvironmentDialog, AnAmbientSoundTheChooserDoesNotListIsKeptWhenTheDialogOpens) {
+  const J::SimpleSound hum = J::SimpleSound::create("__hum", database_);
+  ASSERT_TRUE(hum.valid());
+  ASSERT_EQ(air_.setAmbientSound(hum), 0u);
+  JEditor::JPropsDlg* dialog = airDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(shownObject(*widget<ClassCombo>(*page<QWidget>(*dialog, "EnvSoundPPImpl"), "comboSound_")), "<null>");
+  EXPECT_EQ(air_.ambientSound(), hum) << "the first read keeps it";
+  tool()->onObjectChanged(air_);
+  EXPECT_EQ(air_.ambientSound(), hum) << "and so does a re-read";
 }
 
 // The sample with an environment whose fog start lies beyond its end, as a file may hold it.
