@@ -3,12 +3,19 @@
 // found above the end (reported; swapped as an undo step of its own in a writable dialog, left alone in a
 // read-only one); the sky-box list and its refusals; the ambient colour, whose read writes nothing and whose
 // pick writes the picker's colour; the sound choosers, whose read keeps a sound they do not list; and every
-// editing widget disabled when read-only.
+// editing widget disabled when read-only; and the three Designer forms.
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QGroupBox>
+
+#include <functional>
+#include <memory>
 
 #include "dialog_support.h"
+#include "environment/env_sound_pp.h"
+#include "environment/environment_fog_pp.h"
+#include "environment/environment_pp.h"
 #include "environment_dialog_support.h"
 #include "instance_dialog_support.h"
 #include "jejwidgets/class_combo.h"
@@ -327,6 +334,56 @@ TEST_F(ReadOnlyEnvironmentDialog, EveryEditingWidgetIsDisabledAndACrossedFogIsRe
   for (const char* name : {"comboSound_", "comboEffect_"}) {
     EXPECT_FALSE(comboOf(*widget<ClassCombo>(*sound, name)).isEnabled()) << name;
   }
+}
+
+}  // namespace
+}  // namespace JDataTest
+
+namespace JDataTest {
+namespace {
+
+using EnvironmentForms = DialogTest;
+
+TEST_F(EnvironmentForms, EachIsNamedAfterItsClassOpensAtItsSizeAndPutsBackItsTexts) {
+  const struct {
+    const char* name;
+    QSize size;
+    std::function<QWidget*()> make;
+  } forms[] = {
+      {"EnvironmentFogPP", {314, 271}, [] { return new JEditor::EnvironmentFogPP(nullptr, nullptr, {}); }},
+      {"EnvironmentPP", {243, 213}, [] { return new JEditor::EnvironmentPP(nullptr, nullptr, {}); }},
+      {"EnvSoundPP", {265, 141}, [] { return new JEditor::EnvSoundPP(nullptr, nullptr, {}); }},
+  };
+  for (const auto& form : forms) {
+    SCOPED_TRACE(form.name);
+    std::unique_ptr<QWidget> made(form.make());
+    EXPECT_EQ(made->objectName(), form.name);
+    EXPECT_EQ(made->windowTitle(), form.name);
+    EXPECT_GE(made->width(), std::max(form.size.width(), made->minimumSizeHint().width()));
+    EXPECT_GE(made->height(), std::max(form.size.height(), made->minimumSizeHint().height()));
+  }
+
+  JEditor::EnvironmentFogPP fog(nullptr, "fog", {});
+  fog.chkFogging_->setText("x");
+  fog.GroupBox15->setTitle("x");
+  fog.rgbFogColor_->setTitle("x");
+  ASSERT_TRUE(QMetaObject::invokeMethod(&fog, "languageChange"));
+  EXPECT_EQ(fog.chkFogging_->text(), "Fogging Enabled");
+  EXPECT_EQ(fog.GroupBox15->title(), "Fog Start Distance (m)");
+  EXPECT_EQ(fog.GroupBox14->title(), "Fog End Distance (m)");
+  EXPECT_EQ(fog.rgbFogColor_->title(), "Fog Color");
+
+  JEditor::EnvironmentPP own(nullptr, "own", {});
+  EXPECT_EQ(own.rgbAmbientColor_->title(), "Ambient Color");
+  EXPECT_EQ(own.GroupBox16->title(), "Sky Box");
+  EXPECT_FALSE(own.comboSkyBox_->isEditable());
+  EXPECT_EQ(own.chkLightSkyBox_->text(), "Lit");
+  EXPECT_EQ(own.chkLightSkyBox_->toolTip(),
+            "If checked, the Sky Box will be affected by ambient and emissive lighting.");
+
+  JEditor::EnvSoundPP sound(nullptr, "sound", {});
+  EXPECT_EQ(sound.comboSound_->title(), "Sound");
+  EXPECT_EQ(sound.comboEffect_->title(), "Effect");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The zone's dialog over the sample database: its tabs and the environment chooser, where choosing the zone's
 // own environment writes and announces nothing and "<null>" clears it with the three announcements and one
 // undo step; a read-only dialog's chooser is disabled; an edit in the environment's own dialog leaves the zone
-// page alone; and an environment the chooser does not list is kept when the dialog opens.
+// page alone; an environment the chooser does not list is kept when the dialog opens; and the page's form.
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -11,6 +11,7 @@
 #include "instance_dialog_support.h"
 #include "jejwidgets/class_combo.h"
 #include "jserver/environment.h"
+#include "zone/zone_env_pp.h"
 
 namespace JDataTest {
 namespace {
@@ -120,6 +121,20 @@ TEST_F(ReadOnlyZoneDialog, TheChooserIsDisabled) {
   ClassCombo& environment = *widget<ClassCombo>(*page<QWidget>(*dialog, "ZoneEnvPPImpl"), "comboEnv_");
   EXPECT_FALSE(comboOf(environment).isEnabled());
   EXPECT_EQ(shownObject(environment), "hall air");
+}
+
+using ZoneEnvForm = DialogTest;
+
+TEST_F(ZoneEnvForm, IsNamedAfterItsClassAndPutsBackTheChoosersTitle) {
+  JEditor::ZoneEnvPP form(nullptr, nullptr, {});
+  EXPECT_EQ(form.objectName(), "ZoneEnvPP");
+  EXPECT_EQ(form.windowTitle(), "ZoneEnvPP");
+  EXPECT_GE(form.width(), 263);
+  EXPECT_GE(form.height(), 74);
+  EXPECT_GE(form.comboEnv_->minimumWidth(), 240);
+  form.comboEnv_->setTitle("x");
+  ASSERT_TRUE(QMetaObject::invokeMethod(&form, "languageChange"));
+  EXPECT_EQ(form.comboEnv_->title(), "Environment");
 }
 
 }  // namespace
