@@ -3,7 +3,7 @@
 #include "cluster/cluster_data.h"
 #include "cluster/cluster_icons.h"
 #include "cluster/cluster_item.h"
-#include "geom/geom_prop_dlg.h"
+#include "cluster/cluster_prop_dlg.h"
 #include "jejwidgets/j_props_dlg.h"
 #include "jemanager/plugin_tool.h"
 #include "jserver/cluster_instance.h"
@@ -39,7 +39,8 @@ bool ClusterBuilder::canBeInstancedBy(unsigned int instanceClassType) {
 
 JPropsDlg* ClusterBuilder::createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal,
                                                   bool readOnly) {
-  return new GeomPropDlg(J::Cluster::cast(object), readOnly, label(), pixmap(), parent, "ClusterPropDlg", modal, {});
+  return new ClusterPropDlg(J::Cluster::cast(object), readOnly, label(), pixmap(), parent, "ClusterPropDlg", modal,
+                            {});
 }
 
 }  // namespace JEditor

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "cluster/cluster_icons.h"
+#include "cluster/transform_names.h"
 #include "cluster/transform_rows.h"
 #include "cluster_instance/cluster_instance_item.h"
-#include "common/anim_target.h"
 #include "common/vis_progress.h"
 #include "jejwidgets/busy_mark.h"
 #include "jejwidgets/jdata.h"
@@ -16,7 +16,6 @@
 #include "jemanager/ref_holder.h"
 #include "jemanager/visualiser.h"
 #include "jeplugcore/tree_node.h"
-#include "jserver/concept.h"
 #include "jserver/list.h"
 #include "tree/child_rows.h"
 
@@ -68,32 +67,6 @@ void markOne(VisManager& marks, bool on, const J::ClusterInstance& instance, con
 
 }  // namespace
 
-QString transformDesignName(const J::Cluster& cluster, unsigned int index) {
-  const J::Concept subject(cluster);
-  const J::Concept relation(QStringLiteral("_Tools_ClusterIdx_%1").arg(index).toUtf8().constData());
-  if (!subject.valid() || !relation.valid()) return QString();
-  const J::Query query = J::Query::create(subject, relation);
-  if (!query.valid()) return QString();
-  return QString::fromUtf8(static_cast<const char*>(J::Concept::valueAsText(query.current())));
-}
-
-QString transformMarkup(const J::Cluster& cluster, unsigned int index) {
-  const AnimTarget target = createAnimTarget(J::AnimationBundle(), cluster);
-  if (!target) return QString();
-  QString markup;
-  const unsigned int count = target->markupCount();
-  for (unsigned int entry = 0; entry < count; ++entry) {
-    const char* name = nullptr;
-    int transformIndex = -1;
-    if (!target->markup(entry, &name, &transformIndex) || transformIndex < 0 ||
-        static_cast<unsigned int>(transformIndex) != index) {
-      continue;
-    }
-    markup = markup.isNull() ? QString::fromUtf8(name) : QStringLiteral("%1, %2").arg(markup, QString::fromUtf8(name));
-  }
-  return markup;
-}
-
 void markTransform(bool on, const J::ClusterInstance& instance, unsigned int index, bool tree) {
   VisManager* marks = getVisManager();
   const J::Cluster cluster = J::Cluster::cast(instance.geom());
@@ -110,7 +83,7 @@ ClusterTransformItem::ClusterTransformItem(const J::Cluster& cluster, unsigned i
     : cluster_(cluster), index_(index) {
   BusyMark busy;
   name_ = transformDesignName(cluster, index);
-  markup_ = transformMarkup(cluster, index);
+  markup_ = transformMarkups(cluster)[index].join(QStringLiteral(", "));
 }
 
 ClusterTransformItem::~ClusterTransformItem() = default;

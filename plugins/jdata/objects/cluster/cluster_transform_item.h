@@ -56,11 +56,6 @@ class ClusterTransformItem : public QObject, public TreeItem {
   QString markup_;
 };
 
-// The transform's design name: the concept the fact (cluster, "_Tools_ClusterIdx_<index>") names; null when
-// there is none.
-QString transformDesignName(const J::Cluster& cluster, unsigned int index);
-// The names of the animation markups on the transform, joined by ", "; null when there are none.
-QString transformMarkup(const J::Cluster& cluster, unsigned int index);
 // Marks or unmarks the transform of the cluster instance: its marker, and a box and the own marks of each of
 // its geometries; with `tree`, the same for every transform below it.
 void markTransform(bool on, const J::ClusterInstance& instance, unsigned int index, bool tree);

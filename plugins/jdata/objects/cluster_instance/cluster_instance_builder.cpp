@@ -1,9 +1,11 @@
 #include "cluster_instance/cluster_instance_builder.h"
 
+#include "cluster_instance/cluster_inst_prop_dlg.h"
 #include "cluster_instance/cluster_instance_data.h"
 #include "cluster_instance/cluster_instance_item.h"
 #include "common/class_icon.h"
 #include "instance/instance_creation.h"
+#include "instance/instance_hier_pp_impl.h"
 #include "instance/instance_visualiser.h"
 #include "jejwidgets/busy_mark.h"
 #include "jejwidgets/j_props_dlg.h"
@@ -103,8 +105,9 @@ Utils::Ref<Visualiser> ClusterInstanceBuilder::createVisualiser(VisType type, In
 
 JPropsDlg* ClusterInstanceBuilder::createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal,
                                                           bool readOnly) {
-  return new JPropsDlg(J::ClusterInstance::cast(object), readOnly, label(), pixmap(), parent,
-                       "ClusterInstancePropDlg", modal, {});
+  return new ClusterInstPropDlg(J::ClusterInstance::cast(object), geomBuildersFor(J::ClusterInstance::classType()),
+                                InstanceHierPPImpl::kGroupChangeable, readOnly, label(), pixmap(), parent,
+                                "ClusterInstancePropDlg", modal, {});
 }
 
 J::Object ClusterInstanceBuilder::createObject(const J::Object& source, const J::Object& parent) {

@@ -5,6 +5,7 @@
 #include "common/class_icon.h"
 #include "environment/env_data.h"
 #include "environment/env_item.h"
+#include "environment/env_prop_dlg.h"
 #include "jejwidgets/busy_mark.h"
 #include "jejwidgets/j_props_dlg.h"
 #include "jejwidgets/jdata.h"
@@ -131,7 +132,8 @@ void EnvBuilder::prepareDestroy(const J::Object& object) {
 }
 
 JPropsDlg* EnvBuilder::createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal, bool readOnly) {
-  return new JPropsDlg(J::Environment::cast(object), readOnly, label(), pixmap(), parent, "EnvPropDlg", modal, {});
+  return new EnvPropDlg(J::Environment::cast(object), readOnly, label(), pixmap(), parent, "EnvPropDlg", modal,
+                        {});
 }
 
 }  // namespace JEditor

@@ -15,6 +15,7 @@
 #include "jserver/zone.h"
 #include "zone/zone_data.h"
 #include "zone/zone_item.h"
+#include "zone/zone_prop_dlg.h"
 
 namespace JEditor {
 
@@ -77,7 +78,7 @@ QString ZoneBuilder::detailText(const J::Object&) { return QString(); }
 unsigned int ZoneBuilder::classType() { return J::Zone::classType(); }
 
 JPropsDlg* ZoneBuilder::createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal, bool readOnly) {
-  return new JPropsDlg(J::Zone::cast(object), readOnly, label(), pixmap(), parent, "ZonePropDlg", modal, {});
+  return new ZonePropDlg(J::Zone::cast(object), readOnly, label(), pixmap(), parent, "ZonePropDlg", modal, {});
 }
 
 QStringList ZoneBuilder::maxScript(const J::Object& object) {

@@ -1,0 +1,11 @@
+// Angles as the property pages show them: the engine keeps radians, the pages degrees.
+#pragma once
+
+#include "jmaths/vec.h"
+
+namespace JEditor {
+
+// Each component times the single-precision 180 / pi the pages use (57.2957763671875).
+Maths::Vec3f radiansToDegrees(const Maths::Vec3f& radians);
+
+}  // namespace JEditor
