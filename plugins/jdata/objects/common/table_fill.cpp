@@ -26,12 +26,12 @@ std::unique_ptr<Prompter::Progress> openProgress(QWidget& page, const QString& l
 
 TableFill::TableFill(QWidget& page, QTreeWidget& list, const J::ObjectBase& object, const QString& label,
                      unsigned int total)
-    : page_(&page), list_(&list), object_(object), total_(total), progress_(openProgress(page, label, total)) {}
+    : list_(&list), object_(object), total_(total), progress_(openProgress(page, label, total)) {}
 
 TableFill::~TableFill() {
   if (!stopped_) putHeldRows();
   qDeleteAll(held_);
-  if (progress_ && page_) progress_->setValue(static_cast<int>(std::min<unsigned int>(total_, INT_MAX)));
+  if (progress_) progress_->setValue(static_cast<int>(std::min<unsigned int>(total_, INT_MAX)));
 }
 
 bool TableFill::proceed() {
@@ -42,10 +42,6 @@ bool TableFill::proceed() {
   if (progress_) progress_->setValue(static_cast<int>(std::min<unsigned int>(made_, INT_MAX)));
   QCoreApplication::processEvents();
   sinceStep_.start();
-  if (!page_) {
-    stopped_ = true;
-    return false;
-  }
   if ((progress_ && progress_->wasCanceled()) || !object_.valid()) {
     stop();
     return false;
@@ -59,7 +55,7 @@ void TableFill::add(QTreeWidgetItem* row) {
 }
 
 void TableFill::putHeldRows() {
-  if (held_.isEmpty() || !page_) return;
+  if (held_.isEmpty()) return;
   list_->addTopLevelItems(held_);
   held_.clear();
 }

@@ -1,12 +1,12 @@
 // Filling a read-only table of a properties page from an engine object, row by row, under a modal progress
 // dialog with a Cancel button. The editor stays busy for the whole fill; every 50 ms (and before the first
 // row) the rows made so far go into the table, the progress moves and pending events run. A fill stops when
-// the user cancels, when the object is no longer valid (destroyed, its file closed) or when the page is gone.
+// the user cancels or when the object is no longer valid (destroyed, its file closed meanwhile); the page is
+// still being made then, so no one but its maker can have deleted it.
 #pragma once
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QList>
-#include <QtCore/QPointer>
 
 #include <memory>
 
@@ -29,19 +29,15 @@ class TableFill {
   TableFill(const TableFill&) = delete;
   TableFill& operator=(const TableFill&) = delete;
 
-  // Whether the next row may be made. Once it says no the fill is over: after a cancel or for an object gone
-  // the table is left empty; a page that is gone is not touched.
+  // Whether the next row may be made. Once it says no the fill is over and the table is left empty.
   bool proceed();
   // Takes the row, made without a list, to put it into the table at the next step.
   void add(QTreeWidgetItem* row);
-  // True when the page was deleted while events ran: its widgets must not be used.
-  bool pageGone() const { return !page_; }
 
  private:
   void putHeldRows();
   void stop();
 
-  QPointer<QWidget> page_;
   QTreeWidget* list_;
   J::ObjectBase object_;
   unsigned int total_;

@@ -1,9 +1,9 @@
 #include "imesh/imesh_builder.h"
 
 #include "common/class_icon.h"
-#include "imesh/imesh_prop_dlg.h"
 #include "imesh/imesh_data.h"
 #include "imesh/imesh_item.h"
+#include "imesh/imesh_prop_dlg.h"
 #include "imesh/imesh_visualiser.h"
 #include "jejwidgets/busy_mark.h"
 #include "jejwidgets/j_props_dlg.h"

@@ -1,7 +1,6 @@
 #include "mesh/mesh_builder.h"
 
 #include "common/class_icon.h"
-#include "mesh/mesh_prop_dlg.h"
 #include "jejwidgets/busy_mark.h"
 #include "jejwidgets/j_props_dlg.h"
 #include "jemanager/plugin_tool.h"
@@ -9,6 +8,7 @@
 #include "jserver/mesh.h"
 #include "mesh/mesh_data.h"
 #include "mesh/mesh_item.h"
+#include "mesh/mesh_prop_dlg.h"
 #include "mesh/mesh_visualiser.h"
 #include "mesh/triangle_shaders.h"
 
