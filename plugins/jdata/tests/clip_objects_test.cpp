@@ -210,7 +210,7 @@ TEST_F(ClipObjects, ImportIsDisabledWhileOnlyReadOnlyFilesAreOpen) {
   ASSERT_NE(clips, nullptr);
   EXPECT_EQ(menuMarkingDisabledOf(itemOf(clips)), QStringList{"(Import Clip(s))"});
   EXPECT_EQ(menuOf(J::Clip::find("PLANKS_1", nullptr)),
-            (QStringList{"(View)", "-", "(Relocate)", "(Delete)", "-", "(Reimport)"}));
+            (QStringList{"View", "-", "(Relocate)", "(Delete)", "-", "(Reimport)"}));
 }
 
 TEST_F(ClipObjects, TheMenuOffersViewOrPlayByMajorType) {
@@ -221,8 +221,8 @@ TEST_F(ClipObjects, TheMenuOffersViewOrPlayByMajorType) {
     QStringList entries;
   };
   const QStringList tail{"-", "Relocate", "Delete", "-", "Reimport"};
-  for (const Case& test : {Case{"image/png", QStringList{"(View)"} + tail},
-                           Case{"text/plain", QStringList{"(View)"} + tail},
+  for (const Case& test : {Case{"image/png", QStringList{"View"} + tail},
+                           Case{"text/plain", QStringList{"View"} + tail},
                            Case{"audio/x-wav", QStringList{"Play"} + tail}, Case{"application/x-stone", tail}}) {
     SCOPED_TRACE(test.mimeType);
     const J::Clip clip = J::Clip::create("MENU_CLIP", test.mimeType, database);

@@ -1,6 +1,7 @@
 #include "animation/animation_builder.h"
 
 #include "animation/animation_item.h"
+#include "animation/animation_prop_dlg.h"
 #include "animation/animation_warehouse.h"
 #include "common/class_icon.h"
 #include "jejwidgets/j_object_data.h"
@@ -53,8 +54,8 @@ Utils::Ref<TreeItem> AnimationBuilder::createWarehouse() {
 
 JPropsDlg* AnimationBuilder::createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal,
                                                     bool readOnly) {
-  return new JPropsDlg(J::Animation::cast(object), readOnly, label(), pixmap(), parent, "AnimationPropDlg", modal,
-                       {});
+  return new AnimationPropDlg(J::Animation::cast(object), readOnly, label(), pixmap(), parent, "AnimationPropDlg",
+                              modal, {});
 }
 
 }  // namespace JEditor

@@ -4,6 +4,8 @@
 
 #include "clip/clip_builder.h"
 #include "clip/clip_files.h"
+#include "clip/clip_image_dlg_impl.h"
+#include "clip/clip_text_dlg_impl.h"
 #include "clip/clip_users.h"
 #include "jejwidgets/busy_mark.h"
 #include "jejwidgets/jdata.h"
@@ -79,8 +81,7 @@ Utils::Ref<RefHolder> ClipItem::contextMenu(QMenu* menu) {
   if (!menu->isEmpty()) menu->addSeparator();
   const QString major = textOf(clip().majorType());
   if (major == QLatin1String("image") || major == QLatin1String("text")) {
-    // The clip viewers are not there yet.
-    menu->addAction(QStringLiteral("View"), this, &ClipItem::onView)->setEnabled(false);
+    menu->addAction(QStringLiteral("View"), this, &ClipItem::onView);
   } else if (major == QLatin1String("audio")) {
     menu->addAction(QStringLiteral("Play"), this, &ClipItem::onPlay);
   }
@@ -96,7 +97,16 @@ Utils::Ref<RefHolder> ClipItem::contextMenu(QMenu* menu) {
 void ClipItem::onView() {
   const J::Clip shown = clip();
   const QString major = textOf(shown.majorType());
-  if (major == QLatin1String("image") || major == QLatin1String("text")) return;
+  if (major == QLatin1String("text")) {
+    ClipTextDlgImpl viewer(shown, nullptr, "ClipTextDlgImpl", true, Qt::WindowFlags());
+    Prompter::current().runForm(viewer);
+    return;
+  }
+  if (major == QLatin1String("image")) {
+    ClipImageDlgImpl viewer(shown, nullptr, "ClipImageDlgImpl", true, Qt::WindowFlags());
+    if (viewer.loaded) Prompter::current().runForm(viewer);
+    return;
+  }
   tell(QStringLiteral("No viewer"),
        QStringLiteral("There is no viewer for mime type '%1'").arg(textOf(shown.mimeType())));
 }

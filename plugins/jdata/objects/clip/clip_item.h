@@ -1,4 +1,4 @@
-// The tree row of a clip: View for images and text (disabled until the clip viewers exist) or Play for audio,
+// The tree row of a clip: View for images and text (the modal viewers) or Play for audio,
 // Relocate, Delete (refused while a texture or a sound uses the clip, confirmed otherwise) and Reimport, which
 // replaces the clip's bytes with a file's and keeps its name and users. Delete and Reimport are disabled in a
 // read-only file.

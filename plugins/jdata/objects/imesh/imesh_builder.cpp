@@ -1,9 +1,9 @@
 #include "imesh/imesh_builder.h"
 
 #include "common/class_icon.h"
-#include "geom/geom_prop_dlg.h"
 #include "imesh/imesh_data.h"
 #include "imesh/imesh_item.h"
+#include "imesh/imesh_prop_dlg.h"
 #include "imesh/imesh_visualiser.h"
 #include "jejwidgets/busy_mark.h"
 #include "jejwidgets/j_props_dlg.h"
@@ -68,7 +68,7 @@ bool IMeshBuilder::canBeInstancedBy(unsigned int instanceClassType) {
 
 JPropsDlg* IMeshBuilder::createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal,
                                                 bool readOnly) {
-  return new GeomPropDlg(J::IntersectionMesh::cast(object), readOnly, label(), pixmap(), parent, "IMeshPropDlg", modal,
+  return new IMeshPropDlg(J::IntersectionMesh::cast(object), readOnly, label(), pixmap(), parent, "IMeshPropDlg", modal,
                        {});
 }
 

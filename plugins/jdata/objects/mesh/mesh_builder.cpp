@@ -1,7 +1,6 @@
 #include "mesh/mesh_builder.h"
 
 #include "common/class_icon.h"
-#include "geom/geom_prop_dlg.h"
 #include "jejwidgets/busy_mark.h"
 #include "jejwidgets/j_props_dlg.h"
 #include "jemanager/plugin_tool.h"
@@ -9,6 +8,7 @@
 #include "jserver/mesh.h"
 #include "mesh/mesh_data.h"
 #include "mesh/mesh_item.h"
+#include "mesh/mesh_prop_dlg.h"
 #include "mesh/mesh_visualiser.h"
 #include "mesh/triangle_shaders.h"
 
@@ -66,7 +66,7 @@ bool MeshBuilder::canBeInstancedBy(unsigned int instanceClassType) {
 }
 
 JPropsDlg* MeshBuilder::createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal, bool readOnly) {
-  return new GeomPropDlg(J::Mesh::cast(object), readOnly, label(), pixmap(), parent, "MeshPropDlg", modal, {});
+  return new MeshPropDlg(J::Mesh::cast(object), readOnly, label(), pixmap(), parent, "MeshPropDlg", modal, {});
 }
 
 }  // namespace JEditor

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "common/class_icon.h"
-#include "geom/geom_prop_dlg.h"
 #include "geom/instance_classes.h"
 #include "jejwidgets/busy_mark.h"
 #include "jejwidgets/j_props_dlg.h"
@@ -13,6 +12,7 @@
 #include "jserver/skin.h"
 #include "skin/skin_data.h"
 #include "skin/skin_item.h"
+#include "skin/skin_prop_dlg.h"
 
 namespace JEditor {
 
@@ -74,7 +74,7 @@ bool SkinBuilder::canBeInstancedBy(unsigned int instanceClassType) {
 }
 
 JPropsDlg* SkinBuilder::createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal, bool readOnly) {
-  return new GeomPropDlg(J::Skin::cast(object), readOnly, label(), pixmap(), parent, "SkinPropDlg", modal, {});
+  return new SkinPropDlg(J::Skin::cast(object), readOnly, label(), pixmap(), parent, "SkinPropDlg", modal, {});
 }
 
 }  // namespace JEditor
