@@ -13,6 +13,7 @@
 #include "geom/geom_flags_pp.h"
 #include "geom/geom_insts_pp.h"
 #include "geom/lbox_display_pp.h"
+#include "sound/sound_pp.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ TEST_F(DialogForms, EachIsNamedAfterItsClassAndOpensAtLeastAtItsMinimumSize) {
       {"GeomFlagsPP", [] { return new JEditor::GeomFlagsPP(nullptr, nullptr, {}); }},
       {"GeomInstsPP", [] { return new JEditor::GeomInstsPP(nullptr, nullptr, {}); }},
       {"LBoxDisplayPP", [] { return new JEditor::LBoxDisplayPP(nullptr, nullptr, {}); }},
+      {"SoundPP", [] { return new JEditor::SoundPP(nullptr, nullptr, {}); }},
   };
   for (const auto& form : forms) {
     SCOPED_TRACE(form.name);
