@@ -13,6 +13,8 @@
 #include "geom/geom_flags_pp.h"
 #include "geom/geom_insts_pp.h"
 #include "geom/lbox_display_pp.h"
+#include "instance/box_display_pp.h"
+#include "instance/instance_hier_pp.h"
 #include "sound/sound_pp.h"
 
 namespace {
@@ -45,6 +47,8 @@ TEST_F(DialogForms, EachIsNamedAfterItsClassAndOpensAtLeastAtItsMinimumSize) {
       {"GeomFlagsPP", [] { return new JEditor::GeomFlagsPP(nullptr, nullptr, {}); }},
       {"GeomInstsPP", [] { return new JEditor::GeomInstsPP(nullptr, nullptr, {}); }},
       {"LBoxDisplayPP", [] { return new JEditor::LBoxDisplayPP(nullptr, nullptr, {}); }},
+      {"InstanceHierPP", [] { return new JEditor::InstanceHierPP(nullptr, nullptr, {}); }},
+      {"BoxDisplayPP", [] { return new JEditor::BoxDisplayPP(nullptr, nullptr, {}); }},
       {"SoundPP", [] { return new JEditor::SoundPP(nullptr, nullptr, {}); }},
   };
   for (const auto& form : forms) {

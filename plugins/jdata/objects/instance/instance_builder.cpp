@@ -3,7 +3,9 @@
 #include "common/class_icon.h"
 #include "instance/instance_creation.h"
 #include "instance/instance_data.h"
+#include "instance/instance_hier_pp_impl.h"
 #include "instance/instance_item.h"
+#include "instance/instance_prop_dlg.h"
 #include "instance/instance_visualiser.h"
 #include "jejwidgets/busy_mark.h"
 #include "jejwidgets/j_props_dlg.h"
@@ -76,7 +78,9 @@ Utils::Ref<Visualiser> InstanceBuilder::createVisualiser(VisType type, InstanceV
 
 JPropsDlg* InstanceBuilder::createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal,
                                                    bool readOnly) {
-  return new JPropsDlg(J::Instance::cast(object), readOnly, label(), pixmap(), parent, "InstancePropDlg", modal, {});
+  return new InstancePropDlg(J::Instance::cast(object), geomBuildersFor(J::Instance::classType()),
+                             InstanceHierPPImpl::kGroupChangeable, readOnly, label(), pixmap(), parent,
+                             "InstancePropDlg", modal, {});
 }
 
 J::Object InstanceBuilder::createObject(const J::Object& source, const J::Object& parent) {
