@@ -16,6 +16,7 @@
 #include "instance/box_display_pp.h"
 #include "instance/instance_hier_pp.h"
 #include "sound/sound_pp.h"
+#include "sound_instance/sound_instance_pp.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ TEST_F(DialogForms, EachIsNamedAfterItsClassAndOpensAtLeastAtItsMinimumSize) {
       {"InstanceHierPP", [] { return new JEditor::InstanceHierPP(nullptr, nullptr, {}); }},
       {"BoxDisplayPP", [] { return new JEditor::BoxDisplayPP(nullptr, nullptr, {}); }},
       {"SoundPP", [] { return new JEditor::SoundPP(nullptr, nullptr, {}); }},
+      {"SoundInstancePP", [] { return new JEditor::SoundInstancePP(nullptr, nullptr, {}); }},
   };
   for (const auto& form : forms) {
     SCOPED_TRACE(form.name);
