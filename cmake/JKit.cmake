@@ -58,7 +58,8 @@ endfunction()
 #            [DISPLAY_TESTS <filter> [DISPLAY_ENVIRONMENT <NAME=value...>]]): one GoogleTest executable,
 # registered with CTest under a label of its name, its tests run with the variables given. The tests of the
 # GoogleTest filter DISPLAY_TESTS draw into windows of a display server: they run together as one CTest test,
-# <name>_display, under a virtual server of their own (xvfb-run) with the variables of DISPLAY_ENVIRONMENT and
+# <name>_display, each in a process of its own (jkit_each_test.cmake), under a virtual server of their own
+# (xvfb-run) with the variables of DISPLAY_ENVIRONMENT and
 # the leak check off, as the display libraries leave allocations at exit that can no longer be told apart from
 # ours once they are unloaded.
 function(jkit_tests name)
@@ -83,8 +84,10 @@ function(jkit_tests name)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
   endif()
   if(ARG_DISPLAY_TESTS)
-    add_test(NAME ${name}_display COMMAND xvfb-run -a -s "-screen 0 1024x768x24" $<TARGET_FILE:${name}>
-             --gtest_filter=${ARG_DISPLAY_TESTS})
+    # One display server for all of them, each test in a process of its own.
+    add_test(NAME ${name}_display COMMAND xvfb-run -a -s "-screen 0 1024x768x24" ${CMAKE_COMMAND}
+             -DPROGRAM=$<TARGET_FILE:${name}> "-DFILTER=${ARG_DISPLAY_TESTS}"
+             -P ${PROJECT_SOURCE_DIR}/cmake/jkit_each_test.cmake)
     set(environment ${ARG_DISPLAY_ENVIRONMENT}
                     "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:detect_stack_use_after_return=0")
     set_tests_properties(${name}_display PROPERTIES TIMEOUT 120 LABELS ${name} ENVIRONMENT "${environment}")
