@@ -1,9 +1,6 @@
-// The "Sound" page of a sound: falloff and range (each edit of one bounds the other's slider), fade times,
-// the effect override, the list of its samples with Add (an unused stored single-voice audio clip) and
-// Remove (which empties the selected row's own position), and a test player that plays the selected sample
-// through a preview simple sound of the run time's transient database. The preview is stopped and destroyed
-// on Stop, a new selection, Add, Remove, the next Play and the page's end. In a read-only dialog the editors,
-// Add and Remove are disabled; the player works.
+// The "Sound" page of a sound: falloff and range (an edit of either bounds the other's slider), fades, effect
+// override, the sample list with Add and Remove, and a test player whose preview simple sound, made in the run
+// time's transient database, is destroyed on Stop, a new selection, Add, Remove, the next Play and the page's end.
 #pragma once
 
 #include <QtWidgets/QTreeWidgetItem>

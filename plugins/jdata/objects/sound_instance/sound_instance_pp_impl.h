@@ -1,8 +1,6 @@
-// The "Sound Instance" page of a sound instance: its effect override, its multi-channel flag (the sample list
-// takes several rows at once only while it is on), its volume on a slider of positions 0 to 100 with the level
-// in decibels beside it, and a test player that plays the selected samples of its sound on the instance itself
-// in the chosen replay mode. Opening and re-reading set the slider without writing; only the user's move does.
-// In a read-only dialog the editors and the replay mode are disabled; Play and Stop work.
+// The "Sound Instance" page of a sound instance: effect override, multi-channel flag (the sample list takes
+// several rows only while it is on), volume on a slider of positions 0 to 100 that only the user's move writes,
+// and a test player that plays the selected samples of its sound on the instance in the chosen replay mode.
 #pragma once
 
 #include <QtWidgets/QTreeWidgetItem>
