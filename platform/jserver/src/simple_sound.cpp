@@ -81,6 +81,10 @@ bool SimpleSound::playing() const {
   return readFrom<JtSimpleSound>(*this, false, [](JtSimpleSound& sound) { return sound.playing(); });
 }
 
+unsigned int SimpleSound::stop() {
+  return writeTo<JtSimpleSound>(*this, [](JtSimpleSound& sound) { return sound.stop(); });
+}
+
 AudioEffect SimpleSound::audioEffect() const { return effectOf<JtSimpleSound>(*this); }
 
 unsigned int SimpleSound::setAudioEffect(const AudioEffect& effect) {

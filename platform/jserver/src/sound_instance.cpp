@@ -9,6 +9,12 @@
 
 namespace J {
 
+namespace {
+
+constexpr unsigned int kInvalidArgument = 0x80000003u;
+
+}  // namespace
+
 SoundInstance SoundInstance::create(const char* name, const Sound& sound, const Group& group,
                                     const Database& database) {
   const JtOIDRef<JtMover> mover = referenceAs<JtMover>(group);
@@ -42,6 +48,17 @@ AudioEffect SoundInstance::effectOverride() const { return effectOf<JtSoundInsta
 
 unsigned int SoundInstance::setEffectOverride(const AudioEffect& effect) {
   return setEffectOf<JtSoundInstance>(*this, effect);
+}
+
+unsigned int SoundInstance::play(unsigned int index, ReplayMode replay, LifetimeMode lifetime) {
+  if (replay > kHit || lifetime != kWithInstance) return kInvalidArgument;
+  // The world plays a hit as it plays a sample once.
+  const JtSoundInstance::ReplayMode mode = replay == kLooping ? JtSoundInstance::kLoop : JtSoundInstance::kOnce;
+  return writeTo<JtSoundInstance>(*this, [=](JtSoundInstance& instance) { return instance.play(index, mode); });
+}
+
+unsigned int SoundInstance::stop() {
+  return writeTo<JtSoundInstance>(*this, [](JtSoundInstance& instance) { return instance.stop(); });
 }
 
 Microphone Microphone::create(const char* name, const Group& group, const Database& database) {

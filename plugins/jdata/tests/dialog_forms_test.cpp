@@ -15,6 +15,8 @@
 #include "geom/lbox_display_pp.h"
 #include "instance/box_display_pp.h"
 #include "instance/instance_hier_pp.h"
+#include "sound/sound_pp.h"
+#include "sound_instance/sound_instance_pp.h"
 
 namespace {
 
@@ -48,6 +50,8 @@ TEST_F(DialogForms, EachIsNamedAfterItsClassAndOpensAtLeastAtItsMinimumSize) {
       {"LBoxDisplayPP", [] { return new JEditor::LBoxDisplayPP(nullptr, nullptr, {}); }},
       {"InstanceHierPP", [] { return new JEditor::InstanceHierPP(nullptr, nullptr, {}); }},
       {"BoxDisplayPP", [] { return new JEditor::BoxDisplayPP(nullptr, nullptr, {}); }},
+      {"SoundPP", [] { return new JEditor::SoundPP(nullptr, nullptr, {}); }},
+      {"SoundInstancePP", [] { return new JEditor::SoundInstancePP(nullptr, nullptr, {}); }},
   };
   for (const auto& form : forms) {
     SCOPED_TRACE(form.name);

@@ -30,8 +30,11 @@ class JSERVER_API SimpleSound : public Object {
   // not stay behind: the next call of `play` destroys every such sound that has ended. 0, or a failure for an
   // invalid handle or a sample that does not play.
   unsigned int play(bool looping, bool destroyWhenDone);
-  // Whether its voice plays now.
+  // Whether its voice plays now; false for a sound that never played (as with the sound output off).
   bool playing() const;
+  // Fades out over the fade-out time and stops, or stops at once without one. 0, also when it is not playing;
+  // a failure for an invalid handle.
+  unsigned int stop();
   AudioEffect audioEffect() const;
   // An invalid handle removes the effect.
   unsigned int setAudioEffect(const AudioEffect& effect);

@@ -15,6 +15,10 @@ class Group;
 
 class JSERVER_API SoundInstance : public Instance {
   J_KIND_MEMBERS(SoundInstance, Instance)
+  // How a sample plays: once, over and over until stopped, or as a hit, a single strike played once.
+  enum ReplayMode : unsigned int { kNormal = 0, kLooping = 1, kHit = 2 };
+  // How long the playing lasts: as long as the instance plays it (the one mode there is).
+  enum LifetimeMode : unsigned int { kWithInstance = 0 };
 
   // A new instance of the sound in the group; invalid without a valid sound and group, or when it cannot be
   // made (see Database for an empty handle).
@@ -30,6 +34,13 @@ class JSERVER_API SoundInstance : public Instance {
   AudioEffect effectOverride() const;
   // An invalid handle removes the override.
   unsigned int setEffectOverride(const AudioEffect& effect);
+  // Starts the sample at that position of the sound's list from its start, heard through the microphones in
+  // range from the next sound render; a single-channel instance stops what it played before. 0, or a failure
+  // for an invalid handle, a mode out of range, a position without a sample, or a sample that cannot be had
+  // (as with the sound output off).
+  unsigned int play(unsigned int index, ReplayMode replay, LifetimeMode lifetime);
+  // Stops every sample it plays. 0, also when it plays none; a failure for an invalid handle.
+  unsigned int stop();
 };
 
 class JSERVER_API Microphone : public Instance {

@@ -3,7 +3,6 @@
 #include "common/class_icon.h"
 #include "common/object_creation.h"
 #include "geom/can_destroy_geom.h"
-#include "geom/geom_prop_dlg.h"
 #include "jejwidgets/busy_mark.h"
 #include "jejwidgets/j_props_dlg.h"
 #include "jejwidgets/lookups.h"
@@ -14,6 +13,7 @@
 #include "jserver/sound_instance.h"
 #include "sound/sound_data.h"
 #include "sound/sound_item.h"
+#include "sound/sound_prop_dlg.h"
 #include "sound/sound_visualiser.h"
 #include "sound_instance/sound_instance_builder.h"
 
@@ -122,7 +122,7 @@ JPropsDlg* SoundBuilder::createPropertiesDialog(const J::Object& object, QWidget
   if (J::SoundInstance::cast(object).valid()) {
     return SoundInstanceBuilder::instance().createPropertiesDialog(object, parent, modal, readOnly);
   }
-  return new GeomPropDlg(J::Sound::cast(object), readOnly, label(), pixmap(), parent, "SoundPropDlg", modal, {});
+  return new SoundPropDlg(J::Sound::cast(object), readOnly, label(), pixmap(), parent, "SoundPropDlg", modal, {});
 }
 
 J::Object SoundBuilder::createObject(const J::Object& source, const J::Object& parent) {

@@ -2,6 +2,7 @@
 
 #include "common/class_icon.h"
 #include "instance/instance_creation.h"
+#include "instance/instance_hier_pp_impl.h"
 #include "instance/instance_visualiser.h"
 #include "jejwidgets/busy_mark.h"
 #include "jejwidgets/j_props_dlg.h"
@@ -12,6 +13,7 @@
 #include "jserver/sound_instance.h"
 #include "sound_instance/sound_instance_data.h"
 #include "sound_instance/sound_instance_item.h"
+#include "sound_instance/sound_instance_prop_dlg.h"
 
 namespace JEditor {
 
@@ -132,8 +134,9 @@ Utils::Ref<Visualiser> SoundInstanceBuilder::createVisualiser(VisType type, Inst
 
 JPropsDlg* SoundInstanceBuilder::createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal,
                                                         bool readOnly) {
-  return new JPropsDlg(J::SoundInstance::cast(object), readOnly, label(), pixmap(), parent, "SoundInstancePropDlg",
-                       modal, {});
+  return new SoundInstancePropDlg(J::SoundInstance::cast(object), allowedGeomBuilders(0),
+                                  InstanceHierPPImpl::kGroupChangeable, readOnly, label(), pixmap(), parent,
+                                  "SoundInstancePropDlg", modal, {});
 }
 
 J::Object SoundInstanceBuilder::createObject(const J::Object& source, const J::Object& parent) {
