@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "audio_effect/audio_effect_pp.h"
 #include "common/anim2_pp.h"
 #include "common/obj_assets_pp.h"
 #include "geom/geom_flags_pp.h"
@@ -15,6 +16,8 @@
 #include "geom/lbox_display_pp.h"
 #include "instance/box_display_pp.h"
 #include "instance/instance_hier_pp.h"
+#include "microphone/microphone_pp.h"
+#include "simple_sound/simple_sound_pp.h"
 #include "sound/sound_pp.h"
 #include "sound_instance/sound_instance_pp.h"
 
@@ -52,6 +55,9 @@ TEST_F(DialogForms, EachIsNamedAfterItsClassAndOpensAtLeastAtItsMinimumSize) {
       {"BoxDisplayPP", [] { return new JEditor::BoxDisplayPP(nullptr, nullptr, {}); }},
       {"SoundPP", [] { return new JEditor::SoundPP(nullptr, nullptr, {}); }},
       {"SoundInstancePP", [] { return new JEditor::SoundInstancePP(nullptr, nullptr, {}); }},
+      {"AudioEffectPP", [] { return new JEditor::AudioEffectPP(nullptr, nullptr, {}); }},
+      {"SimpleSoundPP", [] { return new JEditor::SimpleSoundPP(nullptr, nullptr, {}); }},
+      {"MicrophonePP", [] { return new JEditor::MicrophonePP(nullptr, nullptr, {}); }},
   };
   for (const auto& form : forms) {
     SCOPED_TRACE(form.name);

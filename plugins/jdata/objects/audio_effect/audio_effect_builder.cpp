@@ -2,6 +2,7 @@
 
 #include "audio_effect/audio_effect_data.h"
 #include "audio_effect/audio_effect_item.h"
+#include "audio_effect/audio_effect_prop_dlg.h"
 #include "common/class_icon.h"
 #include "common/object_creation.h"
 #include "jejwidgets/busy_mark.h"
@@ -104,8 +105,8 @@ unsigned int AudioEffectBuilder::classType() { return J::AudioEffect::classType(
 
 JPropsDlg* AudioEffectBuilder::createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal,
                                                       bool readOnly) {
-  return new JPropsDlg(J::AudioEffect::cast(object), readOnly, label(), pixmap(), parent, "AudioEffectPropDlg",
-                       modal, {});
+  return new AudioEffectPropDlg(J::AudioEffect::cast(object), readOnly, label(), pixmap(), parent,
+                                "AudioEffectPropDlg", modal, {});
 }
 
 J::Object AudioEffectBuilder::createObject(const J::Object& source, const J::Object& parent) {

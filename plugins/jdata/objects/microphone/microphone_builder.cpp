@@ -10,6 +10,7 @@
 #include "jserver/sound_instance.h"
 #include "microphone/microphone_data.h"
 #include "microphone/microphone_item.h"
+#include "microphone/microphone_prop_dlg.h"
 #include "microphone/mike_visualiser.h"
 
 namespace JEditor {
@@ -133,7 +134,9 @@ JPropsDlg* MicrophoneBuilder::createPropertiesDialog(const J::Object& object, QW
     BusyMark busy;
     microphone = J::Microphone::cast(object);
   }
-  return new JPropsDlg(microphone, readOnly, label(), pixmap(), parent, "MicrophonePropDlg", modal, {});
+  // A microphone has no geometry; only a stored one may move to another group.
+  return new MicrophonePropDlg(microphone, Utils::Vector<JObjectItemBuilder*>(), unsigned(pageSet(microphone)),
+                               readOnly, label(), pixmap(), parent, "MicrophonePropDlg", modal, {});
 }
 
 J::Object MicrophoneBuilder::createObject(const J::Object& source, const J::Object& parent) {

@@ -12,6 +12,7 @@
 #include "jserver/simple_sound.h"
 #include "simple_sound/simple_sound_data.h"
 #include "simple_sound/simple_sound_item.h"
+#include "simple_sound/simple_sound_prop_dlg.h"
 
 namespace JEditor {
 
@@ -108,8 +109,8 @@ unsigned int SimpleSoundBuilder::classType() { return J::SimpleSound::classType(
 
 JPropsDlg* SimpleSoundBuilder::createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal,
                                                       bool readOnly) {
-  return new JPropsDlg(J::SimpleSound::cast(object), readOnly, label(), pixmap(), parent, "SimpleSoundPropDlg",
-                       modal, {});
+  return new SimpleSoundPropDlg(J::SimpleSound::cast(object), readOnly, label(), pixmap(), parent,
+                                "SimpleSoundPropDlg", modal, {});
 }
 
 J::Object SimpleSoundBuilder::createObject(const J::Object& source, const J::Object& parent) {
