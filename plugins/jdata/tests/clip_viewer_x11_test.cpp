@@ -2,13 +2,13 @@
 // Qt's X11 platform) the viewer of the sample's "PLANKS_128" is grabbed from the server's screen. The preview
 // there shows the planks as Qt's own reader of the clip's bytes sees them, scaled to the preview and the right
 // way up. CLIP_VIEWER_SCREENSHOTS names a folder to keep the picture in.
-#include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 
 #include "clip/clip_image_dlg_impl.h"
 #include "dialog_support.h"
+#include "display_server.h"
 #include "jserver/clip.h"
 
 namespace JDataTest {
@@ -17,9 +17,7 @@ namespace {
 class ClipViewerOnX11 : public DialogTest {
  protected:
   void SetUp() override {
-    if (QGuiApplication::platformName() != QLatin1String("xcb") && qEnvironmentVariable("QT_QPA_PLATFORM") != "xcb") {
-      GTEST_SKIP() << "needs a display server and Qt's X11 platform (run through xvfb-run)";
-    }
+    if (!onDisplayServer()) GTEST_SKIP() << kDisplayServerNeeded;
     ASSERT_NO_FATAL_FAILURE(DialogTest::SetUp());
   }
 };

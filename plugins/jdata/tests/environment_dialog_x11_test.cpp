@@ -3,13 +3,13 @@
 // from the server's screen: the picture is the dialog as it paints itself, the red of the fog colour fills
 // the picker's swatch, and the distance sliders show their values. ENVIRONMENT_DIALOG_SCREENSHOTS names a
 // folder to keep the picture in.
-#include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPushButton>
 
 #include "dialog_support.h"
+#include "display_server.h"
 #include "environment_dialog_support.h"
 #include "jewidgets/float_scaled_slider.h"
 #include "jewidgets/rgb_picker.h"
@@ -22,9 +22,7 @@ namespace {
 class EnvironmentDialogOnX11 : public DialogTest {
  protected:
   void SetUp() override {
-    if (QGuiApplication::platformName() != QLatin1String("xcb") && qEnvironmentVariable("QT_QPA_PLATFORM") != "xcb") {
-      GTEST_SKIP() << "needs a display server and Qt's X11 platform (run through xvfb-run)";
-    }
+    if (!onDisplayServer()) GTEST_SKIP() << kDisplayServerNeeded;
     ASSERT_NO_FATAL_FAILURE(DialogTest::SetUp());
   }
 };

@@ -2,14 +2,12 @@
 // Qt's X11 platform) the crate's mesh's dialog, opened from the tree with its "Capabilities" tab in front,
 // is grabbed from the server's screen: the picture is the dialog as it paints itself, and the "Lightable"
 // box shows there. GEOM_DIALOG_SCREENSHOTS names a folder to keep the picture in.
-#include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 
-#include <set>
-
 #include "dialog_support.h"
+#include "display_server.h"
 #include "road_scene.h"
 
 namespace JDataTest {
@@ -18,20 +16,10 @@ namespace {
 class GeomDialogOnX11 : public DialogTest {
  protected:
   void SetUp() override {
-    if (QGuiApplication::platformName() != QLatin1String("xcb") && qEnvironmentVariable("QT_QPA_PLATFORM") != "xcb") {
-      GTEST_SKIP() << "needs a display server and Qt's X11 platform (run through xvfb-run)";
-    }
+    if (!onDisplayServer()) GTEST_SKIP() << kDisplayServerNeeded;
     ASSERT_NO_FATAL_FAILURE(DialogTest::SetUp());
   }
 };
-
-int coloursIn(const QImage& picture, const QRect& area) {
-  std::set<QRgb> colours;
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    for (int x = area.left(); x <= area.right(); ++x) colours.insert(picture.pixel(x, y));
-  }
-  return int(colours.size());
-}
 
 TEST_F(GeomDialogOnX11, TheCapabilitiesTabShowsOnTheServersScreenAsTheDialogPaintsIt) {
   ASSERT_TRUE(openSample().valid());

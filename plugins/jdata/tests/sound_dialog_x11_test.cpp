@@ -2,14 +2,12 @@
 // X11 platform) the sound's dialog, opened from the tree with its "Sound" tab in front, is grabbed from the
 // server's screen: the picture is the dialog as it paints itself, the sample list shows its two rows and the
 // range field its value. SOUND_DIALOG_SCREENSHOTS names a folder to keep the picture in.
-#include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTreeWidget>
 
-#include <set>
-
+#include "display_server.h"
 #include "jewidgets/float_scaled_slider.h"
 #include "road_scene.h"
 #include "sound_dialog_support.h"
@@ -20,20 +18,10 @@ namespace {
 class SoundDialogOnX11 : public SoundDialogScene {
  protected:
   void SetUp() override {
-    if (QGuiApplication::platformName() != QLatin1String("xcb") && qEnvironmentVariable("QT_QPA_PLATFORM") != "xcb") {
-      GTEST_SKIP() << "needs a display server and Qt's X11 platform (run through xvfb-run)";
-    }
+    if (!onDisplayServer()) GTEST_SKIP() << kDisplayServerNeeded;
     ASSERT_NO_FATAL_FAILURE(SoundDialogScene::SetUp());
   }
 };
-
-int coloursIn(const QImage& picture, const QRect& area) {
-  std::set<QRgb> colours;
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    for (int x = area.left(); x <= area.right(); ++x) colours.insert(picture.pixel(x, y));
-  }
-  return int(colours.size());
-}
 
 TEST_F(SoundDialogOnX11, TheSoundTabShowsOnTheServersScreenAsTheDialogPaintsIt) {
   ASSERT_TRUE(openSoundScene());
