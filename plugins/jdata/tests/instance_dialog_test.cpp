@@ -20,6 +20,7 @@
 #include "jewidgets/vis_helpers.h"
 #include "jmaths/box.h"
 #include "jserver/mesh.h"
+#include "prefs_pages.h"
 
 namespace JDataTest {
 namespace {
@@ -46,8 +47,13 @@ class InstanceDialog : public DialogTest {
     ASSERT_TRUE(crate_.valid());
   }
   void TearDown() override {
-    JEditor::ExporterPref::instance()->setAllowReparent(false);
+    if (JEditor::ExporterPref* exporters = exporterPrefs()) exporters->setAllowReparent(false);
     DialogTest::TearDown();
+  }
+
+  // The plug-in's own page, which its dialogs read, not the copy linked into the tests.
+  static JEditor::ExporterPref* exporterPrefs() {
+    return appPrefsPage<JEditor::ExporterPref>("Core/Import & Export/Exporter Integration");
   }
 
   JEditor::JPropsDlg* crateDialog() { return openFromTree(QString::fromUtf8(kCrateRow)); }
@@ -120,7 +126,8 @@ TEST_F(InstanceDialog, AnExportersInstanceKeepsItsGroupUnlessReparentingIsAllowe
   markCreatedBy(exported, "JMaxExporter");
   for (const bool allowed : {false, true}) {
     SCOPED_TRACE(allowed ? "allowed" : "not allowed");
-    JEditor::ExporterPref::instance()->setAllowReparent(allowed);
+    ASSERT_NE(exporterPrefs(), nullptr);
+    exporterPrefs()->setAllowReparent(allowed);
     std::unique_ptr<JEditor::JPropsDlg> dialog(
         qobject_cast<JEditor::JPropsDlg*>(tool()->showProperties(exported, nullptr, false)));
     ASSERT_NE(dialog, nullptr);
