@@ -48,8 +48,7 @@ void Editor::SetUp() {
   ASSERT_FALSE(folder_.path().empty());
   // The editor's working files go into the test's folder: TEMP is the first place it looks.
   setenv("TEMP", folder_.path().c_str(), 1);
-  const JkitTesting::CommandOutcome base = runJds(folder_.path(), "newfile base.j -c 'list Group'");
-  ASSERT_EQ(base.status, 0) << base.output;
+  ASSERT_NO_FATAL_FAILURE(copyBuiltDatabase("base.j", "base.j"));
   ASSERT_EQ(JIF_PutConfigString("JEditor.Manager.PluginsPath", pluginsPath().toUtf8().constData()), 0);
   prompter_ = std::make_unique<JEditor::ScriptedPrompter>();
   JEditor::Manager::initQt(argumentCount, arguments);
@@ -71,10 +70,14 @@ JEditor::FileManager& Editor::files() { return *JEditor::Manager::instance()->fi
 
 JEditor::JData* Editor::tool() { return JEditor::JData::find().get(); }
 
+void Editor::copyBuiltDatabase(const char* built, const char* name) {
+  const QString source = QString::fromUtf8(JEPLUGJDATA_FOLDER) + QStringLiteral("/test_databases/") + built;
+  QFile::remove(path(name));
+  ASSERT_TRUE(QFile::copy(source, path(name))) << source.toStdString();
+}
+
 QString Editor::sampleDatabase(const char* name) {
-  const JkitTesting::CommandOutcome imported =
-      runJds(folder_.path(), std::string("newfile ") + name + " -c 'importXML \"" + SAMPLE_SCENE + "\"'");
-  EXPECT_EQ(imported.status, 0) << imported.output;
+  EXPECT_NO_FATAL_FAILURE(copyBuiltDatabase("sample.j", name));
   for (const std::string& scene : addedScenes()) {
     const JkitTesting::CommandOutcome added =
         runJds(folder_.path(), std::string("rw ") + name + " -c 'importXML \"" + scene + "\"'");

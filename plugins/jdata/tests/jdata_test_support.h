@@ -52,6 +52,8 @@ class Editor : public ::testing::Test {
   // The sample scene imported by the data shell into a database of that name in the folder, then the
   // scenes a test adds to it.
   QString sampleDatabase(const char* name = "sample.j");
+  // Copies a database the build made ("base.j", "sample.j") into the folder under the name.
+  void copyBuiltDatabase(const char* built, const char* name);
   virtual std::vector<std::string> addedScenes() const { return {}; }
   // The files in the editor's own temporary folder.
   QStringList workingFiles() const;
