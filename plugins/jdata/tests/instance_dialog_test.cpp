@@ -13,7 +13,9 @@
 #include <QtWidgets/QTreeWidget>
 
 #include "dialog_support.h"
+#include "environment_dialog_support.h"
 #include "exporter_pref.h"
+#include "instance/instance_hier_pp_impl.h"
 #include "instance/instance_prop_dlg.h"
 #include "instance_dialog_support.h"
 #include "jejwidgets/class_combo.h"
@@ -21,6 +23,7 @@
 #include "jmaths/box.h"
 #include "jserver/mesh.h"
 #include "prefs_pages.h"
+#include "transition_instance/transition_inst_prop_dlg.h"
 
 namespace JDataTest {
 namespace {
@@ -260,6 +263,21 @@ TEST_F(InstanceDialog, ReReadsWriteNothingAndMakeNoUndoStep) {
   EXPECT_EQ(changed.count(), 0);
   EXPECT_EQ(history().undoCount(), steps);
   EXPECT_FALSE(handler().item(0)->shouldSave());
+}
+
+TEST_F(InstanceDialog, ATransitionInstancesDialogReReadsOnlyForItsOwnInstance) {
+  JEditor::TransitionInstPropDlg dialog(crate_, Utils::Vector<JEditor::JObjectItemBuilder*>(),
+                                        JEditor::InstanceHierPPImpl::kGroupChangeable | JEditor::InstanceHierPPImpl::kNoGeom,
+                                        false, QStringLiteral("TransitionInstance"), nullptr, nullptr,
+                                        "TransitionInstancePropDlg", false, Qt::WindowFlags());
+  EXPECT_EQ(tabLabels(dialog), (QStringList{"Object", "Scene Graph", "Capabilities", "Box"}));
+  ClassCombo& chooser = groupChooser(dialog);
+  ASSERT_EQ(shownObject(chooser), "plinth");
+  ASSERT_EQ(crate_.setGroup(group("doorway")), 0u);
+  dialog.onObjectChanged(group("doorway"));
+  EXPECT_EQ(shownObject(chooser), "plinth") << "another group's change is not read";
+  dialog.onObjectChanged(crate_);
+  EXPECT_EQ(shownObject(chooser), "doorway");
 }
 
 }  // namespace

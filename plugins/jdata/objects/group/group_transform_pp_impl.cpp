@@ -114,7 +114,9 @@ void GroupTransformPPImpl::fillRelativeList() {
       if (!candidate.valid() || candidate == group_ || (tool && tool->isInternal(candidate))) continue;
       const J::Zone itsZone = candidate.zone();
       if (!itsZone.valid() || itsZone != zone || below.count(candidate)) continue;
-      names.append(QString::fromUtf8(static_cast<const char*>(candidate.name())));
+      // An unnamed group (the zone's root among them) cannot be found again by its entry.
+      const QString name = QString::fromUtf8(static_cast<const char*>(candidate.name()));
+      if (!name.isEmpty()) names.append(name);
     }
   }
   names.sort(Qt::CaseSensitive);

@@ -1,8 +1,8 @@
 // The "Transform Type" page of the group dialog: chooses the frame in which the position, orientation, scale
 // and matrix pages show the group (the world, its parent's frame, the active camera's group or another group
-// of its zone) and announces it. The list of other groups leaves out the group, its descendants and the
-// tool's internal groups; it is rebuilt when the group is re-parented and, once per turn of the event loop,
-// after objects were made or destroyed. The page never writes to the engine.
+// of its zone) and announces it. The list of other groups leaves out the group, its descendants, unnamed
+// groups and the tool's internal groups; it is rebuilt when the group is re-parented and, once per turn of
+// the event loop, after objects were made or destroyed. The page never writes to the engine.
 #pragma once
 
 #include "group/group_transform_type_pp.h"
