@@ -6,8 +6,10 @@ GroupHierarchyPP::GroupHierarchyPP(QWidget* parent, const char* name, Qt::Window
     : QWidget(parent, flags) {
   setupUi(this);
   setObjectName(QString::fromUtf8(name && *name ? name : "GroupHierarchyPP"));
-  resize(minimumSizeHint().expandedTo(QSize(242, 391)));
+  resize(sizeHint());
 }
+
+QSize GroupHierarchyPP::sizeHint() const { return minimumSizeHint().expandedTo(QSize(242, 391)); }
 
 void GroupHierarchyPP::languageChange() { retranslateUi(this); }
 

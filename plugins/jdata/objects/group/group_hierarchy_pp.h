@@ -14,6 +14,8 @@ class GroupHierarchyPP : public QWidget, public Ui_GroupHierarchyPP {
 
  public:
   GroupHierarchyPP(QWidget* parent, const char* name, Qt::WindowFlags flags);
+  // Its opening size: the two lists grow with the dialog, not the dialog with them.
+  QSize sizeHint() const override;
 
  protected slots:
   virtual void languageChange();
