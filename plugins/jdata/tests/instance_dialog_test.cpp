@@ -266,9 +266,9 @@ TEST_F(InstanceDialog, ReReadsWriteNothingAndMakeNoUndoStep) {
 }
 
 TEST_F(InstanceDialog, ATransitionInstancesDialogReReadsOnlyForItsOwnInstance) {
-  JEditor::TransitionInstPropDlg dialog(crate_, Utils::Vector<JEditor::JObjectItemBuilder*>(),
-                                        JEditor::InstanceHierPPImpl::kGroupChangeable | JEditor::InstanceHierPPImpl::kNoGeom,
-                                        false, QStringLiteral("TransitionInstance"), nullptr, nullptr,
+  const unsigned int options = JEditor::InstanceHierPPImpl::kGroupChangeable | JEditor::InstanceHierPPImpl::kNoGeom;
+  JEditor::TransitionInstPropDlg dialog(crate_, Utils::Vector<JEditor::JObjectItemBuilder*>(), options, false,
+                                        QStringLiteral("TransitionInstance"), nullptr, nullptr,
                                         "TransitionInstancePropDlg", false, Qt::WindowFlags());
   EXPECT_EQ(tabLabels(dialog), (QStringList{"Object", "Scene Graph", "Capabilities", "Box"}));
   ClassCombo& chooser = groupChooser(dialog);
