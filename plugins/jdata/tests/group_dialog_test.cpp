@@ -30,7 +30,6 @@
 #include "jewidgets/maths_helpers.h"
 #include "jewidgets/quat4f_picker.h"
 #include "jewidgets/vec3f_picker.h"
-#include "prefs_pages.h"
 
 namespace JDataTest {
 namespace {
@@ -75,9 +74,6 @@ class GroupDialog : public DialogTest {
   void TearDown() override {
     if (JEditor::ExporterPref* exporters = exporterPrefs()) exporters->setAllowReparent(false);
     DialogTest::TearDown();
-  }
-  static JEditor::ExporterPref* exporterPrefs() {
-    return appPrefsPage<JEditor::ExporterPref>("Core/Import & Export/Exporter Integration");
   }
 
   JEditor::JPropsDlg* dialogOf(const J::Group& shown) {
@@ -205,6 +201,7 @@ TEST_F(GroupDialog, AParentUnderWorldKeepsTheWorldPlaceRelativeTheLocalOneAndCan
   const Maths::Vec3<float> localPlace = plinth_.position();
   const Maths::Quat4f localTurn = plinth_.orientation();
   tool()->onObjectChanged(doorway_);
+  ASSERT_TRUE(files().saveAll());
 
   for (int answer : {2, 0, 1}) {
     SCOPED_TRACE(answer);
@@ -226,7 +223,7 @@ TEST_F(GroupDialog, AParentUnderWorldKeepsTheWorldPlaceRelativeTheLocalOneAndCan
       EXPECT_EQ(plinth_.parent(), root_);
       EXPECT_EQ(parentChooser(*dialog).selection(), J::Object(root_));
       EXPECT_TRUE(near(plinth_.position(), localPlace));
-      EXPECT_EQ(history().undoCount(), steps);
+      expectNothingWritten(steps);
     } else {
       EXPECT_EQ(plinth_.parent(), doorway_);
       const bool world = answer == 0;

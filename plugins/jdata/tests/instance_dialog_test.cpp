@@ -22,7 +22,6 @@
 #include "jewidgets/vis_helpers.h"
 #include "jmaths/box.h"
 #include "jserver/mesh.h"
-#include "prefs_pages.h"
 #include "transition_instance/transition_inst_prop_dlg.h"
 
 namespace JDataTest {
@@ -54,10 +53,6 @@ class InstanceDialog : public DialogTest {
     DialogTest::TearDown();
   }
 
-  // The plug-in's own page, which its dialogs read, not the copy linked into the tests.
-  static JEditor::ExporterPref* exporterPrefs() {
-    return appPrefsPage<JEditor::ExporterPref>("Core/Import & Export/Exporter Integration");
-  }
 
   JEditor::JPropsDlg* crateDialog() { return openFromTree(QString::fromUtf8(kCrateRow)); }
   static ClassCombo& groupChooser(JEditor::JPropsDlg& dialog) {

@@ -88,10 +88,8 @@ bool GroupHierPPImpl::parentChangeable(bool readOnly) const {
 void GroupHierPPImpl::onObjectChanged() {
   BusyMark busy;
   JData* tool = getJData();
-  loading_ = true;
   comboZone_->setSelection(group_.zone());
-  comboParent_->setSelection(group_.parent());
-  loading_ = false;
+  showParent(group_.parent());
 
   listGroups_->clear();
   childRows_.clear();
@@ -116,6 +114,12 @@ void GroupHierPPImpl::onObjectChanged() {
     instanceRows_.push_back(instance);
   }
   btnInstanceProps_->setEnabled(false);
+}
+
+void GroupHierPPImpl::showParent(const J::Group& parent) {
+  loading_ = true;
+  comboParent_->setSelection(parent);
+  loading_ = false;
 }
 
 void GroupHierPPImpl::onGroupSelectionChanged() { btnGroupProps_->setEnabled(listGroups_->currentRow() != -1); }
@@ -188,26 +192,20 @@ void GroupHierPPImpl::onParentSelectionChanged(const J::Object& chosen) {
   if (isOwnOrDescendant(chosen)) {
     Prompter::information(nullptr, QStringLiteral("Bad parent group"),
                           QStringLiteral("You can't set the parent to be this Group or any of its children."));
-    loading_ = true;
-    comboParent_->setSelection(oldParent);
-    loading_ = false;
+    showParent(oldParent);
     return;
   }
-  emit objectChanged(oldParent);
   const J::Group target = J::Group::cast(chosen);
-  if (chosen.valid() && group_.zone().valid()) {
-    const Placement placement = askPlacement();
-    if (placement == Placement::Cancel) {
-      loading_ = true;
-      comboParent_->setSelection(oldParent);
-      loading_ = false;
-      return;
-    }
-    if (placement == Placement::World) {
-      moveKeepingWorldPlace(target);
-    } else {
-      group_.setParent(target);
-    }
+  // Leaving every group, or a group outside every zone, has no world place to keep: no question then.
+  const Placement placement = chosen.valid() && group_.zone().valid() ? askPlacement() : Placement::Relative;
+  if (placement == Placement::Cancel) {
+    showParent(oldParent);
+    return;
+  }
+  // Only now, so that a cancelled choice announces no change and leaves the file unmarked.
+  emit objectChanged(oldParent);
+  if (placement == Placement::World) {
+    moveKeepingWorldPlace(target);
   } else {
     group_.setParent(target);
   }

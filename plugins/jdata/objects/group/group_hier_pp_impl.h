@@ -37,6 +37,8 @@ class GroupHierPPImpl : public GroupHierarchyPP {
 
  private:
   bool parentChangeable(bool readOnly) const;
+  // Selects the parent in the chooser without taking it for the user's choice.
+  void showParent(const J::Group& parent);
   bool isOwnOrDescendant(const J::Object& chosen) const;
   // The answer to "Keep world location ?".
   enum class Placement { World, Relative, Cancel };
