@@ -2,7 +2,8 @@
 // animation heart; the scene-graph page's rows ("<unnamed>", internal groups left out) and the parent's rules
 // (itself or a grandchild refused, "&World" keeping the world place, "&Relative" the local one, "&Cancel"
 // and a refusal leaving the engine as it was, an exporter's group kept where it is); the transform pages: the
-// root's disabled set, the reference list, frames that show other numbers and write nothing, the View frame
+// root's disabled set, the reference list (a reference that became a descendant dropped for the world),
+// frames that show other numbers and write nothing, the View frame
 // of the camera's own group, uniform scale, orientation edits, the matrix, typed values refused and stored
 // values beyond a picker's limits kept; and the animation page's list and play.
 #include <QtWidgets/QApplication>
@@ -304,6 +305,21 @@ TEST_F(GroupDialog, TheReferenceListLeavesOutTheGroupItsDescendantsAndInternalGr
   ASSERT_NE(alone, nullptr);
   EXPECT_FALSE(widget<QRadioButton>(*page<QWidget>(*alone, "GroupTransformPPImpl"), "rbRelative_")->isEnabled())
       << "no other group in the garden";
+}
+
+TEST_F(GroupDialog, AReferenceGroupThatBecameADescendantIsDroppedAndTheWorldShownAgain) {
+  JEditor::JPropsDlg* dialog = plinthDialog();
+  ASSERT_NE(dialog, nullptr);
+  chooseFrame(*dialog, "rbRelative_");
+  ASSERT_TRUE(chooseEntry(references(*dialog), "doorway"));
+  EXPECT_EQ(shownValues(position(*dialog)), (QStringList{"0", "0", "-6"}));
+  ASSERT_EQ(doorway_.setParent(plinth_), 0u);
+  childOf(root_, "made");
+  settle();
+  EXPECT_EQ(itemsOf(references(*dialog)), (QStringList{"made", "viewpoint"}));
+  EXPECT_TRUE(widget<QRadioButton>(*page<QWidget>(*dialog, "GroupTransformPPImpl"), "rbWorld_")->isChecked());
+  EXPECT_EQ(shownValues(position(*dialog)), (QStringList{"0", "0", "4"})) << "the world's, as the buttons say";
+  EXPECT_TRUE(component(position(*dialog), 2).isEnabled());
 }
 
 TEST_F(GroupDialog, WorldLocalAndRelativeFramesShowOtherNumbersAndWriteNothing) {
