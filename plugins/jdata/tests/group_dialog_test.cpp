@@ -3,9 +3,9 @@
 // (itself or a grandchild refused, "&World" keeping the world place, "&Relative" the local one, "&Cancel"
 // and a refusal leaving the engine as it was, an exporter's group kept where it is); the transform pages: the
 // root's disabled set, the reference list (a reference that became a descendant dropped for the world),
-// frames that show other numbers and write nothing, the View frame
-// of the camera's own group, uniform scale, orientation edits, the matrix, typed values refused and stored
-// values beyond a picker's limits kept; and the animation page's list and play.
+// frames that show other numbers and write nothing, the View frame of the camera's own group, uniform scale,
+// orientation edits, the matrix, typed values refused and stored values beyond a picker's limits kept; and
+// the animation page's list and play.
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
