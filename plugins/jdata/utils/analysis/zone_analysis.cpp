@@ -43,8 +43,10 @@ MeshShape shapeOf(const J::Mesh& mesh) {
   return {mesh.vertexCount(), mesh.triangleCount(), mesh.wedgeCount(), flagsOf(mesh)};
 }
 
-MeshImage imageOf(const J::Mesh& mesh) {
-  MeshImage image;
+void read(MeshImage& image, const J::Object& object) {
+  if (image.read) return;
+  image.read = true;
+  const J::Mesh mesh = J::Mesh::cast(object);
   for (J::VertexIterator at = mesh.vertices(); at.valid(); at.next()) image.vertices.push_back(at.vertex());
   for (J::WedgeIterator at = mesh.wedges(); at.valid(); at.next()) {
     image.wedges.push_back({at.vertex(), at.color(), at.normal(), at.texco()});
@@ -52,7 +54,6 @@ MeshImage imageOf(const J::Mesh& mesh) {
   for (J::TriangleIterator at = mesh.triangles(); at.valid(); at.next()) {
     image.triangles.push_back({{at.wedge(0), at.wedge(1), at.wedge(2)}, at.shader()});
   }
-  return image;
 }
 
 bool sameData(const MeshImage& a, const MeshImage& b) {
@@ -79,12 +80,6 @@ bool sameData(const MeshImage& a, const MeshImage& b) {
     }
   }
   return true;
-}
-
-const MeshImage& imageIn(ZoneStats& stats, const J::Mesh& mesh) {
-  auto found = stats.meshImages.find(mesh);
-  if (found == stats.meshImages.end()) found = stats.meshImages.emplace(mesh, imageOf(mesh)).first;
-  return found->second;
 }
 
 // Adds the triangles to the totals of every reference, by the geometry's visibility class; suspicious
@@ -154,7 +149,7 @@ bool ZoneAnalysis::markSeen(ZoneStats& stats, const J::Object& object) {
   }
   if (object.type() == J::Mesh::classType()) {
     const J::Mesh mesh = J::Mesh::cast(object);
-    stats.meshesByShape[shapeOf(mesh)].insert(object);
+    stats.meshesByShape[shapeOf(mesh)].emplace(object, MeshImage());
   }
   return false;
 }
@@ -193,11 +188,17 @@ unsigned int ZoneAnalysis::particleCount(const J::FxSource& source) {
 
 bool ZoneAnalysis::findIdenticalMesh(const J::Mesh& mesh, ZoneStats& stats) {
   if (stats.clusterDepth != 0) return false;
-  const auto candidates = stats.meshesByShape.find(shapeOf(mesh));
-  if (candidates == stats.meshesByShape.end()) return false;
-  for (const J::Object& candidate : candidates->second) {
+  const auto shape = stats.meshesByShape.find(shapeOf(mesh));
+  if (shape == stats.meshesByShape.end()) return false;
+  std::map<J::Object, MeshImage>& candidates = shape->second;
+  MeshImage unlisted;
+  const auto listed = candidates.find(mesh);
+  MeshImage& own = listed == candidates.end() ? unlisted : listed->second;
+  for (auto& [candidate, image] : candidates) {
     if (candidate == mesh) continue;
-    if (sameData(imageIn(stats, mesh), imageIn(stats, J::Mesh::cast(candidate)))) {
+    read(own, mesh);
+    read(image, candidate);
+    if (sameData(own, image)) {
       problem(mesh, QStringLiteral("could be instanced"), QStringLiteral("identical to %1").arg(objectLink(candidate)));
       return true;
     }
@@ -425,10 +426,24 @@ void ZoneAnalysis::analyseFxClass(const J::FxClass& fxClass, ZoneStats& stats) {
 }
 
 void ZoneAnalysis::analyseShaders(const J::Object& meshOrSkin, ZoneStats& stats) {
-  const std::set<J::Shader> shaders = J::Mesh::cast(meshOrSkin).valid()
-                                          ? shadersOf(J::Mesh::cast(meshOrSkin).triangles())
-                                          : shadersOf(J::Skin::cast(meshOrSkin).triangles());
+  const std::set<J::Shader> shaders = shadersMet(meshOrSkin, stats);
   for (const J::Shader& shader : shaders) analyseShader(shader, stats);
+}
+
+std::set<J::Shader> ZoneAnalysis::shadersMet(const J::Object& meshOrSkin, ZoneStats& stats) {
+  const J::Mesh mesh = J::Mesh::cast(meshOrSkin);
+  if (!mesh.valid()) return shadersOf(J::Skin::cast(meshOrSkin).triangles());
+  // A mesh compared with another was read whole already.
+  const auto shape = stats.meshesByShape.find(shapeOf(mesh));
+  if (shape != stats.meshesByShape.end()) {
+    const auto listed = shape->second.find(mesh);
+    if (listed != shape->second.end() && listed->second.read) {
+      std::set<J::Shader> shaders;
+      for (const MeshImage::Triangle& triangle : listed->second.triangles) shaders.insert(triangle.shader);
+      return shaders;
+    }
+  }
+  return shadersOf(mesh.triangles());
 }
 
 void ZoneAnalysis::analyseShader(const J::Shader& shader, ZoneStats& stats) {

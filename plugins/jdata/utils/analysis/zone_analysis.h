@@ -8,6 +8,7 @@
 #include "analysis/zone_stats.h"
 #include "jserver/fx_class.h"
 #include "jserver/fx_source.h"
+#include "jserver/shader.h"
 #include "jserver/zone.h"
 
 namespace J {
@@ -17,7 +18,6 @@ class Geom;
 class Group;
 class Instance;
 class LodHolder;
-class Shader;
 class Skin;
 class TextureEffect;
 }  // namespace J
@@ -65,6 +65,8 @@ class ZoneAnalysis : public ZoneReport {
   void analyseFxClassSequence(const J::FxClassSequence& sequence, ZoneStats& stats);
   void analyseFxClass(const J::FxClass& fxClass, ZoneStats& stats);
   void analyseShaders(const J::Object& meshOrSkin, ZoneStats& stats);
+  // The distinct shaders of a mesh's or a skin's triangles, in handle order.
+  std::set<J::Shader> shadersMet(const J::Object& meshOrSkin, ZoneStats& stats);
   void analyseShader(const J::Shader& shader, ZoneStats& stats);
   void analyseTexture(const J::TextureEffect& texture, ZoneStats& stats, bool texelsOnly);
 

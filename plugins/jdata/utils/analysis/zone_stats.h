@@ -34,7 +34,7 @@ struct MeshShape {
   bool operator<(const MeshShape& other) const;
 };
 
-// A mesh's data as the instance check compares it, read once.
+// A mesh's data as the instance check compares it, read when it is first compared.
 struct MeshImage {
   struct Wedge {
     unsigned int vertex;
@@ -49,6 +49,7 @@ struct MeshImage {
   std::vector<Maths::Vec3<float>> vertices;
   std::vector<Wedge> wedges;
   std::vector<Triangle> triangles;
+  bool read = false;
 };
 
 struct ZoneStats {
@@ -86,9 +87,8 @@ struct ZoneStats {
   uint64_t minTextureMemory = 0;
   uint64_t maxTextureMemory = 0;
 
-  // The instance check's index of the meshes met, and their data once read.
-  std::map<MeshShape, std::set<J::Object>> meshesByShape;
-  std::map<J::Object, MeshImage> meshImages;
+  // The instance check's index of the meshes met, with their data once read.
+  std::map<MeshShape, std::map<J::Object, MeshImage>> meshesByShape;
   // The clusters the walk is inside, so that one holding itself is not entered again.
   std::set<J::Object> clusterPath;
 };
