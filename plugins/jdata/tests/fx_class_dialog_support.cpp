@@ -41,6 +41,7 @@ QWidget* FxClassDialogTest::open(const char* pageName) {
 }
 
 bool FxClassDialogTest::showScreen() {
+  if (screenView_) return screen_->screen().valid();
   if (!startFixedStepRunTime()) return false;
   screen_ = JEditor::getScreen();
   cameras_ = JEditor::getCameraSelect();

@@ -24,7 +24,7 @@ class FxClassDialogTest : public AudioDialogTest {
 
   // The class's dialog as the tool opens it; the page of that Qt object name brought to the front.
   QWidget* open(const char* pageName);
-  // The screen at 320 x 256 pixels showing the sample's camera; false when it has no engine screen.
+  // The screen at 320 x 256 pixels showing the sample's camera, once a test; false when it has no engine screen.
   bool showScreen();
   // The screen's picture after the events that draw it.
   QImage picture();

@@ -206,6 +206,25 @@ TEST_F(FxClassDialog, TheScreenShowsTheRedGridAndOutlinesFromYellowToGreen) {
   shown.save(path("view.png"));
 }
 
+TEST_F(FxClassDialog, AViewBehindAnotherRebuildsHiddenAndComesToTheFrontWhenTheDialogIsLeft) {
+  ASSERT_TRUE(showScreen());
+  JEditor::LayerSet* camera = screen_->activeLayerSet();
+  ASSERT_NE(camera, nullptr);
+  ASSERT_NO_FATAL_FAILURE(openView());
+  ASSERT_EQ(screen_->activeLayerSet(), view());
+  ASSERT_GE(screen_->activateLayerSet(camera), 0);
+  EXPECT_FALSE(view()->imageLayer()->visible());
+  spin("spinRows_").setValue(4);
+  ASSERT_FALSE(view()->frameLayers().empty());
+  for (const JEditor::HJeImageLayer& layer : view()->frameLayers()) EXPECT_FALSE(layer->visible());
+  for (const JEditor::HJeImageLayer& layer : view()->gridLayers()) EXPECT_FALSE(layer->visible());
+
+  deactivate();
+  EXPECT_EQ(screen_->activeLayerSet(), view()) << "back in front when the user leaves the dialog";
+  EXPECT_TRUE(view()->imageLayer()->visible());
+  for (const JEditor::HJeImageLayer& layer : view()->frameLayers()) EXPECT_TRUE(layer->visible());
+}
+
 TEST_F(FxClassDialog, ATextureChangeReopensTheViewAndTheNullEntryLeavesItClosed) {
   ASSERT_NO_FATAL_FAILURE(openView());
   Announcements heard(*image_);

@@ -80,6 +80,8 @@ void FXLayerSet::rebuild(unsigned int parts) {
   const Vec2 pixel(pixels.x > 0.0f ? view.x / pixels.x : 1.0f, pixels.y > 0.0f ? view.y / pixels.y : 1.0f);
   if (parts & kGrid) buildGrid(screen, cell, pixel);
   if (parts & kFrames) buildFrames(screen, cell, pixel);
+  // A set behind another one rebuilds hidden.
+  setVisible(imageLayer_->visible());
 }
 
 void FXLayerSet::buildGrid(const J::Screen& screen, const Vec2& cell, const Vec2& pixel) {

@@ -88,20 +88,15 @@ void FXCColorPPImpl::onCCTChanged() {
 
 void FXCColorPPImpl::onCLoopLostFocus() {
   if (refusal_.active()) return;
-  float loops = 0.0f;
-  unsigned int result = kNoValue;
-  if (typedNumber(*edtCLoop_, loops)) {
-    BusyMark busy;
-    if (sameFloat(loops, fxClass_.colorLoop())) return;
-    result = fxClass_.setColorLoop(loops);
-  }
-  if (refusedWrite(result)) {
+  const TypedEdit edit = commitTyped(
+      *edtCLoop_, [this] { return fxClass_.colorLoop(); }, [this](float loops) { return fxClass_.setColorLoop(loops); });
+  if (edit == TypedEdit::kRefused) {
     refusal_.refuse(this, QString::fromLatin1(kColorLoopName));
     BusyMark busy;
     showColorLoop();
-    return;
+  } else if (edit == TypedEdit::kWritten) {
+    emit objectChanged(fxClass_);
   }
-  emit objectChanged(fxClass_);
 }
 
 void FXCColorPPImpl::onBlendToggled(bool on) {

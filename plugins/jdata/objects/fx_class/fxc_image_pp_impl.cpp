@@ -176,42 +176,28 @@ void FXCImagePPImpl::onExtentChanged(const Maths::Vec2f& extent) {
   changed(FXLayerSet::kAll);
 }
 
-void FXCImagePPImpl::onRowsChanged(int rows) {
+void FXCImagePPImpl::editCount(int value, Count get, SetCount set, bool gridSize) {
   {
     BusyMark busy;
-    if (unsigned(rows) == fxClass_.rows()) return;
-    fxClass_.setRows(unsigned(rows));
-    setFrameRanges(true);
+    if (unsigned(value) == (fxClass_.*get)()) return;
+    (fxClass_.*set)(unsigned(value));
+    if (gridSize) setFrameRanges(true);
   }
-  changed(FXLayerSet::kAll);
+  changed(gridSize ? FXLayerSet::kAll : FXLayerSet::kFrames);
 }
 
+void FXCImagePPImpl::onRowsChanged(int rows) { editCount(rows, &J::FxClass::rows, &J::FxClass::setRows, true); }
+
 void FXCImagePPImpl::onColumnsChanged(int columns) {
-  {
-    BusyMark busy;
-    if (unsigned(columns) == fxClass_.columns()) return;
-    fxClass_.setColumns(unsigned(columns));
-    setFrameRanges(true);
-  }
-  changed(FXLayerSet::kAll);
+  editCount(columns, &J::FxClass::columns, &J::FxClass::setColumns, true);
 }
 
 void FXCImagePPImpl::onStartChanged(int frame) {
-  {
-    BusyMark busy;
-    if (unsigned(frame) == fxClass_.startFrame()) return;
-    fxClass_.setStartFrame(unsigned(frame));
-  }
-  changed(FXLayerSet::kFrames);
+  editCount(frame, &J::FxClass::startFrame, &J::FxClass::setStartFrame, false);
 }
 
 void FXCImagePPImpl::onEndChanged(int frame) {
-  {
-    BusyMark busy;
-    if (unsigned(frame) == fxClass_.endFrame()) return;
-    fxClass_.setEndFrame(unsigned(frame));
-  }
-  changed(FXLayerSet::kFrames);
+  editCount(frame, &J::FxClass::endFrame, &J::FxClass::setEndFrame, false);
 }
 
 void FXCImagePPImpl::onFLTChanged() {
@@ -236,20 +222,15 @@ void FXCImagePPImpl::onFCTChanged() {
 
 void FXCImagePPImpl::onFLoopLostFocus() {
   if (refusal_.active()) return;
-  float loops = 0.0f;
-  unsigned int result = kNoValue;
-  if (typedNumber(*edtFLoop_, loops)) {
-    BusyMark busy;
-    if (sameFloat(loops, fxClass_.frameLoop())) return;
-    result = fxClass_.setFrameLoop(loops);
-  }
-  if (refusedWrite(result)) {
+  const TypedEdit edit = commitTyped(
+      *edtFLoop_, [this] { return fxClass_.frameLoop(); }, [this](float loops) { return fxClass_.setFrameLoop(loops); });
+  if (edit == TypedEdit::kRefused) {
     refusal_.refuse(this, QString::fromLatin1(kFrameLoopName));
     BusyMark busy;
     showFrameLoop();
-    return;
+  } else if (edit == TypedEdit::kWritten) {
+    changed(0);
   }
-  changed(0);
 }
 
 void FXCImagePPImpl::onTextureButtonToggled(bool on) {

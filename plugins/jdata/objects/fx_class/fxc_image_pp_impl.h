@@ -73,6 +73,11 @@ class FXCImagePPImpl : public FXCImagePP, public SplitPointerListener {
   // becomes the last cell.
   void setFrameRanges(bool clamp);
   void showFrameLoop();
+  using Count = unsigned int (J::FxClass::*)() const;
+  using SetCount = unsigned int (J::FxClass::*)(unsigned int);
+  // Writes a count that differs from the stored one: a size of the grid (which may clamp the frames) rebuilds
+  // the whole view, a frame only the outlines.
+  void editCount(int value, Count get, SetCount set, bool gridSize);
 
   J::FxClass fxClass_;
   bool readOnly_;

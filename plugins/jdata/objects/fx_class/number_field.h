@@ -6,6 +6,9 @@
 
 #include <cmath>
 
+#include "common/tolerance.h"
+#include "jejwidgets/busy_mark.h"
+
 class QDoubleValidator;
 class QLineEdit;
 class QWidget;
@@ -22,8 +25,21 @@ bool typedNumber(const QLineEdit& field, float& value);
 
 // Whether the run time refused a write: the top bit of its result code.
 inline bool refusedWrite(unsigned int result) { return (result & 0x80000000u) != 0; }
-// The result code of a write that was never made, for a typed text that is no value.
-constexpr unsigned int kNoValue = 0x80000000u;
+
+enum class TypedEdit { kUnchanged, kWritten, kRefused };
+
+// Writes the field's typed value, times `toStored` in the stored unit, when it differs from the stored one by
+// more than 0.001 of that unit. Refused: a text that the field's validator does not accept, or a write that
+// the run time refuses.
+template <class Stored, class Write>
+TypedEdit commitTyped(const QLineEdit& field, Stored stored, Write write, float toStored = 1.0f) {
+  float typed = 0.0f;
+  if (!typedNumber(field, typed)) return TypedEdit::kRefused;
+  const float value = typed * toStored;
+  BusyMark busy;
+  if (sameFloat(value, stored())) return TypedEdit::kUnchanged;
+  return refusedWrite(write(value)) ? TypedEdit::kRefused : TypedEdit::kWritten;
+}
 
 // Tells the user that the value typed for the item was refused. The message takes the keyboard focus, and
 // the field's losing it while the message shows is no edit: a page ignores its fields while `active`.

@@ -103,23 +103,21 @@ void FXCParticlePPImpl::showField(const Field& field) {
 
 void FXCParticlePPImpl::editField(const Field& field) {
   if (refusal_.active()) return;
-  float typed = 0.0f;
-  unsigned int result = kNoValue;
-  if (typedNumber(*(this->*field.edit), typed)) {
-    const float value = field.orientation ? typed * kDegreesToRadians : typed;
-    BusyMark busy;
-    Dimension stored = dimension(field.orientation);
-    if (sameFloat(value, stored.*field.value)) return;
-    stored.*field.value = value;
-    result = setDimension(field.orientation, stored);
-  }
-  if (refusedWrite(result)) {
+  const auto stored = [this, &field] { return dimension(field.orientation).*field.value; };
+  const auto write = [this, &field](float value) {
+    Dimension record = dimension(field.orientation);
+    record.*field.value = value;
+    return setDimension(field.orientation, record);
+  };
+  const TypedEdit edit =
+      commitTyped(*(this->*field.edit), stored, write, field.orientation ? kDegreesToRadians : 1.0f);
+  if (edit == TypedEdit::kRefused) {
     refusal_.refuse(this, QString::fromLatin1(field.itemName));
     BusyMark busy;
     showField(field);
-    return;
+  } else if (edit == TypedEdit::kWritten) {
+    emit objectChanged(particleClass_);
   }
-  emit objectChanged(particleClass_);
 }
 
 void FXCParticlePPImpl::editSpread(bool orientation, Spread spread, const FXDistCombo& combo) {
