@@ -2,6 +2,8 @@
 
 #include <QtCore/QSignalBlocker>
 
+#include <algorithm>
+
 #include "common/tolerance.h"
 #include "fx_class/fx_layer_set.h"
 #include "jejwidgets/busy_mark.h"
