@@ -11,6 +11,10 @@
 #include "audio_effect/audio_effect_pp.h"
 #include "common/anim2_pp.h"
 #include "common/obj_assets_pp.h"
+#include "fx_class/fxc_color_pp.h"
+#include "fx_class/fxc_image_pp.h"
+#include "fx_class/fxc_physics_pp.h"
+#include "fx_particle/fxc_particle_pp.h"
 #include "geom/geom_flags_pp.h"
 #include "geom/geom_insts_pp.h"
 #include "geom/lbox_display_pp.h"
@@ -70,6 +74,10 @@ TEST_F(DialogForms, EachIsNamedAfterItsClassAndOpensAtLeastAtItsMinimumSize) {
       {"GroupOrientationPP", [] { return new JEditor::GroupOrientationPP(nullptr, nullptr, {}); }},
       {"GroupScalePP", [] { return new JEditor::GroupScalePP(nullptr, nullptr, {}); }},
       {"GroupMatrixPP", [] { return new JEditor::GroupMatrixPP(nullptr, nullptr, {}); }},
+      {"FXCImagePP", [] { return new JEditor::FXCImagePP(nullptr, nullptr, {}); }},
+      {"FXCColorPP", [] { return new JEditor::FXCColorPP(nullptr, nullptr, {}); }},
+      {"FXCPhysicsPP", [] { return new JEditor::FXCPhysicsPP(nullptr, nullptr, {}); }},
+      {"FXCParticlePP", [] { return new JEditor::FXCParticlePP(nullptr, nullptr, {}); }},
   };
   for (const auto& form : forms) {
     SCOPED_TRACE(form.name);
@@ -155,6 +163,42 @@ TEST_F(DialogForms, TheGroupFormsPutBackTheirTextsWithTheMatrixOnItsGrid) {
       EXPECT_EQ(label->text().toStdString(), "9.99999999");
     }
   }
+}
+
+TEST_F(DialogForms, TheFxClassImageFormLeavesTheRangesToItsPageAndPutsBackItsTexts) {
+  JEditor::FXCImagePP image(nullptr, "image", {});
+  for (QSpinBox* spin : {image.spinRows_, image.spinColumns_, image.spinStart_, image.spinEnd_}) {
+    EXPECT_EQ(spin->minimum(), 0);
+    EXPECT_EQ(spin->maximum(), 99);
+    EXPECT_EQ(spin->value(), 0);
+  }
+  EXPECT_TRUE(image.btnTexture_->isCheckable());
+  EXPECT_FALSE(image.btnTexture_->isChecked());
+  image.btnTexture_->setText("changed");
+  image.btnTexture_->setToolTip("changed");
+  image.lblStart_->setText("changed");
+  retranslate(image);
+  EXPECT_EQ(image.btnTexture_->text().toStdString(), "&View Texture");
+  EXPECT_EQ(image.btnTexture_->toolTip().toStdString(), "Click this button to view the FX Texture and choose frames.");
+  EXPECT_EQ(image.lblStart_->text().toStdString(), "Start Frame:");
+  EXPECT_EQ(image.texture_->toolTip().toStdString(), "Select the Texture to be displayed on the FxClass");
+  EXPECT_EQ(image.texture_->title().toStdString(), "Texture");
+
+  JEditor::FXCColorPP color(nullptr, "color", {});
+  JEditor::FXCPhysicsPP physics(nullptr, "physics", {});
+  for (QCheckBox* check : {color.chkBlend_, physics.chkCollide_}) {
+    EXPECT_TRUE(check->text().isEmpty());
+    EXPECT_FALSE(check->isChecked());
+  }
+  EXPECT_EQ(color.startColor_->title().toStdString(), "Start color");
+  EXPECT_EQ(physics.GroupBox20->title().toStdString(), "Resistance");
+  EXPECT_EQ(physics.fssResist1_->parentWidget(), physics.GroupBox20);
+
+  JEditor::FXCParticlePP particle(nullptr, "particle", {});
+  EXPECT_EQ(particle.GroupBox17->title().toStdString(), "Orientation (degrees)");
+  EXPECT_EQ(particle.lblOriInitPM1_->alignment(), Qt::AlignCenter);
+  EXPECT_GE(particle.width(), 326);
+  EXPECT_GE(particle.height(), 239);
 }
 
 }  // namespace
