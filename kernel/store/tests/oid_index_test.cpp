@@ -4,7 +4,6 @@
 #include "jkstore/oid_index.h"
 
 #include <gtest/gtest.h>
-#include <md5.h>
 
 #include <algorithm>
 #include <fstream>
@@ -28,6 +27,7 @@
 #include "jkstore/volume.h"
 #include "jsys/file_test_hooks.h"
 #include "jdparser_test_support.h"
+#include "saved_bytes_support.h"
 #include "store_files_support.h"
 #include "store_test_support.h"
 
@@ -253,67 +253,6 @@ OID fixedPartOID(int i) {
   return OID(0x4B1D0001u, time, static_cast<unsigned int>((i * 7919) % 100003));
 }
 
-// The machine number of the OIDs the test generates (the index's nodes), apart from the fixed parts'.
-const unsigned int kGeneratedMachine = 0x4B1D0002u;
-
-uint32_t wordAt(const std::string& bytes, size_t at) {
-  uint32_t word = 0;
-  for (int i = 3; i >= 0; --i) word = (word << 8) | static_cast<unsigned char>(bytes[at + i]);
-  return word;
-}
-
-void putWordAt(std::string& bytes, size_t at, uint32_t word) {
-  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(word >> (8 * i));
-}
-
-// The type word of a head the volume writes: the mark, maybe the dead and root bits, and a kind.
-bool isHeadType(uint32_t word) {
-  const uint32_t kind = word & 0x1FFFu;
-  return (word & 0xFFFF2000u) == Volume::kElementMark && (kind == 1 || kind == 2 || kind == 3 || kind == 15);
-}
-
-// The file's bytes without what differs from run to run: the time and tick words of each OID generated
-// here, in an OID's written form ('@', then the three words each after 'i'), become 0 and the rank of the
-// OID among them, which is the order they were made in; the CRC word of every element head, which covers
-// them, becomes 0.
-std::string withoutGeneratedOIDs(std::string bytes) {
-  std::string machine = "@i";
-  for (int i = 0; i < 4; ++i) machine += static_cast<char>(kGeneratedMachine >> (8 * i));
-  std::vector<size_t> places;
-  std::map<std::pair<uint32_t, uint32_t>, uint32_t> ranks;
-  for (size_t at = bytes.find(machine); at != std::string::npos; at = bytes.find(machine, at + 1)) {
-    if (at + 16 > bytes.size() || bytes[at + 6] != 'i' || bytes[at + 11] != 'i') continue;
-    places.push_back(at);
-    ranks[{wordAt(bytes, at + 7), wordAt(bytes, at + 12)}] = 0;
-  }
-  uint32_t rank = 0;
-  for (auto& entry : ranks) entry.second = rank++;
-  for (size_t at : places) {
-    const uint32_t made = ranks[{wordAt(bytes, at + 7), wordAt(bytes, at + 12)}];
-    putWordAt(bytes, at + 7, 0);
-    putWordAt(bytes, at + 12, made);
-  }
-  for (size_t at = 0; at + 16 <= bytes.size(); ++at) {
-    if (isHeadType(wordAt(bytes, at))) putWordAt(bytes, at + 12, 0);
-  }
-  return bytes;
-}
-
-std::string digestOf(const std::string& bytes) {
-  unsigned char digest[MD5_DIGEST_LENGTH];
-  MD5_CTX context;
-  MD5Init(&context);
-  MD5Update(&context, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-  MD5Final(digest, &context);
-  static const char kHex[] = "0123456789abcdef";
-  std::string text;
-  for (unsigned char byte : digest) {
-    text += kHex[byte >> 4];
-    text += kHex[byte & 15];
-  }
-  return text;
-}
-
 // Interns part i of the fixed set under its fixed OID, with value `value`.
 JtOIDRefBase internFixedPart(OIDIndex& index, int i, int value) {
   IndexedPart* part = new IndexedPart;
@@ -338,7 +277,7 @@ void changeFixedPart(OIDIndex& index, int i, int value) {
 // save of objects changed after a reopen, through nodes loaded from the file. The digests are those of the
 // files these saves have always written.
 TEST_F(OIDIndexTest, SavesOfTheSameObjectsWriteTheSameBytes) {
-  Utils::UID::ourMachineNum(kGeneratedMachine);
+  Utils::UID::ourMachineNum(StoreTest::kGeneratedMachine);
   std::vector<std::string> digests;
   {
     IndexedVolume stored(path());
@@ -347,12 +286,12 @@ TEST_F(OIDIndexTest, SavesOfTheSameObjectsWriteTheSameBytes) {
     for (int i = 0; i < 3000; ++i) parts.push_back(internFixedPart(stored.index, i, i));
     stored.index.flush();
     ASSERT_EQ(stored.volume.flush(), 0u);
-    digests.push_back(digestOf(withoutGeneratedOIDs(fileBytes(path()))));
+    digests.push_back(StoreTest::savedBytesDigest(fileBytes(path())));
     for (int i = 0; i < 3000; i += 75) ASSERT_NO_FATAL_FAILURE(changeFixedPart(stored.index, i, -i));
     for (int i = 3000; i < 3100; ++i) parts.push_back(internFixedPart(stored.index, i, i));
     stored.index.flush();
     ASSERT_EQ(stored.volume.flush(), 0u);
-    digests.push_back(digestOf(withoutGeneratedOIDs(fileBytes(path()))));
+    digests.push_back(StoreTest::savedBytesDigest(fileBytes(path())));
   }
   {
     IndexedVolume stored(path());
@@ -360,7 +299,7 @@ TEST_F(OIDIndexTest, SavesOfTheSameObjectsWriteTheSameBytes) {
     for (int i = 1; i < 3100; i += 61) ASSERT_NO_FATAL_FAILURE(changeFixedPart(stored.index, i, 2 * i));
     stored.index.flush();
     ASSERT_EQ(stored.volume.flush(), 0u);
-    digests.push_back(digestOf(withoutGeneratedOIDs(fileBytes(path()))));
+    digests.push_back(StoreTest::savedBytesDigest(fileBytes(path())));
   }
   Utils::UID::ourMachineNum(0);
   const std::vector<std::string> golden = {"952c3cef492ee9cce069402bd8e07140", "0dbdabd5787064fabd6c961f2d6cda8b",
