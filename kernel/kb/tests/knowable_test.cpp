@@ -411,7 +411,7 @@ std::string fileBytes(const std::string& path) {
 // file. The digests are those of the files these saves have always written.
 TEST_F(KnowableTest, SavesOfTheSameNamesWriteTheSameBytes) {
   constexpr int kNamed = 1500;
-  Utils::UID::ourMachineNum(StoreTest::kGeneratedMachine);
+  const StoreTest::GeneratedMachineSet generated;
   const std::string path = file("golden.j");
   std::vector<std::string> digests;
   {
@@ -446,7 +446,6 @@ TEST_F(KnowableTest, SavesOfTheSameNamesWriteTheSameBytes) {
     EXPECT_EQ(kb_.removeScope(volume), 0u);
     ASSERT_TRUE(state_.detatchVol(volume));
   }
-  Utils::UID::ourMachineNum(0);
   const std::vector<std::string> golden = {"ffbd39f7be4f4c916c4a9803e331045a", "e17dfc3060f71e29472653c233e18910"};
   EXPECT_EQ(golden, digests);
   EXPECT_TRUE(log_.errors->lines.empty());

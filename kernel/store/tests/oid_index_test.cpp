@@ -277,7 +277,7 @@ void changeFixedPart(OIDIndex& index, int i, int value) {
 // save of objects changed after a reopen, through nodes loaded from the file. The digests are those of the
 // files these saves have always written.
 TEST_F(OIDIndexTest, SavesOfTheSameObjectsWriteTheSameBytes) {
-  Utils::UID::ourMachineNum(StoreTest::kGeneratedMachine);
+  const StoreTest::GeneratedMachineSet generated;
   std::vector<std::string> digests;
   {
     IndexedVolume stored(path());
@@ -301,7 +301,6 @@ TEST_F(OIDIndexTest, SavesOfTheSameObjectsWriteTheSameBytes) {
     ASSERT_EQ(stored.volume.flush(), 0u);
     digests.push_back(StoreTest::savedBytesDigest(fileBytes(path())));
   }
-  Utils::UID::ourMachineNum(0);
   const std::vector<std::string> golden = {"952c3cef492ee9cce069402bd8e07140", "0dbdabd5787064fabd6c961f2d6cda8b",
                                            "45d159b76f75ab7274f1cca68f02cabd"};
   EXPECT_EQ(golden, digests);

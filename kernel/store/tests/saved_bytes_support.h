@@ -12,11 +12,21 @@
 #include <vector>
 
 #include "jkstore/volume.h"
+#include "jutils/uid.h"
 
 namespace StoreTest {
 
-// Set with Utils::UID::ourMachineNum while the saves run; the OIDs fixed by a test use other numbers.
+// The machine number of the OIDs generated while the saves run; the OIDs fixed by a test use other numbers.
 const unsigned int kGeneratedMachine = 0x4B1D0002u;
+
+// While it lives, the OIDs the process generates carry kGeneratedMachine.
+class GeneratedMachineSet {
+ public:
+  GeneratedMachineSet() { Utils::UID::ourMachineNum(kGeneratedMachine); }
+  ~GeneratedMachineSet() { Utils::UID::ourMachineNum(0); }
+  GeneratedMachineSet(const GeneratedMachineSet&) = delete;
+  GeneratedMachineSet& operator=(const GeneratedMachineSet&) = delete;
+};
 
 inline uint32_t wordAt(const std::string& bytes, size_t at, bool bigEndian = false) {
   uint32_t word = 0;
