@@ -49,8 +49,9 @@ inline bool isHeadType(uint32_t word) {
 
 // The file's bytes without what differs from run to run: the time and tick words of each OID generated
 // under kGeneratedMachine, in an OID's written form ('@', then the three words each after 'i', little-endian
-// or, as some keys are written, big-endian), become 0 and the rank of the OID among them, which is the order
-// they were made in; the CRC word of every element head, which covers them, becomes 0.
+// or, as the knowledge base's root element holds its scope's OID, each word byte-reversed), become 0 and the
+// rank of the OID among them, which is the order they were made in; the CRC word of every element head,
+// which covers them, becomes 0.
 inline std::string withoutGeneratedOIDs(std::string bytes) {
   struct Place {
     size_t at;
