@@ -3,6 +3,7 @@
 #include <QtWidgets/QLineEdit>
 
 #include "jewidgets/float_scaled_slider.h"
+#include "road_scene.h"
 
 namespace JDataTest {
 
@@ -31,6 +32,18 @@ QWidget* AssetDialogTest::open(const J::Object& object, unsigned int classType, 
 
 void AssetDialogTest::type(FloatScaledSlider& slider, const QString& text) {
   typeAndLeave(*slider.findChild<QLineEdit*>(QStringLiteral("edtValue_")), text);
+}
+
+QStringList AssetDialogTest::exported(const char* name) {
+  const JkitTesting::CommandOutcome shown =
+      runJds(folder_.path(), std::string("r sample.j -c 'exportXML ") + name + "'");
+  EXPECT_EQ(shown.status, 0) << shown.output;
+  return elementsOf(bytesOf(path(name)));
+}
+
+QString AssetDialogTest::elementWith(const QStringList& elements, const QString& text) {
+  const QStringList found = elements.filter(text);
+  return found.size() == 1 ? found.first() : QString();
 }
 
 bool AssetDialogTest::fileChanged() { return handler().item(0)->shouldSave(); }

@@ -1,7 +1,7 @@
 // What the tests of the camera, portal-instance, shader, light, region and frame-texture dialogs share: the
 // sample database opened, an object's dialog opened through the tool with one page found and its
-// announcements recorded, a value typed into a float slider as the user types it, and whether the sample's
-// file is marked changed.
+// announcements recorded, a value typed into a float slider as the user types it, whether the sample's file
+// is marked changed, and the saved sample as the data shell exports it.
 #pragma once
 
 #include <memory>
@@ -28,6 +28,10 @@ class AssetDialogTest : public AudioDialogTest {
   void type(FloatScaledSlider& slider, const QString& text);
   // Whether the sample's file is marked to be saved.
   bool fileChanged();
+  // The objects of the saved sample as the data shell exports them into a file of that name, one element each.
+  QStringList exported(const char* name);
+  // The one element of the list that holds the text; empty when there is none or more than one.
+  static QString elementWith(const QStringList& elements, const QString& text);
   // How many questions the prompter was asked.
   int questionCount() const { return int(prompter_->questions().size()); }
 
