@@ -3,6 +3,7 @@
 #include <string>
 
 #include "jkstore/store_state.h"
+#include "jkworld/frame_texture.h"
 #include "jkworld/mesh.h"
 #include "jkworld/transition.h"
 #include "jserver/mesh.h"
@@ -39,6 +40,13 @@ J::Transition transitionOfOneMesh(const J::Database& database, const char* name,
     transition->geom(index, JtOIDRef<JtGeom>(level->JtStorableBase::self()));
   }
   return J::Transition::find(name);
+}
+
+J::TextureEffect cameraTextureOf(const J::Database& database, const char* name) {
+  JtVolume* volume = volumeOf(database);
+  const JtProtector<JtCameraTexture> texture(new JtCameraTexture);
+  if (!volume || !file(texture, volume, name)) return J::TextureEffect();
+  return J::TextureEffect::cast(J::Object::find(name, J::CameraTexture::classType()));
 }
 
 J::Skin skinOfShaders(const J::Database& database, const char* name, const std::vector<J::Shader>& shaders) {
