@@ -142,6 +142,20 @@ TEST_F(ShaderDialog, TheUseColourBoxesDisableTheirPickersAtOnceAndTheAlphaMaskIs
   EXPECT_FALSE(widget<QCheckBox>(*diffuse, "chkAlphaMask_")->isEnabled());
 }
 
+TEST_F(ShaderDialog, ADiffuseWriteHasTheShaderDecideAgainHowItBlendsAndThePageShowsIt) {
+  ASSERT_EQ(crate_.setDiffuseMap(textureWithHoles(database_, "HOLES")), 0u);
+  ASSERT_EQ(crate_.setAlphaMask(false), 0u);
+  QWidget* diffuse = open();
+  ASSERT_NE(diffuse, nullptr);
+  ASSERT_FALSE(widget<QCheckBox>(*diffuse, "chkAlphaMask_")->isChecked());
+  activate(*dialog_);
+  prompter_->answerColour(QColor(128, 128, 128, 255));
+  click(swatchOf("DiffusePPImpl", "rgbaDiffuse_"));
+  EXPECT_EQ(Maths::Color4b(crate_.diffuseColor()).value(), 0xff808080u);
+  EXPECT_TRUE(crate_.alphaMask()) << "the map's alpha only cuts holes";
+  EXPECT_TRUE(widget<QCheckBox>(*diffuse, "chkAlphaMask_")->isChecked());
+}
+
 TEST_F(ShaderDialog, ColoursArePickedThroughThePrompterAndTheEffectsToggled) {
   ASSERT_NE(open(), nullptr);
   activate(*dialog_);
