@@ -38,6 +38,7 @@
 #include "jdata_impl.h"
 #include "jdata_root_builder.h"
 #include "jemanager/plugin_tool.h"
+#include "jxml_exporter.h"
 #include "jxml_import_pref.h"
 #include "light/light_builder.h"
 #include "light/light_vis.h"
@@ -153,9 +154,10 @@ AudioEffectBuilder theAudioEffectBuilder;
 // Fx class sequences and particle classes.
 FXCSeqBuilder theFXCSeqBuilder;
 FXCPBuilder theFXCPBuilder;
-// The scene tools: the import and export preferences.
+// The scene tools: the import and export preferences, the J XML export.
 ExporterPref theExporterPref;
 JXmlImportPref theJXmlImportPref;
+JXmlExporter theJXmlExporter;
 
 }  // namespace
 
@@ -172,6 +174,8 @@ SceneScalePref& SceneScalePref::instance() { return theSceneScalePref; }
 ExporterPref* ExporterPref::instance() { return &theExporterPref; }
 
 JXmlImportPref* JXmlImportPref::instance() { return &theJXmlImportPref; }
+
+JXmlExporter* JXmlExporter::instance() { return &theJXmlExporter; }
 
 GroupBuilder& GroupBuilder::instance() { return theGroupBuilder; }
 
