@@ -39,6 +39,7 @@
 #include "jdata_root_builder.h"
 #include "jemanager/plugin_tool.h"
 #include "jxml_exporter.h"
+#include "jxml_importer.h"
 #include "jxml_import_pref.h"
 #include "light/light_builder.h"
 #include "light/light_vis.h"
@@ -154,10 +155,11 @@ AudioEffectBuilder theAudioEffectBuilder;
 // Fx class sequences and particle classes.
 FXCSeqBuilder theFXCSeqBuilder;
 FXCPBuilder theFXCPBuilder;
-// The scene tools: the import and export preferences, the J XML export.
+// The scene tools: the import and export preferences, the J XML export and import.
 ExporterPref theExporterPref;
 JXmlImportPref theJXmlImportPref;
 JXmlExporter theJXmlExporter;
+JXmlImporter theJXmlImporter;
 
 }  // namespace
 
@@ -176,6 +178,8 @@ ExporterPref* ExporterPref::instance() { return &theExporterPref; }
 JXmlImportPref* JXmlImportPref::instance() { return &theJXmlImportPref; }
 
 JXmlExporter* JXmlExporter::instance() { return &theJXmlExporter; }
+
+JXmlImporter* JXmlImporter::instance() { return &theJXmlImporter; }
 
 GroupBuilder& GroupBuilder::instance() { return theGroupBuilder; }
 

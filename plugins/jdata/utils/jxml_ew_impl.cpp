@@ -6,18 +6,12 @@
 #include "jejwidgets/lookups.h"
 #include "jemanager/help_manager.h"
 #include "jemanager/manager.h"
-#include "jemanager/prompter.h"
 #include "jewidgets/dlg_helpers.h"
+#include "jml_file_chooser.h"
 #include "wizard_icons.h"
 #include "wizard_page.h"
 
 namespace JEditor {
-
-namespace {
-
-void setNextEnabled(QWizardPage* page, bool enabled) { static_cast<WizardPage*>(page)->setComplete(enabled); }
-
-}  // namespace
 
 JXmlEWImpl::JXmlEWImpl(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
     : JXmlExportWizard(parent, name, modal, flags), creatorButtons_(new QButtonGroup(btnGrpCreatorPackage_)) {
@@ -44,9 +38,9 @@ JXmlEWImpl::JXmlEWImpl(QWidget* parent, const char* name, bool modal, Qt::Window
                          chkOtherPlacement_, chkShaders_}) {
     connect(box, &QCheckBox::toggled, this, &JXmlEWImpl::onOTToggled);
   }
-  setNextEnabled(pageObjectTypes_, false);
-  setNextEnabled(pageOutput_, false);
-  setNextEnabled(pageExport_, true);
+  pageObjectTypes_->setComplete(false);
+  pageOutput_->setComplete(false);
+  pageExport_->setComplete(true);
 }
 
 JXmlEWImpl::~JXmlEWImpl() { DlgHelpers::removeHelp(this); }
@@ -77,7 +71,7 @@ Utils::Vector<Utils::Ref<JFileItem>> JXmlEWImpl::selectedFiles() const {
 
 void JXmlEWImpl::onDatabaseSelectedToggled(bool on) {
   listSelectDatabases_->setEnabled(on);
-  setNextEnabled(pageDatabases_, !on || !listSelectDatabases_->selectedItems().isEmpty());
+  pageDatabases_->setComplete(!on || !listSelectDatabases_->selectedItems().isEmpty());
 }
 
 void JXmlEWImpl::onOTToggled() {
@@ -87,37 +81,29 @@ void JXmlEWImpl::onOTToggled() {
                                chkShaders_}) {
     any = any || box->isChecked();
   }
-  setNextEnabled(pageObjectTypes_, any);
+  pageObjectTypes_->setComplete(any);
 }
 
-void JXmlEWImpl::onFilenameChanged(const QString& text) { setNextEnabled(pageOutput_, !text.isEmpty()); }
+void JXmlEWImpl::onFilenameChanged(const QString& text) { pageOutput_->setComplete(!text.isEmpty()); }
 
 void JXmlEWImpl::onChooseFilenameClicked() {
-  Prompter::Chooser chooser;
-  chooser.kind = Prompter::Kind::SaveFile;
-  chooser.parent = this;
-  chooser.filter = QStringLiteral("J XML files (*.jml)");
-  chooser.name = QStringLiteral("Save J XML as");
-  chooser.caption = chooser.name;
-  const QStringList answer = Prompter::current().choose(chooser);
-  if (answer.isEmpty() || answer.front().isEmpty()) return;
-  QString name = answer.front();
-  if (!name.toLower().endsWith(QLatin1String(".jml"))) name += QLatin1String(".jml");
-  edtFilename_->setText(name);
+  const QString name = chooseJmlFile(this, Prompter::Kind::SaveFile, QStringLiteral("J XML files (*.jml)"),
+                                     QStringLiteral("Save J XML as"), QStringLiteral("Save J XML as"));
+  if (!name.isEmpty()) edtFilename_->setText(name);
 }
 
 void JXmlEWImpl::onListDatabasesChanged() {
-  setNextEnabled(pageDatabases_, !listSelectDatabases_->selectedItems().isEmpty());
+  pageDatabases_->setComplete(!listSelectDatabases_->selectedItems().isEmpty());
 }
 
 void JXmlEWImpl::onCreatorChanged() {
   if (!rbCreatorCustom_->isChecked()) {
     edtCreator_->setEnabled(false);
-    setNextEnabled(pageCreatorPackage_, true);
+    pageCreatorPackage_->setComplete(true);
     return;
   }
   edtCreator_->setEnabled(true);
-  setNextEnabled(pageCreatorPackage_, !edtCreator_->text().isEmpty());
+  pageCreatorPackage_->setComplete(!edtCreator_->text().isEmpty());
 }
 
 void JXmlEWImpl::onClickHelp() {
