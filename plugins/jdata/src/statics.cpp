@@ -1,8 +1,9 @@
 // The plug-in's static objects, made in this order as the library loads and destroyed in the reverse order:
-// the log category, the tools, the tree's root builder, the file handler and the fallback object-item
-// builder; then the visualiser manager with the scene-scale page, and the controller; then the object-item
-// builders of the engine's classes with their visualisation pages, and the makers of their visualisers filed
-// with the visualisee kinds for as long as the library is loaded. The scene tools' objects follow them.
+// the log category, the tools (the scene-data tool runs the new-scene wizard), the tree's root builder, the
+// file handler and the fallback object-item builder; then the visualiser manager with the scene-scale page,
+// and the controller; then the object-item builders of the engine's classes with their visualisation pages,
+// and the makers of their visualisers filed with the visualisee kinds for as long as the library is loaded.
+// The scene tools' objects follow them.
 #include "animation/anim_cmib.h"
 #include "animation/anim_jmib.h"
 #include "animation/animation_builder.h"
@@ -37,6 +38,7 @@
 #include "j_file_handler_impl.h"
 #include "jdata_impl.h"
 #include "jdata_root_builder.h"
+#include "jscene_wizard_impl.h"
 #include "jemanager/plugin_tool.h"
 #include "jxml_exporter.h"
 #include "jxml_importer.h"
@@ -74,9 +76,16 @@ namespace JEditor {
 
 namespace {
 
+// The scene-data tool runs the scene tools' new-scene wizard.
+Utils::Ref<Tool> createJData(ToolInfo& info) {
+  const Utils::Ref<Tool> tool = JDataImpl::create(info);
+  static_cast<JDataImpl&>(*tool).setSceneWizard(&runSceneWizard);
+  return tool;
+}
+
 const int theLogCategory = Utils::Log::theLog()->getCategory("JEJData");
 PluginToolInfo theJDataInfo(JData::kToolKey, 1040000, "Engine scene data of the project");
-PluginToolBuilder theJDataBuilder(theJDataInfo, &JDataImpl::create);
+PluginToolBuilder theJDataBuilder(theJDataInfo, &createJData);
 JDataRootBuilder theRootBuilder;
 // Registered by its own constructor, after the base's is done.
 struct FileHandlerStatic {
