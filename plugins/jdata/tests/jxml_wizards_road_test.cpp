@@ -14,6 +14,7 @@
 #include "jemanager/manager.h"
 #include "jemanager/user_interface_manager.h"
 #include "jml_io_support.h"
+#include "jserver/camera.h"
 #include "jserver/light.h"
 #include "jxml_wizard_support.h"
 #include "road_scene.h"
@@ -53,6 +54,10 @@ TEST_F(SceneWizardRoad, TheWizardAfterTheOpenMakesTheSceneThatSaveAllStores) {
   ASSERT_EQ(filesOpenAtTheWizard, 1u) << "the wizard runs once the project's file is open";
   EXPECT_EQ(prompter_->questions().back().text, "JSceneWizard");
   ASSERT_TRUE(handler().item(0)->shouldSave());
+  // The new zone is empty: the camera stands the page's 3 back from the root's origin, sees ten times that far
+  // and its light reaches one and a half times that.
+  EXPECT_FLOAT_EQ(J::Camera::find("eye").farClip(), 30.0f);
+  EXPECT_FLOAT_EQ(J::Light::find("sun").radius(), 4.5f);
   ASSERT_TRUE(files().saveAll());
 
   const std::string audit = shell(folder_.path(), "audit");
