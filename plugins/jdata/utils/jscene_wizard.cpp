@@ -7,7 +7,6 @@ JSceneWizard::JSceneWizard(QWidget* parent, const char* name, bool modal, Qt::Wi
   setupUi(this);
   setObjectName(QString::fromUtf8(name && *name ? name : "JSceneWizard"));
   setModal(modal);
-  resize(minimumSizeHint());
 }
 
 void JSceneWizard::languageChange() { retranslateUi(this); }
