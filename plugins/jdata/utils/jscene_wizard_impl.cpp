@@ -49,6 +49,18 @@ Kind firstOf() {
   return objects.valid() ? Kind::cast(objects.current()) : Kind();
 }
 
+// The sorted names of the class's objects in every open database, the first current.
+void fillCombo(QComboBox& combo, unsigned int classType) {
+  QStringList names;
+  for (J::ObjectIterator objects = J::ObjectIterator::create(classType); objects.valid(); objects.next()) {
+    names.append(nameOf(objects.current()));
+  }
+  names.sort();
+  combo.clear();
+  combo.addItems(names);
+  combo.setCurrentIndex(0);
+}
+
 }  // namespace
 
 JSceneWizardImpl::JSceneWizardImpl(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
@@ -90,17 +102,6 @@ JSceneWizardImpl::JSceneWizardImpl(QWidget* parent, const char* name, bool modal
 JSceneWizardImpl::~JSceneWizardImpl() { DlgHelpers::removeHelp(this); }
 
 int JSceneWizardImpl::nextId() const { return nextAppropriatePage(*this); }
-
-void JSceneWizardImpl::fillCombo(QComboBox& combo, unsigned int classType) {
-  QStringList names;
-  for (J::ObjectIterator objects = J::ObjectIterator::create(classType); objects.valid(); objects.next()) {
-    names.append(nameOf(objects.current()));
-  }
-  names.sort();
-  combo.clear();
-  combo.addItems(names);
-  combo.setCurrentIndex(0);
-}
 
 void JSceneWizardImpl::onSelected(const QString& title) {
   if (title == pageZone_->title()) {

@@ -33,7 +33,6 @@ class JSceneWizardImpl : public JSceneWizard {
   void onClickHelp();
 
  private:
-  void fillCombo(QComboBox& combo, unsigned int classType);
   void showSummary();
   // Tells the user of the first name its class has already.
   bool namesAreFree();
