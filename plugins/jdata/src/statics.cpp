@@ -4,6 +4,7 @@
 // and the controller; then the object-item builders of the engine's classes with their visualisation pages,
 // and the makers of their visualisers filed with the visualisee kinds for as long as the library is loaded.
 // The scene tools' objects follow them.
+#include "analysis/za_pref.h"
 #include "animation/anim_cmib.h"
 #include "animation/anim_jmib.h"
 #include "animation/animation_builder.h"
@@ -169,6 +170,8 @@ ExporterPref theExporterPref;
 JXmlImportPref theJXmlImportPref;
 JXmlExporter theJXmlExporter;
 JXmlImporter theJXmlImporter;
+// The zone analyser's preference.
+ZAPref theZAPref;
 
 }  // namespace
 
@@ -189,6 +192,8 @@ JXmlImportPref* JXmlImportPref::instance() { return &theJXmlImportPref; }
 JXmlExporter* JXmlExporter::instance() { return &theJXmlExporter; }
 
 JXmlImporter* JXmlImporter::instance() { return &theJXmlImporter; }
+
+ZAPref* ZAPref::instance() { return &theZAPref; }
 
 GroupBuilder& GroupBuilder::instance() { return theGroupBuilder; }
 
