@@ -4,6 +4,7 @@
 // "Load Through" unticked on "hall door"; Save All, and the data shell's export showing exactly those four
 // objects changed, each as edited, the portal stored without loading through while its live flag stays on;
 // then one undo per dialog activation, newest first.
+#include <QtCore/QRegularExpression>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPushButton>
 
@@ -97,6 +98,30 @@ TEST_F(AssetDialogsRoad, EditsInFourDialogsAreSavedExactlyAndUndoneOneActivation
   EXPECT_TRUE(savedLight.contains("<radius>75.000000</radius>")) << savedLight;
   const QString savedPortal = elementWith(changed, "<PortalInstance name=\"hall door\"");
   EXPECT_TRUE(savedPortal.contains("<loadThrough>false</loadThrough>")) << savedPortal;
+  // Beside the edited values, the four elements are as they were.
+  const auto without = [](QString element, const QStringList& tags) {
+    for (const QString& tag : tags) {
+      element.remove(QRegularExpression(QStringLiteral("<%1>.*</%1>").arg(tag),
+                                        QRegularExpression::DotMatchesEverythingOption |
+                                            QRegularExpression::InvertedGreedinessOption));
+    }
+    return element;
+  };
+  const struct {
+    QString saved;
+    const char* name;
+    QStringList tags;
+  } edits[] = {
+      {savedCamera, "<Camera name=\"camera\"", {"farClip"}},
+      {savedShader, "<Shader name=\"CRATE\"", {"diffuseColor", "additiveBlend"}},
+      {savedLight, "<Light name=\"lamp\"", {"radius"}},
+      {savedPortal, "<PortalInstance name=\"hall door\"", {"loadThrough"}},
+  };
+  for (const auto& edit : edits) {
+    const QString before = elementWith(before_, QString::fromUtf8(edit.name));
+    ASSERT_FALSE(before.isEmpty()) << edit.name;
+    EXPECT_EQ(without(edit.saved, edit.tags), without(before, edit.tags)) << edit.name;
+  }
   for (const QString& element : before_) {
     const bool edited = element.contains("<Camera name=\"camera\"") || element.contains("<Shader name=\"CRATE\"") ||
                         element.contains("<Light name=\"lamp\"") ||

@@ -15,6 +15,7 @@
 #include <QtWidgets/QRadioButton>
 
 #include <cmath>
+#include <string>
 
 #include "anim_support.h"
 #include "common/anim2_pp_impl.h"
@@ -31,6 +32,8 @@
 #include "jewidgets/maths_helpers.h"
 #include "jewidgets/quat4f_picker.h"
 #include "jewidgets/vec3f_picker.h"
+#include "jserver/instance.h"
+#include "jserver/mesh.h"
 
 namespace JDataTest {
 namespace {
@@ -269,6 +272,31 @@ TEST_F(GroupDialog, AnExportersGroupKeepsItsParentAndScaleUnlessReparentingIsAll
     dialog->close();
     settle();
   }
+}
+
+// The position sliders start at the decimal exponent of the zone's largest extent, truncated and held within
+// -4..6 (the run time keeps no extent below a thousandth, so only the top bound can be met); a group
+// outside every zone or a zone with nothing in it starts at 2.
+TEST_F(GroupDialog, ThePositionSlidersStartAtTheExponentOfTheZonesLargestExtent) {
+  struct Case {
+    const char* zone;
+    float side;
+    int exponent;
+  } cases[] = {
+      {"metre", 1.5f, 0},    {"hangar", 250.0f, 2},  {"valley", 5000.0f, 3},
+      {"planet", 1.0e8f, 6}, {"grain", 0.002f, -2}, {"bare", 0.0f, 2},
+  };
+  for (const Case& c : cases) {
+    const J::Zone zone = J::Zone::create(c.zone, database_);
+    const J::Group inside = J::Group::create((std::string(c.zone) + " group").c_str(), zone.root(), database_);
+    if (c.side > 0.0f) {
+      J::Mesh block = J::Mesh::create((std::string(c.zone) + " block").c_str(), database_);
+      ASSERT_EQ(block.addBox(Maths::Box3f(0.0f, 0.0f, 0.0f, c.side, c.side / 2, c.side / 4), J::Shader()), 0u);
+      ASSERT_TRUE(J::Instance::create(nullptr, block, inside, database_).valid());
+    }
+    EXPECT_EQ(JEditor::positionExponent(inside), c.exponent) << c.zone;
+  }
+  EXPECT_EQ(JEditor::positionExponent(J::Group::create("adrift", database_)), 2) << "outside every zone";
 }
 
 TEST_F(GroupDialog, TheRootShowsItsTransformWithEveryEditAndLocalAndRelativeDisabled) {

@@ -20,7 +20,9 @@
 #include "jscene_wizard_impl.h"
 #include "jserver/camera.h"
 #include "jserver/group.h"
+#include "jserver/instance.h"
 #include "jserver/light.h"
+#include "jserver/mesh.h"
 #include "jserver/zone.h"
 
 namespace JDataTest {
@@ -130,7 +132,14 @@ TEST_F(SceneWizard, WithoutAZoneEveryPageIsOfferedAndDistanceZeroKeepsTheDefault
 // the camera stands 3 back from the chosen zone's centre, its far clip twice the zone's depth or ten times
 // the distance, and the light's radius is 1.5 times the camera's distance from the centre.
 TEST_F(SceneWizard, WithZonesOnlyTheCameraGoesIntoTheChosenZone) {
-  ASSERT_TRUE(openSampleWithout({{"Camera", "camera"}, {"Instance", "lamp"}, {"Light", "lamp"}}).valid());
+  const J::Database sample = openSampleWithout({{"Camera", "camera"}, {"Instance", "lamp"}, {"Light", "lamp"}});
+  ASSERT_TRUE(sample.valid());
+  // A wall far down the hall makes it deep enough that twice its depth, not the camera's distance, sets the far clip.
+  J::Group far = J::Group::create("far end", J::Zone::find("hall").root(), sample);
+  ASSERT_EQ(far.setPosition(Maths::Vec3<float>(0.0f, 0.0f, 40.0f)), 0u);
+  J::Mesh wall = J::Mesh::create("far wall", sample);
+  ASSERT_EQ(wall.addBox(Maths::Box3f(-1.0f, 0.0f, 0.0f, 1.0f, 2.0f, 1.0f), J::Shader()), 0u);
+  ASSERT_TRUE(J::Instance::create("far wall", wall, far, sample).valid());
   start();
   auto* zones = field<QComboBox>("comboInZone_");
   ASSERT_EQ(zones->count(), 2);
@@ -170,7 +179,8 @@ TEST_F(SceneWizard, WithZonesOnlyTheCameraGoesIntoTheChosenZone) {
   EXPECT_NEAR(back.x, 0.0f, 1e-5f);
   EXPECT_NEAR(back.y, 0.0f, 1e-5f);
   EXPECT_NEAR(back.z, -3.0f, 1e-5f) << "against the direction an unrotated group faces";
-  EXPECT_FLOAT_EQ(eye.farClip(), std::max(2.0f * box.dimensions().z, 30.0f));
+  ASSERT_GT(2.0f * box.dimensions().z, 30.0f) << "the hall reaches the far wall";
+  EXPECT_FLOAT_EQ(eye.farClip(), 2.0f * box.dimensions().z);
   const J::Light sun = J::Light::find("sun");
   EXPECT_FLOAT_EQ(sun.radius(), 4.5f);
   EXPECT_FLOAT_EQ(sun.intensityO(), 1.0f);
