@@ -11,6 +11,8 @@
 #include "audio_effect/audio_effect_pp.h"
 #include "common/anim2_pp.h"
 #include "common/obj_assets_pp.h"
+#include "fx_cuboid/fxs_cuboid_pp.h"
+#include "fx_source/fxs_common_pp.h"
 #include "geom/geom_flags_pp.h"
 #include "geom/geom_insts_pp.h"
 #include "geom/lbox_display_pp.h"
@@ -58,6 +60,8 @@ TEST_F(DialogForms, EachIsNamedAfterItsClassAndOpensAtLeastAtItsMinimumSize) {
       {"AudioEffectPP", [] { return new JEditor::AudioEffectPP(nullptr, nullptr, {}); }},
       {"SimpleSoundPP", [] { return new JEditor::SimpleSoundPP(nullptr, nullptr, {}); }},
       {"MicrophonePP", [] { return new JEditor::MicrophonePP(nullptr, nullptr, {}); }},
+      {"FXSCommonPP", [] { return new JEditor::FXSCommonPP(nullptr, nullptr, {}); }},
+      {"FXSCuboidPP", [] { return new JEditor::FXSCuboidPP(nullptr, nullptr, {}); }},
   };
   for (const auto& form : forms) {
     SCOPED_TRACE(form.name);
@@ -101,6 +105,17 @@ TEST_F(DialogForms, LanguageChangePutsBackEveryTextAndLeavesTheItems) {
   EXPECT_EQ(anim.chkBackwards_->text().toStdString(), "Play &Backwards");
   EXPECT_EQ(anim.btnPlay_->text().toStdString(), "&Play");
   EXPECT_FALSE(anim.chkBackwards_->isChecked());
+
+  JEditor::FXSCommonPP source(nullptr, "source", {});
+  source.comboFXCS_->setTitle("changed");
+  source.GroupBox1->setTitle("changed");
+  source.gravity_->setTitle("changed");
+  ASSERT_TRUE(QMetaObject::invokeMethod(&source, "init"));
+  ASSERT_TRUE(QMetaObject::invokeMethod(&source, "destroy"));
+  retranslate(source);
+  EXPECT_EQ(source.comboFXCS_->title().toStdString(), "FxClassSequence");
+  EXPECT_EQ(source.GroupBox1->title().toStdString(), "Emission Rate");
+  EXPECT_EQ(source.gravity_->title().toStdString(), "Gravity");
 }
 
 }  // namespace
