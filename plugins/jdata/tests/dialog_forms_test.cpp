@@ -12,6 +12,7 @@
 #include "common/anim2_pp.h"
 #include "common/obj_assets_pp.h"
 #include "fx_cuboid/fxs_cuboid_pp.h"
+#include "fx_sequence/fxcseq_pp.h"
 #include "fx_source/fxs_common_pp.h"
 #include "geom/geom_flags_pp.h"
 #include "geom/geom_insts_pp.h"
@@ -62,6 +63,7 @@ TEST_F(DialogForms, EachIsNamedAfterItsClassAndOpensAtLeastAtItsMinimumSize) {
       {"MicrophonePP", [] { return new JEditor::MicrophonePP(nullptr, nullptr, {}); }},
       {"FXSCommonPP", [] { return new JEditor::FXSCommonPP(nullptr, nullptr, {}); }},
       {"FXSCuboidPP", [] { return new JEditor::FXSCuboidPP(nullptr, nullptr, {}); }},
+      {"FXCSeqPP", [] { return new JEditor::FXCSeqPP(nullptr, nullptr, {}); }},
   };
   for (const auto& form : forms) {
     SCOPED_TRACE(form.name);
