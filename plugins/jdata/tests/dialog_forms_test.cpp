@@ -12,6 +12,7 @@
 #include "common/anim2_pp.h"
 #include "common/obj_assets_pp.h"
 #include "fx_cuboid/fxs_cuboid_pp.h"
+#include "fx_instance/fx_instance_pp.h"
 #include "fx_sequence/fxcseq_pp.h"
 #include "fx_source/fxs_common_pp.h"
 #include "geom/geom_flags_pp.h"
@@ -19,6 +20,7 @@
 #include "geom/lbox_display_pp.h"
 #include "instance/box_display_pp.h"
 #include "instance/instance_hier_pp.h"
+#include "lod_holder/lod_pp.h"
 #include "microphone/microphone_pp.h"
 #include "simple_sound/simple_sound_pp.h"
 #include "sound/sound_pp.h"
@@ -64,6 +66,8 @@ TEST_F(DialogForms, EachIsNamedAfterItsClassAndOpensAtLeastAtItsMinimumSize) {
       {"FXSCommonPP", [] { return new JEditor::FXSCommonPP(nullptr, nullptr, {}); }},
       {"FXSCuboidPP", [] { return new JEditor::FXSCuboidPP(nullptr, nullptr, {}); }},
       {"FXCSeqPP", [] { return new JEditor::FXCSeqPP(nullptr, nullptr, {}); }},
+      {"FXInstancePP", [] { return new JEditor::FXInstancePP(nullptr, nullptr, {}); }},
+      {"LodPP", [] { return new JEditor::LodPP(nullptr, nullptr, {}); }},
   };
   for (const auto& form : forms) {
     SCOPED_TRACE(form.name);
