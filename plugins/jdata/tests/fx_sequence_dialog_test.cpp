@@ -243,6 +243,21 @@ TEST_F(FxSequenceDialog, AStoredEntrysClassIsNeverMadeInvalid) {
   EXPECT_EQ(announced.heard, (QStringList{"object", "children"}));
 }
 
+TEST_F(FxSequenceDialog, TheClassChoosersPropertiesOpenTheChosenClasssOwnDialog) {
+  chooseRow(0);
+  auto* properties = classes().findChild<QPushButton*>(QStringLiteral("btnProps_"));
+  ASSERT_NE(properties, nullptr);
+  ASSERT_TRUE(properties->isEnabled());
+  click(*properties);
+  const J::FxClassParticle spark = J::FxClassParticle::find("spark");
+  JEditor::JPropsDlg* shown = nullptr;
+  for (JEditor::JPropsDlg* dialog : openDialogs()) {
+    if (dialog->object() == spark) shown = dialog;
+  }
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->objectName(), "FXCPPropDlg");
+}
+
 TEST_F(FxSequenceDialog, OpeningChoosingRowsAndReReadingWriteNothing) {
   dialog_->close();
   settle();

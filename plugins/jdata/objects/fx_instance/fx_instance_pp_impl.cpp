@@ -1,28 +1,15 @@
 #include "fx_instance/fx_instance_pp_impl.h"
 
 #include "common/tolerance.h"
+#include "fx_source/emission_rate.h"
 #include "jejwidgets/busy_mark.h"
 
 namespace JEditor {
 
-namespace {
-
-// Particles per second, as the source's own rate is edited.
-constexpr float kMaxRate = 5000.0f;
-constexpr int kMinRateExponent = -6;
-constexpr int kMaxRateExponent = 5;
-constexpr int kFirstRateExponent = 2;
-
-}  // namespace
-
 FXInstancePPImpl::FXInstancePPImpl(const J::FxInstance& instance, bool readOnly, QWidget* parent, const char* name,
                                    Qt::WindowFlags flags)
     : FXInstancePP(parent, name, flags), instance_(instance), readOnly_(readOnly) {
-  fssGenRate_->setMax(kMaxRate);
-  fssGenRate_->setMin(0.0f);
-  fssGenRate_->setExponent(kFirstRateExponent);
-  fssGenRate_->setMaxExponent(kMaxRateExponent);
-  fssGenRate_->setMinExponent(kMinRateExponent);
+  setUpEmissionRateSlider(*fssGenRate_);
   connect(chkGenRate_, &QCheckBox::toggled, this, &FXInstancePPImpl::onChkGenRateToggled);
   connect(fssGenRate_, &FloatScaledSlider::valueChanged, this, &FXInstancePPImpl::onGenRateValueChanged);
   chkGenRate_->setEnabled(!readOnly_);

@@ -3,6 +3,7 @@
 #include <QtCore/QSignalBlocker>
 
 #include "common/tolerance.h"
+#include "fx_source/emission_rate.h"
 #include "jejwidgets/busy_mark.h"
 #include "jejwidgets/jdata.h"
 #include "jejwidgets/lookups.h"
@@ -11,11 +12,6 @@ namespace JEditor {
 
 namespace {
 
-// Particles per second, on a scale of 10^-6 to 10^5 that starts at hundreds.
-constexpr float kMaxRate = 5000.0f;
-constexpr int kMinRateExponent = -6;
-constexpr int kMaxRateExponent = 5;
-constexpr int kFirstRateExponent = 2;
 // Each axis of the gravity, on a scale of 10^-4 to 10^5.
 constexpr float kMaxGravity = 10000.0f;
 constexpr int kMinGravityExponent = -4;
@@ -39,11 +35,7 @@ FXSCommonPPImpl::FXSCommonPPImpl(const J::FxSource& source, bool readOnly, QWidg
     gravity_->setMaxExponent(axis, kMaxGravityExponent);
     gravity_->setMinExponent(axis, kMinGravityExponent);
   }
-  fssGenRate_->setMax(kMaxRate);
-  fssGenRate_->setMin(0.0f);
-  fssGenRate_->setExponent(kFirstRateExponent);
-  fssGenRate_->setMaxExponent(kMaxRateExponent);
-  fssGenRate_->setMinExponent(kMinRateExponent);
+  setUpEmissionRateSlider(*fssGenRate_);
 
   connect(comboFXCS_, &ClassCombo::selectionChanged, this, &FXSCommonPPImpl::onFXCSeqChanged);
   connect(gravity_, &Vec3fPicker::valueChanged, this, &FXSCommonPPImpl::onGravityChanged);

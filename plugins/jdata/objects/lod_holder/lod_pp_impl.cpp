@@ -1,29 +1,18 @@
 #include "lod_holder/lod_pp_impl.h"
 
 #include <QtGui/QIcon>
-#include <QtGui/QPixmap>
 
-#include "common/class_icon.h"
+#include "common/object_rows.h"
 #include "common/open_properties.h"
 #include "common/tolerance.h"
 #include "jejwidgets/busy_mark.h"
 #include "jejwidgets/j_object_item_builder.h"
-#include "jejwidgets/lookups.h"
+#include "jejwidgets/small_icons.h"
 #include "lod_holder/lod_lbi.h"
 
 namespace JEditor {
 
 namespace {
-
-// A sheet of properties: lines of text on a page.
-const char* const kPropertiesXpm[] = {
-    "16 16 3 1",        "  c None",         ". c #000000",      "+ c #FFFFFF",      "  ..........    ",
-    "  .++++++++.    ", "  .+......+.    ", "  .++++++++.    ", "  .+....+++.    ", "  .++++++++.    ",
-    "  .+......+.    ", "  .++++++++.    ", "  .+.....++.    ", "  .++++++++.    ", "  .+......+.    ",
-    "  .++++++++.    ", "  .+...++++.    ", "  .++++++++.    ", "  ..........    ", "                ",
-};
-
-ClassIcon thePropertiesIcon(kPropertiesXpm);
 
 // Distance units, on a scale of 10^-3 to 10^6 that starts at hundreds.
 constexpr float kMinRange = 0.01f;
@@ -32,25 +21,13 @@ constexpr float kMaxRange = 10000.0f;
 constexpr float kMinTime = 0.01f;
 constexpr float kMaxTime = 1000.0f;
 
-JObjectItemBuilder* builderOf(const J::Object& geom) {
-  JObjectItemBuilder* builder = findObjectItemBuilder(geom);
-  return builder ? builder : findObjectItemBuilder(QStringLiteral("Unknown"));
-}
-
-QString rowText(const J::Object& geom) {
-  const QString name = QString::fromUtf8(static_cast<const char*>(geom.name()));
-  return name.isEmpty() ? QStringLiteral("<unnamed>") : name;
-}
-
 }  // namespace
 
 LodPPImpl::LodPPImpl(const J::LodHolder& holder, bool readOnly, QWidget* parent, const char* name,
                      Qt::WindowFlags flags)
     : LodPP(parent, name, flags), holder_(holder) {
-  if (const QPixmap* icon = thePropertiesIcon.pixmap()) {
-    btnGeomProps_->setIcon(QIcon(*icon));
-    btnGeomProps_->setIconSize(QSize(16, 16));
-  }
+  btnGeomProps_->setIcon(QIcon(propertiesIcon()));
+  btnGeomProps_->setIconSize(QSize(16, 16));
   fssRange_->setup(kMinRange, kMaxRange, -3, 6, 2);
   fssTime_->setup(kMinTime, kMaxTime, -5, 4, 0);
   connect(fssRange_, &FloatScaledSlider::valueChanged, this, &LodPPImpl::onChangedRange);
@@ -80,8 +57,8 @@ void LodPPImpl::rebuildList() {
   for (unsigned int level = 0; level < count; ++level) {
     const J::Geom geom = holder_.lod(level);
     if (!geom.valid()) continue;
-    JObjectItemBuilder* builder = builderOf(geom);
-    new LodLBI(geom, listLODs_, builder ? builder->pixmap() : nullptr, rowText(geom));
+    JObjectItemBuilder* builder = builderOrUnknown(geom);
+    new LodLBI(geom, listLODs_, builder ? builder->pixmap() : nullptr, rowName(geom));
   }
   onLODSelectionChanged();
 }
