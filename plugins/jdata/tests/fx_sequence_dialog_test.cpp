@@ -3,7 +3,9 @@
 // touching nothing, Add then another row refused as incomplete; Up on the middle row of three; the kind's
 // question answered No and Yes; a stored entry without a valid class getting its class in place and removed
 // from the sequence; the entry's lifetime, variation and distribution written beyond the tolerance; a stored
-// entry's class never made invalid; opening writing nothing; a read-only dialog's list alone usable.
+// entry's class never made invalid, and its class chooser opening the class's own dialog; a re-read dropping a
+// new row, and a first entry without a class leaving the kind; opening writing nothing; a read-only dialog's
+// list alone usable.
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
@@ -212,6 +214,25 @@ TEST_F(FxSequenceDialog, AStoredEntryWithoutAClassGetsItInPlaceAndRemoveTakesItF
   EXPECT_EQ(announced.heard, (QStringList{"object", "children"}));
   EXPECT_EQ(list().currentRow(), 2) << "the row above is chosen";
   EXPECT_EQ(buttons(), "ARU-");
+}
+
+TEST_F(FxSequenceDialog, AReReadDropsANewRowAndAFirstEntryWithoutAClassKeepsTheKind) {
+  click(button("btnAdd_"));
+  ASSERT_EQ(list().count(), 3);
+  tool()->onObjectChanged(burst());
+  EXPECT_EQ(rowsOf(list()), (QStringList{"spark", "smoke"}));
+  EXPECT_EQ(buttons(), "A---");
+  const size_t asked = prompter_->questions().size();
+  chooseRow(0);
+  EXPECT_EQ(prompter_->questions().size(), asked) << "no incomplete row is left to hold the choice back";
+  EXPECT_EQ(shownObject(classes()), "spark");
+
+  types().addItem(QStringLiteral("FxClassOther"));
+  types().setCurrentIndex(1);
+  ASSERT_EQ(burst().set(0, J::FxClassUse(J::FxClass(), 2.0f)), 0u);
+  tool()->onObjectChanged(burst());
+  EXPECT_EQ(types().currentText(), "FxClassOther") << "an entry 0 without a class says nothing of the kind";
+  EXPECT_EQ(rowsOf(list()), (QStringList{"<undefined>", "smoke"}));
 }
 
 TEST_F(FxSequenceDialog, TheEntrysLifeVariationAndDistributionAreWrittenBeyondTheTolerance) {
