@@ -2,8 +2,8 @@
 // under one zone) read, presented by the host and exported by the plug-in into a database in one process,
 // against assimp reading the same file alone. The export's phases (load, validation, walk, save) are told
 // apart by what the exporter asks of the host: the progress bar starts after the validation, is updated at
-// every node of the walk (the scene's last node is an empty one, so its update marks the end of the meshes),
-// and ends after the save. assimp reads first, while the heap is still small, so that its peak is its own.
+// every node of the walk (the scene's last node is an empty one, so its update marks the end of the meshes)
+// and once more, its last step, after the save. assimp reads first, while the heap is still small, so that its peak is its own.
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <benchmark/benchmark.h>
@@ -33,7 +33,8 @@ using ExportScene::kRows;
 
 using Clock = std::chrono::steady_clock;
 
-// The host's scene as the exporter sees it, noting when the progress bar starts, is last updated and ends.
+// The host's scene as the exporter sees it, noting when the progress bar starts, is updated for the last two
+// times and ends.
 class TimedHost : public Interface {
  public:
   explicit TimedHost(MaxHost::Scene& scene) : scene_(scene) {}
@@ -47,6 +48,7 @@ class TimedHost : public Interface {
     return scene_.ProgressStart(title, showBar, worker, argument);
   }
   void ProgressUpdate(int percent, BOOL showPercent, const char* title) override {
+    walkEnded = lastUpdate;
     lastUpdate = Clock::now();
     scene_.ProgressUpdate(percent, showPercent, title);
   }
@@ -68,7 +70,7 @@ class TimedHost : public Interface {
   TSTR& GetCurFileName() override { return scene_.GetCurFileName(); }
   TSTR& GetCurFilePath() override { return scene_.GetCurFilePath(); }
 
-  Clock::time_point started, lastUpdate, ended;
+  Clock::time_point started, walkEnded, lastUpdate, ended;
 
  private:
   MaxHost::Scene& scene_;
@@ -159,8 +161,8 @@ void BM_ExportThroughTheHost(benchmark::State& state) {
     }
     load = whole.seconds - secondsBetween(exportStart, host->ended);
     validation = secondsBetween(exportStart, host->started);
-    walk = secondsBetween(host->started, host->lastUpdate);
-    save = secondsBetween(host->lastUpdate, host->ended);
+    walk = secondsBetween(host->started, host->walkEnded);
+    save = secondsBetween(host->walkEnded, host->lastUpdate);
     state.counters["peak_MB"] = whole.peakMegabytes;
     state.counters["process_peak_MB"] = statusKilobytes("VmHWM") / 1024;
     state.counters["database_MB"] = ExportScene::fileMegabytes(output);

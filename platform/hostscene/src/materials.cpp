@@ -2,11 +2,11 @@
 // written to the scene's texture folder and named by the name it was written under, a map that a relative path
 // finds in the file's folder by its full path there.
 #include <assimp/material.h>
-#include <sys/stat.h>
 
 #include <cctype>
 
 #include "conversion.h"
+#include "jsys/file.h"
 #include "texture_folder.h"
 
 namespace HostScene {
@@ -37,16 +37,25 @@ const aiTexture* embeddedImage(const aiScene& source, const std::string& name, u
   return image;
 }
 
+// A file there, its name matched case-insensitively where the exact one is missing (files made on Windows name
+// their maps in any case), as the map is opened later.
+bool fileThere(const std::string& path) {
+  JIF_FileHandle* file = JIF_Open(path.c_str(), 0);
+  if (file == JIF_INVALID_FILE) return false;
+  JIF_Close(file);
+  return true;
+}
+
 // A map named by a path relative to the file, folders and all, is the file of that path in the file's folder
-// when there is one there.
+// when there is one there. A path that starts with a backslash (a Windows path from its drive's root) is taken
+// from the file's folder too.
 std::string besideTheFile(const std::string& name, const std::string& sceneFolder) {
   if (name.empty() || name[0] == '/' || name.find_first_of("/\\") == std::string::npos) return name;
-  std::string path = sceneFolder + "/" + name;
+  std::string path = sceneFolder + "/" + name.substr(name[0] == '\\' ? 1 : 0);
   for (char& c : path) {
     if (c == '\\') c = '/';
   }
-  struct stat status;
-  return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) ? path : name;
+  return fileThere(path) ? path : name;
 }
 
 std::string mapName(const aiScene& source, const aiMaterial& material, aiTextureType type, TextureFolder& folder,

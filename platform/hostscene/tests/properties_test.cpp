@@ -158,19 +158,20 @@ namespace {
 
 // One glTF mesh of two primitives with a material each, and a mesh of one primitive without a material whose
 // name ends as a piece's would.
+// Accessor 0: the points of one triangle, carried in the file.
+const std::string kTriangleData =
+    "\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"count\":3,\"type\":\"VEC3\",\"min\":[0,0,0],"
+    "\"max\":[1,1,0]}],\"bufferViews\":[{\"buffer\":0,\"byteLength\":36}],"
+    "\"buffers\":[{\"byteLength\":36,\"uri\":\"data:application/octet-stream;base64,"
+    "AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAA\"}]";
+
 TEST(Properties, AMeshOfSeveralPrimitivesIsOneMeshNamedAfterTheFilesMesh) {
   TemporaryFolder folder;
-  std::string buffer;
-  const float corners[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-  buffer.append(reinterpret_cast<const char*>(corners), sizeof corners);
   const std::string primitive = "{\"attributes\":{\"POSITION\":0},\"material\":";
   const std::string more =
       ",\"meshes\":[{\"name\":\"Wheel\",\"primitives\":[" + primitive + "0}," + primitive + "1}]},"
       "{\"name\":\"Spoke-0\",\"primitives\":[{\"attributes\":{\"POSITION\":0}}]}],"
-      "\"materials\":[{\"name\":\"Rubber\"},{\"name\":\"Chrome\"}],"
-      "\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"count\":3,\"type\":\"VEC3\",\"min\":[0,0,0],"
-      "\"max\":[1,1,0]}],\"bufferViews\":[{\"buffer\":0,\"byteLength\":36}],"
-      "\"buffers\":[{\"byteLength\":36,\"uri\":\"data:application/octet-stream;base64," + base64(buffer) + "\"}]";
+      "\"materials\":[{\"name\":\"Rubber\"},{\"name\":\"Chrome\"}]," + kTriangleData;
   HostScene::Reading reading =
       readText(folder, "wheel.gltf", gltf("{\"name\":\"W\",\"mesh\":0},{\"name\":\"S\",\"mesh\":1}",
                                           "{\"nodes\":[0,1]}", more));
@@ -183,6 +184,36 @@ TEST(Properties, AMeshOfSeveralPrimitivesIsOneMeshNamedAfterTheFilesMesh) {
   const HostScene::Mesh& spoke = scene.meshes.at(scene.nodes.at(HostScene::findNode(scene, "S")).mesh);
   EXPECT_EQ(spoke.name, "Spoke-0");
   EXPECT_TRUE(scene.materials.at(spoke.faces.at(0).material).madeUp) << "the file gives the spoke no material";
+}
+
+// A map named by a path relative to the scene file is found from the scene's folder, whatever the working
+// folder, with Windows separators, a leading backslash or another case of its names; one that is not there
+// keeps the name the file gives.
+TEST(Properties, MapsByRelativePathsAreFoundFromTheScenesFolderInAnyCase) {
+  TemporaryFolder folder;
+  folder.write("maps/tile.png", "not read here");
+  const std::string found = folder.file("scenes/../maps/tile.png");
+  const struct {
+    const char* uri;
+    std::string map;
+  } cases[] = {
+      {"../maps/tile.png", found},
+      {"..\\\\maps\\\\tile.png", found},
+      {"\\\\..\\\\Maps\\\\TILE.png", folder.file("scenes/../Maps/TILE.png")},
+      {"../maps/none.png", "../maps/none.png"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.uri);
+    const std::string more =
+        ",\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0},\"material\":0}]}],"
+        "\"materials\":[{\"pbrMetallicRoughness\":{\"baseColorTexture\":{\"index\":0}}}],"
+        "\"textures\":[{\"source\":0}],\"images\":[{\"uri\":\"" + std::string(test.uri) + "\"}]," + kTriangleData;
+    HostScene::Reading reading =
+        readText(folder, "scenes/tiled.gltf", gltf("{\"name\":\"A\",\"mesh\":0}", "{\"nodes\":[0]}", more));
+    ASSERT_TRUE(reading.scene) << reading.error;
+    ASSERT_FALSE(reading.scene->materials.empty());
+    EXPECT_EQ(reading.scene->materials[0].diffuseMap, test.map);
+  }
 }
 
 }  // namespace

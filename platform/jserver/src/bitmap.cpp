@@ -59,4 +59,9 @@ Text Bitmap::clipName() const {
   return pin.valid() ? Text(pin->clipName()) : Text();
 }
 
+unsigned int Bitmap::depth() const {
+  const JtProtector<JtBitmap> pin = bitmapOf(*this);
+  return pin.valid() ? pin->depth() : 0;
+}
+
 }  // namespace J

@@ -86,6 +86,11 @@ Maths::Vec2<float> Layer::screenToLayer(const Maths::Vec2<float>& point) const {
   return impl_ ? impl_->toLayer(point) : point;
 }
 
+Maths::Vec2<float> Layer::extent() const {
+  const auto* placed = dynamic_cast<const PlacedLayerImpl*>(impl_.get());
+  return placed ? placed->extent : Maths::Vec2<float>(0.0f, 0.0f);
+}
+
 unsigned int Layer::setExtent(const Maths::Vec2<float>& extent) {
   auto* placed = dynamic_cast<PlacedLayerImpl*>(impl_.get());
   if (!placed) return kLayerRefused;

@@ -7,6 +7,7 @@
 #include "jdraw/window_info.h"
 #include "jkit_testing/config_environment.h"
 #include "jserver/camera_layer.h"
+#include "jserver/image_layer.h"
 #include "jserver/screen.h"
 #include "jserver/text_layer.h"
 
@@ -130,6 +131,20 @@ TEST_F(HeadlessFrame, PlacedLayersMoveThroughAnyHandleAndOtherLayersRefuse) {
       J::TextLayer::create(screen_, "text", J::Font(), 12, 0.0f, 0, Vec2(0, 0), Vec2(0, 0), 0xFFFFFFFFu, false);
   EXPECT_NE(J::Layer(text).setExtent(Vec2(1, 1)) & 0x80000000u, 0u);
   EXPECT_NE(J::Layer().setCenter(Vec2(1, 1)) & 0x80000000u, 0u);
+  EXPECT_EQ(J::Layer(text).extent().x, 0.0f) << "a layer in no rectangle has no extent";
+  EXPECT_EQ(J::Layer().extent().y, 0.0f);
+}
+
+TEST_F(HeadlessFrame, ALayersExtentIsTheSizeItWasMadeWithUntilItIsSetAgain) {
+  const J::ImageLayer image =
+      J::ImageLayer::create(screen_, J::Shader(), Vec2(10, 20), Vec2(300, 200), Vec2(0, 0), 0xFFFFFFFFu, false);
+  const J::Layer plain = image;
+  EXPECT_EQ(plain.extent().x, 300.0f);
+  EXPECT_EQ(plain.extent().y, 200.0f);
+  ASSERT_EQ(J::Layer(image).setExtent(Vec2(64, 32)), 0u);
+  EXPECT_EQ(plain.extent().x, 64.0f);
+  EXPECT_EQ(plain.extent().y, 32.0f);
+  EXPECT_EQ(J::Layer(layer_).extent().x, 1280.0f) << "camera layers alike";
 }
 
 TEST_F(HeadlessFrame, TheObjectCacheFiguresAddUpToTheMemoryInUseAndStopEndsTheRun) {

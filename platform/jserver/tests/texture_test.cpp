@@ -105,6 +105,23 @@ TEST_F(TextureTest, MipImagesAreSquareWithASideOfTwoToAPowerBelow12) {
   }
 }
 
+TEST_F(TextureTest, ABitmapsDepthIsTheBitsPerPixelOfItsClipsHeader) {
+  std::vector<unsigned char> grey = tgaHeader(4, 4);
+  grey[2] = 3;
+  grey[16] = 8;
+  struct Case {
+    const char* name;
+    J::Bitmap bitmap;
+    unsigned int depth;
+  } cases[] = {
+      {"24-bit header", bitmapOverBytes("T24", "image/tga", tgaHeader(2048, 2048)), 24},
+      {"8-bit grey header", bitmapOverBytes("T8", "image/tga", grey), 8},
+      {"text clip", bitmapOverBytes("NOTE", "text/plain", {'h', 'i'}), 0},
+      {"invalid handle", J::Bitmap(), 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.bitmap.depth(), c.depth) << c.name;
+}
+
 TEST_F(TextureTest, ABitmapMadeFromAPixmapIsAPngClipOfItsNameThatDecodesToTheSamePixels) {
   Utils::Ref<Image::Pixmap> original = pattern(16, 8);
   J::Bitmap bitmap = J::Bitmap::create("GLYPHS", original.get(), database_);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <set>
 #include <cmath>
 
 #include "graph.h"
@@ -191,6 +192,7 @@ struct Presented {
   std::vector<MObject> transforms;   // per node
   std::vector<std::pair<MObject, int>> clusters;  // each skin cluster with its skin's index
   MTime::Unit unit = MTime::kFilm;
+  std::set<std::string> takenNames;  // the file's node names and those made for its unnamed nodes
 };
 
 void setColour(const MObject& node, const std::string& name, const HostScene::Color& colour) {
@@ -324,12 +326,26 @@ void bindSkin(const MObject& cluster, const HostScene::Skin& skin, const std::ve
   }
 }
 
+// A name for a node the file leaves unnamed, unique in the scene as Maya keeps the names it makes: the parent's
+// name (none at the top), the kind of what the node holds and a number, as the 3ds Max host names it.
+std::string madeName(const HostScene::Node& node, const std::string& parentName, Presented& presented) {
+  const char* kind = node.camera >= 0 ? "camera" : node.light >= 0 ? "light" : node.mesh >= 0 ? "mesh"
+                     : node.hasConnector ? "connector" : "group";
+  const std::string stem = (parentName.empty() ? std::string() : parentName + "_") + kind;
+  for (int number = 1;; ++number) {
+    std::string name = stem + std::to_string(number);
+    if (presented.takenNames.insert(name).second) return name;
+  }
+}
+
 // The node's transform (a joint for a skin's bone) below the parent, its shape, then its children in file
 // order.
-void presentNode(const HostScene::Scene& model, int index, const MObject& parent, Presented& presented) {
+void presentNode(const HostScene::Scene& model, int index, const MObject& parent, const std::string& parentName,
+                 Presented& presented) {
   const HostScene::Node& node = model.nodes[static_cast<size_t>(index)];
+  const std::string name = node.name.empty() ? madeName(node, parentName, presented) : node.name;
   const bool bone = presented.bones[static_cast<size_t>(index)];
-  const MObject transform = createNode(bone ? MFn::kJoint : MFn::kTransform, node.name, parent);
+  const MObject transform = createNode(bone ? MFn::kJoint : MFn::kTransform, name, parent);
   presented.transforms[static_cast<size_t>(index)] = transform;
   placeTransform(transform, node.local);
   presentKeys(node, transform, presented.unit);
@@ -337,18 +353,18 @@ void presentNode(const HostScene::Scene& model, int index, const MObject& parent
   if (node.mesh >= 0) {
     MObject& shape = presented.meshShapes[static_cast<size_t>(node.mesh)];
     if (shape.isNull()) {
-      shape = createNode(MFn::kMesh, shapeName(node.name), transform);
+      shape = createNode(MFn::kMesh, shapeName(name), transform);
       presentMesh(model, node, shape, presented);
       const int skin = model.meshes[static_cast<size_t>(node.mesh)].skin;
-      if (skin >= 0) presented.clusters.emplace_back(presentSkin(shape, node.name), skin);
+      if (skin >= 0) presented.clusters.emplace_back(presentSkin(shape, name), skin);
     } else {
       addParent(shape, transform);
     }
   }
-  if (node.camera >= 0) presentCamera(model.cameras[static_cast<size_t>(node.camera)], node.name, transform);
+  if (node.camera >= 0) presentCamera(model.cameras[static_cast<size_t>(node.camera)], name, transform);
   if (node.hasConnector) presentConnector(node, transform);
-  if (node.light >= 0) presentLight(model.lights[static_cast<size_t>(node.light)], node.name, transform);
-  for (const int child : node.children) presentNode(model, child, transform, presented);
+  if (node.light >= 0) presentLight(model.lights[static_cast<size_t>(node.light)], name, transform);
+  for (const int child : node.children) presentNode(model, child, transform, name, presented);
 }
 
 }  // namespace
@@ -369,7 +385,8 @@ void presentScene(std::unique_ptr<HostScene::Scene> model) {
   }
   presented.unit = uiUnitFor(model->frameRate);
   presented.transforms.resize(model->nodes.size());
-  for (const int top : model->topLevel) presentNode(*model, top, MObject(), presented);
+  for (const HostScene::Node& node : model->nodes) presented.takenNames.insert(node.name);
+  for (const int top : model->topLevel) presentNode(*model, top, MObject(), "", presented);
   for (const auto& [cluster, skin] : presented.clusters) {
     bindSkin(cluster, model->skins[static_cast<size_t>(skin)], presented.transforms);
   }

@@ -147,6 +147,30 @@ TEST_F(SceneFiles, HiddenNodesHaveTheirVisibilityOffAndTheFrameRateSetsTheInterf
   }
 }
 
+// Nodes the file leaves unnamed (FBX and OBJ files can) are named after their parent and what they hold, apart
+// from every other name, as the 3ds Max host names them; their shapes follow the shape rule.
+TEST_F(SceneFiles, UnnamedNodesGetUniqueNamesFromTheirParentAndKind) {
+  HostScene::SceneBuilder builder;
+  HostScene::Mesh mesh;
+  mesh.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  HostScene::Face triangle;
+  triangle.corners = {0, 1, 2};
+  mesh.faces = {triangle};
+  const int meshIndex = builder.addMesh(mesh);
+  const int top = builder.addNode("");
+  const int house = builder.addNode("House", top);
+  builder.useMesh(builder.addNode("", house), meshIndex);
+  builder.useMesh(builder.addNode("", house), meshIndex);
+  builder.addNode("House_mesh3", house);
+  builder.addNode("", house);
+  MayaHost::presentScene(builder.take());
+  EXPECT_EQ(walk(), (std::vector<std::string>{
+                        "|group1 transform", "|group1|House transform", "|group1|House|House_mesh1 transform",
+                        "|group1|House|House_mesh1|House_meshShape1 mesh", "|group1|House|House_mesh2 transform",
+                        "|group1|House|House_mesh2|House_meshShape1 mesh", "|group1|House|House_mesh3 transform",
+                        "|group1|House|House_group1 transform"}));
+}
+
 TEST_F(SceneFiles, ThePackageModelsOfEveryFormatOpenWithEveryShapeBelowATransform) {
   for (const char* model : {"glTF2/BoxTextured-glTF/BoxTextured.gltf", "glTF2/BoxTextured-glTF-Binary/BoxTextured.glb",
                             "Collada/COLLADA.dae", "FBX/box.fbx", "OBJ/WusonOBJ.obj"}) {

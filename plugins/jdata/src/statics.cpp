@@ -3,6 +3,7 @@
 // builder; then the visualiser manager with the scene-scale page, and the controller; then the object-item
 // builders of the engine's classes with their visualisation pages, and the makers of their visualisers filed
 // with the visualisee kinds for as long as the library is loaded. The scene tools' objects follow them.
+#include "analysis/za_pref.h"
 #include "animation/anim_cmib.h"
 #include "animation/anim_jmib.h"
 #include "animation/animation_builder.h"
@@ -156,6 +157,8 @@ FXCPBuilder theFXCPBuilder;
 // The scene tools: the import and export preferences.
 ExporterPref theExporterPref;
 JXmlImportPref theJXmlImportPref;
+// The zone analyser's preference.
+ZAPref theZAPref;
 
 }  // namespace
 
@@ -172,6 +175,8 @@ SceneScalePref& SceneScalePref::instance() { return theSceneScalePref; }
 ExporterPref* ExporterPref::instance() { return &theExporterPref; }
 
 JXmlImportPref* JXmlImportPref::instance() { return &theJXmlImportPref; }
+
+ZAPref* ZAPref::instance() { return &theZAPref; }
 
 GroupBuilder& GroupBuilder::instance() { return theGroupBuilder; }
 

@@ -13,6 +13,8 @@
 #include <QtWidgets/QRadioButton>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "cluster/cluster_transform_pp.h"
@@ -236,6 +238,15 @@ TEST(RadiansToDegrees, MultipliesEachComponentByTheSinglePrecisionFactor) {
   EXPECT_EQ(degrees.x, 57.2957763671875f);
   EXPECT_EQ(degrees.y, -28.64788818359375f);
   EXPECT_EQ(degrees.z, 0.0f);
+}
+
+TEST(DegreesToRadians, MultipliesEachComponentByTheSinglePrecisionFactor) {
+  const Maths::Vec3f radians = JEditor::degreesToRadians(Maths::Vec3f(1.0f, -2.0f, 0.0f));
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &radians.x, sizeof bits);
+  EXPECT_EQ(bits, 0x3C8EFA35u) << "the nearest single to pi / 180";
+  EXPECT_EQ(radians.y, -2.0f * 0.01745329238474369f);
+  EXPECT_EQ(radians.z, 0.0f);
 }
 
 class ClusterTransformForm : public DialogTest {};

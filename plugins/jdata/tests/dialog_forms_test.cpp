@@ -11,13 +11,23 @@
 #include "audio_effect/audio_effect_pp.h"
 #include "common/anim2_pp.h"
 #include "common/obj_assets_pp.h"
+#include "fx_class/fxc_color_pp.h"
+#include "fx_class/fxc_image_pp.h"
+#include "fx_class/fxc_physics_pp.h"
 #include "fx_cuboid/fxs_cuboid_pp.h"
 #include "fx_instance/fx_instance_pp.h"
+#include "fx_particle/fxc_particle_pp.h"
 #include "fx_sequence/fxcseq_pp.h"
 #include "fx_source/fxs_common_pp.h"
 #include "geom/geom_flags_pp.h"
 #include "geom/geom_insts_pp.h"
 #include "geom/lbox_display_pp.h"
+#include "group/group_hierarchy_pp.h"
+#include "group/group_matrix_pp.h"
+#include "group/group_orientation_pp.h"
+#include "group/group_position_pp.h"
+#include "group/group_scale_pp.h"
+#include "group/group_transform_type_pp.h"
 #include "instance/box_display_pp.h"
 #include "instance/instance_hier_pp.h"
 #include "lod_holder/lod_pp.h"
@@ -63,6 +73,16 @@ TEST_F(DialogForms, EachIsNamedAfterItsClassAndOpensAtLeastAtItsMinimumSize) {
       {"AudioEffectPP", [] { return new JEditor::AudioEffectPP(nullptr, nullptr, {}); }},
       {"SimpleSoundPP", [] { return new JEditor::SimpleSoundPP(nullptr, nullptr, {}); }},
       {"MicrophonePP", [] { return new JEditor::MicrophonePP(nullptr, nullptr, {}); }},
+      {"GroupHierarchyPP", [] { return new JEditor::GroupHierarchyPP(nullptr, nullptr, {}); }},
+      {"GroupTransformTypePP", [] { return new JEditor::GroupTransformTypePP(nullptr, nullptr, {}); }},
+      {"GroupPositionPP", [] { return new JEditor::GroupPositionPP(nullptr, nullptr, {}); }},
+      {"GroupOrientationPP", [] { return new JEditor::GroupOrientationPP(nullptr, nullptr, {}); }},
+      {"GroupScalePP", [] { return new JEditor::GroupScalePP(nullptr, nullptr, {}); }},
+      {"GroupMatrixPP", [] { return new JEditor::GroupMatrixPP(nullptr, nullptr, {}); }},
+      {"FXCImagePP", [] { return new JEditor::FXCImagePP(nullptr, nullptr, {}); }},
+      {"FXCColorPP", [] { return new JEditor::FXCColorPP(nullptr, nullptr, {}); }},
+      {"FXCPhysicsPP", [] { return new JEditor::FXCPhysicsPP(nullptr, nullptr, {}); }},
+      {"FXCParticlePP", [] { return new JEditor::FXCParticlePP(nullptr, nullptr, {}); }},
       {"FXSCommonPP", [] { return new JEditor::FXSCommonPP(nullptr, nullptr, {}); }},
       {"FXSCuboidPP", [] { return new JEditor::FXSCuboidPP(nullptr, nullptr, {}); }},
       {"FXCSeqPP", [] { return new JEditor::FXCSeqPP(nullptr, nullptr, {}); }},
@@ -122,6 +142,84 @@ TEST_F(DialogForms, LanguageChangePutsBackEveryTextAndLeavesTheItems) {
   EXPECT_EQ(source.comboFXCS_->title().toStdString(), "FxClassSequence");
   EXPECT_EQ(source.GroupBox1->title().toStdString(), "Emission Rate");
   EXPECT_EQ(source.gravity_->title().toStdString(), "Gravity");
+}
+
+TEST_F(DialogForms, TheGroupFormsPutBackTheirTextsWithTheMatrixOnItsGrid) {
+  JEditor::GroupHierarchyPP hierarchy(nullptr, nullptr, {});
+  hierarchy.btnLocate_->setText("changed");
+  retranslate(hierarchy);
+  EXPECT_EQ(hierarchy.comboZone_->title().toStdString(), "Zone");
+  EXPECT_EQ(hierarchy.comboParent_->title().toStdString(), "Parent Group");
+  EXPECT_EQ(hierarchy.btnLocate_->text().toStdString(), "Locate");
+  EXPECT_EQ(hierarchy.btnGroupProps_->toolTip().toStdString(), "View properties for the selected child Group");
+  EXPECT_EQ(hierarchy.btnInstanceProps_->toolTip().toStdString(),
+            "View properties for the currently selected Instance");
+  EXPECT_EQ(hierarchy.btnGroupProps_->size(), QSize(22, 22));
+
+  JEditor::GroupTransformTypePP type(nullptr, nullptr, {});
+  QStringList radios;
+  for (QRadioButton* radio : {type.rbWorld_, type.rbLocal_, type.rbView_, type.rbRelative_}) {
+    radios.append(radio->text());
+  }
+  EXPECT_EQ(radios.join(",").toStdString(), "World transform,Local transform,View transform,Relative to Group");
+  EXPECT_FALSE(type.comboRelative_->isEditable());
+
+  JEditor::GroupOrientationPP orientation(nullptr, nullptr, {});
+  EXPECT_EQ(orientation.v3fOriEuler_->title().toStdString(), "Orientation (Euler angles)");
+  EXPECT_EQ(orientation.q4fOriQuat_->title().toStdString(), "Orientation (Quaternion)");
+  JEditor::GroupScalePP scale(nullptr, nullptr, {});
+  EXPECT_EQ(scale.chkUniform_->text().toStdString(), "Uniform");
+  EXPECT_EQ(scale.v3fScale_->title().toStdString(), "Scale");
+
+  JEditor::GroupMatrixPP matrix(nullptr, nullptr, {});
+  auto* grid = matrix.findChild<QGridLayout*>(QStringLiteral("layoutMatrix_"));
+  ASSERT_NE(grid, nullptr);
+  matrix.lbl_m21_->setText("1");
+  retranslate(matrix);
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 4; ++column) {
+      auto* label = qobject_cast<QLabel*>(grid->itemAtPosition(row, column)->widget());
+      ASSERT_NE(label, nullptr);
+      EXPECT_EQ(label->objectName(), QStringLiteral("lbl_m%1%2_").arg(row).arg(column));
+      EXPECT_EQ(label->text().toStdString(), "9.99999999");
+    }
+  }
+}
+
+TEST_F(DialogForms, TheFxClassImageFormLeavesTheRangesToItsPageAndPutsBackItsTexts) {
+  JEditor::FXCImagePP image(nullptr, "image", {});
+  for (QSpinBox* spin : {image.spinRows_, image.spinColumns_, image.spinStart_, image.spinEnd_}) {
+    EXPECT_EQ(spin->minimum(), 0);
+    EXPECT_EQ(spin->maximum(), 99);
+    EXPECT_EQ(spin->value(), 0);
+  }
+  EXPECT_TRUE(image.btnTexture_->isCheckable());
+  EXPECT_FALSE(image.btnTexture_->isChecked());
+  image.btnTexture_->setText("changed");
+  image.btnTexture_->setToolTip("changed");
+  image.lblStart_->setText("changed");
+  retranslate(image);
+  EXPECT_EQ(image.btnTexture_->text().toStdString(), "&View Texture");
+  EXPECT_EQ(image.btnTexture_->toolTip().toStdString(), "Click this button to view the FX Texture and choose frames.");
+  EXPECT_EQ(image.lblStart_->text().toStdString(), "Start Frame:");
+  EXPECT_EQ(image.texture_->toolTip().toStdString(), "Select the Texture to be displayed on the FxClass");
+  EXPECT_EQ(image.texture_->title().toStdString(), "Texture");
+
+  JEditor::FXCColorPP color(nullptr, "color", {});
+  JEditor::FXCPhysicsPP physics(nullptr, "physics", {});
+  for (QCheckBox* check : {color.chkBlend_, physics.chkCollide_}) {
+    EXPECT_TRUE(check->text().isEmpty());
+    EXPECT_FALSE(check->isChecked());
+  }
+  EXPECT_EQ(color.startColor_->title().toStdString(), "Start color");
+  EXPECT_EQ(physics.GroupBox20->title().toStdString(), "Resistance");
+  EXPECT_EQ(physics.fssResist1_->parentWidget(), physics.GroupBox20);
+
+  JEditor::FXCParticlePP particle(nullptr, "particle", {});
+  EXPECT_EQ(particle.GroupBox17->title().toStdString(), "Orientation (degrees)");
+  EXPECT_EQ(particle.lblOriInitPM1_->alignment(), Qt::AlignCenter);
+  EXPECT_GE(particle.width(), 326);
+  EXPECT_GE(particle.height(), 239);
 }
 
 }  // namespace

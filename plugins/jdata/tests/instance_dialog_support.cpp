@@ -2,9 +2,11 @@
 
 #include <QtWidgets/QComboBox>
 
+#include "exporter_pref.h"
 #include "jejwidgets/class_combo.h"
 #include "jserver/concept.h"
 #include "jewidgets/markup.h"
+#include "prefs_pages.h"
 
 namespace JDataTest {
 
@@ -26,6 +28,10 @@ void markCreatedBy(const J::Object& object, const QString& package) {
   J::Concept creator(label.constData());
   if (!creator.valid()) creator = J::Concept::create(label.constData());
   J::Concept(object).let(relation, creator);
+}
+
+JEditor::ExporterPref* exporterPrefs() {
+  return appPrefsPage<JEditor::ExporterPref>("Core/Import & Export/Exporter Integration");
 }
 
 }  // namespace JDataTest

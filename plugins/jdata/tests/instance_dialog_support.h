@@ -9,6 +9,10 @@
 class ClassCombo;
 class QComboBox;
 
+namespace JEditor {
+class ExporterPref;
+}
+
 namespace JDataTest {
 
 // The chooser's own combo box.
@@ -17,5 +21,7 @@ QComboBox& comboOf(ClassCombo& chooser);
 bool choose(ClassCombo& chooser, const QString& text);
 // The object's creator package becomes the one given; the object had none before.
 void markCreatedBy(const J::Object& object, const QString& package);
+// The plug-in's own exporter-integration page, which its dialogs read, not the copy linked into the tests.
+JEditor::ExporterPref* exporterPrefs();
 
 }  // namespace JDataTest

@@ -13,14 +13,16 @@
 #include <QtWidgets/QTreeWidget>
 
 #include "dialog_support.h"
+#include "environment_dialog_support.h"
 #include "exporter_pref.h"
+#include "instance/instance_hier_pp_impl.h"
 #include "instance/instance_prop_dlg.h"
 #include "instance_dialog_support.h"
 #include "jejwidgets/class_combo.h"
 #include "jewidgets/vis_helpers.h"
 #include "jmaths/box.h"
 #include "jserver/mesh.h"
-#include "prefs_pages.h"
+#include "transition_instance/transition_inst_prop_dlg.h"
 
 namespace JDataTest {
 namespace {
@@ -51,10 +53,6 @@ class InstanceDialog : public DialogTest {
     DialogTest::TearDown();
   }
 
-  // The plug-in's own page, which its dialogs read, not the copy linked into the tests.
-  static JEditor::ExporterPref* exporterPrefs() {
-    return appPrefsPage<JEditor::ExporterPref>("Core/Import & Export/Exporter Integration");
-  }
 
   JEditor::JPropsDlg* crateDialog() { return openFromTree(QString::fromUtf8(kCrateRow)); }
   static ClassCombo& groupChooser(JEditor::JPropsDlg& dialog) {
@@ -260,6 +258,21 @@ TEST_F(InstanceDialog, ReReadsWriteNothingAndMakeNoUndoStep) {
   EXPECT_EQ(changed.count(), 0);
   EXPECT_EQ(history().undoCount(), steps);
   EXPECT_FALSE(handler().item(0)->shouldSave());
+}
+
+TEST_F(InstanceDialog, ATransitionInstancesDialogReReadsOnlyForItsOwnInstance) {
+  const unsigned int options = JEditor::InstanceHierPPImpl::kGroupChangeable | JEditor::InstanceHierPPImpl::kNoGeom;
+  JEditor::TransitionInstPropDlg dialog(crate_, Utils::Vector<JEditor::JObjectItemBuilder*>(), options, false,
+                                        QStringLiteral("TransitionInstance"), nullptr, nullptr,
+                                        "TransitionInstancePropDlg", false, Qt::WindowFlags());
+  EXPECT_EQ(tabLabels(dialog), (QStringList{"Object", "Scene Graph", "Capabilities", "Box"}));
+  ClassCombo& chooser = groupChooser(dialog);
+  ASSERT_EQ(shownObject(chooser), "plinth");
+  ASSERT_EQ(crate_.setGroup(group("doorway")), 0u);
+  dialog.onObjectChanged(group("doorway"));
+  EXPECT_EQ(shownObject(chooser), "plinth") << "another group's change is not read";
+  dialog.onObjectChanged(crate_);
+  EXPECT_EQ(shownObject(chooser), "doorway");
 }
 
 }  // namespace

@@ -25,6 +25,9 @@ class JSERVER_API Bitmap : public Object {
   bool isMip(unsigned int& level) const;
   // The name of the clip it lies over; empty for an invalid handle.
   Text clipName() const;
+  // The bits per pixel of the image, read from the clip's header; 0 for an invalid handle or a clip that no
+  // image reader takes.
+  unsigned int depth() const;
 };
 
 }  // namespace J

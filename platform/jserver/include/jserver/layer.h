@@ -41,7 +41,8 @@ class JSERVER_API Layer {
   // placed in a rectangle, the virtual extent's own for the others.
   Maths::Vec2<float> screenToLayer(const Maths::Vec2<float>& point) const;
   // The rectangle of a layer placed in one (camera and image layers): its size and its bottom left corner in
-  // the virtual extent. Refused by the other layers.
+  // the virtual extent. Refused by the other layers, whose extent is (0, 0).
+  Maths::Vec2<float> extent() const;
   unsigned int setExtent(const Maths::Vec2<float>& extent);
   unsigned int setCenter(const Maths::Vec2<float>& centre);
   // Takes the layer off its screen for good; the handles that are left draw nothing.

@@ -81,8 +81,9 @@ void Anim2PPImpl::onClickedPlay() {
   if (chosen == QLatin1String(kEntireTimeline)) {
     start = animation_.startTime();
     end = animation_.endTime();
-  } else {
-    animation_.getSegment(chosen.toUtf8().constData(), start, end);
+  } else if (animation_.getSegment(chosen.toUtf8().constData(), start, end) != 0) {
+    // The animation no longer has a segment of that name: there is nothing to play.
+    return;
   }
   J::Playback playback = JAnimHelpers2::playback(animation_);
   JAnimHelpers2::playAnim(animation_, playback, backwards, start, end);

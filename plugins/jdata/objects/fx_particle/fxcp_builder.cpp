@@ -4,6 +4,7 @@
 #include "common/object_creation.h"
 #include "fx_class/can_destroy_fx_class.h"
 #include "fx_particle/fxcp_data.h"
+#include "fx_particle/fxc_particle_prop_dlg.h"
 #include "fx_particle/fxcp_item.h"
 #include "jejwidgets/busy_mark.h"
 #include "jejwidgets/j_props_dlg.h"
@@ -78,7 +79,8 @@ bool FXCPBuilder::canDestroy(const J::Object& object, Utils::Vector<J::Object>& 
 }
 
 JPropsDlg* FXCPBuilder::createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal, bool readOnly) {
-  return new JPropsDlg(J::FxClassParticle::cast(object), readOnly, label(), pixmap(), parent, "FXCPPropDlg", modal, {});
+  return new FXCParticlePropDlg(J::FxClassParticle::cast(object), readOnly, label(), pixmap(), parent, "FXCPPropDlg",
+                                modal, {});
 }
 
 }  // namespace JEditor

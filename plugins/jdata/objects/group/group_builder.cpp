@@ -5,6 +5,7 @@
 #include "common/class_icon.h"
 #include "group/group_data.h"
 #include "group/group_item.h"
+#include "group/group_prop_dlg.h"
 #include "jejwidgets/busy_mark.h"
 #include "jejwidgets/controller.h"
 #include "jejwidgets/group_pre_requisites.h"
@@ -128,7 +129,7 @@ unsigned int GroupBuilder::classType() { return J::Group::classType(); }
 
 JPropsDlg* GroupBuilder::createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal,
                                                 bool readOnly) {
-  return new JPropsDlg(J::Group::cast(object), readOnly, label(), pixmap(), parent, "GroupPropDlg", modal, {});
+  return new GroupPropDlg(J::Group::cast(object), readOnly, label(), pixmap(), parent, "GroupPropDlg", modal, {});
 }
 
 J::Object GroupBuilder::createObject(const J::Object& source, const J::Object& parent) {

@@ -1,10 +1,11 @@
 #include "transition_instance/transition_instance_builder.h"
 
 #include "common/class_icon.h"
+#include "instance/instance_hier_pp_impl.h"
 #include "instance/instance_visualiser.h"
-#include "jejwidgets/j_props_dlg.h"
 #include "jemanager/plugin_tool.h"
 #include "jserver/kinds.h"
+#include "transition_instance/transition_inst_prop_dlg.h"
 #include "transition_instance/transition_instance_data.h"
 #include "transition_instance/transition_instance_item.h"
 
@@ -71,8 +72,10 @@ Utils::Ref<Visualiser> TransitionInstanceBuilder::createVisualiser(VisType type,
 
 JPropsDlg* TransitionInstanceBuilder::createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal,
                                                              bool readOnly) {
-  return new JPropsDlg(J::TransitionInstance::cast(object), readOnly, label(), pixmap(), parent,
-                       "TransitionInstancePropDlg", modal, {});
+  return new TransitionInstPropDlg(J::TransitionInstance::cast(object),
+                                   geomBuildersFor(J::TransitionInstance::classType()),
+                                   InstanceHierPPImpl::kGroupChangeable, readOnly, label(), pixmap(), parent,
+                                   "TransitionInstancePropDlg", modal, {});
 }
 
 }  // namespace JEditor
