@@ -1,8 +1,7 @@
 #include "fx_sequence/fxcseq_prop_dlg.h"
 
+#include "common/help_page.h"
 #include "fx_sequence/fxcseq_pp_impl.h"
-#include "jemanager/help_manager.h"
-#include "jemanager/manager.h"
 
 namespace JEditor {
 
@@ -14,9 +13,7 @@ FXCSeqPropDlg::FXCSeqPropDlg(const J::Object& object, bool readOnly, const QStri
   // The classes an entry uses show below the sequence in the tree.
   connect(page_, &FXCSeqPPImpl::childrenChanged, this, &FXCSeqPropDlg::relayChildrenChanged);
   addTab(page_, QStringLiteral("&FxClassSequence"));
-  Manager* manager = Manager::instance();
-  const Utils::Ref<HelpManager> help = manager ? manager->helpManager() : Utils::Ref<HelpManager>();
-  if (help) help->setContext(this, "J_Data/fxclasssequence.html");
+  bindHelpPage(this, "J_Data/fxclasssequence.html");
 }
 
 FXCSeqPropDlg::~FXCSeqPropDlg() = default;
