@@ -8,6 +8,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "jkstore/store_manager.h"
 #include "jkstore/store_state.h"
 #include "kb_naming_support.h"
+#include "../../store/tests/saved_bytes_support.h"
 
 class KnGeom : public JtKnowable<KnGeom> {
  public:
@@ -388,6 +391,63 @@ TEST_F(KnowableTest, ALookupByNameInAReattachedVolumeBuildsNoRecordOfANamingConc
   EXPECT_FALSE(geomNamed("named-none").valid());
   EXPECT_EQ(kb_.removeScope(again), 0u);
   EXPECT_TRUE(state_.detatchVol(again));
+  EXPECT_TRUE(log_.errors->lines.empty());
+}
+
+namespace {
+
+// The OID of the ith geometry of a fixed set, spread so that the objects do not arrive in key order.
+OID fixedGeomOID(int i) { return OID(0x4B1D0001u, 0x12345678u, static_cast<unsigned int>((i * 7919) % 100003)); }
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// Naming writes the stored format: the same objects under the same OIDs and names give the same file, a first
+// save and a save of renamed and newly named objects after a reattach, through index nodes loaded from the
+// file. The digests are those of the files these saves have always written.
+TEST_F(KnowableTest, SavesOfTheSameNamesWriteTheSameBytes) {
+  constexpr int kNamed = 1500;
+  const StoreTest::GeneratedMachineSet generated;
+  const std::string path = file("golden.j");
+  std::vector<std::string> digests;
+  {
+    JtVolume* volume = attach("golden.j");
+    for (int i = 0; i < kNamed; ++i) {
+      JtProtector<KnGeom> geom = newGeom(i);
+      geom->self().info()->oid(fixedGeomOID(i));
+      ASSERT_TRUE(state_.intern(geom->self(), volume));
+      ASSERT_TRUE(geom->name(("named-" + std::to_string(i)).c_str()));
+    }
+    state_.flush();
+    digests.push_back(StoreTest::savedBytesDigest(fileBytes(path)));
+    EXPECT_EQ(kb_.removeScope(volume), 0u);
+    ASSERT_TRUE(state_.detatchVol(volume));
+  }
+  {
+    JtVolume* volume = attach("golden.j");
+    ASSERT_EQ(kb_.addScope(volume), 0u);
+    for (int i = 0; i < kNamed; i += 37) {
+      JtOIDRef<KnGeom> found = geomNamed(("named-" + std::to_string(i)).c_str());
+      ASSERT_TRUE(found.valid()) << i;
+      ASSERT_TRUE(found->name(("renamed-" + std::to_string(i)).c_str()));
+    }
+    for (int i = kNamed; i < kNamed + 60; ++i) {
+      JtProtector<KnGeom> geom = newGeom(i);
+      geom->self().info()->oid(fixedGeomOID(i));
+      ASSERT_TRUE(state_.intern(geom->self(), volume));
+      ASSERT_TRUE(geom->name(("named-" + std::to_string(i)).c_str()));
+    }
+    state_.flush();
+    digests.push_back(StoreTest::savedBytesDigest(fileBytes(path)));
+    EXPECT_EQ(kb_.removeScope(volume), 0u);
+    ASSERT_TRUE(state_.detatchVol(volume));
+  }
+  const std::vector<std::string> golden = {"ffbd39f7be4f4c916c4a9803e331045a", "e17dfc3060f71e29472653c233e18910"};
+  EXPECT_EQ(golden, digests);
   EXPECT_TRUE(log_.errors->lines.empty());
 }
 

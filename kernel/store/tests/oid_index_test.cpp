@@ -27,6 +27,7 @@
 #include "jkstore/volume.h"
 #include "jsys/file_test_hooks.h"
 #include "jdparser_test_support.h"
+#include "saved_bytes_support.h"
 #include "store_files_support.h"
 #include "store_test_support.h"
 
@@ -240,6 +241,70 @@ TEST_F(OIDIndexTest, ASaveWritesEachChangedLeafOnceAndNoUnchangedNode) {
   EXPECT_EQ(changedLeaves, moved);
   // The changed objects, the two leaves, the master root, the root table, the info element and the header.
   EXPECT_EQ(changed.size() + 2 + 4, elementWrites);
+}
+
+namespace {
+
+// The OID of the ith part of a fixed set: most share one machine number and time, every eighth has a time of
+// its own, so that some nodes hold keys that cannot wait packed; the ticks are spread, so that parts do not
+// arrive in key order.
+OID fixedPartOID(int i) {
+  const unsigned int time = i % 8 == 7 ? 0x1234567Au : 0x12345678u;
+  return OID(0x4B1D0001u, time, static_cast<unsigned int>((i * 7919) % 100003));
+}
+
+// Interns part i of the fixed set under its fixed OID, with value `value`.
+JtOIDRefBase internFixedPart(OIDIndex& index, int i, int value) {
+  IndexedPart* part = new IndexedPart;
+  part->value = value;
+  JtOIDRefBase reference = part->self();
+  reference.info()->oid(fixedPartOID(i));
+  EXPECT_TRUE(index.intern(reference, IndexedPart::classKnownMeta()));
+  return reference;
+}
+
+void changeFixedPart(OIDIndex& index, int i, int value) {
+  JtProtector<IndexedPart> part(JtOIDRefBase(index.find(fixedPartOID(i))).demand());
+  ASSERT_TRUE(part.valid()) << i;
+  part->value = value;
+  part->modified(true);
+}
+
+}  // namespace
+
+// The bytes of a save are the stored format: the same objects under the same OIDs give the same file,
+// however the index holds its nodes in memory: a first save, a save of changed and added objects, and a
+// save of objects changed after a reopen, through nodes loaded from the file. The digests are those of the
+// files these saves have always written.
+TEST_F(OIDIndexTest, SavesOfTheSameObjectsWriteTheSameBytes) {
+  const StoreTest::GeneratedMachineSet generated;
+  std::vector<std::string> digests;
+  {
+    IndexedVolume stored(path());
+    ASSERT_EQ(stored.openResult, 0u);
+    std::vector<JtOIDRefBase> parts;
+    for (int i = 0; i < 3000; ++i) parts.push_back(internFixedPart(stored.index, i, i));
+    stored.index.flush();
+    ASSERT_EQ(stored.volume.flush(), 0u);
+    digests.push_back(StoreTest::savedBytesDigest(fileBytes(path())));
+    for (int i = 0; i < 3000; i += 75) ASSERT_NO_FATAL_FAILURE(changeFixedPart(stored.index, i, -i));
+    for (int i = 3000; i < 3100; ++i) parts.push_back(internFixedPart(stored.index, i, i));
+    stored.index.flush();
+    ASSERT_EQ(stored.volume.flush(), 0u);
+    digests.push_back(StoreTest::savedBytesDigest(fileBytes(path())));
+  }
+  {
+    IndexedVolume stored(path());
+    ASSERT_EQ(stored.openResult, 0u);
+    for (int i = 1; i < 3100; i += 61) ASSERT_NO_FATAL_FAILURE(changeFixedPart(stored.index, i, 2 * i));
+    stored.index.flush();
+    ASSERT_EQ(stored.volume.flush(), 0u);
+    digests.push_back(StoreTest::savedBytesDigest(fileBytes(path())));
+  }
+  const std::vector<std::string> golden = {"952c3cef492ee9cce069402bd8e07140", "0dbdabd5787064fabd6c961f2d6cda8b",
+                                           "45d159b76f75ab7274f1cca68f02cabd"};
+  EXPECT_EQ(golden, digests);
+  EXPECT_TRUE(log_.errors->lines.empty());
 }
 
 TEST_F(OIDIndexTest, FindLoadsNodesThatFindIfResidentCannotSee) {

@@ -149,8 +149,8 @@ ConceptIterator ConceptIterator::create(const Concept& root, unsigned int flags)
   (void)flags;
   ConceptIterator iterator;
   if (!root.valid()) {
-    for (const JtOIDRefBase& concept : storedConceptsByLabel()) {
-      iterator.concepts_.add(Concept(ObjectBase::Impl::of(concept)));
+    for (const StoredConcept& stored : storedConceptsByLabel()) {
+      iterator.concepts_.add(Concept(ObjectBase::Impl::of(stored.concept)));
     }
     return iterator;
   }

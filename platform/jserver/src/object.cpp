@@ -101,6 +101,13 @@ JtProtectorBase ObjectBase::Impl::pinned() const {
   return pin;
 }
 
+// A stored object's records are all forgotten when it is destroyed or its database goes, so a record that a
+// database tracks names its object while its reference is valid; any other object is asked.
+bool ObjectBase::Impl::namesObject() const {
+  if (!reference.valid()) return false;
+  return database || pinned().valid();
+}
+
 String ObjectBase::Impl::kernelClass() const {
   const JtProtectorBase pin = pinned();
   return pin.valid() ? pin->className() : String();
@@ -143,8 +150,8 @@ unsigned int ObjectBase::type() const {
 }
 
 bool ObjectBase::operator==(const ObjectBase& other) const {
-  const bool here = valid();
-  if (here != other.valid()) return false;
+  const bool here = impl_ && impl_->namesObject();
+  if (here != (other.impl_ && other.impl_->namesObject())) return false;
   return !here || impl_->reference.oid() == other.impl_->reference.oid();
 }
 
@@ -161,7 +168,7 @@ bool ObjectBase::operator<(const ObjectBase& other) const {
 }
 
 std::size_t ObjectBase::hash() const {
-  if (!valid()) return 0;
+  if (!impl_ || !impl_->namesObject()) return 0;
   const OID& oid = impl_->reference.oid();
   std::size_t mixed = oid.machineNum();
   for (const std::uint32_t word : {oid.timeBits(), oid.tickBits()}) mixed = mixed * 0x9E3779B97F4A7C15ull + word;

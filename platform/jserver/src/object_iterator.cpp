@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "jkkb/kb.h"
+#include "jkkb/kb_scope.h"
+#include "jkstore/jt_volume.h"
 #include "jkstore/store_state.h"
 #include "jserver/concept.h"
 
@@ -46,14 +48,36 @@ ObjectIterator ObjectIterator::create(unsigned int classType, const Database& da
   return iterator;
 }
 
+namespace {
+
+// The knowledge-base scope of each volume met, brought in once.
+class ScopesOfVolumes {
+ public:
+  const JtProtector<JtKBScope>& of(JtVolume* volume) {
+    for (const auto& known : scopes_) {
+      if (known.first == volume) return known.second;
+    }
+    scopes_.emplace_back(volume, JtProtector<JtKBScope>(volume->scope().demand()));
+    return scopes_.back().second;
+  }
+
+ private:
+  std::vector<std::pair<JtVolume*, JtProtector<JtKBScope>>> scopes_;
+};
+
+}  // namespace
+
+// Each concept is asked of the scope that files it, which maps it to its object without bringing it in.
 ObjectIterator ObjectIterator::create(const Concept& concept, const Database& database) {
   ObjectIterator iterator;
   if (concept.valid() || (database.valid() && database.impl()->transient())) return iterator;
   JtVolume* only = database.valid() ? database.impl()->volume : nullptr;
   std::unordered_set<OIDInfo*> seen;
-  for (const JtOIDRefBase& naming : storedConceptsByLabel()) {
+  ScopesOfVolumes scopes;
+  for (const StoredConcept& naming : storedConceptsByLabel()) {
     JtOIDRefBase object;
-    JtKB::theKB().queryObject(JtOIDRef<JtConcept>(naming), object);
+    const JtProtector<JtKBScope>& scope = scopes.of(naming.volume);
+    if (scope.valid()) scope->queryObject(JtOIDRef<JtConcept>(naming.concept), object);
     if (!object.valid() || (only && JtStoreState::theStoreState().findVolume(object) != only)) continue;
     if (seen.insert(object.info()).second) iterator.impl_->objects.push_back(Object(ObjectBase::Impl::of(object)));
   }

@@ -24,6 +24,8 @@ struct ObjectBase::Impl {
   void forget();
   // The object, loaded and pinned; invalid when it cannot be loaded.
   JtProtectorBase pinned() const;
+  // Whether the record still names an object, found without loading a stored one.
+  bool namesObject() const;
   // The kernel class of the object; empty when it cannot be loaded.
   String kernelClass() const;
 

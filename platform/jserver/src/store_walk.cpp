@@ -43,6 +43,13 @@ bool ofClass(const JtOIDRefBase& object, const char* kernelClass) {
   return pin.valid() && std::strcmp(pin->className(), kernelClass) == 0;
 }
 
+// A label index files each concept under its label: the listing reads the label there rather than bringing
+// every concept in.
+String labelOfEntry(const JtGenericIndex::Cursor& entry) {
+  const POS<IndexKey>& key = entry.key();
+  return key ? key->asString() : String();
+}
+
 }  // namespace
 
 std::vector<JtOIDRefBase> storedObjectsOf(const char* kernelClass, const Database& database) {
@@ -53,8 +60,8 @@ std::vector<JtOIDRefBase> storedObjectsOf(const char* kernelClass, const Databas
   return found;
 }
 
-std::vector<JtOIDRefBase> storedConceptsByLabel() {
-  std::vector<std::pair<std::string, JtOIDRefBase>> labelled;
+std::vector<StoredConcept> storedConceptsByLabel() {
+  std::vector<std::pair<std::string, StoredConcept>> labelled;
   JtStoreState& state = JtStoreState::theStoreState();
   for (JtVolume* volume : volumesOf(Database())) {
     const JtProtector<JtKBScope> scope(volume->scope().demand());
@@ -65,12 +72,12 @@ std::vector<JtOIDRefBase> storedConceptsByLabel() {
       JtVolume* holder = volume;
       state.queryObject(entry.value(), concept, &holder);
       if (!concept.valid()) continue;
-      labelled.emplace_back(static_cast<const char*>(JtKB::labelOf(JtOIDRef<JtConcept>(concept))), concept);
+      labelled.emplace_back(static_cast<const char*>(labelOfEntry(entry)), StoredConcept{concept, volume});
     }
   }
   std::stable_sort(labelled.begin(), labelled.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<JtOIDRefBase> concepts;
+  std::vector<StoredConcept> concepts;
   for (const auto& entry : labelled) concepts.push_back(entry.second);
   return concepts;
 }

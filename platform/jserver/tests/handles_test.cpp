@@ -230,4 +230,24 @@ TEST_F(HandlesTest, IterationVisitsEachObjectOfTwoDatabasesOnceAndNoTransientObj
   EXPECT_EQ(std::string(again.current().name()), "a");
 }
 
+// Another database may name an object alike: each is listed, from the database that names it.
+TEST_F(HandlesTest, IterationOverNamedObjectsListsLikeNamedObjectsOfEachDatabase) {
+  Database first = open("first.j", Database::kReadModifyCreate);
+  Database second = open("second.j", Database::kReadModifyCreate);
+  const J::Group one = J::Group::create("hall", first);
+  const J::Group other = J::Group::create("hall", second);
+  ASSERT_TRUE(one.valid());
+  ASSERT_TRUE(other.valid());
+
+  std::vector<J::Object> listed;
+  for (J::ObjectIterator objects = J::ObjectIterator::create(J::Concept()); objects.valid(); objects.next()) {
+    listed.push_back(objects.current());
+  }
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0], one);
+  EXPECT_EQ(listed[1], other);
+  const J::ObjectIterator ofSecond = J::ObjectIterator::create(J::Concept(), second);
+  EXPECT_EQ(ofSecond.current(), other);
+}
+
 }  // namespace

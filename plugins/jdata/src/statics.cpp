@@ -1,8 +1,9 @@
 // The plug-in's static objects, made in this order as the library loads and destroyed in the reverse order:
-// the log category, the tools, the tree's root builder, the file handler and the fallback object-item
-// builder; then the visualiser manager with the scene-scale page, and the controller; then the object-item
-// builders of the engine's classes with their visualisation pages, and the makers of their visualisers filed
-// with the visualisee kinds for as long as the library is loaded. The scene tools' objects follow them.
+// the log category, the tools (the scene-data tool runs the new-scene wizard), the tree's root builder, the
+// file handler and the fallback object-item builder; then the visualiser manager with the scene-scale page,
+// and the controller; then the object-item builders of the engine's classes with their visualisation pages,
+// and the makers of their visualisers filed with the visualisee kinds for as long as the library is loaded.
+// The scene tools' objects follow them.
 #include "analysis/za_pref.h"
 #include "animation/anim_cmib.h"
 #include "animation/anim_jmib.h"
@@ -38,7 +39,10 @@
 #include "j_file_handler_impl.h"
 #include "jdata_impl.h"
 #include "jdata_root_builder.h"
+#include "jscene_wizard_impl.h"
 #include "jemanager/plugin_tool.h"
+#include "jxml_exporter.h"
+#include "jxml_importer.h"
 #include "jxml_import_pref.h"
 #include "light/light_builder.h"
 #include "light/light_vis.h"
@@ -73,9 +77,16 @@ namespace JEditor {
 
 namespace {
 
+// The scene-data tool runs the scene tools' new-scene wizard.
+Utils::Ref<Tool> createJData(ToolInfo& info) {
+  const Utils::Ref<Tool> tool = JDataImpl::create(info);
+  static_cast<JDataImpl&>(*tool).setSceneWizard(&runSceneWizard);
+  return tool;
+}
+
 const int theLogCategory = Utils::Log::theLog()->getCategory("JEJData");
 PluginToolInfo theJDataInfo(JData::kToolKey, 1040000, "Engine scene data of the project");
-PluginToolBuilder theJDataBuilder(theJDataInfo, &JDataImpl::create);
+PluginToolBuilder theJDataBuilder(theJDataInfo, &createJData);
 JDataRootBuilder theRootBuilder;
 // Registered by its own constructor, after the base's is done.
 struct FileHandlerStatic {
@@ -154,9 +165,11 @@ AudioEffectBuilder theAudioEffectBuilder;
 // Fx class sequences and particle classes.
 FXCSeqBuilder theFXCSeqBuilder;
 FXCPBuilder theFXCPBuilder;
-// The scene tools: the import and export preferences.
+// The scene tools: the import and export preferences, the J XML export and import.
 ExporterPref theExporterPref;
 JXmlImportPref theJXmlImportPref;
+JXmlExporter theJXmlExporter;
+JXmlImporter theJXmlImporter;
 // The zone analyser's preference.
 ZAPref theZAPref;
 
@@ -175,6 +188,10 @@ SceneScalePref& SceneScalePref::instance() { return theSceneScalePref; }
 ExporterPref* ExporterPref::instance() { return &theExporterPref; }
 
 JXmlImportPref* JXmlImportPref::instance() { return &theJXmlImportPref; }
+
+JXmlExporter* JXmlExporter::instance() { return &theJXmlExporter; }
+
+JXmlImporter* JXmlImporter::instance() { return &theJXmlImporter; }
 
 ZAPref* ZAPref::instance() { return &theZAPref; }
 

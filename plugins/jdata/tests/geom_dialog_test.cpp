@@ -236,7 +236,7 @@ TEST_F(GeomDialog, TheBoxShowsSixSignificantDigitsAndFollowsEveryChangeOfItsGeom
   ASSERT_EQ(region.setBox(box), 0u);
   auto* dialog = qobject_cast<JEditor::JPropsDlg*>(tool()->showProperties(region));
   ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(tabLabels(*dialog), (QStringList{"Object", "Capabilities", "Instances", "Box"}));
+  EXPECT_EQ(tabLabels(*dialog), (QStringList{"Object", "Capabilities", "Instances", "Box", "Box adjustment"}));
   QWidget* boxPage = page<QWidget>(*dialog, "GeomBoxPPImpl");
   ASSERT_NE(boxPage, nullptr);
   const auto labels = [&] {

@@ -1,11 +1,18 @@
 #include "geometry_fixtures.h"
 
+#include <QtCore/QBuffer>
+#include <QtGui/QImage>
+
 #include <string>
 
 #include "jkstore/store_state.h"
+#include "jkworld/frame_texture.h"
 #include "jkworld/mesh.h"
 #include "jkworld/transition.h"
+#include "jserver/bitmap.h"
+#include "jserver/clip.h"
 #include "jserver/mesh.h"
+#include "jserver/texture.h"
 
 namespace JDataTest {
 
@@ -39,6 +46,30 @@ J::Transition transitionOfOneMesh(const J::Database& database, const char* name,
     transition->geom(index, JtOIDRef<JtGeom>(level->JtStorableBase::self()));
   }
   return J::Transition::find(name);
+}
+
+J::TextureEffect cameraTextureOf(const J::Database& database, const char* name) {
+  JtVolume* volume = volumeOf(database);
+  const JtProtector<JtCameraTexture> texture(new JtCameraTexture);
+  if (!volume || !file(texture, volume, name)) return J::TextureEffect();
+  return J::TextureEffect::cast(J::Object::find(name, J::CameraTexture::classType()));
+}
+
+J::Texture textureWithHoles(const J::Database& database, const char* name) {
+  QImage image(2, 2, QImage::Format_ARGB32);
+  image.fill(qRgba(90, 60, 30, 255));
+  image.setPixel(0, 1, qRgba(0, 0, 0, 0));
+  image.setPixel(1, 1, qRgba(0, 0, 0, 0));
+  QBuffer png;
+  png.open(QIODevice::WriteOnly);
+  image.save(&png, "PNG");
+  const std::string level = std::string(name) + "_2";
+  J::Clip clip = J::Clip::create(level.c_str(), "image/png", database);
+  unsigned int done = 0;
+  clip.write(0, png.data().constData(), static_cast<unsigned int>(png.data().size()), done);
+  J::Texture texture = J::Texture::create(name, 2, database);
+  texture.setLevel(1, J::Bitmap::create(level.c_str(), clip, database));
+  return texture;
 }
 
 J::Skin skinOfShaders(const J::Database& database, const char* name, const std::vector<J::Shader>& shaders) {

@@ -4,13 +4,12 @@
 // turns on then, over a map that only cuts holes), how often the rows hear of changed children, and whether
 // the snapshot still equals the object's; colours that pack to the same bytes compare equal; a frame
 // texture made again from its snapshot, or not at all when its texture is gone.
-#include <QtCore/QBuffer>
-#include <QtGui/QImage>
 #include <QtTest/QSignalSpy>
 
 #include <functional>
 
 #include "frame_texture/frame_texture_data.h"
+#include "geometry_fixtures.h"
 #include "jejwidgets/j_object_item_builder.h"
 #include "jejwidgets/lookups.h"
 #include "jserver/bitmap.h"
@@ -49,22 +48,7 @@ class ShaderObjects : public SceneTree {
   }
 
   // A texture whose one level is solid above and a hole below: its alpha only cuts holes.
-  J::Texture holes(const char* name) {
-    QImage image(2, 2, QImage::Format_ARGB32);
-    image.fill(qRgba(90, 60, 30, 255));
-    image.setPixel(0, 1, qRgba(0, 0, 0, 0));
-    image.setPixel(1, 1, qRgba(0, 0, 0, 0));
-    QBuffer png;
-    png.open(QIODevice::WriteOnly);
-    image.save(&png, "PNG");
-    const std::string level = std::string(name) + "_2";
-    J::Clip clip = J::Clip::create(level.c_str(), "image/png", database_);
-    unsigned int done = 0;
-    clip.write(0, png.data().constData(), static_cast<unsigned int>(png.data().size()), done);
-    J::Texture texture = J::Texture::create(name, 2, database_);
-    texture.setLevel(1, J::Bitmap::create(level.c_str(), clip, database_));
-    return texture;
-  }
+  J::Texture holes(const char* name) { return textureWithHoles(database_, name); }
   J::Shader shader(const char* name, const J::TextureEffect& diffuse, const J::TextureEffect& specular) {
     J::Shader made = J::Shader::create(name, diffuse, database_);
     made.setSpecularMap(specular);

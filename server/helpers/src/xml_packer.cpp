@@ -40,7 +40,7 @@ JXmlPackerImpl::JXmlPackerImpl()
 JXmlPackerImpl::~JXmlPackerImpl() { document_.deleteContent(); }
 
 void JXmlPackerImpl::pack(const J::Object& object) {
-  if (!object.valid() || !object.isPersistent() || !namingOf(object).name.size()) return;
+  if (packedBefore(object) || !object.valid() || !object.isPersistent() || !namingOf(object).name.size()) return;
   packWith(object, ObjectLocator::instance()->typeNameOfClassType(object.type()));
 }
 
@@ -74,11 +74,12 @@ void JXmlPackerImpl::packGroup(const J::Group& group) { packWith(group, "Group")
 void JXmlPackerImpl::packZone(const J::Zone& zone) { packWith(zone, "Zone"); }
 
 void JXmlPackerImpl::packWith(const J::Object& object, const char* typeName) {
+  if (packedBefore(object)) return;
   packWith(object, JXmlRegistrar::instance()->handlerForTypeName(typeName));
 }
 
 void JXmlPackerImpl::packWith(const J::Object& object, JXmlObjectHandler* handler) {
-  if (!handler) return;
+  if (!handler || !object.valid()) return;
   Naming& naming = namingOf(object);
   if (naming.packed) return;
   naming.packed = true;
@@ -126,6 +127,13 @@ bool JXmlPackerImpl::shouldPack(const J::Object& object) {
   Naming& naming = namingOf(object);
   if (naming.named < 0) naming.named = J::Concept(object).valid() ? 1 : 0;
   return naming.named && naming.name.size() && (!filter_ || filter_->accept(object));
+}
+
+// Handles compare and hash without loading their objects: an object met again is not brought in to be told
+// that it was packed.
+bool JXmlPackerImpl::packedBefore(const J::Object& object) const {
+  const auto found = namings_.find(object);
+  return found != namings_.end() && found->second.packed;
 }
 
 JXmlPackerImpl::Naming& JXmlPackerImpl::namingOf(const J::Object& object) {

@@ -69,6 +69,7 @@ class JXmlPackerImpl : public JXmlPacker {
     bool packed = false;
   };
 
+  bool packedBefore(const J::Object& object) const;
   // The naming of a valid object, its name found when it is first asked for.
   Naming& namingOf(const J::Object& object);
   const Utils::String& referenceTypeOf(const J::Object& object);

@@ -25,7 +25,7 @@ class JSERVER_API ObjectBase {
   bool valid() const;
   // The class type of the object's exact kind; 0 for an invalid handle.
   unsigned int type() const;
-  // Same object; two invalid handles are equal.
+  // Same object; two invalid handles are equal. Neither this nor the hash loads a stored object.
   bool operator==(const ObjectBase& other) const;
   bool operator!=(const ObjectBase& other) const { return !(*this == other); }
   // The order of the objects' OIDs; an invalid handle comes first.
@@ -33,8 +33,8 @@ class JSERVER_API ObjectBase {
   // The strict form of the same order, true for neither of two equal handles, so handles can key ordered maps.
   bool operator<(const ObjectBase& other) const;
   // A hash consistent with ==, made from the object's OID: equal handles hash alike, and a handle keeps its
-  // hash when its object moves to another database. 0 for an invalid handle, so a destroyed object's
-  // handles hash otherwise than they did.
+  // hash when its object moves to another database. 0 for a handle that names no object, so a destroyed
+  // object's handles hash otherwise than they did.
   std::size_t hash() const;
 
   // The record, for the run time's own use.

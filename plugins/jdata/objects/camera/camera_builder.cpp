@@ -4,9 +4,11 @@
 
 #include "camera/camera_data.h"
 #include "camera/camera_item.h"
+#include "camera/camera_prop_dlg.h"
 #include "camera/camera_visualiser.h"
 #include "common/class_icon.h"
 #include "instance/instance_creation.h"
+#include "instance/instance_hier_pp_impl.h"
 #include "jejwidgets/busy_mark.h"
 #include "jejwidgets/j_props_dlg.h"
 #include "jejwidgets/lookups.h"
@@ -129,11 +131,17 @@ Utils::Ref<Visualiser> CameraBuilder::createVisualiser(VisType type, InstanceVis
 JPropsDlg* CameraBuilder::createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal,
                                                  bool readOnly) {
   J::Camera camera;
+  bool stored = false;
   {
     BusyMark busy;
     camera = J::Camera::cast(object);
+    stored = camera.valid() && camera.isPersistent();
   }
-  return new JPropsDlg(camera, readOnly, label(), pixmap(), parent, "CameraPropDlg", modal, {});
+  // A camera has no geometry; only a stored one may move to another group.
+  const unsigned int options =
+      InstanceHierPPImpl::kNoGeom | (stored ? unsigned(InstanceHierPPImpl::kGroupChangeable) : 0u);
+  return new CameraPropDlg(camera, Utils::Vector<JObjectItemBuilder*>(), options, readOnly, label(), pixmap(),
+                           parent, "CameraPropDlg", modal, {});
 }
 
 J::Object CameraBuilder::createObject(const J::Object& source, const J::Object& parent) {

@@ -3,6 +3,7 @@
 #include "common/class_icon.h"
 #include "frame_texture/frame_texture_data.h"
 #include "frame_texture/frame_texture_item.h"
+#include "frame_texture/frame_texture_prop_dlg.h"
 #include "jejwidgets/busy_mark.h"
 #include "jejwidgets/j_props_dlg.h"
 #include "jemanager/plugin_tool.h"
@@ -58,8 +59,12 @@ unsigned int FrameTextureBuilder::classType() { return J::FrameTexture::classTyp
 
 JPropsDlg* FrameTextureBuilder::createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal,
                                                        bool readOnly) {
-  return new JPropsDlg(J::FrameTexture::cast(object), readOnly, label(), pixmap(), parent, "FrameTexturePropDlg",
-                       modal, {});
+  J::FrameTexture frames;
+  {
+    BusyMark busy;
+    frames = J::FrameTexture::cast(object);
+  }
+  return new FrameTexturePropDlg(frames, readOnly, label(), pixmap(), parent, "FrameTexturePropDlg", modal, {});
 }
 
 }  // namespace JEditor

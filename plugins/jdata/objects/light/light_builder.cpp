@@ -5,7 +5,6 @@
 #include "common/class_icon.h"
 #include "common/object_creation.h"
 #include "geom/can_destroy_geom.h"
-#include "geom/geom_prop_dlg.h"
 #include "instance/instance_builder.h"
 #include "jejwidgets/busy_mark.h"
 #include "jejwidgets/j_props_dlg.h"
@@ -16,6 +15,7 @@
 #include "jserver/light.h"
 #include "light/light_data.h"
 #include "light/light_item.h"
+#include "light/light_prop_dlg.h"
 #include "light/light_visualiser.h"
 #include "log_category.h"
 
@@ -97,7 +97,12 @@ bool LightBuilder::canDestroy(const J::Object& object, Utils::Vector<J::Object>&
 void LightBuilder::prepareDestroy(const J::Object& object) { dropGeomMarks(J::Light::cast(object)); }
 
 JPropsDlg* LightBuilder::createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal, bool readOnly) {
-  return new GeomPropDlg(J::Light::cast(object), readOnly, label(), pixmap(), parent, "LightPropDlg", modal, {});
+  J::Light light;
+  {
+    BusyMark busy;
+    light = J::Light::cast(object);
+  }
+  return new LightPropDlg(light, readOnly, label(), pixmap(), parent, "LightPropDlg", modal, {});
 }
 
 float LightBuilder::unitIntensityDistance(float origin, float atRadius, float radius) {

@@ -1,10 +1,13 @@
 #include "portal_instance/portal_instance_builder.h"
 
 #include "common/class_icon.h"
+#include "instance/instance_hier_pp_impl.h"
 #include "instance/instance_visualiser.h"
+#include "jejwidgets/busy_mark.h"
 #include "jejwidgets/j_props_dlg.h"
 #include "jemanager/plugin_tool.h"
 #include "jserver/portal.h"
+#include "portal_instance/portal_inst_prop_dlg.h"
 #include "portal_instance/portal_instance_data.h"
 #include "portal_instance/portal_instance_item.h"
 
@@ -71,8 +74,14 @@ Utils::Ref<Visualiser> PortalInstanceBuilder::createVisualiser(VisType type, Ins
 
 JPropsDlg* PortalInstanceBuilder::createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal,
                                                              bool readOnly) {
-  return new JPropsDlg(J::PortalInstance::cast(object), readOnly, label(), pixmap(), parent,
-                       "PortalInstancePropDlg", modal, {});
+  J::PortalInstance portal;
+  {
+    BusyMark busy;
+    portal = J::PortalInstance::cast(object);
+  }
+  return new PortalInstPropDlg(portal, geomBuildersFor(J::PortalInstance::classType()),
+                               InstanceHierPPImpl::kGroupChangeable, readOnly, label(), pixmap(), parent,
+                               "PortalInstancePropDlg", modal, {});
 }
 
 }  // namespace JEditor

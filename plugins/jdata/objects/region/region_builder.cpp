@@ -3,7 +3,6 @@
 #include "common/class_icon.h"
 #include "common/object_creation.h"
 #include "geom/can_destroy_geom.h"
-#include "geom/geom_prop_dlg.h"
 #include "geom/instance_classes.h"
 #include "instance/instance_builder.h"
 #include "jejwidgets/busy_mark.h"
@@ -18,6 +17,7 @@
 #include "log_category.h"
 #include "region/region_data.h"
 #include "region/region_item.h"
+#include "region/region_prop_dlg.h"
 #include "region/region_visualiser.h"
 
 namespace JEditor {
@@ -72,7 +72,12 @@ Utils::Ref<Visualiser> RegionBuilder::createVisualiser(VisType type, Visualisee&
 }
 
 JPropsDlg* RegionBuilder::createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal, bool readOnly) {
-  return new GeomPropDlg(J::Region::cast(object), readOnly, label(), pixmap(), parent, "RegionPropDlg", modal, {});
+  J::Region region;
+  {
+    BusyMark busy;
+    region = J::Region::cast(object);
+  }
+  return new RegionPropDlg(region, readOnly, label(), pixmap(), parent, "RegionPropDlg", modal, {});
 }
 
 J::Object RegionBuilder::createObject(const J::Object& source, const J::Object& parent) {

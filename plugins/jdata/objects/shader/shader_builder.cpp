@@ -8,6 +8,7 @@
 #include "jserver/shader.h"
 #include "shader/shader_data.h"
 #include "shader/shader_item.h"
+#include "shader/shader_prop_dlg.h"
 
 namespace JEditor {
 
@@ -64,7 +65,12 @@ unsigned int ShaderBuilder::classType() { return J::Shader::classType(); }
 
 JPropsDlg* ShaderBuilder::createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal,
                                                  bool readOnly) {
-  return new JPropsDlg(J::Shader::cast(object), readOnly, label(), pixmap(), parent, "ShaderPropDlg", modal, {});
+  J::Shader shader;
+  {
+    BusyMark busy;
+    shader = J::Shader::cast(object);
+  }
+  return new ShaderPropDlg(shader, readOnly, label(), pixmap(), parent, "ShaderPropDlg", modal, {});
 }
 
 }  // namespace JEditor
