@@ -14,7 +14,11 @@
 #include "fx_class/fxc_color_pp.h"
 #include "fx_class/fxc_image_pp.h"
 #include "fx_class/fxc_physics_pp.h"
+#include "fx_cuboid/fxs_cuboid_pp.h"
+#include "fx_instance/fx_instance_pp.h"
 #include "fx_particle/fxc_particle_pp.h"
+#include "fx_sequence/fxcseq_pp.h"
+#include "fx_source/fxs_common_pp.h"
 #include "geom/geom_flags_pp.h"
 #include "geom/geom_insts_pp.h"
 #include "geom/lbox_display_pp.h"
@@ -26,6 +30,7 @@
 #include "group/group_transform_type_pp.h"
 #include "instance/box_display_pp.h"
 #include "instance/instance_hier_pp.h"
+#include "lod_holder/lod_pp.h"
 #include "microphone/microphone_pp.h"
 #include "simple_sound/simple_sound_pp.h"
 #include "sound/sound_pp.h"
@@ -78,6 +83,11 @@ TEST_F(DialogForms, EachIsNamedAfterItsClassAndOpensAtLeastAtItsMinimumSize) {
       {"FXCColorPP", [] { return new JEditor::FXCColorPP(nullptr, nullptr, {}); }},
       {"FXCPhysicsPP", [] { return new JEditor::FXCPhysicsPP(nullptr, nullptr, {}); }},
       {"FXCParticlePP", [] { return new JEditor::FXCParticlePP(nullptr, nullptr, {}); }},
+      {"FXSCommonPP", [] { return new JEditor::FXSCommonPP(nullptr, nullptr, {}); }},
+      {"FXSCuboidPP", [] { return new JEditor::FXSCuboidPP(nullptr, nullptr, {}); }},
+      {"FXCSeqPP", [] { return new JEditor::FXCSeqPP(nullptr, nullptr, {}); }},
+      {"FXInstancePP", [] { return new JEditor::FXInstancePP(nullptr, nullptr, {}); }},
+      {"LodPP", [] { return new JEditor::LodPP(nullptr, nullptr, {}); }},
   };
   for (const auto& form : forms) {
     SCOPED_TRACE(form.name);
@@ -121,6 +131,17 @@ TEST_F(DialogForms, LanguageChangePutsBackEveryTextAndLeavesTheItems) {
   EXPECT_EQ(anim.chkBackwards_->text().toStdString(), "Play &Backwards");
   EXPECT_EQ(anim.btnPlay_->text().toStdString(), "&Play");
   EXPECT_FALSE(anim.chkBackwards_->isChecked());
+
+  JEditor::FXSCommonPP source(nullptr, "source", {});
+  source.comboFXCS_->setTitle("changed");
+  source.GroupBox1->setTitle("changed");
+  source.gravity_->setTitle("changed");
+  ASSERT_TRUE(QMetaObject::invokeMethod(&source, "init"));
+  ASSERT_TRUE(QMetaObject::invokeMethod(&source, "destroy"));
+  retranslate(source);
+  EXPECT_EQ(source.comboFXCS_->title().toStdString(), "FxClassSequence");
+  EXPECT_EQ(source.GroupBox1->title().toStdString(), "Emission Rate");
+  EXPECT_EQ(source.gravity_->title().toStdString(), "Gravity");
 }
 
 TEST_F(DialogForms, TheGroupFormsPutBackTheirTextsWithTheMatrixOnItsGrid) {

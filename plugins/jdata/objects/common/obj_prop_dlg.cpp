@@ -1,8 +1,7 @@
 #include "common/obj_prop_dlg.h"
 
+#include "common/help_page.h"
 #include "common/obj_assets_pp_impl.h"
-#include "jemanager/help_manager.h"
-#include "jemanager/manager.h"
 
 namespace JEditor {
 
@@ -22,9 +21,7 @@ void ObjPropDlg::onObjectChanged(const J::Object& object) {
 }
 
 void ObjPropDlg::setHelpPage(const char* file) {
-  Manager* manager = Manager::instance();
-  const Utils::Ref<HelpManager> help = manager ? manager->helpManager() : Utils::Ref<HelpManager>();
-  if (help) help->setContext(this, file);
+  bindHelpPage(this, file);
 }
 
 void ObjPropDlg::addPage(QWidget* page, const QString& label) {

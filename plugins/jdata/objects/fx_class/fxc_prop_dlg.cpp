@@ -2,11 +2,10 @@
 
 #include <QtCore/QEvent>
 
+#include "common/help_page.h"
 #include "fx_class/fxc_color_pp_impl.h"
 #include "fx_class/fxc_image_pp_impl.h"
 #include "fx_class/fxc_physics_pp_impl.h"
-#include "jemanager/help_manager.h"
-#include "jemanager/manager.h"
 
 namespace JEditor {
 
@@ -45,9 +44,7 @@ void FXCPropDlg::changeEvent(QEvent* event) {
 bool FXCPropDlg::isOwnChange(const J::Object& changed) const { return changed == object_ && !emitting(); }
 
 void FXCPropDlg::setHelpPage(const char* file) {
-  Manager* manager = Manager::instance();
-  const Utils::Ref<HelpManager> help = manager ? manager->helpManager() : Utils::Ref<HelpManager>();
-  if (help) help->setContext(this, file);
+  bindHelpPage(this, file);
 }
 
 void FXCPropDlg::closeView() { image_->closeTextureView(); }

@@ -4,11 +4,11 @@
 #include "common/object_creation.h"
 #include "fx_cuboid/fxsc_data.h"
 #include "fx_cuboid/fxsc_item.h"
+#include "fx_cuboid/fxsc_prop_dlg.h"
 #include "fx_cuboid/fxsc_visualiser.h"
 #include "fx_instance/fx_instance_builder.h"
 #include "geom/can_destroy_geom.h"
 #include "jejwidgets/busy_mark.h"
-#include "jejwidgets/j_props_dlg.h"
 #include "jejwidgets/lookups.h"
 #include "jemanager/plugin_tool.h"
 #include "jewidgets/markup.h"
@@ -91,7 +91,7 @@ Utils::Ref<Visualiser> FXSCBuilder::createVisualiser(VisType type, Visualisee& v
 JPropsDlg* FXSCBuilder::createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal, bool readOnly) {
   const J::FxSourceCuboid cuboid = J::FxSourceCuboid::cast(object);
   if (!cuboid.valid()) return nullptr;
-  return new JPropsDlg(cuboid, readOnly, label(), pixmap(), parent, "FXSCPropDlg", modal, {});
+  return new FXSCuboidPropDlg(cuboid, readOnly, label(), pixmap(), parent, "FXSCPropDlg", modal, {});
 }
 
 J::Object FXSCBuilder::createObject(const J::Object& source, const J::Object& parent) {

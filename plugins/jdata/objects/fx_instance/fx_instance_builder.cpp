@@ -3,10 +3,11 @@
 #include "common/class_icon.h"
 #include "fx_instance/fx_instance_data.h"
 #include "fx_instance/fx_instance_item.h"
+#include "fx_instance/fx_instance_prop_dlg.h"
 #include "instance/instance_creation.h"
+#include "instance/instance_hier_pp_impl.h"
 #include "instance/instance_visualiser.h"
 #include "jejwidgets/busy_mark.h"
-#include "jejwidgets/j_props_dlg.h"
 #include "jejwidgets/jdata.h"
 #include "jejwidgets/lookups.h"
 #include "jejwidgets/object_pre_requisites.h"
@@ -80,8 +81,9 @@ Utils::Ref<Visualiser> FXInstanceBuilder::createVisualiser(VisType type, Instanc
 
 JPropsDlg* FXInstanceBuilder::createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal,
                                                      bool readOnly) {
-  return new JPropsDlg(J::FxInstance::cast(object), readOnly, label(), pixmap(), parent, "FXInstancePropDlg", modal,
-                       {});
+  return new FXInstancePropDlg(J::FxInstance::cast(object), allowedGeomBuilders(0),
+                               InstanceHierPPImpl::kGroupChangeable, readOnly, label(), pixmap(), parent,
+                               "FXInstancePropDlg", modal, {});
 }
 
 J::Object FXInstanceBuilder::createObject(const J::Object& source, const J::Object& parent) {

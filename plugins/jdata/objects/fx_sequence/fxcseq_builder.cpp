@@ -4,8 +4,8 @@
 #include "common/object_creation.h"
 #include "fx_sequence/fxcseq_data.h"
 #include "fx_sequence/fxcseq_item.h"
+#include "fx_sequence/fxcseq_prop_dlg.h"
 #include "jejwidgets/busy_mark.h"
-#include "jejwidgets/j_props_dlg.h"
 #include "jejwidgets/lookups.h"
 #include "jemanager/plugin_tool.h"
 #include "jewidgets/markup.h"
@@ -80,8 +80,8 @@ QString FXCSeqBuilder::detailText(const J::Object&) { return QString(); }
 unsigned int FXCSeqBuilder::classType() { return J::FxClassSequence::classType(); }
 
 JPropsDlg* FXCSeqBuilder::createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal, bool readOnly) {
-  return new JPropsDlg(J::FxClassSequence::cast(object), readOnly, label(), pixmap(), parent, "FXCSeqPropDlg", modal,
-                       {});
+  return new FXCSeqPropDlg(J::FxClassSequence::cast(object), readOnly, label(), pixmap(), parent, "FXCSeqPropDlg",
+                           modal, {});
 }
 
 J::Object FXCSeqBuilder::createObject(const J::Object& source, const J::Object& parent) {

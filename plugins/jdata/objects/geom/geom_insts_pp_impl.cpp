@@ -1,5 +1,6 @@
 #include "geom/geom_insts_pp_impl.h"
 
+#include "common/object_rows.h"
 #include "common/open_properties.h"
 #include "geom/geom_inst_lbi.h"
 #include "jejwidgets/busy_mark.h"
@@ -9,20 +10,6 @@
 #include "jutils/vector.h"
 
 namespace JEditor {
-
-namespace {
-
-JObjectItemBuilder* builderOf(const J::Object& instance) {
-  JObjectItemBuilder* builder = findObjectItemBuilder(instance);
-  return builder ? builder : findObjectItemBuilder(QStringLiteral("Unknown"));
-}
-
-QString rowText(const J::Object& instance) {
-  const QString name = QString::fromUtf8(static_cast<const char*>(instance.name()));
-  return name.isEmpty() ? QStringLiteral("<unnamed>") : name;
-}
-
-}  // namespace
 
 GeomInstsPPImpl::GeomInstsPPImpl(const J::Geom& geom, bool, QWidget* parent, const char* name,
                                  Qt::WindowFlags flags)
@@ -50,8 +37,8 @@ void GeomInstsPPImpl::loadObject() {
     for (unsigned int index = 0; index < instances.count(); ++index) {
       const J::Object& instance = instances[index];
       if (!instance.valid() || tool->isInternal(instance)) continue;
-      JObjectItemBuilder* builder = builderOf(instance);
-      new GeomInstLBI(listInstances_, builder ? builder->pixmap() : nullptr, rowText(instance), instance);
+      JObjectItemBuilder* builder = builderOrUnknown(instance);
+      new GeomInstLBI(listInstances_, builder ? builder->pixmap() : nullptr, rowName(instance), instance);
     }
     listInstances_->sortItems(Qt::AscendingOrder);
     listInstances_->setCurrentRow(-1);

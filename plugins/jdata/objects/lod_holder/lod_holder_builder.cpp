@@ -1,7 +1,6 @@
 #include "lod_holder/lod_holder_builder.h"
 
 #include "common/class_icon.h"
-#include "geom/geom_prop_dlg.h"
 #include "geom/instance_classes.h"
 #include "jejwidgets/busy_mark.h"
 #include "jejwidgets/j_props_dlg.h"
@@ -9,6 +8,7 @@
 #include "jserver/lodholder.h"
 #include "lod_holder/lod_holder_data.h"
 #include "lod_holder/lod_holder_item.h"
+#include "lod_holder/lod_prop_dlg.h"
 
 namespace JEditor {
 
@@ -67,7 +67,7 @@ bool LodHolderBuilder::canBeInstancedBy(unsigned int instanceClassType) {
 
 JPropsDlg* LodHolderBuilder::createPropertiesDialog(const J::Object& object, QWidget* parent, bool modal,
                                                     bool readOnly) {
-  return new GeomPropDlg(J::LodHolder::cast(object), readOnly, label(), pixmap(), parent, "LodPropDlg", modal, {});
+  return new LodPropDlg(J::LodHolder::cast(object), readOnly, label(), pixmap(), parent, "LodPropDlg", modal, {});
 }
 
 }  // namespace JEditor

@@ -11,10 +11,10 @@
 #include "jejwidgets/j_file_handler.h"
 #include "jejwidgets/j_object_item_builder.h"
 #include "jejwidgets/jdata.h"
+#include "jejwidgets/small_icons.h"
 #include "jemanager/prompter.h"
 #include "jserver/object_iterator.h"
 #include "registry.h"
-#include "small_icons.h"
 
 using JEditor::BusyMark;
 using JEditor::JData;

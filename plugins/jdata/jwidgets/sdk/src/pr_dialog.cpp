@@ -1,6 +1,6 @@
 #include "pr_dialog.h"
 
-#include "small_icons.h"
+#include "jejwidgets/small_icons.h"
 
 namespace JEditor {
 

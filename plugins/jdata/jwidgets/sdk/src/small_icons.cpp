@@ -1,4 +1,4 @@
-#include "small_icons.h"
+#include "jejwidgets/small_icons.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPolygon>
