@@ -2,7 +2,8 @@
 // the log category, the tools, the tree's root builder, the file handler and the fallback object-item
 // builder; then the visualiser manager with the scene-scale page, and the controller; then the object-item
 // builders of the engine's classes with their visualisation pages, and the makers of their visualisers filed
-// with the visualisee kinds for as long as the library is loaded. The scene tools' objects follow them.
+// with the visualisee kinds for as long as the library is loaded. The scene tools' objects follow them: the
+// import and export preferences, then the simulators' data handler, tree builders, exporter and importer.
 #include "animation/anim_cmib.h"
 #include "animation/anim_jmib.h"
 #include "animation/animation_builder.h"
@@ -54,6 +55,9 @@
 #include "region/region_vis.h"
 #include "shader/shader_builder.h"
 #include "simple_sound/simple_sound_builder.h"
+#include "simulation/sim_data_handler.h"
+#include "simulation/sim_items.h"
+#include "simulation/simulation_transfer.h"
 #include "skin/skin_builder.h"
 #include "sound/sound_builder.h"
 #include "sound/sound_vis.h"
@@ -156,6 +160,12 @@ FXCPBuilder theFXCPBuilder;
 // The scene tools: the import and export preferences.
 ExporterPref theExporterPref;
 JXmlImportPref theJXmlImportPref;
+// The simulators: the project's data, their tree items, and their settings-file export and import.
+SimDataHandler theSimDataHandler;
+SimChildBuilder theSimChildBuilder;
+SimRootItemBuilder theSimRootItemBuilder;
+SimulationExporter theSimulationExporter;
+SimulationImporter theSimulationImporter;
 
 }  // namespace
 
@@ -172,6 +182,8 @@ SceneScalePref& SceneScalePref::instance() { return theSceneScalePref; }
 ExporterPref* ExporterPref::instance() { return &theExporterPref; }
 
 JXmlImportPref* JXmlImportPref::instance() { return &theJXmlImportPref; }
+
+SimDataHandler* SimDataHandler::instance() { return &theSimDataHandler; }
 
 GroupBuilder& GroupBuilder::instance() { return theGroupBuilder; }
 
