@@ -10,7 +10,6 @@
 #include "jejwidgets/jdata.h"
 #include "jejwidgets/lookups.h"
 #include "jejwidgets/vis_manager.h"
-#include "jemanager/file_manager.h"
 #include "jemanager/manager.h"
 #include "jemanager/plugin_manager.h"
 #include "jemanager/service_keys.h"
@@ -19,6 +18,7 @@
 #include "jserver/playback.h"
 #include "jserver/zone.h"
 #include "simulation/sim_data_handler.h"
+#include "simulation/sim_support.h"
 
 namespace JEditor {
 
@@ -39,13 +39,6 @@ bool handlerRegistered(const char* name) {
   Manager* manager = Manager::instance();
   const Utils::Ref<PluginManager> plugins = manager ? manager->pluginManager() : Utils::Ref<PluginManager>();
   return plugins && plugins->findBuilder(QString::fromUtf8(TypeKey::kProjectDataHandler), QString::fromUtf8(name));
-}
-
-bool projectReadOnly() {
-  Manager* manager = Manager::instance();
-  const Utils::Ref<FileManager> files = manager ? manager->fileManager() : Utils::Ref<FileManager>();
-  Project* project = files ? files->project() : nullptr;
-  return project && project->readOnly();
 }
 
 // The index of the bundle's first entry that moves the group; -1 when none does.

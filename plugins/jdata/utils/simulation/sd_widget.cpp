@@ -2,6 +2,8 @@
 
 #include <QtWidgets/QButtonGroup>
 
+#include "simulation/sim_support.h"
+
 namespace JEditor {
 
 namespace {
@@ -15,16 +17,6 @@ void setUpPicker(Vec3fPicker& picker) {
 }
 
 void setUpSlider(FloatScaledSlider& slider) { slider.setup(0.0f, 1000000.0f, -3, 6, 1); }
-
-// Sets the flag for the length of the scope.
-class Updating {
- public:
-  explicit Updating(bool& flag) : flag_(flag) { flag_ = true; }
-  ~Updating() { flag_ = false; }
-
- private:
-  bool& flag_;
-};
 
 }  // namespace
 

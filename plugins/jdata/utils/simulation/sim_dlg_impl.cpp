@@ -13,6 +13,7 @@
 #include "jserver/list.h"
 #include "jserver/object_iterator.h"
 #include "jserver/zone.h"
+#include "simulation/sim_support.h"
 
 namespace JEditor {
 
@@ -36,8 +37,6 @@ const char* const kLocateXpm[] = {
     "  .ooooooo.     ", "  .ooooooo.     ", "   .ooooo.      ", "    ......      ", "         ...    ",
     "          ...   ", "           ...  ", "            ... ", "             .. ", "                "};
 
-QString engineName(const J::Object& object) { return QString::fromUtf8(static_cast<const char*>(object.name())); }
-
 Qt::WindowFlags dialogFlags(bool modal, Qt::WindowFlags flags) {
   if (modal) return flags;
   return flags | Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -54,16 +53,6 @@ void addGroupNames(const J::Group& group, QStringList& names) {
     addGroupNames(child, names);
   }
 }
-
-class Updating {
- public:
-  explicit Updating(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
-  ~Updating() { flag_ = was_; }
-
- private:
-  bool& flag_;
-  bool was_;
-};
 
 void refreshTree() {
   if (Tree* tree = getTree()) tree->update();

@@ -3,16 +3,15 @@
 #include <algorithm>
 
 #include <QtGui/QPixmap>
-#include <QtWidgets/QTreeWidgetItem>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QTreeWidgetItem>
 
-#include "jemanager/file_manager.h"
-#include "jemanager/manager.h"
 #include "jemanager/plugin_tool.h"
 #include "jemanager/prompter.h"
 #include "jemanager/ref_holder.h"
 #include "jeplugcore/tree_node.h"
 #include "simulation/sim_data_handler.h"
+#include "simulation/sim_support.h"
 #include "tree/child_rows.h"
 
 namespace JEditor {
@@ -32,8 +31,6 @@ QPixmap* simulatorIcon() {
   return icon;
 }
 
-QString engineName(const J::Object& object) { return QString::fromUtf8(static_cast<const char*>(object.name())); }
-
 QString shownName(const QString& name) { return name.isEmpty() ? QStringLiteral("<unnamed>") : name; }
 
 }  // namespace
@@ -49,12 +46,7 @@ void SimItemBase::setNode(QTreeWidgetItem* node) { node_ = node; }
 QTreeWidgetItem* SimItemBase::node() { return node_; }
 void SimItemBase::returnPressed() {}
 
-bool SimItemBase::readOnly() {
-  Manager* manager = Manager::instance();
-  const Utils::Ref<FileManager> files = manager ? manager->fileManager() : Utils::Ref<FileManager>();
-  Project* project = files ? files->project() : nullptr;
-  return project && project->readOnly();
-}
+bool SimItemBase::readOnly() { return projectReadOnly(); }
 
 QString SimsItem::text() { return QStringLiteral("Simulators"); }
 

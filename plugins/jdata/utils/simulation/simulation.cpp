@@ -1,14 +1,9 @@
 #include "simulation/simulation.h"
 
 #include "jserver/application.h"
+#include "simulation/sim_support.h"
 
 namespace JEditor {
-
-namespace {
-
-QString engineName(const J::Object& object) { return QString::fromUtf8(static_cast<const char*>(object.name())); }
-
-}  // namespace
 
 Simulation::Simulation() = default;
 
