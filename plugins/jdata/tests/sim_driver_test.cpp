@@ -47,7 +47,9 @@ class SimDrivers : public JDataTest::Editor {
   QStringList childNames(const J::Group& group) const {
     QStringList names;
     const J::List children = group.children(0);
-    for (unsigned int i = 0; i < children.size(); ++i) names << QString(static_cast<const char*>(children.at(i).name()));
+    for (unsigned int i = 0; i < children.size(); ++i) {
+      names << QString::fromUtf8(static_cast<const char*>(children.at(i).name()));
+    }
     return names;
   }
 
@@ -145,7 +147,7 @@ TEST_F(SimDrivers, StopPutsTheGroupBackUnderItsParentInItsPlaceAndKeepsTheSiblin
     for (unsigned int i = 0; i < 4; ++i) EXPECT_NEAR((&back.x)[i], (&turned.x)[i], 1e-4f) << i;
     EXPECT_NEAR(mover_.scaleVec().y, 1.0f, 1e-5f);
     if (!reparent) {
-      EXPECT_EQ(childNames(frame_), (QStringList{"mover", "sibling"})) << "the group keeps its place among its siblings";
+      EXPECT_EQ(childNames(frame_), (QStringList{"mover", "sibling"})) << "the group keeps its place";
     }
   }
   EXPECT_TRUE(mover_.zone() == zone_);
