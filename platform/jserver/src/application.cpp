@@ -77,6 +77,16 @@ unsigned int removeFrom(std::vector<Listener*>& listeners, Listener* listener) {
   return 0;
 }
 
+// Tells the listeners registered when the call began, in their order; one that a listener told before it
+// removed is not told, since its owner may be gone.
+template <class Listener, class Call>
+void tellEach(const std::vector<Listener*>& listeners, Call call) {
+  const std::vector<Listener*> told = listeners;
+  for (Listener* listener : told) {
+    if (std::find(listeners.begin(), listeners.end(), listener) != listeners.end()) call(listener);
+  }
+}
+
 }  // namespace
 
 ApplicationListener::~ApplicationListener() = default;
@@ -285,8 +295,7 @@ void Application::Impl::tick(Application& application, double step) {
   world->updateScope(static_cast<float>(step));
   letLoaderRun();
   JtMsgSender::theSender().pump();
-  const std::vector<ApplicationListener*> told = listeners;
-  for (ApplicationListener* listener : told) listener->onTick(time);
+  tellEach(listeners, [this](ApplicationListener* listener) { listener->onTick(time); });
   if (options.tickLimit != 0 && ticks >= options.tickLimit) application.shutdown();
   if (drawn) drawFrame(*drawn, application.running() ? std::string() : options.screenshot);
 }
@@ -394,8 +403,7 @@ void Application::Impl::mouseEvent(Screen::Impl& drawn, const Draw::Event& event
 }
 
 void Application::Impl::closeRequested() {
-  const std::vector<ApplicationListener*> told = listeners;
-  for (ApplicationListener* listener : told) listener->onClose();
+  tellEach(listeners, [](ApplicationListener* listener) { listener->onClose(); });
 }
 
 // The loader runs below the loop's task: the loop steps down for one turn of the other tasks.

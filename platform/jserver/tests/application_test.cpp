@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,30 @@ TEST(ApplicationTick, AListenersShutdownEndsTheRunAfterItsTick) {
   EXPECT_TRUE(Application::app().tick());
   EXPECT_FALSE(Application::app().running());
   EXPECT_EQ(stopper.times, (std::vector<double>{0.25, 0.5}));
+}
+
+// A listener that, on its tick, withdraws and destroys the listener registered after it, as a tool stops
+// another's work.
+class Remover : public J::ApplicationListener {
+ public:
+  Remover() { J::Application::app().addListener(this); }
+  ~Remover() override { J::Application::app().removeListener(this); }
+  void onTick(double) override { victim.reset(); }
+
+  std::unique_ptr<TickRecorder> victim;
+};
+
+TEST(ApplicationTick, AListenerRemovedDuringATickIsNotToldInThatTickAndOthersStillAre) {
+  initWith({"-jheadless", "-jstep", "0.5"});
+  TickRecorder first;
+  Remover remover;
+  remover.victim = std::make_unique<TickRecorder>();
+  TickRecorder last;
+  EXPECT_TRUE(Application::app().tick());
+  EXPECT_TRUE(Application::app().tick());
+  EXPECT_EQ(first.times, (std::vector<double>{0.5, 1.0}));
+  EXPECT_EQ(last.times, first.times) << "a listener after the removed one is still told";
+  Application::app().shutdown();
 }
 
 TEST(ApplicationTick, WithoutAFixedStepATickBeforeTheNextFrameIsDueReturnsAtOnce) {

@@ -3,7 +3,9 @@
 // file handler and the fallback object-item builder; then the visualiser manager with the scene-scale page,
 // and the controller; then the object-item builders of the engine's classes with their visualisation pages,
 // and the makers of their visualisers filed with the visualisee kinds for as long as the library is loaded.
-// The scene tools' objects follow them.
+// The scene tools' objects follow them: the import and export preferences and the J XML exporter and
+// importer, the zone analyser's preference, then the simulators' data handler, tree builders, exporter and
+// importer.
 #include "analysis/za_pref.h"
 #include "animation/anim_cmib.h"
 #include "animation/anim_jmib.h"
@@ -59,6 +61,9 @@
 #include "region/region_vis.h"
 #include "shader/shader_builder.h"
 #include "simple_sound/simple_sound_builder.h"
+#include "simulation/sim_data_handler.h"
+#include "simulation/sim_items.h"
+#include "simulation/simulation_transfer.h"
 #include "skin/skin_builder.h"
 #include "sound/sound_builder.h"
 #include "sound/sound_vis.h"
@@ -172,6 +177,12 @@ JXmlExporter theJXmlExporter;
 JXmlImporter theJXmlImporter;
 // The zone analyser's preference.
 ZAPref theZAPref;
+// The simulators: the project's data, their tree items, and their settings-file export and import.
+SimDataHandler theSimDataHandler;
+SimChildBuilder theSimChildBuilder;
+SimRootItemBuilder theSimRootItemBuilder;
+SimulationExporter theSimulationExporter;
+SimulationImporter theSimulationImporter;
 
 }  // namespace
 
@@ -194,6 +205,8 @@ JXmlExporter* JXmlExporter::instance() { return &theJXmlExporter; }
 JXmlImporter* JXmlImporter::instance() { return &theJXmlImporter; }
 
 ZAPref* ZAPref::instance() { return &theZAPref; }
+
+SimDataHandler* SimDataHandler::instance() { return &theSimDataHandler; }
 
 GroupBuilder& GroupBuilder::instance() { return theGroupBuilder; }
 

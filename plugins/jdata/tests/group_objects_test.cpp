@@ -319,8 +319,9 @@ TEST_F(GroupObjects, MaxScriptPlacesTheGroupInMaxsAxes) {
 TEST_F(GroupObjects, TheRowsMenuFollowsTheGroupsStateInOrder) {
   const QStringList marks{"Mark", "Mark + instances", "Mark tree", "Mark tree + instances"};
   const QStringList unmarks{"Unmark", "Unmark + instances", "Unmark tree", "Unmark tree + instances"};
-  // Disabled while no scene tool keeps simulators and explosions, and always for a zone's root.
-  const QStringList ends{"-", "(Create Simulator)", "(Create Explosion)"};
+  // Simulators are kept by the plug-in; explosions not while no scene tool keeps them; neither for a zone's root.
+  const QStringList ends{"-", "Create Simulator", "(Create Explosion)"};
+  const QStringList rootEnds{"-", "(Create Simulator)", "(Create Explosion)"};
   const QStringList ordinary{"Properties", "-", "Delete", "Duplicate", "Relocate", "Create Instance", "Create Camera",
                              "Create ClusterInstance", "Create instance of FxSourceCuboid",
                              "Create instance of Light", "Create Microphone", "Create Group",
@@ -344,7 +345,7 @@ TEST_F(GroupObjects, TheRowsMenuFollowsTheGroupsStateInOrder) {
       {"ordinary", [&] { return group("plinth"); },
        ordinary + QStringList{"Hide", "-", "Set Active", "-"} + marks + ends},
       {"zone root", [&] { return zone("hall").root(); },
-       root + QStringList{"Hide", "-", "Set Active", "-"} + marks + ends},
+       root + QStringList{"Hide", "-", "Set Active", "-"} + marks + rootEnds},
       {"hidden",
        [&] {
          tool()->setVisibility(group("plinth"), false, 1);

@@ -33,7 +33,7 @@ QStringList namesOf(const char* type) {
 TEST_F(JDataPlugin, LoadsAndFilesItsToolRootHandlerAndFallbackBuilder) {
   EXPECT_EQ(namesOf(JEditor::TypeKey::kTool),
             QStringList({"vesk/core/controller", "vesk/core/jdata", "vesk/core/visualiser"}));
-  EXPECT_EQ(namesOf(JEditor::TypeKey::kRootItem), QStringList{"vesk/core/jdata"});
+  EXPECT_EQ(namesOf(JEditor::TypeKey::kRootItem), (QStringList{"vesk/core/jdata", "vesk/core/jdata/simroot"}));
   EXPECT_EQ(namesOf(JEditor::TypeKey::kFileHandler), QStringList{"vesk/core/jdata"});
   EXPECT_EQ(namesOf(JEditor::TypeKey::kObjectItem),
             (QStringList{"JtAnimation", "JtAnimationBundle", "JtAudioEffect", "JtBitmap", "JtBody",

@@ -17,6 +17,8 @@
 #include "jewidgets/j_anim_helpers2.h"
 #include "jserver/playback.h"
 #include "jserver/zone.h"
+#include "simulation/sim_data_handler.h"
+#include "simulation/sim_support.h"
 
 namespace JEditor {
 
@@ -209,7 +211,12 @@ void GroupItem::onUnsetActive() {
   if (Controller* controller = getController()) controller->setActiveGroup(J::Group());
 }
 
-void GroupItem::onCreateSimulator() {}
+void GroupItem::onCreateSimulator() {
+  SimDataHandler* handler = SimDataHandler::instance();
+  const Utils::Ref<Simulation> simulation = handler->createSimulation();
+  simulation->setGroup(group());
+  handler->showProperties(simulation.get(), projectReadOnly(), false);
+}
 
 void GroupItem::onCreateExplosion() {}
 
