@@ -48,6 +48,7 @@
 #include "light/light_vis.h"
 #include "lod_holder/lod_holder_builder.h"
 #include "log_category.h"
+#include "mastering/clumper_pref.h"
 #include "mesh/mesh_builder.h"
 #include "mesh/mesh_vis.h"
 #include "microphone/microphone_builder.h"
@@ -172,6 +173,8 @@ JXmlExporter theJXmlExporter;
 JXmlImporter theJXmlImporter;
 // The zone analyser's preference.
 ZAPref theZAPref;
+// The mastering tool's settings.
+ClumperPref theClumperPref;
 
 }  // namespace
 
@@ -194,6 +197,8 @@ JXmlExporter* JXmlExporter::instance() { return &theJXmlExporter; }
 JXmlImporter* JXmlImporter::instance() { return &theJXmlImporter; }
 
 ZAPref* ZAPref::instance() { return &theZAPref; }
+
+ClumperPref* ClumperPref::instance() { return &theClumperPref; }
 
 GroupBuilder& GroupBuilder::instance() { return theGroupBuilder; }
 
