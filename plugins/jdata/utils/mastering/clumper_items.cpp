@@ -10,8 +10,6 @@ namespace ClumperHelpers {
 
 namespace {
 
-constexpr int kKeyWidth = 20;
-
 // The total that an essential or luxury counter also adds to; the counter itself for the others.
 ClumperItem::Counter totalOf(ClumperItem::Counter counter) {
   switch (counter) {
@@ -32,6 +30,8 @@ ClumperItem::Counter totalOf(ClumperItem::Counter counter) {
 QString nameOf(const J::Object& object) { return QString::fromUtf8(static_cast<const char*>(object.name())); }
 
 }  // namespace
+
+QString numericKey(const QString& text) { return text.rightJustified(20, QLatin1Char('0')); }
 
 ClumperItem::ClumperItem(QTreeWidget* parent) : QTreeWidgetItem(parent) { updateTexts(); }
 
@@ -79,7 +79,7 @@ QColor ClumperItem::textColour() const {
 
 QString ClumperItem::key(int column) const {
   if (column == 0) return text(0);
-  return text(column).rightJustified(kKeyWidth, QLatin1Char('0'));
+  return numericKey(text(column));
 }
 
 bool ClumperItem::operator<(const QTreeWidgetItem& other) const {

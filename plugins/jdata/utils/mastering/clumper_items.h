@@ -22,6 +22,9 @@ namespace ClumperHelpers {
 
 class SummaryItem;
 
+// The sort key of a column of numbers: the text padded with '0' to 20 characters, so that it sorts by number.
+QString numericKey(const QString& text);
+
 class ClumperItem : public QTreeWidgetItem {
  public:
   // Counter i is shown in column i + 1.
