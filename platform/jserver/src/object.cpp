@@ -354,14 +354,36 @@ bool Object::heldResident() const {
   return database && database->holds(impl()->reference);
 }
 
+namespace {
+
+// The owner's concept, the relation and the asset's concept of one filing under the assets connection.
+struct AssetFiling {
+  JtOIDRef<JtConcept> owner;
+  JtOIDRef<JtConcept> assets;
+  JtOIDRef<JtConcept> owned;
+
+  AssetFiling(const Object& object, const Object& asset)
+      : owner(namingConcept(object.impl()->reference)),
+        assets(JtKB::theKB().stdCon(JtKBScope::assetsCon)),
+        owned(assetConcept(asset.impl()->reference)) {}
+  bool valid() const { return owner.valid() && assets.valid() && owned.valid(); }
+};
+
+}  // namespace
+
 unsigned int Object::addAsset(const Object& asset) {
   if (!valid() || !asset.valid()) return kFailure;
-  const JtOIDRef<JtConcept> owner = namingConcept(impl()->reference);
-  const JtOIDRef<JtConcept> owned = assetConcept(asset.impl()->reference);
-  JtKB& kb = JtKB::theKB();
-  const JtOIDRef<JtConcept>& assets = kb.stdCon(JtKBScope::assetsCon);
-  if (!owner.valid() || !owned.valid() || !assets.valid()) return kFailure;
-  return kb.addConnection(owner, assets, JtKBValue(owned), false) ? 0 : kFailure;
+  const AssetFiling filing(*this, asset);
+  if (!filing.valid()) return kFailure;
+  return JtKB::theKB().addConnection(filing.owner, filing.assets, JtKBValue(filing.owned), false) ? 0 : kFailure;
+}
+
+unsigned int Object::removeAsset(const Object& asset) {
+  if (!valid() || !asset.valid()) return kFailure;
+  const AssetFiling filing(*this, asset);
+  if (!filing.valid()) return kFailure;
+  return JtKB::theKB().removeConnection(filing.owner, filing.assets, JtKBValue(filing.owned), false) ? 0
+                                                                                                   : kFailure;
 }
 
 unsigned int Object::diskSize() const { return valid() ? impl()->reference.info()->pSize() : 0; }

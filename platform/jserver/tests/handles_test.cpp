@@ -163,6 +163,41 @@ TEST_F(HandlesTest, RenameDestroyAndAssets) {
   EXPECT_FALSE(J::Group::find("child").valid());
 }
 
+TEST_F(HandlesTest, RemoveAssetTakesTheAssetOutAndLeavesTheOthers) {
+  Database database = open("unfile.j", Database::kReadModifyCreate);
+  J::Group owner = J::Group::create("owner", database);
+  J::Group kept = J::Group::create("kept", database);
+  J::Group taken = J::Group::create("taken", database);
+  const J::Concept label = J::Concept::create("tag", J::Concept(), database);
+  ASSERT_TRUE(owner.valid() && kept.valid() && taken.valid() && label.valid());
+  ASSERT_EQ(owner.addAsset(kept), 0u);
+  ASSERT_EQ(owner.addAsset(taken), 0u);
+  ASSERT_EQ(owner.addAsset(label), 0u);
+  ASSERT_EQ(taken.addAsset(kept), 0u);
+
+  EXPECT_EQ(owner.removeAsset(label), 0u);
+  EXPECT_EQ(owner.removeAsset(taken), 0u);
+  J::List assets = owner.assets();
+  ASSERT_EQ(assets.size(), 1u);
+  EXPECT_TRUE(assets.at(0) == kept);
+  EXPECT_TRUE(taken.valid()) << "the asset itself stays";
+  ASSERT_EQ(taken.assets().size(), 1u) << "and so do its own assets";
+
+  EXPECT_NE(owner.removeAsset(taken) & 0x80000000u, 0u) << "no longer filed";
+  EXPECT_NE(owner.removeAsset(label) & 0x80000000u, 0u);
+  EXPECT_NE(kept.removeAsset(owner) & 0x80000000u, 0u) << "the connection has a direction";
+  EXPECT_NE(owner.removeAsset(J::Object()) & 0x80000000u, 0u);
+  EXPECT_NE(J::Object().removeAsset(kept) & 0x80000000u, 0u);
+  ASSERT_EQ(owner.addAsset(taken), 0u) << "filed again";
+  EXPECT_EQ(owner.assets().size(), 2u);
+
+  EXPECT_EQ(database.save(), 0u);
+  EXPECT_EQ(owner.removeAsset(kept), 0u) << "also once saved";
+  assets = owner.assets();
+  ASSERT_EQ(assets.size(), 1u);
+  EXPECT_TRUE(assets.at(0) == taken);
+}
+
 TEST_F(HandlesTest, LoadAssetsAreTheObjectsFiledUnderTheLoadAssetsConceptApartFromTheAssets) {
   Database database = open("load.j", Database::kReadModifyCreate);
   J::Group root = J::Group::create("root", database);

@@ -50,6 +50,7 @@
 #include "light/light_vis.h"
 #include "lod_holder/lod_holder_builder.h"
 #include "log_category.h"
+#include "mastering/clumper_pref.h"
 #include "mesh/mesh_builder.h"
 #include "mesh/mesh_vis.h"
 #include "microphone/microphone_builder.h"
@@ -183,6 +184,8 @@ SimChildBuilder theSimChildBuilder;
 SimRootItemBuilder theSimRootItemBuilder;
 SimulationExporter theSimulationExporter;
 SimulationImporter theSimulationImporter;
+// The mastering tool's settings.
+ClumperPref theClumperPref;
 
 }  // namespace
 
@@ -207,6 +210,8 @@ JXmlImporter* JXmlImporter::instance() { return &theJXmlImporter; }
 ZAPref* ZAPref::instance() { return &theZAPref; }
 
 SimDataHandler* SimDataHandler::instance() { return &theSimDataHandler; }
+
+ClumperPref* ClumperPref::instance() { return &theClumperPref; }
 
 GroupBuilder& GroupBuilder::instance() { return theGroupBuilder; }
 

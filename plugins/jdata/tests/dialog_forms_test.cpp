@@ -3,6 +3,7 @@
 // left alone), and an initial size never below the laid-out form's minimum.
 #include <gtest/gtest.h>
 
+#include <QtTest/QSignalSpy>
 #include <QtWidgets/QApplication>
 
 #include <functional>
@@ -31,6 +32,9 @@
 #include "instance/box_display_pp.h"
 #include "instance/instance_hier_pp.h"
 #include "lod_holder/lod_pp.h"
+#include "mastering/clumper_dlg.h"
+#include "mastering/clumper_obj_display_filter.h"
+#include "mastering/clumper_zone_display_filter.h"
 #include "microphone/microphone_pp.h"
 #include "simple_sound/simple_sound_pp.h"
 #include "sound/sound_pp.h"
@@ -220,6 +224,69 @@ TEST_F(DialogForms, TheFxClassImageFormLeavesTheRangesToItsPageAndPutsBackItsTex
   EXPECT_EQ(particle.lblOriInitPM1_->alignment(), Qt::AlignCenter);
   EXPECT_GE(particle.width(), 326);
   EXPECT_GE(particle.height(), 239);
+}
+
+TEST_F(DialogForms, TheMasteringToolFormsCarryTheirNamesAndTextsAndTheCloseButtonAccepts) {
+  JEditor::ClumperDlg dialog(nullptr, nullptr, false, {});
+  EXPECT_EQ(dialog.objectName().toStdString(), "ClumperDlg");
+  EXPECT_EQ(JEditor::ClumperDlg(nullptr, "named", false, {}).objectName().toStdString(), "named");
+  EXPECT_GE(dialog.width(), 822);
+  EXPECT_GE(dialog.height(), 437);
+  EXPECT_TRUE(dialog.isSizeGripEnabled());
+  EXPECT_FALSE(dialog.comboPlatform_->isEditable());
+  EXPECT_EQ(dialog.spinScopeRadius_->value(), 1);
+  EXPECT_EQ(dialog.btnHelp_->shortcut(), QKeySequence(Qt::Key_F1));
+  EXPECT_TRUE(dialog.btnClose_->shortcut().isEmpty());
+  EXPECT_TRUE(dialog.btnClose_->isDefault());
+  EXPECT_TRUE(dialog.btnHelp_->autoDefault() && dialog.btnClose_->autoDefault());
+  EXPECT_EQ(dialog.Line2->frameShape(), QFrame::VLine);
+  for (QLabel* label : {dialog.TextLabel1, dialog.lblSpeed_, dialog.lblMemLimitUnits_}) label->setText("changed");
+  dialog.setWindowTitle("changed");
+  retranslate(dialog);
+  EXPECT_EQ(dialog.windowTitle().toStdString(), "Mastering Tool");
+  QStringList texts;
+  for (QLabel* label : {dialog.TextLabel1, dialog.TextLabel1_2, dialog.TextLabel3, dialog.lblSpeed_,
+                        dialog.lblSpeedUnits_, dialog.lblMemLimit_, dialog.lblMemLimitUnits_}) {
+    texts.append(label->text());
+  }
+  for (QPushButton* button : {dialog.btnCalculate_, dialog.btnHelp_, dialog.btnClose_}) texts.append(button->text());
+  EXPECT_EQ(texts.join(",").toStdString(),
+            "Scope Radius:,Zone:,Platform:,Access speed:,Kb/s,Memory Limit:,Mb,Calculate,Help,Close");
+  EXPECT_EQ(dialog.comboZone_->title().toStdString(), "Zone");
+  EXPECT_TRUE(dialog.splitterFrame_->children().isEmpty()) << "the panes are the dialog's to add";
+  QSignalSpy accepted(&dialog, &QDialog::accepted);
+  dialog.btnClose_->click();
+  EXPECT_EQ(accepted.count(), 1);
+
+  JEditor::ClumperObjDisplayFilter objects(nullptr, nullptr, {});
+  EXPECT_EQ(objects.objectName().toStdString(), "ClumperObjDisplayFilter");
+  EXPECT_EQ(objects.windowTitle().toStdString(), "ClumperObjDisplayFilter");
+  objects.chkUnique_->setText("changed");
+  retranslate(objects);
+  texts.clear();
+  for (QCheckBox* check : {objects.chkEssential_, objects.chkLuxury_, objects.chkUnique_, objects.chkDuplicate_,
+                           objects.chkGrouped_}) {
+    texts.append(check->text());
+    EXPECT_FALSE(check->isChecked());
+  }
+  texts.append(objects.btnProperties_->text());
+  EXPECT_EQ(texts.join(",").toStdString(), "Essential,Luxury,Non-Duplicate,Duplicate,Grouped,Properties");
+  EXPECT_EQ(objects.layout()->contentsMargins(), QMargins(4, 4, 4, 4));
+  EXPECT_EQ(objects.layout()->spacing(), 6);
+
+  JEditor::ClumperZoneDisplayFilter zones(nullptr, nullptr, {});
+  EXPECT_EQ(zones.objectName().toStdString(), "ClumperZoneDisplayFilter");
+  EXPECT_EQ(zones.windowTitle().toStdString(), "ClumperZoneDisplayFilter");
+  zones.btnProperties_->setText("changed");
+  retranslate(zones);
+  EXPECT_EQ(zones.btnProperties_->text().toStdString(), "Properties");
+  EXPECT_EQ(zones.layout()->contentsMargins(), QMargins(4, 4, 4, 4));
+  for (QWidget* form : std::initializer_list<QWidget*>{&dialog, &objects, &zones}) {
+    for (const QWidget* widget : form->findChildren<QWidget*>()) {
+      if (dialog.comboZone_->isAncestorOf(widget)) continue;
+      EXPECT_TRUE(widget->toolTip().isEmpty() && widget->whatsThis().isEmpty()) << widget->objectName().toStdString();
+    }
+  }
 }
 
 }  // namespace

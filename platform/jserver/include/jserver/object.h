@@ -79,6 +79,9 @@ class JSERVER_API Object : public ObjectBase {
   // after the assets; empty when the knowledge base has no such concept or the object files none.
   List loadAssets() const;
   unsigned int addAsset(const Object& asset);
+  // Takes one filing of the asset out of the object's assets; 0, or a failure for an invalid handle or an asset
+  // that the object does not file.
+  unsigned int removeAsset(const Object& asset);
   // Advice on keeping the object resident, given to the store as a residency hint of the object's database.
   // kKeepResident holds a stored object in memory, whatever the scene's scopes ask; kResidentAsNeeded lets it
   // go again, to be loaded and swapped out as the scopes need. The qualification says what the advice covers:
