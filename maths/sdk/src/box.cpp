@@ -83,12 +83,42 @@ unsigned int keptBy(const Face& face, const ClipPoint* in, unsigned int count) {
   return kept;
 }
 
-// The last face only counts what it would keep: nothing after it reads the points it would make.
+const Face& faceOf(uint32_t bit) {
+  const Face* face = kFaces;
+  while (face->bit != bit) ++face;
+  return *face;
+}
+
+// Whether the clip by the face keeps three points or more and the last face then keeps three: a polygon of
+// three points or more keeps three exactly when one of its points is inside the face, since a polygon with
+// points on both sides crosses the face at least twice. The clip's points are those inside the face and one
+// per crossing edge, each made as clipAgainst makes it; only its coordinate on the last face's axis is read.
+bool keepsAPointInside(const Face& face, const Face& last, const Box3f& box, const ClipPoint* in, unsigned int count) {
+  if (keptBy(face, in, count) < 3) return false;
+  const float plane = face.maximum ? box.max[face.axis] : box.min[face.axis];
+  const float lastPlane = last.maximum ? box.max[last.axis] : box.min[last.axis];
+  for (unsigned int i = 0; i < count; ++i) {
+    const ClipPoint& a = in[i];
+    const ClipPoint& b = in[i + 1 == count ? 0 : i + 1];
+    const uint32_t aOutside = a.code & face.bit;
+    if (!aOutside && !(a.code & last.bit)) return true;
+    if (aOutside != (b.code & face.bit)) {
+      const float ak = a.point[face.axis];
+      const float t = (ak - plane) / (ak - b.point[face.axis]);
+      const float c = a.point[last.axis] + (b.point[last.axis] - a.point[last.axis]) * t;
+      if (last.maximum ? !(c >= lastPlane) : !(c < lastPlane)) return true;
+    }
+  }
+  return false;
+}
+
+// The last face only counts what it would keep, and the one before it only makes what the last face reads.
 bool clipPolygon(const Box3f& box, uint32_t faces, ClipPoint* current, ClipPoint* spare, unsigned int count) {
   for (const Face& face : kFaces) {
     if (!(faces & face.bit)) continue;
     faces &= ~face.bit;
     if (faces == 0) return keptBy(face, current, count) >= 3;
+    if ((faces & (faces - 1)) == 0) return keepsAPointInside(face, faceOf(faces), box, current, count);
     count = clipAgainst(face, box, current, count, spare);
     if (count < 3) return false;
     ClipPoint* swap = current;
