@@ -41,18 +41,6 @@ constexpr unsigned int kSharedCapacity = clipCapacity(kSharedPolygonPoints);
 ClipPoint sharedListA[kSharedCapacity];
 ClipPoint sharedListB[kSharedCapacity];
 
-// The minimum faces count as inside, the maximum faces as outside.
-uint32_t outcode(const Vec3<float>& p, const Box3f& box) {
-  uint32_t code = 0;
-  if (p.x < box.min.x) code |= 0x01;
-  if (p.x >= box.max.x) code |= 0x02;
-  if (p.y < box.min.y) code |= 0x08;
-  if (p.y >= box.max.y) code |= 0x04;
-  if (p.z < box.min.z) code |= 0x10;
-  if (p.z >= box.max.z) code |= 0x20;
-  return code;
-}
-
 unsigned int clipAgainst(const Face& face, const Box3f& box, const ClipPoint* in, unsigned int count,
                          ClipPoint* out) {
   const float plane = face.maximum ? box.max[face.axis] : box.min[face.axis];
@@ -66,7 +54,7 @@ unsigned int clipAgainst(const Face& face, const Box3f& box, const ClipPoint* in
       const float ak = a.point[face.axis];
       const float t = (ak - plane) / (ak - b.point[face.axis]);
       const Vec3<float> crossing = a.point + (b.point - a.point) * t;
-      out[emitted++] = {crossing, outcode(crossing, box)};
+      out[emitted++] = {crossing, box.outcode(crossing)};
     }
   }
   return emitted;
@@ -178,14 +166,25 @@ bool Box3f::intersects(const Rayf& ray, float& near, float& far) const {
 }
 
 bool Box3f::intersects(const Vec3<float>* points, unsigned int count) const {
+  uint32_t stackCodes[kSharedPolygonPoints] = {};
+  const bool ownCodes = count > kSharedPolygonPoints;
+  uint32_t* codes = ownCodes ? static_cast<uint32_t*>(std::malloc(count * sizeof *codes)) : stackCodes;
+  if (codes == nullptr) return false;
+  for (unsigned int i = 0; i < count; ++i) codes[i] = outcode(points[i]);
+  const bool inside = intersects(points, codes, count);
+  if (ownCodes) std::free(codes);
+  return inside;
+}
+
+// The minimum faces count as inside, the maximum faces as outside.
+bool Box3f::intersects(const Vec3<float>* points, const uint32_t* codes, unsigned int count) const {
   uint32_t all = 0x3F;
   uint32_t any = 0;
   bool pointInside = false;
   for (unsigned int i = 0; i < count; ++i) {
-    const uint32_t code = outcode(points[i], *this);
-    all &= code;
-    any |= code;
-    pointInside |= code == 0;
+    all &= codes[i];
+    any |= codes[i];
+    pointInside |= codes[i] == 0;
   }
   if (all != 0) return false;
   // A point inside every face stays through every clip, and a face with points beyond it cuts the polygon at
@@ -201,7 +200,7 @@ bool Box3f::intersects(const Vec3<float>* points, unsigned int count) const {
     if (listA == nullptr) return false;
     listB = listA + capacity;
   }
-  for (unsigned int i = 0; i < count; ++i) listA[i] = {points[i], outcode(points[i], *this)};
+  for (unsigned int i = 0; i < count; ++i) listA[i] = {points[i], codes[i]};
   const bool inside = clipPolygon(*this, any, listA, listB, count);
   if (ownLists) std::free(listA);
   return inside;
