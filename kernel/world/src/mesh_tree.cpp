@@ -48,10 +48,11 @@ struct JtMesh::BinNode {
 // The build of the temporary tree. A node tries the quarter points of its box on its axis and keeps the split
 // whose sides hold the most equal counts of triangles touching them; it stays a leaf when that split sorts
 // its triangles as the last split on the same axis along its path did. Each triangle's corners are gathered
-// once. Whether a triangle touches a side needs the clip of the triangle against the side's grown box only
-// when the triangle crosses the face that the split moved: a triangle of a node's list touches the node's
-// grown box, and the clip against a box that differs from it in one face that no corner is beyond clips
-// against the same faces in the same order, with the same answer.
+// once, and the three candidates of a node sort its list in one pass. Whether a triangle touches a side
+// needs the clip of the triangle against the side's grown box only when the triangle crosses the face that
+// the split moved: a triangle of a node's list touches the node's grown box, and the clip against a box that
+// differs from it in one face that no corner is beyond clips against the same faces in the same order, with
+// the same answer.
 struct JtMesh::TreeSplitter {
   struct Corners {
     Maths::Vec3<float> at[3];
@@ -84,21 +85,19 @@ struct JtMesh::TreeSplitter {
       node->slots = list;
       return;
     }
-    Split best, candidate;
-    size_t bestImbalance = 0;
-    for (unsigned int j = 1; j <= 3; ++j) {
-      candidate.split = box.min[axis] + static_cast<float>(j) * (box.max[axis] - box.min[axis]) * 0.25f;
-      candidate.lowBox = box;
-      candidate.highBox = box;
-      candidate.lowBox.max[axis] = candidate.split;
-      candidate.highBox.min[axis] = candidate.split;
-      sort(list, box, axis, listTouchesBox, candidate);
-      const size_t lows = candidate.low.size(), highs = candidate.high.size();
-      const size_t imbalance = lows > highs ? lows - highs : highs - lows;
-      if (j == 1 || imbalance < bestImbalance) {
-        std::swap(best, candidate);
-        bestImbalance = imbalance;
+    Split best;
+    {
+      Split candidates[3];
+      for (unsigned int j = 0; j < 3; ++j) {
+        Split& candidate = candidates[j];
+        candidate.split = box.min[axis] + static_cast<float>(j + 1) * (box.max[axis] - box.min[axis]) * 0.25f;
+        candidate.lowBox = box;
+        candidate.highBox = box;
+        candidate.lowBox.max[axis] = candidate.split;
+        candidate.highBox.min[axis] = candidate.split;
       }
+      sort(list, box, axis, listTouchesBox, candidates);
+      best = std::move(candidates[mostEven(candidates)]);
     }
     const Split* last = history[axis];
     if (last && best.low == last->low && best.high == last->high) {
@@ -115,39 +114,91 @@ struct JtMesh::TreeSplitter {
     subdivide(*node, 1, best.highBox, depth + 1, nextAxis, best.high, next, true);
   }
 
-  // The triangles of the list that touch each side of the split, in the list's order.
+  // The first of the candidates whose sides' counts differ the least.
+  static unsigned int mostEven(const Split (&candidates)[3]) {
+    unsigned int best = 0;
+    size_t bestImbalance = 0;
+    for (unsigned int j = 0; j < 3; ++j) {
+      const size_t lows = candidates[j].low.size(), highs = candidates[j].high.size();
+      const size_t imbalance = lows > highs ? lows - highs : highs - lows;
+      if (j == 0 || imbalance < bestImbalance) {
+        best = j;
+        bestImbalance = imbalance;
+      }
+    }
+    return best;
+  }
+
+  // A side of a candidate split: its grown box, and the bounds on the axis that decide without a clip.
+  struct Side {
+    Maths::Box3f grown;
+    // The moved face's plane: a corner on its far side is beyond it. A corner short of `clear` is within both
+    // the moved face and the node's own face on the axis.
+    float beyond;
+    float clear;
+    bool quick;
+  };
+
+  // For each candidate, the triangles of the list that touch each side of its split, in the list's order. A
+  // triangle's corners are coded against the node's grown box once, when a first side needs the clip; a
+  // side's codes differ from them only in the moved face.
   void sort(const std::vector<uint16_t>& list, const Maths::Box3f& box, unsigned int axis, bool listTouchesBox,
-            Split& split) const {
-    split.low.clear();
-    split.high.clear();
+            Split (&candidates)[3]) const {
+    static const uint32_t kMinimumFace[3] = {0x01, 0x08, 0x10};
+    static const uint32_t kMaximumFace[3] = {0x02, 0x04, 0x20};
     const Maths::Box3f grown = box.expandBy(kGrowth);
-    const Maths::Box3f lowGrown = split.lowBox.expandBy(kGrowth);
-    const Maths::Box3f highGrown = split.highBox.expandBy(kGrowth);
-    // A corner is beyond the low side's top at lowTop or above, and within both boxes' tops below below lowClear;
-    // beyond the high side's bottom below highBottom, and within both bottoms from highClear.
-    const float lowTop = lowGrown.max[axis];
-    const float lowClear = std::min(lowTop, grown.max[axis]);
-    const float highBottom = highGrown.min[axis];
-    const float highClear = std::max(highBottom, grown.min[axis]);
-    const bool quick = listTouchesBox && !std::isnan(lowClear) && !std::isnan(highClear) && !std::isnan(lowTop) &&
-                       !std::isnan(highBottom) && !std::isnan(grown.max[axis]) && !std::isnan(grown.min[axis]);
+    Side lows[3], highs[3];
+    for (unsigned int j = 0; j < 3; ++j) {
+      lows[j].grown = candidates[j].lowBox.expandBy(kGrowth);
+      highs[j].grown = candidates[j].highBox.expandBy(kGrowth);
+      lows[j].beyond = lows[j].grown.max[axis];
+      lows[j].clear = std::min(lows[j].beyond, grown.max[axis]);
+      highs[j].beyond = highs[j].grown.min[axis];
+      highs[j].clear = std::max(highs[j].beyond, grown.min[axis]);
+      const bool quick = listTouchesBox && !std::isnan(lows[j].clear) && !std::isnan(highs[j].clear) &&
+                         !std::isnan(lows[j].beyond) && !std::isnan(highs[j].beyond) &&
+                         !std::isnan(grown.max[axis]) && !std::isnan(grown.min[axis]);
+      lows[j].quick = highs[j].quick = quick;
+    }
+    const uint32_t lowFace = kMaximumFace[axis], highFace = kMinimumFace[axis];
     for (const uint16_t slot : list) {
       const Maths::Vec3<float>* at = corners[slot].at;
       const float a = at[0][axis], b = at[1][axis], c = at[2][axis];
-      if (!quick) {
-        if (lowGrown.intersects(at, 3)) split.low.push_back(slot);
-        if (highGrown.intersects(at, 3)) split.high.push_back(slot);
-        continue;
-      }
-      if (!(a >= lowClear) && !(b >= lowClear) && !(c >= lowClear)) {
-        split.low.push_back(slot);
-      } else if (!(a >= lowTop && b >= lowTop && c >= lowTop) && lowGrown.intersects(at, 3)) {
-        split.low.push_back(slot);
-      }
-      if (!(a < highClear) && !(b < highClear) && !(c < highClear)) {
-        split.high.push_back(slot);
-      } else if (!(a < highBottom && b < highBottom && c < highBottom) && highGrown.intersects(at, 3)) {
-        split.high.push_back(slot);
+      uint32_t nodeCodes[3] = {};
+      bool coded = false;
+      // Whether the triangle touches the side, by its clip against the side's grown box.
+      const auto clips = [&](const Side& side, bool low) {
+        if (!coded) {
+          for (unsigned int corner = 0; corner < 3; ++corner) nodeCodes[corner] = grown.outcode(at[corner]);
+          coded = true;
+        }
+        const uint32_t face = low ? lowFace : highFace;
+        uint32_t codes[3];
+        for (unsigned int corner = 0; corner < 3; ++corner) {
+          const float k = at[corner][axis];
+          const bool past = low ? k >= side.beyond : k < side.beyond;
+          codes[corner] = (nodeCodes[corner] & ~face) | (past ? face : 0u);
+        }
+        return side.grown.intersects(at, codes, 3);
+      };
+      for (unsigned int j = 0; j < 3; ++j) {
+        const Side& low = lows[j];
+        const Side& high = highs[j];
+        if (!low.quick) {
+          if (clips(low, true)) candidates[j].low.push_back(slot);
+          if (clips(high, false)) candidates[j].high.push_back(slot);
+          continue;
+        }
+        if (!(a >= low.clear) && !(b >= low.clear) && !(c >= low.clear)) {
+          candidates[j].low.push_back(slot);
+        } else if (!(a >= low.beyond && b >= low.beyond && c >= low.beyond) && clips(low, true)) {
+          candidates[j].low.push_back(slot);
+        }
+        if (!(a < high.clear) && !(b < high.clear) && !(c < high.clear)) {
+          candidates[j].high.push_back(slot);
+        } else if (!(a < high.beyond && b < high.beyond && c < high.beyond) && clips(high, false)) {
+          candidates[j].high.push_back(slot);
+        }
       }
     }
   }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -242,13 +243,13 @@ TEST(MeshTree, ARayAlongASplitPlaneFindsTheTrianglesOnIt) {
 }
 
 // Squares of a grid whose triangles share their corners' wedges, as an exporter's meshes do.
-void addGrid(JtMesh& mesh, unsigned int columns, unsigned int rows) {
+void addGrid(JtMesh& mesh, unsigned int columns, unsigned int rows, const Vec3& at = Vec3(0, 0, 0)) {
   std::vector<unsigned int> wedges;
   for (unsigned int y = 0; y <= rows; ++y) {
     for (unsigned int x = 0; x <= columns; ++x) {
       const Vec3 p(0.1f * (static_cast<float>(x) - 0.5f * static_cast<float>(columns)),
                    0.1f * (static_cast<float>(y) - 0.5f * static_cast<float>(rows)), 0.05f * static_cast<float>((x + y) % 3));
-      wedges.push_back(MeshShapes::cornerWedge(mesh, p, Vec3(0, 0, 1), 0.0f, 0.0f));
+      wedges.push_back(MeshShapes::cornerWedge(mesh, p + at, Vec3(0, 0, 1), 0.0f, 0.0f));
     }
   }
   for (unsigned int y = 0; y < rows; ++y) {
@@ -257,6 +258,24 @@ void addGrid(JtMesh& mesh, unsigned int columns, unsigned int rows) {
       mesh.triangleAdd(wedges[corner], wedges[corner + 1], wedges[above + 1], 0);
       mesh.triangleAdd(wedges[corner], wedges[above + 1], wedges[above], 0);
     }
+  }
+}
+
+// Per group of four: a triangle with two corners at one point, one with its corners on a line and the same triangle
+// twice more, spread along a diagonal.
+void addDegenerateAndCoincident(JtMesh& mesh, unsigned int groups) {
+  for (unsigned int i = 0; i < groups; ++i) {
+    const float d = -1.0f + 0.033f * static_cast<float>(i);
+    const Vec3 a(d, d, 0.5f * d), b(d + 0.2f, d, 0.5f * d), c(d, d + 0.15f, 0.5f * d + 0.1f);
+    const unsigned int wa = MeshShapes::cornerWedge(mesh, a, Vec3(0, 0, 1), 0, 0);
+    const unsigned int wb = MeshShapes::cornerWedge(mesh, b, Vec3(1, 0, 0), 1, 0);
+    const unsigned int wc = MeshShapes::cornerWedge(mesh, c, Vec3(0, 1, 0), 0, 1);
+    const unsigned int wm = MeshShapes::cornerWedge(mesh, (a + b) * 0.5f, Vec3(0, 0, 1), 0.5f, 0);
+    const unsigned int wb2 = MeshShapes::cornerWedge(mesh, b, Vec3(0, 0, 1), 1, 1);
+    mesh.triangleAdd(wa, wb, wb2, 0);
+    mesh.triangleAdd(wa, wm, wb, 0);
+    mesh.triangleAdd(wa, wb, wc, 0);
+    mesh.triangleAdd(wa, wb, wc, 0);
   }
 }
 
@@ -297,6 +316,11 @@ const std::vector<void (*)(JtMesh&)>& treeShapes() {
         for (unsigned int i = 0; i < 9; ++i) addFloor(mesh, 0.0f, 2.0f + 0.1f * static_cast<float>(i), -1.0f);
         MeshShapes::addSoup(mesh, 150, 2.0f, 0.1f, 17);
       },
+      // Triangles without area (a corner twice, three corners on a line) and copies of one another.
+      [](JtMesh& mesh) {
+        MeshShapes::addSoup(mesh, 300, 2.0f, 0.2f, 19);
+        addDegenerateAndCoincident(mesh, 60);
+      },
   };
   return shapes;
 }
@@ -327,6 +351,49 @@ TEST(MeshTree, ASaveAfterAnEditBuildsTheTreeOnce) {
   mesh.saving();
   EXPECT_EQ(JtMesh::treeBuilds(), builds + 1);
   EXPECT_EQ(treeWords(mesh), literalTreeWords(mesh));
+}
+
+}  // namespace
+
+namespace {
+
+uint64_t fingerprint(const std::vector<uint32_t>& words) {
+  uint64_t hash = 1469598103934665603ull;
+  for (const uint32_t word : words) {
+    for (unsigned int shift = 0; shift < 32; shift += 8) hash = (hash ^ (word >> shift & 0xFFu)) * 1099511628211ull;
+  }
+  return hash;
+}
+
+// The trees of these meshes as the databases written so far hold them: a database exported again from the same
+// scene stores the same tree, word for word.
+TEST(MeshTree, TreesAreTheOnesExportedDatabasesHold) {
+  struct Case {
+    void (*shape)(JtMesh&);
+    size_t words;
+    uint64_t fingerprint;
+  };
+  const Case cases[] = {
+      {treeShapes()[0], 82235, 0x4430b4f64131ab20ull},
+      {treeShapes()[1], 7695, 0xd6b470e94d3566daull},
+      {treeShapes()[2], 2683, 0x5050e3d4d8770281ull},
+      {treeShapes()[3], 4534, 0x85ab0290683260fdull},
+      {treeShapes()[4], 9579, 0xfd9c6f81a4351dbdull},
+      {[](JtMesh& mesh) { addGrid(mesh, 60, 30); }, 189802, 0xab74c4f1b6c9ba7aull},
+      {[](JtMesh& mesh) { addGrid(mesh, 100, 50); }, 422673, 0xe57b86dbfbfe7c47ull},
+      // A small grid far from the origin, where the quarter points round.
+      {[](JtMesh& mesh) { addGrid(mesh, 30, 20, Vec3(1e5f, -3e4f, 7.0f)); }, 93671, 0x27e4604318ae2730ull},
+      {[](JtMesh& mesh) { MeshShapes::addSoup(mesh, 5000, 6.0f, 0.5f, 23); }, 74273, 0xb45f22023b9daa20ull},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE("case " + std::to_string(i));
+    OpenMesh mesh;
+    cases[i].shape(mesh);
+    mesh.box();
+    const std::vector<uint32_t> words = treeWords(mesh);
+    EXPECT_EQ(words.size(), cases[i].words);
+    EXPECT_EQ(fingerprint(words), cases[i].fingerprint);
+  }
 }
 
 }  // namespace

@@ -41,18 +41,6 @@ constexpr unsigned int kSharedCapacity = clipCapacity(kSharedPolygonPoints);
 ClipPoint sharedListA[kSharedCapacity];
 ClipPoint sharedListB[kSharedCapacity];
 
-// The minimum faces count as inside, the maximum faces as outside.
-uint32_t outcode(const Vec3<float>& p, const Box3f& box) {
-  uint32_t code = 0;
-  if (p.x < box.min.x) code |= 0x01;
-  if (p.x >= box.max.x) code |= 0x02;
-  if (p.y < box.min.y) code |= 0x08;
-  if (p.y >= box.max.y) code |= 0x04;
-  if (p.z < box.min.z) code |= 0x10;
-  if (p.z >= box.max.z) code |= 0x20;
-  return code;
-}
-
 unsigned int clipAgainst(const Face& face, const Box3f& box, const ClipPoint* in, unsigned int count,
                          ClipPoint* out) {
   const float plane = face.maximum ? box.max[face.axis] : box.min[face.axis];
@@ -66,7 +54,7 @@ unsigned int clipAgainst(const Face& face, const Box3f& box, const ClipPoint* in
       const float ak = a.point[face.axis];
       const float t = (ak - plane) / (ak - b.point[face.axis]);
       const Vec3<float> crossing = a.point + (b.point - a.point) * t;
-      out[emitted++] = {crossing, outcode(crossing, box)};
+      out[emitted++] = {crossing, box.outcode(crossing)};
     }
   }
   return emitted;
@@ -83,12 +71,42 @@ unsigned int keptBy(const Face& face, const ClipPoint* in, unsigned int count) {
   return kept;
 }
 
-// The last face only counts what it would keep: nothing after it reads the points it would make.
+const Face& faceOf(uint32_t bit) {
+  const Face* face = kFaces;
+  while (face->bit != bit) ++face;
+  return *face;
+}
+
+// Whether the clip by the face keeps three points or more and the last face then keeps three: a polygon of
+// three points or more keeps three exactly when one of its points is inside the face, since a polygon with
+// points on both sides crosses the face at least twice. The clip's points are those inside the face and one
+// per crossing edge, each made as clipAgainst makes it; only its coordinate on the last face's axis is read.
+bool keepsAPointInside(const Face& face, const Face& last, const Box3f& box, const ClipPoint* in, unsigned int count) {
+  if (keptBy(face, in, count) < 3) return false;
+  const float plane = face.maximum ? box.max[face.axis] : box.min[face.axis];
+  const float lastPlane = last.maximum ? box.max[last.axis] : box.min[last.axis];
+  for (unsigned int i = 0; i < count; ++i) {
+    const ClipPoint& a = in[i];
+    const ClipPoint& b = in[i + 1 == count ? 0 : i + 1];
+    const uint32_t aOutside = a.code & face.bit;
+    if (!aOutside && !(a.code & last.bit)) return true;
+    if (aOutside != (b.code & face.bit)) {
+      const float ak = a.point[face.axis];
+      const float t = (ak - plane) / (ak - b.point[face.axis]);
+      const float c = a.point[last.axis] + (b.point[last.axis] - a.point[last.axis]) * t;
+      if (last.maximum ? !(c >= lastPlane) : !(c < lastPlane)) return true;
+    }
+  }
+  return false;
+}
+
+// The last face only counts what it would keep, and the one before it only makes what the last face reads.
 bool clipPolygon(const Box3f& box, uint32_t faces, ClipPoint* current, ClipPoint* spare, unsigned int count) {
   for (const Face& face : kFaces) {
     if (!(faces & face.bit)) continue;
     faces &= ~face.bit;
     if (faces == 0) return keptBy(face, current, count) >= 3;
+    if ((faces & (faces - 1)) == 0) return keepsAPointInside(face, faceOf(faces), box, current, count);
     count = clipAgainst(face, box, current, count, spare);
     if (count < 3) return false;
     ClipPoint* swap = current;
@@ -148,14 +166,25 @@ bool Box3f::intersects(const Rayf& ray, float& near, float& far) const {
 }
 
 bool Box3f::intersects(const Vec3<float>* points, unsigned int count) const {
+  uint32_t stackCodes[kSharedPolygonPoints] = {};
+  const bool ownCodes = count > kSharedPolygonPoints;
+  uint32_t* codes = ownCodes ? static_cast<uint32_t*>(std::malloc(count * sizeof *codes)) : stackCodes;
+  if (codes == nullptr) return false;
+  for (unsigned int i = 0; i < count; ++i) codes[i] = outcode(points[i]);
+  const bool inside = intersects(points, codes, count);
+  if (ownCodes) std::free(codes);
+  return inside;
+}
+
+// The minimum faces count as inside, the maximum faces as outside.
+bool Box3f::intersects(const Vec3<float>* points, const uint32_t* codes, unsigned int count) const {
   uint32_t all = 0x3F;
   uint32_t any = 0;
   bool pointInside = false;
   for (unsigned int i = 0; i < count; ++i) {
-    const uint32_t code = outcode(points[i], *this);
-    all &= code;
-    any |= code;
-    pointInside |= code == 0;
+    all &= codes[i];
+    any |= codes[i];
+    pointInside |= codes[i] == 0;
   }
   if (all != 0) return false;
   // A point inside every face stays through every clip, and a face with points beyond it cuts the polygon at
@@ -171,7 +200,7 @@ bool Box3f::intersects(const Vec3<float>* points, unsigned int count) const {
     if (listA == nullptr) return false;
     listB = listA + capacity;
   }
-  for (unsigned int i = 0; i < count; ++i) listA[i] = {points[i], outcode(points[i], *this)};
+  for (unsigned int i = 0; i < count; ++i) listA[i] = {points[i], codes[i]};
   const bool inside = clipPolygon(*this, any, listA, listB, count);
   if (ownLists) std::free(listA);
   return inside;

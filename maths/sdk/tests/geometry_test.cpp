@@ -189,6 +189,27 @@ TEST(BoxTest, PolygonsGetTheLiteralClipsAnswer) {
   EXPECT_LT(touching, 18000u);
 }
 
+// Polygons of any floats across thin slabs of a box, as the boxes of a mesh tree's deep nodes are: most
+// polygons cross two faces or more with no point inside, and the answer is the literal clip's.
+TEST(BoxTest, PolygonsAcrossThinSlabsGetTheLiteralClipsAnswer) {
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> across(-1.0f, 2.0f);
+  const Box3f slabs[] = {Box3f(0.0f, 0.0f, 0.4f, 1.0f, 1.0f, 0.41f), Box3f(0.3f, 0.0f, 0.0f, 0.3001f, 1.0f, 1.0f),
+                         Box3f(0.2f, 0.7f, 0.1f, 0.6f, 0.7004f, 0.9f).expandBy(0.001f)};
+  unsigned int touching = 0;
+  for (unsigned int i = 0; i < 30000; ++i) {
+    const Box3f& box = slabs[i % 3];
+    std::vector<Vec3<float>> polygon;
+    const unsigned int corners = 3 + i % 3;
+    for (unsigned int k = 0; k < corners; ++k) polygon.emplace_back(across(random), across(random), across(random));
+    const bool expected = LiteralPolygonClip::touches(box, polygon);
+    ASSERT_EQ(box.intersects(polygon.data(), corners), expected) << "polygon " << i;
+    touching += expected ? 1 : 0;
+  }
+  EXPECT_GT(touching, 3000u);
+  EXPECT_LT(touching, 27000u);
+}
+
 TEST(BoxTest, LargePolygonsUseTheirOwnWorkStorage) {
   // A 64-point zig-zag star around the box crosses every face many times.
   std::vector<Vec3<float>> star;

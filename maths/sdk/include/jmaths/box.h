@@ -65,6 +65,11 @@ public:
   // Whether the polygon intersects the box. Uses shared work storage for polygons of up to 32 points:
   // callers serialise it.
   bool intersects(const Vec3<float>* points, unsigned int count) const;
+  // The same test given each point's outcode against this box, as outcode() makes it.
+  bool intersects(const Vec3<float>* points, const uint32_t* codes, unsigned int count) const;
+  // The faces the point is beyond: x below the minimum 0x01, at or above the maximum 0x02; y at or above
+  // the maximum 0x04, below the minimum 0x08; z below the minimum 0x10, at or above the maximum 0x20.
+  uint32_t outcode(const Vec3<float>& point) const;
   // Becomes the overlap of both boxes, or the empty box when they do not meet.
   void intersect(const Box3f& box);
 
@@ -111,6 +116,12 @@ inline bool Box3f::contains(const Vec3<float>& point) const {
     if (!(min[i] <= point[i] && point[i] <= max[i])) return false;
   }
   return true;
+}
+
+inline uint32_t Box3f::outcode(const Vec3<float>& p) const {
+  return static_cast<uint32_t>(p.x < min.x) | static_cast<uint32_t>(p.x >= max.x) << 1 |
+         static_cast<uint32_t>(p.y >= max.y) << 2 | static_cast<uint32_t>(p.y < min.y) << 3 |
+         static_cast<uint32_t>(p.z < min.z) << 4 | static_cast<uint32_t>(p.z >= max.z) << 5;
 }
 
 inline bool Box3f::intersects(const Box3f& box) const {
