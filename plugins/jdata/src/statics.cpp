@@ -55,6 +55,7 @@
 #include "region/region_vis.h"
 #include "shader/shader_builder.h"
 #include "simple_sound/simple_sound_builder.h"
+#include "speed/jspeed_impl.h"
 #include "skin/skin_builder.h"
 #include "sound/sound_builder.h"
 #include "sound/sound_vis.h"
@@ -159,6 +160,9 @@ ExporterPref theExporterPref;
 JXmlImportPref theJXmlImportPref;
 // The zone analyser's preference.
 ZAPref theZAPref;
+// The engine speed control.
+JSpeedInfo theJSpeedInfo;
+JSpeedBuilder theJSpeedBuilder(theJSpeedInfo);
 
 }  // namespace
 
