@@ -21,6 +21,7 @@
 #include "control/controller_impl.h"
 #include "create/obj_create_pref.h"
 #include "environment/env_builder.h"
+#include "export/jtext_hier_exporter.h"
 #include "exporter_pref.h"
 #include "frame_texture/frame_texture_builder.h"
 #include "fx_cuboid/fxsc_builder.h"
@@ -160,6 +161,8 @@ ExporterPref theExporterPref;
 JXmlImportPref theJXmlImportPref;
 // The zone analyser's preference.
 ZAPref theZAPref;
+// The text-hierarchy export.
+JTextHierExporter theJTextHierExporter;
 // The engine speed control.
 JSpeedInfo theJSpeedInfo;
 JSpeedBuilder theJSpeedBuilder(theJSpeedInfo);
