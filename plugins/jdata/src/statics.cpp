@@ -22,6 +22,7 @@
 #include "create/obj_create_pref.h"
 #include "environment/env_builder.h"
 #include "export/jtext_hier_exporter.h"
+#include "export/maxscript_exporter.h"
 #include "exporter_pref.h"
 #include "frame_texture/frame_texture_builder.h"
 #include "fx_cuboid/fxsc_builder.h"
@@ -163,6 +164,8 @@ JXmlImportPref theJXmlImportPref;
 ZAPref theZAPref;
 // The text-hierarchy export.
 JTextHierExporter theJTextHierExporter;
+// The MaxScript export.
+MaxScriptExporter theMaxScriptExporter;
 // The engine speed control.
 JSpeedInfo theJSpeedInfo;
 JSpeedBuilder theJSpeedBuilder(theJSpeedInfo);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "export/export_file.h"
+#include "jejwidgets/busy_mark.h"
 #include "jejwidgets/j_object_item_builder.h"
 #include "jejwidgets/jdata.h"
 #include "jejwidgets/lookups.h"
@@ -25,14 +26,6 @@ constexpr char kObjectItemType[] = "vesk/core/jdata/jobjectitem";
 QString nameOf(const J::Object& object) { return QString::fromUtf8(static_cast<const char*>(object.name())); }
 
 void letEventsRun() { QCoreApplication::processEvents(); }
-
-void tell(const QString& caption, const QString& text) {
-  Prompter::Message message;
-  message.caption = caption;
-  message.text = text;
-  message.buttons = {QStringLiteral("Ok")};
-  Prompter::current().message(message);
-}
 
 bool overwriteConfirmed(const QString& fileName) {
   Prompter::Message question;
@@ -66,21 +59,6 @@ std::vector<JObjectItemBuilder*> objectItemBuilders() {
   return found;
 }
 
-class BusyBracket {
- public:
-  BusyBracket() : manager_(Manager::instance()) {
-    if (manager_) manager_->beginBusy();
-  }
-  ~BusyBracket() {
-    if (manager_) manager_->endBusy();
-  }
-  BusyBracket(const BusyBracket&) = delete;
-  BusyBracket& operator=(const BusyBracket&) = delete;
-
- private:
-  Manager* manager_;
-};
-
 }  // namespace
 
 JTextHierExporter::JTextHierExporter() { registerWithEditor(this); }
@@ -102,7 +80,7 @@ void JTextHierExporter::doExport() {
   if (QFile::exists(fileName) && !overwriteConfirmed(fileName)) return;
   ExportFile file(fileName);
   if (!file.open(ExportFile::Mode::Replace)) {
-    tell(QStringLiteral("Can't open file for writing"), QStringLiteral("Failed to open file '%1' for writing").arg(fileName));
+    Prompter::information(nullptr, QStringLiteral("Can't open file for writing"), QStringLiteral("Failed to open file '%1' for writing").arg(fileName));
     return;
   }
   emit exportStarted();
@@ -120,12 +98,12 @@ void JTextHierExporter::doExport() {
   const bool written = file.commit();
   emit exportCompleted();
   if (!written) {
-    tell(QStringLiteral("Can't write file"), QStringLiteral("Failed to write the hierarchy to '%1'").arg(fileName));
+    Prompter::information(nullptr, QStringLiteral("Can't write file"), QStringLiteral("Failed to write the hierarchy to '%1'").arg(fileName));
   }
 }
 
 void JTextHierExporter::writeHierarchy(QTextStream& out, Prompter::Progress* progress) {
-  const BusyBracket busy;
+  const BusyMark busy;
   indent_ = 0;
   const std::vector<JObjectItemBuilder*> builders = objectItemBuilders();
   int step = 0;

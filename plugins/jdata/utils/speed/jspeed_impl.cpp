@@ -7,6 +7,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QToolBar>
 
+#include "jejwidgets/busy_mark.h"
 #include "jemanager/main_window.h"
 #include "jemanager/manager.h"
 #include "jemanager/user_interface_manager.h"
@@ -17,22 +18,6 @@
 namespace JEditor {
 
 namespace {
-
-// Engine accesses run with the screens' ticks held off.
-class BusyBracket {
- public:
-  BusyBracket() : manager_(Manager::instance()) {
-    if (manager_) manager_->beginBusy();
-  }
-  ~BusyBracket() {
-    if (manager_) manager_->endBusy();
-  }
-  BusyBracket(const BusyBracket&) = delete;
-  BusyBracket& operator=(const BusyBracket&) = delete;
-
- private:
-  Manager* manager_;
-};
 
 // The pause action's pictures: two bars while the animation runs, a play triangle while it is held.
 QPixmap pausePicture(bool paused) {
@@ -110,12 +95,12 @@ void JSpeedImpl::showSpeed(float speed) {
 }
 
 void JSpeedImpl::setEngineSpeed(float speed) {
-  BusyBracket busy;
+  BusyMark busy;
   J::Application::app().setSpeed(speed);
 }
 
 float JSpeedImpl::engineSpeed() {
-  BusyBracket busy;
+  BusyMark busy;
   return J::Application::app().speed();
 }
 
