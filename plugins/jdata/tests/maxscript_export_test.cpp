@@ -180,6 +180,26 @@ TEST_F(MaxScriptExport, TheWalkWritesTheMaxMadeObjectsGroupsDepthFirstEachInstan
   EXPECT_EQ(fileLines(exportWith({path("other.j")}, "other.ms")), QStringList()) << "none in the other file";
 }
 
+TEST_F(MaxScriptExport, AGroupOutsideTheChosenFilesIsStillWalkedInto) {
+  ASSERT_NO_FATAL_FAILURE(openMade());
+  const J::Database made = dynamic_cast<JEditor::JFileItem*>(handler().item(0).get())->database();
+  const J::Database other = dynamic_cast<JEditor::JFileItem*>(handler().item(1).get())->database();
+  const J::Group away = J::Group::create("Away", J::Zone::find("Hall").root(), other);
+  ASSERT_TRUE(away.valid());
+  const J::Group home = J::Group::create("Home", away, made);
+  ASSERT_TRUE(home.valid());
+  ASSERT_TRUE(tool()->database(away) == other && tool()->database(home) == made);
+  markFromMax(away);
+  markFromMax(home);
+  const QStringList before = linesOf("First", J::Group::classType()) + linesOf("Big Door", J::Group::classType()) +
+                             linesOf("Lamp", J::Light::classType());
+  const QStringList lamp = linesOf("Lamp", J::Light::classType());
+  EXPECT_EQ(fileLines(exportWith({path("made.j")}, "made.ms")),
+            before + linesOf("Home", J::Group::classType()) + lamp);
+  EXPECT_EQ(fileLines(exportWith({}, "all.ms")),
+            before + linesOf("Away", J::Group::classType()) + linesOf("Home", J::Group::classType()) + lamp);
+}
+
 TEST_F(MaxScriptExport, AnExistingFileIsOverwrittenKeptOrAppendedTo) {
   ASSERT_NO_FATAL_FAILURE(openMade());
   const QStringList expected = expectedLines();
