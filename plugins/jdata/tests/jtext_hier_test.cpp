@@ -6,6 +6,7 @@
 #include <QtTest/QSignalSpy>
 
 #include "export/jtext_hier_exporter.h"
+#include "file_size_limit.h"
 #include "jdata_test_support.h"
 #include "jejwidgets/j_object_item_builder.h"
 #include "jejwidgets/lookups.h"
@@ -154,7 +155,8 @@ TEST_F(TextHierarchy, NoToTheOverwriteQuestionKeepsTheFileAndYesReplacesIt) {
   EXPECT_EQ(bytesOf(path("old.txt")), "keep me\n");
   const JEditor::ScriptedPrompter::Question& asked = prompter_->questions().back();
   EXPECT_EQ(asked.caption, "Overwrite hierarchy file ?");
-  EXPECT_EQ(asked.text, QStringLiteral("The file %1 already exists. Doyou want to overwrite it ?").arg(path("old.txt")));
+  EXPECT_EQ(asked.text,
+            QStringLiteral("The file %1 already exists. Doyou want to overwrite it ?").arg(path("old.txt")));
   EXPECT_EQ(asked.buttons, (QStringList{"&Yes", "&No"}));
   prompter_->answerNames({path("old.txt")});
   prompter_->answerButton(0);
@@ -170,6 +172,22 @@ TEST_F(TextHierarchy, ATargetInAMissingFolderIsTold) {
   EXPECT_EQ(lastMessage(),
             QStringLiteral("Can't open file for writing / Failed to open file '%1' for writing").arg(target));
   EXPECT_EQ(started.count(), 0);
+}
+
+TEST_F(TextHierarchy, AFailedWriteIsToldAndKeepsTheOldFile) {
+  openProject(writeProject("level.jep", {sampleDatabase()}));
+  writeBytes(path("old.txt"), "keep me\n");
+  prompter_->answerNames({path("old.txt")});
+  prompter_->answerButton(0);
+  QSignalSpy completed(exporter_, &JEditor::FileExporter::exportCompleted);
+  {
+    const FileSizeLimit limit(16);
+    exporter_->doExport();
+  }
+  EXPECT_EQ(lastMessage(),
+            QStringLiteral("Can't write file / Failed to write the hierarchy to '%1'").arg(path("old.txt")));
+  EXPECT_EQ(bytesOf(path("old.txt")), "keep me\n");
+  EXPECT_EQ(completed.count(), 1) << "the export's end is still announced";
 }
 
 TEST_F(TextHierarchy, CancelAfterTheFirstSectionLeavesCompleteSectionsAndCompletes) {

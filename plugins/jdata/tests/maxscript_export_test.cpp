@@ -9,12 +9,9 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 
-#include <sys/resource.h>
-
-#include <csignal>
-
 #include "common/max_node.h"
 #include "export/msew_impl.h"
+#include "file_size_limit.h"
 #include "jdata_test_support.h"
 #include "jejwidgets/j_object_item_builder.h"
 #include "jejwidgets/lookups.h"
@@ -234,22 +231,6 @@ TEST_F(MaxScriptExport, AFileInAMissingFolderIsToldAndNotComplete) {
   EXPECT_EQ(lastMessage(), QStringLiteral("File open failed / Could not open file %1").arg(target));
   EXPECT_EQ(started.count(), 0);
 }
-
-// Files of the process may grow to a few bytes only while it lives: writes past them fail as on a full disk.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &before_);
-    rlimit limited = before_;
-    limited.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &before_); }
-
- private:
-  rlimit before_{};
-};
 
 TEST_F(MaxScriptExport, AFailedWriteIsToldNotCompleteAndKeepsTheOldFile) {
   ASSERT_NO_FATAL_FAILURE(openMade());

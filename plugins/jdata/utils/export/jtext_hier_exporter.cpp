@@ -80,7 +80,8 @@ void JTextHierExporter::doExport() {
   if (QFile::exists(fileName) && !overwriteConfirmed(fileName)) return;
   ExportFile file(fileName);
   if (!file.open(ExportFile::Mode::Replace)) {
-    Prompter::information(nullptr, QStringLiteral("Can't open file for writing"), QStringLiteral("Failed to open file '%1' for writing").arg(fileName));
+    Prompter::information(nullptr, QStringLiteral("Can't open file for writing"),
+                          QStringLiteral("Failed to open file '%1' for writing").arg(fileName));
     return;
   }
   emit exportStarted();
@@ -98,7 +99,8 @@ void JTextHierExporter::doExport() {
   const bool written = file.commit();
   emit exportCompleted();
   if (!written) {
-    Prompter::information(nullptr, QStringLiteral("Can't write file"), QStringLiteral("Failed to write the hierarchy to '%1'").arg(fileName));
+    Prompter::information(nullptr, QStringLiteral("Can't write file"),
+                          QStringLiteral("Failed to write the hierarchy to '%1'").arg(fileName));
   }
 }
 

@@ -64,7 +64,8 @@ void MaxScriptExporter::exportTo(const QString& fileName, bool allObjects,
   if (QFile::exists(fileName) && !existingFileMode(fileName, mode)) return;
   ExportFile file(fileName);
   if (!file.open(mode)) {
-    Prompter::information(nullptr, QStringLiteral("File open failed"), QStringLiteral("Could not open file %1").arg(fileName));
+    Prompter::information(nullptr, QStringLiteral("File open failed"),
+                          QStringLiteral("Could not open file %1").arg(fileName));
     return;
   }
   allObjects_ = allObjects;
@@ -89,7 +90,8 @@ void MaxScriptExporter::exportTo(const QString& fileName, bool allObjects,
                           QStringLiteral("Could not write file %1").arg(fileName));
     return;
   }
-  Prompter::information(nullptr, QStringLiteral("Complete"), QStringLiteral("MaxScript has been written to %1").arg(fileName));
+  Prompter::information(nullptr, QStringLiteral("Complete"),
+                        QStringLiteral("MaxScript has been written to %1").arg(fileName));
 }
 
 void MaxScriptExporter::writeZone(const J::Zone& zone) {
