@@ -110,6 +110,8 @@ void JSpeedImpl::buildToolBar() {
   if (toolBar || !main) return;
   QMainWindow* window = main->widget();
   toolBar = new QToolBar(tr("J Speed"), window);
+  // The main window keeps its layout in the store by its tool bars' names.
+  toolBar->setObjectName(QStringLiteral("JSpeedToolbar"));
   window->addToolBar(Qt::TopToolBarArea, toolBar);
   auto* popup = new QMenu(window);
   main->insertMenu(MainWindow::kToolsMenu, tr("J Speed"), popup);
