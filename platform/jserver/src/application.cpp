@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "application_impl.h"
 #include "clump_world.h"
@@ -238,6 +239,14 @@ unsigned int Application::remove(const BoundsReactor& reactor) {
   return 0;
 }
 
+unsigned int Application::setSpeed(float speed) {
+  if (!std::isfinite(speed) || speed < 0.0f) return kRefused;
+  impl_->speed = speed;
+  return 0;
+}
+
+float Application::speed() const { return impl_->speed; }
+
 unsigned int Application::addListener(ApplicationListener* listener) { return addOnce(impl_->listeners, listener); }
 
 unsigned int Application::removeListener(ApplicationListener* listener) {
@@ -284,15 +293,16 @@ void Application::Impl::tick(Application& application, double step) {
   } inTickMark(inTick);
   ++ticks;
   time = options.fixedStep > 0.0 ? options.fixedStep * ticks : time + step;
-  JtGameClock::theGameClock().step(Utils::Time(step));
+  const double animated = step * speed;
+  JtGameClock::theGameClock().step(Utils::Time(animated));
   const std::shared_ptr<Screen::Impl> drawn = screen.lock();
   if (drawn) {
     ScriptInput::theScriptInput().play(ticks);
     takeEvents(*drawn);
   }
   JtWorld* world = JtWorld::theWorld();
-  world->update(static_cast<float>(step));
-  world->updateScope(static_cast<float>(step));
+  world->update(static_cast<float>(animated));
+  world->updateScope(static_cast<float>(animated));
   letLoaderRun();
   JtMsgSender::theSender().pump();
   tellEach(listeners, [this](ApplicationListener* listener) { listener->onTick(time); });

@@ -38,6 +38,7 @@ class Application::Impl : public JtMsgListener {
 
   RunOptions options;
   double time = 0.0;
+  float speed = 1.0f;
   unsigned int ticks = 0;
   float targetFPS = 60.0f;
   double lastTick = -1.0;

@@ -149,6 +149,37 @@ TEST(ApplicationTick, WithoutAFixedStepATickBeforeTheNextFrameIsDueReturnsAtOnce
   Application::app().setTargetFPS(60.0f);
 }
 
+// The animation speed scales what the game clock advances by; the loop's own seconds and its listeners go on.
+TEST(ApplicationSpeed, ZeroHoldsTheGameClockOverTicksThatReachTheListenersAndTwoDoublesItsAdvance) {
+  initWith({"-jheadless", "-jstep", "0.25"});
+  TickRecorder recorder;
+  JtGameClock& clock = JtGameClock::theGameClock();
+  ASSERT_EQ(Application::app().speed(), 1.0f);
+  EXPECT_EQ(Application::app().setSpeed(0.0f), 0u);
+  const Utils::Time held = clock.time();
+  Application::app().tick();
+  Application::app().tick();
+  EXPECT_TRUE(clock.time() == held) << "paused";
+  EXPECT_EQ(recorder.times, (std::vector<double>{0.25, 0.5})) << "the loop's seconds and the listeners go on";
+  EXPECT_EQ(Application::app().setSpeed(2.0f), 0u);
+  Application::app().tick();
+  EXPECT_TRUE(clock.time() - held == Utils::Time(0.5)) << "twice the step";
+  EXPECT_EQ(Application::app().time(), 0.75);
+  Application::app().shutdown();
+  Application::app().setSpeed(1.0f);
+}
+
+TEST(ApplicationSpeed, ANegativeOrNonNumberSpeedIsRefusedAndTheSpeedStays) {
+  ASSERT_EQ(Application::app().setSpeed(0.5f), 0u);
+  for (const float refused : {-0.5f, -1e-6f, std::nanf(""), INFINITY}) {
+    EXPECT_NE(Application::app().setSpeed(refused) & 0x80000000u, 0u) << refused;
+    EXPECT_EQ(Application::app().speed(), 0.5f);
+  }
+  EXPECT_EQ(Application::app().setSpeed(3.0f), 0u);
+  EXPECT_EQ(Application::app().speed(), 3.0f);
+  Application::app().setSpeed(1.0f);
+}
+
 class ApplicationScene : public JServerTest::DatabaseFixture {
  protected:
   void SetUp() override {

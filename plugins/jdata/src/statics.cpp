@@ -24,6 +24,8 @@
 #include "control/controller_impl.h"
 #include "create/obj_create_pref.h"
 #include "environment/env_builder.h"
+#include "export/jtext_hier_exporter.h"
+#include "export/maxscript_exporter.h"
 #include "exporter_pref.h"
 #include "frame_texture/frame_texture_builder.h"
 #include "fx_cuboid/fxsc_builder.h"
@@ -65,6 +67,7 @@
 #include "simulation/sim_data_handler.h"
 #include "simulation/sim_items.h"
 #include "simulation/simulation_transfer.h"
+#include "speed/jspeed_impl.h"
 #include "skin/skin_builder.h"
 #include "sound/sound_builder.h"
 #include "sound/sound_vis.h"
@@ -186,6 +189,13 @@ SimulationExporter theSimulationExporter;
 SimulationImporter theSimulationImporter;
 // The mastering tool's settings.
 ClumperPref theClumperPref;
+// The text-hierarchy export.
+JTextHierExporter theJTextHierExporter;
+// The MaxScript export.
+MaxScriptExporter theMaxScriptExporter;
+// The engine speed control.
+JSpeedInfo theJSpeedInfo;
+JSpeedBuilder theJSpeedBuilder(theJSpeedInfo);
 
 }  // namespace
 

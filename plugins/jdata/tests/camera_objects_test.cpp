@@ -141,7 +141,7 @@ TEST_F(CameraObjects, MaxScriptWritesFourLinesTheManualClipFirst) {
                                                    QStringLiteral("$wide.fov = %1").arg(fov)}));
   EXPECT_NEAR(fov, 90.0, 0.01) << "the window's width seen from the front plane";
   made.rename("wide%2");
-  EXPECT_EQ(builder().maxScript(made)[1], "$wide%2.nearClip = 0.5") << "a name's % is no place of the number";
+  EXPECT_EQ(builder().maxScript(made)[1], "$'wide%2'.nearClip = 0.5") << "a name's % is no place of the number";
   const QStringList sample = builder().maxScript(camera("camera"));
   ASSERT_EQ(sample.size(), 4);
   EXPECT_EQ(sample[0], "$camera.clipManually = true");

@@ -32,9 +32,12 @@ QStringList namesOf(const char* type) {
 
 TEST_F(JDataPlugin, LoadsAndFilesItsToolRootHandlerAndFallbackBuilder) {
   EXPECT_EQ(namesOf(JEditor::TypeKey::kTool),
-            QStringList({"vesk/core/controller", "vesk/core/jdata", "vesk/core/visualiser"}));
+            QStringList({"vesk/core/controller", "vesk/core/jdata", "vesk/core/jspeed", "vesk/core/visualiser"}));
   EXPECT_EQ(namesOf(JEditor::TypeKey::kRootItem), (QStringList{"vesk/core/jdata", "vesk/core/jdata/simroot"}));
   EXPECT_EQ(namesOf(JEditor::TypeKey::kFileHandler), QStringList{"vesk/core/jdata"});
+  const QStringList exporters = namesOf(JEditor::TypeKey::kFileExporter);
+  EXPECT_TRUE(exporters.contains("vesk/jdata/jtexthierexporter") && exporters.contains("vesk/jdata/maxscriptexporter"))
+      << exporters.join(", ");
   EXPECT_EQ(namesOf(JEditor::TypeKey::kObjectItem),
             (QStringList{"JtAnimation", "JtAnimationBundle", "JtAudioEffect", "JtBitmap", "JtBody",
                          "JtCameraInstance", "JtCell", "JtClip", "JtCluster", "JtClusterInstance", "JtEnvironment",

@@ -64,8 +64,13 @@ class JSERVER_API Application {
   // the world loads a zone through its clump. 0, or the analysis's failure (bit 0x80000000).
   unsigned int createMasteringLayout();
 
-  // Seconds of the loop so far: the sum of the ticks' steps.
+  // Seconds of the loop so far: the sum of the ticks' steps, whatever the animation speed.
   double time() const;
+  // The animation speed: each tick advances the game clock and the world by its step times the speed, so 0
+  // holds them still while the ticks, and their listeners, go on. 1 at first. A negative speed, or one that
+  // is no finite number, is refused with a failure (bit 0x80000000) and the speed stays.
+  unsigned int setSpeed(float speed);
+  float speed() const;
   // The number of ticks run.
   unsigned int ticks() const;
   // The screen made with Screen::create, or an invalid handle.

@@ -7,6 +7,7 @@
 #include "camera/camera_prop_dlg.h"
 #include "camera/camera_visualiser.h"
 #include "common/class_icon.h"
+#include "common/max_node.h"
 #include "instance/instance_creation.h"
 #include "instance/instance_hier_pp_impl.h"
 #include "jejwidgets/busy_mark.h"
@@ -164,14 +165,14 @@ J::Object CameraBuilder::createAtPickPoint(const J::RayInfo& pick, const J::Grou
 QStringList CameraBuilder::maxScript(const J::Object& object) {
   BusyMark busy;
   const J::Camera camera = J::Camera::cast(object);
-  const QString name = nameText(camera);
+  const QString node = maxNode(nameText(camera));
   const float frontClip = camera.frontClip();
   const float fov = JCameraHelpers::frustumToFov(camera.frustumScreen(), frontClip);
   // One pass over each template, so that a "%" in the name is never taken for a place of the number.
-  return {QStringLiteral("$%1.clipManually = true").arg(name),
-          QStringLiteral("$%1.nearClip = %2").arg(name, number(frontClip)),
-          QStringLiteral("$%1.farClip = %2").arg(name, number(camera.farClip())),
-          QStringLiteral("$%1.fov = %2").arg(name, number(fov))};
+  return {QStringLiteral("%1.clipManually = true").arg(node),
+          QStringLiteral("%1.nearClip = %2").arg(node, number(frontClip)),
+          QStringLiteral("%1.farClip = %2").arg(node, number(camera.farClip())),
+          QStringLiteral("%1.fov = %2").arg(node, number(fov))};
 }
 
 }  // namespace JEditor

@@ -3,6 +3,7 @@
 #include <QtCore/QFileInfo>
 
 #include "common/class_icon.h"
+#include "common/max_node.h"
 #include "group/group_data.h"
 #include "group/group_item.h"
 #include "group/group_prop_dlg.h"
@@ -217,11 +218,11 @@ QStringList GroupBuilder::maxScript(const J::Object& object) {
   Maths::Vec3<float> maxPosition;
   inMax.getTranslation(maxPosition);
   const Maths::Quat4f maxRotation(inMax, false);
-  const QString name = QString::fromUtf8(static_cast<const char*>(group.name()));
-  return {QStringLiteral("$%1.rotation = (quat %2 %3 %4 %5)")
-              .arg(name, number(maxRotation.x), number(maxRotation.y), number(maxRotation.z), number(maxRotation.w)),
-          QStringLiteral("$%1.position = [%2, %3, %4]")
-              .arg(name, number(maxPosition.x), number(maxPosition.y), number(maxPosition.z))};
+  const QString node = maxNode(QString::fromUtf8(static_cast<const char*>(group.name())));
+  return {QStringLiteral("%1.rotation = (quat %2 %3 %4 %5)")
+              .arg(node, number(maxRotation.x), number(maxRotation.y), number(maxRotation.z), number(maxRotation.w)),
+          QStringLiteral("%1.position = [%2, %3, %4]")
+              .arg(node, number(maxPosition.x), number(maxPosition.y), number(maxPosition.z))};
 }
 
 J::Object GroupBuilder::createAtPickPoint(const J::RayInfo& pick, const J::Group& group) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/class_icon.h"
+#include "common/max_node.h"
 #include "common/object_creation.h"
 #include "geom/can_destroy_geom.h"
 #include "instance/instance_builder.h"
@@ -116,23 +117,23 @@ float LightBuilder::unitIntensityDistance(float origin, float atRadius, float ra
 QStringList LightBuilder::maxScript(const J::Object& object) {
   BusyMark busy;
   const J::Light light = J::Light::cast(object);
-  const QString name = QString::fromUtf8(static_cast<const char*>(light.name()));
+  const QString node = maxNode(QString::fromUtf8(static_cast<const char*>(light.name())));
   const Maths::Color4b colour(light.color());
   const float d1 = unitIntensityDistance(light.intensityO(), light.intensityR(), light.radius());
   QStringList lines = {
-      QStringLiteral("$%1.rgb = color %2 %3 %4")
-          .arg(name, QString::number(colour.red()), QString::number(colour.green()), QString::number(colour.blue())),
-      QStringLiteral("$%1.multiplier = %2").arg(name, number(light.intensityO())),
-      QStringLiteral("$%1.nearAttenStart = 0").arg(name),
-      QStringLiteral("$%1.nearAttenEnd = %2").arg(name, number(d1)),
-      QStringLiteral("$%1.farAttenStart = %2").arg(name, number(d1)),
-      QStringLiteral("$%1.farAttenEnd = %2").arg(name, number(light.radius())),
+      QStringLiteral("%1.rgb = color %2 %3 %4")
+          .arg(node, QString::number(colour.red()), QString::number(colour.green()), QString::number(colour.blue())),
+      QStringLiteral("%1.multiplier = %2").arg(node, number(light.intensityO())),
+      QStringLiteral("%1.nearAttenStart = 0").arg(node),
+      QStringLiteral("%1.nearAttenEnd = %2").arg(node, number(d1)),
+      QStringLiteral("%1.farAttenStart = %2").arg(node, number(d1)),
+      QStringLiteral("%1.farAttenEnd = %2").arg(node, number(light.radius())),
   };
   const float inner = light.minAngle();
   const float outer = light.maxAngle();
   if (std::fabs(inner) > kTolerance || std::fabs(outer) > kTolerance) {
-    lines.append(QStringLiteral("$%1.hotspot = %2").arg(name, number(inner * kAngleToMax)));
-    lines.append(QStringLiteral("$%1.falloff = %2").arg(name, number(outer * kAngleToMax)));
+    lines.append(QStringLiteral("%1.hotspot = %2").arg(node, number(inner * kAngleToMax)));
+    lines.append(QStringLiteral("%1.falloff = %2").arg(node, number(outer * kAngleToMax)));
   }
   return lines;
 }

@@ -1,6 +1,7 @@
 #include "zone/zone_builder.h"
 
 #include "common/class_icon.h"
+#include "common/max_node.h"
 #include "common/references.h"
 #include "jejwidgets/busy_mark.h"
 #include "jejwidgets/j_props_dlg.h"
@@ -83,7 +84,7 @@ JPropsDlg* ZoneBuilder::createPropertiesDialog(const J::Object& object, QWidget*
 
 QStringList ZoneBuilder::maxScript(const J::Object& object) {
   const J::Zone zone = J::Zone::cast(object);
-  QString name;
+  QString node;
   QString colour;
   QString start;
   QString farClip;
@@ -91,13 +92,13 @@ QStringList ZoneBuilder::maxScript(const J::Object& object) {
     BusyMark busy;
     const J::Environment environment = ownEnvironment(zone);
     if (!environment.valid()) return {};
-    name = QString::fromUtf8(static_cast<const char*>(zone.name()));
+    node = maxNode(QString::fromUtf8(static_cast<const char*>(zone.name())));
     const Maths::Color4b c = environment.fogColor();
     colour = QStringLiteral("fogColor=%1,%2,%3").arg(c.red()).arg(c.green()).arg(c.blue());
     start = QStringLiteral("fogStart=%1").arg(number(environment.fogStart()));
     farClip = QStringLiteral("farClip=%1").arg(number(environment.fogEnd()));
   }
-  return {QStringLiteral("setUserPropBuffer $%1 \"%2\\r\\n%3\\r\\n%4\\r\\n\"").arg(name, colour, start, farClip)};
+  return {QStringLiteral("setUserPropBuffer %1 \"%2\\r\\n%3\\r\\n%4\\r\\n\"").arg(node, colour, start, farClip)};
 }
 
 J::Object ZoneBuilder::createObject(const J::Object& source, const J::Object& parent) {
