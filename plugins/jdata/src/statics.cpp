@@ -4,6 +4,7 @@
 // builders of the engine's classes with their visualisation pages, and the makers of their visualisers filed
 // with the visualisee kinds for as long as the library is loaded. The scene tools' objects follow them.
 #include "analysis/za_pref.h"
+#include "analysis/zone_analyser_builder.h"
 #include "animation/anim_cmib.h"
 #include "animation/anim_jmib.h"
 #include "animation/animation_builder.h"
@@ -50,6 +51,7 @@
 #include "microphone/mike_vis.h"
 #include "portal/portal_builder.h"
 #include "portal/portal_vis.h"
+#include "portalcheck/portal_check_builder.h"
 #include "portal_instance/portal_instance_builder.h"
 #include "region/region_builder.h"
 #include "region/region_vis.h"
@@ -157,8 +159,10 @@ FXCPBuilder theFXCPBuilder;
 // The scene tools: the import and export preferences.
 ExporterPref theExporterPref;
 JXmlImportPref theJXmlImportPref;
-// The zone analyser's preference.
+// The zone analyser's preference and its utility, and the portal checker.
 ZAPref theZAPref;
+ZoneAnalyserBuilder theZoneAnalyserBuilder;
+PortalCheckBuilder thePortalCheckBuilder;
 
 }  // namespace
 
