@@ -109,7 +109,7 @@ TEST_F(Utilities, TheZoneAnalysersButtonFollowsTheZonesAndItsWindow) {
              << "a new window with an empty report";
        }, true, true, true},
       {"the project closes", [this] {
-         bool closed = false;
+         bool closed = true;
          files().closeOpenFiles(&closed);
          settle();
        }, false, false, false},
@@ -118,7 +118,7 @@ TEST_F(Utilities, TheZoneAnalysersButtonFollowsTheZonesAndItsWindow) {
          button_->trigger();
        }, true, true, true},
       {"a file without zones opens instead", [this] {
-         bool closed = false;
+         bool closed = true;
          files().closeOpenFiles(&closed);
          openBase();
          settle();
