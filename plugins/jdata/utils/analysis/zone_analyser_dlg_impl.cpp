@@ -48,7 +48,7 @@ QString sectionTitle(const J::Zone& zone) {
 
 QString defaultAnchor(const J::Zone& zone) { return QStringLiteral("startZone_") + nameOf(zone); }
 
-// Zones of one name share the Part's anchor no more: each gets a numbered one that no other anchor takes.
+// Zones that share a name cannot share its anchor: each of them gets a numbered one that no other anchor takes.
 std::map<J::Object, QString> anchorsOf(const std::vector<J::Zone>& zones) {
   std::map<QString, int> named;
   for (const J::Zone& zone : zones) ++named[nameOf(zone)];
@@ -171,10 +171,10 @@ void ZoneAnalyserDlgImpl::writeContents(const std::vector<J::Zone>& zones) {
 
 void ZoneAnalyserDlgImpl::reportZone(const J::Zone& zone, ZAProgressDlgImpl* progress) {
   if (!analysis_) return;
-  const auto anchor = anchors_.find(zone);
+  const auto kept = anchors_.find(zone);
+  const QString anchor = kept != anchors_.end() ? kept->second : defaultAnchor(zone);
   ZoneReport& out = *analysis_;
-  out.addHeading(ZoneReport::anchor(anchor != anchors_.end() ? anchor->second : defaultAnchor(zone), sectionTitle(zone)),
-                 1);
+  out.addHeading(ZoneReport::anchor(anchor, sectionTitle(zone)), 1);
   out.addHeading(QStringLiteral("Detail"), 2);
   out.beginTable(1, 1, 1);
   out.addRow(ZoneReport::bold(QStringLiteral("Object")), ZoneReport::bold(QStringLiteral("Problem/Suggestion")),
@@ -323,18 +323,20 @@ void ZoneAnalyserDlgImpl::onSaveClicked() {
   if (fileName.isEmpty() || !mayOverwrite(fileName)) return;
   QSaveFile file(fileName);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-    tell(QStringLiteral("Failed to open file"), QStringLiteral("Could not open file '%1' for writing").arg(fileName));
+    Prompter::information(this, QStringLiteral("Failed to open file"),
+                          QStringLiteral("Could not open file '%1' for writing").arg(fileName));
     return;
   }
   const QByteArray bytes = stripObjectLinks(lastReport_).toUtf8();
   // A failed flush does not fail the commit by itself: a full disk would leave a cut report in place.
   if (file.write(bytes) != bytes.size() || !file.flush()) file.cancelWriting();
   if (!file.commit()) {
-    tell(QStringLiteral("Failed to write file"),
-         QStringLiteral("Could not write the report to '%1'; the file is left as it was").arg(fileName));
+    Prompter::information(this, QStringLiteral("Failed to write file"),
+                          QStringLiteral("Could not write the report to '%1'; the file is left as it was").arg(fileName));
     return;
   }
-  tell(QStringLiteral("Written report"), QStringLiteral("Report written to '%1'").arg(fileName));
+  Prompter::information(this, QStringLiteral("Written report"),
+                        QStringLiteral("Report written to '%1'").arg(fileName));
 }
 
 QString ZoneAnalyserDlgImpl::askSaveName() {
@@ -363,15 +365,6 @@ bool ZoneAnalyserDlgImpl::mayOverwrite(const QString& fileName) {
   question.defaultButton = No;
   question.escapeButton = No;
   return Prompter::current().message(question) == Yes;
-}
-
-void ZoneAnalyserDlgImpl::tell(const QString& caption, const QString& text) {
-  Prompter::Message message;
-  message.kind = Prompter::Kind::Information;
-  message.parent = this;
-  message.caption = caption;
-  message.text = text;
-  Prompter::current().message(message);
 }
 
 }  // namespace JEditor

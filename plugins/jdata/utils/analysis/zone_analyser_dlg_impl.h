@@ -75,7 +75,6 @@ class ZoneAnalyserDlgImpl : public QDialog {
   void finish();
   QString askSaveName();
   bool mayOverwrite(const QString& fileName);
-  void tell(const QString& caption, const QString& text);
 
   Ui::ZoneAnalyserDlg* form_;
   JData* tool_;
