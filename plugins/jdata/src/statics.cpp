@@ -4,9 +4,11 @@
 // and the controller; then the object-item builders of the engine's classes with their visualisation pages,
 // and the makers of their visualisers filed with the visualisee kinds for as long as the library is loaded.
 // The scene tools' objects follow them: the import and export preferences and the J XML exporter and
-// importer, the zone analyser's preference, then the simulators' data handler, tree builders, exporter and
-// importer.
+// importer, the zone analyser's preference and utility and the portal checker, the simulators' data handler,
+// tree builders, exporter and importer, the mastering tool's settings, the text-hierarchy and MaxScript exporters
+// and the engine speed control.
 #include "analysis/za_pref.h"
+#include "analysis/zone_analyser_builder.h"
 #include "animation/anim_cmib.h"
 #include "animation/anim_jmib.h"
 #include "animation/animation_builder.h"
@@ -59,6 +61,7 @@
 #include "microphone/mike_vis.h"
 #include "portal/portal_builder.h"
 #include "portal/portal_vis.h"
+#include "portalcheck/portal_check_builder.h"
 #include "portal_instance/portal_instance_builder.h"
 #include "region/region_builder.h"
 #include "region/region_vis.h"
@@ -179,8 +182,10 @@ ExporterPref theExporterPref;
 JXmlImportPref theJXmlImportPref;
 JXmlExporter theJXmlExporter;
 JXmlImporter theJXmlImporter;
-// The zone analyser's preference.
+// The zone analyser's preference and its utility, and the portal checker.
 ZAPref theZAPref;
+ZoneAnalyserBuilder theZoneAnalyserBuilder;
+PortalCheckBuilder thePortalCheckBuilder;
 // The simulators: the project's data, their tree items, and their settings-file export and import.
 SimDataHandler theSimDataHandler;
 SimChildBuilder theSimChildBuilder;

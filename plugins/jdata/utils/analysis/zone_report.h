@@ -33,6 +33,8 @@ class ZoneReport {
   void addHeading(const QString& text, unsigned int level);
   void addSeparator();
   void addLine(const QString& text);
+  // Markup written elsewhere, such as rows collected and sorted in target strings.
+  void append(const QString& markup) { report_ += markup; }
 
   static QString bold(const QString& text);
   static QString anchor(const QString& name, const QString& text);

@@ -9,6 +9,7 @@
 #include "jeplugcore/camera_select.h"
 #include "jeplugcore/screen.h"
 #include "jeplugcore/tree.h"
+#include "jeplugcore/utility_mgr.h"
 #include "registry.h"
 
 namespace JEditor {
@@ -33,6 +34,7 @@ Screen* getScreen() { return toolFace<Screen>(Screen::kToolKey); }
 Utils::Ref<CameraSelect> getCameraSelect() {
   return Utils::Ref<CameraSelect>(toolFace<CameraSelect>(CameraSelect::kToolKey));
 }
+UtilityMgr* getUtilityMgr() { return toolFace<UtilityMgr>(UtilityMgr::kToolKey); }
 AudioMgr* getAudio() { return toolFace<AudioMgr>(AudioMgr::kToolKey); }
 JFileHandler* getJFileHandler() { return JFileHandler::find(); }
 

@@ -19,6 +19,7 @@ class JFileHandler;
 class JObjectItemBuilder;
 class Screen;
 class Tree;
+class UtilityMgr;
 class VisManager;
 
 // "vesk/core/jdata", "vesk/core/visualiser", "vesk/core/controller", "vesk/core/tree", "vesk/core/screen".
@@ -29,6 +30,8 @@ JEJWIDGETS_API Tree* getTree();
 JEJWIDGETS_API Screen* getScreen();
 // "vesk/core/cameraselect"; the caller drops the reference after use.
 JEJWIDGETS_API Utils::Ref<CameraSelect> getCameraSelect();
+// The utility manager "vesk/core/utilitymgr", whose "Utilities" tool bar and menu hold the utilities' entries.
+JEJWIDGETS_API UtilityMgr* getUtilityMgr();
 // The editor's audio manager "vesk/core/audio".
 JEJWIDGETS_API AudioMgr* getAudio();
 // The file handler "vesk/core/jdata".
