@@ -5,7 +5,7 @@
 // and the makers of their visualisers filed with the visualisee kinds for as long as the library is loaded.
 // The scene tools' objects follow them: the import and export preferences and the J XML exporter and
 // importer, the zone analyser's preference and utility and the portal checker, the simulators' data handler,
-// tree builders, exporter and importer, the light-limit checker's settings, the mastering tool's
+// tree builders, exporter and importer, the light-limit checker's settings and utility, the mastering tool's
 // settings, the text-hierarchy and MaxScript exporters and the engine speed control.
 #include "analysis/za_pref.h"
 #include "analysis/zone_analyser_builder.h"
@@ -52,6 +52,7 @@
 #include "jxml_import_pref.h"
 #include "light/light_builder.h"
 #include "light/light_vis.h"
+#include "lightlimit/light_limit_builder.h"
 #include "lightlimit/light_limit_pref.h"
 #include "lod_holder/lod_holder_builder.h"
 #include "log_category.h"
@@ -193,8 +194,9 @@ SimChildBuilder theSimChildBuilder;
 SimRootItemBuilder theSimRootItemBuilder;
 SimulationExporter theSimulationExporter;
 SimulationImporter theSimulationImporter;
-// The light-limit checker's settings.
+// The light-limit checker's settings and its utility.
 LightLimitPref theLightLimitPref;
+LightLimitBuilder theLightLimitBuilder;
 // The mastering tool's settings.
 ClumperPref theClumperPref;
 // The text-hierarchy export.
