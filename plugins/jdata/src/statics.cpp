@@ -5,8 +5,8 @@
 // and the makers of their visualisers filed with the visualisee kinds for as long as the library is loaded.
 // The scene tools' objects follow them: the import and export preferences and the J XML exporter and
 // importer, the zone analyser's preference and utility and the portal checker, the simulators' data handler,
-// tree builders, exporter and importer, the mastering tool's settings, the text-hierarchy and MaxScript exporters
-// and the engine speed control.
+// tree builders, exporter and importer, the light-limit checker's settings and utility, the mastering tool's
+// settings, the text-hierarchy and MaxScript exporters and the engine speed control.
 #include "analysis/za_pref.h"
 #include "analysis/zone_analyser_builder.h"
 #include "animation/anim_cmib.h"
@@ -52,6 +52,8 @@
 #include "jxml_import_pref.h"
 #include "light/light_builder.h"
 #include "light/light_vis.h"
+#include "lightlimit/light_limit_builder.h"
+#include "lightlimit/light_limit_pref.h"
 #include "lod_holder/lod_holder_builder.h"
 #include "log_category.h"
 #include "mastering/clumper_pref.h"
@@ -192,6 +194,9 @@ SimChildBuilder theSimChildBuilder;
 SimRootItemBuilder theSimRootItemBuilder;
 SimulationExporter theSimulationExporter;
 SimulationImporter theSimulationImporter;
+// The light-limit checker's settings and its utility.
+LightLimitPref theLightLimitPref;
+LightLimitBuilder theLightLimitBuilder;
 // The mastering tool's settings.
 ClumperPref theClumperPref;
 // The text-hierarchy export.
@@ -225,6 +230,8 @@ JXmlImporter* JXmlImporter::instance() { return &theJXmlImporter; }
 ZAPref* ZAPref::instance() { return &theZAPref; }
 
 SimDataHandler* SimDataHandler::instance() { return &theSimDataHandler; }
+
+LightLimitPref* LightLimitPref::instance() { return &theLightLimitPref; }
 
 ClumperPref* ClumperPref::instance() { return &theClumperPref; }
 

@@ -1,6 +1,7 @@
 // The dialogs' Designer forms: named after their class without a name, their texts as the pages expect
 // them and put back by languageChange (the box page's placeholders, the asset list's column labels, items
-// left alone), and an initial size never below the laid-out form's minimum.
+// left alone), and an initial size never below the laid-out form's minimum; the light-limit dialog's tool tips
+// and tab order.
 #include <gtest/gtest.h>
 
 #include <QtTest/QSignalSpy>
@@ -31,6 +32,7 @@
 #include "group/group_transform_type_pp.h"
 #include "instance/box_display_pp.h"
 #include "instance/instance_hier_pp.h"
+#include "lightlimit/light_limit_dlg.h"
 #include "lod_holder/lod_pp.h"
 #include "mastering/clumper_dlg.h"
 #include "mastering/clumper_obj_display_filter.h"
@@ -287,6 +289,87 @@ TEST_F(DialogForms, TheMasteringToolFormsCarryTheirNamesAndTextsAndTheCloseButto
       EXPECT_TRUE(widget->toolTip().isEmpty() && widget->whatsThis().isEmpty()) << widget->objectName().toStdString();
     }
   }
+}
+
+TEST_F(DialogForms, TheLightLimitFormCarriesItsTextsToolTipsAndTabOrder) {
+  LightLimitDlg dialog;
+  EXPECT_EQ(dialog.objectName().toStdString(), "LightLimitDlg");
+  EXPECT_EQ(LightLimitDlg(nullptr, "named").objectName().toStdString(), "named");
+  EXPECT_FALSE(dialog.isModal());
+  EXPECT_GE(dialog.width(), 481);
+  EXPECT_GE(dialog.height(), 561);
+  EXPECT_TRUE(dialog.isSizeGripEnabled());
+  for (QLineEdit* edit : {dialog.edtCurrentZone_, dialog.edtScopeRadius_}) {
+    EXPECT_FALSE(edit->isEnabled()) << "no focus for typing";
+    EXPECT_TRUE(edit->isReadOnly());
+  }
+  EXPECT_EQ(dialog.btnHelp_->shortcut(), QKeySequence(Qt::Key_F1));
+  EXPECT_TRUE(dialog.btnClose_->shortcut().isEmpty());
+  EXPECT_TRUE(dialog.btnClose_->isDefault());
+  EXPECT_TRUE(dialog.btnHelp_->autoDefault() && dialog.btnClose_->autoDefault());
+  EXPECT_TRUE(dialog.listInstances_->allColumnsShowFocus());
+  EXPECT_TRUE(dialog.listInstances_->rootIsDecorated());
+  EXPECT_EQ(dialog.listInstances_->parentWidget(), dialog.GroupBox3);
+
+  dialog.setWindowTitle("changed");
+  dialog.btnMark_->setText("Unmark");
+  dialog.btnMark_->setToolTip("changed");
+  dialog.listInstances_->headerItem()->setText(2, "changed");
+  retranslate(dialog);
+  EXPECT_EQ(dialog.windowTitle().toStdString(), "Lighting Limits");
+  QStringList labels;
+  for (QLabel* label : {dialog.TextLabel2, dialog.TextLabel2_2, dialog.TextLabel3, dialog.TextLabel3_2,
+                        dialog.TextLabel1, dialog.TextLabel2_3}) {
+    labels.append(label->text());
+  }
+  EXPECT_EQ(labels.join(",").toStdString(), "Hard Limit:,Advised Limit:,Show below hard limit:,"
+                                            "Show below advised limit:,Camera Zone:,Scope Radius:");
+  EXPECT_TRUE(dialog.chkBelowHard_->text().isEmpty() && dialog.chkBelowAdvised_->text().isEmpty());
+  EXPECT_EQ(dialog.GroupBox3->title().toStdString(), "Lightable Instances");
+  QStringList columns;
+  for (int column = 0; column < dialog.listInstances_->columnCount(); ++column) {
+    columns.append(dialog.listInstances_->headerItem()->text(column));
+  }
+  EXPECT_EQ(columns.join(",").toStdString(), "Instance,Geom,Zone");
+  const struct {
+    QPushButton* button;
+    const char* text;
+    const char* toolTip;
+  } buttons[] = {
+      {dialog.btnInstanceProps_, "Instance...", "Show Instance Properties dialog"},
+      {dialog.btnGeomProps_, "Geom...", "Show Geom properties dialog"},
+      {dialog.btnLocate_, "Locate", "Locate the Instance in the Tree View"},
+      {dialog.btnMark_, "Mark", "Mark the Light in the 3D scene"},
+      {dialog.btnSetActive_, "Set Active", "Set the Instance active (for editing)"},
+      {dialog.btnRefresh_, "Refresh", "Update the Instance list"},
+      {dialog.btnPrint_, "Print...", "Print a text version of the Instance list"},
+      {dialog.btnHelp_, "Help", ""},
+      {dialog.btnClose_, "Close", ""},
+  };
+  for (const auto& button : buttons) {
+    EXPECT_EQ(button.button->text().toStdString(), button.text);
+    EXPECT_EQ(button.button->toolTip().toStdString(), button.toolTip);
+  }
+
+  const QWidget* const order[] = {dialog.spinHardLimit_,    dialog.chkBelowHard_,  dialog.spinAdvisedLimit_,
+                                  dialog.chkBelowAdvised_,  dialog.edtCurrentZone_, dialog.edtScopeRadius_,
+                                  dialog.listInstances_,    dialog.btnInstanceProps_, dialog.btnGeomProps_,
+                                  dialog.btnLocate_,        dialog.btnMark_,       dialog.btnSetActive_,
+                                  dialog.btnRefresh_,       dialog.btnPrint_,      dialog.btnHelp_,
+                                  dialog.btnClose_};
+  // The chain also passes the spin boxes' editors and the tree's viewport: only the form's members count.
+  QStringList expected;
+  for (const QWidget* widget : order) expected.append(widget->objectName());
+  QStringList chain;
+  const QWidget* at = order[0];
+  do {
+    if (expected.contains(at->objectName()) && !chain.contains(at->objectName())) chain.append(at->objectName());
+    at = at->nextInFocusChain();
+  } while (at != order[0]);
+  EXPECT_EQ(chain.join(",").toStdString(), expected.join(",").toStdString());
+  QSignalSpy accepted(&dialog, &QDialog::accepted);
+  dialog.btnClose_->click();
+  EXPECT_EQ(accepted.count(), 1);
 }
 
 }  // namespace

@@ -8,8 +8,6 @@
 #include "jemanager/file_manager.h"
 #include "jemanager/manager.h"
 #include "jemanager/plugin_tool.h"
-#include "jemanager/user_interface_manager.h"
-#include "jeplugcore/utility_mgr.h"
 #include "jserver/object_iterator.h"
 #include "jserver/zone.h"
 
@@ -34,7 +32,9 @@ ZoneAnalyserBuilder::ZoneAnalyserBuilder() { registerWithEditor(this); }
 
 ZoneAnalyserBuilder::~ZoneAnalyserBuilder() = default;
 
-ZoneAnalyserDlgImpl* ZoneAnalyserBuilder::dialog() const { return dialog_; }
+ZoneAnalyserDlgImpl* ZoneAnalyserBuilder::dialog() const {
+  return static_cast<ZoneAnalyserDlgImpl*>(openDialog());
+}
 
 QString ZoneAnalyserBuilder::name() { return QStringLiteral("vesk/j_data/zoneanalyser"); }
 
@@ -56,27 +56,10 @@ QPixmap* ZoneAnalyserBuilder::pixmap() { return const_cast<QPixmap*>(zoneAnalyse
 bool ZoneAnalyserBuilder::initiallyEnabled() { return false; }
 QPixmap* ZoneAnalyserBuilder::onPixmap() { return const_cast<QPixmap*>(theOnIcon.pixmap()); }
 
-void ZoneAnalyserBuilder::toggled(bool on) {
-  if (!on) {
-    if (dialog_) dialog_->close();
-    return;
-  }
-  if (!dialog_) {
-    openDialog();
-    return;
-  }
-  dialog_->raise();
-  dialog_->show();
-  dialog_->showNormal();
-}
-
-void ZoneAnalyserBuilder::openDialog() {
-  Manager* manager = Manager::instance();
-  const Utils::Ref<UIManager> ui = manager ? manager->uiManager() : Utils::Ref<UIManager>();
-  dialog_ = new ZoneAnalyserDlgImpl(ui ? ui->dialogParent() : nullptr, "ZoneAnalyserDlgImpl");
-  if (ui) ui->placeOnDialogScreen(dialog_);
-  connect(dialog_, &ZoneAnalyserDlgImpl::dialogClosed, this, &ZoneAnalyserBuilder::onZoneAnalyserDlgClosed);
-  dialog_->show();
+QDialog* ZoneAnalyserBuilder::createDialog(QWidget* parent) {
+  auto* dialog = new ZoneAnalyserDlgImpl(parent, "ZoneAnalyserDlgImpl");
+  connect(dialog, &ZoneAnalyserDlgImpl::dialogClosed, this, &ZoneAnalyserBuilder::onZoneAnalyserDlgClosed);
+  return dialog;
 }
 
 void ZoneAnalyserBuilder::onJFileOpenCompleted() {
@@ -86,26 +69,9 @@ void ZoneAnalyserBuilder::onJFileOpenCompleted() {
       return;
     }
   }
-  setToggled(false);
-  setEnabled(false);
+  clear();
 }
 
-void ZoneAnalyserBuilder::clear() {
-  setToggled(false);
-  setEnabled(false);
-}
-
-void ZoneAnalyserBuilder::onZoneAnalyserDlgClosed() {
-  dialog_ = nullptr;
-  setToggled(false);
-}
-
-void ZoneAnalyserBuilder::setToggled(bool on) {
-  if (UtilityMgr* utilities = getUtilityMgr()) utilities->setToggled(this, on);
-}
-
-void ZoneAnalyserBuilder::setEnabled(bool enabled) {
-  if (UtilityMgr* utilities = getUtilityMgr()) utilities->setEnabled(this, enabled);
-}
+void ZoneAnalyserBuilder::onZoneAnalyserDlgClosed() { windowClosed(); }
 
 }  // namespace JEditor
