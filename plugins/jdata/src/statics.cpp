@@ -5,8 +5,8 @@
 // and the makers of their visualisers filed with the visualisee kinds for as long as the library is loaded.
 // The scene tools' objects follow them: the import and export preferences and the J XML exporter and
 // importer, the zone analyser's preference and utility and the portal checker, the simulators' data handler,
-// tree builders, exporter and importer, the mastering tool's settings, the text-hierarchy and MaxScript exporters
-// and the engine speed control.
+// tree builders, exporter and importer, the mastering tool's settings and utility, the text-hierarchy and
+// MaxScript exporters and the engine speed control.
 #include "analysis/za_pref.h"
 #include "analysis/zone_analyser_builder.h"
 #include "animation/anim_cmib.h"
@@ -54,6 +54,7 @@
 #include "light/light_vis.h"
 #include "lod_holder/lod_holder_builder.h"
 #include "log_category.h"
+#include "mastering/clumper_builder.h"
 #include "mastering/clumper_pref.h"
 #include "mesh/mesh_builder.h"
 #include "mesh/mesh_vis.h"
@@ -192,8 +193,9 @@ SimChildBuilder theSimChildBuilder;
 SimRootItemBuilder theSimRootItemBuilder;
 SimulationExporter theSimulationExporter;
 SimulationImporter theSimulationImporter;
-// The mastering tool's settings.
+// The mastering tool's settings and its utility.
 ClumperPref theClumperPref;
+ClumperBuilder theClumperBuilder;
 // The text-hierarchy export.
 JTextHierExporter theJTextHierExporter;
 // The MaxScript export.
