@@ -4,20 +4,12 @@
 // over the sample.
 #include <QtGui/QAction>
 #include <QtWidgets/QCheckBox>
-#include <QtWidgets/QMainWindow>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QToolBar>
 
 #include <functional>
 #include <limits>
 
 #include "dialog_support.h"
-#include "jemanager/main_window.h"
-#include "jemanager/manager.h"
-#include "jemanager/plugin_manager.h"
-#include "jemanager/plugin_tool.h"
-#include "jemanager/service_keys.h"
-#include "jemanager/user_interface_manager.h"
 #include "mastering/clumper_builder.h"
 #include "mastering/clumper_dlg_impl.h"
 #include "mastering/clumper_items.h"
@@ -25,30 +17,12 @@
 #include "mastering/clumper_pref.h"
 #include "mastering/object_list.h"
 #include "mastering/zone_list.h"
+#include "utility_support.h"
 
 namespace JDataTest {
 namespace {
 
 using JEditor::ClumperPref;
-
-JEditor::Builder* utility(const char* name) {
-  const Utils::Vector<JEditor::Builder*> builders =
-      JEditor::editorPlugins()->builders(QString::fromUtf8(JEditor::TypeKey::kUtility));
-  for (unsigned int i = 0; i < builders.count(); ++i) {
-    if (builders[i]->name() == name) return builders[i];
-  }
-  return nullptr;
-}
-
-QAction* entry(const char* text) {
-  QMainWindow* window = JEditor::Manager::instance()->uiManager()->mainWindow()->widget();
-  auto* bar = window->findChild<QToolBar*>(QStringLiteral("Utilities"));
-  if (!bar) return nullptr;
-  for (QAction* action : bar->actions()) {
-    if (action->iconText() == text) return action;
-  }
-  return nullptr;
-}
 
 class MasteringDialog : public DialogTest {
  protected:
@@ -56,7 +30,7 @@ class MasteringDialog : public DialogTest {
     ASSERT_NO_FATAL_FAILURE(DialogTest::SetUp());
     builder_ = dynamic_cast<JEditor::ClumperBuilder*>(utility("vesk/j_data/masteringtool"));
     ASSERT_TRUE(builder_) << "the plug-in files its utility";
-    button_ = entry("Mastering tool");
+    button_ = utilityEntry("Mastering tool");
     ASSERT_TRUE(button_) << "the utility manager made its entry";
     // The settings of the windows the tests make: those of the tests' own copy of the plug-in's code.
     pref_ = ClumperPref::instance();

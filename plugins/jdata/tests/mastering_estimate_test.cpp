@@ -1,9 +1,6 @@
 // The mastering tool's estimate over small scopes built in a test database: levels and groups by the scope
 // radius, the claims of shared assets, the entry disk, luxury levels of textures and level-of-detail holders,
 // texture chains, and a start zone whose scope has no clumps.
-#include <QtCore/QBuffer>
-#include <QtGui/QImage>
-
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -26,6 +23,7 @@
 #include "mastering/clumper_sizes.h"
 #include "mastering/clumper_zone_display_filter.h"
 #include "mastering/zone_list.h"
+#include "mastering_support.h"
 
 namespace JDataTest {
 namespace {
@@ -33,11 +31,6 @@ namespace {
 using ClumperHelpers::ClumperItem;
 using ClumperHelpers::ZoneItem;
 using Vec3 = Maths::Vec3<float>;
-
-struct NoLimits : JEditor::ClumperLimits {
-  uint64_t memoryLimitBytes() const override { return 0; }
-  uint64_t accessSpeedBytes() const override { return 0; }
-};
 
 class MasteringEstimate : public Editor {
  protected:
@@ -69,19 +62,8 @@ class MasteringEstimate : public Editor {
     ASSERT_EQ(back.setNeighbour(there), 0u);
   }
 
-  // An image clip of that side, saved as PNG with alpha (32 bits a pixel).
-  J::Clip imageClip(const char* name, int side) {
-    QImage image(side, side, QImage::Format_ARGB32);
-    image.fill(QColor(10, 20, 30, 128));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(image.save(&buffer, "PNG"));
-    J::Clip clip = J::Clip::create(name, "image/png", database_);
-    unsigned int done = 0;
-    EXPECT_EQ(clip.write(0, bytes.constData(), static_cast<unsigned int>(bytes.size()), done), 0u);
-    return clip;
-  }
+  // A square image clip of that side.
+  J::Clip imageClip(const char* name, int side) { return JDataTest::imageClip(name, side, side, database_); }
 
   // In the hall: a crate painted with a two-level image texture (levels 1 and 2) and a specular map of one.
   void furnishHall() {
