@@ -6,7 +6,7 @@
 // The scene tools' objects follow them: the import and export preferences and the J XML exporter and
 // importer, the zone analyser's preference and utility and the portal checker, the simulators' data handler,
 // tree builders, exporter and importer, the light-limit checker's settings and utility, the mastering tool's
-// settings, the text-hierarchy and MaxScript exporters and the engine speed control.
+// settings and utility, the text-hierarchy and MaxScript exporters and the engine speed control.
 #include "analysis/za_pref.h"
 #include "analysis/zone_analyser_builder.h"
 #include "animation/anim_cmib.h"
@@ -56,6 +56,7 @@
 #include "lightlimit/light_limit_pref.h"
 #include "lod_holder/lod_holder_builder.h"
 #include "log_category.h"
+#include "mastering/clumper_builder.h"
 #include "mastering/clumper_pref.h"
 #include "mesh/mesh_builder.h"
 #include "mesh/mesh_vis.h"
@@ -197,8 +198,9 @@ SimulationImporter theSimulationImporter;
 // The light-limit checker's settings and its utility.
 LightLimitPref theLightLimitPref;
 LightLimitBuilder theLightLimitBuilder;
-// The mastering tool's settings.
+// The mastering tool's settings and its utility.
 ClumperPref theClumperPref;
+ClumperBuilder theClumperBuilder;
 // The text-hierarchy export.
 JTextHierExporter theJTextHierExporter;
 // The MaxScript export.

@@ -1,8 +1,6 @@
 // The mastering tool's object list over a zone row's assets: texture sizes of image clips by width, depth,
 // level and "_s" names; the filter's boxes at their defaults and changed; grouped under "Assets" and "Scene
 // Graph" or flat; internal objects never listed; and the Properties button that follows the selection.
-#include <QtCore/QBuffer>
-#include <QtGui/QImage>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPushButton>
 
@@ -18,17 +16,13 @@
 #include "mastering/clumper_zone_display_filter.h"
 #include "mastering/object_list.h"
 #include "mastering/zone_list.h"
+#include "mastering_support.h"
 
 namespace JDataTest {
 namespace {
 
 using ClumperHelpers::ObjectItem;
 using ClumperHelpers::ObjListItem;
-
-struct NoLimits : JEditor::ClumperLimits {
-  uint64_t memoryLimitBytes() const override { return 0; }
-  uint64_t accessSpeedBytes() const override { return 0; }
-};
 
 class MasteringObjectList : public Editor {
  protected:
@@ -52,19 +46,8 @@ class MasteringObjectList : public Editor {
     list_ = std::make_unique<ClumperHelpers::ObjectList>(nullptr, "ObjectList", filter_.get());
   }
 
-  // An image clip of that width, 4 pixels high, saved as PNG with alpha (32 bits a pixel).
-  J::Clip imageClip(const char* name, int width) {
-    QImage image(width, 4, QImage::Format_ARGB32);
-    image.fill(QColor(10, 20, 30, 128));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(image.save(&buffer, "PNG"));
-    J::Clip clip = J::Clip::create(name, "image/png", database_);
-    unsigned int done = 0;
-    EXPECT_EQ(clip.write(0, bytes.constData(), static_cast<unsigned int>(bytes.size()), done), 0u);
-    return clip;
-  }
+  // An image clip of that width, 4 pixels high.
+  J::Clip imageClip(const char* name, int width) { return JDataTest::imageClip(name, width, 4, database_); }
 
   // Essential: a texture, a specular map, a zone, an internal group and a clip the yard claimed first; luxury:
   // the texture's level.

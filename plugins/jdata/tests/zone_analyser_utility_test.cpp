@@ -20,28 +20,10 @@
 #include "jemanager/service_keys.h"
 #include "jemanager/user_interface_manager.h"
 #include "jserver/portal.h"
+#include "utility_support.h"
 
 namespace JDataTest {
 namespace {
-
-JEditor::Builder* utility(const char* name) {
-  const Utils::Vector<JEditor::Builder*> builders =
-      JEditor::editorPlugins()->builders(QString::fromUtf8(JEditor::TypeKey::kUtility));
-  for (unsigned int i = 0; i < builders.count(); ++i) {
-    if (builders[i]->name() == name) return builders[i];
-  }
-  return nullptr;
-}
-
-QAction* entry(const char* text) {
-  QMainWindow* window = JEditor::Manager::instance()->uiManager()->mainWindow()->widget();
-  auto* bar = window->findChild<QToolBar*>(QStringLiteral("Utilities"));
-  if (!bar) return nullptr;
-  for (QAction* action : bar->actions()) {
-    if (action->iconText() == text) return action;
-  }
-  return nullptr;
-}
 
 class Utilities : public DialogTest {
  protected:
@@ -49,7 +31,7 @@ class Utilities : public DialogTest {
     ASSERT_NO_FATAL_FAILURE(DialogTest::SetUp());
     zoneAnalyser_ = dynamic_cast<JEditor::ZoneAnalyserBuilder*>(utility("vesk/j_data/zoneanalyser"));
     ASSERT_TRUE(zoneAnalyser_) << "the plug-in files its utility";
-    button_ = entry("Zone Analyser");
+    button_ = utilityEntry("Zone Analyser");
     ASSERT_TRUE(button_) << "the utility manager made its entry";
   }
   void TearDown() override {
@@ -155,7 +137,7 @@ class PortalChecker : public Utilities {
  protected:
   QStringList check() {
     const size_t asked = prompter_->questions().size();
-    entry("Portal checker")->trigger();
+    utilityEntry("Portal checker")->trigger();
     QStringList boxes;
     for (size_t i = asked; i < prompter_->questions().size(); ++i) {
       boxes.append(prompter_->questions()[i].caption + " / " + prompter_->questions()[i].text);
@@ -165,7 +147,7 @@ class PortalChecker : public Utilities {
 };
 
 TEST_F(PortalChecker, TheSamplesDoorsPassAndEachFindingHasItsBox) {
-  ASSERT_TRUE(entry("Portal checker")->isEnabled());
+  ASSERT_TRUE(utilityEntry("Portal checker")->isEnabled());
   EXPECT_EQ(check(), QStringList{"Complete / Completed Portal check of 0 portals"}) << "nothing open";
   const J::Database sample = openSample();
   ASSERT_TRUE(sample.valid());

@@ -2,7 +2,14 @@
 
 #include <QtGui/QFont>
 
+#include <algorithm>
+
+#include "jserver/clip.h"
+#include "jserver/fx_class.h"
+#include "jserver/lodholder.h"
+#include "jserver/shader.h"
 #include "mastering/clumper_limits.h"
+#include "mastering/clumper_sizes.h"
 #include "mastering/zone_list.h"
 #include "zone/zone_builder.h"
 
@@ -28,6 +35,24 @@ ClumperItem::Counter totalOf(ClumperItem::Counter counter) {
 }
 
 QString nameOf(const J::Object& object) { return QString::fromUtf8(static_cast<const char*>(object.name())); }
+
+// The image clip a bitmap's pixels come from; invalid when it has none.
+J::Clip imageClipOf(const J::Bitmap& bitmap) {
+  if (!bitmap.valid()) return J::Clip();
+  const J::Text name = bitmap.clipName();
+  if (!*static_cast<const char*>(name)) return J::Clip();
+  return J::Clip::find(name, "image");
+}
+
+uint64_t clumpDiskSize(const J::Clump& clump) {
+  const J::List assets = clump.assets();
+  uint64_t size = 0;
+  for (unsigned int i = 0; i < assets.size(); ++i) size += JEditor::clumperDiskSize(assets.at(i));
+  return size;
+}
+
+// The texels of a square texture of side 2^level and all its smaller levels: 1 + 4 + ... + 4^level.
+uint64_t mipChainTexels(unsigned int level) { return ((uint64_t{1} << (2 * (level + 1))) - 1) / 3; }
 
 }  // namespace
 
@@ -144,10 +169,135 @@ InScopeItem::InScopeItem(ClumperItem* parent) : GroupItem(parent, "In-Scope (loa
 
 FringeItem::FringeItem(ClumperItem* parent) : GroupItem(parent, "Fringe (load time %1s)", "2") {}
 
-ZoneItem::ZoneItem(ClumperItem* parent, const J::Zone& zone, unsigned int level)
+ZoneItem::ZoneItem(ClumperItem* parent, const J::Zone& zone, unsigned int level,
+                   const std::vector<J::Clump>& clumps)
     : ClumperItem(parent), zone_(zone), level_(level) {
   setText(0, nameOf(zone));
   if (const QPixmap* pixmap = JEditor::ZoneBuilder::instance()->pixmap()) setIcon(0, QIcon(*pixmap));
+  calculate(clumps);
+}
+
+void ZoneItem::addEssential(const J::Object& asset) {
+  essential_.push_back(asset);
+  essentialSet_.insert(asset);
+}
+
+void ZoneItem::addLuxury(const J::Object& asset) {
+  luxury_.push_back(asset);
+  luxurySet_.insert(asset);
+}
+
+void ZoneItem::calculate(const std::vector<J::Clump>& clumps) {
+  SummaryItem* top = summary();
+  if (!top) return;
+  J::Clump entry;
+  std::vector<const J::Clump*> entering;
+  for (const J::Clump& clump : clumps) {
+    if (clump.toZone() != zone_) continue;
+    const J::Zone from = clump.fromZone();
+    if (!from.valid()) {
+      entry = clump;
+      if (level_ == 0) entering.push_back(&clump);
+    } else if (level_ != 1 || from == top->startZone()) {
+      entering.push_back(&clump);
+    }
+  }
+  if (!entry.valid()) return;
+  essentialMemory(*top, entry);
+  addSize(kKnowledge, entry.knowledge().memorySize());
+  uint64_t largest = 0;
+  for (const J::Clump* clump : entering) largest = std::max(largest, clumpDiskSize(*clump));
+  addSize(kEssentialDisk, largest);
+  luxury(*top);
+  textures(*top);
+}
+
+void ZoneItem::essentialMemory(SummaryItem& top, const J::Clump& entry) {
+  const J::List assets = entry.assets();
+  uint64_t sum = 0;
+  for (unsigned int i = 0; i < assets.size(); ++i) {
+    const J::Object asset = assets.at(i);
+    if (top.claim(asset, zone_)) sum += JEditor::clumperMemorySize(asset);
+    addEssential(asset);
+  }
+  addSize(kEssentialMemory, sum);
+}
+
+std::vector<J::Object> ZoneItem::luxuryDependants(const J::Object& asset) {
+  std::vector<J::Object> dependants;
+  if (const J::Texture texture = J::Texture::cast(asset); texture.valid()) {
+    bool first = true;
+    for (unsigned int level = 0; level < texture.levels(); ++level) {
+      const J::Bitmap bitmap = texture.level(level);
+      const J::Clip clip = imageClipOf(bitmap);
+      if (!clip.valid()) continue;
+      if (!first) {
+        dependants.push_back(bitmap);
+        dependants.push_back(clip);
+      }
+      first = false;
+    }
+  } else if (const J::LodHolder holder = J::LodHolder::cast(asset); holder.valid()) {
+    for (unsigned int level = 0; level + 1 < holder.lodCount(); ++level) dependants.push_back(holder.lod(level));
+  }
+  return dependants;
+}
+
+void ZoneItem::luxury(SummaryItem& top) {
+  uint64_t memory = 0;
+  uint64_t disk = 0;
+  for (const J::Object& asset : essential_) {
+    for (const J::Object& dependant : luxuryDependants(asset)) {
+      if (!dependant.valid() || luxurySet_.count(dependant) || essentialSet_.count(dependant)) continue;
+      if (top.claim(dependant, zone_)) {
+        memory += JEditor::clumperMemorySize(dependant);
+        disk += JEditor::clumperDiskSize(dependant);
+      }
+      addLuxury(dependant);
+    }
+  }
+  addSize(kLuxuryMemory, memory);
+  addSize(kLuxuryDisk, disk);
+}
+
+void ZoneItem::textures(const SummaryItem& top) {
+  TextureBytes bytes;
+  for (const J::Object& asset : essential_) {
+    if (top.owner(asset) != zone_) continue;
+    if (const J::Shader shader = J::Shader::cast(asset); shader.valid()) {
+      addTextureSizes(top, shader.diffuseMap(), false, bytes);
+      addTextureSizes(top, shader.specularMap(), true, bytes);
+    } else if (const J::FxClassParticle particle = J::FxClassParticle::cast(asset); particle.valid()) {
+      addTextureSizes(top, particle.texture(), false, bytes);
+    }
+  }
+  addSize(kEssentialTexture, bytes.essential);
+  addSize(kLuxuryTexture, bytes.luxury);
+}
+
+void ZoneItem::addTextureSizes(const SummaryItem& top, const J::TextureEffect& effect, bool specular,
+                               TextureBytes& bytes) const {
+  if (const J::FrameTexture frame = J::FrameTexture::cast(effect); frame.valid()) {
+    addTextureSizes(top, frame.texture(), specular, bytes);
+    return;
+  }
+  const J::Texture texture = J::Texture::cast(effect);
+  if (!texture.valid() || top.owner(texture) != zone_ || !bytes.seen.insert(texture).second) return;
+  bool counted = false;
+  uint64_t least = 0;
+  uint64_t most = 0;
+  for (unsigned int level = texture.lowestLoadLevel(); level < texture.levels(); ++level) {
+    const J::Bitmap bitmap = texture.level(level);
+    if (!imageClipOf(bitmap).valid()) continue;
+    uint64_t texels = mipChainTexels(level);
+    if (!specular) texels *= bitmap.depth() / 8;
+    most = std::max(most, texels);
+    least = counted ? std::min(least, texels) : texels;
+    counted = true;
+  }
+  if (!counted) return;
+  bytes.luxury += most - least;
+  bytes.essential += least;
 }
 
 }  // namespace ClumperHelpers

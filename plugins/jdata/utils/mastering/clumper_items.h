@@ -10,8 +10,11 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
+#include "jserver/clump.h"
+#include "jserver/texture.h"
 #include "jserver/zone.h"
 
 namespace JEditor {
@@ -21,6 +24,12 @@ class ClumperLimits;
 namespace ClumperHelpers {
 
 class SummaryItem;
+
+// Hashes engine handles by their object, consistently with ==.
+struct HandleHash {
+  std::size_t operator()(const J::ObjectBase& object) const { return object.hash(); }
+};
+using ObjectSet = std::unordered_set<J::Object, HandleHash>;
 
 // The sort key of a column of numbers: the text padded with '0' to 20 characters, so that it sorts by number.
 QString numericKey(const QString& text);
@@ -119,22 +128,45 @@ class FringeItem : public GroupItem {
 
 class ZoneItem : public ClumperItem {
  public:
-  // Level: the steps from the start zone, 0 for the start zone itself.
-  ZoneItem(ClumperItem* parent, const J::Zone& zone, unsigned int level);
+  // Level: the steps from the start zone, 0 for the start zone itself. Under a summary row the row counts
+  // itself from the clumps of the scope.
+  ZoneItem(ClumperItem* parent, const J::Zone& zone, unsigned int level, const std::vector<J::Clump>& clumps = {});
 
   const J::Zone& zone() const { return zone_; }
   unsigned int level() const { return level_; }
   // The assets that must be resident on entry, and their high-detail objects, in the order added.
   const std::vector<J::Object>& essentialAssets() const { return essential_; }
   const std::vector<J::Object>& luxuryAssets() const { return luxury_; }
-  void addEssential(const J::Object& asset) { essential_.push_back(asset); }
-  void addLuxury(const J::Object& asset) { luxury_.push_back(asset); }
+  void addEssential(const J::Object& asset);
+  void addLuxury(const J::Object& asset);
+
+  // The objects that only add detail to the asset: a texture's image levels above its first, all but the
+  // last level of a level-of-detail holder.
+  static std::vector<J::Object> luxuryDependants(const J::Object& asset);
 
  private:
+  // The sums of a texture's mip chains, split into what is loaded first and what may come later.
+  struct TextureBytes {
+    uint64_t essential = 0;
+    uint64_t luxury = 0;
+    ObjectSet seen;
+  };
+
+  // Memory, knowledge, entry disk, luxury and textures from the clump into this zone and the clumps one
+  // enters it by.
+  void calculate(const std::vector<J::Clump>& clumps);
+  void essentialMemory(SummaryItem& top, const J::Clump& entry);
+  void luxury(SummaryItem& top);
+  void textures(const SummaryItem& top);
+  void addTextureSizes(const SummaryItem& top, const J::TextureEffect& effect, bool specular,
+                       TextureBytes& bytes) const;
+
   J::Zone zone_;
   unsigned int level_;
   std::vector<J::Object> essential_;
   std::vector<J::Object> luxury_;
+  ObjectSet essentialSet_;
+  ObjectSet luxurySet_;
 };
 
 }  // namespace ClumperHelpers

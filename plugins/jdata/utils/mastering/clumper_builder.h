@@ -1,0 +1,50 @@
+// The mastering tool's entry in the "Utilities" tool bar and menu: a toggle that is enabled while the open
+// scene data holds a zone and is on while the tool's window is open. Switching it on opens or raises the
+// window, switching it off closes it; the window's own closing and the project's close switch it off.
+#pragma once
+
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+
+#include "jeplugcore/utility_builder.h"
+
+namespace JEditor {
+
+class ClumperDlgImpl;
+
+class ClumperBuilder : public QObject, public ToggleUtilityBuilder {
+  Q_OBJECT
+
+ public:
+  ClumperBuilder();
+  ~ClumperBuilder() override;
+
+  QString name() override;
+  // Follows the project's close and the scene data's opening.
+  void postStart() override;
+  QString text() override;
+  QString menuText() override;
+  QString toolTip() override;
+  QPixmap* pixmap() override;
+  bool initiallyEnabled() override;
+  QPixmap* onPixmap() override;
+  void toggled(bool on) override;
+
+  // The open window, null while none is.
+  ClumperDlgImpl* dialog() const;
+
+ public slots:
+  void clear();
+  void onClumperDlgClosed();
+  void onJFileOpenCompleted();
+
+ private:
+  // The entry's state through the utility manager; nothing without one.
+  void setToggled(bool on);
+  void setEnabled(bool enabled);
+  void openDialog();
+
+  QPointer<ClumperDlgImpl> dialog_;
+};
+
+}  // namespace JEditor
