@@ -6,6 +6,8 @@
 #include "jemanager/manager.h"
 #include "jemanager/user_interface_manager.h"
 #include "jeplugcore/utility_mgr.h"
+#include "jserver/object_iterator.h"
+#include "jserver/zone.h"
 
 namespace JEditor {
 
@@ -51,6 +53,16 @@ void DialogUtilityBuilder::setToggled(bool on) {
 
 void DialogUtilityBuilder::setEnabled(bool enabled) {
   if (UtilityMgr* utilities = getUtilityMgr()) utilities->setEnabled(this, enabled);
+}
+
+void DialogUtilityBuilder::enableWhileAZoneIsOpen() {
+  for (J::ObjectIterator at = J::ObjectIterator::create(J::Zone::classType()); at.valid(); at.next()) {
+    if (J::Zone::cast(at.current()).valid()) {
+      setEnabled(true);
+      return;
+    }
+  }
+  clear();
 }
 
 }  // namespace JEditor

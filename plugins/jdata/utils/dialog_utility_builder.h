@@ -36,6 +36,8 @@ class DialogUtilityBuilder : public QObject, public ToggleUtilityBuilder {
   // The entry's state through the utility manager; nothing without one.
   void setToggled(bool on);
   void setEnabled(bool enabled);
+  // Enables the entry while the open scene data holds a zone; without one, the entry is cleared.
+  void enableWhileAZoneIsOpen();
 
  private:
   void open();

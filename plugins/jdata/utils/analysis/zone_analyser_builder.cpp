@@ -8,8 +8,6 @@
 #include "jemanager/file_manager.h"
 #include "jemanager/manager.h"
 #include "jemanager/plugin_tool.h"
-#include "jserver/object_iterator.h"
-#include "jserver/zone.h"
 
 namespace JEditor {
 
@@ -62,15 +60,7 @@ QDialog* ZoneAnalyserBuilder::createDialog(QWidget* parent) {
   return dialog;
 }
 
-void ZoneAnalyserBuilder::onJFileOpenCompleted() {
-  for (J::ObjectIterator at = J::ObjectIterator::create(J::Zone::classType()); at.valid(); at.next()) {
-    if (J::Zone::cast(at.current()).valid()) {
-      setEnabled(true);
-      return;
-    }
-  }
-  clear();
-}
+void ZoneAnalyserBuilder::onJFileOpenCompleted() { enableWhileAZoneIsOpen(); }
 
 void ZoneAnalyserBuilder::onZoneAnalyserDlgClosed() { windowClosed(); }
 

@@ -5,10 +5,6 @@
 #include "jemanager/file_manager.h"
 #include "jemanager/manager.h"
 #include "jemanager/plugin_tool.h"
-#include "jemanager/user_interface_manager.h"
-#include "jeplugcore/utility_mgr.h"
-#include "jserver/object_iterator.h"
-#include "jserver/zone.h"
 #include "mastering/clumper_dlg_impl.h"
 #include "mastering/clumper_icon.h"
 
@@ -18,7 +14,7 @@ ClumperBuilder::ClumperBuilder() { registerWithEditor(this); }
 
 ClumperBuilder::~ClumperBuilder() = default;
 
-ClumperDlgImpl* ClumperBuilder::dialog() const { return dialog_; }
+ClumperDlgImpl* ClumperBuilder::dialog() const { return static_cast<ClumperDlgImpl*>(openDialog()); }
 
 QString ClumperBuilder::name() { return QStringLiteral("vesk/j_data/masteringtool"); }
 
@@ -38,55 +34,14 @@ QPixmap* ClumperBuilder::pixmap() { return const_cast<QPixmap*>(clumperIcon()); 
 bool ClumperBuilder::initiallyEnabled() { return false; }
 QPixmap* ClumperBuilder::onPixmap() { return const_cast<QPixmap*>(clumperOnIcon()); }
 
-void ClumperBuilder::toggled(bool on) {
-  if (!on) {
-    if (dialog_) dialog_->close();
-    return;
-  }
-  if (!dialog_) {
-    openDialog();
-    return;
-  }
-  dialog_->raise();
-  dialog_->show();
-  dialog_->showNormal();
+QDialog* ClumperBuilder::createDialog(QWidget* parent) {
+  auto* dialog = new ClumperDlgImpl(parent, "ClumperDlgImpl");
+  connect(dialog, &ClumperDlgImpl::dialogClosed, this, &ClumperBuilder::onClumperDlgClosed);
+  return dialog;
 }
 
-void ClumperBuilder::openDialog() {
-  Manager* manager = Manager::instance();
-  const Utils::Ref<UIManager> ui = manager ? manager->uiManager() : Utils::Ref<UIManager>();
-  dialog_ = new ClumperDlgImpl(ui ? ui->dialogParent() : nullptr, "ClumperDlgImpl");
-  if (ui) ui->placeOnDialogScreen(dialog_);
-  connect(dialog_, &ClumperDlgImpl::dialogClosed, this, &ClumperBuilder::onClumperDlgClosed);
-  dialog_->show();
-}
+void ClumperBuilder::onJFileOpenCompleted() { enableWhileAZoneIsOpen(); }
 
-void ClumperBuilder::clear() {
-  setToggled(false);
-  setEnabled(false);
-}
-
-void ClumperBuilder::onClumperDlgClosed() {
-  dialog_ = nullptr;
-  setToggled(false);
-}
-
-void ClumperBuilder::onJFileOpenCompleted() {
-  for (J::ObjectIterator at = J::ObjectIterator::create(J::Zone::classType()); at.valid(); at.next()) {
-    if (J::Zone::cast(at.current()).valid()) {
-      setEnabled(true);
-      return;
-    }
-  }
-  clear();
-}
-
-void ClumperBuilder::setToggled(bool on) {
-  if (UtilityMgr* utilities = getUtilityMgr()) utilities->setToggled(this, on);
-}
-
-void ClumperBuilder::setEnabled(bool enabled) {
-  if (UtilityMgr* utilities = getUtilityMgr()) utilities->setEnabled(this, enabled);
-}
+void ClumperBuilder::onClumperDlgClosed() { windowClosed(); }
 
 }  // namespace JEditor

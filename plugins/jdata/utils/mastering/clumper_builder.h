@@ -3,16 +3,13 @@
 // window, switching it off closes it; the window's own closing and the project's close switch it off.
 #pragma once
 
-#include <QtCore/QObject>
-#include <QtCore/QPointer>
-
-#include "jeplugcore/utility_builder.h"
+#include "dialog_utility_builder.h"
 
 namespace JEditor {
 
 class ClumperDlgImpl;
 
-class ClumperBuilder : public QObject, public ToggleUtilityBuilder {
+class ClumperBuilder : public DialogUtilityBuilder {
   Q_OBJECT
 
  public:
@@ -28,23 +25,16 @@ class ClumperBuilder : public QObject, public ToggleUtilityBuilder {
   QPixmap* pixmap() override;
   bool initiallyEnabled() override;
   QPixmap* onPixmap() override;
-  void toggled(bool on) override;
 
   // The open window, null while none is.
   ClumperDlgImpl* dialog() const;
 
  public slots:
-  void clear();
   void onClumperDlgClosed();
   void onJFileOpenCompleted();
 
- private:
-  // The entry's state through the utility manager; nothing without one.
-  void setToggled(bool on);
-  void setEnabled(bool enabled);
-  void openDialog();
-
-  QPointer<ClumperDlgImpl> dialog_;
+ protected:
+  QDialog* createDialog(QWidget* parent) override;
 };
 
 }  // namespace JEditor
