@@ -4,9 +4,9 @@
 // and the controller; then the object-item builders of the engine's classes with their visualisation pages,
 // and the makers of their visualisers filed with the visualisee kinds for as long as the library is loaded.
 // The scene tools' objects follow them: the import and export preferences and the J XML exporter and
-// importer, the zone analyser's preference and utility and the portal checker, the simulators' data handler,
-// tree builders, exporter and importer, the mastering tool's settings, the text-hierarchy and MaxScript exporters
-// and the engine speed control.
+// importer, the zone analyser's preference and utility and the portal checker, the simulators' and then the
+// explosions' data handler, tree builders, exporter and importer, the mastering tool's settings, the
+// text-hierarchy and MaxScript exporters and the engine speed control.
 #include "analysis/za_pref.h"
 #include "analysis/zone_analyser_builder.h"
 #include "animation/anim_cmib.h"
@@ -28,6 +28,9 @@
 #include "environment/env_builder.h"
 #include "export/jtext_hier_exporter.h"
 #include "export/maxscript_exporter.h"
+#include "explosion/explode_data_handler.h"
+#include "explosion/explode_items.h"
+#include "explosion/explosion_transfer.h"
 #include "exporter_pref.h"
 #include "frame_texture/frame_texture_builder.h"
 #include "fx_cuboid/fxsc_builder.h"
@@ -192,6 +195,12 @@ SimChildBuilder theSimChildBuilder;
 SimRootItemBuilder theSimRootItemBuilder;
 SimulationExporter theSimulationExporter;
 SimulationImporter theSimulationImporter;
+// The explosions: the project's data, their tree items, and their settings-file export and import.
+ExplodeDataHandler theExplodeDataHandler;
+ExplodeChildBuilder theExplodeChildBuilder;
+ExplosionRootItemBuilder theExplosionRootItemBuilder;
+ExplosionExporter theExplosionExporter;
+ExplosionImporter theExplosionImporter;
 // The mastering tool's settings.
 ClumperPref theClumperPref;
 // The text-hierarchy export.
@@ -225,6 +234,10 @@ JXmlImporter* JXmlImporter::instance() { return &theJXmlImporter; }
 ZAPref* ZAPref::instance() { return &theZAPref; }
 
 SimDataHandler* SimDataHandler::instance() { return &theSimDataHandler; }
+
+ExplodeDataHandler* ExplodeDataHandler::instance() { return &theExplodeDataHandler; }
+
+ExplodeChildBuilder* ExplodeChildBuilder::instance() { return &theExplodeChildBuilder; }
 
 ClumperPref* ClumperPref::instance() { return &theClumperPref; }
 
