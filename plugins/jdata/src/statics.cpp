@@ -4,9 +4,10 @@
 // and the controller; then the object-item builders of the engine's classes with their visualisation pages,
 // and the makers of their visualisers filed with the visualisee kinds for as long as the library is loaded.
 // The scene tools' objects follow them: the import and export preferences and the J XML exporter and
-// importer, the zone analyser's preference and utility and the portal checker, the simulators' data handler,
-// tree builders, exporter and importer, the light-limit checker's settings and utility, the mastering tool's
-// settings and utility, the text-hierarchy and MaxScript exporters and the engine speed control.
+// importer, the zone analyser's preference and utility and the portal checker, the simulators' and then the
+// explosions' data handler, tree builders, exporter and importer, the light-limit checker's settings and
+// utility, the mastering tool's settings and utility, the text-hierarchy and MaxScript exporters and the
+// engine speed control.
 #include "analysis/za_pref.h"
 #include "analysis/zone_analyser_builder.h"
 #include "animation/anim_cmib.h"
@@ -28,6 +29,9 @@
 #include "environment/env_builder.h"
 #include "export/jtext_hier_exporter.h"
 #include "export/maxscript_exporter.h"
+#include "explosion/explode_data_handler.h"
+#include "explosion/explode_items.h"
+#include "explosion/explosion_transfer.h"
 #include "exporter_pref.h"
 #include "frame_texture/frame_texture_builder.h"
 #include "fx_cuboid/fxsc_builder.h"
@@ -195,6 +199,12 @@ SimChildBuilder theSimChildBuilder;
 SimRootItemBuilder theSimRootItemBuilder;
 SimulationExporter theSimulationExporter;
 SimulationImporter theSimulationImporter;
+// The explosions: the project's data, their tree items, and their settings-file export and import.
+ExplodeDataHandler theExplodeDataHandler;
+ExplodeChildBuilder theExplodeChildBuilder;
+ExplosionRootItemBuilder theExplosionRootItemBuilder;
+ExplosionExporter theExplosionExporter;
+ExplosionImporter theExplosionImporter;
 // The light-limit checker's settings and its utility.
 LightLimitPref theLightLimitPref;
 LightLimitBuilder theLightLimitBuilder;
@@ -234,6 +244,10 @@ ZAPref* ZAPref::instance() { return &theZAPref; }
 SimDataHandler* SimDataHandler::instance() { return &theSimDataHandler; }
 
 LightLimitPref* LightLimitPref::instance() { return &theLightLimitPref; }
+
+ExplodeDataHandler* ExplodeDataHandler::instance() { return &theExplodeDataHandler; }
+
+ExplodeChildBuilder* ExplodeChildBuilder::instance() { return &theExplodeChildBuilder; }
 
 ClumperPref* ClumperPref::instance() { return &theClumperPref; }
 

@@ -319,8 +319,8 @@ TEST_F(GroupObjects, MaxScriptPlacesTheGroupInMaxsAxes) {
 TEST_F(GroupObjects, TheRowsMenuFollowsTheGroupsStateInOrder) {
   const QStringList marks{"Mark", "Mark + instances", "Mark tree", "Mark tree + instances"};
   const QStringList unmarks{"Unmark", "Unmark + instances", "Unmark tree", "Unmark tree + instances"};
-  // Simulators are kept by the plug-in; explosions not while no scene tool keeps them; neither for a zone's root.
-  const QStringList ends{"-", "Create Simulator", "(Create Explosion)"};
+  // Simulators and explosions are kept by the plug-in; neither for a zone's root.
+  const QStringList ends{"-", "Create Simulator", "Create Explosion"};
   const QStringList rootEnds{"-", "(Create Simulator)", "(Create Explosion)"};
   const QStringList ordinary{"Properties", "-", "Delete", "Duplicate", "Relocate", "Create Instance", "Create Camera",
                              "Create ClusterInstance", "Create instance of FxSourceCuboid",

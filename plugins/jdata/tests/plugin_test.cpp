@@ -33,7 +33,8 @@ QStringList namesOf(const char* type) {
 TEST_F(JDataPlugin, LoadsAndFilesItsToolRootHandlerAndFallbackBuilder) {
   EXPECT_EQ(namesOf(JEditor::TypeKey::kTool),
             QStringList({"vesk/core/controller", "vesk/core/jdata", "vesk/core/jspeed", "vesk/core/visualiser"}));
-  EXPECT_EQ(namesOf(JEditor::TypeKey::kRootItem), (QStringList{"vesk/core/jdata", "vesk/core/jdata/simroot"}));
+  EXPECT_EQ(namesOf(JEditor::TypeKey::kRootItem),
+            (QStringList{"vesk/core/jdata", "vesk/core/jdata/explosionroot", "vesk/core/jdata/simroot"}));
   EXPECT_EQ(namesOf(JEditor::TypeKey::kFileHandler), QStringList{"vesk/core/jdata"});
   const QStringList exporters = namesOf(JEditor::TypeKey::kFileExporter);
   EXPECT_TRUE(exporters.contains("vesk/jdata/jtexthierexporter") && exporters.contains("vesk/jdata/maxscriptexporter"))

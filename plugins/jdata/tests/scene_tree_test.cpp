@@ -53,7 +53,7 @@ TEST_F(SceneTreeRows, TheSampleShowsItsZonesTheirGroupsAndInstancesAndTheAssets)
   ASSERT_TRUE(J::Group::create("__x", zone("hall").root(), database).valid());
   tool()->onObjectLifetime(J::Object(), true);
 
-  EXPECT_EQ(childTexts(view()->invisibleRootItem()), (QStringList{"J Data", "Simulators"}));
+  EXPECT_EQ(childTexts(view()->invisibleRootItem()), (QStringList{"Explosions", "J Data", "Simulators"}));
   EXPECT_EQ(childTexts(row("J Data")), (QStringList{"Reusable assets", "garden", "hall"}));
   EXPECT_EQ(childTexts(row("J Data/hall")), (QStringList{"doorway", "hall air", "plinth", "viewpoint"})) << "no __x";
   EXPECT_EQ(childTexts(row("J Data/hall/viewpoint")), (QStringList{"camera", "lamp"}));

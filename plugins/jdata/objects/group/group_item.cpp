@@ -17,6 +17,7 @@
 #include "jewidgets/j_anim_helpers2.h"
 #include "jserver/playback.h"
 #include "jserver/zone.h"
+#include "explosion/explode_data_handler.h"
 #include "simulation/sim_data_handler.h"
 #include "simulation/sim_support.h"
 
@@ -218,6 +219,11 @@ void GroupItem::onCreateSimulator() {
   handler->showProperties(simulation.get(), projectReadOnly(), false);
 }
 
-void GroupItem::onCreateExplosion() {}
+void GroupItem::onCreateExplosion() {
+  ExplodeDataHandler* handler = ExplodeDataHandler::instance();
+  const Utils::Ref<Explosion> explosion = handler->createExplosion();
+  explosion->setGroup(group());
+  handler->showProperties(explosion.get(), projectReadOnly(), false);
+}
 
 }  // namespace JEditor

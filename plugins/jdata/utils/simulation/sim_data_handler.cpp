@@ -8,26 +8,11 @@
 #include "jeplugcore/tree.h"
 #include "log_category.h"
 #include "simulation/sim_dlg_impl.h"
+#include "simulation/sim_support.h"
 
 namespace JEditor {
 
 namespace {
-
-Utils::Ref<FileManager> fileManager() {
-  Manager* manager = Manager::instance();
-  return manager ? manager->fileManager() : Utils::Ref<FileManager>();
-}
-
-Utils::Ref<UIManager> uiManager() {
-  Manager* manager = Manager::instance();
-  return manager ? manager->uiManager() : Utils::Ref<UIManager>();
-}
-
-unsigned int entriesOf(const Utils::Ref<PropertyBag>& bag) {
-  unsigned int entries = 0;
-  for (Utils::Ref<PropertyBagIterator> at = bag->iterator(); at->valid(); at->next()) ++entries;
-  return entries;
-}
 
 QByteArray simDataKey(unsigned int index) {
   return QStringLiteral("%1%2").arg(QStringLiteral("SimData")).arg(index).toLatin1();
@@ -42,7 +27,7 @@ SimDataHandler::~SimDataHandler() = default;
 QString SimDataHandler::name() { return QString::fromLatin1(kBlockName); }
 
 void SimDataHandler::postStart() {
-  const Utils::Ref<FileManager> files = fileManager();
+  const Utils::Ref<FileManager> files = editorFileManager();
   if (!files) return;
   connect(files.get(), &FileManager::saveUnplugData, this, &SimDataHandler::unplug);
   connect(files.get(), &FileManager::saveReplugData, this, &SimDataHandler::replug);
@@ -83,7 +68,7 @@ void SimDataHandler::showProperties(Simulation* simulation, bool readOnly, bool 
       return;
     }
   }
-  const Utils::Ref<UIManager> ui = uiManager();
+  const Utils::Ref<UIManager> ui = editorUIManager();
   auto* dialog = new SimDlgImpl(simulation, readOnly, ui ? ui->dialogParent() : nullptr, "SimDlg", modal);
   if (ui) ui->placeOnDialogScreen(dialog);
   if (modal) {
@@ -152,8 +137,8 @@ void SimDataHandler::clear() {
 }
 
 void SimDataHandler::onSimChanged() {
-  if (const Utils::Ref<FileManager> files = fileManager()) files->setProjectChanged();
-  if (Tree* tree = getTree()) tree->update();
+  if (const Utils::Ref<FileManager> files = editorFileManager()) files->setProjectChanged();
+  refreshTree();
 }
 
 void SimDataHandler::onSimPropsClosed(Simulation* simulation) { dialogs_.erase(simulation); }

@@ -10,7 +10,6 @@
 #include "jemanager/prompter.h"
 #include "jeplugcore/tree.h"
 #include "jewidgets/dlg_helpers.h"
-#include "jserver/list.h"
 #include "jserver/object_iterator.h"
 #include "jserver/zone.h"
 #include "simulation/sim_support.h"
@@ -37,32 +36,11 @@ const char* const kLocateXpm[] = {
     "  .ooooooo.     ", "  .ooooooo.     ", "   .ooooo.      ", "    ......      ", "         ...    ",
     "          ...   ", "           ...  ", "            ... ", "             .. ", "                "};
 
-Qt::WindowFlags dialogFlags(bool modal, Qt::WindowFlags flags) {
-  if (modal) return flags;
-  return flags | Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-         Qt::WindowMinimizeButtonHint | Qt::WindowContextHelpButtonHint;
-}
-
-// The persistent groups below the group, depth first.
-void addGroupNames(const J::Group& group, QStringList& names) {
-  const J::List children = group.children(0);
-  for (unsigned int index = 0; index < children.size(); ++index) {
-    const J::Group child = J::Group::cast(children.at(index));
-    if (!child.valid() || !child.isPersistent()) continue;
-    names << engineName(child);
-    addGroupNames(child, names);
-  }
-}
-
-void refreshTree() {
-  if (Tree* tree = getTree()) tree->update();
-}
-
 }  // namespace
 
 SimDlgImpl::SimDlgImpl(Simulation* simulation, bool readOnly, QWidget* parent, const char* name, bool modal,
                        Qt::WindowFlags flags)
-    : SimDlg(parent, name, modal, dialogFlags(modal, flags)), simulation_(simulation), readOnly_(readOnly) {
+    : SimDlg(parent, name, modal, toolDialogFlags(modal, flags)), simulation_(simulation), readOnly_(readOnly) {
   if (!modal) setAttribute(Qt::WA_DeleteOnClose);
   DlgHelpers::addDefaultSink(this);
   if (!simulation) {

@@ -31,8 +31,6 @@ QPixmap* simulatorIcon() {
   return icon;
 }
 
-QString shownName(const QString& name) { return name.isEmpty() ? QStringLiteral("<unnamed>") : name; }
-
 }  // namespace
 
 QString SimItemBase::typeText() { return QString(); }

@@ -7,18 +7,9 @@
 #include "jemanager/prompter.h"
 #include "jeplugcore/tree.h"
 #include "simulation/sim_data_handler.h"
+#include "simulation/sim_support.h"
 
 namespace JEditor {
-
-namespace {
-
-Utils::Ref<SettingsFile> openSettings(bool forWrite) {
-  Manager* manager = Manager::instance();
-  const Utils::Ref<FileManager> files = manager ? manager->fileManager() : Utils::Ref<FileManager>();
-  return files ? files->openSettingsFile(forWrite, QString()) : Utils::Ref<SettingsFile>();
-}
-
-}  // namespace
 
 SimulationExporter::SimulationExporter() { registerWithEditor(this); }
 
@@ -47,7 +38,7 @@ QString SimulationImporter::title() { return QStringLiteral("Simulators"); }
 void SimulationImporter::doImport() {
   const Utils::Ref<SettingsFile> file = openSettings(false);
   if (!file || !file->isOpen()) {
-    if (Tree* tree = getTree()) tree->update();
+    refreshTree();
     return;
   }
   file->registerReader(SimDataHandler::kBlockName, this);
