@@ -414,18 +414,25 @@ TEST_F(KnowableTest, SavesOfTheSameNamesWriteTheSameBytes) {
   const StoreTest::GeneratedMachineSet generated;
   const std::string path = file("golden.j");
   std::vector<std::string> digests;
-  {
-    JtVolume* volume = attach("golden.j");
-    for (int i = 0; i < kNamed; ++i) {
+  // Geoms from..to-1 under their fixed OIDs, named "named-<i>".
+  const auto nameGeoms = [this](JtVolume* volume, int from, int to) {
+    for (int i = from; i < to; ++i) {
       JtProtector<KnGeom> geom = newGeom(i);
       geom->self().info()->oid(fixedGeomOID(i));
       ASSERT_TRUE(state_.intern(geom->self(), volume));
       ASSERT_TRUE(geom->name(("named-" + std::to_string(i)).c_str()));
     }
+  };
+  const auto saveAndDetach = [&](JtVolume* volume) {
     state_.flush();
     digests.push_back(StoreTest::savedBytesDigest(fileBytes(path)));
     EXPECT_EQ(kb_.removeScope(volume), 0u);
     ASSERT_TRUE(state_.detatchVol(volume));
+  };
+  {
+    JtVolume* volume = attach("golden.j");
+    ASSERT_NO_FATAL_FAILURE(nameGeoms(volume, 0, kNamed));
+    ASSERT_NO_FATAL_FAILURE(saveAndDetach(volume));
   }
   {
     JtVolume* volume = attach("golden.j");
@@ -435,16 +442,8 @@ TEST_F(KnowableTest, SavesOfTheSameNamesWriteTheSameBytes) {
       ASSERT_TRUE(found.valid()) << i;
       ASSERT_TRUE(found->name(("renamed-" + std::to_string(i)).c_str()));
     }
-    for (int i = kNamed; i < kNamed + 60; ++i) {
-      JtProtector<KnGeom> geom = newGeom(i);
-      geom->self().info()->oid(fixedGeomOID(i));
-      ASSERT_TRUE(state_.intern(geom->self(), volume));
-      ASSERT_TRUE(geom->name(("named-" + std::to_string(i)).c_str()));
-    }
-    state_.flush();
-    digests.push_back(StoreTest::savedBytesDigest(fileBytes(path)));
-    EXPECT_EQ(kb_.removeScope(volume), 0u);
-    ASSERT_TRUE(state_.detatchVol(volume));
+    ASSERT_NO_FATAL_FAILURE(nameGeoms(volume, kNamed, kNamed + 60));
+    ASSERT_NO_FATAL_FAILURE(saveAndDetach(volume));
   }
   const std::vector<std::string> golden = {"ffbd39f7be4f4c916c4a9803e331045a", "e17dfc3060f71e29472653c233e18910"};
   EXPECT_EQ(golden, digests);

@@ -4,7 +4,7 @@
 #include "shader/diffuse_pp_impl.h"
 #include "shader/effects_pp_impl.h"
 #include "shader/emissive_pp_impl.h"
-#include "shader/specular_pp_impl.h"
+#include "shader/highlight_pp_impl.h"
 
 namespace JEditor {
 

@@ -1,4 +1,4 @@
-#include "shader/specular_pp_impl.h"
+#include "shader/highlight_pp_impl.h"
 
 #include <QtCore/QSignalBlocker>
 

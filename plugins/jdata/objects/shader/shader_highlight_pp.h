@@ -4,7 +4,7 @@
 
 #include <QtWidgets/QWidget>
 
-#include "ui_shader_specular_pp.h"
+#include "ui_shader_highlight_pp.h"
 
 namespace JEditor {
 

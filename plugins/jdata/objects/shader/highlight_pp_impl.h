@@ -3,7 +3,7 @@
 #pragma once
 
 #include "jserver/shader.h"
-#include "shader/shader_specular_pp.h"
+#include "shader/shader_highlight_pp.h"
 
 namespace JEditor {
 

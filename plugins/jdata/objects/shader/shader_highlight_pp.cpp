@@ -1,4 +1,4 @@
-#include "shader/shader_specular_pp.h"
+#include "shader/shader_highlight_pp.h"
 
 namespace JEditor {
 
